@@ -1,0 +1,90 @@
+#include "host/host_window.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "engine/plugin_registry.h"
+#include "host/native_plugins.h"
+#include "host/platform/title_bar_theme.h"
+
+namespace vok::host {
+
+HostWindow::HostWindow(EngineProject project, QWidget* parent)
+    : QWidget(parent), project_(std::move(project)) {
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowIcon(QIcon(QStringLiteral(":/vok/icon-256.png")));
+}
+
+HostWindow::~HostWindow() { releaseView(); }
+
+void HostWindow::setQuitWhenClosed(bool quit) { setAttribute(Qt::WA_QuitOnClose, quit); }
+
+bool HostWindow::openWindow(const QString& title, const QPoint& origin, const QSize& size) {
+    releaseView();
+    setWindowTitle(title);
+    setGeometry(QRect(origin, size));
+    titleBar_ = new platform::TitleBarTheme(this);
+    titleBar_->apply();
+    return onCreate();
+}
+
+bool HostWindow::onCreate() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    view_ = new QWidget(this);
+    view_->setObjectName(QStringLiteral("engineView"));
+    layout->addWidget(view_);
+
+    appLibrary_.setFileName(project_.appLibraryPath);
+    appLibrary_.setLoadHints(QLibrary::ExportExternalSymbolsHint);
+    if (!appLibrary_.load()) {
+        lastError_ = QStringLiteral("No se pudo cargar la biblioteca de la aplicación: ") + appLibrary_.errorString();
+        return false;
+    }
+    auto entry = reinterpret_cast<engine::AppEntryFn>(appLibrary_.resolve(engine::kAppEntrySymbol));
+    if (!entry) {
+        lastError_ = QStringLiteral("La biblioteca de la aplicación no tiene punto de entrada.");
+        return false;
+    }
+
+    auto& registry = engine::PluginRegistry::instance();
+    registerNativePlugins(registry);
+
+    context_.arguments = project_.arguments;
+    context_.view = view_;
+    context_.plugins = &registry;
+    context_.dataDir = project_.dataDir;
+    if (const int rc = entry(&context_); rc != 0) {
+        lastError_ = QStringLiteral("La aplicación no pudo iniciar (código %1).").arg(rc);
+        return false;
+    }
+
+    // Show once the event loop has laid out and painted the root the entry built.
+    QTimer::singleShot(0, this, [this] {
+        if (shown_) return;
+        shown_ = true;
+        showNormal();
+        emit firstFrameShown();
+    });
+    return true;
+}
+
+void HostWindow::releaseView() {
+    // The application's widgets live inside the view; they go before the window does.
+    delete view_.data();
+    delete layout();
+}
+
+bool HostWindow::event(QEvent* e) {
+    if (e->type() == QEvent::ApplicationPaletteChange || e->type() == QEvent::ThemeChange) {
+        if (titleBar_) titleBar_->apply();
+    }
+    return QWidget::event(e);
+}
+
+}  // namespace vok::host

@@ -1,0 +1,1 @@
+#include "host/plugins/inert_plugins.h"

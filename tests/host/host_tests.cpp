@@ -1,0 +1,126 @@
+#include <QLibrary>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "engine/plugin_registry.h"
+#include "host/arguments.h"
+#include "host/engine_project.h"
+#include "host/host_window.h"
+#include "host/native_plugins.h"
+#include "support/test_registry.h"
+
+using namespace vok::host;
+
+class HostArgumentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keepsOrderAndEmptyArguments() {
+        QByteArray prog("nubra_vok"), a("--modo"), b("ñandú"), c("");
+        char* argv[] = {prog.data(), a.data(), b.data(), c.data(), nullptr};
+        const auto args = collectArguments(4, argv);
+        QCOMPARE(args.size(), size_t(3));
+        QCOMPARE(QString::fromStdString(args[0]), QStringLiteral("--modo"));
+        QCOMPARE(QString::fromUtf8(args[1].c_str()), QStringLiteral("ñandú"));
+        QVERIFY(args[2].empty());
+    }
+    void invalidUtf8BecomesEmpty_data() {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("ascii") << QByteArray("abc") << QByteArray("abc");
+        QTest::newRow("utf8") << QByteArray("Jos\xc3\xa9") << QByteArray("Jos\xc3\xa9");
+        QTest::newRow("lone continuation") << QByteArray("a\x80z") << QByteArray();
+        QTest::newRow("truncated sequence") << QByteArray("\xc3") << QByteArray();
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << QByteArray();
+    }
+    void invalidUtf8BecomesEmpty() {
+        QFETCH(QByteArray, raw);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(QByteArray::fromStdString(toUtf8(raw.constData())), expected);
+    }
+    void noArgumentsGivesEmptyList() {
+        QByteArray prog("nubra_vok");
+        char* argv[] = {prog.data(), nullptr};
+        QVERIFY(collectArguments(1, argv).empty());
+        QVERIFY(collectArguments(0, nullptr).empty());
+    }
+};
+VOK_TEST(HostArgumentsTest)
+
+class HostWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entryReceivesArgumentsAndWindowShowsAfterFirstFrame() {
+        EngineProject project = EngineProject::fromAbsolute(QStringLiteral(VOK_FAKE_DATA_DIR));
+        project.arguments = {"--modo", "ñandú", ""};
+        HostWindow window(project);
+        QSignalSpy shown(&window, &HostWindow::firstFrameShown);
+        QVERIFY2(window.openWindow(QStringLiteral("VOK | VENTANA OPERATIVA KONSOLIDADA"), {10, 10}, {1280, 720}),
+                 qPrintable(window.lastError()));
+        QVERIFY(!window.isVisible());  // hidden until the first frame
+        QVERIFY(shown.wait(2000));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), QStringLiteral("VOK | VENTANA OPERATIVA KONSOLIDADA"));
+        QCOMPARE(window.size(), QSize(1280, 720));
+
+        QLibrary lib(project.appLibraryPath);
+        QVERIFY(lib.load());
+        using ArgsFn = const std::vector<std::string>* (*)();
+        auto fn = reinterpret_cast<ArgsFn>(lib.resolve("fake_app_arguments"));
+        QVERIFY(fn);
+        const auto& args = *fn();
+        QCOMPARE(args.size(), size_t(3));
+        QCOMPARE(QString::fromUtf8(args[0].c_str()), QStringLiteral("--modo"));
+        QCOMPARE(QString::fromUtf8(args[1].c_str()), QStringLiteral("ñandú"));
+        QCOMPARE(QString::fromUtf8(args[2].c_str()), QString());
+    }
+    void missingLibraryFailsToOpen() {
+        HostWindow window(EngineProject::fromAbsolute(QStringLiteral("/nonexistent/data")));
+        QVERIFY(!window.openWindow(QStringLiteral("x"), {10, 10}, {100, 100}));
+        QVERIFY(!window.lastError().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!window.isVisible());
+    }
+    void dataFolderIsFoundBesideTheExecutable() {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QDir::rootPath());
+        const EngineProject p = EngineProject::fromRelative(QStringLiteral("data"));
+        QDir::setCurrent(before);
+        QCOMPARE(QFileInfo(p.dataDir).absolutePath(), QCoreApplication::applicationDirPath());
+        QVERIFY(p.appLibraryPath.endsWith(QStringLiteral("/data/app.so")));
+    }
+};
+VOK_TEST(HostWindowTest)
+
+class PluginRegistrationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void registersTheTenPluginsInTableOrder() {
+        vok::engine::PluginRegistry registry;
+        registerNativePlugins(registry);
+        const QStringList expected = {QStringLiteral("embedded_browser_window"), QStringLiteral("file_selector"),
+                                      QStringLiteral("firebase_auth"),           QStringLiteral("firebase_core"),
+                                      QStringLiteral("bluetooth_le"),            QStringLiteral("text_to_speech"),
+                                      QStringLiteral("printing"),                QStringLiteral("share"),
+                                      QStringLiteral("speech_to_text"),          QStringLiteral("url_launcher")};
+        QCOMPARE(registry.names(), expected);
+        QVERIFY(registry.get<vok::engine::UrlLauncherPlugin>());
+        QVERIFY(!registry.get<vok::engine::UrlLauncherPlugin>()->canLaunch(QUrl(QStringLiteral("javascript:x"))));
+        // A second registration replaces, never duplicates.
+        registerNativePlugins(registry);
+        QCOMPARE(registry.names().size(), 10);
+    }
+    void firebaseCoreNeedsItsOptions() {
+        vok::engine::PluginRegistry registry;
+        registerNativePlugins(registry);
+        auto* core = registry.get<vok::engine::FirebaseCorePlugin>();
+        QVERIFY(!core->initializeApp({}).isEmpty());
+        QVERIFY(!core->isInitialized());
+        vok::engine::FirebaseCorePlugin::Options o;
+        o.apiKey = o.appId = o.projectId = QStringLiteral("x");
+        QVERIFY(core->initializeApp(o).isEmpty());
+        QVERIFY(core->isInitialized());
+    }
+};
+VOK_TEST(PluginRegistrationTest)
+
+#include "host_tests.moc"

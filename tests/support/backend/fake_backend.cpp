@@ -1,0 +1,308 @@
+#include "support/backend/fake_backend.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vok::test {
+
+namespace {
+bool methodMatches(const QString& routeMethod, const QString& method) {
+    return routeMethod == QLatin1String("*") || routeMethod.compare(method, Qt::CaseInsensitive) == 0;
+}
+
+long long idOf(const Json& row) {
+    if (!row.is_object() || !row.contains("id")) return -1;
+    const Json& id = row["id"];
+    if (id.is_number_integer()) return id.get<long long>();
+    if (id.is_string()) return QString::fromStdString(id.get<std::string>()).toLongLong();
+    return -1;
+}
+
+bool rowContains(const Json& row, const QString& needle) {
+    if (needle.isEmpty()) return true;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (it->is_string() && QString::fromStdString(it->get<std::string>()).contains(needle, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// Request fields as a JSON object: the JSON body, or the text parts of a form.
+Json fieldsOf(const RecordedRequest& req) {
+    if (req.json && req.json->is_object()) return *req.json;
+    Json out = Json::object();
+    for (const auto& p : req.parts) {
+        if (p.isFile()) out[p.name.toStdString()] = p.fileName.toStdString();
+        else out[p.name.toStdString()] = p.text().toStdString();
+    }
+    return out;
+}
+}  // namespace
+
+FakeResource& FakeResource::seed(const Json& list) {
+    rows.clear();
+    if (list.is_array())
+        for (const auto& r : list) rows.push_back(r);
+    for (const auto& r : rows) nextId = std::max(nextId, idOf(r) + 1);
+    return *this;
+}
+
+Json* FakeResource::find(long long id) {
+    for (auto& r : rows)
+        if (idOf(r) == id) return &r;
+    return nullptr;
+}
+
+Json pagedReply(const std::vector<Json>& rows, int page, int perPage, FakeResource::Paging paging) {
+    if (paging == FakeResource::Paging::BareList) {
+        Json list = Json::array();
+        for (const auto& r : rows) list.push_back(r);
+        return list;
+    }
+    perPage = std::max(1, perPage);
+    const int total = static_cast<int>(rows.size());
+    const int lastPage = std::max(1, (total + perPage - 1) / perPage);
+    page = std::clamp(page, 1, std::max(1, lastPage));
+    Json data = Json::array();
+    for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) data.push_back(rows[i]);
+    Json meta = {{"current_page", page}, {"last_page", lastPage}, {"per_page", perPage}, {"total", total}};
+    Json out = {{"data", data}};
+    if (paging == FakeResource::Paging::Meta) out["meta"] = meta;
+    else
+        for (auto it = meta.begin(); it != meta.end(); ++it) out[it.key()] = it.value();
+    return out;
+}
+
+FakeBackend::FakeBackend(QObject* parent) : QObject(parent) {
+    connect(&server_, &QTcpServer::newConnection, this, &FakeBackend::onNewConnection);
+}
+
+FakeBackend::~FakeBackend() {
+    for (auto& [socket, _] : buffers_) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+    buffers_.clear();
+}
+
+bool FakeBackend::start(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+quint16 FakeBackend::port() const { return server_.serverPort(); }
+QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+void FakeBackend::on(const QString& method, const QString& pattern, Handler handler) {
+    routes_.push_back({method, pattern, std::move(handler)});
+}
+
+void FakeBackend::onJson(const QString& method, const QString& pattern, const Json& body, int status) {
+    on(method, pattern, [body, status](const RecordedRequest&) { return FakeResponse::json(body, status); });
+}
+
+void FakeBackend::setDelay(const QString& method, const QString& pattern, int ms) {
+    overrides_.push_back({method, pattern, ms, 0, Json(), false});
+}
+
+void FakeBackend::setStatus(const QString& method, const QString& pattern, int status, const Json& body) {
+    overrides_.push_back({method, pattern, 0, status, body, false});
+}
+
+void FakeBackend::setNeverAnswer(const QString& method, const QString& pattern) {
+    overrides_.push_back({method, pattern, 0, 0, Json(), true});
+}
+
+void FakeBackend::clearOverrides() { overrides_.clear(); }
+
+FakeResource& FakeBackend::resource(const QString& name) {
+    auto& r = resources_[name];
+    r.name = name;
+    return r;
+}
+
+RecordedRequest FakeBackend::lastRequest() const { return requests_.isEmpty() ? RecordedRequest{} : requests_.last(); }
+
+QList<RecordedRequest> FakeBackend::requestsTo(const QString& method, const QString& path) const {
+    QList<RecordedRequest> out;
+    for (const auto& r : requests_)
+        if (methodMatches(method, r.method) && r.path == path) out << r;
+    return out;
+}
+
+bool FakeBackend::waitForRequests(int count, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (requests_.size() < count && timer.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return requests_.size() >= count;
+}
+
+int FakeBackend::openConnections() const { return static_cast<int>(buffers_.size()); }
+
+bool FakeBackend::matchPattern(const QString& pattern, const QString& path, QMap<QString, QString>* params) {
+    const QStringList p = pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList s = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QMap<QString, QString> found;
+    for (int i = 0; i < p.size(); ++i) {
+        if (p[i] == QLatin1String("*")) {
+            found[QStringLiteral("*")] = s.mid(i).join(QLatin1Char('/'));
+            if (params) *params = found;
+            return true;
+        }
+        if (i >= s.size()) return false;
+        if (p[i].startsWith(QLatin1Char(':'))) found[p[i].mid(1)] = s[i];
+        else if (p[i] != s[i]) return false;
+    }
+    if (p.size() != s.size()) return false;
+    if (params) *params = found;
+    return true;
+}
+
+void FakeBackend::onNewConnection() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        buffers_[socket] = {};
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            buffers_.erase(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeBackend::onReadyRead(QTcpSocket* socket) {
+    auto it = buffers_.find(socket);
+    if (it == buffers_.end()) return;
+    it->second += socket->readAll();
+    HttpRequestParser parser;
+    for (;;) {
+        RecordedRequest req;
+        const auto state = parser.feed(it->second, req);
+        if (state == HttpRequestParser::State::NeedMore) return;
+        if (state == HttpRequestParser::State::Bad) {
+            send(socket, FakeResponse::text("bad request", 400));
+            socket->disconnectFromHost();
+            return;
+        }
+        FakeResponse response = dispatch(req);
+        requests_.append(req);
+        emit requestReceived(req);
+        if (response.neverAnswer) continue;
+        if (response.delayMs > 0) {
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(response.delayMs, this, [this, guard, response] {
+                if (guard && guard->state() == QAbstractSocket::ConnectedState) send(guard, response);
+            });
+        } else {
+            send(socket, response);
+        }
+        it = buffers_.find(socket);
+        if (it == buffers_.end()) return;
+    }
+}
+
+void FakeBackend::send(QTcpSocket* socket, const FakeResponse& r) { socket->write(serializeResponse(r)); }
+
+FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
+    std::optional<FakeResponse> response;
+    for (auto r = routes_.rbegin(); r != routes_.rend(); ++r) {
+        QMap<QString, QString> params;
+        if (methodMatches(r->method, req.method) && matchPattern(r->pattern, req.path, &params)) {
+            req.params = params;
+            response = r->handler(req);
+            break;
+        }
+    }
+    if (!response) response = emulate(req);
+    if (!response) response = FakeResponse::json({{"message", "Ruta no encontrada"}}, 404);
+
+    for (auto o = overrides_.rbegin(); o != overrides_.rend(); ++o) {
+        if (!methodMatches(o->method, req.method) || !matchPattern(o->pattern, req.path, nullptr)) continue;
+        if (o->neverAnswer) response->neverAnswer = true;
+        if (o->delayMs > 0) response->delayMs = o->delayMs;
+        if (o->status > 0) {
+            response->status = o->status;
+            if (o->body.is_null()) {
+                response->body.clear();
+                response->contentType.clear();
+            } else {
+                response->body = QByteArray::fromStdString(o->body.dump());
+                response->contentType = "application/json";
+            }
+        }
+    }
+    return *response;
+}
+
+std::optional<FakeResponse> FakeBackend::emulate(const RecordedRequest& req) {
+    if (!req.path.startsWith(apiPrefix_ + QLatin1Char('/'))) return std::nullopt;
+    const QString rest = req.path.mid(apiPrefix_.size() + 1);
+
+    // The longest resource name that prefixes the path owns it ("catalogo/productos" before "catalogo").
+    FakeResource* res = nullptr;
+    QString tail;
+    for (auto& [name, r] : resources_) {
+        if (rest == name || rest.startsWith(name + QLatin1Char('/'))) {
+            if (!res || name.size() > res->name.size()) {
+                res = &r;
+                tail = rest.mid(name.size());
+            }
+        }
+    }
+    if (!res) return std::nullopt;
+
+    if (!requiredBearer_.isEmpty() && req.header("authorization") != ("Bearer " + requiredBearer_).toUtf8())
+        return FakeResponse::json({{"message", "Unauthenticated."}}, 401);
+
+    const QStringList seg = tail.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString& m = req.method;
+    if (m == QLatin1String("GET") && seg.isEmpty()) {
+        const QString needle = req.hasQuery(QStringLiteral("busqueda")) ? req.queryValue(QStringLiteral("busqueda"))
+                                                                         : req.queryValue(QStringLiteral("q"));
+        std::vector<Json> rows;
+        for (const auto& r : res->rows)
+            if (rowContains(r, needle)) rows.push_back(r);
+        bool ok = false;
+        int perPage = req.queryValue(QStringLiteral("per_page")).toInt(&ok);
+        if (!ok || perPage <= 0) perPage = res->perPage;
+        const int page = std::max(1, req.queryValue(QStringLiteral("page")).toInt());
+        return FakeResponse::json(pagedReply(rows, page, perPage, res->paging));
+    }
+    if (m == QLatin1String("GET") && seg.size() == 1 && seg[0] == QLatin1String("foraneas"))
+        return FakeResponse::json(res->foraneas);
+    if (m == QLatin1String("GET") && seg.size() == 1) {
+        Json* row = res->find(seg[0].toLongLong());
+        if (!row) return FakeResponse::json({{"message", "No encontrado"}}, 404);
+        return FakeResponse::json(res->wrapSingleInData ? Json{{"data", *row}} : *row);
+    }
+    if (m == QLatin1String("POST") && seg.size() == 1 && seg[0] == QLatin1String("store")) {
+        Json row = fieldsOf(req);
+        Json created = {{"id", res->nextId++}};
+        for (auto it = row.begin(); it != row.end(); ++it)
+            if (it.key() != "id") created[it.key()] = it.value();
+        res->rows.push_back(created);
+        return FakeResponse::json({{"message", "Registro creado"}, {"data", created}}, 201);
+    }
+    if (m == QLatin1String("POST") && seg.size() == 2 && seg[0] == QLatin1String("update")) {
+        Json* row = res->find(seg[1].toLongLong());
+        if (!row) return FakeResponse::json({{"message", "No encontrado"}}, 404);
+        Json fields = fieldsOf(req);
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            if (it.key() != "id") (*row)[it.key()] = it.value();
+        return FakeResponse::json({{"message", "Registro actualizado"}, {"data", *row}});
+    }
+    if (m == QLatin1String("DELETE") && seg.size() == 1) {
+        const long long id = seg[0].toLongLong();
+        auto it = std::find_if(res->rows.begin(), res->rows.end(), [id](const Json& r) { return idOf(r) == id; });
+        if (it == res->rows.end()) return FakeResponse::json({{"message", "No encontrado"}}, 404);
+        res->rows.erase(it);
+        return FakeResponse::json({{"message", "Registro eliminado"}});
+    }
+    return std::nullopt;
+}
+
+}  // namespace vok::test

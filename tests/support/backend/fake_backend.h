@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+
+#include "support/backend/http_message.h"
+
+class QTcpSocket;
+
+namespace vok::test {
+
+using Handler = std::function<FakeResponse(const RecordedRequest&)>;
+
+// A backend resource emulated with the usual conventions under "<prefix>/<name>":
+// GET list (paged, `busqueda`/`q` search), GET "/:id", POST "/store",
+// POST "/update/:id", DELETE "/:id", GET "/foraneas".
+struct FakeResource {
+    enum class Paging { Meta, TopLevel, BareList };
+    QString name;
+    std::vector<Json> rows;
+    Paging paging = Paging::Meta;
+    int perPage = 15;
+    Json foraneas = Json::object();
+    bool wrapSingleInData = true;  // GET "/:id" answers {"data": row}
+    long long nextId = 1;
+
+    FakeResource& seed(const Json& list);
+    Json* find(long long id);
+};
+
+class FakeBackend : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeBackend(QObject* parent = nullptr);
+    ~FakeBackend() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free one.
+    bool start(quint16 port = 0);
+    quint16 port() const;
+    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+
+    // Routes: method ("GET", …, or "*") and a path pattern whose ":name" segments
+    // match one segment and whose trailing "*" matches the rest. The newest route
+    // that matches answers; routes come before the resource emulation.
+    void on(const QString& method, const QString& pattern, Handler handler);
+    void onJson(const QString& method, const QString& pattern, const Json& body, int status = 200);
+    // Per-route overrides for error tests; they also apply to emulated resources.
+    void setDelay(const QString& method, const QString& pattern, int ms);
+    void setStatus(const QString& method, const QString& pattern, int status, const Json& body = Json());
+    void setNeverAnswer(const QString& method, const QString& pattern);
+    void clearOverrides();
+
+    FakeResource& resource(const QString& name);
+    void setApiPrefix(const QString& prefix) { apiPrefix_ = prefix; }
+    // When set, emulated resources answer 401 without "Authorization: Bearer <token>".
+    void setRequiredBearer(const QString& token) { requiredBearer_ = token; }
+
+    const QList<RecordedRequest>& requests() const { return requests_; }
+    RecordedRequest lastRequest() const;
+    QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
+    void clearRequests() { requests_.clear(); }
+    // Runs the event loop until `count` requests were recorded or the time is up.
+    bool waitForRequests(int count, int timeoutMs = 5000);
+    int openConnections() const;
+
+    static bool matchPattern(const QString& pattern, const QString& path, QMap<QString, QString>* params);
+
+signals:
+    void requestReceived(const RecordedRequest& request);
+
+private:
+    struct Route {
+        QString method, pattern;
+        Handler handler;
+    };
+    struct Override {
+        QString method, pattern;
+        int delayMs = 0;
+        int status = 0;
+        Json body;
+        bool neverAnswer = false;
+    };
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    FakeResponse dispatch(RecordedRequest& req);
+    std::optional<FakeResponse> emulate(const RecordedRequest& req);
+    void send(QTcpSocket* socket, const FakeResponse& r);
+
+    QTcpServer server_;
+    std::vector<Route> routes_;
+    std::vector<Override> overrides_;
+    std::map<QString, FakeResource> resources_;
+    QList<RecordedRequest> requests_;
+    std::map<QTcpSocket*, QByteArray> buffers_;
+    QString apiPrefix_ = QStringLiteral("/api");
+    QString requiredBearer_;
+};
+
+// Rows from a JSON list; pages of `perPage`; meta as the backend writes it.
+Json pagedReply(const std::vector<Json>& rows, int page, int perPage, FakeResource::Paging paging);
+
+}  // namespace vok::test

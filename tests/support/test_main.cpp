@@ -1,0 +1,57 @@
+// The main of every test executable: `tests_x ClassName [qtest args]` runs one
+// class; without a class name it runs them all.
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "support/test_registry.h"
+
+namespace vok::test {
+std::vector<TestClassEntry>& testClasses() {
+    static std::vector<TestClassEntry> classes;
+    return classes;
+}
+}  // namespace vok::test
+
+int main(int argc, char** argv) {
+    // Far from UTC-6, so that a mix-up of local and Honduras time shows.
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Preferences, downloads and the rest go to a folder of this run only.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    qputenv("HOME", home.path().toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("NubraTest"));
+    QApplication::setApplicationName(QStringLiteral("VOKTest"));
+
+    QStringList args = QCoreApplication::arguments();
+    QString only;
+    if (args.size() > 1 && !args[1].startsWith(QLatin1Char('-'))) {
+        only = args[1];
+        args.removeAt(1);
+    }
+    int failures = 0;
+    bool ran = false;
+    for (auto& entry : vok::test::testClasses()) {
+        if (!only.isEmpty() && entry.name != only) continue;
+        ran = true;
+        auto obj = entry.make();
+        failures += QTest::qExec(obj.get(), args);
+    }
+    if (!ran) {
+        std::fprintf(stderr, "no test class named %s\n", qPrintable(only));
+        return 2;
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,95 @@
+#include "demo_business.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "support/backend/fake_backend.h"
+
+namespace vok::devbackend {
+
+using test::FakeBackend;
+using test::FakeResponse;
+using test::RecordedRequest;
+
+namespace {
+std::optional<Json> readJson(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.readAll();
+    Json j = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (j.is_discarded()) {
+        *error = QStringLiteral("%1 is not valid JSON").arg(path);
+        return std::nullopt;
+    }
+    return j;
+}
+
+QString normTenant(QString t) {
+    t = t.trimmed();
+    if (t.toLower().startsWith(QLatin1String("tenant_"))) t = t.mid(7);
+    return t;
+}
+}  // namespace
+
+QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
+    QString error;
+    const auto session = readJson(fixturesDir + QStringLiteral("/session.json"), &error);
+    if (!session) return error;
+    const Json tenant = session->value("tenant", Json::object());
+    const QString tenantId = QString::fromStdString(tenant.value("id", std::string("demo")));
+    const Json users = session->value("users", Json::array());
+
+    auto tokenUser = [users](const RecordedRequest& req) -> const Json* {
+        const QByteArray auth = req.header("authorization");
+        for (const auto& u : users)
+            if (auth == QByteArray("Bearer ") + QByteArray::fromStdString(u.value("token", std::string())))
+                return &u;
+        return nullptr;
+    };
+
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/login"), [users, tenantId](const RecordedRequest& req) {
+        if (normTenant(QString::fromUtf8(req.header("x-tenant"))) != tenantId)
+            return FakeResponse::json({{"message", "Empresa (tenant) no encontrada."}}, 404);
+        const Json body = req.json.value_or(Json::object());
+        const std::string login = body.value("login", std::string());
+        const std::string password = body.value("password", std::string());
+        for (const auto& u : users) {
+            if (u.value("login", std::string()) == login && u.value("password", std::string()) == password)
+                return FakeResponse::json({{"token", u["token"]}, {"user", u["user"]}});
+        }
+        return FakeResponse::json({{"message", "Credenciales incorrectas."}}, 401);
+    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), [tokenUser, tenant](const RecordedRequest& req) {
+        const Json* u = tokenUser(req);
+        if (!u) return FakeResponse::json({{"message", "Unauthenticated."}}, 401);
+        return FakeResponse::json({{"tenant", tenant}, {"user", (*u)["user"]}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/logout"),
+               [](const RecordedRequest&) { return FakeResponse::json({{"message", "Sesión cerrada"}}); });
+
+    if (const auto empresa = readJson(fixturesDir + QStringLiteral("/empresa.json"), &error))
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), Json{{"data", *empresa}});
+
+    const QDir dir(fixturesDir);
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        const QString base = fi.completeBaseName();
+        if (base == QLatin1String("session") || base == QLatin1String("empresa")) continue;
+        const auto rows = readJson(fi.absoluteFilePath(), &error);
+        if (!rows) return error;
+        auto& res = backend.resource(QString(base).replace(QStringLiteral("__"), QStringLiteral("/")));
+        if (rows->is_object()) {
+            res.seed(rows->value("rows", Json::array()));
+            res.foraneas = rows->value("foraneas", Json::object());
+            if (rows->value("paging", std::string()) == "top") res.paging = test::FakeResource::Paging::TopLevel;
+        } else {
+            res.seed(*rows);
+        }
+    }
+    return {};
+}
+
+}  // namespace vok::devbackend

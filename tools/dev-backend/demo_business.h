@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace vok::test { class FakeBackend; }
+
+namespace vok::devbackend {
+
+// Loads the demo business from the fixture folder into the backend: the session
+// (tenant, users, login, context, logout), the company record and one emulated
+// resource per "<resource>.json" file (a list of rows; "__" in a file name stands
+// for "/" in the resource path). Returns an error text, empty on success.
+QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir);
+
+}  // namespace vok::devbackend
