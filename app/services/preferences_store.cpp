@@ -1,0 +1,69 @@
+#include "services/preferences_store.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+// Typed values are written with their own type; QSettings' INI format turns them into
+// text, so reading converts back and refuses what does not parse.
+}  // namespace
+
+PreferencesStore& PreferencesStore::instance() {
+    static PreferencesStore store;
+    return store;
+}
+
+PreferencesStore::PreferencesStore()
+    : settings_(new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Nubra"),
+                              QStringLiteral("VOK"))) {}
+
+PreferencesStore::~PreferencesStore() {
+    settings_->sync();
+    delete settings_;
+}
+
+std::optional<QString> PreferencesStore::getString(const QString& key) const {
+    const QVariant v = settings_->value(key);
+    if (!v.isValid()) return std::nullopt;
+    return v.toString();
+}
+
+std::optional<bool> PreferencesStore::getBool(const QString& key) const {
+    const QVariant v = settings_->value(key);
+    if (!v.isValid()) return std::nullopt;
+    const QString s = v.toString().trimmed().toLower();
+    if (s == QLatin1String("true") || s == QLatin1String("1")) return true;
+    if (s == QLatin1String("false") || s == QLatin1String("0")) return false;
+    return std::nullopt;
+}
+
+std::optional<qint64> PreferencesStore::getInt(const QString& key) const {
+    const QVariant v = settings_->value(key);
+    if (!v.isValid()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<double> PreferencesStore::getDouble(const QString& key) const {
+    const QVariant v = settings_->value(key);
+    if (!v.isValid()) return std::nullopt;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+QStringList PreferencesStore::getStringList(const QString& key) const { return settings_->value(key).toStringList(); }
+
+void PreferencesStore::setString(const QString& key, const QString& value) { settings_->setValue(key, value); }
+void PreferencesStore::setBool(const QString& key, bool value) { settings_->setValue(key, value); }
+void PreferencesStore::setInt(const QString& key, qint64 value) { settings_->setValue(key, value); }
+void PreferencesStore::setDouble(const QString& key, double value) { settings_->setValue(key, value); }
+void PreferencesStore::setStringList(const QString& key, const QStringList& value) { settings_->setValue(key, value); }
+
+bool PreferencesStore::contains(const QString& key) const { return settings_->contains(key); }
+void PreferencesStore::remove(const QString& key) { settings_->remove(key); }
+QStringList PreferencesStore::keys() const { return settings_->allKeys(); }
+void PreferencesStore::clear() { settings_->clear(); }
+QString PreferencesStore::filePath() const { return settings_->fileName(); }
+void PreferencesStore::sync() { settings_->sync(); }
