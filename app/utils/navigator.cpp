@@ -1,0 +1,12 @@
+#include "utils/navigator.h"
+
+namespace {
+Navigator* g_navigator = nullptr;
+}
+
+Navigator::~Navigator() {
+    if (g_navigator == this) g_navigator = nullptr;
+}
+
+Navigator* Navigator::instance() { return g_navigator; }
+void Navigator::setInstance(Navigator* navigator) { g_navigator = navigator; }

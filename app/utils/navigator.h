@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Where screens ask to change route. The router installs the app's navigator; tests
+// install one that records. `go` replaces the page, `push` stacks it; `extra` is the
+// route data handed to the next screen (a reverted sale's cart, for one).
+class Navigator {
+public:
+    virtual ~Navigator();
+    virtual void go(const QString& location, const QVariant& extra = {}) = 0;
+    virtual void push(const QString& location, const QVariant& extra = {}) = 0;
+    virtual bool canPop() const = 0;
+    virtual void pop() = 0;
+    virtual QString currentLocation() const = 0;
+
+    // The app-wide navigator, or nullptr before the router is built.
+    static Navigator* instance();
+    static void setInstance(Navigator* navigator);
+};
