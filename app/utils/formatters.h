@@ -1,0 +1,40 @@
+#pragma once
+
+// Number formatting with the en_US separators ("," thousands, "." decimals). Values of
+// any kind are accepted: numbers as they are, text parsed as a decimal number;
+// anything unreadable prints as zero.
+
+#include <optional>
+
+#include <QString>
+#include <QVariant>
+
+#include "utils/json.h"
+
+class Formatters {
+public:
+    Formatters() = delete;
+
+    // "#,##0.00": 1234.5 -> "1,234.50".
+    static QString formatMoney(const Json& value);
+    static QString formatMoney(double value);
+    static QString formatMoney(const QString& value);
+    static QString formatMoney(const char* value);
+    static QString formatMoney(const QVariant& value);
+
+    // "#,##0.##": 2.5 -> "2.5", 10.0 -> "10".
+    static QString formatQty(const Json& value);
+    static QString formatQty(double value);
+    static QString formatQty(const QString& value);
+    static QString formatQty(const char* value);
+    static QString formatQty(const QVariant& value);
+
+    // Decimal-pattern formatting; the patterns used are "#,##0.00" and "#,##0.##".
+    static QString formatNumber(const Json& value, const QString& pattern);
+    static QString formatNumber(double value, const QString& pattern);
+
+    // A value read as a real number, or none (null, unparsable text, other kinds).
+    static std::optional<double> _toDouble(const Json& value);
+    static std::optional<double> _toDouble(const QString& text);
+    static std::optional<double> _toDouble(const QVariant& value);
+};
