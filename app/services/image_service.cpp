@@ -1,0 +1,276 @@
+#include "services/image_service.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <gif_lib.h>
+#include <libheif/heif.h>
+
+#include "engine/plugin_registry.h"
+
+namespace {
+
+QString displayName(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("(sin nombre)") : name;
+}
+
+[[noreturn]] void throwNotAPicture(const QString& name) {
+    throw ImageError(QStringLiteral("El archivo \"%1\" no es una imagen válida o está dañado. "
+                                    "Selecciona una imagen JPEG, PNG, GIF, WebP o HEIC.")
+                         .arg(displayName(name)));
+}
+
+// Decodes by the data, not by the name; applies the EXIF orientation.
+QImage decode(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QImage applySizeRule(const QImage& image) {
+    const QSize target = ImageService::targetSize(image.size());
+    if (target == image.size()) return image;
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QByteArray encodeWithQt(const QImage& image, const char* format, int quality, int compression = -1) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0) writer.setQuality(quality);
+    if (compression >= 0) writer.setCompression(compression);
+    if (!writer.write(image)) return {};
+    return out;
+}
+
+QByteArray encodeJpeg(const QImage& image) {
+    // JPEG has no alpha: flatten transparent pictures onto white rather than black.
+    QImage flat = image;
+    if (image.hasAlphaChannel()) {
+        flat = QImage(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, image);
+    }
+    return encodeWithQt(flat.convertToFormat(QImage::Format_RGB32), "jpg", 90);
+}
+
+int gifWrite(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<QByteArray*>(gif->UserData);
+    out->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+// A single-frame GIF with a 256-colour palette, Floyd–Steinberg dithered by Qt.
+QByteArray encodeGif(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QImage indexed = rgb.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither);
+    if (indexed.isNull()) return {};
+    QList<QRgb> table = indexed.colorTable();
+    if (table.isEmpty()) return {};
+    int bits = 1;
+    while ((1 << bits) < table.size() && bits < 8) ++bits;
+    const int mapSize = 1 << bits;
+    std::vector<GifColorType> colours(mapSize, GifColorType{0, 0, 0});
+    for (int i = 0; i < table.size() && i < mapSize; ++i) {
+        colours[i] = GifColorType{static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
+                                  static_cast<GifByteType>(qBlue(table[i]))};
+    }
+    QByteArray out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, gifWrite, &error);
+    if (!gif) return {};
+    ColorMapObject* map = GifMakeMapObject(mapSize, colours.data());
+    bool ok = map && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < indexed.height(); ++y) {
+        std::vector<GifPixelType> line(indexed.width());
+        std::memcpy(line.data(), indexed.constScanLine(y), static_cast<size_t>(indexed.width()));
+        ok = EGifPutLine(gif, line.data(), indexed.width()) == GIF_OK;
+    }
+    if (map) GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+    return ok ? out : QByteArray();
+}
+
+QImage decodeHeic(const QByteArray& bytes) {
+    heif_context* ctx = heif_context_alloc();
+    if (!ctx) return {};
+    QImage result;
+    heif_image_handle* handle = nullptr;
+    heif_image* img = nullptr;
+    heif_error err = heif_context_read_from_memory_without_copy(ctx, bytes.constData(), static_cast<size_t>(bytes.size()), nullptr);
+    if (err.code == heif_error_Ok) err = heif_context_get_primary_image_handle(ctx, &handle);
+    if (err.code == heif_error_Ok && handle)
+        err = heif_decode_image(handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+    if (err.code == heif_error_Ok && img) {
+        const int w = heif_image_get_width(img, heif_channel_interleaved);
+        const int h = heif_image_get_height(img, heif_channel_interleaved);
+        int stride = 0;
+        const uint8_t* data = heif_image_get_plane_readonly(img, heif_channel_interleaved, &stride);
+        if (data && w > 0 && h > 0) {
+            QImage view(data, w, h, stride, QImage::Format_RGBA8888);
+            result = view.copy();
+        }
+    }
+    if (img) heif_image_release(img);
+    if (handle) heif_image_handle_release(handle);
+    heif_context_free(ctx);
+    return result;
+}
+
+}  // namespace
+
+UnsupportedOperationError::UnsupportedOperationError(const QString& message)
+    : std::runtime_error((QStringLiteral("Unsupported operation: ") + message).toStdString()), message_(message) {}
+
+ImageError::ImageError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString imageErrorText(const std::exception& e) {
+    if (auto* u = dynamic_cast<const UnsupportedOperationError*>(&e)) return u->toString();
+    if (auto* i = dynamic_cast<const ImageError*>(&e)) return i->message();
+    return QString::fromUtf8(e.what());
+}
+
+QCoro::Task<std::optional<ImagePicker::Picked>> UnavailableImagePicker::pickImage(Source source) {
+    if (source == Source::Camera) {
+        throw ImageError(QStringLiteral("La cámara no está disponible en este equipo. Usa \"Archivo\" para elegir una imagen."));
+    }
+    throw ImageError(QStringLiteral("La galería no está disponible en este equipo. Usa \"Archivo\" para elegir una imagen."));
+    co_return std::nullopt;
+}
+
+ImageService::ImageService(std::unique_ptr<ImagePicker> picker)
+    : picker_(picker ? std::move(picker) : std::make_unique<UnavailableImagePicker>()) {}
+
+ImageService::~ImageService() = default;
+
+QString ImageService::videoMessage() {
+    return QStringLiteral(
+        "Los archivos de vídeo (.mov, .mp4) no se pueden procesar directamente. Por favor, selecciona una imagen "
+        "estática (JPEG, PNG, HEIC) o convierte el Live Photo a imagen en tu dispositivo antes de cargar.");
+}
+
+QString ImageService::detectMimeType(const QString& name) {
+    const QString lower = name.toLower();
+    const int dot = lower.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? lower : lower.mid(dot + 1);
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return QStringLiteral("image/jpeg");
+    if (ext == QLatin1String("png")) return QStringLiteral("image/png");
+    if (ext == QLatin1String("gif")) return QStringLiteral("image/gif");
+    if (ext == QLatin1String("webp")) return QStringLiteral("image/webp");
+    if (ext == QLatin1String("heic") || ext == QLatin1String("heif")) return QStringLiteral("image/heic");
+    if (ext == QLatin1String("mov") || ext == QLatin1String("mp4")) return QStringLiteral("video/quicktime");
+    return QStringLiteral("application/octet-stream");
+}
+
+QString ImageService::outputExtension(const QString& mimeType) {
+    if (mimeType == QLatin1String("image/png")) return QStringLiteral(".png");
+    if (mimeType == QLatin1String("image/gif")) return QStringLiteral(".gif");
+    if (mimeType == QLatin1String("image/webp")) return QStringLiteral(".webp");
+    return QStringLiteral(".jpg");
+}
+
+QSize ImageService::targetSize(QSize size) {
+    const qint64 w = size.width();
+    const qint64 h = size.height();
+    if (w <= kMaxSide && h <= kMaxSide) return size;
+    if (w <= 0 || h <= 0) return size;
+    // Nearest whole pixel, halves up: floor(x + 1/2) in integers.
+    if (h < w) return QSize(kMaxSide, static_cast<int>((2 * kMaxSide * h + w) / (2 * w)));
+    return QSize(static_cast<int>((2 * kMaxSide * w + h) / (2 * h)), kMaxSide);
+}
+
+ImageData ImageService::processImageBytes(const QByteArray& bytes, const QString& name) {
+    const QString type = detectMimeType(name);
+    if (type.startsWith(QLatin1String("video/"))) return extractFrameFromVideo(bytes, name);
+    if (type == QLatin1String("image/heic")) return convertHeicToJpeg(bytes, name);
+    return resizeAndOptimizeImage(bytes, name);
+}
+
+ImageData ImageService::extractFrameFromVideo(const QByteArray&, const QString&) {
+    throw UnsupportedOperationError(videoMessage());
+}
+
+ImageData ImageService::convertHeicToJpeg(const QByteArray& bytes, const QString& name) {
+    QImage image = decodeHeic(bytes);
+    // Some HEIC-named files are really JPEG or PNG; the data decides.
+    if (image.isNull()) image = decode(bytes);
+    // Sending bytes that no decoder reads would only store a broken picture.
+    if (image.isNull()) throwNotAPicture(name);
+    const QByteArray out = encodeJpeg(applySizeRule(image));
+    if (out.isEmpty()) throw ImageError(QStringLiteral("No se pudo convertir la imagen \"%1\" a JPEG.").arg(displayName(name)));
+    QString newName = name;
+    newName.replace(QRegularExpression(QStringLiteral("\\.(heic|heif)$"), QRegularExpression::CaseInsensitiveOption),
+                    QStringLiteral(".jpg"));
+    return ImageData{newName, out};
+}
+
+ImageData ImageService::resizeAndOptimizeImage(const QByteArray& bytes, const QString& name) {
+    const QImage decoded = decode(bytes);
+    if (decoded.isNull()) throwNotAPicture(name);
+    const QImage image = applySizeRule(decoded);
+    const QString ext = outputExtension(detectMimeType(name));
+    QByteArray out;
+    if (ext == QLatin1String(".png")) {
+        out = encodeWithQt(image, "png", -1, 6);
+    } else if (ext == QLatin1String(".gif")) {
+        out = encodeGif(image);
+    } else {
+        // ".webp" keeps its name but carries JPEG bytes, as the backend expects.
+        out = encodeJpeg(image);
+    }
+    if (out.isEmpty()) return ImageData{name, bytes};
+    QString newName = name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) newName = name.left(dot) + ext;
+    return ImageData{newName, out};
+}
+
+QCoro::Task<std::optional<ImageData>> ImageService::pickImageFromFile() {
+    using vok::engine::FileSelectorPlugin;
+    auto* files = vok::engine::PluginRegistry::instance().get<FileSelectorPlugin>();
+    if (!files) throw ImageError(QStringLiteral("El selector de archivos no está disponible."));
+    const QList<FileSelectorPlugin::TypeGroup> groups{
+        {QStringLiteral("Imágenes"),
+         {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+          QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("mov"),
+          QStringLiteral("mp4")}}};
+    const QString path = files->openFile(QStringLiteral("Seleccionar imagen"), groups);
+    if (path.isEmpty()) co_return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw ImageError(QStringLiteral("No se pudo leer el archivo \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    co_return processImageBytes(bytes, QFileInfo(path).fileName());
+}
+
+QCoro::Task<std::optional<ImageData>> ImageService::pickFromPicker(ImagePicker::Source source) {
+    auto picked = co_await picker_->pickImage(source);
+    if (!picked) co_return std::nullopt;
+    co_return processImageBytes(picked->bytes, picked->name);
+}
+
+QCoro::Task<std::optional<ImageData>> ImageService::pickImageFromCamera() {
+    return pickFromPicker(ImagePicker::Source::Camera);
+}
+
+QCoro::Task<std::optional<ImageData>> ImageService::pickImageFromGallery() {
+    return pickFromPicker(ImagePicker::Source::Gallery);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// A form field that picks one record (an integer id) out of a long list: it shows the
+// picked record's name like a read-only text box and opens a searchable picker.
+
+#include <functional>
+#include <optional>
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+
+struct SearchableSelectOption {
+    int value = 0;
+    QString nombre;
+    QString extra;  // searched along with the name, never shown
+};
+
+// Indexes of the options that the picker lists for a query: all when the trimmed
+// query is empty, else those whose lower-cased "nombre extra" contains it.
+QList<int> filterSearchableOptions(const QList<SearchableSelectOption>& options, const QString& query);
+
+class SearchableSelectDialog : public QDialog {
+    Q_OBJECT
+public:
+    SearchableSelectDialog(const QString& title, const QList<SearchableSelectOption>& options,
+                           std::optional<int> current, const QString& searchHint, const QString& emptyText,
+                           QWidget* parent = nullptr);
+
+    // The id picked, or none when the dialog was cancelled.
+    std::optional<int> pickedValue() const { return picked_; }
+
+    QLineEdit* searchBox() const { return search_; }
+    QListWidget* list() const { return list_; }
+    QLabel* emptyLabel() const { return empty_; }
+    // Rows listed for the current query (their option indexes, in order).
+    QList<int> listedOptions() const { return listed_; }
+    void pickRow(int row);
+
+private:
+    void refill();
+
+    QList<SearchableSelectOption> options_;
+    std::optional<int> current_;
+    std::optional<int> picked_;
+    QLineEdit* search_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QList<int> listed_;
+};
+
+class SearchableSelectField : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        QString label;
+        QString hint;
+        QString searchHint;
+        QString emptyText;
+        QList<SearchableSelectOption> options;
+        std::optional<int> value;
+        std::function<void(int)> onChanged;
+        QString selectedLabel;
+        std::function<QString(std::optional<int>)> validator;  // empty text: valid
+    };
+
+    explicit SearchableSelectField(Params params, QWidget* parent = nullptr);
+
+    std::optional<int> value() const { return value_; }
+    // The field keeps its own id; a caller that must show another one sets it here
+    // (the same as building the field anew under another key).
+    void setValue(std::optional<int> value);
+    void setOptions(const QList<SearchableSelectOption>& options);
+    void setSelectedLabel(const QString& text);
+    const QList<SearchableSelectOption>& options() const { return params_.options; }
+
+    QString shownText() const;
+    QString label() const { return params_.label; }
+
+    // Runs the caller's validator and shows its message under the field.
+    bool validate();
+    QString errorText() const;
+
+    // Opens the picker (non-blocking); the pick is applied when it closes.
+    void openPicker();
+    SearchableSelectDialog* openDialog() const { return dialog_; }
+
+signals:
+    void valueChanged(int value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refreshText();
+    void applyPick(int value);
+
+    Params params_;
+    std::optional<int> value_;
+    QLabel* caption_ = nullptr;
+    QLineEdit* box_ = nullptr;
+    QLabel* error_ = nullptr;
+    SearchableSelectDialog* dialog_ = nullptr;
+};
