@@ -1,0 +1,197 @@
+// How a product read from the backend fills the create (copy) and edit forms.
+#include "screens/productos/producto_form_state.h"
+
+namespace productos_form {
+
+namespace {
+
+Json listOf(const Json& obj, const char* key) {
+    const Json* v = member(obj, key);
+    return v && v->is_array() ? *v : Json::array();
+}
+
+QStringList textList(const Json& obj, const char* key) {
+    QStringList out;
+    const Json* v = member(obj, key);
+    if (!v || !v->is_array()) return out;
+    for (const auto& e : *v) out.append(jsonText(e));
+    return out;
+}
+
+// The id's text from the flat key, else from the related record, else from the plural key.
+std::optional<QString> idDe(const Json& p, const char* flat, const char* singular, const char* plural) {
+    if (const Json* v = member(p, flat)) return jsonText(*v);
+    if (const Json* o = member(p, singular)) {
+        if (const Json* v = member(*o, "id")) return jsonText(*v);
+    }
+    if (plural) {
+        if (const Json* o = member(p, plural)) {
+            if (const Json* v = member(*o, "id")) return jsonText(*v);
+        }
+    }
+    return std::nullopt;
+}
+
+void cargarIds(ProductoFormState& s, const Json& p) {
+    s.sucursalId = idDe(p, "sucursal_id", "sucursal", "sucursales");
+    s.categoriaId = idDe(p, "categoria_id", "categoria", "categorias");
+    s.marcaId = idDe(p, "marca_id", "marca", "marcas");
+    s.impuestoId = idDe(p, "impuesto_id", "impuesto", "impuestos");
+    s.unidadId = idDe(p, "unidad_id", "unidad", "unidades");
+    s.proveedorId = idDe(p, "proveedor_id", "proveedor", nullptr);
+}
+
+bool esJsonTrue(const Json& p, const char* key) {
+    const Json* v = member(p, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+bool esJsonFalse(const Json& p, const char* key) {
+    const Json* v = member(p, key);
+    return v && v->is_boolean() && !v->get<bool>();
+}
+
+QString tipoDe(const Json& p) {
+    const QString t = textOf(p, "tipo");
+    return t.isEmpty() ? QStringLiteral("Estandar") : t;
+}
+
+}  // namespace
+
+Json productoDeRespuesta(const Json& reply) {
+    if (const Json* p = member(reply, "producto")) return *p;
+    return reply;
+}
+
+Json empresaDeRespuesta(const Json& reply) {
+    if (!reply.is_object()) return reply;
+    if (const Json* e = member(reply, "empresa"); e && e->is_object()) return *e;
+    if (const Json* d = member(reply, "data"); d && d->is_object()) return *d;
+    return reply;
+}
+
+bool esRestaurante(const Json& empresa) {
+    return textOf(empresa, "actividad_economica").trimmed().toLower() == QLatin1String("restaurante");
+}
+
+void aplicarTablas(ProductoFormState& s, const Json& tablas, bool incluirIngredientes) {
+    s.sucursales = listOf(tablas, "sucursales");
+    s.categorias = listOf(tablas, "categorias");
+    s.marcas = listOf(tablas, "marcas");
+    s.impuestos = listOf(tablas, "impuestos");
+    s.unidades = listOf(tablas, "unidades");
+    s.atributos = listOf(tablas, "atributos");
+    s.proveedores = listOf(tablas, "proveedores");
+    s.atributosSugeridos = textList(tablas, "atributos_sugeridos");
+    if (incluirIngredientes) s.ingredientes = listOf(tablas, "ingredientes");
+}
+
+void cargarRecetaYAtributos(ProductoFormState& s, const Json& reply) {
+    s.receta.clear();
+    s.ingredienteNombres.clear();
+    s.atributosFilas.clear();
+    for (const auto& e : listOf(reply, "ingredientes")) {
+        RecetaFila row;
+        row.ingredienteId = parseIntText(textOf(e, "ingrediente_id"));
+        row.ingredienteSucursalId = parseIntText(textOf(e, "ingrediente_sucursal_id"));
+        const Json* cantidad = member(e, "cantidad");
+        if (!cantidad) {
+            if (const Json* pivot = member(e, "pivot")) cantidad = member(*pivot, "cantidad");
+        }
+        if (!cantidad) cantidad = member(e, "cant");
+        row.cantidad = cantidad ? parseDoubleText(jsonText(*cantidad)).value_or(0) : 0;
+        QString nombre = textOf(e, "nombre");
+        if (nombre.isEmpty()) {
+            if (const Json* ing = member(e, "ingrediente")) nombre = textOf(*ing, "nombre");
+        }
+        if (row.ingredienteId && !nombre.isEmpty()) s.ingredienteNombres[*row.ingredienteId] = nombre;
+        s.receta.push_back(row);
+    }
+    for (const auto& e : listOf(reply, "atributos")) {
+        AtributoFila row;
+        row.atributoId = parseIntText(textOf(e, "atributo_id"));
+        row.nombre = textOf(e, "nombre");
+        row.valor = textOf(e, "valor");
+        s.atributosFilas.push_back(row);
+    }
+}
+
+void cargarDuplicado(ProductoFormState& s, const Json& reply) {
+    const Json p = productoDeRespuesta(reply);
+    s.nombre = textOf(p, "nombre") + QStringLiteral(" + Copia");
+    s.descripcion = textOf(p, "descripcion");
+    s.descripcionCatalogo = textOf(p, "descripcion_catalogo");
+    s.precioCatalogo = textOf(p, "precio_catalogo");
+    s.codigoBarra.clear();
+    s.precioCompra = member(p, "precio_compra") ? textOf(p, "precio_compra") : QStringLiteral("0");
+    s.precio = textOf(p, "precio");
+    s.precioMayorista = member(p, "precio_mayorista") ? textOf(p, "precio_mayorista") : s.precio;
+    s.tipo = tipoDe(p);
+    cargarIds(s, p);
+    s.acumulaPuntos = boolValue(member(p, "acumula_puntos"));
+    s.publicadoCatalogo = false;
+    s.mostrarPrecioCatalogo = !esJsonFalse(p, "mostrar_precio_catalogo");
+    s.mostrarStockCatalogo = esJsonTrue(p, "mostrar_stock_catalogo");
+    s.catalogoDestacado = esJsonTrue(p, "catalogo_destacado");
+    s.sinLimite = boolValue(member(p, "sin_limite")) || s.tipo == QLatin1String("Servicio");
+    s.producible = boolValue(member(p, "producible")) && !s.sinLimite;
+    s.existencias = s.sinLimite ? QString() : QStringLiteral("0");
+    s.comision = textOf(p, "comision");
+    s.catalogoSlug.clear();
+    s.foto.reset();
+    cargarRecetaYAtributos(s, reply);
+}
+
+QString cargarEdicion(ProductoFormState& s, const Json& reply, const Json& tablas, const Json& empresaReply) {
+    const Json p = productoDeRespuesta(reply);
+    // Without the product's own data the save would blank the stored product.
+    if (!p.is_object()) return QStringLiteral("La respuesta del servidor no contiene el producto.");
+    if (!member(p, "nombre") || !member(p, "precio"))
+        return QStringLiteral("La respuesta del servidor no trae el producto completo (nombre o precio).");
+    const Json empresa = empresaDeRespuesta(empresaReply);
+
+    s.stocksPorSucursal = listOf(reply, "stocks_por_sucursal");
+    s.catalogoImagenes = member(p, "catalogo_imagenes") ? listOf(p, "catalogo_imagenes") : listOf(p, "catalogoImagenes");
+    aplicarTablas(s, tablas, true);
+
+    s.nombre = textOf(p, "nombre");
+    s.descripcion = textOf(p, "descripcion");
+    s.catalogoSlug = textOf(p, "catalogo_slug");
+    s.descripcionCatalogo = textOf(p, "descripcion_catalogo");
+    s.precioCatalogo = textOf(p, "precio_catalogo");
+    s.codigoBarra = textOf(p, "codigo_barra");
+    s.precioCompra = textOf(p, "precio_compra");
+    s.precio = textOf(p, "precio");
+    s.precioMayorista = member(p, "precio_mayorista") ? textOf(p, "precio_mayorista") : s.precio;
+    s.comision = textOf(p, "comision");
+    s.tipo = tipoDe(p);
+    s.acumulaPuntos = strictBool(member(p, "acumula_puntos"));
+    s.publicadoCatalogo = esJsonTrue(p, "publicado_catalogo");
+    s.mostrarPrecioCatalogo = !esJsonFalse(p, "mostrar_precio_catalogo");
+    s.mostrarStockCatalogo = esJsonTrue(p, "mostrar_stock_catalogo");
+    s.catalogoDestacado = esJsonTrue(p, "catalogo_destacado");
+    cargarIds(s, p);
+
+    s.sinLimite = strictBool(member(p, "sin_limite")) || textOf(p, "existencias") == QLatin1String("-1") ||
+                  s.tipo == QLatin1String("Servicio");
+    s.producible = strictBool(member(p, "producible")) && !s.sinLimite;
+    s.restaurante = esRestaurante(empresa);
+    if (s.sinLimite) {
+        s.existencias.clear();
+    } else {
+        s.existencias = textOf(p, "existencias");
+        syncExistenciasFromSucursal(s, s.sucursalId.value_or(QString()));
+    }
+    cargarRecetaYAtributos(s, reply);
+    s.fotoActual = textOf(p, "foto");
+    if (s.fotoActual.isEmpty()) s.fotoActual = textOf(p, "imagen");
+
+    s.original.catalogoSlug = !s.catalogoSlug.trimmed().isEmpty();
+    s.original.precioCatalogo = !s.precioCatalogo.trimmed().isEmpty();
+    s.original.comision = !s.comision.trimmed().isEmpty();
+    s.original.marcaId = s.marcaId && !s.marcaId->trimmed().isEmpty();
+    s.original.impuestoId = s.impuestoId.has_value();
+    s.original.proveedorId = s.proveedorId && !s.proveedorId->isEmpty();
+    return QString();
+}
+
+}  // namespace productos_form
