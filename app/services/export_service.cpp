@@ -1,0 +1,348 @@
+#include "services/export_service.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+// A value in its plain text form: text unchanged, numbers as the backend wrote them
+// (12.0 stays 12.0), `fallback` for a missing or null value.
+QString plain(const Json& v, const QString& fallback) {
+    if (v.is_null()) return fallback;
+    if (v.is_string()) return QString::fromStdString(v.get_ref<const std::string&>());
+    return QString::fromStdString(v.dump());
+}
+
+const Json& nullJson() {
+    static const Json n;
+    return n;
+}
+
+const Json& field(const Json& row, const char* key) {
+    auto it = row.find(key);
+    return it == row.end() ? nullJson() : *it;
+}
+
+// A nested map of a row: missing or null counts as none; another kind fails the export.
+const Json* nestedMap(const Json& row, const char* key) {
+    const Json& v = field(row, key);
+    if (v.is_null()) return nullptr;
+    if (!v.is_object()) throw std::invalid_argument(std::string("'") + key + "' no es un objeto");
+    return &v;
+}
+
+QString nestedText(const Json& row, const char* map, const char* key, const QString& fallback) {
+    const Json* m = nestedMap(row, map);
+    return m ? plain(field(*m, key), fallback) : fallback;
+}
+
+double stockKey(const Json& row) {
+    const QString text = plain(field(row, "existencias"), QStringLiteral("0"));
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+void requireRows(const Json& rows) {
+    if (!rows.is_array()) throw std::invalid_argument("la lista de filas no es una lista");
+    for (const Json& r : rows)
+        if (!r.is_object()) throw std::invalid_argument("una fila no es un objeto");
+}
+
+// The rows sorted by stock, lowest first; the caller's list keeps its order.
+std::vector<const Json*> sortedByStock(const Json& rows) {
+    requireRows(rows);
+    std::vector<std::pair<double, const Json*>> keyed;
+    keyed.reserve(rows.size());
+    for (const Json& r : rows) keyed.emplace_back(stockKey(r), &r);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Json*> out;
+    out.reserve(keyed.size());
+    for (const auto& k : keyed) out.push_back(k.second);
+    return out;
+}
+
+const QStringList& productHeaders() {
+    static const QStringList h = {QStringLiteral("ID"),          QStringLiteral("Nombre"),
+                                  QStringLiteral("Código"),      QStringLiteral("Precio Costo (L.)"),
+                                  QStringLiteral("Precio Venta (L.)"), QStringLiteral("Existencias"),
+                                  QStringLiteral("Categoría"),   QStringLiteral("Marca"),
+                                  QStringLiteral("Impuesto"),    QStringLiteral("Descripción"),
+                                  QStringLiteral("Fecha Creado")};
+    return h;
+}
+
+QStringList productCells(const Json& p) {
+    QString creado = plain(field(p, "created_at"), QString());
+    const int t = creado.indexOf(QLatin1Char('T'));
+    if (t >= 0) creado.truncate(t);
+    return {plain(field(p, "id"), QString()),
+            plain(field(p, "nombre"), QString()),
+            plain(field(p, "codigo_barra"), QString()),
+            plain(field(p, "precio_compra"), QStringLiteral("0")),
+            plain(field(p, "precio"), QStringLiteral("0")),
+            plain(field(p, "existencias"), QStringLiteral("0")),
+            nestedText(p, "categorias", "nombre", QStringLiteral("-")),
+            ExportService::marcaNombre(p),
+            nestedText(p, "impuestos", "nombre", QStringLiteral("-")),
+            plain(field(p, "descripcion"), QString()),
+            creado};
+}
+
+const QStringList& ingredientHeaders() {
+    static const QStringList h = {QStringLiteral("ID"),     QStringLiteral("Nombre"),      QStringLiteral("Tipo"),
+                                  QStringLiteral("Unidad"), QStringLiteral("Existencias"), QStringLiteral("Sucursal")};
+    return h;
+}
+
+QStringList ingredientCells(const Json& row) {
+    const Json* ing = nestedMap(row, "ingrediente");
+    static const Json empty = Json::object();
+    const Json& i = ing ? *ing : empty;
+    return {plain(field(i, "id"), QString()),
+            plain(field(i, "nombre"), QString()),
+            plain(field(i, "tipo"), QString()),
+            nestedText(i, "unidades", "nombre", QString()),
+            plain(field(row, "existencias"), QStringLiteral("0")),
+            nestedText(row, "sucursal", "nombre", QString())};
+}
+
+void appendCsvLine(QByteArray& out, const QStringList& cells) {
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i) out.append(',');
+        out.append(ExportService::escapeCsv(cells[i]).toUtf8());
+    }
+    out.append('\n');
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
+    if (file.write(bytes) != bytes.size()) throw std::runtime_error(file.errorString().toStdString());
+    if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
+}
+
+template <class CellsFn>
+void writeCsv(const QString& path, const QStringList& headers, const std::vector<const Json*>& rows, CellsFn cells) {
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(rows.size()) * 96 + 128);
+    appendCsvLine(out, headers);
+    for (const Json* r : rows) appendCsvLine(out, cells(*r));
+    writeAll(path, out);
+}
+
+// One workbook, one sheet "Sheet1", every cell text. Rows are streamed in order
+// (constant-memory mode), into a file beside the target that replaces it only once the
+// workbook was encoded completely, so a failure leaves no half-written file.
+class Workbook {
+public:
+    explicit Workbook(const QString& target) : target_(target) {
+        tmpPath_ = target + QStringLiteral(".part");
+        QFile::remove(tmpPath_);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        pathBytes_ = QFile::encodeName(tmpPath_);
+        wb_ = workbook_new_opt(pathBytes_.constData(), &options);
+        if (!wb_) throw std::runtime_error("no se pudo crear el libro");
+        ws_ = workbook_add_worksheet(wb_, nullptr);
+        bold_ = workbook_add_format(wb_);
+        format_set_bold(bold_);
+        if (!ws_ || !bold_) throw std::runtime_error("no se pudo crear la hoja");
+    }
+    ~Workbook() {
+        if (wb_) {
+            workbook_close(wb_);
+            QFile::remove(tmpPath_);
+        }
+    }
+    void width(int first, int last, double w) { worksheet_set_column(ws_, first, last, w, nullptr); }
+    void text(int row, int col, const QString& value, bool bold = false) {
+        // A cell holds at most 32,767 characters; longer texts are cut rather than lost.
+        constexpr qsizetype kMaxCell = 32767;
+        const QByteArray utf8 = value.size() > kMaxCell ? value.left(kMaxCell).toUtf8() : value.toUtf8();
+        const lxw_error err = worksheet_write_string(ws_, row, col, utf8.constData(), bold ? bold_ : nullptr);
+        if (err != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(err));
+    }
+    void rowOf(int row, const QStringList& cells, bool bold = false) {
+        for (int c = 0; c < cells.size(); ++c) text(row, c, cells[c], bold);
+    }
+    void save() {
+        const lxw_error err = workbook_close(wb_);
+        wb_ = nullptr;
+        if (err != LXW_NO_ERROR || QFileInfo(tmpPath_).size() == 0) {
+            QFile::remove(tmpPath_);
+            throw std::runtime_error(std::string("no se pudo codificar el libro: ") + lxw_strerror(err));
+        }
+        QFile::remove(target_);
+        if (!QFile::rename(tmpPath_, target_)) {
+            QFile::remove(tmpPath_);
+            throw std::runtime_error("no se pudo escribir el archivo");
+        }
+    }
+
+private:
+    QString target_, tmpPath_;
+    QByteArray pathBytes_;
+    lxw_workbook* wb_ = nullptr;
+    lxw_worksheet* ws_ = nullptr;
+    lxw_format* bold_ = nullptr;
+};
+
+template <class CellsFn>
+void writeXlsx(const QString& path, const QStringList& headers, const std::vector<const Json*>& rows, CellsFn cells) {
+    Workbook wb(path);
+    wb.width(0, static_cast<int>(headers.size()) - 1, 20);
+    wb.rowOf(0, headers, true);
+    int r = 1;
+    for (const Json* row : rows) wb.rowOf(r++, cells(*row));
+    wb.save();
+}
+
+QString targetPath(const QString& fileName) { return ExportService::downloadDirectory() + QLatin1Char('/') + fileName; }
+
+template <class WriteFn>
+ExportService::Result run(const QString& fileName, const char* okMessage, const char* failMessage, WriteFn write) {
+    try {
+        const QString path = targetPath(fileName);
+        write(path);
+        qDebug().noquote() << QString::fromUtf8(okMessage) + path;
+        return path;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QString::fromUtf8(failMessage) + QString::fromUtf8(e.what());
+    } catch (...) {
+        qDebug().noquote() << QString::fromUtf8(failMessage) + QStringLiteral("error desconocido");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString ExportService::escapeCsv(const QString& value) {
+    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\n'))) {
+        QString quoted = value;
+        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    return value;
+}
+
+QString ExportService::marcaNombre(const Json& p) {
+    // A brand sent as plain text instead of a map is skipped, not fatal: the file is
+    // still useful without that one name.
+    for (const char* key : {"marca", "marcas"}) {
+        const Json& m = field(p, key);
+        if (m.is_object()) {
+            const QString name = plain(field(m, "nombre"), QString());
+            if (!name.isEmpty()) return name;
+        }
+    }
+    const QString name = plain(field(p, "marca_nombre"), QString());
+    return name.isEmpty() ? QStringLiteral("-") : name;
+}
+
+QString ExportService::downloadDirectory() {
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty()) {
+        if (QDir().mkpath(downloads) && QFileInfo(downloads).isDir()) return downloads;
+        qDebug().noquote() << QStringLiteral("No se pudo obtener directorio de descargas: no se pudo crear ") + downloads;
+    } else {
+        qDebug().noquote() << QStringLiteral("No se pudo obtener directorio de descargas: sin carpeta de descargas");
+    }
+    return QDir::tempPath();
+}
+
+void ExportService::writeProductosCsv(const QString& path, const Json& rows) {
+    writeCsv(path, productHeaders(), sortedByStock(rows), productCells);
+}
+
+void ExportService::writeProductosXlsx(const QString& path, const Json& rows) {
+    writeXlsx(path, productHeaders(), sortedByStock(rows), productCells);
+}
+
+void ExportService::writeIngredientesCsv(const QString& path, const Json& rows) {
+    writeCsv(path, ingredientHeaders(), sortedByStock(rows), ingredientCells);
+}
+
+void ExportService::writeIngredientesXlsx(const QString& path, const Json& rows) {
+    writeXlsx(path, ingredientHeaders(), sortedByStock(rows), ingredientCells);
+}
+
+void ExportService::writeDamagedStockXlsx(const QString& path, const QString& desde, const QString& hasta,
+                                          const QString& proveedor, const Json& resumen, const Json& rows) {
+    requireRows(rows);
+    static const Json emptyMap = Json::object();
+    const Json& sum = resumen.is_object() ? resumen : emptyMap;
+    if (!resumen.is_object() && !resumen.is_null()) throw std::invalid_argument("el resumen no es un objeto");
+
+    Workbook wb(path);
+    wb.width(0, 0, 20);
+    wb.width(1, 1, 28);
+    wb.width(2, 6, 20);
+    const QList<QPair<QString, QString>> summary = {
+        {QStringLiteral("Reporte"), QStringLiteral("Inventario Dañado")},
+        {QStringLiteral("Desde"), desde},
+        {QStringLiteral("Hasta"), hasta},
+        {QStringLiteral("Proveedor"), proveedor},
+        {QStringLiteral("Registros"), plain(field(sum, "total_registros"), QStringLiteral("0"))},
+        {QStringLiteral("Cantidad total"), plain(field(sum, "total_cantidad"), QStringLiteral("0"))},
+        {QStringLiteral("Recuperado"), plain(field(sum, "total_recuperado"), QStringLiteral("0"))},
+        {QStringLiteral("Desechado"), plain(field(sum, "total_desechado"), QStringLiteral("0"))},
+        {QStringLiteral("Pendiente"), plain(field(sum, "total_pendiente"), QStringLiteral("0"))},
+    };
+    for (int i = 0; i < summary.size(); ++i) {
+        wb.text(i, 0, summary[i].first, true);
+        wb.text(i, 1, summary[i].second);
+    }
+    wb.rowOf(10, {QStringLiteral("Fecha"), QStringLiteral("Producto"), QStringLiteral("Proveedor"),
+                  QStringLiteral("Sucursal"), QStringLiteral("Cantidad"), QStringLiteral("Etapa"),
+                  QStringLiteral("Resultado")},
+             true);
+    int r = 11;
+    for (const Json& row : rows) {
+        QString fecha = plain(field(row, "created_at"), QString());
+        if (fecha.size() > 10) fecha.truncate(10);
+        wb.rowOf(r++, {fecha, plain(field(row, "producto_nombre"), QString()),
+                       plain(field(row, "proveedor_nombre"), QStringLiteral("Sin proveedor")),
+                       plain(field(row, "sucursal_nombre"), QStringLiteral("N/A")),
+                       plain(field(row, "cantidad"), QStringLiteral("0")), plain(field(row, "etapa"), QString()),
+                       plain(field(row, "resultado"), QString())});
+    }
+    wb.save();
+}
+
+QCoro::Task<ExportService::Result> ExportService::exportIngredientesToCSV(Json rows, QString fileName) {
+    co_return run(fileName, "CSV ingredientes guardado en: ", "Error exportando CSV ingredientes: ",
+                  [&](const QString& path) { writeIngredientesCsv(path, rows); });
+}
+
+QCoro::Task<ExportService::Result> ExportService::exportIngredientesToExcel(Json rows, QString fileName) {
+    co_return run(fileName, "Excel ingredientes guardado en: ", "Error exportando ingredientes: ",
+                  [&](const QString& path) { writeIngredientesXlsx(path, rows); });
+}
+
+QCoro::Task<ExportService::Result> ExportService::exportProductosToCSV(QString fileName, Json rows) {
+    co_return run(fileName, "CSV guardado en: ", "Error exportando CSV: ",
+                  [&](const QString& path) { writeProductosCsv(path, rows); });
+}
+
+QCoro::Task<ExportService::Result> ExportService::exportProductosToExcel(QString fileName, Json rows) {
+    co_return run(fileName, "Excel guardado en: ", "Error exportando productos: ",
+                  [&](const QString& path) { writeProductosXlsx(path, rows); });
+}
+
+QCoro::Task<ExportService::Result> ExportService::exportDamagedStockReportToExcel(QString desde, QString hasta,
+                                                                                  QString fileName, QString proveedor,
+                                                                                  Json resumen, Json rows) {
+    co_return run(fileName, "Excel inventario dañado guardado en: ", "Error exportando inventario dañado: ",
+                  [&](const QString& path) { writeDamagedStockXlsx(path, desde, hasta, proveedor, resumen, rows); });
+}
