@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "router/route.h"
+
+class QWidget;
+
+// Helpers the route rows are written with. A row whose screen exists builds it in a
+// lambda: read the parameters, make the page's client and services with
+// `context.make<…>()`, construct the screen, return `route::inShell(context, screen)`.
+// A row whose screen is still to come uses `route::pending` with the arguments the
+// screen will take, so the page shows what the route would hand over.
+namespace route {
+
+enum class Shell { Yes, No };
+
+// The screen in the application shell (the app bar and drawer). Login and sign-up
+// stand without it.
+QWidget* inShell(PageContext& context, QWidget* screen);
+
+// One argument of a pending screen: a label and how its value is read from the route.
+struct Arg {
+    QString label;
+    std::function<QVariant(const PageContext&)> read;
+};
+
+Arg service(const QString& className);            // a new instance over the page's client
+Arg sharedVentas();                               // the route table's one sales client
+Arg session();                                    // the session
+Arg id();                                         // ":id" as an integer (fails on anything else)
+Arg text(const QString& param);                   // ":param" as text
+Arg queryInt(const QString& name);                // a query value as integer or none
+Arg constant(const QString& label, QVariant value);
+Arg posClienteId();                               // route data "cliente_id" of "/ventas/pos"
+Arg posItems();                                   // route data "items" of "/ventas/pos"
+Arg updateServer();                               // the update server's base address
+
+// A placeholder page naming the route and its screen, with the arguments read.
+RouteBuilder pending(const QString& screenName, QList<Arg> args = {}, Shell shell = Shell::Yes);
+
+}  // namespace route

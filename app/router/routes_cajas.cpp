@@ -1,0 +1,25 @@
+#include "router/route_builders.h"
+#include "router/route_table.h"
+
+using namespace route;
+
+std::vector<RouteDef> cajasRoutes() {
+    return {
+        {"/cajas", Guard::key("cajas.ver"), pending("CajasScreen", {service("CajasService"), session()})},
+        {"/cajas/nueva", Guard::key("cajas.crear"),
+         pending("CrearCajaScreen", {service("CajasService"), service("SucursalesService"), service("EmpleadosService")})},
+        {"/cajas/ver/:id", Guard::key("cajas.ver"), pending("VerCajaScreen", {service("CajasService"), id()})},
+        {"/cajas/editar/:id", Guard::key("cajas.editar"),
+         pending("EditarCajaScreen",
+                 {service("CajasService"), service("SucursalesService"), service("EmpleadosService"), id()})},
+        {"/flujo-caja", Guard::key("cajas.flujo.ver"),
+         pending("FlujoCajaScreen", {service("FlujoCajaService"), service("CajasService"), session()})},
+        {"/flujo-caja/contar-dinero", Guard::key("cajas.flujo.ver"), pending("ContarDineroScreen", {session()})},
+        {"/flujo-caja/conteo/:id", Guard::key("cajas.flujo.ver"),
+         pending("ConteoCajaScreen", {service("FlujoCajaService"), id(), session()})},
+        {"/flujo-caja/abrir", Guard::key("cajas.flujo.abrir"),
+         pending("AbrirCajaScreen", {service("FlujoCajaService"), service("CajasService"), session()})},
+        {"/flujo-caja/cerrar/:id", Guard::key("cajas.flujo.cerrar"),
+         pending("CerrarCajaScreen", {service("FlujoCajaService"), id(), session()})},
+    };
+}

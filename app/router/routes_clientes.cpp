@@ -1,0 +1,36 @@
+#include "router/route_builders.h"
+#include "router/route_table.h"
+
+using namespace route;
+
+std::vector<RouteDef> clientesRoutes() {
+    return {
+        {"/suscripciones-clientes",
+         Guard::anyOf({"suscripciones_clientes.ver", "suscripciones_clientes.crear", "suscripciones_clientes.editar",
+                       "suscripciones_clientes.renovar"}),
+         pending("SuscripcionesClientesScreen",
+                 {service("SuscripcionesClientesService"), session(), constant("pestaña inicial", 1)})},
+        {"/suscripciones-clientes/planes",
+         Guard::anyOf({"suscripciones_clientes.planes.ver", "suscripciones_clientes.planes.crear",
+                       "suscripciones_clientes.planes.editar"}),
+         pending("SuscripcionesClientesScreen",
+                 {service("SuscripcionesClientesService"), session(), constant("pestaña inicial", 0)})},
+        {"/devoluciones", Guard::key("devoluciones.ver"),
+         pending("DevolucionesScreen", {service("DevolucionesService"), session()})},
+        {"/devoluciones/nuevo", Guard::key("devoluciones.crear"),
+         pending("CrearDevolucionScreen", {service("DevolucionesService"), service("ClientesService")})},
+        {"/devoluciones/editar/:id", Guard::key("devoluciones.editar"),
+         pending("EditarDevolucionScreen", {service("DevolucionesService"), service("ClientesService"), id()})},
+        {"/clientes", Guard::key("clientes.ver"), pending("ClientesScreen", {service("ClientesService"), session()})},
+        {"/clientes/nuevo", Guard::key("clientes.crear"), pending("CrearClienteScreen", {service("ClientesService")})},
+        {"/clientes/ver/:id", Guard::key("clientes.ver"),
+         pending("VerClienteScreen", {service("ClientesService"), session(), id()})},
+        {"/clientes/editar/:id", Guard::key("clientes.editar"),
+         pending("EditarClienteScreen", {service("ClientesService"), id()})},
+        // The sales of one customer have a sales client of their own, not the shared one.
+        {"/clientes/:id/ventas", Guard::key("ventas.ver"),
+         pending("VentasClienteScreen", {service("VentasService"), service("ClientesService"), id()})},
+        {"/configuracion/puntos", Guard::anyOf({"configuracion_puntos.ver", "configuracion_puntos.editar"}),
+         pending("PuntosScreen", {service("PuntosService")})},
+    };
+}

@@ -1,0 +1,32 @@
+#include "router/route_builders.h"
+#include "router/route_table.h"
+
+using namespace route;
+
+std::vector<RouteDef> comprasRoutes() {
+    return {
+        {"/proveedores", Guard::key("proveedores.ver"),
+         pending("ProveedoresScreen", {service("ProveedoresService"), session()})},
+        {"/proveedores/nuevo", Guard::key("proveedores.crear"),
+         pending("CrearProveedorScreen", {service("ProveedoresService")})},
+        {"/proveedores/ver/:id", Guard::key("proveedores.ver"),
+         pending("VerProveedorScreen", {service("ProveedoresService"), session(), id()})},
+        {"/proveedores/editar/:id", Guard::key("proveedores.editar"),
+         pending("EditarProveedorScreen", {service("ProveedoresService"), id()})},
+        {"/gastos", Guard::key("gastos.ver"), pending("GastosScreen", {service("GastosService"), session()})},
+        {"/gastos/nuevo", Guard::key("gastos.crear"),
+         pending("CrearGastoScreen", {service("GastosService"), service("ClientesService")})},
+        {"/gastos/ver/:id", Guard::key("gastos.ver"),
+         pending("VerGastoScreen", {service("GastosService"), session(), id()})},
+        {"/gastos/editar/:id", Guard::key("gastos.editar"),
+         pending("EditarGastoScreen", {service("GastosService"), service("ClientesService"), id()})},
+        {"/compras", Guard::key("compras.ver"), pending("ComprasScreen", {service("ComprasService"), session()})},
+        {"/compras/nuevo", Guard::key("compras.crear"), pending("CrearCompraScreen", {service("ComprasService")})},
+        {"/compras/ver/:id", Guard::key("compras.ver"),
+         pending("VerCompraScreen", {service("ComprasService"), session(), id()})},
+        // Purchases are viewed, not edited: this route always sends home, so its empty
+        // page is never shown.
+        {"/compras/editar/:id", Guard::alwaysHome(),
+         [](PageContext& context) -> QWidget* { return inShell(context, new QWidget); }},
+    };
+}

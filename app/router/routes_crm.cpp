@@ -1,0 +1,44 @@
+#include "router/route_builders.h"
+#include "router/route_table.h"
+
+using namespace route;
+
+std::vector<RouteDef> crmRoutes() {
+    return {
+        {"/oportunidades", Guard::key("oportunidades.ver"),
+         pending("OportunidadesScreen", {service("OportunidadesService"), session()})},
+        {"/oportunidades/nuevo", Guard::key("oportunidades.crear"),
+         pending("CrearOportunidadesScreen", {service("OportunidadesService")})},
+        {"/oportunidades/ver/:id", Guard::key("oportunidades.ver"),
+         pending("VerOportunidadesScreen", {service("OportunidadesService"), id()})},
+        {"/oportunidades/editar/:id", Guard::key("oportunidades.editar"),
+         pending("EditarOportunidadesScreen", {service("OportunidadesService"), id()})},
+
+        {"/cotizaciones", Guard::key("cotizaciones.ver"),
+         pending("CotizacionesScreen", {service("CotizacionesService"), session()})},
+        {"/cotizaciones/nuevo", Guard::key("cotizaciones.crear"),
+         pending("CrearCotizacionesScreen", {service("CotizacionesService")})},
+        {"/cotizaciones/ver/:id", Guard::key("cotizaciones.ver"),
+         pending("VerCotizacionesScreen", {service("CotizacionesService"), id()})},
+        {"/cotizaciones/print/:id", Guard::key("cotizaciones.ver"),
+         pending("CotizacionPrintScreen", {id(), service("CotizacionesService")})},
+        {"/cotizaciones/editar/:id", Guard::key("cotizaciones.editar"),
+         pending("EditarCotizacionesScreen", {service("CotizacionesService"), id()})},
+
+        {"/actividades", Guard::key("actividades.ver"),
+         pending("ActividadesScreen", {service("ActividadesService"), session()})},
+        {"/actividades/nuevo", Guard::key("actividades.crear"),
+         pending("CrearActividadesScreen", {service("ActividadesService")})},
+        {"/actividades/ver/:id", Guard::key("actividades.ver"),
+         pending("VerActividadesScreen", {service("ActividadesService"), id()})},
+        {"/actividades/editar/:id", Guard::key("actividades.editar"),
+         pending("EditarActividadesScreen", {service("ActividadesService"), id()})},
+
+        {"/pedidos", Guard::key("pedidos.ver"), pending("PedidosScreen", {service("PedidosService"), session()})},
+        {"/pedidos/nuevo", Guard::key("pedidos.crear"), pending("CrearPedidosScreen", {service("PedidosService")})},
+        {"/pedidos/ver/:id", Guard::key("pedidos.ver"),
+         pending("VerPedidosScreen", {service("PedidosService"), id()})},
+        {"/pedidos/editar/:id", Guard::key("pedidos.editar"),
+         pending("EditarPedidosScreen", {service("PedidosService"), id()})},
+    };
+}

@@ -1,0 +1,93 @@
+#include "router/route_builders.h"
+#include "router/route_table.h"
+
+using namespace route;
+
+std::vector<RouteDef> rrhhRoutes() {
+    const Arg empleado = queryInt("empleado_id");
+    return {
+        {"/empleados", Guard::key("empleados.ver"),
+         pending("EmpleadosScreen", {service("EmpleadosService"), session()})},
+        {"/empleados/nuevo", Guard::key("empleados.crear"),
+         pending("CrearEmpleadoScreen", {service("EmpleadosService")})},
+        {"/empleados/ver/:id", Guard::key("empleados.ver"),
+         pending("VerEmpleadoScreen", {service("EmpleadosService"), id()})},
+        {"/empleados/editar/:id", Guard::key("empleados.editar"),
+         pending("EditarEmpleadoScreen", {service("EmpleadosService"), id()})},
+
+        {"/departamentos", Guard::key("departamentos.ver"),
+         pending("DepartamentosScreen", {service("DepartamentosService"), session()})},
+        {"/departamentos/nuevo", Guard::key("departamentos.crear"),
+         pending("CrearDepartamentoScreen", {service("DepartamentosService")})},
+        {"/departamentos/ver/:id", Guard::key("departamentos.ver"),
+         pending("VerDepartamentoScreen", {service("DepartamentosService"), id()})},
+        {"/departamentos/editar/:id", Guard::key("departamentos.editar"),
+         pending("EditarDepartamentoScreen", {service("DepartamentosService"), id()})},
+
+        {"/puestos", Guard::key("puestos.ver"), pending("PuestosScreen", {service("PuestosService"), session()})},
+        {"/puestos/nuevo", Guard::key("puestos.crear"),
+         pending("CrearPuestoScreen", {service("PuestosService"), service("DepartamentosService")})},
+        {"/puestos/ver/:id", Guard::key("puestos.ver"), pending("VerPuestoScreen", {service("PuestosService"), id()})},
+        {"/puestos/editar/:id", Guard::key("puestos.editar"),
+         pending("EditarPuestoScreen", {service("PuestosService"), service("DepartamentosService"), id()})},
+
+        {"/contratos", Guard::key("contratos.ver"),
+         pending("ContratosScreen", {service("ContratosService"), session(), empleado})},
+        {"/contratos/nuevo", Guard::key("contratos.crear"),
+         pending("CrearContratoScreen", {service("ContratosService"), service("EmpleadosService"),
+                                         service("PuestosService"), service("MonedasService"), empleado})},
+        {"/contratos/ver/:id", Guard::key("contratos.ver"),
+         pending("VerContratoScreen", {service("ContratosService"), id()})},
+        {"/contratos/editar/:id", Guard::key("contratos.editar"),
+         pending("EditarContratoScreen", {service("ContratosService"), service("EmpleadosService"),
+                                          service("PuestosService"), service("MonedasService"), id()})},
+
+        {"/planillas", Guard::key("planillas.ver"),
+         pending("PlanillasScreen", {service("PlanillasService"), session()})},
+        {"/planillas/nuevo", Guard::key("planillas.crear"),
+         pending("CrearPlanillaScreen", {service("PlanillasService"), session()})},
+        {"/planillas/ver/:id", Guard::key("planillas.ver"),
+         pending("VerPlanillaScreen", {service("PlanillasService"), id()})},
+        {"/planillas/editar/:id", Guard::key("planillas.editar"),
+         pending("EditarPlanillaScreen", {service("PlanillasService"), id()})},
+
+        {"/asistencias", Guard::key("asistencias.ver"),
+         pending("AsistenciasScreen", {service("AsistenciasService"), session(), empleado})},
+        {"/asistencias/nuevo", Guard::key("asistencias.crear"),
+         pending("CrearAsistenciaScreen", {service("AsistenciasService"), service("EmpleadosService"), empleado})},
+        {"/asistencias/ver/:id", Guard::key("asistencias.ver"),
+         pending("VerAsistenciaScreen", {service("AsistenciasService"), id()})},
+        {"/asistencias/editar/:id", Guard::key("asistencias.editar"),
+         pending("EditarAsistenciaScreen", {service("AsistenciasService"), service("EmpleadosService"), id()})},
+
+        {"/vacaciones", Guard::key("vacaciones.ver"),
+         pending("VacacionesScreen", {service("VacacionesService"), session(), empleado})},
+        {"/vacaciones/nuevo", Guard::key("vacaciones.crear"),
+         pending("CrearVacacionScreen", {service("VacacionesService"), service("EmpleadosService"), empleado})},
+        {"/vacaciones/ver/:id", Guard::key("vacaciones.ver"),
+         pending("VerVacacionScreen", {service("VacacionesService"), id()})},
+        {"/vacaciones/editar/:id", Guard::key("vacaciones.editar"),
+         pending("EditarVacacionScreen", {service("VacacionesService"), service("EmpleadosService"), id()})},
+
+        {"/deducciones", Guard::key("deducciones.ver"),
+         pending("DeduccionesScreen", {service("DeduccionesService"), session()})},
+        {"/deducciones/nuevo", Guard::key("deducciones.crear"),
+         pending("CrearDeduccionScreen", {service("DeduccionesService")})},
+        {"/deducciones/ver/:id", Guard::key("deducciones.ver"),
+         pending("VerDeduccionScreen", {service("DeduccionesService"), id()})},
+        {"/deducciones/editar/:id", Guard::key("deducciones.editar"),
+         pending("EditarDeduccionScreen", {service("DeduccionesService"), id()})},
+
+        {"/beneficios", Guard::key("beneficios.ver"),
+         pending("BeneficiosScreen", {service("BeneficiosService"), session()})},
+        {"/beneficios/nuevo", Guard::key("beneficios.crear"),
+         pending("CrearBeneficioScreen", {service("BeneficiosService")})},
+        {"/beneficios/ver/:id", Guard::key("beneficios.ver"),
+         pending("VerBeneficioScreen", {service("BeneficiosService"), id()})},
+        {"/beneficios/editar/:id", Guard::key("beneficios.editar"),
+         pending("EditarBeneficioScreen", {service("BeneficiosService"), id()})},
+
+        {"/comisiones", Guard::key("comisiones.ver"),
+         pending("ComisionesScreen", {service("ComisionesService"), empleado})},
+    };
+}

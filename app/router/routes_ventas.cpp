@@ -1,0 +1,64 @@
+#include "router/route_builders.h"
+#include "router/route_table.h"
+
+using namespace route;
+
+namespace {
+
+QList<Arg> posServices() {
+    return {service("ProductosService"), service("ClientesService"), sharedVentas(), service("CombosService")};
+}
+
+QList<Arg> editorArgs(Arg saleId, bool layaway) {
+    QList<Arg> args = posServices();
+    args << saleId << session() << constant("venta rápida", false) << constant("apartado", layaway);
+    return args;
+}
+
+}  // namespace
+
+std::vector<RouteDef> ventasRoutes() {
+    // The sale editor holds the sale's edit lock; it is opened from the sales list's
+    // edit action, which needs "ventas.editar", so its routes need that key as well.
+    const Guard editor = Guard::key("ventas.editar");
+    return {
+        // Point of sale
+        {"/ventas/pos", Guard::key("ventas.crear"),
+         pending("PosScreen", posServices() << session() << posClienteId() << posItems())},
+        {"/apartados/nuevo", Guard::key("ventas.crear"),
+         pending("PosEditarScreen", editorArgs(constant("id", qint64(0)), true))},
+        {"/ventas/rapida", Guard::key("ventas.crear"),
+         pending("VentaRapidaScreen", {service("ProductosService"), service("ClientesService"), sharedVentas(),
+                                       session(), service("CombosService")})},
+        {"/ventas/pos/editar/:id", editor, pending("PosEditarScreen", editorArgs(id(), false))},
+        {"/apartados/editar/:id", editor, pending("PosEditarScreen", editorArgs(id(), true))},
+        {"/mesas", Guard::key("mesas.ver"), pending("MesasScreen", {service("MesasService"), session()})},
+        {"/mesas/nueva", Guard::key("mesas.crear"), pending("CrearMesaScreen", {service("MesasService")})},
+        {"/mesas/ver/:id", Guard::key("mesas.ver"),
+         pending("VerMesaScreen", {service("MesasService"), session(), id()})},
+        {"/mesas/editar/:id", Guard::key("mesas.editar"),
+         pending("EditarMesaScreen", {service("MesasService"), id()})},
+
+        // Sales documents
+        {"/ventas/factura/:id", Guard::key("ventas.ver"),
+         pending("FacturaScreen", {id(), sharedVentas(), session()})},
+        {"/ventas/factura/carta/:id", Guard::key("ventas.ver"),
+         pending("FacturaCartaScreen", {id(), sharedVentas(), service("MonedasService")}), "ventas.factura.carta"},
+        {"/ventas/factura/ruta/:id", Guard::key("ventas.ver"),
+         pending("RutaDeliveryScreen", {id(), sharedVentas()}), "ventas.factura.ruta"},
+        {"/ventas/cotizacion/pdf/:id", Guard::key("ventas.ver"),
+         pending("CotizacionPdfScreen", {id(), sharedVentas(), service("MonedasService")})},
+        {"/ventas", Guard::key("ventas.ver"),
+         pending("VentasScreen", {sharedVentas(), session(), constant("singular", QStringLiteral("Venta")),
+                                  constant("título", QStringLiteral("Ventas")),
+                                  constant("ruta nuevo", QStringLiteral("/ventas/pos")),
+                                  constant("ruta editar", QStringLiteral("/ventas/pos/editar"))})},
+        {"/apartados", Guard::key("ventas.ver"),
+         pending("VentasScreen", {sharedVentas(), session(), constant("singular", QStringLiteral("Apartado")),
+                                  constant("título", QStringLiteral("Apartados")),
+                                  constant("ruta nuevo", QStringLiteral("/apartados/nuevo")),
+                                  constant("ruta editar", QStringLiteral("/apartados/editar"))})},
+        {"/ventas/cocina", Guard::anyOf({"cocina.ver", "cocina.actualizar"}),
+         pending("CocinaScreen", {sharedVentas(), session()})},
+    };
+}

@@ -1,0 +1,421 @@
+// Resolving locations through the real route table: the tour redirect, redirect
+// chains, parameters, route data and the pages that are shown.
+#include <QCoreApplication>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <qcoro/qcorotimer.h>
+
+#include "router/pos_route_data.h"
+#include "router/route_table.h"
+#include "router/router.h"
+#include "router/router_error_page.h"
+#include "router/session_view.h"
+#include "screens/placeholder/placeholder_screen.h"
+#include "services/preferences_store.h"
+#include "support/test_registry.h"
+
+namespace {
+
+struct FakeSession : SessionView {
+    bool token = true;
+    QSet<QString> keys;
+    bool admin = false;
+    bool superTenant = false;
+
+    bool hasToken() const override { return token; }
+    bool hasPermission(const QString& key) const override { return token && keys.contains(key); }
+    bool hasRole() const override { return token && admin; }
+    bool isMasterTenantAdmin() const override { return hasRole() && superTenant; }
+};
+
+// A router over the application's table with the tour redirect, as MyApp makes it.
+struct AppRouter {
+    FakeSession session;
+    AppContext app;
+    std::unique_ptr<Router> router;
+
+    AppRouter() {
+        app.sessionView = &session;
+        const SessionView* view = &session;
+        router = std::make_unique<Router>(buildRouteTable(), app, [view](const RouteState& state) {
+            return tourRedirect(view, state);
+        });
+    }
+
+    Resolution resolve(const QString& location, const QVariant& extra = {}) {
+        return QCoro::waitFor(router->resolve(location, extra));
+    }
+    QWidget* open(const QString& location, const QVariant& extra = {}) {
+        QCoro::waitFor(router->navigate(location, extra));
+        return router->currentPage();
+    }
+    PlaceholderScreen* placeholder(const QString& location, const QVariant& extra = {}) {
+        QWidget* page = open(location, extra);
+        if (!page) return nullptr;
+        if (auto* p = qobject_cast<PlaceholderScreen*>(page)) return p;
+        return page->findChild<PlaceholderScreen*>();
+    }
+};
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+class RouterResolutionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { PreferencesStore::instance().remove(QString::fromLatin1(kTourViewedPreference)); }
+    void cleanup() { flushDeletes(); }
+
+    void tourSendsAnAdministratorFromHomeOnly() {
+        AppRouter r;
+        r.session.admin = true;
+        r.session.keys = {QStringLiteral("ventas.ver")};
+
+        QCOMPARE(r.resolve(QStringLiteral("/")).location(), QStringLiteral("/configuracion/tour-kernova"));
+        QCOMPARE(r.resolve(QString()).location(), QStringLiteral("/configuracion/tour-kernova"));
+        QCOMPARE(r.resolve(QStringLiteral("/ventas")).location(), QStringLiteral("/ventas"));
+
+        PreferencesStore::instance().setBool(QString::fromLatin1(kTourViewedPreference), false);
+        QCOMPARE(r.resolve(QStringLiteral("/")).location(), QStringLiteral("/configuracion/tour-kernova"));
+
+        PreferencesStore::instance().setBool(QString::fromLatin1(kTourViewedPreference), true);
+        const Resolution home = r.resolve(QStringLiteral("/"));
+        QCOMPARE(home.outcome, Resolution::Outcome::Page);
+        QCOMPARE(home.location(), QStringLiteral("/"));
+    }
+
+    void tourIgnoresUsersWhoAreNotAdministrators() {
+        AppRouter r;
+        QCOMPARE(r.resolve(QStringLiteral("/")).location(), QStringLiteral("/"));
+        PreferencesStore::instance().setBool(QString::fromLatin1(kTourViewedPreference), true);
+        QCOMPARE(r.resolve(QStringLiteral("/")).location(), QStringLiteral("/"));
+    }
+
+    void aRefusedKeyLandsHomeAndThenOnTheTour() {
+        AppRouter r;
+        r.session.admin = true;
+        const Resolution res = r.resolve(QStringLiteral("/ventas"));
+        QCOMPARE(res.location(), QStringLiteral("/configuracion/tour-kernova"));
+        QCOMPARE(res.chain, (QStringList{"/ventas", "/", "/configuracion/tour-kernova"}));
+
+        r.session.admin = false;
+        QCOMPARE(r.resolve(QStringLiteral("/ventas")).location(), QStringLiteral("/"));
+    }
+
+    void profitsNeedAllThreeKeys() {
+        AppRouter r;
+        PreferencesStore::instance().setBool(QString::fromLatin1(kTourViewedPreference), true);
+        r.session.keys = {QStringLiteral("ventas.ver"), QStringLiteral("gastos.ver")};
+        QCOMPARE(r.resolve(QStringLiteral("/reportes/ganancias")).location(), QStringLiteral("/"));
+        r.session.keys.insert(QStringLiteral("compras.ver"));
+        QCOMPARE(r.resolve(QStringLiteral("/reportes/ganancias")).location(), QStringLiteral("/reportes/ganancias"));
+    }
+
+    void purchaseEditAlwaysGoesHome() {
+        AppRouter r;
+        r.session.keys = {QStringLiteral("compras.ver"), QStringLiteral("compras.editar"),
+                          QStringLiteral("compras.crear")};
+        QCOMPARE(r.resolve(QStringLiteral("/compras/editar/5")).location(), QStringLiteral("/"));
+
+        r.session.token = false;
+        const Resolution out = r.resolve(QStringLiteral("/compras/editar/5"));
+        QCOMPARE(out.location(), QStringLiteral("/login?reason=unauthorized"));
+        QCOMPARE(out.chain, (QStringList{"/compras/editar/5", "/", "/login?reason=unauthorized"}));
+        QCOMPARE(out.outcome, Resolution::Outcome::Page);
+        QCOMPARE(out.route->pattern, QStringLiteral("/login"));
+    }
+
+    void withoutSessionHomeGoesToLoginWithTheReason() {
+        AppRouter r;
+        r.session.token = false;
+        r.session.admin = true;  // a stale role must not start the tour
+        QCOMPARE(r.resolve(QStringLiteral("/")).location(), QStringLiteral("/login?reason=unauthorized"));
+        QCOMPARE(r.resolve(QStringLiteral("/productos")).location(), QStringLiteral("/login"));
+        QCOMPARE(r.resolve(QStringLiteral("/login")).location(), QStringLiteral("/login"));
+        QCOMPARE(r.resolve(QStringLiteral("/registro-empresa")).location(), QStringLiteral("/registro-empresa"));
+    }
+
+    void theOperatorConsoleNeedsTheSuperTenant() {
+        AppRouter r;
+        r.session.admin = true;
+        PreferencesStore::instance().setBool(QString::fromLatin1(kTourViewedPreference), true);
+        QCOMPARE(r.resolve(QStringLiteral("/master/tenants")).location(), QStringLiteral("/"));
+        r.session.superTenant = true;
+        QCOMPARE(r.resolve(QStringLiteral("/master/tenants")).location(), QStringLiteral("/master/tenants"));
+        r.session.token = false;
+        QCOMPARE(r.resolve(QStringLiteral("/master/notificaciones")).location(), QStringLiteral("/login"));
+    }
+
+    void theSaleEditorNeedsASessionAndTheEditKey() {
+        AppRouter r;
+        r.session.keys = {QStringLiteral("ventas.ver"), QStringLiteral("ventas.crear")};
+        QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/"));
+        QCOMPARE(r.resolve(QStringLiteral("/apartados/editar/9")).location(), QStringLiteral("/"));
+        r.session.keys.insert(QStringLiteral("ventas.editar"));
+        PlaceholderScreen* editor = r.placeholder(QStringLiteral("/apartados/editar/9"));
+        QVERIFY(editor);
+        QCOMPARE(editor->screenName(), QStringLiteral("PosEditarScreen"));
+        QCOMPARE(editor->argument(QStringLiteral("id")).toLongLong(), 9);
+        QCOMPARE(editor->argument(QStringLiteral("apartado")).toBool(), true);
+        r.session.token = false;
+        QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/login"));
+    }
+
+    void routeDataReachesThePointOfSale() {
+        AppRouter r;
+        r.session.keys = {QStringLiteral("ventas.crear")};
+        const QVariantList items{QVariantMap{{"producto_id", 3}, {"cantidad", 2.0}, {"precio", 50.0}}};
+
+        PlaceholderScreen* pos = r.placeholder(QStringLiteral("/ventas/pos"), PosRouteData::make(5, items));
+        QVERIFY(pos);
+        QCOMPARE(pos->screenName(), QStringLiteral("PosScreen"));
+        QCOMPARE(pos->argument(QStringLiteral("cliente_id")).toLongLong(), 5);
+        QCOMPARE(pos->argument(QStringLiteral("items")).toList(), items);
+        QCOMPARE(pos->argument(QStringLiteral("VentasService")).toString(), QStringLiteral("compartido"));
+
+        // No route data: an empty cart without a customer.
+        pos = r.placeholder(QStringLiteral("/ventas/pos"));
+        QVERIFY(pos);
+        QVERIFY(pos->hasArgument(QStringLiteral("cliente_id")));
+        QVERIFY(pos->argument(QStringLiteral("cliente_id")).isNull());
+        QVERIFY(pos->argument(QStringLiteral("items")).isNull());
+
+        // A sale without customer.
+        pos = r.placeholder(QStringLiteral("/ventas/pos"), PosRouteData::make(std::nullopt, items));
+        QVERIFY(pos);
+        QVERIFY(pos->argument(QStringLiteral("cliente_id")).isNull());
+        QCOMPARE(pos->argument(QStringLiteral("items")).toList().size(), 1);
+
+        // Data of another form is not a cart: the router's page, not a crash.
+        QWidget* page = r.open(QStringLiteral("/ventas/pos"), QVariant(QStringLiteral("carrito")));
+        auto* error = qobject_cast<RouterErrorPage*>(page);
+        QVERIFY(error);
+        QCOMPARE(error->kind(), RouterErrorPage::Kind::BuildFailed);
+    }
+
+    void aMalformedIdEndsOnTheRoutersPage() {
+        AppRouter r;
+        r.session.keys = {QStringLiteral("productos.editar")};
+        QWidget* page = r.open(QStringLiteral("/productos/editar/abc"));
+        auto* error = qobject_cast<RouterErrorPage*>(page);
+        QVERIFY(error);
+        QCOMPARE(error->kind(), RouterErrorPage::Kind::BuildFailed);
+        QVERIFY(error->detail().contains(QStringLiteral("abc")));
+        QCOMPARE(r.router->currentLocation(), QStringLiteral("/productos/editar/abc"));
+
+        // The guard still comes first: signed out, the malformed id goes to login.
+        r.session.token = false;
+        QCOMPARE(r.resolve(QStringLiteral("/productos/editar/abc")).location(), QStringLiteral("/login"));
+
+        // A number too large for an id is not an id either.
+        r.session.token = true;
+        page = r.open(QStringLiteral("/productos/editar/99999999999999999999"));
+        QVERIFY(qobject_cast<RouterErrorPage*>(page));
+    }
+
+    void anUnknownPathShowsNotFound() {
+        AppRouter r;
+        for (const QString& path : {QStringLiteral("/cuentas-bancarias"), QStringLiteral("/roles/ver/3"),
+                                    QStringLiteral("/productos/editar"), QStringLiteral("/PRODUCTOS")}) {
+            const Resolution res = r.resolve(path);
+            QCOMPARE(res.outcome, Resolution::Outcome::NotFound);
+            auto* error = qobject_cast<RouterErrorPage*>(r.open(path));
+            QVERIFY2(error, qPrintable(path));
+            QCOMPARE(error->kind(), RouterErrorPage::Kind::NotFound);
+            QCOMPARE(error->title(), QStringLiteral("Página no encontrada"));
+        }
+    }
+
+    void queryAndTextParametersAreTyped() {
+        AppRouter r;
+        r.session.keys = {QStringLiteral("contratos.ver"), QStringLiteral("productos.crear"),
+                          QStringLiteral("vacaciones.crear"), QStringLiteral("damaged_stock.editar"),
+                          QStringLiteral("transferencias.ver")};
+        const QString empleado = QStringLiteral("empleado_id");
+
+        QCOMPARE(r.placeholder(QStringLiteral("/contratos?empleado_id=12"))->argument(empleado).toLongLong(), 12);
+        QVERIFY(r.placeholder(QStringLiteral("/contratos?empleado_id=abc"))->argument(empleado).isNull());
+        QVERIFY(r.placeholder(QStringLiteral("/contratos"))->argument(empleado).isNull());
+        QCOMPARE(r.placeholder(QStringLiteral("/vacaciones/nuevo?empleado_id=4"))->argument(empleado).toLongLong(), 4);
+        QVERIFY(r.placeholder(QStringLiteral("/productos/nuevo?duplicar="))->argument(QStringLiteral("duplicar")).isNull());
+        QCOMPARE(r.placeholder(QStringLiteral("/productos/nuevo?duplicar=31"))
+                     ->argument(QStringLiteral("duplicar")).toLongLong(), 31);
+
+        // These two ids stay text, whatever they hold.
+        QCOMPARE(r.placeholder(QStringLiteral("/damaged-stock/resolver/ab-3"))->argument(QStringLiteral("id")).toString(),
+                 QStringLiteral("ab-3"));
+        QCOMPARE(r.placeholder(QStringLiteral("/inventario/transferencias/L%207/pdf"))
+                     ->argument(QStringLiteral("loteId")).toString(),
+                 QStringLiteral("L 7"));
+    }
+
+    void goReplacesAndPushStacks() {
+        AppRouter r;
+        r.session.keys = {QStringLiteral("clientes.ver"), QStringLiteral("ventas.ver")};
+        Navigator::setInstance(r.router.get());
+
+        QCoro::waitFor(r.router->navigate(QStringLiteral("/clientes")));
+        QCOMPARE(r.router->depth(), 1);
+        QVERIFY(!r.router->canPop());
+        QPointer<QWidget> first = r.router->currentPage();
+
+        QCoro::waitFor(r.router->navigate(QStringLiteral("/clientes/ver/3"), {}, true));
+        QCOMPARE(r.router->depth(), 2);
+        QVERIFY(r.router->canPop());
+        QCOMPARE(r.router->currentLocation(), QStringLiteral("/clientes/ver/3"));
+
+        r.router->pop();
+        flushDeletes();
+        QCOMPARE(r.router->currentLocation(), QStringLiteral("/clientes"));
+        QCOMPARE(r.router->currentPage(), first.data());
+        QCOMPARE(r.router->view()->currentWidget(), first.data());
+
+        r.router->go(QStringLiteral("/ventas"));
+        flushDeletes();
+        QCOMPARE(r.router->depth(), 1);
+        QCOMPARE(Navigator::instance()->currentLocation(), QStringLiteral("/ventas"));
+        QVERIFY(first.isNull());  // a replaced page ends, with the objects it kept
+
+        r.router->pop();  // nothing under the only page
+        QCOMPARE(r.router->depth(), 1);
+        r.router.reset();
+        QVERIFY(Navigator::instance() == nullptr);
+    }
+};
+
+// The mechanics on small tables of their own.
+class RouterMechanicsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { flushDeletes(); }
+
+    void aRedirectChainLongerThanTheLimitIsAnError() {
+        FakeSession session;
+        AppContext app;
+        app.sessionView = &session;
+        // "/r/N" redirects to "/r/N-1"; "/r/0" is shown.
+        std::vector<RouteDef> table;
+        table.push_back({"/r/:n", Guard::none(), [](PageContext&) -> QWidget* { return new QWidget; }});
+        TopRedirect step = [](const RouteState& state) -> QCoro::Task<std::optional<QString>> {
+            const qint64 n = state.intParam(QStringLiteral("n"));
+            return [](qint64 n) -> QCoro::Task<std::optional<QString>> {
+                if (n <= 0) co_return std::nullopt;
+                co_return QStringLiteral("/r/%1").arg(n - 1);
+            }(n);
+        };
+        Router router(std::move(table), app, step);
+
+        Resolution five = QCoro::waitFor(router.resolve(QStringLiteral("/r/5")));
+        QCOMPARE(five.outcome, Resolution::Outcome::Page);
+        QCOMPARE(five.location(), QStringLiteral("/r/0"));
+
+        Resolution six = QCoro::waitFor(router.resolve(QStringLiteral("/r/6")));
+        QCOMPARE(six.outcome, Resolution::Outcome::RedirectLimit);
+        QCoro::waitFor(router.navigate(QStringLiteral("/r/6")));
+        auto* error = qobject_cast<RouterErrorPage*>(router.currentPage());
+        QVERIFY(error);
+        QCOMPARE(error->kind(), RouterErrorPage::Kind::TooManyRedirects);
+    }
+
+    void aRedirectLoopIsAnError() {
+        FakeSession session;
+        AppContext app;
+        app.sessionView = &session;
+        std::vector<RouteDef> table;
+        auto page = [](PageContext&) -> QWidget* { return new QWidget; };
+        table.push_back({"/a", Guard::none(), page});
+        table.push_back({"/b", Guard::none(), page});
+        TopRedirect flip = [](const RouteState& state) -> QCoro::Task<std::optional<QString>> {
+            return [](QString path) -> QCoro::Task<std::optional<QString>> {
+                co_return path == QLatin1String("/a") ? QStringLiteral("/b") : QStringLiteral("/a");
+            }(state.location.path);
+        };
+        Router router(std::move(table), app, flip);
+        const Resolution res = QCoro::waitFor(router.resolve(QStringLiteral("/a")));
+        QCOMPARE(res.outcome, Resolution::Outcome::RedirectLoop);
+        QCOMPARE(res.chain, (QStringList{"/a", "/b", "/a"}));
+    }
+
+    void theLatestNavigationWins() {
+        FakeSession session;
+        AppContext app;
+        app.sessionView = &session;
+        std::vector<RouteDef> table;
+        auto page = [](PageContext&) -> QWidget* { return new QWidget; };
+        table.push_back({"/slow", Guard::none(), page});
+        table.push_back({"/fast", Guard::none(), page});
+        TopRedirect wait = [](const RouteState& state) -> QCoro::Task<std::optional<QString>> {
+            return [](QString path) -> QCoro::Task<std::optional<QString>> {
+                if (path == QLatin1String("/slow")) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+                co_return std::nullopt;
+            }(state.location.path);
+        };
+        Router router(std::move(table), app, wait);
+        QStringList shown;
+        connect(&router, &Router::pageShown, this, [&](const QString& where) { shown << where; });
+
+        router.go(QStringLiteral("/slow"));
+        QCoro::waitFor(router.navigate(QStringLiteral("/fast")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 200);
+        QTest::qWait(60);  // let the slow one finish: it must not land
+        QCOMPARE(shown, QStringList{QStringLiteral("/fast")});
+        QCOMPARE(router.currentLocation(), QStringLiteral("/fast"));
+    }
+
+    void thePageKeepsItsObjectsUntilItEnds() {
+        FakeSession session;
+        AppContext app;
+        app.sessionView = &session;
+        static int alive = 0;
+        struct Tracker {
+            Tracker() { ++alive; }
+            ~Tracker() { --alive; }
+        };
+        std::vector<RouteDef> table;
+        table.push_back({"/x", Guard::none(), [](PageContext& context) -> QWidget* {
+                             context.make<Tracker>();
+                             context.make<Tracker>();
+                             return new QWidget;
+                         }});
+        table.push_back({"/y", Guard::none(), [](PageContext&) -> QWidget* { return new QWidget; }});
+        table.push_back({"/bad/:id", Guard::none(), [](PageContext& context) -> QWidget* {
+                             context.make<Tracker>();
+                             context.id();
+                             return new QWidget;
+                         }});
+        Router router(std::move(table), app, {});
+        QCoro::waitFor(router.navigate(QStringLiteral("/x")));
+        QCOMPARE(alive, 2);
+        QCoro::waitFor(router.navigate(QStringLiteral("/y")));
+        flushDeletes();
+        QCOMPARE(alive, 0);
+        QCoro::waitFor(router.navigate(QStringLiteral("/bad/zz")));
+        QCOMPARE(alive, 0);  // a page that failed to build releases what it made
+        QVERIFY(qobject_cast<RouterErrorPage*>(router.currentPage()));
+    }
+
+    void locationsParseAndPrint() {
+        const RouteLocation loc = RouteLocation::parse(QStringLiteral("productos/ver/5?busqueda=caf%C3%A9+negro&page=2#top"));
+        QCOMPARE(loc.path, QStringLiteral("/productos/ver/5"));
+        QCOMPARE(loc.queryValue(QStringLiteral("busqueda")).value_or(QString()), QStringLiteral("café negro"));
+        QCOMPARE(loc.queryValue(QStringLiteral("page")).value_or(QString()), QStringLiteral("2"));
+        QVERIFY(!loc.queryValue(QStringLiteral("orden")));
+        QCOMPARE(RouteLocation::parse(loc.toString()).queryValue(QStringLiteral("busqueda")).value_or(QString()),
+                 QStringLiteral("café negro"));
+        QCOMPARE(RouteLocation::parse(QString()).path, QStringLiteral("/"));
+
+        QCOMPARE(parseRouteInt(u"42"), std::optional<qint64>(42));
+        QCOMPARE(parseRouteInt(u"-3"), std::optional<qint64>(-3));
+        QVERIFY(!parseRouteInt(u""));
+        QVERIFY(!parseRouteInt(u"4.5"));
+        QVERIFY(!parseRouteInt(u"12abc"));
+        QVERIFY(!parseRouteInt(u"-"));
+        QVERIFY(!parseRouteInt(u"99999999999999999999"));
+    }
+};
+
+VOK_TEST(RouterResolutionTest)
+VOK_TEST(RouterMechanicsTest)
+#include "router_tests.moc"
