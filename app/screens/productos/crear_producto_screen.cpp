@@ -1,0 +1,191 @@
+#include "screens/productos/crear_producto_screen.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "screens/productos/producto_form.h"
+#include "screens/productos/producto_form_notify.h"
+#include "screens/productos/producto_form_screen_common.h"
+#include "services/productos_service.h"
+
+using namespace productos_form;
+
+CrearProductoScreen::CrearProductoScreen(ProductosService& service, std::optional<int> duplicarId, QWidget* parent)
+    : QWidget(parent), service_(service), duplicarId_(duplicarId) {
+    ProductoForm::Handlers h;
+    h.onSucursalChanged = [this](const QString& id) { onSucursalChanged(id); };
+    h.onCategoriaChanged = [this](const QString& id) { cargarAtributosPorCategoria(id); };
+    h.onPickFoto = [this](const QString& source) { seleccionarFoto(source); };
+    h.onGuardar = [this] { guardar(); };
+    h.onVolver = [] { volverALista(); };
+    form_ = new ProductoForm(Modo::Crear, h, this);
+    form_->setTitle(duplicarId_ ? QStringLiteral("Duplicar Producto") : QStringLiteral("Nuevo Producto"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form_);
+    cargarForaneas();
+    if (duplicarId_) cargarProductoParaDuplicar(*duplicarId_);
+}
+
+CrearProductoScreen::~CrearProductoScreen() = default;
+
+QCoro::Task<void> CrearProductoScreen::cargarActividadEconomica() {
+    QPointer<CrearProductoScreen> self(this);
+    try {
+        const Json reply = co_await obtenerEmpresa(service_.client());
+        if (!self) co_return;
+        form_->state().restaurante = esRestaurante(empresaDeRespuesta(reply));
+    } catch (...) {
+        if (!self) co_return;
+        form_->state().restaurante = false;
+    }
+    form_->rebuild();
+}
+
+QCoro::Task<void> CrearProductoScreen::cargarForaneas() {
+    QPointer<CrearProductoScreen> self(this);
+    cargarActividadEconomica();
+    try {
+        const Json tablas = co_await service_.obtenerTablasForaneas();
+        if (!self) co_return;
+        auto& s = form_->state();
+        for (const char* key : {"sucursales", "categorias", "marcas", "impuestos", "unidades", "atributos", "proveedores"}) {
+            if (const Json* v = member(tablas, key); v && !v->is_array())
+                throw std::runtime_error(std::string("la lista ") + key + " no es una lista");
+        }
+        // A branch chosen meanwhile (a copy) keeps its own ingredient list.
+        aplicarTablas(s, tablas, !s.sucursalId.has_value());
+        form_->refreshFromState();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        form_->toast(true, QStringLiteral("Error foráneas: ") + productoErrorText(e));
+    }
+}
+
+QCoro::Task<void> CrearProductoScreen::cargarProductoParaDuplicar(int id) {
+    QPointer<CrearProductoScreen> self(this);
+    form_->state().saving = true;
+    form_->rebuild();
+    try {
+        const Json reply = co_await service_.obtenerProducto(id);
+        if (!self) co_return;
+        auto& s = form_->state();
+        if (!productoDeRespuesta(reply).is_object()) throw std::runtime_error("la respuesta no contiene el producto");
+        cargarDuplicado(s, reply);
+        form_->refreshFromState();
+        if (auto branch = parseIntText(s.sucursalId.value_or(QString()))) {
+            co_await cargarIngredientesPorSucursal(*branch, false);
+            if (!self) co_return;
+        }
+        co_await cargarAtributosPorCategoria(s.categoriaId.value_or(QString()));
+        if (!self) co_return;
+        ensureSelectedIngredientesPresent(form_->state());
+        form_->refreshFromState();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        form_->toast(true, QStringLiteral("Error al duplicar producto: ") + productoErrorText(e));
+    }
+    if (!self) co_return;
+    form_->state().saving = false;
+    form_->rebuild();
+}
+
+void CrearProductoScreen::onSucursalChanged(const QString& id) {
+    auto& s = form_->state();
+    s.sucursalId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    if (auto branch = parseIntText(id)) {
+        cargarIngredientesPorSucursal(*branch, true);
+    } else {
+        s.ingredientes = Json::array();
+        s.receta.clear();
+        form_->rebuild();
+    }
+}
+
+QCoro::Task<void> CrearProductoScreen::cargarIngredientesPorSucursal(int sucursalId, bool clearSelection) {
+    QPointer<CrearProductoScreen> self(this);
+    try {
+        const Json r = co_await service_.obtenerTablasForaneas(sucursalId);
+        if (!self) co_return;
+        auto& s = form_->state();
+        const Json* ing = member(r, "ingredientes");
+        s.ingredientes = ing && ing->is_array() ? *ing : Json::array();
+        if (const Json* a = member(r, "atributos"); a && a->is_array()) s.atributos = *a;
+        if (const Json* a = member(r, "atributos_sugeridos"); a && a->is_array()) {
+            s.atributosSugeridos.clear();
+            for (const auto& x : *a) s.atributosSugeridos.append(jsonText(x));
+        }
+        if (clearSelection) s.receta.clear();
+        else ensureSelectedIngredientesPresent(s);
+        form_->rebuild();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        form_->toast(true, QStringLiteral("Error cargando ingredientes: ") + productoErrorText(e));
+    }
+}
+
+QCoro::Task<void> CrearProductoScreen::cargarAtributosPorCategoria(QString categoriaId) {
+    QPointer<CrearProductoScreen> self(this);
+    auto& s0 = form_->state();
+    if (!categoriaId.isEmpty()) s0.categoriaId = categoriaId;
+    const auto branch = parseIntText(s0.sucursalId.value_or(QString()));
+    const auto category = parseIntText(categoriaId.isEmpty() ? s0.categoriaId.value_or(QString()) : categoriaId);
+    try {
+        const Json r = co_await service_.obtenerTablasForaneas(branch, category);
+        if (!self) co_return;
+        auto& s = form_->state();
+        if (const Json* a = member(r, "atributos"); a && a->is_array()) s.atributos = *a;
+        s.atributosSugeridos.clear();
+        if (const Json* a = member(r, "atributos_sugeridos"); a && a->is_array())
+            for (const auto& x : *a) s.atributosSugeridos.append(jsonText(x));
+        form_->rebuild();
+    } catch (...) {
+        // The suggestions are a convenience; a failed reload leaves the form as it is.
+    }
+}
+
+QCoro::Task<void> CrearProductoScreen::seleccionarFoto(QString source) {
+    QPointer<CrearProductoScreen> self(this);
+    try {
+        std::optional<ImageData> picked;
+        if (source == QLatin1String("gallery")) picked = co_await imageService_.pickImageFromGallery();
+        else if (source == QLatin1String("camera")) picked = co_await imageService_.pickImageFromCamera();
+        else picked = co_await imageService_.pickImageFromFile();
+        if (!self || !picked) co_return;
+        form_->state().foto = *picked;
+        form_->rebuild();
+        form_->toast(false, QStringLiteral("Imagen cargada: ") + QString::number(picked->sizeInKB(), 'f', 2) + QStringLiteral(" KB"));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        form_->toast(true, QStringLiteral("Error al cargar imagen: ") + productoErrorText(e));
+    }
+}
+
+QCoro::Task<void> CrearProductoScreen::guardar() {
+    QPointer<CrearProductoScreen> self(this);
+    auto& s = form_->state();
+    if (s.saving) co_return;  // one save at a time
+    if (!form_->validateFields()) co_return;
+    const QString problem = validarGuardado(s, Modo::Crear);
+    if (!problem.isEmpty()) {
+        form_->toast(true, problem);
+        co_return;
+    }
+    s.saving = true;
+    form_->rebuild();
+    const FormBody body = construirBodyCrear(s);
+    try {
+        co_await service_.agregarProducto(toMultipart(body));
+        if (!self) co_return;
+        form_->toast(false, QStringLiteral("Producto creado"));
+        form_->state().saving = false;
+        emit saved();
+        volverALista();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        form_->toast(true, productoApiErrorText(e, QStringLiteral("Error al crear producto")));
+    }
+    form_->state().saving = false;
+    form_->rebuild();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// "/productos/nuevo": creates a product, from scratch or as a copy of another one.
+
+#include <optional>
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "services/image_service.h"
+
+class ProductoForm;
+class ProductosService;
+
+class CrearProductoScreen : public QWidget {
+    Q_OBJECT
+public:
+    CrearProductoScreen(ProductosService& service, std::optional<int> duplicarId = std::nullopt,
+                        QWidget* parent = nullptr);
+    ~CrearProductoScreen() override;
+
+    ProductoForm* form() const { return form_; }
+    ImageService& imageService() { return imageService_; }
+
+    QCoro::Task<void> guardar();
+    QCoro::Task<void> seleccionarFoto(QString source);
+    QCoro::Task<void> cargarIngredientesPorSucursal(int sucursalId, bool clearSelection = true);
+    QCoro::Task<void> cargarAtributosPorCategoria(QString categoriaId);
+
+signals:
+    void saved();
+
+private:
+    QCoro::Task<void> cargarForaneas();
+    QCoro::Task<void> cargarActividadEconomica();
+    QCoro::Task<void> cargarProductoParaDuplicar(int id);
+    void onSucursalChanged(const QString& id);
+
+    ProductosService& service_;
+    std::optional<int> duplicarId_;
+    ImageService imageService_;
+    ProductoForm* form_ = nullptr;
+};

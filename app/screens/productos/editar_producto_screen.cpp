@@ -1,0 +1,184 @@
+#include "screens/productos/editar_producto_screen.h"
+
+#include <QVBoxLayout>
+
+#include "screens/productos/catalogo_imagenes_dialog.h"
+#include "screens/productos/producto_form.h"
+#include "screens/productos/producto_form_notify.h"
+#include "screens/productos/producto_form_screen_common.h"
+#include "services/api_client.h"
+#include "services/productos_service.h"
+
+using namespace productos_form;
+
+EditarProductoScreen::EditarProductoScreen(ProductosService& service, int productoId, QWidget* parent)
+    : QWidget(parent), service_(service), productoId_(productoId) {
+    ProductoForm::Handlers h;
+    h.onCategoriaChanged = [this](const QString& id) { cargarAtributosPorCategoria(id); };
+    h.onPickFoto = [this](const QString& source) { seleccionarFoto(source); };
+    h.onGuardar = [this] { guardar(); };
+    h.onVolver = [] { volverALista(); };
+    h.onConfigurarCatalogo = [this] { abrirCatalogoModal(); };
+    form_ = new ProductoForm(Modo::Editar, h, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form_);
+    cargarForaneasYProducto();
+}
+
+EditarProductoScreen::~EditarProductoScreen() = default;
+
+QCoro::Task<void> EditarProductoScreen::cargarForaneasYProducto() {
+    QPointer<EditarProductoScreen> self(this);
+    try {
+        const Json tablas = co_await service_.obtenerTablasForaneas();
+        if (!self) co_return;
+        const Json reply = co_await service_.obtenerProducto(productoId_);
+        if (!self) co_return;
+        const Json empresa = co_await obtenerEmpresa(service_.client());
+        if (!self) co_return;
+        auto& s = form_->state();
+        const QString problem = cargarEdicion(s, reply, tablas, empresa);
+        if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
+        if (auto branch = parseIntText(s.sucursalId.value_or(QString()))) {
+            co_await cargarIngredientesPorSucursal(*branch);
+            if (!self) co_return;
+        }
+        co_await cargarAtributosPorCategoria(QString());
+        if (!self) co_return;
+        ensureSelectedIngredientesPresent(form_->state());
+        form_->state().loading = false;
+        form_->refreshFromState();
+        if (!form_->state().fotoActual.isEmpty())
+            cargarFotoActual(fotoUrl(ApiClient::baseUrl(), form_->state().fotoActual));
+        emit loaded();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        auto& s = form_->state();
+        s.loading = false;
+        // Saving now would overwrite the stored product with what little was read.
+        s.cargaIncompleta = true;
+        s.motivoCargaIncompleta = QStringLiteral("No se pudo cargar el producto completo; no se puede actualizar. "
+                                                 "Vuelve a abrir el producto para intentarlo de nuevo.");
+        form_->refreshFromState();
+        form_->toast(true, QStringLiteral("Error al cargar: ") + productoErrorText(e));
+        emit loaded();
+    }
+}
+
+QCoro::Task<void> EditarProductoScreen::cargarFotoActual(QString url) {
+    QPointer<EditarProductoScreen> self(this);
+    try {
+        HttpResponse r = co_await service_.client().get(url);
+        if (!self || form_->state().foto) co_return;
+        form_->showPreviewBytes(r.raw);
+    } catch (...) {
+        if (!self || form_->state().foto) co_return;
+        form_->showPreviewBytes({});  // the placeholder
+    }
+}
+
+QCoro::Task<void> EditarProductoScreen::cargarIngredientesPorSucursal(int sucursalId) {
+    QPointer<EditarProductoScreen> self(this);
+    try {
+        const Json r = co_await service_.obtenerTablasForaneas(sucursalId);
+        if (!self) co_return;
+        auto& s = form_->state();
+        const Json* ing = member(r, "ingredientes");
+        s.ingredientes = ing && ing->is_array() ? *ing : Json::array();
+        ensureSelectedIngredientesPresent(s);
+        form_->rebuild();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        form_->toast(true, QStringLiteral("Error cargando ingredientes: ") + productoErrorText(e));
+    }
+}
+
+QCoro::Task<void> EditarProductoScreen::cargarAtributosPorCategoria(QString categoriaId) {
+    QPointer<EditarProductoScreen> self(this);
+    auto& s0 = form_->state();
+    const auto branch = parseIntText(s0.sucursalId.value_or(QString()));
+    const auto category = parseIntText(categoriaId.isEmpty() ? s0.categoriaId.value_or(QString()) : categoriaId);
+    try {
+        const Json r = co_await service_.obtenerTablasForaneas(branch, category);
+        if (!self) co_return;
+        auto& s = form_->state();
+        if (const Json* a = member(r, "atributos"); a && a->is_array()) s.atributos = *a;
+        s.atributosSugeridos.clear();
+        if (const Json* a = member(r, "atributos_sugeridos"); a && a->is_array())
+            for (const auto& x : *a) s.atributosSugeridos.append(jsonText(x));
+        if (!s.loading) form_->rebuild();
+    } catch (...) {
+        // Silent: the attribute rows stay as they are.
+    }
+}
+
+QCoro::Task<void> EditarProductoScreen::seleccionarFoto(QString source) {
+    QPointer<EditarProductoScreen> self(this);
+    try {
+        std::optional<ImageData> picked;
+        if (source == QLatin1String("gallery")) picked = co_await imageService_.pickImageFromGallery();
+        else if (source == QLatin1String("camera")) picked = co_await imageService_.pickImageFromCamera();
+        else picked = co_await imageService_.pickImageFromFile();
+        if (!self || !picked) co_return;
+        form_->state().foto = *picked;
+        form_->rebuild();
+        form_->toast(false, QStringLiteral("Imagen cargada: ") + QString::number(picked->sizeInKB(), 'f', 2) + QStringLiteral(" KB"));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        form_->toast(true, QStringLiteral("Error al cargar imagen: ") + productoErrorText(e));
+    }
+}
+
+QCoro::Task<void> EditarProductoScreen::guardar() {
+    QPointer<EditarProductoScreen> self(this);
+    auto& s = form_->state();
+    if (s.saving || s.loading) co_return;
+    if (s.cargaIncompleta) {
+        form_->toast(true, s.motivoCargaIncompleta);
+        co_return;
+    }
+    if (!form_->validateFields()) co_return;
+    const QString problem = validarGuardado(s, Modo::Editar);
+    if (!problem.isEmpty()) {
+        form_->rebuild();  // a row mapped by the availability check shows its new ingredient
+        form_->toast(true, problem);
+        co_return;
+    }
+    s.saving = true;
+    form_->rebuild();
+    const FormBody body = construirBodyEditar(s);
+    if (!body.error.isEmpty()) {
+        s.saving = false;
+        form_->rebuild();
+        form_->toast(true, body.error);
+        co_return;
+    }
+    try {
+        co_await service_.editarProducto(productoId_, toMultipart(body));
+        if (!self) co_return;
+        form_->toast(false, QStringLiteral("Producto actualizado"));
+        form_->state().saving = false;
+        emit saved();
+        volverALista();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        form_->toast(true, productoApiErrorText(e, QStringLiteral("Error al actualizar producto")));
+    }
+    form_->state().saving = false;
+    form_->rebuild();
+}
+
+CatalogoImagenesDialog* EditarProductoScreen::abrirCatalogoModal() {
+    if (catalogoDialog_) return catalogoDialog_;
+    auto* dialog = new CatalogoImagenesDialog(*form_, service_, imageService_, productoId_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    catalogoDialog_ = dialog;
+    connect(dialog, &QDialog::finished, this, [this] {
+        // However the dialog closes, the card shows the current flag and count.
+        form_->refreshFromState();
+    });
+    dialog->open();
+    return dialog;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// "/productos/editar/:id": changes an existing product; its catalogue pictures are
+// managed at once from the "Configurar catalogo" dialog.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "services/image_service.h"
+
+class CatalogoImagenesDialog;
+class ProductoForm;
+class ProductosService;
+
+class EditarProductoScreen : public QWidget {
+    Q_OBJECT
+public:
+    EditarProductoScreen(ProductosService& service, int productoId, QWidget* parent = nullptr);
+    ~EditarProductoScreen() override;
+
+    ProductoForm* form() const { return form_; }
+    ImageService& imageService() { return imageService_; }
+    int productoId() const { return productoId_; }
+    ProductosService& service() { return service_; }
+
+    QCoro::Task<void> guardar();
+    QCoro::Task<void> seleccionarFoto(QString source);
+    QCoro::Task<void> cargarIngredientesPorSucursal(int sucursalId);
+    QCoro::Task<void> cargarAtributosPorCategoria(QString categoriaId);
+    // Opens "Configurar catalogo" (non-blocking); the screen rebuilds when it closes.
+    CatalogoImagenesDialog* abrirCatalogoModal();
+    CatalogoImagenesDialog* catalogoDialog() const { return catalogoDialog_; }
+
+signals:
+    void loaded();
+    void saved();
+
+private:
+    QCoro::Task<void> cargarForaneasYProducto();
+    QCoro::Task<void> cargarFotoActual(QString url);
+
+    ProductosService& service_;
+    int productoId_;
+    ImageService imageService_;
+    ProductoForm* form_ = nullptr;
+    QPointer<CatalogoImagenesDialog> catalogoDialog_;
+};
