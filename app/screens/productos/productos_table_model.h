@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include "utils/json.h"
+
+// One button of a row: its tooltip/name and whether it can be pressed.
+struct RowAction {
+    QString name;
+    bool enabled = true;
+};
+
+// The rows of one page of the product list. Texts are laid out once per page, so that
+// painting thousands of rows reads no JSON.
+class ProductosTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Roles { ActionsRole = Qt::UserRole + 1, DescriptionRole, IdRole };
+    enum class Column { Id, Nombre, Codigo, Costo, Precio, Existencias, Sucursal, Categoria, Marca, Impuesto, Acciones };
+
+    explicit ProductosTableModel(QObject* parent = nullptr);
+
+    // `actions(row)` gives the buttons of a row ("Acciones" column); `historial(row)` the
+    // history button under the id (none when absent).
+    void configure(bool consultaGlobal, bool totalizar, std::function<QList<RowAction>(const Json&)> actions,
+                   std::function<std::optional<RowAction>(const Json&)> historial);
+    void setRows(Json rows);
+    const Json& rows() const { return rows_; }
+    const Json& rowAt(int row) const { return rows_[static_cast<size_t>(row)]; }
+
+    QList<Column> columns() const { return columns_; }
+    int columnOf(Column c) const { return static_cast<int>(columns_.indexOf(c)); }
+    QList<RowAction> actionsAt(int row) const;
+    std::optional<RowAction> historialAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Line {
+        QString cells[11];
+        QString descripcion;
+        QList<RowAction> actions;
+        std::optional<RowAction> historial;
+    };
+    QList<Column> columns_;
+    bool totalizar_ = true;
+    bool consultaGlobal_ = false;
+    std::function<QList<RowAction>(const Json&)> actionsFn_;
+    std::function<std::optional<RowAction>(const Json&)> historialFn_;
+    Json rows_ = Json::array();
+    std::vector<Line> lines_;
+};
+
+// Paints the row buttons of the "Acciones" and "#" columns and turns clicks on them
+// into actionTriggered(row, name); the name, description and stock cells are text.
+class ProductosTableDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+    // Button rectangles of a cell, in the cell's coordinates.
+    static QList<QRect> buttonRects(const QRect& cell, const QStringList& names, const QFontMetrics& fm, bool underText);
+
+signals:
+    void actionTriggered(int row, const QString& name);
+};

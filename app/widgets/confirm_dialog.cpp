@@ -1,0 +1,66 @@
+#include "widgets/confirm_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& cancelText,
+                             const QString& confirmText, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    setObjectName(QStringLiteral("ConfirmDialog"));
+    setAccessibleName(title);
+    auto* col = new QVBoxLayout(this);
+    auto* heading = new QLabel(title, this);
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    heading->setFont(f);
+    auto* body = new QLabel(text, this);
+    body->setObjectName(QStringLiteral("ConfirmText"));
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    col->addWidget(heading);
+    col->addWidget(body);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cancel_ = new QPushButton(cancelText, this);
+    cancel_->setAccessibleName(cancelText);
+    confirm_ = new QPushButton(confirmText, this);
+    confirm_->setAccessibleName(confirmText);
+    confirm_->setDefault(true);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(confirm_);
+    col->addLayout(buttons);
+    connect(this, &QDialog::finished, this, &ConfirmDialog::end);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        answer_ = false;
+        reject();
+    });
+    connect(confirm_, &QPushButton::clicked, this, [this] {
+        answer_ = true;
+        accept();
+    });
+}
+
+ConfirmDialog::~ConfirmDialog() { end(); }
+
+void ConfirmDialog::end() {
+    if (ended_) return;
+    ended_ = true;
+    emit ended();
+}
+
+QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, QString title, QString text, QString cancelText,
+                                                    QString confirmText) {
+    QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, text, cancelText, confirmText, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    co_await qCoro(dialog.data(), &ConfirmDialog::ended);
+    co_return dialog ? dialog->answer() : std::nullopt;
+}
