@@ -4,6 +4,8 @@
 
 #include "services/http_client.h"
 #include "services/image_service.h"
+#include "services/toast_service.h"
+#include "utils/api_error.h"
 #include "screens/productos/producto_form_state.h"
 
 ProductoFormToasts& ProductoFormToasts::instance() {
@@ -12,8 +14,8 @@ ProductoFormToasts& ProductoFormToasts::instance() {
 }
 
 void ProductoFormToasts::show(QWidget* from, bool error, const QString& text) {
-    Q_UNUSED(from);
     emit shown(error, text);
+    ToastService::show(from, text, error, !error);
 }
 
 namespace {
@@ -52,22 +54,7 @@ QString bodyMessage(const HttpError& e) {
 }  // namespace
 
 QString productoApiErrorText(const std::exception& e, const QString& fallback) {
-    if (auto* http = dynamic_cast<const HttpError*>(&e)) {
-        const QString fromBody = bodyMessage(*http);
-        if (!fromBody.isEmpty()) return fromBody;
-        switch (http->status) {
-            case 401: return QStringLiteral("Sesión expirada. Inicia sesión nuevamente.");
-            case 403: return QStringLiteral("No tienes permiso para realizar esta acción.");
-            case 404: return QStringLiteral("Recurso no encontrado.");
-            case 422: return QStringLiteral("Datos inválidos. Revisa el formulario.");
-            default: break;
-        }
-        if (http->status >= 500) return QStringLiteral("Error del servidor. Intenta más tarde.");
-        if (http->status == 0) return QStringLiteral("No se pudo conectar con el servidor. Revisa tu conexión.");
-        return fallback;
-    }
-    const QString text = QString::fromUtf8(e.what()).trimmed();
-    return text.isEmpty() ? fallback : text;
+    return apiErrorMessage(e, fallback);
 }
 
 QString productoErrorText(const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "screens/productos/producto_form_screen_common.h"
 
+#include "services/empresa_service.h"
 #include "utils/navigator.h"
 
 namespace productos_form {
@@ -16,8 +17,8 @@ MultipartForm toMultipart(const FormBody& body) {
 }
 
 QCoro::Task<Json> obtenerEmpresa(HttpClient& client) {
-    HttpResponse r = co_await client.get(QStringLiteral("/empresa"));
-    co_return r.data;
+    EmpresaService empresas(client);
+    co_return co_await empresas.obtenerEmpresa();
 }
 
 void volverALista() {
