@@ -1,0 +1,187 @@
+#include "services/productos_service.h"
+
+#include <stdexcept>
+
+namespace {
+
+const char* const kRespuestaInvalida = "Respuesta invalida del servidor";
+
+QString num(int v) { return QString::number(v); }
+
+}  // namespace
+
+QCoro::Task<Json> ProductosService::obtenerTablasForaneas(std::optional<int> sucursalId,
+                                                          std::optional<int> categoriaId) {
+    QueryItems query;
+    if (sucursalId) query.append({QStringLiteral("sucursal_id"), num(*sucursalId)});
+    if (categoriaId) query.append({QStringLiteral("categoria_id"), num(*categoriaId)});
+
+    Json first;
+    try {
+        HttpResponse r = co_await client_->get(QStringLiteral("/productos/foraneas"), query);
+        first = std::move(r.data);
+    } catch (const std::exception&) {
+        co_return Json::object();
+    }
+
+    Json tablas = first.is_object() ? first : Json::object();
+    if (!(tablas.contains("marcas") && tablas["marcas"].is_array())) {
+        try {
+            QueryItems marcasQuery;
+            marcasQuery.append({QStringLiteral("per_page"), QStringLiteral("500")});
+            HttpResponse m = co_await client_->get(QStringLiteral("/marcas"), marcasQuery);
+            if (m.data.is_object() && m.data.contains("data") && m.data["data"].is_array())
+                tablas["marcas"] = m.data["data"];
+            else if (m.data.is_array())
+                tablas["marcas"] = m.data;
+        } catch (const std::exception&) {
+            // The brand list is a convenience: the forms work without it.
+        }
+    }
+    if (tablas.empty()) co_return first;
+    co_return tablas;
+}
+
+QCoro::Task<Json> ProductosService::agregarProducto(MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/productos/store"), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ProductosService::editarProducto(int id, MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/productos/update/") + num(id), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ProductosService::subirImagenesCatalogo(MultipartForm form, int productoId) {
+    HttpResponse r = co_await client_->postForm(
+        QStringLiteral("/catalogo/productos/") + num(productoId) + QStringLiteral("/imagenes"), std::move(form));
+    if (r.data.is_object() && r.data.contains("data") && r.data["data"].is_array()) co_return r.data["data"];
+    co_return Json::array();
+}
+
+QCoro::Task<void> ProductosService::eliminarImagenCatalogo(int imagenId, int productoId) {
+    co_await client_->del(QStringLiteral("/catalogo/productos/") + num(productoId) + QStringLiteral("/imagenes/") +
+                          num(imagenId));
+}
+
+QCoro::Task<Json> ProductosService::obtenerMovimientosInventario(int id) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/productos/") + num(id) + QStringLiteral("/movimientos"));
+    if (!r.data.is_object()) throw std::runtime_error(kRespuestaInvalida);
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ProductosService::obtenerProductos(QString categoria, QString orden, int page, QString sucursal,
+                                                     QString busqueda, QString marca) {
+    QueryItems query;
+    query.append({QStringLiteral("page"), num(page)});
+    query.append({QStringLiteral("sucursal"), sucursal});
+    query.append({QStringLiteral("categoria"), categoria});
+    if (!marca.isEmpty() && marca != QLatin1String("all")) query.append({QStringLiteral("marca"), marca});
+    query.append({QStringLiteral("orden"), orden});
+    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
+
+    HttpResponse r = co_await client_->get(QStringLiteral("/productos"), query);
+    if (r.data.is_object()) co_return std::move(r.data);
+    if (r.data.is_array()) {
+        const auto total = static_cast<long long>(r.data.size());
+        Json pageJson = Json::object();
+        pageJson["data"] = std::move(r.data);
+        pageJson["meta"] = {{"current_page", page}, {"last_page", 1}, {"total", total}};
+        co_return pageJson;
+    }
+    throw std::runtime_error(kRespuestaInvalida);
+}
+
+QCoro::Task<Json> ProductosService::obtenerProductosExport(QString busqueda, QString categoria, QString marca,
+                                                           QString sucursal) {
+    QueryItems query;
+    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
+    if (!sucursal.isEmpty()) query.append({QStringLiteral("sucursal"), sucursal});
+    if (!categoria.isEmpty()) query.append({QStringLiteral("categoria"), categoria});
+    if (!marca.isEmpty() && marca != QLatin1String("all")) query.append({QStringLiteral("marca"), marca});
+
+    HttpResponse r = co_await client_->get(QStringLiteral("/productos/export"), query);
+    if (r.data.is_object() && r.data.contains("productos") && r.data["productos"].is_array())
+        co_return r.data["productos"];
+    if (r.data.is_array()) co_return std::move(r.data);
+    co_return Json::array();
+}
+
+QCoro::Task<Json> ProductosService::obtenerProducto(int id) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/productos/") + num(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<void> ProductosService::eliminarProducto(int id) {
+    co_await client_->del(QStringLiteral("/productos/") + num(id));
+}
+
+QCoro::Task<std::vector<HistoryEntry>> ProductosService::listarHistorial(QString id) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/productos/") + id + QStringLiteral("/history"));
+    if (!r.data.is_array()) throw std::runtime_error(kRespuestaInvalida);
+    std::vector<HistoryEntry> entries;
+    entries.reserve(r.data.size());
+    for (const Json& e : r.data) entries.push_back(HistoryEntry::fromJson(e));
+    co_return entries;
+}
+
+Json ProductosService::ajusteStockBody(int sucursalId, const QString& tipo, double cantidad, const QString& motivo,
+                                       const QString& detalle, std::optional<double> precioCompra,
+                                       std::optional<double> precio, std::optional<double> precioMayorista) {
+    Json body = Json::object();
+    body["sucursal_id"] = sucursalId;
+    body["tipo"] = tipo.toStdString();
+    body["cantidad"] = cantidad;
+    body["motivo"] = motivo.toStdString();
+    if (!detalle.trimmed().isEmpty()) body["detalle"] = detalle.toStdString();
+    if (precioCompra) body["precio_compra"] = *precioCompra;
+    if (precio) body["precio"] = *precio;
+    if (precioMayorista) body["precio_mayorista"] = *precioMayorista;
+    return body;
+}
+
+QCoro::Task<Json> ProductosService::ajustarStockProducto(int id, int sucursalId, QString tipo, double cantidad,
+                                                         QString motivo, QString detalle,
+                                                         std::optional<double> precioCompra,
+                                                         std::optional<double> precio,
+                                                         std::optional<double> precioMayorista) {
+    HttpResponse r = co_await client_->post(
+        QStringLiteral("/productos/") + num(id) + QStringLiteral("/ajustar-stock"),
+        ajusteStockBody(sucursalId, tipo, cantidad, motivo, detalle, precioCompra, precio, precioMayorista));
+    if (!r.data.is_object()) throw std::runtime_error(kRespuestaInvalida);
+    co_return std::move(r.data);
+}
+
+Json ProductosService::transferenciaBody(int productoId, int sucursalOrigenId, int sucursalDestinoId,
+                                         double cantidad, std::optional<QDate> fecha) {
+    Json body = Json::object();
+    body["producto_id"] = productoId;
+    body["sucursal_origen_id"] = sucursalOrigenId;
+    body["sucursal_destino_id"] = sucursalDestinoId;
+    body["cantidad"] = cantidad;
+    if (fecha && fecha->isValid()) body["fecha"] = fecha->toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    return body;
+}
+
+QCoro::Task<void> ProductosService::transferirStock(int productoId, int sucursalOrigenId, int sucursalDestinoId,
+                                                    double cantidad, std::optional<QDate> fecha) {
+    co_await client_->post(QStringLiteral("/productos/transferir"),
+                           transferenciaBody(productoId, sucursalOrigenId, sucursalDestinoId, cantidad, fecha));
+}
+
+QCoro::Task<Json> ProductosService::producirProducto(int id, int sucursalId, double cantidad) {
+    Json body = Json::object();
+    body["sucursal_id"] = sucursalId;
+    body["cantidad"] = cantidad;
+    HttpResponse r = co_await client_->post(QStringLiteral("/productos/producir/") + num(id), body);
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ProductosService::obtenerProductosPOS() {
+    try {
+        HttpResponse r = co_await client_->get(QStringLiteral("/productos/productosPOS"));
+        if (r.data.is_object()) co_return std::move(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json::object();
+}

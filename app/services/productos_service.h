@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QDate>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "models/history_entry.h"
+#include "services/http_client.h"
+#include "utils/json.h"
+
+// Client of the backend's product resource. Holds only its HTTP client (which adds the
+// API prefix, the token and the tenant) and hands decoded replies back in one fixed
+// shape, so that screens never see the backend's variants. HTTP failures propagate as
+// HttpError unless an operation says otherwise; a reply of the wrong shape, where it
+// matters, raises std::runtime_error("Respuesta invalida del servidor").
+class ProductosService {
+public:
+    explicit ProductosService(HttpClient& client) : client_(&client) {}
+
+    HttpClient& client() const { return *client_; }
+
+    // Lookup tables of the product forms and filters: sucursales, categorias, marcas,
+    // impuestos, unidades, atributos, atributos_sugeridos, ingredientes, proveedores.
+    // Falls back to GET "/marcas" when the reply has no brand list. Never throws: a failed
+    // request yields an empty map.
+    QCoro::Task<Json> obtenerTablasForaneas(std::optional<int> sucursalId = std::nullopt,
+                                            std::optional<int> categoriaId = std::nullopt);
+
+    QCoro::Task<Json> agregarProducto(MultipartForm form);
+    QCoro::Task<Json> editarProducto(int id, MultipartForm form);
+    // The uploaded images as the backend lists them under `data`; empty for other replies.
+    QCoro::Task<Json> subirImagenesCatalogo(MultipartForm form, int productoId);
+    QCoro::Task<void> eliminarImagenCatalogo(int imagenId, int productoId);
+    QCoro::Task<Json> obtenerMovimientosInventario(int id);
+
+    // One page: {data: [...], meta: {current_page, last_page, total}}. A bare list is
+    // taken as one page. `page`, `sucursal`, `categoria` and `orden` are always sent
+    // ("all" included); no page size is sent.
+    QCoro::Task<Json> obtenerProductos(QString categoria, QString orden, int page, QString sucursal,
+                                       QString busqueda = QString(),
+                                       QString marca = QStringLiteral("all"));
+    // Every product matching the filters, as a plain list.
+    QCoro::Task<Json> obtenerProductosExport(QString busqueda, QString categoria, QString marca,
+                                             QString sucursal);
+
+    // The reply as received: the product, or {producto, ingredientes, stocks_por_sucursal, atributos}.
+    QCoro::Task<Json> obtenerProducto(int id);
+    QCoro::Task<void> eliminarProducto(int id);
+    QCoro::Task<std::vector<HistoryEntry>> listarHistorial(QString id);
+    QCoro::Task<Json> ajustarStockProducto(int id, int sucursalId, QString tipo, double cantidad, QString motivo,
+                                           QString detalle, std::optional<double> precioCompra = std::nullopt,
+                                           std::optional<double> precio = std::nullopt,
+                                           std::optional<double> precioMayorista = std::nullopt);
+    QCoro::Task<void> transferirStock(int productoId, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+                                      std::optional<QDate> fecha = std::nullopt);
+    QCoro::Task<Json> producirProducto(int id, int sucursalId, double cantidad);
+    // The point-of-sale catalogue ({productos: [...]}); an empty map on any failure.
+    QCoro::Task<Json> obtenerProductosPOS();
+
+    // Request bodies, exposed so that their exact keys can be checked.
+    static Json ajusteStockBody(int sucursalId, const QString& tipo, double cantidad, const QString& motivo,
+                                const QString& detalle, std::optional<double> precioCompra,
+                                std::optional<double> precio, std::optional<double> precioMayorista);
+    static Json transferenciaBody(int productoId, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+                                  std::optional<QDate> fecha);
+
+private:
+    HttpClient* client_;
+};

@@ -1,0 +1,302 @@
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include "services/http_client.h"
+#include "services/productos_service.h"
+#include "support/backend/fake_backend.h"
+#include "support/test_registry.h"
+
+using vok::test::FakeBackend;
+using vok::test::FakeResponse;
+using vok::test::RecordedRequest;
+
+namespace {
+const QString kGet = QStringLiteral("GET");
+const QString kPost = QStringLiteral("POST");
+const QString kDelete = QStringLiteral("DELETE");
+
+// The service talks to the fake backend without the session interceptor: paths arrive
+// as the service writes them.
+struct Fixture {
+    FakeBackend backend;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<ProductosService> service;
+    Fixture() {
+        backend.start();
+        backend.setApiPrefix(QString());
+        http = std::make_unique<HttpClient>(backend.baseUrl());
+        service = std::make_unique<ProductosService>(*http);
+    }
+};
+
+// The error a task ends with, or null. (QCoro::waitFor does not return when the task throws.)
+template <class T>
+std::exception_ptr failureOf(QCoro::Task<T> task) {
+    std::exception_ptr error;
+    QCoro::waitFor([&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }());
+    return error;
+}
+
+template <class E>
+bool failsWith(std::exception_ptr p, QString* message = nullptr, int* status = nullptr) {
+    try {
+        if (p) std::rethrow_exception(p);
+    } catch (const E& e) {
+        if (message) *message = QString::fromUtf8(e.what());
+        if constexpr (std::is_same_v<E, HttpError>)
+            if (status) *status = e.status;
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+Json products(int n) {
+    Json list = Json::array();
+    for (int i = 1; i <= n; ++i) list.push_back({{"id", i}, {"nombre", "P" + std::to_string(i)}});
+    return list;
+}
+}  // namespace
+
+class ProductosServiceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listSendsPageBranchCategoryAndOrderAlways() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos"),
+                         {{"data", products(2)}, {"meta", {{"current_page", 1}, {"last_page", 4}, {"total", 50}}}});
+        const Json page = QCoro::waitFor(f.service->obtenerProductos(
+            QStringLiteral("all"), QStringLiteral("Fecha creado Desc"), 1, QStringLiteral("all")));
+        const RecordedRequest req = f.backend.lastRequest();
+        QCOMPARE(req.path, QStringLiteral("/productos"));
+        QCOMPARE(req.queryKeys(), QStringList({"page", "sucursal", "categoria", "orden"}));
+        QCOMPARE(req.queryValue("page"), QStringLiteral("1"));
+        QCOMPARE(req.queryValue("sucursal"), QStringLiteral("all"));
+        QCOMPARE(req.queryValue("categoria"), QStringLiteral("all"));
+        QCOMPARE(req.queryValue("orden"), QStringLiteral("Fecha creado Desc"));
+        QVERIFY(!req.rawQuery.contains(QLatin1Char(' ')));
+        QVERIFY(!req.hasQuery("per_page"));
+        QCOMPARE(page["meta"]["last_page"].get<int>(), 4);
+        QCOMPARE(page["data"].size(), size_t(2));
+    }
+
+    void listSendsBrandAndSearchOnlyWhenSet() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos"), Json::array());
+        QCoro::waitFor(f.service->obtenerProductos(QStringLiteral("7"), QStringLiteral("Precio Asc"), 2,
+                                                   QStringLiteral("3"), QStringLiteral("café"), QStringLiteral("5")));
+        RecordedRequest req = f.backend.lastRequest();
+        QCOMPARE(req.queryKeys(), QStringList({"page", "sucursal", "categoria", "marca", "orden", "busqueda"}));
+        QCOMPARE(req.queryValue("busqueda"), QStringLiteral("café"));
+        QCOMPARE(req.queryValue("marca"), QStringLiteral("5"));
+        QCoro::waitFor(f.service->obtenerProductos(QStringLiteral("7"), QStringLiteral("Precio Asc"), 2,
+                                                   QStringLiteral("3"), QString(), QString()));
+        QCOMPARE(f.backend.lastRequest().queryKeys(), QStringList({"page", "sucursal", "categoria", "orden"}));
+    }
+
+    void bareListIsOnePage() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos"), products(7));
+        const Json page = QCoro::waitFor(f.service->obtenerProductos(
+            QStringLiteral("all"), QStringLiteral("Fecha creado Desc"), 3, QStringLiteral("all")));
+        QCOMPARE(page["data"].size(), size_t(7));
+        QCOMPARE(page["meta"], Json({{"current_page", 3}, {"last_page", 1}, {"total", 7}}));
+    }
+
+    void listOfOtherShapeOrHttpErrorRaises() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos"), Json("texto"));
+        QString message;
+        QVERIFY(failsWith<std::runtime_error>(
+            failureOf(f.service->obtenerProductos(QStringLiteral("all"), QStringLiteral("x"), 1, QStringLiteral("all"))),
+            &message));
+        QCOMPARE(message, QStringLiteral("Respuesta invalida del servidor"));
+
+        f.backend.setStatus(kGet, QStringLiteral("/productos"), 500, {{"message", "caido"}});
+        int status = 0;
+        QVERIFY(failsWith<HttpError>(
+            failureOf(f.service->obtenerProductos(QStringLiteral("all"), QStringLiteral("x"), 1, QStringLiteral("all"))),
+            nullptr, &status));
+        QCOMPARE(status, 500);
+    }
+
+    void exportQueryRules() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos/export"), {{"productos", products(3)}});
+        Json list = QCoro::waitFor(f.service->obtenerProductosExport(QString(), QString(), QString(), QString()));
+        QCOMPARE(list.size(), size_t(3));
+        QVERIFY(f.backend.lastRequest().rawQuery.isEmpty());
+
+        list = QCoro::waitFor(f.service->obtenerProductosExport(QStringLiteral("a b"), QStringLiteral("all"),
+                                                                QStringLiteral("all"), QStringLiteral("all")));
+        QCOMPARE(f.backend.lastRequest().queryKeys(), QStringList({"busqueda", "sucursal", "categoria"}));
+        QCOMPARE(f.backend.lastRequest().queryValue("sucursal"), QStringLiteral("all"));
+
+        f.backend.onJson(kGet, QStringLiteral("/productos/export"), products(2));
+        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosExport({}, {}, QStringLiteral("4"), {})).size(), size_t(2));
+        QCOMPARE(f.backend.lastRequest().queryValue("marca"), QStringLiteral("4"));
+        f.backend.onJson(kGet, QStringLiteral("/productos/export"), {{"data", products(2)}});
+        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosExport({}, {}, {}, {})), Json::array());
+    }
+
+    void lookupsFallBackToMarcas() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos/foraneas"),
+                         {{"sucursales", Json::array({{{"id", 1}, {"nombre", "Centro"}}})}});
+        f.backend.onJson(kGet, QStringLiteral("/marcas"), {{"data", Json::array({{{"id", 9}, {"nombre", "Acme"}}})}});
+        Json t = QCoro::waitFor(f.service->obtenerTablasForaneas(4, std::nullopt));
+        QCOMPARE(f.backend.requests().size(), 2);
+        QCOMPARE(f.backend.requests()[0].queryKeys(), QStringList({"sucursal_id"}));
+        QCOMPARE(f.backend.requests()[0].queryValue("sucursal_id"), QStringLiteral("4"));
+        QCOMPARE(f.backend.requests()[1].queryValue("per_page"), QStringLiteral("500"));
+        QCOMPARE(t["marcas"][0]["nombre"], Json("Acme"));
+        QCOMPARE(t["sucursales"].size(), size_t(1));
+
+        // A bare list from "/marcas" is taken as it is.
+        f.backend.onJson(kGet, QStringLiteral("/marcas"), Json::array({{{"id", 2}}}));
+        t = QCoro::waitFor(f.service->obtenerTablasForaneas());
+        QCOMPARE(t["marcas"].size(), size_t(1));
+
+        // "/marcas" failing leaves the map without brands and raises nothing.
+        f.backend.setStatus(kGet, QStringLiteral("/marcas"), 500);
+        t = QCoro::waitFor(f.service->obtenerTablasForaneas());
+        QVERIFY(!t.contains("marcas"));
+        QVERIFY(t.contains("sucursales"));
+    }
+
+    void lookupsWithBrandsSendOneRequestAndFailuresGiveEmptyMap() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos/foraneas"), {{"marcas", Json::array()}});
+        QCoro::waitFor(f.service->obtenerTablasForaneas(std::nullopt, 3));
+        QCOMPARE(f.backend.requests().size(), 1);
+        QCOMPARE(f.backend.lastRequest().queryKeys(), QStringList({"categoria_id"}));
+
+        f.backend.setStatus(kGet, QStringLiteral("/productos/foraneas"), 503);
+        f.backend.clearRequests();
+        const Json t = QCoro::waitFor(f.service->obtenerTablasForaneas());
+        QCOMPARE(t, Json::object());
+        QCOMPARE(f.backend.requests().size(), 1);
+    }
+
+    void oneProductDeleteAndImages() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos/:id"), {{"producto", {{"id", 5}}}});
+        QCOMPARE(QCoro::waitFor(f.service->obtenerProducto(5))["producto"]["id"], Json(5));
+        f.backend.onJson(kDelete, QStringLiteral("/productos/:id"), {{"ok", true}});
+        QCoro::waitFor(f.service->eliminarProducto(12));
+        QCOMPARE(f.backend.lastRequest().method, kDelete);
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/productos/12"));
+
+        f.backend.onJson(kDelete, QStringLiteral("/catalogo/productos/*"), Json::object());
+        QCoro::waitFor(f.service->eliminarImagenCatalogo(31, 7));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/catalogo/productos/7/imagenes/31"));
+
+        f.backend.onJson(kPost, QStringLiteral("/catalogo/productos/:id/imagenes"), Json::array({{{"id", 1}}}));
+        MultipartForm form;
+        form.addFile(QStringLiteral("imagenes[]"), QByteArray("xx"), QStringLiteral("a.png"), QStringLiteral("image/png"));
+        QCOMPARE(QCoro::waitFor(f.service->subirImagenesCatalogo(form, 7)), Json::array());
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/catalogo/productos/7/imagenes"));
+        QCOMPARE(f.backend.lastRequest().part(QStringLiteral("imagenes[]"))->fileName, QStringLiteral("a.png"));
+        f.backend.onJson(kPost, QStringLiteral("/catalogo/productos/:id/imagenes"),
+                         {{"data", Json::array({{{"id", 1}}, {{"id", 2}}})}});
+        QCOMPARE(QCoro::waitFor(f.service->subirImagenesCatalogo(form, 7)).size(), size_t(2));
+    }
+
+    void createAndUpdateSendTheFormAsGiven() {
+        Fixture f;
+        f.backend.onJson(kPost, QStringLiteral("/productos/store"), {{"id", 3}}, 201);
+        f.backend.onJson(kPost, QStringLiteral("/productos/update/:id"), {{"ok", true}});
+        MultipartForm form;
+        form.addField(QStringLiteral("nombre"), QStringLiteral("Café"));
+        QCOMPARE(QCoro::waitFor(f.service->agregarProducto(form))["id"], Json(3));
+        QCOMPARE(f.backend.lastRequest().partText(QStringLiteral("nombre")), QStringLiteral("Café"));
+        QCOMPARE(QCoro::waitFor(f.service->editarProducto(3, form))["ok"], Json(true));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/productos/update/3"));
+    }
+
+    void movementsNeedAMap() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos/:id/movimientos"), {{"movimientos", Json::array()}});
+        QVERIFY(QCoro::waitFor(f.service->obtenerMovimientosInventario(4)).contains("movimientos"));
+        f.backend.onJson(kGet, QStringLiteral("/productos/:id/movimientos"), Json::array());
+        QVERIFY(failsWith<std::runtime_error>(failureOf(f.service->obtenerMovimientosInventario(4))));
+    }
+
+    void historyReadsEntriesOrFails() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos/:id/history"),
+                         Json::array({{{"id", 15}, {"cambios_hechos", {{"precio", {{"antes", 1}, {"despues", 2}}}}},
+                                       {"modificado_por", "Ana"}, {"creado_en", "2025-03-01T18:30:00Z"}}}));
+        auto entries = QCoro::waitFor(f.service->listarHistorial(QStringLiteral("8")));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/productos/8/history"));
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries[0].id, QStringLiteral("15"));
+        QCOMPARE(entries[0].creadoEn.toUTC(), QDateTime(QDate(2025, 3, 1), QTime(18, 30), Qt::UTC));
+
+        f.backend.onJson(kGet, QStringLiteral("/productos/:id/history"), Json::array());
+        QVERIFY(QCoro::waitFor(f.service->listarHistorial(QStringLiteral("8"))).empty());
+
+        f.backend.onJson(kGet, QStringLiteral("/productos/:id/history"), {{"data", Json::array()}});
+        QString message;
+        QVERIFY(failsWith<std::exception>(failureOf(f.service->listarHistorial(QStringLiteral("8"))), &message));
+        QCOMPARE(message, QStringLiteral("Respuesta invalida del servidor"));
+
+        f.backend.onJson(kGet, QStringLiteral("/productos/:id/history"), Json::array({{{"id", 1}}}));
+        QVERIFY(failsWith<std::invalid_argument>(failureOf(f.service->listarHistorial("8"))));
+    }
+
+    void stockAdjustmentBody() {
+        Fixture f;
+        f.backend.on(kPost, QStringLiteral("/productos/:id/ajustar-stock"),
+                     [](const RecordedRequest& r) { return FakeResponse::json({{"ok", true}}); });
+        QCoro::waitFor(f.service->ajustarStockProducto(4, 2, QStringLiteral("entrada"), 3, QStringLiteral("Compra"),
+                                                       QStringLiteral("   ")));
+        RecordedRequest req = f.backend.lastRequest();
+        QCOMPARE(req.path, QStringLiteral("/productos/4/ajustar-stock"));
+        QCOMPARE(req.body, QByteArray(R"({"sucursal_id":2,"tipo":"entrada","cantidad":3.0,"motivo":"Compra"})"));
+
+        QCoro::waitFor(f.service->ajustarStockProducto(4, 2, QStringLiteral("salida"), 1.5, QStringLiteral("Merma"),
+                                                       QStringLiteral(" roto "), 10.0, std::nullopt, 12.0));
+        QCOMPARE(f.backend.lastRequest().body,
+                 QByteArray(R"({"sucursal_id":2,"tipo":"salida","cantidad":1.5,"motivo":"Merma","detalle":" roto ",)"
+                            R"("precio_compra":10.0,"precio_mayorista":12.0})"));
+
+        f.backend.onJson(kPost, QStringLiteral("/productos/:id/ajustar-stock"), Json::array());
+        QVERIFY(failsWith<std::runtime_error>(failureOf(f.service->ajustarStockProducto(4, 2, "entrada", 1, "x", ""))));
+    }
+
+    void transferAndProductionBodies() {
+        Fixture f;
+        f.backend.onJson(kPost, QStringLiteral("/productos/transferir"), {{"ok", true}});
+        QCoro::waitFor(f.service->transferirStock(9, 1, 2, 3));
+        QCOMPARE(f.backend.lastRequest().body,
+                 QByteArray(R"({"producto_id":9,"sucursal_origen_id":1,"sucursal_destino_id":2,"cantidad":3.0})"));
+        QCoro::waitFor(f.service->transferirStock(9, 1, 2, 3, QDate(2025, 3, 5)));
+        QCOMPARE((*f.backend.lastRequest().json)["fecha"], Json("2025-03-05"));
+
+        f.backend.onJson(kPost, QStringLiteral("/productos/producir/:id"), {{"message", "ok"}});
+        QCOMPARE(QCoro::waitFor(f.service->producirProducto(6, 2, 4))["message"], Json("ok"));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/productos/producir/6"));
+        QCOMPARE(f.backend.lastRequest().body, QByteArray(R"({"sucursal_id":2,"cantidad":4.0})"));
+    }
+
+    void posCatalogueNeverFails() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos/productosPOS"), {{"productos", products(2)}});
+        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS())["productos"].size(), size_t(2));
+        f.backend.onJson(kGet, QStringLiteral("/productos/productosPOS"), products(2));
+        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS()), Json::object());
+        f.backend.setStatus(kGet, QStringLiteral("/productos/productosPOS"), 500);
+        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS()), Json::object());
+    }
+};
+VOK_TEST(ProductosServiceTest)
+
+#include "productos_service_tests.moc"
