@@ -1,0 +1,94 @@
+#pragma once
+
+// Field readers shared by the typed records. Each record picks, field by field, a strict
+// reader (a value of the wrong JSON type throws JsonReadError) or a tolerant one (what
+// does not read becomes 0, none or an empty text). "No value" means a key that is
+// missing or holds JSON null.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <QDateTime>
+#include <QString>
+
+#include "utils/json.h"
+
+// A record could not be read from the JSON it was given. The message is Spanish and
+// names the record and the key, so a screen can show it after its own prefix.
+class JsonReadError : public std::invalid_argument {
+public:
+    explicit JsonReadError(const QString& message);
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+namespace json_readers {
+
+// The value under `key`, or nullptr when the key is missing or holds null.
+const Json* field(const Json& object, std::string_view key);
+// The first of the keys that holds a value.
+const Json* firstField(const Json& object, std::initializer_list<std::string_view> keys);
+
+// Throws unless `value` is a JSON object.
+void requireObject(const Json& value, const char* record);
+
+// Spanish name of a JSON value's kind, for error messages.
+QString kindName(const Json& value);
+
+// The value as text whatever its kind: a text itself, an integer its digits, a real its
+// shortest decimal form with at least one digit after the point ("7.0", "12.5"), a
+// boolean "true"/"false", null "null", lists and objects their compact JSON.
+QString textForm(const Json& value);
+
+// The value when it is a JSON integer that fits in 64 signed bits.
+std::optional<qint64> jsonInteger(const Json& value);
+
+// Decimal digits with an optional sign; surrounding white space ignored; none on
+// anything else or on overflow. "7.0" does not parse.
+std::optional<qint64> parseInteger(const QString& text);
+// A decimal number (optional sign, fraction and exponent); surrounding white space
+// ignored. A decimal comma ("2,5") does not parse.
+std::optional<double> parseDecimal(const QString& text);
+
+// ISO 8601 date or date-time: "2024-03-05", "2024-03-05T14:30", "2024-03-05 14:30:00.123",
+// with an optional "Z" or a signed offset. With a zone the result is UTC; without one it
+// is the PC's local time. None when the text does not read.
+std::optional<QDateTime> parseIsoDateTime(const QString& text);
+// "2024-03-05T14:30:00.000", with "Z" when the value is UTC.
+QString isoText(const QDateTime& value);
+
+// ---- strict readers: a present value of another kind throws ----
+QString requireText(const Json& object, const char* key, const char* record);            // no value throws
+std::optional<QString> optionalText(const Json& object, const char* key, const char* record);
+qint64 requireInteger(const Json& object, const char* key, const char* record);          // no value throws
+std::optional<qint64> optionalInteger(const Json& object, const char* key, const char* record);
+double requireNumber(const Json& object, const char* key, const char* record);           // no value throws
+std::optional<double> optionalNumber(const Json& object, const char* key, const char* record);
+// The text form parsed strictly as an integer; no value or a text that is not an integer throws.
+qint64 requireIntegerText(const Json& object, const char* key, const char* record);
+[[noreturn]] void fail(const char* record, const char* key, const QString& expected, const Json& got);
+
+// ---- tolerant readers (a null pointer is "no value") ----
+// A JSON integer itself; anything else through its text form; none when it does not parse.
+std::optional<qint64> tolerantInteger(const Json* value);
+// A JSON number as a real; anything else through its text form; none when it does not parse.
+std::optional<double> tolerantReal(const Json* value);
+// The text form, or none for no value.
+std::optional<QString> tolerantText(const Json* value);
+
+// ---- writers ----
+Json toJsonValue(const std::optional<QString>& value);
+Json toJsonValue(const std::optional<qint64>& value);
+Json toJsonValue(const std::optional<double>& value);
+Json toJsonValue(const std::optional<bool>& value);
+inline Json toJsonValue(const QString& value) { return value.toStdString(); }
+
+// Diagnostic text of optional values, "null" for none.
+QString showOptional(const std::optional<QString>& value);
+QString showOptional(const std::optional<qint64>& value);
+QString showOptional(const std::optional<double>& value);
+QString showReal(double value);  // "12.5", "0.0"
+
+inline QString qstr(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace json_readers

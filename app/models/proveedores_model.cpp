@@ -1,0 +1,126 @@
+#include "models/proveedores_model.h"
+
+#include <QHash>
+
+#include "models/json_readers.h"
+
+using namespace json_readers;
+
+namespace proveedores_model {
+
+namespace {
+template <class T>
+std::optional<std::vector<T>> readList(const Json& json, const char* key) {
+    const Json* v = field(json, key);
+    if (!v) return std::nullopt;
+    if (!v->is_array()) fail("Proveedor", key, QStringLiteral("lista"), *v);
+    std::vector<T> out;
+    out.reserve(v->size());
+    for (const Json& e : *v) {
+        if (!e.is_object()) fail("Proveedor", key, QStringLiteral("lista de objetos"), e);
+        out.push_back(T::fromMap(e));
+    }
+    return out;
+}
+
+template <class T>
+Json writeList(const std::optional<std::vector<T>>& list) {
+    if (!list) return Json();
+    Json out = Json::array();
+    for (const T& e : *list) out.push_back(e.toMap());
+    return out;
+}
+
+template <class T>
+QString countOf(const std::optional<std::vector<T>>& list) {
+    return list ? QString::number(list->size()) : QStringLiteral("null");
+}
+
+template <class T>
+std::size_t hashOf(const std::optional<T>& v) {
+    return v ? static_cast<std::size_t>(qHash(*v)) : std::size_t{0x9e3779b9u};
+}
+}  // namespace
+
+Compra Compra::fromMap(const Json& json) {
+    constexpr const char* rec = "Compra de proveedor";
+    requireObject(json, rec);
+    return {tolerantInteger(field(json, "id")), tolerantInteger(field(json, "proveedor_id")),
+            tolerantReal(field(json, "monto")), optionalText(json, "fecha", rec)};
+}
+
+Json Compra::toMap() const {
+    return Json{{"id", toJsonValue(id)},
+                {"proveedor_id", toJsonValue(proveedorId)},
+                {"monto", toJsonValue(monto)},
+                {"fecha", toJsonValue(fecha)}};
+}
+std::string Compra::toJson() const { return toMap().dump(); }
+
+Gasto Gasto::fromMap(const Json& json) {
+    constexpr const char* rec = "Gasto de proveedor";
+    requireObject(json, rec);
+    return {tolerantInteger(field(json, "id")), tolerantInteger(field(json, "proveedor_id")),
+            tolerantReal(field(json, "monto")), optionalText(json, "descripcion", rec),
+            optionalText(json, "fecha", rec)};
+}
+
+Json Gasto::toMap() const {
+    return Json{{"id", toJsonValue(id)},
+                {"proveedor_id", toJsonValue(proveedorId)},
+                {"monto", toJsonValue(monto)},
+                {"descripcion", toJsonValue(descripcion)},
+                {"fecha", toJsonValue(fecha)}};
+}
+std::string Gasto::toJson() const { return toMap().dump(); }
+
+Proveedor Proveedor::fromMap(const Json& json) {
+    constexpr const char* rec = "Proveedor";
+    requireObject(json, rec);
+    Proveedor p;
+    p.id = tolerantInteger(field(json, "id"));
+    p.nombre = optionalText(json, "nombre", rec).value_or(QString());
+    p.categoria = tolerantText(field(json, "categoria"));
+    p.rtn = optionalText(json, "rtn", rec);
+    p.telefono = optionalText(json, "telefono", rec);
+    p.email = optionalText(json, "email", rec);
+    p.direccion = optionalText(json, "direccion", rec);
+    p.compras = readList<Compra>(json, "compras");
+    p.gastos = readList<Gasto>(json, "gastos");
+    return p;
+}
+
+Json Proveedor::toMap() const {
+    Json out = Json::object();
+    out["id"] = toJsonValue(id);
+    out["nombre"] = nombre.toStdString();
+    out["categoria"] = toJsonValue(categoria);
+    out["rtn"] = toJsonValue(rtn);
+    out["telefono"] = toJsonValue(telefono);
+    out["email"] = toJsonValue(email);
+    out["direccion"] = toJsonValue(direccion);
+    out["compras"] = writeList(compras);
+    out["gastos"] = writeList(gastos);
+    return out;
+}
+
+std::string Proveedor::toJson() const { return toMap().dump(); }
+
+QString Proveedor::toString() const {
+    return QStringLiteral("Proveedor(id: %1, nombre: %2, categoria: %3, rtn: %4, telefono: %5, email: %6, "
+                          "direccion: %7, compras: %8, gastos: %9)")
+        .arg(showOptional(id), nombre, showOptional(categoria), showOptional(rtn), showOptional(telefono),
+             showOptional(email), showOptional(direccion), countOf(compras), countOf(gastos));
+}
+
+bool Proveedor::operator==(const Proveedor& o) const {
+    return id == o.id && nombre == o.nombre && categoria == o.categoria && rtn == o.rtn && telefono == o.telefono &&
+           email == o.email && direccion == o.direccion;
+}
+
+std::size_t Proveedor::hashCode() const {
+    return hashOf(id) ^ static_cast<std::size_t>(qHash(nombre)) ^ hashOf(categoria) ^ hashOf(rtn) ^
+           hashOf(telefono) ^ hashOf(email) ^ hashOf(direccion);
+}
+
+}  // namespace proveedores_model

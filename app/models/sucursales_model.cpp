@@ -1,0 +1,111 @@
+#include "models/sucursales_model.h"
+
+#include "models/json_readers.h"
+
+using namespace json_readers;
+
+namespace sucursales_model {
+
+namespace {
+template <class T>
+std::optional<std::vector<T>> readList(const Json& json, const char* key, const char* record) {
+    const Json* v = field(json, key);
+    if (!v) return std::nullopt;
+    if (!v->is_array()) fail(record, key, QStringLiteral("lista"), *v);
+    std::vector<T> out;
+    out.reserve(v->size());
+    for (const Json& entry : *v) {
+        if (!entry.is_object()) fail(record, key, QStringLiteral("lista de objetos"), entry);
+        out.push_back(T::fromMap(entry));
+    }
+    return out;
+}
+
+template <class T>
+Json writeList(const std::optional<std::vector<T>>& list) {
+    if (!list) return Json();
+    Json out = Json::array();
+    for (const T& e : *list) out.push_back(e.toMap());
+    return out;
+}
+
+template <class T>
+QString countOf(const std::optional<std::vector<T>>& list) {
+    return list ? QString::number(list->size()) : QStringLiteral("null");
+}
+}  // namespace
+
+Cai Cai::fromMap(const Json& json) {
+    requireObject(json, "Cai de sucursal");
+    return {tolerantInteger(field(json, "id")), optionalText(json, "codigo", "Cai de sucursal"),
+            tolerantInteger(field(json, "sucursal_id"))};
+}
+
+Json Cai::toMap() const {
+    return Json{{"id", toJsonValue(id)}, {"codigo", toJsonValue(codigo)}, {"sucursal_id", toJsonValue(sucursalId)}};
+}
+
+Gasto Gasto::fromMap(const Json& json) {
+    requireObject(json, "Gasto de sucursal");
+    return {tolerantInteger(field(json, "id")), optionalText(json, "descripcion", "Gasto de sucursal"),
+            tolerantReal(field(json, "monto")), tolerantInteger(field(json, "sucursal_id"))};
+}
+
+Json Gasto::toMap() const {
+    return Json{{"id", toJsonValue(id)},
+                {"descripcion", toJsonValue(descripcion)},
+                {"monto", toJsonValue(monto)},
+                {"sucursal_id", toJsonValue(sucursalId)}};
+}
+
+Producto Producto::fromMap(const Json& json) {
+    requireObject(json, "Producto de sucursal");
+    return {tolerantInteger(field(json, "id")), optionalText(json, "nombre", "Producto de sucursal"),
+            tolerantInteger(field(json, "sucursal_id")), tolerantReal(field(json, "precio"))};
+}
+
+Json Producto::toMap() const {
+    return Json{{"id", toJsonValue(id)},
+                {"nombre", toJsonValue(nombre)},
+                {"sucursal_id", toJsonValue(sucursalId)},
+                {"precio", toJsonValue(precio)}};
+}
+
+Sucursal Sucursal::fromMap(const Json& json) {
+    constexpr const char* rec = "Sucursal";
+    requireObject(json, rec);
+    Sucursal s;
+    s.id = tolerantInteger(field(json, "id"));
+    s.nombre = optionalText(json, "nombre", rec).value_or(QString());
+    s.direccion = optionalText(json, "direccion", rec);
+    s.telefono = optionalText(json, "telefono", rec);
+    s.email = optionalText(json, "email", rec);
+    s.cai = readList<Cai>(json, "cai", rec);
+    s.gastos = readList<Gasto>(json, "gastos", rec);
+    s.productos = readList<Producto>(json, "productos", rec);
+    return s;
+}
+
+Json Sucursal::toMap() const {
+    Json out = Json::object();
+    out["id"] = toJsonValue(id);
+    out["nombre"] = toJsonValue(nombre);
+    out["direccion"] = toJsonValue(direccion);
+    out["telefono"] = toJsonValue(telefono);
+    out["email"] = toJsonValue(email);
+    out["cai"] = writeList(cai);
+    out["gastos"] = writeList(gastos);
+    out["productos"] = writeList(productos);
+    return out;
+}
+
+std::string Sucursal::toJson() const { return toMap().dump(); }
+
+QString Sucursal::toString() const {
+    return QStringLiteral("Sucursal(id: %1, nombre: %2, direccion: %3, telefono: %4, email: %5, cai: %6, "
+                          "gastos: %7, productos: %8)")
+        .arg(showOptional(id), nombre, showOptional(direccion), showOptional(telefono), showOptional(email),
+             countOf(cai), countOf(gastos), countOf(productos));
+}
+
+}  // namespace sucursales_model
