@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+// The product's name drawn through a colour gradient that turns slowly without end: the
+// animation value runs 0 → 1 in 9 s and back in 9 s, and the gradient is turned about the
+// centre of the text's box by value × 2 × 3.1416 radians. Mode-independent colours.
+class AnimatedGradientTitle : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnimatedGradientTitle(const QString& text, QWidget* parent = nullptr);
+    ~AnimatedGradientTitle() override;
+
+    QString text() const { return text_; }
+
+    // The animation value now, in [0, 1].
+    double animationValue() const;
+    // The value `elapsedMs` after the start: a triangle wave of period 18 s.
+    static double valueAt(qint64 elapsedMs);
+    // The gradient's turn for a value, in radians.
+    static double angleFor(double value) { return value * 2 * 3.1416; }
+    // The seven gradient stops, left to right, when not turned.
+    static QList<QColor> gradientColors();
+
+    // Holds the animation at one value (tests and screenshots); a negative value resumes.
+    void freezeAt(double value);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QFont titleFont() const;
+
+    QString text_;
+    QTimer* ticker_;
+    QElapsedTimer clock_;
+    double frozen_ = -1;
+};
