@@ -58,9 +58,11 @@ void ConfirmDialog::end() {
 QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, QString title, QString text, QString cancelText,
                                                     QString confirmText) {
     QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, text, cancelText, confirmText, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
+    // Deleted here, not on close: a queued resumption aimed at a deleted dialog would be dropped.
     co_await qCoro(dialog.data(), &ConfirmDialog::ended);
-    co_return dialog ? dialog->answer() : std::nullopt;
+    const std::optional<bool> answer = dialog ? dialog->answer() : std::nullopt;
+    if (dialog) dialog->deleteLater();
+    co_return answer;
 }

@@ -238,7 +238,6 @@ QString HistoryDialog::stateText() const { return stack_->currentIndex() == 0 ? 
 
 QCoro::Task<void> HistoryDialog::show(QWidget* parent, QCoro::Task<std::vector<HistoryEntry>> entries, QString title) {
     QPointer<HistoryDialog> dialog = new HistoryDialog(title, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     QString error;
     bool failed = false;
@@ -252,8 +251,13 @@ QCoro::Task<void> HistoryDialog::show(QWidget* parent, QCoro::Task<std::vector<H
         failed = true;
         error = QStringLiteral("Error desconocido");
     }
-    if (!dialog || dialog->ended_) co_return;
+    if (!dialog) co_return;
+    if (dialog->ended_) {
+        dialog->deleteLater();
+        co_return;
+    }
     if (failed) dialog->showError(error);
     else dialog->showEntries(list);
     co_await qCoro(dialog.data(), &HistoryDialog::ended);
+    if (dialog) dialog->deleteLater();
 }
