@@ -1,0 +1,206 @@
+#include "services/ventas_service.h"
+
+#include <stdexcept>
+
+#include "utils/json_cast.h"
+
+namespace {
+
+QString num(int v) { return QString::number(v); }
+
+QString ventaPath(int id, const char* tail = nullptr) {
+    QString p = QStringLiteral("/ventas/") + num(id);
+    if (tail) p += QLatin1String(tail);
+    return p;
+}
+
+Json notasBody(const QString& notas) {
+    Json body = Json::object();
+    body["notas"] = notas.toStdString();
+    return body;
+}
+
+}  // namespace
+
+QCoro::Task<Json> VentasService::obtenerPagina(QString path, QueryItems query) {
+    HttpResponse r = co_await client_->get(path, std::move(query));
+    // The list endpoints answer 200; anything else in 2xx (a 201 or 204 from a proxy or a
+    // misrouted call) is not a page.
+    if (r.status != 200) throw std::runtime_error(("Error HTTP " + QString::number(r.status)).toStdString());
+    co_return asStringKeyedMap(r.data);
+}
+
+QCoro::Task<Json> VentasService::obtenerVentas(QString busqueda, int page, FiltrosVentas f) {
+    QueryItems q;
+    q.append({QStringLiteral("page"), num(page)});
+    auto add = [&q](const char* key, const QString& value) {
+        if (!value.isEmpty()) q.append({QString::fromLatin1(key), value});
+    };
+    add("busqueda", busqueda);
+    add("sucursal", f.sucursal);
+    add("vendedor", f.vendedor);
+    add("estado", f.estado);
+    add("fecha_desde", f.fechaDesde);
+    add("fecha_hasta", f.fechaHasta);
+    if (f.clienteId) q.append({QStringLiteral("cliente_id"), num(*f.clienteId)});
+    add("tipo_saldo", f.tipoSaldo);
+    add("tipo_registro", f.tipoRegistro);
+    co_return co_await obtenerPagina(QStringLiteral("/ventas"), std::move(q));
+}
+
+QCoro::Task<Json> VentasService::obtenerVentasPorProducto(int page, int productoId) {
+    QueryItems q;
+    q.append({QStringLiteral("page"), num(page)});
+    co_return co_await obtenerPagina(QStringLiteral("/ventas/producto/") + num(productoId), std::move(q));
+}
+
+QCoro::Task<Json> VentasService::obtenerVenta(int id) {
+    HttpResponse r = co_await client_->get(ventaPath(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::obtenerFactura(int id) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/ventas/factura/") + num(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::obtenerVendedores(QString sucursal) {
+    try {
+        QueryItems q;
+        q.append({QStringLiteral("sucursal"), sucursal});
+        HttpResponse r = co_await client_->get(QStringLiteral("/ventas/vendedores"), std::move(q));
+        if (r.data.is_object()) {
+            auto it = r.data.find("vendedores");
+            if (it != r.data.end() && it->is_array()) co_return normalizeJson(*it);
+            co_return Json::array();
+        }
+        if (r.data.is_array()) co_return normalizeJson(r.data);
+    } catch (const std::exception&) {
+        // A missing seller list only empties the seller choice.
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> VentasService::obtenerMesas() {
+    try {
+        HttpResponse r = co_await client_->get(QStringLiteral("/mesas"));
+        if (r.data.is_object()) co_return asStringKeyedMap(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json::object();
+}
+
+QCoro::Task<Json> VentasService::obtenerSucursales() {
+    try {
+        HttpResponse r = co_await client_->get(QStringLiteral("/gastos/sucursales"));
+        if (r.data.is_array()) co_return std::move(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> VentasService::obtenerOrdenesCocina() {
+    HttpResponse r = co_await client_->get(QStringLiteral("/ventas/cocina"), QueryItems{});
+    if (r.data.is_array()) co_return asDynamicList(r.data);
+    if (r.data.is_object()) {
+        auto it = r.data.find("data");
+        if (it != r.data.end() && it->is_array()) co_return asDynamicList(*it);
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<std::vector<HistoryEntry>> VentasService::listarHistorial(QString id) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/ventas/") + id + QStringLiteral("/history"));
+    if (!r.data.is_array()) throw std::runtime_error("Respuesta invalida del servidor");
+    std::vector<HistoryEntry> out;
+    out.reserve(r.data.size());
+    for (const Json& e : r.data) out.push_back(HistoryEntry::fromJson(asStringKeyedMap(e)));
+    co_return out;
+}
+
+QCoro::Task<Json> VentasService::agregarVenta(Json body) {
+    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/store"), std::move(body));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::editarVenta(int id, Json body) {
+    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/update/") + num(id), std::move(body));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::editarVenta(int id, MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/ventas/update/") + num(id), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::facturar(int id, Json body) {
+    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/facturar/") + num(id), std::move(body));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::abonar(int id, Json body) {
+    HttpResponse r = co_await client_->post(ventaPath(id, "/abonar"), std::move(body));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::abonar(int id, MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(ventaPath(id, "/abonar"), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::ajustarPagos(int id, Json body) {
+    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/ajuste/") + num(id), std::move(body));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::anularVenta(int id, QString notas) {
+    HttpResponse r = co_await client_->post(ventaPath(id, "/anular"), notasBody(notas));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::actualizarNotasVenta(int id, QString notas) {
+    HttpResponse r = co_await client_->post(ventaPath(id, "/notas"), notasBody(notas));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::eliminarVenta(int id) {
+    HttpResponse r = co_await client_->del(ventaPath(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> VentasService::actualizarEstadoCocina(int id, QString estadoCocina) {
+    Json body = Json::object();
+    body["estado_cocina"] = estadoCocina.toStdString();
+    HttpResponse r = co_await client_->post(ventaPath(id, "/estado-cocina"), std::move(body));
+    co_return asStringKeyedMap(r.data);
+}
+
+QCoro::Task<Json> VentasService::checkCombos(Json items) {
+    Json body = Json::object();
+    body["items"] = std::move(items);
+    HttpResponse r = co_await client_->post(QStringLiteral("/pos/check-combos"), std::move(body));
+    co_return asStringKeyedMap(r.data);
+}
+
+Json VentasService::editLockBody(const std::optional<QString>& token) {
+    Json body = Json::object();
+    if (token) {
+        const QString t = token->trimmed();
+        if (!t.isEmpty()) body["edit_lock_token"] = t.toStdString();
+    }
+    return body;
+}
+
+QCoro::Task<Json> VentasService::acquireEditLock(int id, std::optional<QString> token) {
+    HttpResponse r = co_await client_->post(ventaPath(id, "/edit-lock/acquire"), editLockBody(token));
+    co_return asStringKeyedMap(r.data);
+}
+
+QCoro::Task<Json> VentasService::heartbeatEditLock(int id, QString token) {
+    HttpResponse r = co_await client_->post(ventaPath(id, "/edit-lock/heartbeat"), editLockBody(token));
+    co_return asStringKeyedMap(r.data);
+}
+
+QCoro::Task<void> VentasService::releaseEditLock(int id, QString token) {
+    co_await client_->post(ventaPath(id, "/edit-lock/release"), editLockBody(token));
+}

@@ -1,0 +1,41 @@
+#include "utils/pdf_page_size.h"
+
+#include <cmath>
+
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+double pdfTopShiftPixels(const QPdfWriter& writer, double exactHeightPt) {
+    const double roundedHeight = writer.pageLayout().fullRectPoints().height();
+    return (roundedHeight - exactHeightPt) * writer.resolution() / 72.0;
+}
+
+namespace {
+QByteArray fixed(double value, int width) {
+    QByteArray text = QByteArray::number(value, 'f', 6);
+    // The exact value never has more integer digits than its rounded form; when it
+    // has fewer, blanks keep the byte count.
+    while (text.size() < width) text.append(' ');
+    return text;
+}
+}  // namespace
+
+QByteArray fixPdfMediaBoxes(QByteArray pdf, QSizeF exactPt) {
+    static const QRegularExpression box(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"));
+    const QString text = QString::fromLatin1(pdf);
+    auto it = box.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const double w = m.captured(1).toDouble();
+        const double h = m.captured(2).toDouble();
+        // Only the boxes of pages of the requested size (whole-point rounding).
+        if (std::abs(w - exactPt.width()) > 1.0 || std::abs(h - exactPt.height()) > 1.0) continue;
+        const QByteArray nw = fixed(exactPt.width(), m.capturedLength(1));
+        const QByteArray nh = fixed(exactPt.height(), m.capturedLength(2));
+        if (nw.size() != m.capturedLength(1) || nh.size() != m.capturedLength(2)) continue;
+        pdf.replace(m.capturedStart(1), nw.size(), nw);
+        pdf.replace(m.capturedStart(2), nh.size(), nh);
+    }
+    return pdf;
+}

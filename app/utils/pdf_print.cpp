@@ -1,0 +1,55 @@
+#include "utils/pdf_print.h"
+
+#include <cmath>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "engine/plugin_registry.h"
+
+bool printPdfWithDialog(const QByteArray& pdf, QWidget* parent, const QString& jobName) {
+    if (auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>()) {
+        if (plugin->layoutPdf(pdf, jobName, parent)) return true;
+    }
+
+    QByteArray copy = pdf;
+    QBuffer source(&copy);
+    source.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&source);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1) return false;
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (!jobName.isEmpty()) printer.setDocName(jobName);
+    const QSizeF firstPage = document.pagePointSize(0);
+    printer.setPageSize(QPageSize(firstPage, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    printer.setFullPage(true);
+
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, document.pageCount());
+    if (dialog.exec() != QDialog::Accepted) return false;
+
+    int from = 0, to = document.pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage() - 1;
+        to = std::min(printer.toPage() - 1, to);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const double dpi = printer.resolution();
+    for (int i = from; i <= to; ++i) {
+        if (i > from) printer.newPage();
+        const QSizeF pt = document.pagePointSize(i);
+        const QSize px(int(std::ceil(pt.width() * dpi / 72.0)), int(std::ceil(pt.height() * dpi / 72.0)));
+        const QImage page = document.render(i, px);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(px)), page);
+    }
+    painter.end();
+    return true;
+}

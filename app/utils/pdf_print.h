@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+// Opens the system print dialog for a PDF document. The printing plugin gets it first;
+// when there is none or it declines, Qt's own dialog prints the pages rendered at the
+// printer's resolution, each page at the document's own page size. False when nothing
+// was printed (cancelled, no printer, unreadable document).
+bool printPdfWithDialog(const QByteArray& pdf, QWidget* parent, const QString& jobName = QString());
