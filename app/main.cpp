@@ -1,16 +1,23 @@
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QStringList>
 #include <QWidget>
 
 #include "engine/host_context.h"
+#include "startup.h"
 
 // The application's entry, called by the host with the content view to build in.
+// Start-up runs to its end (the root is built) before the entry returns.
 extern "C" __attribute__((visibility("default"))) int vok_app_main(vok::engine::HostContext* context) {
     if (!context || !context->view) return 2;
-    auto* layout = new QVBoxLayout(context->view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* root = new QWidget(context->view);
-    root->setObjectName(QStringLiteral("appRoot"));
-    layout->addWidget(root);
+    vok::startup::Context ctx;
+    for (const std::string& a : context->arguments) ctx.arguments.append(QString::fromUtf8(a.c_str(), int(a.size())));
+    ctx.view = context->view;
+    ctx.plugins = context->plugins;
+    ctx.dataDir = context->dataDir;
+    try {
+        QCoro::waitFor(vok::startup::run(std::move(ctx)));
+    } catch (const std::exception& e) {
+        vok::startup::debugLine(QStringLiteral("Error de arranque: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
     return 0;
 }

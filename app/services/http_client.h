@@ -165,6 +165,10 @@ public:
     QUrl resolve(const QString& path, const QueryItems& query = {}) const;
 
 private:
+    // The whole exchange: interceptors, redirects, decoding; a file path streams the body.
+    QCoro::Task<HttpResponse> run(RequestOptions options, QString sinkPath,
+                                  std::function<void(qint64, qint64)> progress);
+
     QString baseUrl_;
     Timeouts timeouts_;
     std::vector<std::shared_ptr<RequestInterceptor>> interceptors_;

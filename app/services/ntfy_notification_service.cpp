@@ -1,0 +1,380 @@
+#include "services/ntfy_notification_service.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrlQuery>
+
+#include <qcoro/qcorotimer.h>
+
+#include "services/api_client.h"
+#include "services/auth_service.h"
+#include "services/http_client.h"
+#include "services/toast_service.h"
+
+namespace {
+
+// A value's text form: texts as they are, numbers and the rest as JSON; none when absent.
+std::optional<QString> textOf(const Json& obj, const char* key) {
+    if (!obj.is_object()) return std::nullopt;
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+std::optional<qint64> wholeNumberOf(const Json& obj, const char* key) {
+    if (!obj.is_object()) return std::nullopt;
+    auto it = obj.find(key);
+    if (it == obj.end()) return std::nullopt;
+    if (it->is_number_integer() || it->is_number_unsigned()) return it->get<qint64>();
+    if (auto t = textOf(obj, key)) {
+        bool ok = false;
+        const qint64 n = t->trimmed().toLongLong(&ok);
+        if (ok) return n;
+    }
+    return std::nullopt;
+}
+
+bool hasToken(const AuthService* s) { return s && s->token() && !s->token()->isEmpty(); }
+
+struct PollFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Records
+
+NtfyNotificationConfig NtfyNotificationConfig::fromJson(const Json& json) {
+    NtfyNotificationConfig c;
+    auto enabled = json.is_object() ? json.find("enabled") : json.end();
+    c.enabled = json.is_object() && enabled != json.end() && enabled->is_boolean() && enabled->get<bool>();
+    if (auto b = textOf(json, "brand_name")) c.brand_name = *b;
+    c.server_url = textOf(json, "server_url").value_or(QString());
+    while (c.server_url.endsWith(QLatin1Char('/'))) c.server_url.chop(1);
+    if (auto t = textOf(json, "poll_timeout_seconds")) {
+        bool ok = false;
+        const int n = t->trimmed().toInt(&ok);
+        if (ok) c.poll_timeout_seconds = n;
+    }
+    if (json.is_object() && json.contains("topics") && json["topics"].is_array()) {
+        for (const auto& t : json["topics"]) {
+            const QString s = t.is_string() ? QString::fromStdString(t.get<std::string>())
+                                            : (t.is_null() ? QStringLiteral("null") : QString::fromStdString(t.dump()));
+            if (!s.trimmed().isEmpty()) c.topics.append(s);
+        }
+    }
+    const auto setLabel = [&c](const QString& topic, const QString& label) {
+        for (auto& entry : c.topicLabels) {
+            if (entry.first == topic) {
+                entry.second = label;
+                return;
+            }
+        }
+        c.topicLabels.append({topic, label});
+    };
+    if (json.is_object() && json.contains("scopes") && json["scopes"].is_object()) {
+        const Json& scopes = json["scopes"];
+        const auto nonEmptyText = [&](const char* k) -> std::optional<QString> {
+            auto it = scopes.find(k);
+            if (it == scopes.end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
+            return QString::fromStdString(it->get<std::string>());
+        };
+        if (auto t = nonEmptyText("tenant")) setLabel(*t, QStringLiteral("Empresa"));
+        if (auto t = nonEmptyText("personal")) setLabel(*t, QStringLiteral("Personal"));
+        auto roles = scopes.find("roles");
+        if (roles != scopes.end() && roles->is_object()) {
+            for (auto it = roles->begin(); it != roles->end(); ++it) {
+                const QString topic = it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                      : (it->is_null() ? QString() : QString::fromStdString(it->dump()));
+                if (topic.isEmpty()) continue;
+                setLabel(topic, QStringLiteral("Rol: ") + QString::fromStdString(it.key()));
+            }
+        }
+    }
+    return c;
+}
+
+std::optional<QString> NtfyNotificationConfig::labelOf(const QString& topic) const {
+    for (const auto& entry : topicLabels)
+        if (entry.first == topic) return entry.second;
+    return std::nullopt;
+}
+
+NtfyNotificationItem NtfyNotificationItem::fromJson(const Json& json) {
+    NtfyNotificationItem i;
+    i.id = textOf(json, "id").value_or(QString());
+    i.topic = textOf(json, "topic").value_or(QString());
+    i.sequence_id = textOf(json, "sequence_id");
+    i.title = textOf(json, "title").value_or(QString());
+    i.message = textOf(json, "message").value_or(QString());
+    if (auto p = textOf(json, "priority")) {
+        bool ok = false;
+        const int n = p->trimmed().toInt(&ok);
+        if (ok) i.priority = n;
+    }
+    if (json.is_object() && json.contains("tags") && json["tags"].is_array()) {
+        for (const auto& t : json["tags"]) {
+            const QString s = t.is_string() ? QString::fromStdString(t.get<std::string>()) : QString::fromStdString(t.dump());
+            if (!s.isEmpty()) i.tags.append(s);
+        }
+    }
+    i.click = textOf(json, "click");
+    if (auto secs = wholeNumberOf(json, "time")) i.time = QDateTime::fromSecsSinceEpoch(*secs).toLocalTime();
+    else i.time = QDateTime::currentDateTime();
+    return i;
+}
+
+QString NtfyNotificationItem::headline() const {
+    const QString t = title.trimmed();
+    return t.isEmpty() ? QStringLiteral("Nueva notificación") : t;
+}
+
+QString NtfyNotificationItem::preview() const {
+    QString m = message.trimmed();
+    if (m.isEmpty()) m = headline();
+    if (m.size() <= 120) return m;
+    return m.left(120) + QStringLiteral("...");
+}
+
+// ---------------------------------------------------------------------------
+// Service
+
+NtfyNotificationService::NtfyNotificationService(AuthService& session, QObject* parent)
+    : QObject(parent), session_(&session), client_(new HttpClient(QString(), this)) {
+    client_->setDefaultHeader("Accept", "application/json");
+    connect(&session, &AuthService::changed, this, &NtfyNotificationService::handleAuthChanged);
+    if (hasToken(&session)) refresh();
+}
+
+NtfyNotificationService::~NtfyNotificationService() {
+    disposed_ = true;
+    ++generation_;
+}
+
+QString NtfyNotificationService::brandName() const {
+    return config_ ? config_->brand_name : QStringLiteral("Nubra Notifica");
+}
+
+void NtfyNotificationService::handleAuthChanged() { refresh(); }
+
+void NtfyNotificationService::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    ++generation_;
+    if (session_) disconnect(session_, nullptr, this, nullptr);
+    client_->cancelAll();
+}
+
+void NtfyNotificationService::resetState() {
+    config_.reset();
+    status_ = NtfyConnectionStatus::disabled;
+    lastError_.reset();
+    lastMessageId_.reset();
+    sinceSeconds_.reset();
+    unreadCount_ = 0;
+    messages_.clear();
+}
+
+void NtfyNotificationService::clearUnread() {
+    if (unreadCount_ == 0) return;
+    unreadCount_ = 0;
+    emit changed();
+}
+
+QString NtfyNotificationService::labelForTopic(const QString& topic) const {
+    const QString t = topic.trimmed();
+    if (t.isEmpty() || !config_) return QStringLiteral("Canal");
+    return config_->labelOf(t).value_or(QStringLiteral("Canal"));
+}
+
+QString NtfyNotificationService::requestErrorText(const std::exception& e) {
+    if (const auto* http = dynamic_cast<const HttpError*>(&e)) {
+        if (http->body.is_object() && http->body.contains("message") && http->body["message"].is_string())
+            return QString::fromStdString(http->body["message"].get<std::string>());
+        if (!http->message.isEmpty()) return http->message;
+        return QStringLiteral("No se pudo completar la solicitud.");
+    }
+    return QString::fromUtf8(e.what());
+}
+
+QCoro::Task<void> NtfyNotificationService::refresh() {
+    if (disposed_) co_return;
+    QPointer<NtfyNotificationService> self(this);
+    const quint64 generation = ++generation_;
+    if (!hasToken(session_)) {
+        resetState();
+        emit changed();
+        co_return;
+    }
+    std::unique_ptr<HttpClient> backend(ApiClient::create(*session_));
+    try {
+        const HttpResponse r = co_await backend->get(QStringLiteral("/notifications/ntfy/config"));
+        if (!self || isStale(generation)) co_return;
+        if (!r.data.is_object()) throw std::runtime_error("Respuesta inválida del servidor de notificaciones.");
+        config_ = NtfyNotificationConfig::fromJson(r.data);
+        lastError_.reset();
+        if (!config_->isUsable()) {
+            status_ = NtfyConnectionStatus::disabled;
+            emit changed();
+            co_return;
+        }
+        status_ = NtfyConnectionStatus::connecting;
+        if (!sinceSeconds_) sinceSeconds_ = QDateTime::currentSecsSinceEpoch();
+        emit changed();
+        pollLoop(generation);
+    } catch (const std::exception& e) {
+        if (!self || isStale(generation)) co_return;
+        config_.reset();
+        status_ = NtfyConnectionStatus::error;
+        lastError_ = requestErrorText(e);
+        emit changed();
+    }
+}
+
+QUrl NtfyNotificationService::buildPollUrl() const {
+    if (!config_) return {};
+    QUrl url(config_->server_url + QLatin1Char('/') + config_->topics.join(QLatin1Char(',')) + QStringLiteral("/json"));
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("poll"), QStringLiteral("1"));
+    QString since = QStringLiteral("all");
+    if (lastMessageId_) since = *lastMessageId_;
+    else if (sinceSeconds_) since = QString::number(*sinceSeconds_);
+    q.addQueryItem(QStringLiteral("since"), since);
+    url.setQuery(q);
+    return url;
+}
+
+QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
+    QPointer<NtfyNotificationService> self(this);
+    while (self && !isStale(generation) && hasToken(session_)) {
+        if (!config_ || !config_->isUsable()) co_return;
+        const QUrl url = buildPollUrl();
+        const int waitMs = (config_->poll_timeout_seconds + 5) * 1000;
+        client_->setTimeouts({waitMs, waitMs, waitMs});
+        bool timedOut = false;
+        QString failure;
+        try {
+            RequestOptions o;
+            o.path = url.toString(QUrl::FullyEncoded);
+            o.validateStatus = [](int) { return true; };
+            const HttpResponse r = co_await client_->request(std::move(o));
+            if (!self || isStale(generation)) co_return;
+            if (r.status >= 400) throw PollFailure(("ntfy respondió HTTP " + QString::number(r.status) + ".").toStdString());
+            // The body's charset: UTF-8 for JSON without one, the named one, else Latin-1.
+            const QString type = QString::fromLatin1(r.contentType).toLower();
+            static const QRegularExpression charsetRe(QStringLiteral("charset=\"?([^;\"\\s]+)"));
+            const auto m = charsetRe.match(type);
+            QString body;
+            if (m.hasMatch()) {
+                QStringDecoder decoder(m.captured(1).toLatin1().constData());
+                body = decoder.isValid() ? decoder.decode(r.raw) : QString::fromLatin1(r.raw);
+            } else if (type.startsWith(QLatin1String("application/json"))) {
+                body = QString::fromUtf8(r.raw);
+            } else {
+                body = QString::fromLatin1(r.raw);
+            }
+            const bool changedList = consumePollResponse(body);
+            status_ = NtfyConnectionStatus::connected;
+            lastError_.reset();
+            emit changed();
+            if (!changedList) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(idlePauseMs_));
+                if (!self) co_return;
+            }
+            continue;
+        } catch (const HttpError& e) {
+            timedOut = e.kind == HttpError::Kind::ConnectionTimeout || e.kind == HttpError::Kind::SendTimeout ||
+                       e.kind == HttpError::Kind::ReceiveTimeout;
+            failure = QString::fromUtf8(e.what());
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (!self || isStale(generation)) co_return;
+        if (timedOut) {
+            status_ = NtfyConnectionStatus::connecting;
+            emit changed();
+            continue;
+        }
+        status_ = NtfyConnectionStatus::error;
+        lastError_ = QStringLiteral("Canal desconectado: ") + failure;
+        emit changed();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(errorPauseMs_));
+        if (!self || isStale(generation)) co_return;
+        status_ = NtfyConnectionStatus::connecting;
+        emit changed();
+    }
+}
+
+bool NtfyNotificationService::consumePollResponse(const QString& body) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    bool changedList = false;
+    for (const QString& raw : body.split(lineBreak)) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty()) continue;
+        const Json json = Json::parse(line.toStdString(), nullptr, false);
+        if (json.is_discarded()) throw PollFailure("Línea de ntfy que no es JSON válido.");
+        if (!json.is_object()) continue;
+        const QString event = textOf(json, "event").value_or(QString());
+        if (event == QLatin1String("message")) {
+            const NtfyNotificationItem item = NtfyNotificationItem::fromJson(json);
+            if (item.id.isEmpty() || item.message.trimmed().isEmpty()) continue;
+            lastMessageId_ = item.id;
+            sinceSeconds_ = item.time.toSecsSinceEpoch();
+            if (insertNotification(item)) changedList = true;
+        } else if (event == QLatin1String("message_delete") || event == QLatin1String("message_clear")) {
+            const std::optional<QString> seq = textOf(json, "sequence_id");
+            if (!seq || seq->trimmed().isEmpty()) continue;
+            if (removeNotificationBySequence(*seq)) changedList = true;
+        }
+    }
+    return changedList;
+}
+
+bool NtfyNotificationService::insertNotification(const NtfyNotificationItem& item) {
+    for (const auto& m : messages_)
+        if (m.id == item.id) return false;
+    messages_.prepend(item);
+    while (messages_.size() > kMaxMessages) messages_.removeLast();
+    ++unreadCount_;
+    const QString text = item.title.trimmed().isEmpty() ? item.preview() : item.title + QStringLiteral(": ") + item.preview();
+    ToastService::showGlobal(text, item.priority > 4);
+    return true;
+}
+
+bool NtfyNotificationService::removeNotificationBySequence(const QString& sequence) {
+    for (int i = 0; i < messages_.size(); ++i) {
+        if (messages_[i].sequence_id && *messages_[i].sequence_id == sequence) {
+            messages_.removeAt(i);
+            return true;
+        }
+    }
+    for (int i = 0; i < messages_.size(); ++i) {
+        if (messages_[i].id == sequence) {
+            messages_.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<void> NtfyNotificationService::sendTestNotification() {
+    if (!hasToken(session_) || sendingTest_) co_return;
+    QPointer<NtfyNotificationService> self(this);
+    sendingTest_ = true;
+    emit changed();
+    std::unique_ptr<HttpClient> backend(ApiClient::create(*session_));
+    try {
+        const HttpResponse r = co_await backend->post(QStringLiteral("/notifications/ntfy/test"));
+        const bool hasMessage = r.data.is_object() && r.data.contains("message") && r.data["message"].is_string();
+        ToastService::showGlobal(hasMessage ? QString::fromStdString(r.data["message"].get<std::string>())
+                                            : QStringLiteral("Notificación de prueba enviada."),
+                                 false, true);
+    } catch (const std::exception& e) {
+        ToastService::showGlobal(requestErrorText(e), true);
+    }
+    if (!self) co_return;
+    sendingTest_ = false;
+    emit changed();
+}

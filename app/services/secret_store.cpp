@@ -1,0 +1,123 @@
+#include "services/secret_store.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+std::unique_ptr<SecretStore>& slot() {
+    static std::unique_ptr<SecretStore> store;
+    return store;
+}
+
+// A credential store that does not answer in this time counts as absent for the run.
+constexpr int kKeychainWaitMs = 4000;
+
+// Runs a keychain job and waits for it; false when it failed or did not finish in time.
+QCoro::Task<bool> runJob(QKeychain::Job* job) {
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);  // never a plaintext file
+    QPointer<QKeychain::Job> guard(job);
+    job->start();
+    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, std::chrono::milliseconds(kKeychainWaitMs));
+    if (!finished) {
+        // Still running: let it delete itself whenever it ends.
+        if (guard) job->setAutoDelete(true);
+        co_return false;
+    }
+    co_return true;
+}
+
+}  // namespace
+
+SecretStore::~SecretStore() = default;
+
+SecretStore& SecretStore::instance() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<KeychainSecretStore>();
+    return *s;
+}
+
+void SecretStore::setInstance(std::unique_ptr<SecretStore> store) { slot() = std::move(store); }
+
+// ---------------------------------------------------------------------------
+
+QCoro::Task<std::optional<QString>> MemorySecretStore::read(const QString& key) { co_return value(key); }
+
+QCoro::Task<bool> MemorySecretStore::write(const QString& key, const QString& value) {
+    values_[key] = value;
+    co_return false;
+}
+
+QCoro::Task<void> MemorySecretStore::remove(const QString& key) {
+    values_.erase(key);
+    co_return;
+}
+
+std::optional<QString> MemorySecretStore::value(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+// ---------------------------------------------------------------------------
+
+KeychainSecretStore::KeychainSecretStore(QString service) : service_(std::move(service)) {}
+
+QCoro::Task<std::optional<QString>> KeychainSecretStore::read(const QString& key) {
+    if (!available_ || known_[key]) co_return memory_.value(key);
+    auto* job = new QKeychain::ReadPasswordJob(service_);
+    job->setKey(key);
+    const bool done = co_await runJob(job);
+    std::optional<QString> result;
+    if (!done) {
+        available_ = false;
+    } else {
+        if (job->error() == QKeychain::NoError) {
+            result = job->textData();
+        } else if (job->error() != QKeychain::EntryNotFound) {
+            available_ = false;
+        }
+        job->deleteLater();
+    }
+    if (!available_) co_return memory_.value(key);
+    known_[key] = true;
+    if (result) co_await memory_.write(key, *result);
+    else co_await memory_.remove(key);
+    co_return result;
+}
+
+QCoro::Task<bool> KeychainSecretStore::write(const QString& key, const QString& value) {
+    co_await memory_.write(key, value);
+    known_[key] = true;
+    if (!available_) co_return false;
+    auto* job = new QKeychain::WritePasswordJob(service_);
+    job->setKey(key);
+    job->setTextData(value);
+    const bool done = co_await runJob(job);
+    bool ok = false;
+    if (done) {
+        ok = job->error() == QKeychain::NoError;
+        job->deleteLater();
+    }
+    if (!ok) available_ = false;
+    co_return ok;
+}
+
+QCoro::Task<void> KeychainSecretStore::remove(const QString& key) {
+    co_await memory_.remove(key);
+    known_[key] = true;
+    if (!available_) co_return;
+    auto* job = new QKeychain::DeletePasswordJob(service_);
+    job->setKey(key);
+    const bool done = co_await runJob(job);
+    if (done) {
+        if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) available_ = false;
+        job->deleteLater();
+    } else {
+        available_ = false;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The process-wide TLS trust of the backend clients: the system's root certificates
+// plus the bundled ISRG Root X1 (data/assets/isrg-root-x1.pem), for PCs whose own
+// root list is out of date.
+
+#include <optional>
+
+#include <QSslConfiguration>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class HttpClient;
+
+// Where the certificate is read from; start-up sets it from the data folder. Without
+// it, "data/assets/isrg-root-x1.pem" beside the executable.
+void setBundledRootCaPath(const QString& path);
+QString bundledRootCaPath();
+
+// Loads the trust context once per process (later calls return at once). A missing
+// or unreadable file leaves it absent, silently.
+QCoro::Task<void> initBundledRootCa();
+void initBundledRootCaNow();  // the same, synchronous
+
+// The loaded trust context, when there is one.
+std::optional<QSslConfiguration> bundledTrustContext();
+
+// Makes the client's connections use the trust context when it was loaded; returns the client.
+HttpClient* applyBundledRootCa(HttpClient* client);
+
+// Tests only: forget the first attempt so that the load can run again.
+void resetBundledRootCaForTests();

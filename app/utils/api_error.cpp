@@ -1,0 +1,84 @@
+#include "utils/api_error.h"
+
+#include "services/http_client.h"
+
+namespace {
+
+// The text form of a body value: a text as is, null as none, anything else as JSON.
+std::optional<QString> textOf(const Json& v) {
+    if (v.is_null() || v.is_discarded()) return std::nullopt;
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    return QString::fromStdString(v.dump());
+}
+
+bool blank(const std::optional<QString>& t) { return !t || t->trimmed().isEmpty(); }
+
+std::optional<QString> fromBody(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    const auto field = [&](const char* k) { auto it = body.find(k); return it == body.end() ? Json() : *it; };
+    const std::optional<QString> output = textOf(field("output"));
+    const std::optional<QString> message = textOf(field("message"));
+    if (!blank(message)) {
+        QString m = message->trimmed();
+        if (!blank(output)) m += QStringLiteral(". ") + output->trimmed();
+        return m;
+    }
+    const Json errors = field("errors");
+    if (errors.is_object()) {
+        for (auto it = errors.begin(); it != errors.end(); ++it) {
+            const Json& v = it.value();
+            if (v.is_array() && !v.empty()) {
+                const std::optional<QString> first = textOf(v[0]);
+                if (!blank(first)) return *first;
+            } else if (v.is_string()) {
+                const std::optional<QString> t = textOf(v);
+                if (!blank(t)) return *t;
+            }
+        }
+    }
+    if (!blank(output)) return output->trimmed();
+    return std::nullopt;
+}
+
+bool namesClientFailure(const QString& text) {
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("httperror")) || lower.contains(QLatin1String("dioexception")) ||
+           lower.contains(QLatin1String("dioerror"));
+}
+
+bool isRawTransportText(const QString& text) {
+    const QString lower = text.toLower();
+    return namesClientFailure(text) || lower.contains(QLatin1String("socketexception")) ||
+           lower.contains(QLatin1String("socket")) || lower.contains(QLatin1String("xmlhttprequest error"));
+}
+
+}  // namespace
+
+QString apiErrorMessage(const std::exception& error, const QString& fallback) {
+    if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
+        if (auto fromServer = fromBody(http->body)) return *fromServer;
+        const int s = http->status;
+        if (s == 401) return api_error_texts::kSessionExpired;
+        if (s == 403) return api_error_texts::kForbidden;
+        if (s == 404) return api_error_texts::kNotFound;
+        if (s == 422) return api_error_texts::kInvalidData;
+        if (s >= 500) return api_error_texts::kServerError;
+        const QString own = http->message.trimmed();
+        if (!own.isEmpty()) return isRawTransportText(own) ? api_error_texts::kConnection : own;
+        return fallback;
+    }
+    const QString text = QString::fromUtf8(error.what()).trimmed();
+    if (text.isEmpty() || namesClientFailure(text)) return fallback;
+    return text;
+}
+
+QString apiErrorMessage(const std::exception_ptr& error, const QString& fallback) {
+    if (!error) return fallback;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return apiErrorMessage(e, fallback);
+    } catch (...) {
+        return fallback;
+    }
+}
