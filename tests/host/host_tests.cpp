@@ -1,6 +1,7 @@
 #include <QLibrary>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "engine/plugin_registry.h"
 #include "host/arguments.h"
@@ -72,6 +73,16 @@ private slots:
         QCOMPARE(QString::fromUtf8(args[0].c_str()), QStringLiteral("--modo"));
         QCOMPARE(QString::fromUtf8(args[1].c_str()), QStringLiteral("ñandú"));
         QCOMPARE(QString::fromUtf8(args[2].c_str()), QString());
+    }
+    void closingTheWindowEndsTheLoopWithZero() {
+        HostWindow window(EngineProject::fromAbsolute(QStringLiteral(VOK_FAKE_DATA_DIR)));
+        QVERIFY(window.openWindow(QStringLiteral("VOK | VENTANA OPERATIVA KONSOLIDADA"), {10, 10}, {640, 360}));
+        window.setQuitWhenClosed(true);
+        QObject::connect(&window, &HostWindow::firstFrameShown, &window, [&window] {
+            QTimer::singleShot(50, &window, &QWidget::close);
+        });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!window.isVisible());
     }
     void missingLibraryFailsToOpen() {
         HostWindow window(EngineProject::fromAbsolute(QStringLiteral("/nonexistent/data")));
