@@ -8,7 +8,7 @@
 #include "screens/productos/etiquetas_pdf.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
-#include "wait_task.h"
+#include "support/wait_task.h"
 #include "utils/code128.h"
 
 using vok::test::FakeBackend;

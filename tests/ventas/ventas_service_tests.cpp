@@ -6,7 +6,7 @@
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
-#include "wait_task.h"
+#include "support/wait_task.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;
