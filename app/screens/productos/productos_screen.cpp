@@ -1,0 +1,702 @@
+#include "screens/productos/productos_screen.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "screens/productos/exportar_productos_dialog.h"
+#include "screens/productos/producto_card.h"
+#include "screens/productos/producto_display.h"
+#include "screens/productos/productos_table_model.h"
+#include "screens/productos/proyeccion_ganancias_dialog.h"
+#include "services/auth_service.h"
+#include "services/empresa_service.h"
+#include "services/http_client.h"
+#include "services/productos_service.h"
+#include "services/toast_service.h"
+#include "utils/api_error.h"
+#include "utils/navigator.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/history_dialog.h"
+#include "widgets/pager_bar.h"
+
+namespace pd = productos_display;
+
+namespace {
+
+const QStringList kOrdenes = {QStringLiteral("Fecha creado Desc"), QStringLiteral("Fecha creado Asc"),
+                              QStringLiteral("Precio Asc"), QStringLiteral("Precio Desc")};
+const QList<QPair<QString, QString>> kVistas = {{QStringLiteral("auto"), QStringLiteral("Automatica")},
+                                                {QStringLiteral("movil"), QStringLiteral("Vista movil (cards)")},
+                                                {QStringLiteral("tabla"), QStringLiteral("Tabla con scroll horizontal")}};
+constexpr int kNarrowWidth = 800;
+
+ProductosScreen::StockDialogOpener& transferOpener() {
+    static ProductosScreen::StockDialogOpener f;
+    return f;
+}
+ProductosScreen::StockDialogOpener& produceOpener() {
+    static ProductosScreen::StockDialogOpener f;
+    return f;
+}
+
+QString errorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
+
+// Keys and values encoded as in a form: unreserved marks kept, blanks as "+".
+QString formEncode(const QString& s) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(s, QByteArray(), QByteArray("+"))).replace(QLatin1String("%20"), QLatin1String("+"));
+}
+
+QString idText(const Json& v) {
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_null()) return {};
+    return QString::fromStdString(v.dump());
+}
+
+void go(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+bool isAll(const QString& v) { return v.isEmpty() || v == QLatin1String("all"); }
+
+}  // namespace
+
+void ProductosScreen::setTransferOpener(StockDialogOpener opener) { transferOpener() = std::move(opener); }
+void ProductosScreen::setProduceOpener(StockDialogOpener opener) { produceOpener() = std::move(opener); }
+
+ProductosScreen::ProductosScreen(HttpClient* client, AuthService& auth, bool consultaGlobal, const QUrlQuery& query,
+                                 QWidget* parent)
+    : QWidget(parent), client_(client), auth_(auth), consultaGlobal_(consultaGlobal), query_(query) {
+    client->setParent(this);
+    service_ = std::make_unique<ProductosService>(*client);
+    empresa_ = std::make_unique<EmpresaService>(*client);
+    setObjectName(QStringLiteral("ProductosScreen"));
+    buildUi();
+
+    // Start: the restricted branch, the lookups (with the company record), then, once
+    // shown, the filters of the query string and their page.
+    if (!consultaGlobal_) aplicarSucursalRestringida(nullptr);
+    cargarFiltrosIniciales();
+    QTimer::singleShot(0, this, &ProductosScreen::restoreFromQuery);
+}
+
+ProductosScreen::~ProductosScreen() = default;
+
+// --- permissions and view choice ------------------------------------------------------
+
+bool ProductosScreen::mostrarFiltroSucursal() const { return !consultaGlobal_ && auth_.hasRole(); }
+bool ProductosScreen::mostrarBotonAgregarProducto() const {
+    return !consultaGlobal_ && auth_.hasPermission(QStringLiteral("productos.crear"));
+}
+bool ProductosScreen::totalizar() const { return consultaGlobal_ || state_.sucursal == QLatin1String("all"); }
+bool ProductosScreen::isNarrow() const { return width() < kNarrowWidth; }
+bool ProductosScreen::usarVistaTabla(bool narrow) const {
+    if (state_.vista == QLatin1String("tabla")) return true;
+    if (state_.vista == QLatin1String("movil")) return false;
+    return !narrow;
+}
+bool ProductosScreen::filterPanelShown() const { return narrowLayout_; }
+QWidget* ProductosScreen::cardsArea() const { return cardsBody_; }
+
+QList<QPair<QString, bool>> ProductosScreen::tableActions(const Json& row) const {
+    QList<QPair<QString, bool>> out;
+    if (consultaGlobal_) return out;
+    const bool idOk = pd::idOf(row) > 0;
+    if (auth_.hasPermission(QStringLiteral("productos.ver"))) out.append({QStringLiteral("Ver"), true});
+    out.append({QStringLiteral("Movimientos"), true});
+    if (auth_.hasPermission(QStringLiteral("productos.editar"))) out.append({QStringLiteral("Editar"), true});
+    if (auth_.hasPermission(QStringLiteral("productos.crear"))) out.append({QStringLiteral("Duplicar"), idOk});
+    if (auth_.hasPermission(QStringLiteral("productos.eliminar"))) out.append({QStringLiteral("Eliminar"), idOk});
+    if (state_.esRestaurante && pd::producible(row) && auth_.hasPermission(QStringLiteral("productos.editar")))
+        out.append({QStringLiteral("Producir"), true});
+    {
+        const QString tipo = pd::text(row, "tipo");
+        const bool tipoOk = tipo != QLatin1String("Ingrediente") && tipo != QLatin1String("Servicio");
+        const double stock = pd::number(row.is_object() && row.contains("existencias") ? row["existencias"] : Json());
+        if (auth_.hasPermission(QStringLiteral("transferencias.crear")) && tipoOk && stock != -1.0)
+            out.append({QStringLiteral("Transferir"), true});
+    }
+    return out;
+}
+
+QList<QPair<QString, bool>> ProductosScreen::cardMenuEntries(const Json& row) const {
+    QList<QPair<QString, bool>> out;
+    if (!mostrarAccionesProducto()) return out;
+    const bool idOk = pd::idOf(row) > 0;
+    if (auth_.hasPermission(QStringLiteral("productos.ver"))) out.append({QStringLiteral("Ver"), true});
+    if (auth_.hasPermission(QStringLiteral("productos.editar"))) out.append({QStringLiteral("Editar"), true});
+    if (auth_.hasPermission(QStringLiteral("productos.crear"))) out.append({QStringLiteral("Duplicar"), true});
+    if (auth_.hasPermission(QStringLiteral("productos.eliminar"))) out.append({QStringLiteral("Eliminar"), idOk});
+    out.append({QStringLiteral("Movimientos"), true});
+    if (state_.esRestaurante && pd::producible(row) && auth_.hasPermission(QStringLiteral("productos.editar")))
+        out.append({QStringLiteral("Producir"), true});
+    if (auth_.hasPermission(QStringLiteral("transferencias.crear")) && pd::puedeTransferir(row))
+        out.append({QStringLiteral("Transferir"), true});
+    return out;
+}
+
+void ProductosScreen::runAction(const Json& row, const QString& name, bool fromCard) {
+    const long long id = pd::idOf(row);
+    const QString nombre = pd::text(row, "nombre");
+    if (name == QLatin1String("Ver")) return go(buildVerProductoUri(id));
+    if (name == QLatin1String("Editar"))
+        return go(QStringLiteral("/productos/editar/") + idText(row.is_object() && row.contains("id") ? row["id"] : Json()));
+    if (name == QLatin1String("Eliminar")) {
+        if (id > 0) eliminarProducto(id, nombre);
+        return;
+    }
+    if (name == QLatin1String("Historial")) {
+        if (id > 0) abrirHistorialProducto(id, nombre);
+        return;
+    }
+    // The card menu's other entries act once the menu has closed, if the card is still shown.
+    auto act = [this, row, id, name, fromCard] {
+        if (name == QLatin1String("Duplicar")) go(QStringLiteral("/productos/nuevo?duplicar=") + QString::number(id));
+        else if (name == QLatin1String("Movimientos"))
+            go(QStringLiteral("/productos/") + QString::number(id) + QStringLiteral("/movimientos"));
+        else if (name == QLatin1String("Producir")) abrirProduccion(row);
+        else if (name == QLatin1String("Transferir")) abrirTransferencia(row, !fromCard);
+    };
+    if (fromCard) {
+        QPointer<QWidget> cards = cardsBody_;
+        QTimer::singleShot(0, this, [cards, act] {
+            if (cards && cards->isVisible()) act();
+        });
+    } else {
+        act();
+    }
+}
+
+// --- start-up -------------------------------------------------------------------------
+
+void ProductosScreen::aplicarSucursalRestringida(const Json* available) {
+    QString candidate;
+    if (const auto& u = auth_.user(); u && u->sucursalId) candidate = QString::number(*u->sucursalId);
+    if (candidate.isEmpty() && !auth_.hasRole() && available && available->is_array() && !available->empty())
+        candidate = idText((*available)[0].is_object() && (*available)[0].contains("id") ? (*available)[0]["id"] : Json());
+    if (!candidate.isEmpty()) state_.sucursal = candidate;
+}
+
+QCoro::Task<void> ProductosScreen::cargarActividadEconomica() {
+    QPointer<ProductosScreen> self(this);
+    try {
+        const Json reply = co_await empresa_->obtenerEmpresa();
+        if (!self) co_return;
+        QString actividad;
+        if (reply.is_object()) {
+            const Json* rec = &reply;
+            if (reply.contains("empresa") && reply["empresa"].is_object()) rec = &reply["empresa"];
+            else if (reply.contains("data") && reply["data"].is_object()) rec = &reply["data"];
+            if (rec->contains("actividad_economica")) actividad = idText((*rec)["actividad_economica"]);
+        }
+        const bool esRestaurante = actividad.trimmed().toLower() == QLatin1String("restaurante");
+        if (esRestaurante != state_.esRestaurante) {
+            state_.esRestaurante = esRestaurante;
+            model_->setRows(state_.rows);  // "Producir" depends on it
+            rebuildCards();
+        }
+        refreshView();
+    } catch (...) {
+        // Without the company record "Producir" is simply not offered.
+    }
+}
+
+QCoro::Task<void> ProductosScreen::cargarFiltrosIniciales() {
+    QPointer<ProductosScreen> self(this);
+    cargarActividadEconomica();
+    try {
+        const Json tablas = co_await service_->obtenerTablasForaneas();
+        if (!self) co_return;
+        if (!tablas.is_object()) throw std::runtime_error("Respuesta invalida del servidor");
+        const QString antes = state_.sucursal;
+        auto list = [&](const char* k) { return tablas.contains(k) && tablas[k].is_array() ? tablas[k] : Json::array(); };
+        state_.sucursales = list("sucursales");
+        state_.categorias = list("categorias");
+        state_.marcas = list("marcas");
+        if (consultaGlobal_) {
+            state_.sucursal = QStringLiteral("all");
+        } else if (!auth_.hasRole()) {
+            // An administrator keeps the branch his query restored.
+            aplicarSucursalRestringida(&state_.sucursales);
+        }
+        fillCombos();
+        if (!consultaGlobal_ && !auth_.hasRole() && state_.sucursal != antes) co_await obtenerProductos(1);
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error cargando filtros: ") + errorText(e), true);
+    }
+}
+
+void ProductosScreen::restoreFromQuery() {
+    // Form-encoded query: a "+" stands for a blank.
+    auto q = [&](const char* key) {
+        QString raw = query_.queryItemValue(QString::fromLatin1(key), QUrl::FullyEncoded);
+        raw.replace(QLatin1Char('+'), QStringLiteral("%20"));
+        return QUrl::fromPercentEncoding(raw.toUtf8());
+    };
+    bool ok = false;
+    int page = q("page").toInt(&ok);
+    if (!ok) page = 1;
+    state_.busqueda = q("busqueda");
+    if (consultaGlobal_) {
+        state_.sucursal = QStringLiteral("all");
+    } else if (!auth_.hasRole()) {
+        if (const auto& u = auth_.user(); u && u->sucursalId) state_.sucursal = QString::number(*u->sucursalId);
+    } else if (!q("sucursal").isEmpty()) {
+        state_.sucursal = q("sucursal");
+    }
+    if (!q("categoria").isEmpty()) state_.categoria = q("categoria");
+    if (!q("marca").isEmpty()) state_.marca = q("marca");
+    if (!q("orden").isEmpty()) state_.orden = q("orden");
+    search_->setText(state_.busqueda);
+    fillCombos();
+    obtenerProductos(page);
+}
+
+// --- loading --------------------------------------------------------------------------
+
+QCoro::Task<void> ProductosScreen::obtenerProductos(int page) {
+    QPointer<ProductosScreen> self(this);
+    state_.loading = true;
+    refreshView();
+    try {
+        const Json reply = co_await service_->obtenerProductos(state_.categoria, state_.orden, page, state_.sucursal,
+                                                               state_.busqueda, state_.marca);
+        if (!self) co_return;
+        if (!reply.contains("data") || !reply["data"].is_array()) throw std::runtime_error("data no es una lista");
+        if (!reply.contains("meta") || !reply["meta"].is_object()) throw std::runtime_error("meta no es un objeto");
+        const Json& meta = reply["meta"];
+        for (const char* k : {"current_page", "last_page", "total"})
+            if (!meta.contains(k) || !meta[k].is_number_integer())
+                throw std::runtime_error(std::string(k) + " no es un entero");
+        state_.rows = reply["data"];
+        state_.currentPage = meta["current_page"].get<int>();
+        state_.lastPage = meta["last_page"].get<int>();
+        state_.total = meta["total"].get<long long>();
+        model_->configure(consultaGlobal_, totalizar(), [this](const Json& r) {
+            QList<RowAction> out;
+            for (const auto& [n, e] : tableActions(r)) out.append({n, e});
+            return out;
+        }, [this](const Json& r) -> std::optional<RowAction> {
+            if (consultaGlobal_ || !auth_.hasRole()) return std::nullopt;
+            return RowAction{QStringLiteral("Historial"), pd::idOf(r) > 0};
+        });
+        model_->setRows(state_.rows);
+        rebuildCards();
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error al obtener productos: ") + errorText(e), true);
+    }
+    if (!self) co_return;
+    state_.loading = false;
+    refreshView();
+    emit pageShown();
+}
+
+QCoro::Task<void> ProductosScreen::eliminarProducto(long long id, QString nombre) {
+    QPointer<ProductosScreen> self(this);
+    const QString n = nombre.trimmed();
+    const QString text = n.isEmpty()
+                             ? QStringLiteral("¿Seguro que deseas eliminar este producto? Esta acción no se puede deshacer.")
+                             : QStringLiteral("¿Seguro que deseas eliminar \"") + n +
+                                   QStringLiteral("\"? Esta acción no se puede deshacer.");
+    const auto answer = co_await ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"), text,
+                                                    QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
+    if (!self || !answer || !*answer) co_return;
+    try {
+        co_await service_->eliminarProducto(static_cast<int>(id));
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Producto eliminado"), false, true);
+        const int page = state_.rows.size() > 1 ? state_.currentPage : (state_.currentPage > 1 ? state_.currentPage - 1 : 1);
+        co_await obtenerProductos(page);
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + errorText(e), true);
+    }
+}
+
+QCoro::Task<void> ProductosScreen::abrirHistorialProducto(long long id, QString nombre) {
+    const QString title = QStringLiteral("Historial de ") +
+                          (nombre.isEmpty() ? QStringLiteral("Producto #") + QString::number(id) : nombre);
+    co_await HistoryDialog::show(this, service_->listarHistorial(QString::number(id)), title);
+}
+
+QCoro::Task<void> ProductosScreen::abrirTransferencia(Json row, bool fromTable) {
+    QPointer<ProductosScreen> self(this);
+    if (fromTable && state_.sucursales.empty()) {
+        const Json tablas = co_await service_->obtenerTablasForaneas();
+        if (!self) co_return;
+        if (tablas.is_object() && tablas.contains("sucursales") && tablas["sucursales"].is_array())
+            state_.sucursales = tablas["sucursales"];
+    }
+    if (!transferOpener()) {
+        ToastService::show(this, QStringLiteral("La transferencia de stock no está disponible."), true);
+        co_return;
+    }
+    const int page = state_.currentPage;
+    auto reload = [self, page] {
+        if (self) self->obtenerProductos(page);
+    };
+    co_await transferOpener()(this, row, *service_, state_.sucursales, fromTable ? std::function<void()>(reload)
+                                                                                 : std::function<void()>());
+    if (self && !fromTable) co_await obtenerProductos(state_.currentPage);
+}
+
+void ProductosScreen::abrirProduccion(Json row) {
+    if (!produceOpener()) {
+        ToastService::show(this, QStringLiteral("La producción no está disponible."), true);
+        return;
+    }
+    QPointer<ProductosScreen> self(this);
+    produceOpener()(this, row, *service_, state_.sucursales, [self] {
+        if (self) self->obtenerProductos(self->state_.currentPage);
+    });
+}
+
+QString ProductosScreen::buildVerProductoUri(long long id) const {
+    QStringList q;
+    auto add = [&](const QString& k, const QString& v) { q << formEncode(k) + QLatin1Char('=') + formEncode(v); };
+    add(QStringLiteral("page"), QString::number(state_.currentPage));
+    if (!state_.busqueda.trimmed().isEmpty()) add(QStringLiteral("busqueda"), state_.busqueda.trimmed());
+    if (!consultaGlobal_ && !isAll(state_.sucursal)) add(QStringLiteral("sucursal"), state_.sucursal);
+    if (!isAll(state_.categoria)) add(QStringLiteral("categoria"), state_.categoria);
+    if (!isAll(state_.marca)) add(QStringLiteral("marca"), state_.marca);
+    if (!state_.orden.isEmpty()) add(QStringLiteral("orden"), state_.orden);
+    if (consultaGlobal_) add(QStringLiteral("origen"), QStringLiteral("consulta-global"));
+    return QStringLiteral("/productos/ver/") + QString::number(id) + QLatin1Char('?') + q.join(QLatin1Char('&'));
+}
+
+void ProductosScreen::openExport() {
+    ExportProductosDialog::show(state_.busqueda, state_.categoria, state_.marca, state_.sucursal, this, *service_);
+}
+
+void ProductosScreen::openProyeccion() {
+    GananciaProyeccionDialog::show(this, *service_, state_.busqueda, state_.categoria, state_.marca, state_.orden,
+                                   state_.sucursal);
+}
+
+// --- view -----------------------------------------------------------------------------
+
+void ProductosScreen::buildUi() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 8);
+
+    auto* bar = new QHBoxLayout();
+    if (consultaGlobal_) {
+        auto* back = new QToolButton(this);
+        back->setText(QStringLiteral("←"));
+        back->setToolTip(QStringLiteral("Volver a productos"));
+        back->setAccessibleName(QStringLiteral("Volver a productos"));
+        connect(back, &QToolButton::clicked, this, [] { go(QStringLiteral("/productos")); });
+        bar->addWidget(back);
+    }
+    title_ = new QLabel(consultaGlobal_ ? QStringLiteral("Consulta Global de Productos") : QStringLiteral("Productos"), this);
+    title_->setAlignment(Qt::AlignCenter);
+    QFont tf = title_->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.4);
+    title_->setFont(tf);
+    title_->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    bar->addWidget(title_, 1);
+    auto* refresh = new QToolButton(this);
+    refresh->setText(QStringLiteral("⟳"));
+    refresh->setToolTip(QStringLiteral("Actualizar"));
+    refresh->setAccessibleName(QStringLiteral("Actualizar"));
+    connect(refresh, &QToolButton::clicked, this, [this] { obtenerProductos(state_.currentPage); });
+    bar->addWidget(refresh);
+    col->addLayout(bar);
+
+    // Filters: one set of controls, laid out as a bar or as a collapsible panel.
+    filtersHost_ = new QWidget(this);
+    auto* hostLayout = new QVBoxLayout(filtersHost_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    filtersToggle_ = new QToolButton(filtersHost_);
+    filtersToggle_->setText(QStringLiteral("Filtros"));
+    filtersToggle_->setAccessibleName(QStringLiteral("Filtros"));
+    filtersToggle_->setCheckable(true);
+    filtersToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    filtersToggle_->setArrowType(Qt::DownArrow);
+    hostLayout->addWidget(filtersToggle_);
+    filtersBody_ = new QWidget(filtersHost_);
+    hostLayout->addWidget(filtersBody_);
+    connect(filtersToggle_, &QToolButton::toggled, this, [this](bool on) {
+        state_.filtrosExpandidos = on;
+        filtersToggle_->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
+        filtersBody_->setVisible(!narrowLayout_ || on);
+    });
+
+    search_ = new QLineEdit(filtersBody_);
+    search_->setPlaceholderText(QStringLiteral("Buscar producto..."));
+    search_->setAccessibleName(QStringLiteral("Buscar producto..."));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        state_.busqueda = search_->text();
+        obtenerProductos(1);
+    });
+    auto combo = [&](const QString& name, int width) {
+        auto* c = new QComboBox(filtersBody_);
+        c->setAccessibleName(name);
+        c->setMinimumWidth(width);
+        return c;
+    };
+    sucursalCombo_ = combo(QStringLiteral("Sucursal"), 200);
+    categoriaCombo_ = combo(QStringLiteral("Categoría"), 200);
+    marcaCombo_ = combo(QStringLiteral("Marca"), 200);
+    ordenCombo_ = combo(QStringLiteral("Orden"), 180);
+    vistaCombo_ = combo(QStringLiteral("Vista de registros"), 180);
+    for (const QString& o : kOrdenes) ordenCombo_->addItem(o, o);
+    for (const auto& [v, l] : kVistas) vistaCombo_->addItem(l, v);
+    sucursalCombo_->setVisible(mostrarFiltroSucursal());
+
+    auto onFilter = [this](QComboBox* c, QString State::*field, const QString& fallback, bool reload) {
+        connect(c, &QComboBox::activated, this, [this, c, field, fallback, reload](int) {
+            if (updatingCombos_) return;
+            const QString v = c->currentData().toString();
+            state_.*field = v.isEmpty() ? fallback : v;
+            if (reload) obtenerProductos(1);
+            else refreshView();
+        });
+    };
+    onFilter(sucursalCombo_, &State::sucursal, QStringLiteral("all"), true);
+    onFilter(categoriaCombo_, &State::categoria, QStringLiteral("all"), true);
+    onFilter(marcaCombo_, &State::marca, QStringLiteral("all"), true);
+    onFilter(ordenCombo_, &State::orden, QStringLiteral("Fecha creado Desc"), true);
+    onFilter(vistaCombo_, &State::vista, QStringLiteral("auto"), false);
+
+    if (mostrarBotonConsultaGlobal()) {
+        consultaGlobalButton_ = new QPushButton(QStringLiteral("Consulta Global"), filtersHost_);
+        consultaGlobalButton_->setAccessibleName(QStringLiteral("Consulta Global"));
+        connect(consultaGlobalButton_, &QPushButton::clicked, this, [] { go(QStringLiteral("/productos/consulta-global")); });
+    }
+    if (mostrarBotonAgregarProducto()) {
+        agregarButton_ = new QPushButton(QStringLiteral("Agregar Producto"), filtersHost_);
+        agregarButton_->setAccessibleName(QStringLiteral("Agregar Producto"));
+        agregarButton_->setDefault(false);
+        connect(agregarButton_, &QPushButton::clicked, this, [] { go(QStringLiteral("/productos/nuevo")); });
+    }
+    col->addWidget(filtersHost_);
+
+    // List area.
+    listStack_ = new QStackedWidget(this);
+    auto* loading = new QWidget(listStack_);
+    auto* ll = new QVBoxLayout(loading);
+    auto* spinner = new QProgressBar(loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumWidth(240);
+    ll->addStretch();
+    ll->addWidget(spinner, 0, Qt::AlignCenter);
+    ll->addStretch();
+    listStack_->addWidget(loading);
+
+    auto* tablePage = new QWidget(listStack_);
+    auto* tl = new QVBoxLayout(tablePage);
+    tl->setContentsMargins(0, 0, 0, 0);
+    table_ = new QTableView(tablePage);
+    table_->setAccessibleName(QStringLiteral("Productos"));
+    model_ = new ProductosTableModel(table_);
+    delegate_ = new ProductosTableDelegate(table_);
+    table_->setModel(model_);
+    table_->setItemDelegate(delegate_);
+    table_->setMinimumWidth(600);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(52);
+    table_->verticalHeader()->setMinimumSectionSize(30);
+    table_->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: palette(link); color: white; font-weight: bold; padding: 4px; }"));
+    table_->horizontalHeader()->setDefaultSectionSize(130);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    connect(delegate_, &ProductosTableDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        if (row >= 0 && row < static_cast<int>(state_.rows.size())) runAction(model_->rowAt(row), name, false);
+    });
+    connect(table_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+        const QModelIndex idx = table_->indexAt(p);
+        if (idx.isValid()) showRowMenu(idx.row(), table_->viewport()->mapToGlobal(p));
+    });
+    // Keyboard users open the same actions with Enter on the selected row.
+    connect(table_, &QTableView::activated, this, [this](const QModelIndex& idx) {
+        showRowMenu(idx.row(), table_->viewport()->mapToGlobal(table_->visualRect(idx).center()));
+    });
+    tl->addWidget(table_, 1);
+    tablePager_ = new PagerBar(QStringLiteral("productos"), tablePage);
+    tl->addWidget(tablePager_);
+    listStack_->addWidget(tablePage);
+
+    auto* cardsPage = new QWidget(listStack_);
+    auto* cl = new QVBoxLayout(cardsPage);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cardsScroll_ = new QScrollArea(cardsPage);
+    cardsScroll_->setWidgetResizable(true);
+    cardsScroll_->setFrameShape(QFrame::NoFrame);
+    cardsBody_ = new QWidget(cardsScroll_);
+    cardsBody_->setObjectName(QStringLiteral("ProductosCards"));
+    new QVBoxLayout(cardsBody_);
+    cardsScroll_->setWidget(cardsBody_);
+    cl->addWidget(cardsScroll_, 1);
+    cardsPager_ = new PagerBar(QStringLiteral("productos"), cardsPage);
+    cl->addWidget(cardsPager_);
+    listStack_->addWidget(cardsPage);
+    col->addWidget(listStack_, 1);
+
+    for (PagerBar* p : {tablePager_, cardsPager_}) {
+        connect(p->addAction(QStringLiteral("Ganancia")), &QPushButton::clicked, this, &ProductosScreen::openProyeccion);
+        connect(p->addAction(QStringLiteral("Exportar")), &QPushButton::clicked, this, &ProductosScreen::openExport);
+        connect(p, &PagerBar::pageRequested, this, [this](int page) { obtenerProductos(page); });
+    }
+    fillCombos();
+    layoutFilters();
+    refreshView();
+}
+
+void ProductosScreen::showRowMenu(int row, const QPoint& globalPos) {
+    if (row < 0 || row >= static_cast<int>(state_.rows.size())) return;
+    QMenu menu(this);
+    const Json r = model_->rowAt(row);
+    if (auto h = model_->historialAt(row)) menu.addAction(h->name)->setEnabled(h->enabled);
+    for (const auto& a : model_->actionsAt(row)) menu.addAction(a.name)->setEnabled(a.enabled);
+    if (menu.isEmpty()) return;
+    QPointer<ProductosScreen> self(this);
+    if (QAction* chosen = menu.exec(globalPos); chosen && self) runAction(r, chosen->text(), false);
+}
+
+void ProductosScreen::fillCombos() {
+    updatingCombos_ = true;
+    auto fill = [](QComboBox* c, const QString& allLabel, const Json& list, const QString& current) {
+        c->clear();
+        c->addItem(allLabel, QStringLiteral("all"));
+        for (const Json& e : list) {
+            if (!e.is_object()) continue;
+            c->addItem(pd::text(e, "nombre"), idText(e.contains("id") ? e["id"] : Json()));
+        }
+        const int i = c->findData(current);
+        if (i >= 0) c->setCurrentIndex(i);
+        else {
+            // A value from the query that the lookups do not (yet) list still shows as chosen.
+            c->addItem(current, current);
+            c->setCurrentIndex(c->count() - 1);
+        }
+    };
+    fill(sucursalCombo_, QStringLiteral("Todas las Sucursales"), state_.sucursales, state_.sucursal);
+    fill(categoriaCombo_, QStringLiteral("Todas las Categorías"), state_.categorias, state_.categoria);
+    fill(marcaCombo_, QStringLiteral("Todas las Marcas"), state_.marcas, state_.marca);
+    const int o = ordenCombo_->findData(state_.orden);
+    ordenCombo_->setCurrentIndex(o >= 0 ? o : 0);
+    const int v = vistaCombo_->findData(state_.vista);
+    vistaCombo_->setCurrentIndex(v >= 0 ? v : 0);
+    updatingCombos_ = false;
+}
+
+void ProductosScreen::layoutFilters() {
+    const bool narrow = isNarrow();
+    narrowLayout_ = narrow;
+    delete filtersBody_->layout();
+    for (QLabel* l : narrowLabels_) delete l;
+    narrowLabels_.clear();
+    QList<QWidget*> controls = {search_};
+    if (mostrarFiltroSucursal()) controls << sucursalCombo_;
+    controls << categoriaCombo_ << marcaCombo_ << ordenCombo_ << vistaCombo_;
+    auto* hostLayout = static_cast<QVBoxLayout*>(filtersHost_->layout());
+    for (QPushButton* b : {consultaGlobalButton_, agregarButton_})
+        if (b) hostLayout->removeWidget(b);
+    if (narrow) {
+        auto* v = new QVBoxLayout(filtersBody_);
+        const QStringList labels = {QString(), QStringLiteral("Sucursal"), QStringLiteral("Categoría"),
+                                    QStringLiteral("Marca"), QStringLiteral("Orden"), QStringLiteral("Vista de registros")};
+        for (QWidget* w : controls) {
+            QString label;
+            if (w == sucursalCombo_) label = labels[1];
+            else if (w == categoriaCombo_) label = labels[2];
+            else if (w == marcaCombo_) label = labels[3];
+            else if (w == ordenCombo_) label = labels[4];
+            else if (w == vistaCombo_) label = labels[5];
+            if (!label.isEmpty()) {
+                auto* l = new QLabel(label, filtersBody_);
+                l->setBuddy(w);
+                narrowLabels_ << l;
+                v->addWidget(l);
+            }
+            w->setMinimumWidth(0);
+            v->addWidget(w);
+        }
+        filtersToggle_->show();
+        filtersToggle_->setChecked(state_.filtrosExpandidos);
+        filtersBody_->setVisible(state_.filtrosExpandidos);
+        for (QPushButton* b : {consultaGlobalButton_, agregarButton_})
+            if (b) hostLayout->addWidget(b);
+    } else {
+        auto* h = new QHBoxLayout(filtersBody_);
+        h->setSpacing(12);
+        h->addStretch();
+        for (QWidget* w : controls) {
+            w->setMinimumWidth(w == search_ ? 250 : (w == ordenCombo_ || w == vistaCombo_ ? 180 : 200));
+            h->addWidget(w);
+        }
+        for (QPushButton* b : {consultaGlobalButton_, agregarButton_})
+            if (b) h->addWidget(b);
+        h->addStretch();
+        filtersToggle_->hide();
+        filtersBody_->setVisible(true);
+    }
+    sucursalCombo_->setVisible(mostrarFiltroSucursal());
+}
+
+void ProductosScreen::rebuildCards() {
+    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (state_.rows.empty()) {
+        auto* empty = new QLabel(QStringLiteral("No hay productos disponibles"), cardsBody_);
+        empty->setObjectName(QStringLiteral("SinProductos"));
+        empty->setAlignment(Qt::AlignCenter);
+        layout->addWidget(empty, 1);
+        return;
+    }
+    // Cards are built only while they are the view; a wide table needs none.
+    if (usarVistaTabla(isNarrow())) return;
+    for (const Json& row : state_.rows) {
+        auto* card = new ProductoCard(row, totalizar(), consultaGlobal_, cardMenuEntries(row), cardsBody_);
+        connect(card, &ProductoCard::actionChosen, this, [this, row](const QString& name) { runAction(row, name, true); });
+        layout->addWidget(card);
+    }
+    layout->addStretch();
+}
+
+void ProductosScreen::refreshView() {
+    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
+    const bool tabla = usarVistaTabla(isNarrow());
+    const int wanted = state_.loading ? 0 : (tabla ? 1 : 2);
+    if (wanted == 2 && listStack_->currentIndex() != 2 && !state_.rows.empty() &&
+        cardsBody_->findChildren<ProductoCard*>().isEmpty())
+        rebuildCards();
+    listStack_->setCurrentIndex(wanted);
+}
+
+void ProductosScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isNarrow() != narrowLayout_) {
+        layoutFilters();
+        refreshView();
+    }
+}
