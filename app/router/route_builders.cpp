@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include "router/pos_route_data.h"
+#include "services/api_client.h"
+#include "services/http_client.h"
 #include "screens/placeholder/placeholder_screen.h"
 
 namespace route {
@@ -12,6 +14,15 @@ QWidget* inShell(PageContext& context, QWidget* screen) {
     // The shell joins here once it is available; until then the screen is the page.
     (void)context;
     return screen;
+}
+
+HttpClient* ownedClient(PageContext& context) {
+    if (!context.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+    return ApiClient::create(*context.session());
+}
+
+HttpClient& pageClient(PageContext& context) {
+    return *context.keep(std::unique_ptr<HttpClient>(ownedClient(context)));
 }
 
 Arg service(const QString& className) {

@@ -8,6 +8,7 @@
 
 #include "router/route.h"
 
+class HttpClient;
 class QWidget;
 
 // Helpers the route rows are written with. A row whose screen exists builds it in a
@@ -22,6 +23,12 @@ enum class Shell { Yes, No };
 // The screen in the application shell (the app bar and drawer). Login and sign-up
 // stand without it.
 QWidget* inShell(PageContext& context, QWidget* screen);
+
+// A new session client kept with the page (its services are made over it). Without a
+// session the page cannot be built (RouteBuildError).
+HttpClient& pageClient(PageContext& context);
+// A new session client the caller owns (for screens that take ownership of theirs).
+HttpClient* ownedClient(PageContext& context);
 
 // One argument of a pending screen: a label and how its value is read from the route.
 struct Arg {

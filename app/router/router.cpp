@@ -209,6 +209,8 @@ QString Router::currentLocation() const {
     return stack_.back().state.uri();
 }
 
+QStackedWidget* Router::view() const { return view_; }
+
 QWidget* Router::currentPage() const { return stack_.empty() ? nullptr : stack_.back().page.data(); }
 
 const RouteState* Router::currentState() const { return stack_.empty() ? nullptr : &stack_.back().state; }

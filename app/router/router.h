@@ -67,7 +67,7 @@ public:
     QString currentLocation() const override;
 
     // Where the pages are shown (owned by whoever places it; the router only fills it).
-    QStackedWidget* view() const { return view_; }
+    QStackedWidget* view() const;
     QWidget* currentPage() const;
     const RouteState* currentState() const;
     int depth() const { return int(stack_.size()); }

@@ -1,3 +1,5 @@
+#include <QWidget>
+
 #include "router/route_builders.h"
 #include "router/route_table.h"
 

@@ -144,7 +144,8 @@ QCoro::Task<void> AuthService::init() {
 }
 
 QCoro::Task<std::optional<QString>> AuthService::getTenant() {
-    if (tenantId_ && !tenantId_->isEmpty()) co_return tenantId_;
+    // A copy: QCoro moves from an lvalue handed to co_return, which would empty the member.
+    if (tenantId_ && !tenantId_->isEmpty()) co_return std::optional<QString>(tenantId_);
     std::optional<QString> t;
     if (auto stored = PreferencesStore::instance().getString(key(kTenantKey))) {
         const QString n = normalizeTenant(*stored);

@@ -1,5 +1,6 @@
 #include "host/platform/startup_guard.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>

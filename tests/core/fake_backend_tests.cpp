@@ -119,8 +119,8 @@ private slots:
 
         Reply updated = send(nam, QStringLiteral("POST"), QUrl(base + QStringLiteral("/update/21")), R"({"nombre":"Otro"})");
         QCOMPARE(updated.json()["data"]["nombre"].get<std::string>(), std::string("Otro"));
-        QCOMPARE(send(nam, QStringLiteral("GET"), QUrl(base + QStringLiteral("/21"))).json()["data"]["nombre"],
-                 Json("Otro"));
+        QCOMPARE(send(nam, QStringLiteral("GET"), QUrl(base + QStringLiteral("/21"))).json()["data"]["nombre"].get<std::string>(),
+                 std::string("Otro"));
         QCOMPARE(send(nam, QStringLiteral("DELETE"), QUrl(base + QStringLiteral("/21"))).status, 200);
         QCOMPARE(send(nam, QStringLiteral("GET"), QUrl(base + QStringLiteral("/21"))).status, 404);
         QCOMPARE(send(nam, QStringLiteral("GET"), QUrl(base + QStringLiteral("/foraneas"))).json()["tipos"].size(),

@@ -6,6 +6,7 @@
 #include "services/empresa_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
+#include "support/wait_task.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;
@@ -34,7 +35,7 @@ private:
         }
         co_return std::nullopt;
     }
-    static std::optional<HttpError> failure(QCoro::Task<Json> task) { return QCoro::waitFor(caught(std::move(task))); }
+    static std::optional<HttpError> failure(QCoro::Task<Json> task) { return vok::test::wait(caught(std::move(task))); }
 
 private slots:
     void obtenerEmpresaHandsTheBodyBackAsIs() {
@@ -44,7 +45,7 @@ private slots:
         backend.onJson(QStringLiteral("GET"), QStringLiteral("/empresa"), body);
         HttpClient client(backend.baseUrl());
         EmpresaService service(client);
-        const Json got = QCoro::waitFor(service.obtenerEmpresa());
+        const Json got = vok::test::wait(service.obtenerEmpresa());
         QCOMPARE_JSON(got, body);
         QCOMPARE(backend.lastRequest().method, QStringLiteral("GET"));
         QCOMPARE(backend.lastRequest().path, QStringLiteral("/empresa"));
@@ -68,7 +69,7 @@ private slots:
         backend.onJson(QStringLiteral("POST"), QStringLiteral("/empresa/update"), saved);
         HttpClient client(backend.baseUrl());
         EmpresaService service(client);
-        const Json got = QCoro::waitFor(service.actualizarEmpresa(companyForm()));
+        const Json got = vok::test::wait(service.actualizarEmpresa(companyForm()));
         QCOMPARE_JSON(got, saved);
         const auto req = backend.lastRequest();
         QCOMPARE(req.method, QStringLiteral("POST"));

@@ -1,5 +1,6 @@
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <qcoro/qcorotask.h>
 

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QMenu>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <qcoro/qcorotask.h>

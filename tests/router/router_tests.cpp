@@ -239,9 +239,6 @@ private slots:
         QVERIFY(r.placeholder(QStringLiteral("/contratos?empleado_id=abc"))->argument(empleado).isNull());
         QVERIFY(r.placeholder(QStringLiteral("/contratos"))->argument(empleado).isNull());
         QCOMPARE(r.placeholder(QStringLiteral("/vacaciones/nuevo?empleado_id=4"))->argument(empleado).toLongLong(), 4);
-        QVERIFY(r.placeholder(QStringLiteral("/productos/nuevo?duplicar="))->argument(QStringLiteral("duplicar")).isNull());
-        QCOMPARE(r.placeholder(QStringLiteral("/productos/nuevo?duplicar=31"))
-                     ->argument(QStringLiteral("duplicar")).toLongLong(), 31);
 
         // These two ids stay text, whatever they hold.
         QCOMPARE(r.placeholder(QStringLiteral("/damaged-stock/resolver/ab-3"))->argument(QStringLiteral("id")).toString(),

@@ -1,3 +1,4 @@
+#include <QFontDatabase>
 #include <QTest>
 
 #include "services/preferences_store.h"

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include <QObject>
+// QCOMPARE of JSON values weighs every overload of the comparison, the qfloat16 one
+// included, which needs the complete type.
+#include <QtCore/qfloat16.h>
 #include <QString>
 
 namespace vok::test {

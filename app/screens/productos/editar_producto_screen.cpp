@@ -170,6 +170,8 @@ QCoro::Task<void> EditarProductoScreen::guardar() {
     form_->rebuild();
 }
 
+CatalogoImagenesDialog* EditarProductoScreen::catalogoDialog() const { return catalogoDialog_; }
+
 CatalogoImagenesDialog* EditarProductoScreen::abrirCatalogoModal() {
     if (catalogoDialog_) return catalogoDialog_;
     auto* dialog = new CatalogoImagenesDialog(*form_, service_, imageService_, productoId_, this);

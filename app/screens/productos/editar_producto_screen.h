@@ -31,7 +31,7 @@ public:
     QCoro::Task<void> cargarAtributosPorCategoria(QString categoriaId);
     // Opens "Configurar catalogo" (non-blocking); the screen rebuilds when it closes.
     CatalogoImagenesDialog* abrirCatalogoModal();
-    CatalogoImagenesDialog* catalogoDialog() const { return catalogoDialog_; }
+    CatalogoImagenesDialog* catalogoDialog() const;
 
 signals:
     void loaded();

@@ -23,6 +23,7 @@
 #include "screens/productos/producto_display.h"
 #include "screens/productos/productos_table_model.h"
 #include "screens/productos/proyeccion_ganancias_dialog.h"
+#include "screens/productos/stock_dialog_openers.h"
 #include "services/auth_service.h"
 #include "services/empresa_service.h"
 #include "services/http_client.h"
@@ -45,14 +46,8 @@ const QList<QPair<QString, QString>> kVistas = {{QStringLiteral("auto"), QString
                                                 {QStringLiteral("tabla"), QStringLiteral("Tabla con scroll horizontal")}};
 constexpr int kNarrowWidth = 800;
 
-ProductosScreen::StockDialogOpener& transferOpener() {
-    static ProductosScreen::StockDialogOpener f;
-    return f;
-}
-ProductosScreen::StockDialogOpener& produceOpener() {
-    static ProductosScreen::StockDialogOpener f;
-    return f;
-}
+const stock_dialogs::Opener& transferOpener() { return stock_dialogs::transfer(); }
+const stock_dialogs::Opener& produceOpener() { return stock_dialogs::produce(); }
 
 QString errorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
@@ -75,8 +70,8 @@ bool isAll(const QString& v) { return v.isEmpty() || v == QLatin1String("all"); 
 
 }  // namespace
 
-void ProductosScreen::setTransferOpener(StockDialogOpener opener) { transferOpener() = std::move(opener); }
-void ProductosScreen::setProduceOpener(StockDialogOpener opener) { produceOpener() = std::move(opener); }
+void ProductosScreen::setTransferOpener(StockDialogOpener opener) { stock_dialogs::setTransfer(std::move(opener)); }
+void ProductosScreen::setProduceOpener(StockDialogOpener opener) { stock_dialogs::setProduce(std::move(opener)); }
 
 ProductosScreen::ProductosScreen(HttpClient* client, AuthService& auth, bool consultaGlobal, const QUrlQuery& query,
                                  QWidget* parent)

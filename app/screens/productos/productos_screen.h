@@ -84,9 +84,8 @@ public:
     void runAction(const Json& row, const QString& name, bool fromCard);
 
     // The stock dialogs live with the product detail screens; they register here.
-    using StockDialogOpener =
-        std::function<QCoro::Task<void>(QWidget* screen, Json row, ProductosService& service, Json sucursales,
-                                        std::function<void()> onSuccess)>;
+    using StockDialogOpener = std::function<QCoro::Task<void>(QWidget*, Json, ProductosService&, Json,
+                                                              std::function<void()>)>;
     static void setTransferOpener(StockDialogOpener opener);
     static void setProduceOpener(StockDialogOpener opener);
 

@@ -1,0 +1,143 @@
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+#include "services/auth_service.h"
+#include "services/http_client.h"
+#include "services/toast_service.h"
+#include "support/test_registry.h"
+#include "utils/api_error.h"
+#include "widgets/toast_host.h"
+
+class ApiErrorMessageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void httpFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        const QString fb = QStringLiteral("Error al guardar venta");
+        QTest::newRow("message wins over errors")
+            << 422 << R"({"message":"  Stock insuficiente ","errors":{"x":["otro"]}})" << "" << "Stock insuficiente";
+        QTest::newRow("message with output")
+            << 500 << R"({"message":"Fallo","output":" detalle "})" << "" << "Fallo. detalle";
+        QTest::newRow("blank message, first non-blank list item")
+            << 422 << R"({"message":"  ","errors":{"a":[""],"b":[" Nombre requerido "]}})" << "" << " Nombre requerido ";
+        QTest::newRow("errors with text value and empty list")
+            << 422 << R"({"errors":{"a":[],"b":7,"c":"Texto directo"}})" << "" << "Texto directo";
+        QTest::newRow("output only") << 400 << R"({"output":"  salida "})" << "" << "salida";
+        QTest::newRow("422 without texts") << 422 << R"({"errors":{"a":[""]}})" << ""
+                                           << "Hay datos invalidos. Revisa la informacion e intenta de nuevo.";
+        QTest::newRow("401") << 401 << "null" << "" << "Tu sesion expiro. Inicia sesion nuevamente.";
+        QTest::newRow("404 text body") << 404 << R"("Not Found")" << "" << "No se encontro la informacion solicitada.";
+        QTest::newRow("503") << 503 << "null" << "" << "Ocurrio un error del servidor. Intenta nuevamente en unos minutos.";
+        QTest::newRow("500 with message") << 500 << R"({"message":"Caja cerrada"})" << "" << "Caja cerrada";
+        QTest::newRow("409 own message") << 409 << "null" << " Conflicto de edición " << "Conflicto de edición";
+        QTest::newRow("timeout message") << 0 << "null" << "El servidor tardó más de 25 s en responder."
+                                         << "El servidor tardó más de 25 s en responder.";
+        QTest::newRow("raw transport text") << 0 << "null" << "HttpError: connection error with h"
+                                            << "No se pudo completar la solicitud. Verifica tu conexion e intenta de nuevo.";
+        QTest::newRow("socket text") << 0 << "null" << "SocketException: Connection refused"
+                                     << "No se pudo completar la solicitud. Verifica tu conexion e intenta de nuevo.";
+        QTest::newRow("xhr text") << 0 << "null" << "XMLHttpRequest error."
+                                  << "No se pudo completar la solicitud. Verifica tu conexion e intenta de nuevo.";
+        QTest::newRow("no message: fallback") << 0 << "null" << "  " << fb;
+    }
+    void httpFailures() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        HttpError e(status ? HttpError::Kind::BadResponse : HttpError::Kind::ReceiveTimeout, message);
+        e.status = status;
+        e.body = Json::parse(body.toStdString());
+        QCOMPARE(apiErrorMessage(e, QStringLiteral("Error al guardar venta")), expected);
+    }
+
+    void forbiddenText() {
+        HttpError e(HttpError::Kind::BadResponse, QString());
+        e.status = 403;
+        QVERIFY(apiErrorMessage(e, QStringLiteral("x")).startsWith(QStringLiteral("No tienes acceso a esta accion")));
+    }
+
+    void otherFailures() {
+        QCOMPARE(apiErrorMessage(std::runtime_error("   "), QStringLiteral("Fallback")), QStringLiteral("Fallback"));
+        QCOMPARE(apiErrorMessage(std::runtime_error("Sin conexión a la impresora"), QStringLiteral("F")),
+                 QStringLiteral("Sin conexión a la impresora"));
+        QCOMPARE(apiErrorMessage(LoginError(QStringLiteral("Login falló")), QStringLiteral("F")), QStringLiteral("Login falló"));
+        QCOMPARE(apiErrorMessage(std::make_exception_ptr(42), QStringLiteral("F")), QStringLiteral("F"));
+        QCOMPARE(apiErrorMessage(std::make_exception_ptr(std::invalid_argument("Expected a Map, got Null")), QStringLiteral("F")),
+                 QStringLiteral("Expected a Map, got Null"));
+    }
+};
+
+class ToastServiceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ToastService::attachGlobalHost(nullptr); }
+
+    void showsOneMessageAtATimeInItsColour() {
+        QWidget window;
+        window.resize(800, 600);
+        auto* host = new ToastHost(&window);
+        auto* screen = new QWidget(&window);
+        auto* button = new QPushButton(QStringLiteral("Guardar"), screen);
+        window.show();
+
+        ToastService::show(button, QStringLiteral("Primero"), true);
+        QCOMPARE(host->currentText(), QStringLiteral("Primero"));
+        QCOMPARE(host->currentColor(), QColor::fromRgba(0xFFF44336));
+        ToastService::show(button, QStringLiteral("Segundo"), false, true);
+        QCOMPARE(host->currentText(), QStringLiteral("Segundo"));  // the first is gone
+        QCOMPARE(host->currentColor(), QColor::fromRgba(0xFF4CAF50));
+        ToastService::show(button, QStringLiteral("Tercero"), false, false);
+        QCOMPARE(host->currentColor(), QColor::fromRgba(0xFF607D8B));
+        ToastService::show(button, QStringLiteral("Ambos"), true, true);
+        QCOMPARE(host->currentKind(), ToastHost::Kind::Error);  // error wins
+        QVERIFY(host->isVisible());
+        QCOMPARE(host->geometry().bottom(), window.height() - 1);
+        QCOMPARE(ToastHost::kDisplayMs, 4000);
+    }
+
+    void closesByItself() {
+        QWidget window;
+        auto* host = new ToastHost(&window);
+        window.show();
+        host->showMessage(QStringLiteral("Se va"), ToastHost::Kind::Neutral);
+        QTRY_VERIFY_WITH_TIMEOUT(host->currentText().isEmpty(), 6000);
+        QVERIFY(!host->isVisible());
+    }
+
+    void withoutHostNothingHappens() {
+        QWidget lonely;
+        ToastService::show(&lonely, QStringLiteral("nada"));  // no host: no crash, no message
+        ToastService::show(nullptr, QStringLiteral("nada"));
+        ToastService::showGlobal(QStringLiteral("antes de la raíz"));
+        QVERIFY(!ToastService::globalHost());
+
+        QWidget window;
+        auto* host = new ToastHost(&window);
+        ToastService::attachGlobalHost(host);
+        ToastService::showGlobal(QStringLiteral("Nueva notificación"), true);
+        QCOMPARE(host->currentText(), QStringLiteral("Nueva notificación"));
+    }
+
+    void dialogsReachTheHostOfTheirScreen() {
+        QWidget window;
+        auto* host = new ToastHost(&window);
+        auto* screen = new QWidget(&window);
+        QDialog dialog(screen);
+        auto* field = new QLineEdit(&dialog);
+        ToastService::show(field, QStringLiteral("Desde el diálogo"));
+        QCOMPARE(host->currentText(), QStringLiteral("Desde el diálogo"));
+    }
+};
+
+VOK_TEST(ApiErrorMessageTest)
+VOK_TEST(ToastServiceTest)
+
+#include "errors_toasts_tests.moc"

@@ -1,0 +1,342 @@
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "services/http_client.h"
+#include "support/backend/fake_backend.h"
+#include "support/test_registry.h"
+#include "support/wait_task.h"
+
+using vok::test::FakeBackend;
+using vok::test::FakeResponse;
+using vok::test::RecordedRequest;
+
+namespace {
+
+template <class F>
+std::optional<HttpError> failureOf(F&& run) {
+    try {
+        vok::test::wait(run());
+    } catch (const HttpError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+FakeResponse redirectTo(const QString& location, int status = 302) {
+    FakeResponse r = FakeResponse::empty(status);
+    r.contentType.clear();
+    r.headers.append({"Location", location.toUtf8()});
+    return r;
+}
+
+class OrderInterceptor : public RequestInterceptor {
+public:
+    OrderInterceptor(QByteArray tag) : tag_(std::move(tag)) {}
+    QCoro::Task<void> onRequest(RequestOptions& o) override {
+        o.setHeader("X-Chain", o.header("X-Chain") + tag_);
+        co_return;
+    }
+
+private:
+    QByteArray tag_;
+};
+
+}  // namespace
+
+class HttpClientTest : public QObject {
+    Q_OBJECT
+private slots:
+    void decodesByContentType() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/j"), {{"z", 1}, {"a", 2.0}});
+        backend.on(QStringLiteral("GET"), QStringLiteral("/t"),
+                   [](const RecordedRequest&) { return FakeResponse::text("{\"no\":1}"); });
+        backend.on(QStringLiteral("GET"), QStringLiteral("/bad"),
+                   [](const RecordedRequest&) { return FakeResponse::text("<html>", 200, "application/json"); });
+        HttpClient client(backend.baseUrl());
+
+        const HttpResponse j = vok::test::wait(client.get(QStringLiteral("/j")));
+        QCOMPARE(j.status, 200);
+        QVERIFY(j.data.is_object());
+        QCOMPARE(j.data.begin().key(), std::string("z"));
+        QVERIFY(j.data["a"].is_number_float());
+
+        const HttpResponse t = vok::test::wait(client.get(QStringLiteral("t")));
+        QVERIFY(t.data.is_string());  // text stays text even when it looks like JSON
+        QCOMPARE(t.data.get<std::string>(), std::string("{\"no\":1}"));
+
+        const auto bad = failureOf([&] { return client.get(QStringLiteral("/bad")); });
+        QVERIFY(bad);
+        QCOMPARE(bad->kind, HttpError::Kind::Unknown);
+        QVERIFY(!bad->message.trimmed().isEmpty());
+    }
+
+    void statusesOutsideTheAcceptedOnesFail() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.onJson(QStringLiteral("POST"), QStringLiteral("/v"), {{"errors", {{"nombre", {"Requerido"}}}}}, 422);
+        backend.setStatus(QStringLiteral("GET"), QStringLiteral("/boom"), 500);
+        HttpClient client(backend.baseUrl());
+
+        const auto e422 = failureOf([&] { return client.post(QStringLiteral("/v"), Json{{"x", 1}}); });
+        QVERIFY(e422);
+        QCOMPARE(e422->kind, HttpError::Kind::BadResponse);
+        QCOMPARE(e422->status, 422);
+        QCOMPARE(e422->body["errors"]["nombre"][0], Json("Requerido"));
+
+        const auto e500 = failureOf([&] { return client.get(QStringLiteral("/boom")); });
+        QVERIFY(e500);
+        QCOMPARE(e500->status, 500);
+        QVERIFY(e500->body.is_null());
+
+        // A single call may widen what counts as a reply.
+        RequestOptions o;
+        o.method = QStringLiteral("POST");
+        o.path = QStringLiteral("/v");
+        o.json = Json::object();
+        o.validateStatus = [](int s) { return s < 500; };
+        const HttpResponse r = vok::test::wait(client.request(o));
+        QCOMPARE(r.status, 422);
+        QVERIFY(r.data.is_object());
+    }
+
+    void sendsJsonHeadersAndEncodedQuery() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.on(QStringLiteral("*"), QStringLiteral("/echo"),
+                   [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
+        HttpClient client(backend.baseUrl());
+        client.setDefaultHeader("Accept", "application/json");
+        client.addInterceptor(std::make_shared<OrderInterceptor>("1"));
+        client.addInterceptor(std::make_shared<OrderInterceptor>("2"));
+
+        vok::test::wait(client.get(QStringLiteral("/echo"),
+                                  {{QStringLiteral("q"), QStringLiteral("a+b c&d=é")},
+                                   {QStringLiteral("orden"), QStringLiteral("Fecha creado Desc")}}));
+        RecordedRequest got = backend.lastRequest();
+        QCOMPARE(got.queryValue(QStringLiteral("q")), QStringLiteral("a+b c&d=é"));
+        QCOMPARE(got.queryValue(QStringLiteral("orden")), QStringLiteral("Fecha creado Desc"));
+        QCOMPARE(got.queryKeys(), QStringList({QStringLiteral("q"), QStringLiteral("orden")}));
+        QCOMPARE(got.header("accept"), QByteArray("application/json"));
+        QCOMPARE(got.header("x-chain"), QByteArray("12"));
+
+        const Json body = {{"precio", 7.0}, {"cantidad", 7}, {"nombre", "Café"}};
+        vok::test::wait(client.put(QStringLiteral("/echo"), body));
+        got = backend.lastRequest();
+        QCOMPARE(got.method, QStringLiteral("PUT"));
+        QVERIFY(got.header("content-type").startsWith("application/json"));
+        QCOMPARE(got.body, QByteArray(R"({"precio":7.0,"cantidad":7,"nombre":"Café"})"));
+
+        vok::test::wait(client.del(QStringLiteral("/echo"), {{QStringLiteral("id"), QStringLiteral("5")}}));
+        QCOMPARE(backend.lastRequest().method, QStringLiteral("DELETE"));
+        QCOMPARE(backend.lastRequest().rawQuery, QStringLiteral("id=5"));
+    }
+
+    void multipartKeepsFieldOrder() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.onJson(QStringLiteral("POST"), QStringLiteral("/up"), {{"ok", true}});
+        HttpClient client(backend.baseUrl());
+        MultipartForm form;
+        form.addField(QStringLiteral("nombre"), QStringLiteral("Café \"grande\""))
+            .addField(QStringLiteral("items[0][cantidad]"), QStringLiteral("2"))
+            .addFile(QStringLiteral("imagen"), QByteArray("\x89PNG", 4), QStringLiteral("foto.png"), QStringLiteral("image/png"))
+            .addField(QStringLiteral("activo"), QStringLiteral("1"));
+        vok::test::wait(client.postForm(QStringLiteral("/up"), form));
+        const RecordedRequest got = backend.lastRequest();
+        QVERIFY(got.header("content-type").startsWith("multipart/form-data; boundary="));
+        QCOMPARE(got.partNames(), QStringList({QStringLiteral("nombre"), QStringLiteral("items[0][cantidad]"),
+                                               QStringLiteral("imagen"), QStringLiteral("activo")}));
+        QCOMPARE(got.partText(QStringLiteral("nombre")), QStringLiteral("Café \"grande\""));
+        QCOMPARE(got.part(QStringLiteral("imagen"))->fileName, QStringLiteral("foto.png"));
+        QCOMPARE(got.part(QStringLiteral("imagen"))->contentType, QStringLiteral("image/png"));
+        QCOMPARE(got.part(QStringLiteral("imagen"))->data, QByteArray("\x89PNG", 4));
+    }
+
+    void serverThatNeverAnswersIsAReceiveTimeout() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.setNeverAnswer(QStringLiteral("*"), QStringLiteral("/slow"));
+        HttpClient client(backend.baseUrl());
+        client.setTimeouts({2000, 2000, 300});
+        const auto get = failureOf([&] { return client.get(QStringLiteral("/slow")); });
+        QVERIFY(get);
+        QCOMPARE(get->kind, HttpError::Kind::ReceiveTimeout);
+        QCOMPARE(get->status, 0);
+        const auto post = failureOf([&] { return client.post(QStringLiteral("/slow"), Json{{"a", 1}}); });
+        QVERIFY(post);
+        QCOMPARE(post->kind, HttpError::Kind::ReceiveTimeout);
+    }
+
+    void refusedConnectionAndBadAddress() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        HttpClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const auto refused = failureOf([&] { return client.get(QStringLiteral("/x")); });
+        QVERIFY(refused);
+        QCOMPARE(refused->kind, HttpError::Kind::ConnectionError);
+        QVERIFY(!refused->cause.isEmpty());
+        QCOMPARE(refused->url.host(), QStringLiteral("127.0.0.1"));
+
+        HttpClient plain(QString{});
+        const auto noHost = failureOf([&] { return plain.get(QStringLiteral("/api/auth/context")); });
+        QVERIFY(noHost);
+        QCOMPARE(noHost->kind, HttpError::Kind::Unknown);
+    }
+
+    void cancellation() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.setNeverAnswer(QStringLiteral("GET"), QStringLiteral("/slow"));
+        HttpClient client(backend.baseUrl());
+
+        CancelToken token;
+        RequestOptions o;
+        o.path = QStringLiteral("/slow");
+        o.cancel = token;
+        QTimer::singleShot(100, [token]() mutable { token.cancel(); });
+        const auto byToken = failureOf([&] { return client.request(o); });
+        QVERIFY(byToken);
+        QCOMPARE(byToken->kind, HttpError::Kind::Cancel);
+
+        QTimer::singleShot(100, &client, [&client] { client.cancelAll(); });
+        const auto byClient = failureOf([&] { return client.get(QStringLiteral("/slow")); });
+        QVERIFY(byClient);
+        QCOMPARE(byClient->kind, HttpError::Kind::Cancel);
+
+        // The client still works after cancelAll.
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/ok"), {{"ok", true}});
+        QCOMPARE(vok::test::wait(client.get(QStringLiteral("/ok"))).status, 200);
+
+        // Already cancelled: nothing is sent.
+        backend.clearRequests();
+        const auto early = failureOf([&] { return client.request(o); });
+        QVERIFY(early);
+        QCOMPARE(early->kind, HttpError::Kind::Cancel);
+        QCOMPARE(backend.requests().size(), 0);
+    }
+
+    void clientDestroyedWhileARequestRuns() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.setNeverAnswer(QStringLiteral("GET"), QStringLiteral("/slow"));
+        auto* client = new HttpClient(backend.baseUrl());
+        bool ended = false;
+        std::optional<HttpError::Kind> kind;
+        auto run = [](HttpClient* c, bool& ended, std::optional<HttpError::Kind>& kind) -> QCoro::Task<void> {
+            try {
+                co_await c->get(QStringLiteral("/slow"));
+            } catch (const HttpError& e) {
+                kind = e.kind;
+            }
+            ended = true;
+        };
+        auto task = run(client, ended, kind);
+        QVERIFY(backend.waitForRequests(1));
+        delete client;
+        QVERIFY(!ended);  // resumed later from the event loop, not inside the destructor
+        QTRY_VERIFY(ended);
+        QCOMPARE(*kind, HttpError::Kind::Cancel);
+    }
+
+    void redirects() {
+        FakeBackend backend, other;
+        QVERIFY(backend.start());
+        QVERIFY(other.start());
+        backend.on(QStringLiteral("GET"), QStringLiteral("/a"),
+                   [](const RecordedRequest&) { return redirectTo(QStringLiteral("/b")); });
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/b"), {{"final", true}});
+        const QString away = other.baseUrl() + QStringLiteral("/foto.png");
+        backend.on(QStringLiteral("GET"), QStringLiteral("/away"), [away](const RecordedRequest&) { return redirectTo(away); });
+        other.on(QStringLiteral("GET"), QStringLiteral("/foto.png"),
+                 [](const RecordedRequest&) { return FakeResponse::text("img", 200, "image/png"); });
+        backend.on(QStringLiteral("GET"), QStringLiteral("/loop"),
+                   [](const RecordedRequest&) { return redirectTo(QStringLiteral("/loop")); });
+        HttpClient client(backend.baseUrl());
+
+        const HttpResponse followed = vok::test::wait(client.get(QStringLiteral("/a")));
+        QCOMPARE(followed.status, 200);
+        QCOMPARE(followed.data["final"], Json(true));
+        QCOMPARE(followed.url.path(), QStringLiteral("/b"));
+
+        RequestOptions manual;
+        manual.path = QStringLiteral("/a");
+        manual.followRedirects = false;
+        const auto notFollowed = failureOf([&] { return client.request(manual); });
+        QVERIFY(notFollowed);
+        QCOMPARE(notFollowed->status, 302);
+        manual.validateStatus = [](int s) { return s == 302; };
+        QCOMPARE(vok::test::wait(client.request(manual)).header("location"), QByteArray("/b"));
+
+        // The session headers never follow a redirect to another server.
+        RequestOptions withAuth;
+        withAuth.path = QStringLiteral("/away");
+        withAuth.setHeader("Authorization", "Bearer secreto");
+        withAuth.setHeader("X-Tenant", "acme");
+        QCOMPARE(vok::test::wait(client.request(withAuth)).raw, QByteArray("img"));
+        QCOMPARE(backend.lastRequest().header("authorization"), QByteArray("Bearer secreto"));
+        QVERIFY(!other.lastRequest().hasHeader("authorization"));
+        QVERIFY(!other.lastRequest().hasHeader("x-tenant"));
+
+        RequestOptions loop;
+        loop.path = QStringLiteral("/loop");
+        loop.maxRedirects = 3;
+        const auto tooMany = failureOf([&] { return client.request(loop); });
+        QVERIFY(tooMany);
+        QCOMPARE(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/loop")).size(), 4);
+    }
+
+    void downloadsToAFileWithProgress() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        const QByteArray payload(300000, 'x');
+        backend.on(QStringLiteral("GET"), QStringLiteral("/files/big.zip"),
+                   [payload](const RecordedRequest&) { return FakeResponse::text(payload, 200, "application/zip"); });
+        backend.setStatus(QStringLiteral("GET"), QStringLiteral("/files/missing.zip"), 404, {{"message", "no"}});
+        HttpClient client(backend.baseUrl());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.zip"));
+        qint64 lastReceived = 0, lastTotal = 0;
+        int calls = 0;
+        const HttpResponse r = vok::test::wait(client.download(backend.baseUrl() + QStringLiteral("/files/big.zip"), path,
+                                                              [&](qint64 received, qint64 total) {
+                                                                  ++calls;
+                                                                  lastReceived = received;
+                                                                  lastTotal = total;
+                                                              }));
+        QCOMPARE(r.status, 200);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), payload);
+        QVERIFY(calls >= 1);
+        QCOMPARE(lastReceived, qint64(payload.size()));
+        QCOMPARE(lastTotal, qint64(payload.size()));
+
+        const QString missing = dir.filePath(QStringLiteral("missing.zip"));
+        const auto e = failureOf([&] { return client.download(QStringLiteral("/files/missing.zip"), missing); });
+        QVERIFY(e);
+        QCOMPARE(e->status, 404);
+        QCOMPARE(e->body["message"], Json("no"));
+        QVERIFY(!QFile::exists(missing));  // no half file left behind
+    }
+
+    void resolveJoinsRelativePathsOnly() {
+        HttpClient client(QStringLiteral("http://h.test:81/"));
+        QCOMPARE(client.baseUrl(), QStringLiteral("http://h.test:81"));
+        QCOMPARE(client.resolve(QStringLiteral("/x")).toString(), QStringLiteral("http://h.test:81/x"));
+        QCOMPARE(client.resolve(QStringLiteral("x")).toString(), QStringLiteral("http://h.test:81/x"));
+        QCOMPARE(client.resolve(QStringLiteral("https://cdn.test/a.png")).toString(), QStringLiteral("https://cdn.test/a.png"));
+        QCOMPARE(client.resolve(QStringLiteral("/x?a=1"), {{QStringLiteral("b"), QStringLiteral("2 3")}}).toString(QUrl::FullyEncoded),
+                 QStringLiteral("http://h.test:81/x?a=1&b=2%203"));
+    }
+};
+
+VOK_TEST(HttpClientTest)
+
+#include "http_client_tests.moc"
