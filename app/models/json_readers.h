@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QDateTime>
 #include <QString>
@@ -90,5 +91,36 @@ QString showOptional(const std::optional<double>& value);
 QString showReal(double value);  // "12.5", "0.0"
 
 inline QString qstr(const std::string& s) { return QString::fromStdString(s); }
+
+// ---- lists of nested records (each with fromMap/toMap) ----
+// None when the key has no value; a value that is not a list of objects throws.
+template <class T>
+std::optional<std::vector<T>> readRecordList(const Json& json, const char* key, const char* record) {
+    const Json* v = field(json, key);
+    if (!v) return std::nullopt;
+    if (!v->is_array()) fail(record, key, QStringLiteral("lista"), *v);
+    std::vector<T> out;
+    out.reserve(v->size());
+    for (const Json& entry : *v) {
+        if (!entry.is_object()) fail(record, key, QStringLiteral("lista de objetos"), entry);
+        out.push_back(T::fromMap(entry));
+    }
+    return out;
+}
+
+// JSON null for none, else the list of maps.
+template <class T>
+Json writeRecordList(const std::optional<std::vector<T>>& list) {
+    if (!list) return Json();
+    Json out = Json::array();
+    for (const T& e : *list) out.push_back(e.toMap());
+    return out;
+}
+
+// The list's length for diagnostics, "null" for none.
+template <class T>
+QString countOf(const std::optional<std::vector<T>>& list) {
+    return list ? QString::number(list->size()) : QStringLiteral("null");
+}
 
 }  // namespace json_readers

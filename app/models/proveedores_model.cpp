@@ -9,32 +9,6 @@ using namespace json_readers;
 namespace proveedores_model {
 
 namespace {
-template <class T>
-std::optional<std::vector<T>> readList(const Json& json, const char* key) {
-    const Json* v = field(json, key);
-    if (!v) return std::nullopt;
-    if (!v->is_array()) fail("Proveedor", key, QStringLiteral("lista"), *v);
-    std::vector<T> out;
-    out.reserve(v->size());
-    for (const Json& e : *v) {
-        if (!e.is_object()) fail("Proveedor", key, QStringLiteral("lista de objetos"), e);
-        out.push_back(T::fromMap(e));
-    }
-    return out;
-}
-
-template <class T>
-Json writeList(const std::optional<std::vector<T>>& list) {
-    if (!list) return Json();
-    Json out = Json::array();
-    for (const T& e : *list) out.push_back(e.toMap());
-    return out;
-}
-
-template <class T>
-QString countOf(const std::optional<std::vector<T>>& list) {
-    return list ? QString::number(list->size()) : QStringLiteral("null");
-}
 
 template <class T>
 std::size_t hashOf(const std::optional<T>& v) {
@@ -85,8 +59,8 @@ Proveedor Proveedor::fromMap(const Json& json) {
     p.telefono = optionalText(json, "telefono", rec);
     p.email = optionalText(json, "email", rec);
     p.direccion = optionalText(json, "direccion", rec);
-    p.compras = readList<Compra>(json, "compras");
-    p.gastos = readList<Gasto>(json, "gastos");
+    p.compras = readRecordList<Compra>(json, "compras", "Proveedor");
+    p.gastos = readRecordList<Gasto>(json, "gastos", "Proveedor");
     return p;
 }
 
@@ -99,8 +73,8 @@ Json Proveedor::toMap() const {
     out["telefono"] = toJsonValue(telefono);
     out["email"] = toJsonValue(email);
     out["direccion"] = toJsonValue(direccion);
-    out["compras"] = writeList(compras);
-    out["gastos"] = writeList(gastos);
+    out["compras"] = writeRecordList(compras);
+    out["gastos"] = writeRecordList(gastos);
     return out;
 }
 

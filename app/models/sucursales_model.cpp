@@ -6,35 +6,6 @@ using namespace json_readers;
 
 namespace sucursales_model {
 
-namespace {
-template <class T>
-std::optional<std::vector<T>> readList(const Json& json, const char* key, const char* record) {
-    const Json* v = field(json, key);
-    if (!v) return std::nullopt;
-    if (!v->is_array()) fail(record, key, QStringLiteral("lista"), *v);
-    std::vector<T> out;
-    out.reserve(v->size());
-    for (const Json& entry : *v) {
-        if (!entry.is_object()) fail(record, key, QStringLiteral("lista de objetos"), entry);
-        out.push_back(T::fromMap(entry));
-    }
-    return out;
-}
-
-template <class T>
-Json writeList(const std::optional<std::vector<T>>& list) {
-    if (!list) return Json();
-    Json out = Json::array();
-    for (const T& e : *list) out.push_back(e.toMap());
-    return out;
-}
-
-template <class T>
-QString countOf(const std::optional<std::vector<T>>& list) {
-    return list ? QString::number(list->size()) : QStringLiteral("null");
-}
-}  // namespace
-
 Cai Cai::fromMap(const Json& json) {
     requireObject(json, "Cai de sucursal");
     return {tolerantInteger(field(json, "id")), optionalText(json, "codigo", "Cai de sucursal"),
@@ -80,9 +51,9 @@ Sucursal Sucursal::fromMap(const Json& json) {
     s.direccion = optionalText(json, "direccion", rec);
     s.telefono = optionalText(json, "telefono", rec);
     s.email = optionalText(json, "email", rec);
-    s.cai = readList<Cai>(json, "cai", rec);
-    s.gastos = readList<Gasto>(json, "gastos", rec);
-    s.productos = readList<Producto>(json, "productos", rec);
+    s.cai = readRecordList<Cai>(json, "cai", rec);
+    s.gastos = readRecordList<Gasto>(json, "gastos", rec);
+    s.productos = readRecordList<Producto>(json, "productos", rec);
     return s;
 }
 
@@ -93,9 +64,9 @@ Json Sucursal::toMap() const {
     out["direccion"] = toJsonValue(direccion);
     out["telefono"] = toJsonValue(telefono);
     out["email"] = toJsonValue(email);
-    out["cai"] = writeList(cai);
-    out["gastos"] = writeList(gastos);
-    out["productos"] = writeList(productos);
+    out["cai"] = writeRecordList(cai);
+    out["gastos"] = writeRecordList(gastos);
+    out["productos"] = writeRecordList(productos);
     return out;
 }
 

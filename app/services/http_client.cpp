@@ -590,51 +590,49 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
     }
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(const QString& path, QueryItems query) {
+namespace {
+RequestOptions optionsFor(const char* method, const QString& path) {
     RequestOptions o;
+    o.method = QString::fromLatin1(method);
     o.path = path;
+    return o;
+}
+RequestOptions withJson(const char* method, const QString& path, std::optional<Json> body) {
+    RequestOptions o = optionsFor(method, path);
+    o.json = std::move(body);
+    return o;
+}
+RequestOptions withQuery(const char* method, const QString& path, QueryItems query) {
+    RequestOptions o = optionsFor(method, path);
     o.query = std::move(query);
-    co_return co_await request(std::move(o));
+    return o;
+}
+}  // namespace
+
+QCoro::Task<HttpResponse> HttpClient::get(const QString& path, QueryItems query) {
+    return request(withQuery("GET", path, std::move(query)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(const QString& path, std::optional<Json> body) {
-    RequestOptions o;
-    o.method = QStringLiteral("POST");
-    o.path = path;
-    o.json = std::move(body);
-    co_return co_await request(std::move(o));
+    return request(withJson("POST", path, std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::postForm(const QString& path, MultipartForm form) {
-    RequestOptions o;
-    o.method = QStringLiteral("POST");
-    o.path = path;
+    RequestOptions o = optionsFor("POST", path);
     o.form = std::make_shared<MultipartForm>(std::move(form));
-    co_return co_await request(std::move(o));
+    return request(std::move(o));
 }
 
 QCoro::Task<HttpResponse> HttpClient::put(const QString& path, std::optional<Json> body) {
-    RequestOptions o;
-    o.method = QStringLiteral("PUT");
-    o.path = path;
-    o.json = std::move(body);
-    co_return co_await request(std::move(o));
+    return request(withJson("PUT", path, std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::patch(const QString& path, std::optional<Json> body) {
-    RequestOptions o;
-    o.method = QStringLiteral("PATCH");
-    o.path = path;
-    o.json = std::move(body);
-    co_return co_await request(std::move(o));
+    return request(withJson("PATCH", path, std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::del(const QString& path, QueryItems query) {
-    RequestOptions o;
-    o.method = QStringLiteral("DELETE");
-    o.path = path;
-    o.query = std::move(query);
-    co_return co_await request(std::move(o));
+    return request(withQuery("DELETE", path, std::move(query)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::download(const QString& url, const QString& filePath,

@@ -10,7 +10,7 @@
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& cancelText,
                              const QString& confirmText, QWidget* parent)
-    : QDialog(parent) {
+    : EndingDialog(parent) {
     setWindowTitle(title);
     setObjectName(QStringLiteral("ConfirmDialog"));
     setAccessibleName(title);
@@ -36,7 +36,6 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     buttons->addWidget(cancel_);
     buttons->addWidget(confirm_);
     col->addLayout(buttons);
-    connect(this, &QDialog::finished, this, &ConfirmDialog::end);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         answer_ = false;
         reject();
@@ -48,12 +47,6 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
 }
 
 ConfirmDialog::~ConfirmDialog() { end(); }
-
-void ConfirmDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-}
 
 QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, QString title, QString text, QString cancelText,
                                                     QString confirmText) {

@@ -133,7 +133,7 @@ QString HistoryDialog::usuario(const HistoryEntry& e) {
     return e.modificadoPor;
 }
 
-HistoryDialog::HistoryDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+HistoryDialog::HistoryDialog(const QString& title, QWidget* parent) : EndingDialog(parent) {
     setWindowTitle(title);
     setAccessibleName(title);
     auto* col = new QVBoxLayout(this);
@@ -185,24 +185,11 @@ HistoryDialog::HistoryDialog(const QString& title, QWidget* parent) : QDialog(pa
     stack_->addWidget(table_);
     col->addWidget(stack_);
 
-    auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
-    close->setAccessibleName(QStringLiteral("Cerrar"));
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    row->addWidget(close);
-    col->addLayout(row);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(this, &QDialog::finished, this, &HistoryDialog::end);
+    addCloseRow(col);
     showLoading();
 }
 
 HistoryDialog::~HistoryDialog() { end(); }
-
-void HistoryDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-}
 
 void HistoryDialog::showLoading() {
     stack_->setCurrentIndex(0);
@@ -252,7 +239,7 @@ QCoro::Task<void> HistoryDialog::show(QWidget* parent, QCoro::Task<std::vector<H
         error = QStringLiteral("Error desconocido");
     }
     if (!dialog) co_return;
-    if (dialog->ended_) {
+    if (dialog->isEnded()) {
         dialog->deleteLater();
         co_return;
     }

@@ -2,11 +2,12 @@
 
 #include <vector>
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
+
+#include "widgets/ending_dialog.h"
 
 #include "models/history_entry.h"
 #include "utils/json.h"
@@ -17,7 +18,7 @@ class QTableWidget;
 
 // The audit trail of one record: date, user and changes. It knows no endpoint: the
 // caller starts its own service's loader and hands over the pending result.
-class HistoryDialog : public QDialog {
+class HistoryDialog : public EndingDialog {
     Q_OBJECT
 public:
     HistoryDialog(const QString& title, QWidget* parent = nullptr);
@@ -39,12 +40,8 @@ public:
     QString stateText() const;  // the centred text while loading, on failure or when empty
     QTableWidget* table() const { return table_; }
 
-signals:
-    void ended();
 
 private:
-    void end();
-    bool ended_ = false;
     QStackedWidget* stack_;
     QLabel* message_;
     QTableWidget* table_;

@@ -5,6 +5,7 @@
 #include "services/http_client.h"
 #include "services/productos_service.h"
 #include "support/backend/fake_backend.h"
+#include "support/service_fixture.h"
 #include "support/test_registry.h"
 
 using vok::test::FakeBackend;
@@ -16,19 +17,7 @@ const QString kGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
 const QString kDelete = QStringLiteral("DELETE");
 
-// The service talks to the fake backend without the session interceptor: paths arrive
-// as the service writes them.
-struct Fixture {
-    FakeBackend backend;
-    std::unique_ptr<HttpClient> http;
-    std::unique_ptr<ProductosService> service;
-    Fixture() {
-        backend.start();
-        backend.setApiPrefix(QString());
-        http = std::make_unique<HttpClient>(backend.baseUrl());
-        service = std::make_unique<ProductosService>(*http);
-    }
-};
+using Fixture = vok::test::ServiceFixture<ProductosService>;
 
 // The error a task ends with, or null. (QCoro::waitFor does not return when the task throws.)
 template <class T>

@@ -7,21 +7,10 @@
 #include "router/route_table.h"
 #include "router/router.h"
 #include "router/session_view.h"
+#include "router/fake_session.h"
 #include "support/test_registry.h"
 
 namespace {
-
-struct FakeSession : SessionView {
-    bool token = true;
-    QSet<QString> keys;
-    bool admin = false;
-    bool superTenant = false;
-
-    bool hasToken() const override { return token; }
-    bool hasPermission(const QString& key) const override { return token && keys.contains(key); }
-    bool hasRole() const override { return token && admin; }
-    bool isMasterTenantAdmin() const override { return hasRole() && superTenant; }
-};
 
 struct Expected {
     const char* path;

@@ -13,21 +13,10 @@
 #include "router/session_view.h"
 #include "screens/placeholder/placeholder_screen.h"
 #include "services/preferences_store.h"
+#include "router/fake_session.h"
 #include "support/test_registry.h"
 
 namespace {
-
-struct FakeSession : SessionView {
-    bool token = true;
-    QSet<QString> keys;
-    bool admin = false;
-    bool superTenant = false;
-
-    bool hasToken() const override { return token; }
-    bool hasPermission(const QString& key) const override { return token && keys.contains(key); }
-    bool hasRole() const override { return token && admin; }
-    bool isMasterTenantAdmin() const override { return hasRole() && superTenant; }
-};
 
 // A router over the application's table with the tour redirect, as MyApp makes it.
 struct AppRouter {

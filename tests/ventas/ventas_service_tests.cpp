@@ -5,6 +5,7 @@
 #include "services/http_client.h"
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
+#include "support/service_fixture.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
 
@@ -16,18 +17,7 @@ namespace {
 const QString kGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
 
-// Without the session interceptor the paths arrive exactly as the service writes them.
-struct Fixture {
-    FakeBackend backend;
-    std::unique_ptr<HttpClient> http;
-    std::unique_ptr<VentasService> service;
-    Fixture() {
-        backend.start();
-        backend.setApiPrefix(QString());
-        http = std::make_unique<HttpClient>(backend.baseUrl());
-        service = std::make_unique<VentasService>(*http);
-    }
-};
+using Fixture = vok::test::ServiceFixture<VentasService>;
 
 Json page(int current = 1) {
     return {{"data", Json::array({{{"id", 1}, {"total", 10.0}}})},

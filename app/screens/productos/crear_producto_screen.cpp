@@ -125,40 +125,12 @@ QCoro::Task<void> CrearProductoScreen::cargarIngredientesPorSucursal(int sucursa
 }
 
 QCoro::Task<void> CrearProductoScreen::cargarAtributosPorCategoria(QString categoriaId) {
-    QPointer<CrearProductoScreen> self(this);
-    auto& s0 = form_->state();
-    if (!categoriaId.isEmpty()) s0.categoriaId = categoriaId;
-    const auto branch = parseIntText(s0.sucursalId.value_or(QString()));
-    const auto category = parseIntText(categoriaId.isEmpty() ? s0.categoriaId.value_or(QString()) : categoriaId);
-    try {
-        const Json r = co_await service_.obtenerTablasForaneas(branch, category);
-        if (!self) co_return;
-        auto& s = form_->state();
-        if (const Json* a = member(r, "atributos"); a && a->is_array()) s.atributos = *a;
-        s.atributosSugeridos.clear();
-        if (const Json* a = member(r, "atributos_sugeridos"); a && a->is_array())
-            for (const auto& x : *a) s.atributosSugeridos.append(jsonText(x));
-        form_->rebuild();
-    } catch (...) {
-        // The suggestions are a convenience; a failed reload leaves the form as it is.
-    }
+    if (!categoriaId.isEmpty()) form_->state().categoriaId = categoriaId;
+    co_await productos_form::recargarAtributos(form_, service_, std::move(categoriaId), false);
 }
 
 QCoro::Task<void> CrearProductoScreen::seleccionarFoto(QString source) {
-    QPointer<CrearProductoScreen> self(this);
-    try {
-        std::optional<ImageData> picked;
-        if (source == QLatin1String("gallery")) picked = co_await imageService_.pickImageFromGallery();
-        else if (source == QLatin1String("camera")) picked = co_await imageService_.pickImageFromCamera();
-        else picked = co_await imageService_.pickImageFromFile();
-        if (!self || !picked) co_return;
-        form_->state().foto = *picked;
-        form_->rebuild();
-        form_->toast(false, QStringLiteral("Imagen cargada: ") + QString::number(picked->sizeInKB(), 'f', 2) + QStringLiteral(" KB"));
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        form_->toast(true, QStringLiteral("Error al cargar imagen: ") + productoErrorText(e));
-    }
+    co_await productos_form::seleccionarFoto(form_, imageService_, std::move(source));
 }
 
 QCoro::Task<void> CrearProductoScreen::guardar() {

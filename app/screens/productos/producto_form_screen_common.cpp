@@ -1,6 +1,12 @@
 #include "screens/productos/producto_form_screen_common.h"
 
+#include <QPointer>
+
+#include "screens/productos/producto_form.h"
+#include "screens/productos/producto_form_notify.h"
 #include "services/empresa_service.h"
+#include "services/image_service.h"
+#include "services/productos_service.h"
 #include "utils/navigator.h"
 
 namespace productos_form {
@@ -23,6 +29,44 @@ QCoro::Task<Json> obtenerEmpresa(HttpClient& client) {
 
 void volverALista() {
     if (auto* nav = Navigator::instance()) nav->go(QStringLiteral("/productos"));
+}
+
+QCoro::Task<void> seleccionarFoto(ProductoForm* form, ImageService& images, QString source) {
+    QPointer<ProductoForm> alive(form);
+    try {
+        std::optional<ImageData> picked;
+        if (source == QLatin1String("gallery")) picked = co_await images.pickImageFromGallery();
+        else if (source == QLatin1String("camera")) picked = co_await images.pickImageFromCamera();
+        else picked = co_await images.pickImageFromFile();
+        if (!alive || !picked) co_return;
+        form->state().foto = *picked;
+        form->rebuild();
+        form->toast(false, QStringLiteral("Imagen cargada: ") + QString::number(picked->sizeInKB(), 'f', 2) +
+                               QStringLiteral(" KB"));
+    } catch (const std::exception& e) {
+        if (!alive) co_return;
+        form->toast(true, QStringLiteral("Error al cargar imagen: ") + productoErrorText(e));
+    }
+}
+
+QCoro::Task<void> recargarAtributos(ProductoForm* form, ProductosService& service, QString categoriaId,
+                                     bool quietWhileLoading) {
+    QPointer<ProductoForm> alive(form);
+    auto& s0 = form->state();
+    const auto branch = parseIntText(s0.sucursalId.value_or(QString()));
+    const auto category = parseIntText(categoriaId.isEmpty() ? s0.categoriaId.value_or(QString()) : categoriaId);
+    try {
+        const Json r = co_await service.obtenerTablasForaneas(branch, category);
+        if (!alive) co_return;
+        auto& s = form->state();
+        if (const Json* a = member(r, "atributos"); a && a->is_array()) s.atributos = *a;
+        s.atributosSugeridos.clear();
+        if (const Json* a = member(r, "atributos_sugeridos"); a && a->is_array())
+            for (const auto& x : *a) s.atributosSugeridos.append(jsonText(x));
+        if (!(quietWhileLoading && s.loading)) form->rebuild();
+    } catch (...) {
+        // The suggestions are a convenience; a failed reload leaves the form as it is.
+    }
 }
 
 }  // namespace productos_form

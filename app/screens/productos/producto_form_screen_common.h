@@ -10,11 +10,25 @@
 #include "screens/productos/producto_form_state.h"
 #include "services/http_client.h"
 
+class ImageService;
+class ProductoForm;
+class ProductosService;
+
 namespace productos_form {
 
 MultipartForm toMultipart(const FormBody& body);
 // GET "/empresa" on the screen's client; the reply as received.
 QCoro::Task<Json> obtenerEmpresa(HttpClient& client);
 void volverALista();
+
+// Picks the product photo from "gallery", "camera" or a file into the form, with the
+// form's toast for the outcome. Nothing happens when the form closes meanwhile.
+QCoro::Task<void> seleccionarFoto(ProductoForm* form, ImageService& images, QString source);
+
+// Reloads the attribute suggestions for a category (the form's own when empty) at the
+// form's branch. Silent on failure: the attribute rows stay as they are. With
+// `quietWhileLoading` a form still loading its product is not redrawn (the load does it).
+QCoro::Task<void> recargarAtributos(ProductoForm* form, ProductosService& service, QString categoriaId,
+                                     bool quietWhileLoading);
 
 }  // namespace productos_form

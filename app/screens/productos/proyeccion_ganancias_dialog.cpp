@@ -90,7 +90,7 @@ QStringList GananciaProyeccionDialog::resultLines(const GananciaProyeccion& p) {
             QStringLiteral("L. ") + F::formatMoney(p.ganancia)};
 }
 
-GananciaProyeccionDialog::GananciaProyeccionDialog(QWidget* parent) : QDialog(parent) {
+GananciaProyeccionDialog::GananciaProyeccionDialog(QWidget* parent) : EndingDialog(parent) {
     setWindowTitle(QStringLiteral("Proyección de ganancia"));
     setAccessibleName(windowTitle());
     auto* col = new QVBoxLayout(this);
@@ -133,23 +133,10 @@ GananciaProyeccionDialog::GananciaProyeccionDialog(QWidget* parent) : QDialog(pa
     stack_->addWidget(done);
     col->addWidget(stack_);
 
-    auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
-    close->setAccessibleName(QStringLiteral("Cerrar"));
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    row->addWidget(close);
-    col->addLayout(row);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(this, &QDialog::finished, this, &GananciaProyeccionDialog::end);
+    addCloseRow(col);
 }
 
 GananciaProyeccionDialog::~GananciaProyeccionDialog() { end(); }
-
-void GananciaProyeccionDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-}
 
 void GananciaProyeccionDialog::showResult(const GananciaProyeccion& p) {
     const QStringList lines = resultLines(p);
@@ -187,11 +174,11 @@ QCoro::Task<void> GananciaProyeccionDialog::show(QWidget* parent, ProductosServi
     dialog->open();
     try {
         const GananciaProyeccion p = co_await std::move(task);
-        if (dialog && !dialog->ended_) dialog->showResult(p);
+        if (dialog && !dialog->isEnded()) dialog->showResult(p);
     } catch (const std::exception& e) {
-        if (dialog && !dialog->ended_) dialog->showError(QString::fromUtf8(e.what()));
+        if (dialog && !dialog->isEnded()) dialog->showError(QString::fromUtf8(e.what()));
     }
     if (!dialog) co_return;
-    if (!dialog->ended_) co_await qCoro(dialog.data(), &GananciaProyeccionDialog::ended);
+    if (!dialog->isEnded()) co_await qCoro(dialog.data(), &GananciaProyeccionDialog::ended);
     if (dialog) dialog->deleteLater();
 }

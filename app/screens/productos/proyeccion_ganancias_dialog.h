@@ -2,11 +2,12 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
+
+#include "widgets/ending_dialog.h"
 
 class ProductosService;
 class QLabel;
@@ -22,7 +23,7 @@ struct GananciaProyeccion {
     double ganancia = 0;
 };
 
-class GananciaProyeccionDialog : public QDialog {
+class GananciaProyeccionDialog : public EndingDialog {
     Q_OBJECT
 public:
     explicit GananciaProyeccionDialog(QWidget* parent = nullptr);
@@ -42,12 +43,8 @@ public:
     void showError(const QString& message);
     QString bodyText() const;  // every line shown, joined with line breaks
 
-signals:
-    void ended();
 
 private:
-    void end();
-    bool ended_ = false;
     QStackedWidget* stack_;
     QLabel* error_;
     QLabel* result_;

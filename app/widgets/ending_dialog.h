@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QVBoxLayout;
+
+// A dialog that says exactly once that it is over, whether it was answered, closed or
+// destroyed with its parent, so that a coroutine awaiting it always resumes. A subclass
+// whose listeners read its members calls end() in its own destructor as well, while
+// those members still exist.
+class EndingDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit EndingDialog(QWidget* parent = nullptr);
+    ~EndingDialog() override;
+
+    bool isEnded() const { return ended_; }
+
+    // A right-aligned "Cerrar" button at the bottom of `column` that accepts the dialog.
+    QPushButton* addCloseRow(QVBoxLayout* column);
+
+signals:
+    void ended();
+
+protected:
+    void end();
+
+private:
+    bool ended_ = false;
+};
