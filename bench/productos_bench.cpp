@@ -45,6 +45,21 @@ void BM_DecodeAndFillModel(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndFillModel)->Unit(benchmark::kMillisecond);
 
+// The steps apart: parsing the reply, laying out the rows' texts, painting.
+void BM_ParseReply(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(pageBytes()));
+}
+BENCHMARK(BM_ParseReply)->Unit(benchmark::kMillisecond);
+
+void BM_FillModel(benchmark::State& state) {
+    ProductosTableModel model;
+    model.configure(false, true, [](const Json&) { return QList<RowAction>{}; },
+                    [](const Json&) { return std::optional<RowAction>{}; });
+    const Json rows = Json::parse(pageBytes())["data"];
+    for (auto _ : state) model.setRows(rows);
+}
+BENCHMARK(BM_FillModel)->Unit(benchmark::kMillisecond);
+
 // The list screen asking a loopback backend for the page: HTTP, decode, model, paint.
 void BM_ProductosScreenPage(benchmark::State& state) {
     vok::test::FakeBackend backend;

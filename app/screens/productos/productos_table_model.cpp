@@ -33,37 +33,43 @@ void ProductosTableModel::setRows(Json rows) {
     rows_ = rows.is_array() ? std::move(rows) : Json::array();
     lines_.clear();
     lines_.resize(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const Json& r = rows_[i];
-        Line& l = lines_[i];
-        auto dash = [](const QString& s) { return s.isEmpty() ? QStringLiteral("-") : s; };
-        const Json* obj = r.is_object() ? &r : nullptr;
-        l.cells[int(Column::Id)] = obj ? pd::text(r, "id") : QString();
-        l.cells[int(Column::Nombre)] = pd::limitChars(pd::text(r, "nombre"), 255);
-        l.descripcion = pd::text(r, "descripcion").trimmed();
-        l.cells[int(Column::Codigo)] = pd::text(r, "codigo_barra");
-        l.cells[int(Column::Costo)] =
-            QStringLiteral("L. ") + Formatters::formatMoney(obj && r.contains("precio_compra") ? r["precio_compra"] : Json());
-        l.cells[int(Column::Precio)] =
-            QStringLiteral("L. ") + Formatters::formatMoney(obj && r.contains("precio") ? r["precio"] : Json());
-        l.cells[int(Column::Existencias)] = pd::stockDisplay(r, totalizar_);
-        l.cells[int(Column::Sucursal)] = pd::stockBranchSummary(r);
-        l.cells[int(Column::Categoria)] = dash(pd::nombreDe(r, "categorias"));
-        l.cells[int(Column::Marca)] = dash(pd::marcaNombre(r));
-        l.cells[int(Column::Impuesto)] = dash(pd::nombreDe(r, "impuestos"));
-        if (actionsFn_) l.actions = actionsFn_(r);
-        if (historialFn_) l.historial = historialFn_(r);
-    }
     endResetModel();
 }
 
+// A row's texts are laid out the first time the row is asked for, so a page of
+// thousands of products costs only the rows that are painted.
+const ProductosTableModel::Line& ProductosTableModel::lineAt(size_t i) const {
+    std::optional<Line>& slot = lines_[i];
+    if (slot) return *slot;
+    const Json& r = rows_[i];
+    Line& l = slot.emplace();
+    auto dash = [](const QString& s) { return s.isEmpty() ? QStringLiteral("-") : s; };
+    const Json* obj = r.is_object() ? &r : nullptr;
+    l.cells[int(Column::Id)] = obj ? pd::text(r, "id") : QString();
+    l.cells[int(Column::Nombre)] = pd::limitChars(pd::text(r, "nombre"), 255);
+    l.descripcion = pd::text(r, "descripcion").trimmed();
+    l.cells[int(Column::Codigo)] = pd::text(r, "codigo_barra");
+    l.cells[int(Column::Costo)] =
+        QStringLiteral("L. ") + Formatters::formatMoney(obj && r.contains("precio_compra") ? r["precio_compra"] : Json());
+    l.cells[int(Column::Precio)] =
+        QStringLiteral("L. ") + Formatters::formatMoney(obj && r.contains("precio") ? r["precio"] : Json());
+    l.cells[int(Column::Existencias)] = pd::stockDisplay(r, totalizar_);
+    l.cells[int(Column::Sucursal)] = pd::stockBranchSummary(r);
+    l.cells[int(Column::Categoria)] = dash(pd::nombreDe(r, "categorias"));
+    l.cells[int(Column::Marca)] = dash(pd::marcaNombre(r));
+    l.cells[int(Column::Impuesto)] = dash(pd::nombreDe(r, "impuestos"));
+    if (actionsFn_) l.actions = actionsFn_(r);
+    if (historialFn_) l.historial = historialFn_(r);
+    return l;
+}
+
 QList<RowAction> ProductosTableModel::actionsAt(int row) const {
-    return row >= 0 && row < static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(row)].actions
+    return row >= 0 && row < static_cast<int>(lines_.size()) ? lineAt(static_cast<size_t>(row)).actions
                                                              : QList<RowAction>();
 }
 
 std::optional<RowAction> ProductosTableModel::historialAt(int row) const {
-    return row >= 0 && row < static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(row)].historial
+    return row >= 0 && row < static_cast<int>(lines_.size()) ? lineAt(static_cast<size_t>(row)).historial
                                                              : std::nullopt;
 }
 
@@ -77,7 +83,7 @@ int ProductosTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ProductosTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(lines_.size())) return {};
-    const Line& l = lines_[static_cast<size_t>(index.row())];
+    const Line& l = lineAt(static_cast<size_t>(index.row()));
     const Column c = columns_[index.column()];
     switch (role) {
         case Qt::DisplayRole:

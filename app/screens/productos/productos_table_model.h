@@ -15,8 +15,8 @@ struct RowAction {
     bool enabled = true;
 };
 
-// The rows of one page of the product list. Texts are laid out once per page, so that
-// painting thousands of rows reads no JSON.
+// The rows of one page of the product list. A row's texts are laid out once, when the
+// row is first shown, so that painting thousands of rows reads no JSON twice.
 class ProductosTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -56,7 +56,8 @@ private:
     std::function<QList<RowAction>(const Json&)> actionsFn_;
     std::function<std::optional<RowAction>(const Json&)> historialFn_;
     Json rows_ = Json::array();
-    std::vector<Line> lines_;
+    const Line& lineAt(size_t row) const;
+    mutable std::vector<std::optional<Line>> lines_;
 };
 
 // Paints the row buttons of the "Acciones" and "#" columns and turns clicks on them
