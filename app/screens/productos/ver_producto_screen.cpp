@@ -5,12 +5,12 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,11 +64,9 @@ QFrame* tarjeta(QWidget* parent) {
 
 void vaciar(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        if (QLayout* l = item->layout()) {
-            vaciar(l);
-            delete l;
-        }
+        delete item->widget();
+        // A nested layout is its own item: empty it, then the one delete below frees it.
+        if (QLayout* l = item->layout()) vaciar(l);
         delete item;
     }
 }
@@ -117,8 +115,7 @@ VerProductoScreen::VerProductoScreen(ProductosService& service, EmpresaService& 
 }
 
 VerProductoScreen::~VerProductoScreen() {
-    // The view and the document read from the buffer: let them go first.
-    if (vistaPrevia_) vistaPrevia_->setDocument(nullptr);
+    // The document reads from the buffer, a member that ends before the document does.
     if (documento_) documento_->close();
 }
 
@@ -234,7 +231,6 @@ QCoro::Task<void> VerProductoScreen::imprimirEtiqueta() {
     }
     state_.imprimiendo = false;
     actualizarBotones();
-    refrescarVistaPrevia();
 }
 
 // --- picture and preview --------------------------------------------------------------
@@ -296,14 +292,27 @@ QCoro::Task<void> VerProductoScreen::refrescarVistaPrevia() {
     avisoEtiqueta_->setVisible(!etiqueta.errorBarras.isEmpty());
 
     QByteArray pdf = etiquetas::buildEtiquetaPdf(etiqueta, cantidadEtiquetas());
-    vistaPrevia_->setDocument(nullptr);
     documento_->close();
     vistaBuffer_.close();
     vistaBytes_ = std::move(pdf);
     vistaBuffer_.setBuffer(&vistaBytes_);
     vistaBuffer_.open(QIODevice::ReadOnly);
     documento_->load(&vistaBuffer_);
-    vistaPrevia_->setDocument(documento_);
+    // Every page is the same label: the first one stands for the document.
+    QPixmap pagina;
+    if (documento_->status() == QPdfDocument::Status::Ready && documento_->pageCount() > 0) {
+        const QSizeF pt = documento_->pagePointSize(0);
+        const QSize area = vistaPrevia_->contentsRect().size() - QSize(24, 24);
+        const QSizeF ajustada = pt.scaled(QSizeF(area), Qt::KeepAspectRatio);
+        const qreal dpr = devicePixelRatioF();
+        QImage img = documento_->render(0, (ajustada * dpr).toSize());
+        img.setDevicePixelRatio(dpr);
+        pagina = QPixmap::fromImage(img);
+    }
+    vistaPrevia_->setPixmap(pagina);
+    const int paginas = documento_->pageCount();
+    paginasVista_->setText(paginas == 1 ? QStringLiteral("1 etiqueta")
+                                        : QString::number(paginas) + QStringLiteral(" etiquetas"));
     emit vistaPreviaActualizada();
 }
 
@@ -474,12 +483,15 @@ void VerProductoScreen::buildUi() {
         pl->addLayout(fila);
 
         documento_ = new QPdfDocument(this);
-        vistaPrevia_ = new QPdfView(principal);
+        vistaPrevia_ = new QLabel(principal);
         vistaPrevia_->setFixedSize(420, 285);
-        vistaPrevia_->setPageMode(QPdfView::PageMode::MultiPage);
-        vistaPrevia_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        vistaPrevia_->setAlignment(Qt::AlignCenter);
+        vistaPrevia_->setFrameShape(QFrame::StyledPanel);
+        vistaPrevia_->setStyleSheet(QStringLiteral("QLabel { background: #e0e0e0; }"));
         vistaPrevia_->setAccessibleName(QStringLiteral("Vista previa de la etiqueta"));
         pl->addWidget(vistaPrevia_, 0, Qt::AlignLeft);
+        paginasVista_ = new QLabel(principal);
+        pl->addWidget(paginasVista_);
         avisoEtiqueta_ = new QLabel(principal);
         avisoEtiqueta_->setTextFormat(Qt::PlainText);
         avisoEtiqueta_->setWordWrap(true);
@@ -566,6 +578,7 @@ void VerProductoScreen::renderStock() {
         auto* fila = new QHBoxLayout();
         auto* icono = new QLabel(MaterialIcons::glyph(QStringLiteral("store")), stockCard_);
         icono->setFont(MaterialIcons::font(20));
+        icono->setObjectName(QStringLiteral("icono"));
         fila->addWidget(icono, 0, Qt::AlignTop);
         auto* textos = new QVBoxLayout();
         auto* nombre = new QLabel(linea.sucursal, stockCard_);

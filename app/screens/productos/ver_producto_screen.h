@@ -24,7 +24,6 @@ class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPdfDocument;
-class QPdfView;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -80,7 +79,8 @@ public:
     QLabel* avisoEtiquetaLabel() const { return avisoEtiqueta_; }
     QWidget* stockCard() const { return stockCard_; }
     QWidget* recetaCard() const { return recetaCard_; }
-    QPdfView* vistaPrevia() const { return vistaPrevia_; }
+    QLabel* vistaPrevia() const { return vistaPrevia_; }  // the label page as the printer gets it
+    QLabel* paginasVistaLabel() const { return paginasVista_; }
     QPdfDocument* documentoVistaPrevia() const { return documento_; }
     // The value shown in the fact row of a label, empty for an unknown label.
     QString valorFila(const QString& etiqueta) const;
@@ -134,7 +134,8 @@ private:
     QPushButton* verMovimientos_ = nullptr;
     QLineEdit* cantidad_ = nullptr;
     QPushButton* imprimirBloque_ = nullptr;
-    QPdfView* vistaPrevia_ = nullptr;
+    QLabel* vistaPrevia_ = nullptr;
+    QLabel* paginasVista_ = nullptr;
     QPdfDocument* documento_ = nullptr;
     QLabel* avisoEtiqueta_ = nullptr;
     QByteArray vistaBytes_;
