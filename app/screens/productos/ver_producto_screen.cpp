@@ -30,6 +30,7 @@
 #include "services/http_client.h"
 #include "services/productos_service.h"
 #include "services/toast_service.h"
+#include "utils/api_error.h"
 #include "utils/navigator.h"
 #include "utils/pdf_print.h"
 #include "widgets/material_icons.h"
@@ -202,8 +203,8 @@ QCoro::Task<void> VerProductoScreen::transferir() {
             co_await opener(this, *state_.producto, service_, state_.sucursales, recargar);
         }
     } catch (const std::exception& e) {
-        if (self)
-            ToastService::show(this, QStringLiteral("Error al transferir: ") + QString::fromUtf8(e.what()), true);
+        // The dialog reports its own failures; this is for one that escaped it.
+        if (self) ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudo transferir el stock.")), true);
     }
     if (!self) co_return;
     state_.transfiriendo = false;
