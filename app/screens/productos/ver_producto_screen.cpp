@@ -306,7 +306,13 @@ QCoro::Task<void> VerProductoScreen::refrescarVistaPrevia() {
         const QSize area = vistaPrevia_->contentsRect().size() - QSize(24, 24);
         const QSizeF ajustada = pt.scaled(QSizeF(area), Qt::KeepAspectRatio);
         const qreal dpr = devicePixelRatioF();
-        QImage img = documento_->render(0, (ajustada * dpr).toSize());
+        const QImage render = documento_->render(0, (ajustada * dpr).toSize());
+        // The page is paper: white under the label's transparent pictures.
+        QImage img(render.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.drawImage(0, 0, render);
+        p.end();
         img.setDevicePixelRatio(dpr);
         pagina = QPixmap::fromImage(img);
     }
