@@ -6,6 +6,8 @@
 #include "screens/productos/crear_producto_screen.h"
 #include "screens/productos/editar_producto_screen.h"
 #include "screens/productos/productos_screen.h"
+#include "screens/productos/ver_producto_screen.h"
+#include "services/empresa_service.h"
 #include "services/http_client.h"
 #include "services/productos_service.h"
 
@@ -36,7 +38,13 @@ std::vector<RouteDef> productosRoutes() {
                                                                          : std::nullopt));
          }},
         {"/productos/ver/:id", Guard::key("productos.ver"),
-         pending("VerProductoScreen", {service("ProductosService"), service("EmpresaService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             auto& client = pageClient(c);
+             auto& productos = *c.make<ProductosService>(client);
+             auto& empresa = *c.make<EmpresaService>(client);
+             return inShell(c, new VerProductoScreen(productos, empresa, id, c.state().location.query));
+         }},
         // The sales of one product have a sales client of their own, not the shared one.
         {"/productos/:id/ventas", Guard::key("ventas.ver"),
          pending("VentasProductoScreen", {service("VentasService"), service("ProductosService"), id()})},

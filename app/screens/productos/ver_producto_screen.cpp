@@ -1,0 +1,648 @@
+#include "screens/productos/ver_producto_screen.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfDocument>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTemporaryFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "screens/productos/etiquetas_pdf.h"
+#include "screens/productos/stock_dialog_openers.h"
+#include "screens/productos/ver_producto_datos.h"
+#include "services/api_client.h"
+#include "services/empresa_service.h"
+#include "services/http_client.h"
+#include "services/productos_service.h"
+#include "services/toast_service.h"
+#include "utils/api_error.h"
+#include "utils/navigator.h"
+#include "utils/pdf_print.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+constexpr int kFotoLado = 160;
+constexpr int kFotoRadio = 12;
+// Below this width "Ver ventas" and "Ver movimientos" stand one above the other.
+constexpr int kAnchoBotonesJuntos = 420;
+
+const QColor kIcono(QStringLiteral("#424242"));
+
+const char* const kEtiquetasFilas[] = {"ID",        "Código",          "Precio compra", "Precio",
+                                       "Tipo",      "Existencias actuales", "Stock total",
+                                       "Sucursales con stock", "Sucursal actual", "Categoría",
+                                       "Marca",     "Proveedor",       "Unidad",        "Impuesto",
+                                       "Acumula Puntos"};
+
+QPushButton* boton(const QString& icono, const QString& texto, QWidget* parent) {
+    auto* b = new QPushButton(MaterialIcons::icon(icono, kIcono), texto, parent);
+    b->setAccessibleName(texto);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QFrame* tarjeta(QWidget* parent) {
+    auto* card = new QFrame(parent);
+    card->setFrameShape(QFrame::StyledPanel);
+    return card;
+}
+
+void vaciar(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        // A nested layout is its own item: empty it, then the one delete below frees it.
+        if (QLayout* l = item->layout()) vaciar(l);
+        delete item;
+    }
+}
+
+QPixmap placeholder() {
+    const QString asset = QString::fromLatin1(ver_producto::kPlaceholderAsset);
+    QPixmap pm;
+    if (pm.load(QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + asset)) return pm;
+    if (pm.load(QStringLiteral(":/") + asset)) return pm;
+    // Without the asset: a neutral square with the picture symbol.
+    pm = QPixmap(kFotoLado, kFotoLado);
+    pm.fill(QColor(QStringLiteral("#eeeeee")));
+    QPainter p(&pm);
+    p.setFont(MaterialIcons::font(64));
+    p.setPen(QColor(QStringLiteral("#9e9e9e")));
+    p.drawText(pm.rect(), Qt::AlignCenter, MaterialIcons::glyph(QStringLiteral("image")));
+    return pm;
+}
+
+// The picture cropped to cover a square with rounded corners.
+QPixmap recortada(const QPixmap& source, qreal dpr) {
+    const int lado = int(kFotoLado * dpr);
+    QPixmap out(lado, lado);
+    out.fill(Qt::transparent);
+    if (source.isNull()) return out;
+    const QPixmap escalada = source.scaled(lado, lado, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath borde;
+    borde.addRoundedRect(QRectF(0, 0, lado, lado), kFotoRadio * dpr, kFotoRadio * dpr);
+    p.setClipPath(borde);
+    p.drawPixmap(0, 0, escalada, (escalada.width() - lado) / 2, (escalada.height() - lado) / 2, lado, lado);
+    p.end();
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+
+}  // namespace
+
+VerProductoScreen::VerProductoScreen(ProductosService& service, EmpresaService& empresa, int productoId, Query query,
+                                     QWidget* parent)
+    : QWidget(parent), service_(service), empresa_(empresa), productoId_(productoId), query_(std::move(query)) {
+    buildUi();
+    render();
+    cargar();
+}
+
+VerProductoScreen::~VerProductoScreen() {
+    // The document reads from the buffer, a member that ends before the document does.
+    if (documento_) documento_->close();
+}
+
+QString VerProductoScreen::caminoDeVuelta() const { return ver_producto::caminoDeVuelta(query_); }
+
+int VerProductoScreen::cantidadEtiquetas() const { return etiquetas::cantidadEtiquetas(cantidad_->text()); }
+
+QString VerProductoScreen::valorFila(const QString& etiqueta) const {
+    const QLabel* l = filas_.value(etiqueta);
+    return l ? l->text() : QString();
+}
+
+bool VerProductoScreen::contenidoVisible() const { return stack_->currentWidget() == contenido_; }
+
+void VerProductoScreen::irA(const QString& location) {
+    if (Navigator* nav = Navigator::instance()) nav->go(location);
+}
+
+// --- loading --------------------------------------------------------------------------
+
+QCoro::Task<void> VerProductoScreen::cargar() {
+    QPointer<VerProductoScreen> self(this);
+    const int gen = ++cargaGen_;
+    // Only the latest load stores what it read; an older one that ends later is dropped.
+    auto vigente = [&] { return self && gen == cargaGen_; };
+    try {
+        const Json reply = co_await service_.obtenerProducto(productoId_);
+        if (!vigente()) co_return;
+        auto detalle = ver_producto::leerDetalle(reply);
+        if (!detalle) throw std::runtime_error("Respuesta invalida del servidor");
+
+        QString logo;
+        try {
+            const Json e = co_await empresa_.obtenerEmpresa();
+            if (!vigente()) co_return;
+            if (const auto empresa = ver_producto::extractEmpresaMap(e))
+                logo = ver_producto::logoUrl(ApiClient::baseUrl(), *empresa);
+        } catch (...) {
+            // Without the company record the labels simply carry no logo.
+        }
+        if (!vigente()) co_return;
+
+        state_.producto = std::move(detalle->producto);
+        state_.receta = std::move(detalle->ingredientes);
+        state_.stocks = std::move(detalle->stocks);
+        state_.logoUrl = logo;
+        render();
+        mostrarNuevosDatos();
+
+        const Json tablas = co_await service_.obtenerTablasForaneas();
+        if (!vigente()) co_return;
+        if (tablas.is_object() && tablas.contains("sucursales") && tablas["sucursales"].is_array())
+            state_.sucursales = tablas["sucursales"];
+    } catch (...) {
+        // A failed read leaves what an earlier load stored; without it the page says so.
+    }
+    if (!vigente()) co_return;
+    state_.loading = false;
+    render();
+    emit cargaTerminada();
+}
+
+// --- actions --------------------------------------------------------------------------
+
+QCoro::Task<void> VerProductoScreen::transferir() {
+    if (!state_.producto || state_.transfiriendo || !ver_producto::puedeTransferir(*state_.producto)) co_return;
+    QPointer<VerProductoScreen> self(this);
+    state_.transfiriendo = true;
+    actualizarBotones();
+    try {
+        if (state_.sucursales.empty()) {
+            const Json tablas = co_await service_.obtenerTablasForaneas();
+            if (!self) co_return;
+            if (tablas.is_object() && tablas.contains("sucursales") && tablas["sucursales"].is_array())
+                state_.sucursales = tablas["sucursales"];
+        }
+        const stock_dialogs::Opener& opener = stock_dialogs::transfer();
+        if (!opener) {
+            ToastService::show(this, QStringLiteral("La transferencia de stock no está disponible."), true);
+        } else {
+            auto recargar = [self] {
+                if (self) self->cargar();
+            };
+            co_await opener(this, *state_.producto, service_, state_.sucursales, recargar);
+        }
+    } catch (const std::exception& e) {
+        // The dialog reports its own failures; this is for one that escaped it.
+        if (self) ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudo transferir el stock.")), true);
+    }
+    if (!self) co_return;
+    state_.transfiriendo = false;
+    actualizarBotones();
+}
+
+QCoro::Task<void> VerProductoScreen::imprimirEtiqueta() {
+    if (!state_.producto || state_.imprimiendo) co_return;
+    QPointer<VerProductoScreen> self(this);
+    state_.imprimiendo = true;
+    actualizarBotones();
+    const Json producto = *state_.producto;
+    const int cantidad = cantidadEtiquetas();
+    const QByteArray logo = co_await etiquetas::descargarLogo(state_.logoUrl);
+    if (!self) co_return;
+    const etiquetas::Etiqueta etiqueta = etiquetas::prepararEtiqueta(producto, logo);
+    if (!etiqueta.errorBarras.isEmpty()) {
+        // A label without its barcode is of no use at the till: say why instead.
+        ToastService::show(this, QStringLiteral("No se puede imprimir la etiqueta: ") + etiqueta.errorBarras, true);
+    } else {
+        const QByteArray pdf = etiquetas::buildEtiquetaPdf(etiqueta, cantidad);
+        // The dialog hangs off the window, which outlives this page if the user leaves meanwhile.
+        printPdfWithDialog(pdf, window());
+        if (!self) co_return;
+    }
+    state_.imprimiendo = false;
+    actualizarBotones();
+}
+
+// --- picture and preview --------------------------------------------------------------
+
+QCoro::Task<void> VerProductoScreen::cargarFoto(QString url) {
+    QPointer<VerProductoScreen> self(this);
+    const int gen = ++fotoGen_;
+    if (url.isEmpty() || url == QLatin1String(ver_producto::kPlaceholderAsset)) {
+        mostrarFoto({});
+        co_return;
+    }
+    fotoProgreso_->setRange(0, 0);
+    fotoProgreso_->show();
+    QByteArray bytes;
+    try {
+        QTemporaryFile archivo;
+        if (!archivo.open()) throw std::runtime_error("sin archivo temporal");
+        archivo.close();
+        QPointer<QProgressBar> progreso = fotoProgreso_;
+        auto avance = [progreso](qint64 recibido, qint64 total) {
+            if (!progreso) return;
+            if (total > 0) {
+                progreso->setRange(0, 1000);
+                progreso->setValue(int(recibido * 1000 / total));
+            } else {
+                progreso->setRange(0, 0);
+            }
+        };
+        co_await service_.client().download(url, archivo.fileName(), avance);
+        if (!self || gen != fotoGen_) co_return;
+        QFile leido(archivo.fileName());
+        if (leido.open(QIODevice::ReadOnly)) bytes = leido.readAll();
+    } catch (...) {
+        bytes.clear();
+    }
+    if (!self || gen != fotoGen_) co_return;
+    mostrarFoto(bytes);
+}
+
+void VerProductoScreen::mostrarFoto(const QByteArray& bytes) {
+    QPixmap pm;
+    if (bytes.isEmpty() || !pm.loadFromData(bytes)) pm = placeholder();
+    foto_->setPixmap(recortada(pm, devicePixelRatioF()));
+    fotoProgreso_->hide();
+    emit fotoMostrada();
+}
+
+QCoro::Task<void> VerProductoScreen::refrescarVistaPrevia() {
+    if (!state_.producto) co_return;
+    QPointer<VerProductoScreen> self(this);
+    const int gen = ++vistaGen_;
+    const Json producto = *state_.producto;
+    const QByteArray logo = co_await etiquetas::descargarLogo(state_.logoUrl);
+    if (!self || gen != vistaGen_) co_return;
+    const etiquetas::Etiqueta etiqueta = etiquetas::prepararEtiqueta(producto, logo);
+    avisoEtiqueta_->setText(etiqueta.errorBarras.isEmpty()
+                                ? QString()
+                                : QStringLiteral("La etiqueta no lleva código de barras: ") + etiqueta.errorBarras);
+    avisoEtiqueta_->setVisible(!etiqueta.errorBarras.isEmpty());
+
+    QByteArray pdf = etiquetas::buildEtiquetaPdf(etiqueta, cantidadEtiquetas());
+    documento_->close();
+    vistaBuffer_.close();
+    vistaBytes_ = std::move(pdf);
+    vistaBuffer_.setBuffer(&vistaBytes_);
+    vistaBuffer_.open(QIODevice::ReadOnly);
+    documento_->load(&vistaBuffer_);
+    // Every page is the same label: the first one stands for the document.
+    QPixmap pagina;
+    if (documento_->status() == QPdfDocument::Status::Ready && documento_->pageCount() > 0) {
+        const QSizeF pt = documento_->pagePointSize(0);
+        const QSize area = vistaPrevia_->contentsRect().size() - QSize(24, 24);
+        const QSizeF ajustada = pt.scaled(QSizeF(area), Qt::KeepAspectRatio);
+        const qreal dpr = devicePixelRatioF();
+        const QImage render = documento_->render(0, (ajustada * dpr).toSize());
+        // The page is paper: white under the label's transparent pictures.
+        QImage img(render.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.drawImage(0, 0, render);
+        p.end();
+        img.setDevicePixelRatio(dpr);
+        pagina = QPixmap::fromImage(img);
+    }
+    vistaPrevia_->setPixmap(pagina);
+    const int paginas = documento_->pageCount();
+    paginasVista_->setText(paginas == 1 ? QStringLiteral("1 etiqueta")
+                                        : QString::number(paginas) + QStringLiteral(" etiquetas"));
+    emit vistaPreviaActualizada();
+}
+
+// --- view -----------------------------------------------------------------------------
+
+void VerProductoScreen::buildUi() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 8);
+
+    auto* bar = new QHBoxLayout();
+    atras_ = new QToolButton(this);
+    atras_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), kIcono));
+    atras_->setToolTip(QStringLiteral("Volver"));
+    atras_->setAccessibleName(QStringLiteral("Volver"));
+    connect(atras_, &QToolButton::clicked, this, [this] { irA(caminoDeVuelta()); });
+    bar->addWidget(atras_);
+    auto* titulo = new QLabel(QStringLiteral("Detalle de Producto"), this);
+    QFont tf = titulo->font();
+    tf.setPointSize(16);
+    tf.setBold(true);
+    titulo->setFont(tf);
+    bar->addWidget(titulo);
+    bar->addStretch(1);
+    duplicar_ = boton(QStringLiteral("content_copy"), QStringLiteral("Duplicar"), this);
+    connect(duplicar_, &QPushButton::clicked, this,
+            [this] { irA(QStringLiteral("/productos/nuevo?duplicar=") + QString::number(productoId_)); });
+    bar->addWidget(duplicar_);
+    imprimirBarra_ = boton(QStringLiteral("print"), QStringLiteral("Imprimir etiqueta"), this);
+    connect(imprimirBarra_, &QPushButton::clicked, this, [this] { imprimirEtiqueta(); });
+    bar->addWidget(imprimirBarra_);
+    col->addLayout(bar);
+
+    stack_ = new QStackedWidget(this);
+    col->addWidget(stack_, 1);
+
+    cargando_ = new QWidget(stack_);
+    {
+        auto* l = new QVBoxLayout(cargando_);
+        auto* ring = new QProgressBar(cargando_);
+        ring->setRange(0, 0);
+        ring->setTextVisible(false);
+        ring->setMaximumWidth(200);
+        ring->setAccessibleName(QStringLiteral("Cargando"));
+        l->addStretch(1);
+        l->addWidget(ring, 0, Qt::AlignCenter);
+        l->addStretch(1);
+    }
+    stack_->addWidget(cargando_);
+
+    mensaje_ = new QLabel(QStringLiteral("No se encontró el producto"), stack_);
+    mensaje_->setAlignment(Qt::AlignCenter);
+    stack_->addWidget(mensaje_);
+
+    auto* scroll = new QScrollArea(stack_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    contenido_ = scroll;
+    auto* cuerpo = new QWidget(scroll);
+    scroll->setWidget(cuerpo);
+    auto* columna = new QVBoxLayout(cuerpo);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(12);
+    stack_->addWidget(scroll);
+
+    // Main card.
+    auto* principal = tarjeta(cuerpo);
+    auto* pl = new QVBoxLayout(principal);
+    pl->setSpacing(6);
+    {
+        auto* fotoHost = new QWidget(principal);
+        fotoHost->setFixedSize(kFotoLado, kFotoLado);
+        auto* stackFoto = new QStackedLayout(fotoHost);
+        stackFoto->setStackingMode(QStackedLayout::StackAll);
+        foto_ = new QLabel(fotoHost);
+        foto_->setFixedSize(kFotoLado, kFotoLado);
+        foto_->setAccessibleName(QStringLiteral("Foto del producto"));
+        fotoProgreso_ = new QProgressBar(fotoHost);
+        fotoProgreso_->setTextVisible(false);
+        fotoProgreso_->setFixedHeight(6);
+        fotoProgreso_->hide();
+        auto* overlay = new QWidget(fotoHost);
+        overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* ol = new QVBoxLayout(overlay);
+        ol->addStretch(1);
+        ol->addWidget(fotoProgreso_);
+        ol->addStretch(1);
+        stackFoto->addWidget(overlay);
+        stackFoto->addWidget(foto_);
+        auto* fila = new QHBoxLayout();
+        fila->addWidget(fotoHost);
+        fila->addStretch(1);
+        pl->addLayout(fila);
+    }
+    nombre_ = new QLabel(principal);
+    nombre_->setTextFormat(Qt::PlainText);
+    nombre_->setWordWrap(true);
+    QFont nf = nombre_->font();
+    nf.setPointSize(22);
+    nf.setBold(true);
+    nombre_->setFont(nf);
+    pl->addWidget(nombre_);
+    descripcion_ = new QLabel(principal);
+    descripcion_->setTextFormat(Qt::PlainText);
+    descripcion_->setWordWrap(true);
+    QFont df = descripcion_->font();
+    df.setPointSize(14);
+    descripcion_->setFont(df);
+    pl->addWidget(descripcion_);
+
+    for (const char* e : kEtiquetasFilas) {
+        const QString etiqueta = QString::fromUtf8(e);
+        auto* fila = new QHBoxLayout();
+        fila->setSpacing(0);
+        auto* l = new QLabel(etiqueta + QStringLiteral(": "), principal);
+        QFont bf = l->font();
+        bf.setBold(true);
+        l->setFont(bf);
+        auto* v = new QLabel(principal);
+        v->setTextFormat(Qt::PlainText);
+        v->setWordWrap(true);
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->setAccessibleName(etiqueta);
+        l->setBuddy(v);
+        fila->addWidget(l, 0, Qt::AlignTop);
+        fila->addWidget(v, 1);
+        pl->addLayout(fila);
+        filas_.insert(etiqueta, v);
+    }
+
+    transferir_ = boton(QStringLiteral("compare_arrows"), QStringLiteral("Transferir a otra sucursal"), principal);
+    connect(transferir_, &QPushButton::clicked, this, [this] { transferir(); });
+    {
+        auto* fila = new QHBoxLayout();
+        fila->addWidget(transferir_);
+        fila->addStretch(1);
+        pl->addLayout(fila);
+    }
+    verLayout_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    verVentas_ = boton(QStringLiteral("receipt_long"), QStringLiteral("Ver ventas"), principal);
+    connect(verVentas_, &QPushButton::clicked, this,
+            [this] { irA(QStringLiteral("/productos/") + QString::number(productoId_) + QStringLiteral("/ventas")); });
+    verMovimientos_ = boton(QStringLiteral("inventory"), QStringLiteral("Ver movimientos"), principal);
+    connect(verMovimientos_, &QPushButton::clicked, this, [this] {
+        irA(QStringLiteral("/productos/") + QString::number(productoId_) + QStringLiteral("/movimientos"));
+    });
+    verLayout_->addWidget(verVentas_);
+    verLayout_->addWidget(verMovimientos_);
+    verLayout_->addStretch(1);
+    pl->addLayout(verLayout_);
+
+    // Label block.
+    {
+        auto* caption = new QLabel(QStringLiteral("Cantidad de etiquetas"), principal);
+        cantidad_ = new QLineEdit(QStringLiteral("1"), principal);
+        cantidad_->setFixedWidth(80);
+        cantidad_->setInputMethodHints(Qt::ImhDigitsOnly);
+        cantidad_->setAccessibleName(QStringLiteral("Cantidad de etiquetas"));
+        caption->setBuddy(cantidad_);
+        // The preview follows the count once the user is done typing, not at each key.
+        connect(cantidad_, &QLineEdit::editingFinished, this, [this] { refrescarVistaPrevia(); });
+        imprimirBloque_ = boton(QStringLiteral("print"), QStringLiteral("Imprimir etiqueta"), principal);
+        connect(imprimirBloque_, &QPushButton::clicked, this, [this] { imprimirEtiqueta(); });
+        auto* fila = new QHBoxLayout();
+        fila->addWidget(caption);
+        fila->addWidget(cantidad_);
+        fila->addWidget(imprimirBloque_);
+        fila->addStretch(1);
+        pl->addLayout(fila);
+
+        documento_ = new QPdfDocument(this);
+        vistaPrevia_ = new QLabel(principal);
+        vistaPrevia_->setFixedSize(420, 285);
+        vistaPrevia_->setAlignment(Qt::AlignCenter);
+        vistaPrevia_->setFrameShape(QFrame::StyledPanel);
+        vistaPrevia_->setStyleSheet(QStringLiteral("QLabel { background: #e0e0e0; }"));
+        vistaPrevia_->setAccessibleName(QStringLiteral("Vista previa de la etiqueta"));
+        pl->addWidget(vistaPrevia_, 0, Qt::AlignLeft);
+        paginasVista_ = new QLabel(principal);
+        pl->addWidget(paginasVista_);
+        avisoEtiqueta_ = new QLabel(principal);
+        avisoEtiqueta_->setTextFormat(Qt::PlainText);
+        avisoEtiqueta_->setWordWrap(true);
+        avisoEtiqueta_->setStyleSheet(QStringLiteral("color: #c62828;"));
+        avisoEtiqueta_->hide();
+        pl->addWidget(avisoEtiqueta_);
+    }
+    columna->addWidget(principal);
+
+    // Stock per branch.
+    stockCard_ = tarjeta(cuerpo);
+    {
+        auto* l = new QVBoxLayout(stockCard_);
+        auto* t = new QLabel(QStringLiteral("Stock por sucursal"), stockCard_);
+        QFont f = t->font();
+        f.setBold(true);
+        f.setPointSize(f.pointSize() + 2);
+        t->setFont(f);
+        l->addWidget(t);
+        stockLineas_ = new QVBoxLayout();
+        l->addLayout(stockLineas_);
+    }
+    columna->addWidget(stockCard_);
+
+    // Recipe.
+    recetaCard_ = tarjeta(cuerpo);
+    {
+        auto* l = new QVBoxLayout(recetaCard_);
+        auto* t = new QLabel(QStringLiteral("Ingredientes"), recetaCard_);
+        QFont f = t->font();
+        f.setBold(true);
+        f.setPointSize(f.pointSize() + 2);
+        t->setFont(f);
+        l->addWidget(t);
+        recetaLineas_ = new QVBoxLayout();
+        l->addLayout(recetaLineas_);
+    }
+    columna->addWidget(recetaCard_);
+
+    volver_ = new QPushButton(QStringLiteral("Volver"), cuerpo);
+    volver_->setAccessibleName(QStringLiteral("Volver"));
+    volver_->setAutoDefault(false);
+    connect(volver_, &QPushButton::clicked, this, [this] { irA(caminoDeVuelta()); });
+    columna->addWidget(volver_, 0, Qt::AlignHCenter);
+    columna->addStretch(1);
+}
+
+void VerProductoScreen::render() {
+    if (state_.loading && !state_.producto) {
+        stack_->setCurrentWidget(cargando_);
+    } else if (!state_.producto) {
+        stack_->setCurrentWidget(mensaje_);
+    } else {
+        const Json& p = *state_.producto;
+        stack_->setCurrentWidget(contenido_);
+        nombre_->setText(ver_producto::textoCampo(p, "nombre"));
+        const QString desc = ver_producto::textoCampo(p, "descripcion");
+        descripcion_->setText(desc);
+        descripcion_->setVisible(!desc.isEmpty());
+        for (const auto& [etiqueta, valor] : ver_producto::filasDatos(p, state_.stocks)) {
+            if (QLabel* l = filas_.value(etiqueta)) l->setText(valor);
+        }
+        renderStock();
+        renderReceta();
+    }
+    actualizarBotones();
+}
+
+void VerProductoScreen::mostrarNuevosDatos() {
+    if (!state_.producto) return;
+    const QString url = ver_producto::fotoProducto(ApiClient::baseUrl(), *state_.producto).value_or(QString());
+    if (url != fotoUrl_ || foto_->pixmap().isNull()) {
+        fotoUrl_ = url;
+        cargarFoto(url);
+    }
+    refrescarVistaPrevia();
+}
+
+void VerProductoScreen::renderStock() {
+    vaciar(stockLineas_);
+    const auto lineas = ver_producto::lineasStock(state_.stocks);
+    stockCard_->setVisible(!lineas.isEmpty());
+    for (const auto& linea : lineas) {
+        auto* fila = new QHBoxLayout();
+        auto* icono = new QLabel(MaterialIcons::glyph(QStringLiteral("store")), stockCard_);
+        icono->setFont(MaterialIcons::font(20));
+        icono->setObjectName(QStringLiteral("icono"));
+        fila->addWidget(icono, 0, Qt::AlignTop);
+        auto* textos = new QVBoxLayout();
+        auto* nombre = new QLabel(linea.sucursal, stockCard_);
+        nombre->setTextFormat(Qt::PlainText);
+        textos->addWidget(nombre);
+        if (!linea.minimo.isEmpty()) {
+            auto* minimo = new QLabel(linea.minimo, stockCard_);
+            minimo->setTextFormat(Qt::PlainText);
+            textos->addWidget(minimo);
+        }
+        fila->addLayout(textos, 1);
+        auto* existencias = new QLabel(linea.existencias, stockCard_);
+        existencias->setTextFormat(Qt::PlainText);
+        fila->addWidget(existencias, 0, Qt::AlignRight | Qt::AlignVCenter);
+        stockLineas_->addLayout(fila);
+    }
+}
+
+void VerProductoScreen::renderReceta() {
+    vaciar(recetaLineas_);
+    const bool compuesto = state_.producto && ver_producto::esCompuesto(*state_.producto);
+    recetaCard_->setVisible(compuesto);
+    if (!compuesto) return;
+    const auto lineas = ver_producto::lineasReceta(state_.receta);
+    if (lineas.isEmpty()) {
+        recetaLineas_->addWidget(new QLabel(QStringLiteral("Sin ingredientes"), recetaCard_));
+        return;
+    }
+    for (const auto& linea : lineas) {
+        auto* fila = new QHBoxLayout();
+        auto* nombre = new QLabel(linea.nombre, recetaCard_);
+        nombre->setTextFormat(Qt::PlainText);
+        fila->addWidget(nombre, 1);
+        const QString cantidad = (linea.cantidad + QLatin1Char(' ') + linea.unidad).trimmed();
+        auto* c = new QLabel(cantidad, recetaCard_);
+        c->setTextFormat(Qt::PlainText);
+        fila->addWidget(c, 0, Qt::AlignRight);
+        recetaLineas_->addLayout(fila);
+    }
+}
+
+void VerProductoScreen::actualizarBotones() {
+    const bool hay = state_.producto.has_value();
+    const bool listo = hay && !state_.loading;
+    duplicar_->setVisible(listo);
+    imprimirBarra_->setVisible(listo);
+    imprimirBarra_->setEnabled(!state_.imprimiendo);
+    imprimirBloque_->setEnabled(hay && !state_.imprimiendo);
+    transferir_->setVisible(hay && ver_producto::puedeTransferir(*state_.producto));
+    transferir_->setEnabled(!state_.transfiriendo);
+    verVentas_->setVisible(hay);
+    verMovimientos_->setVisible(hay);
+    volver_->setVisible(hay);
+}
+
+void VerProductoScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    verLayout_->setDirection(event->size().width() < kAnchoBotonesJuntos ? QBoxLayout::TopToBottom
+                                                                         : QBoxLayout::LeftToRight);
+}
