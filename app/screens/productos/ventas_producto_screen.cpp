@@ -363,7 +363,8 @@ QList<QToolButton*> VentasProductoScreen::actionButtons(int row) const {
 }
 
 void VentasProductoScreen::layoutHeader() {
-    headerLayout_->setDirection(cabeceraEnFila() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const auto direction = cabeceraEnFila() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (headerLayout_->direction() != direction) headerLayout_->setDirection(direction);
 }
 
 void VentasProductoScreen::refreshView() {
