@@ -407,6 +407,24 @@ private slots:
         }
     }
 
+    void closedWithThePaymentDialogOpen() {
+        Fixture f;
+        const Json credito = {{"estado", "Facturada"}, {"condicion_pago", "Credito"}, {"saldo_pendiente", 80.0}};
+        f.backend.onJson(kGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array({ventaRow(9, credito)}), 1, 1, 1));
+        f.backend.onJson(kGet, QStringLiteral("/ventas/9"), ventaRow(9, credito));
+        f.open();
+        f.screen->actionButtons(0).last()->click();
+        AbonarVentaDialog* d = nullptr;
+        QTRY_VERIFY((d = f.screen->findChild<AbonarVentaDialog*>()) && !d->state().cargando);
+        QVERIFY(agregar(d, f, {QStringLiteral("Efectivo"), QStringLiteral("20")}));
+        d->agregarPagoButton()->click();
+        QVERIFY(d->agregarPagoDialog());
+        delete f.screen;
+        f.screen = nullptr;
+        QTest::qWait(50);
+        QCOMPARE(f.backend.requestsTo(kGet, QStringLiteral("/productos/7")).size(), 1);
+    }
+
     void closedWhileLoadingDoesNotCrash() {
         Fixture f;
         f.backend.setDelay(kGet, QStringLiteral("/productos/7"), 200);

@@ -13,10 +13,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include "models/json_readers.h"
 #include "screens/ventas/abono_montos.h"
+#include "screens/ventas/fin_dialogo.h"
 #include "screens/ventas/agregar_pago_dialog.h"
 #include "services/http_client.h"
 #include "services/toast_service.h"
@@ -104,8 +103,8 @@ QCoro::Task<std::optional<bool>> AbonarVentaDialog::abrir(QWidget* parent, Venta
     QPointer<AbonarVentaDialog> dialog = new AbonarVentaDialog(ventasService, ventaId, parent);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    // Deleted here, not on close: a queued resumption aimed at a deleted dialog would be dropped.
-    co_await qCoro(dialog.data(), &AbonarVentaDialog::ended);
+    // Deleted here, not on close, so that the result can still be read.
+    co_await FinDialogo::esperar(dialog.data());
     std::optional<bool> out;
     if (dialog) {
         out = dialog->resultado();
@@ -428,7 +427,7 @@ void AbonarVentaDialog::rebuildRegistrados() {
                 partes << QStringLiteral("Fecha: ") + dt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
             } else {
                 // The line stays, without its date; the user learns the record is odd.
-                const std::runtime_error bad(("Fecha invalida: " + *creado).toStdString());
+                const std::runtime_error bad((QStringLiteral("Fecha inválida: ") + *creado).toStdString());
                 ToastService::show(this, apiErrorMessage(bad, QStringLiteral("Error al abonar")), true);
             }
         }

@@ -12,11 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include "engine/plugin_registry.h"
 #include "models/json_readers.h"
 #include "screens/ventas/abono_montos.h"
+#include "screens/ventas/fin_dialogo.h"
 #include "services/toast_service.h"
 #include "widgets/material_icons.h"
 
@@ -216,8 +215,8 @@ QCoro::Task<std::optional<PagoDraft>> AgregarPagoDialog::pedir(QWidget* parent, 
     QPointer<AgregarPagoDialog> dialog = new AgregarPagoDialog(maximo, parent);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    // Deleted here, not on close: a queued resumption aimed at a deleted dialog would be dropped.
-    co_await qCoro(dialog.data(), &AgregarPagoDialog::ended);
+    // Deleted here, not on close, so that the result can still be read.
+    co_await FinDialogo::esperar(dialog.data());
     std::optional<PagoDraft> out;
     if (dialog) {
         out = dialog->resultado();
