@@ -38,11 +38,15 @@ public:
 
 // What the add-payment dialog is given; empty texts are left untouched.
 struct NuevoPago {
-    QString metodo = QStringLiteral("Efectivo");
+    QString metodo;
     QString monto;
     QString entregado;
     QString referencia;
     QString archivo;  // a path the fake picker answers
+    NuevoPago(QString metodo_ = QStringLiteral("Efectivo"), QString monto_ = {}, QString entregado_ = {},
+              QString referencia_ = {}, QString archivo_ = {})
+        : metodo(std::move(metodo_)), monto(std::move(monto_)), entregado(std::move(entregado_)),
+          referencia(std::move(referencia_)), archivo(std::move(archivo_)) {}
 };
 
 struct Window {

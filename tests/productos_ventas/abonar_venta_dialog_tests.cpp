@@ -209,6 +209,8 @@ private slots:
     void sumsAndTolerance() {
         QCOMPARE(abono::sumaRound2({8.20, 1.15, 0.29}), 9.64);
         QCOMPARE(abono::restaRound2(10.0, 9.64), 0.36);
+        QCOMPARE(abono::sumaRound2({8e9, 8e9}), 16e9);  // beyond whole billionths: no overflow
+        QCOMPARE(abono::restaRound2(-8e9, 8e9), -16e9);
         QVERIFY(!abono::excede(100.001, 100.0));
         QVERIFY(abono::excede(100.0011, 100.0));
         QVERIFY(!abono::excede(8.201, 8.2));

@@ -36,10 +36,10 @@ double sumaRound2(const std::vector<double>& values) {
     bool exacto = true;
     for (double v : values) {
         respaldo += v;
-        if (auto n = enMilmillonesimas(v); n && exacto && std::fabs(static_cast<double>(suma + *n)) < kLimite * kEscala)
-            suma += *n;
-        else
-            exacto = false;
+        long long siguiente = 0;
+        const auto n = enMilmillonesimas(v);
+        if (exacto && n && !__builtin_add_overflow(suma, *n, &siguiente)) suma = siguiente;
+        else exacto = false;
     }
     return exacto ? centavosADouble(suma) : round2(respaldo);
 }
@@ -47,14 +47,16 @@ double sumaRound2(const std::vector<double>& values) {
 double restaRound2(double minuendo, double sustraendo) {
     const auto a = enMilmillonesimas(minuendo);
     const auto b = enMilmillonesimas(sustraendo);
-    if (a && b) return centavosADouble(*a - *b);
+    long long d = 0;
+    if (a && b && !__builtin_sub_overflow(*a, *b, &d)) return centavosADouble(d);
     return round2(minuendo - sustraendo);
 }
 
 bool excede(double monto, double limite) {
     const auto a = enMilmillonesimas(monto);
     const auto b = enMilmillonesimas(limite);
-    if (a && b) return *a - *b > kTolerancia;
+    long long d = 0;
+    if (a && b && !__builtin_sub_overflow(*a, *b, &d)) return d > kTolerancia;
     return monto > limite + 0.001;
 }
 
