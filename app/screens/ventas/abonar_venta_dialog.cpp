@@ -17,6 +17,7 @@
 #include "screens/ventas/abono_montos.h"
 #include "screens/ventas/fin_dialogo.h"
 #include "screens/ventas/agregar_pago_dialog.h"
+#include "screens/ventas/fila_fluida.h"
 #include "services/http_client.h"
 #include "services/toast_service.h"
 #include "services/ventas_service.h"
@@ -325,16 +326,14 @@ void AbonarVentaDialog::buildUi() {
     auto* bl = new QVBoxLayout(body);
 
     auto wrapRow = [&](std::initializer_list<QLabel**> labels) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(16);
+        auto* holder = new QWidget(body);
+        auto* row = new FilaFluida(holder);
         for (QLabel** l : labels) {
-            *l = new QLabel(body);
-            (*l)->setWordWrap(true);
+            *l = new QLabel(holder);
             (*l)->setTextInteractionFlags(Qt::TextSelectableByMouse);
             row->addWidget(*l);
         }
-        row->addStretch();
-        bl->addLayout(row);
+        bl->addWidget(holder);
     };
     wrapRow({&documento_, &cliente_, &condicion_, &cobro_});
     wrapRow({&total_, &saldo_});
