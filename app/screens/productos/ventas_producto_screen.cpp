@@ -20,6 +20,7 @@
 #include "models/json_readers.h"
 #include "screens/productos/ventas_producto_table_model.h"
 #include "screens/ventas/abonar_venta_dialog.h"
+#include "screens/ventas/fila_fluida.h"
 #include "services/productos_service.h"
 #include "services/toast_service.h"
 #include "services/ventas_service.h"
@@ -188,15 +189,15 @@ void VentasProductoScreen::buildUi() {
     nombre_->setFont(nf);
     nombre_->setWordWrap(true);
     tl->addWidget(nombre_);
-    auto* info = new QHBoxLayout();
-    info->setSpacing(16);
-    codigo_ = new QLabel(texts);
-    ventasCount_ = new QLabel(texts);
-    for (QLabel* l : {codigo_, ventasCount_}) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    info->addWidget(codigo_);
-    info->addWidget(ventasCount_);
-    info->addStretch();
-    tl->addLayout(info);
+    auto* infoBox = new QWidget(texts);
+    auto* info = new FilaFluida(infoBox);
+    codigo_ = new QLabel(infoBox);
+    ventasCount_ = new QLabel(infoBox);
+    for (QLabel* l : {codigo_, ventasCount_}) {
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        info->addWidget(l);
+    }
+    tl->addWidget(infoBox);
     headerLayout_->addWidget(texts, 1);
     auto* buttons = new QWidget(header_);
     buttons->setObjectName(QStringLiteral("VentasProductoBotones"));
