@@ -6,10 +6,12 @@
 #include "screens/productos/crear_producto_screen.h"
 #include "screens/productos/editar_producto_screen.h"
 #include "screens/productos/productos_screen.h"
+#include "screens/productos/ventas_producto_screen.h"
 #include "screens/productos/ver_producto_screen.h"
 #include "services/empresa_service.h"
 #include "services/http_client.h"
 #include "services/productos_service.h"
+#include "services/ventas_service.h"
 
 using namespace route;
 
@@ -47,7 +49,13 @@ std::vector<RouteDef> productosRoutes() {
          }},
         // The sales of one product have a sales client of their own, not the shared one.
         {"/productos/:id/ventas", Guard::key("ventas.ver"),
-         pending("VentasProductoScreen", {service("VentasService"), service("ProductosService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             HttpClient& client = pageClient(c);
+             auto& ventas = *c.make<VentasService>(client);
+             auto& productos = *c.make<ProductosService>(client);
+             return inShell(c, new VentasProductoScreen(ventas, productos, id));
+         }},
         {"/productos/:id/movimientos", Guard::key("productos.ver"),
          pending("MovimientosProductoScreen", {service("ProductosService"), id()})},
         {"/productos/editar/:id", Guard::key("productos.editar"),
