@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "widgets/dialog_end_relay.h"
+
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& cancelText,
                              const QString& confirmText, QWidget* parent)
     : EndingDialog(parent) {
@@ -54,7 +56,7 @@ QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, QString tit
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // Deleted here, not on close: a queued resumption aimed at a deleted dialog would be dropped.
-    co_await qCoro(dialog.data(), &ConfirmDialog::ended);
+    co_await DialogEndRelay::wait(dialog.data());
     const std::optional<bool> answer = dialog ? dialog->answer() : std::nullopt;
     if (dialog) dialog->deleteLater();
     co_return answer;

@@ -13,6 +13,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "widgets/dialog_end_relay.h"
+
 #include "utils/date_format.h"
 
 namespace {
@@ -245,6 +247,6 @@ QCoro::Task<void> HistoryDialog::show(QWidget* parent, QCoro::Task<std::vector<H
     }
     if (failed) dialog->showError(error);
     else dialog->showEntries(list);
-    co_await qCoro(dialog.data(), &HistoryDialog::ended);
+    co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }

@@ -11,6 +11,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "services/productos_service.h"
+#include "widgets/dialog_end_relay.h"
 #include "utils/formatters.h"
 
 namespace {
@@ -179,6 +180,6 @@ QCoro::Task<void> GananciaProyeccionDialog::show(QWidget* parent, ProductosServi
         if (dialog && !dialog->isEnded()) dialog->showError(QString::fromUtf8(e.what()));
     }
     if (!dialog) co_return;
-    if (!dialog->isEnded()) co_await qCoro(dialog.data(), &GananciaProyeccionDialog::ended);
+    if (!dialog->isEnded()) co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }

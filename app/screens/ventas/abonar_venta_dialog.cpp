@@ -15,7 +15,7 @@
 
 #include "models/json_readers.h"
 #include "screens/ventas/abono_montos.h"
-#include "screens/ventas/fin_dialogo.h"
+#include "widgets/dialog_end_relay.h"
 #include "screens/ventas/agregar_pago_dialog.h"
 #include "screens/ventas/fila_fluida.h"
 #include "services/http_client.h"
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<bool>> AbonarVentaDialog::abrir(QWidget* parent, Venta
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // Deleted here, not on close, so that the result can still be read.
-    co_await FinDialogo::esperar(dialog.data());
+    co_await DialogEndRelay::wait(dialog.data());
     std::optional<bool> out;
     if (dialog) {
         out = dialog->resultado();

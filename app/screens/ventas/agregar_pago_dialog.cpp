@@ -15,7 +15,7 @@
 #include "engine/plugin_registry.h"
 #include "models/json_readers.h"
 #include "screens/ventas/abono_montos.h"
-#include "screens/ventas/fin_dialogo.h"
+#include "widgets/dialog_end_relay.h"
 #include "services/toast_service.h"
 #include "widgets/material_icons.h"
 
@@ -216,7 +216,7 @@ QCoro::Task<std::optional<PagoDraft>> AgregarPagoDialog::pedir(QWidget* parent, 
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // Deleted here, not on close, so that the result can still be read.
-    co_await FinDialogo::esperar(dialog.data());
+    co_await DialogEndRelay::wait(dialog.data());
     std::optional<PagoDraft> out;
     if (dialog) {
         out = dialog->resultado();
