@@ -5,6 +5,7 @@
 #include "router/route_table.h"
 #include "screens/productos/crear_producto_screen.h"
 #include "screens/productos/editar_producto_screen.h"
+#include "screens/productos/movimientos_producto_screen.h"
 #include "screens/productos/productos_screen.h"
 #include "services/http_client.h"
 #include "services/productos_service.h"
@@ -41,7 +42,11 @@ std::vector<RouteDef> productosRoutes() {
         {"/productos/:id/ventas", Guard::key("ventas.ver"),
          pending("VentasProductoScreen", {service("VentasService"), service("ProductosService"), id()})},
         {"/productos/:id/movimientos", Guard::key("productos.ver"),
-         pending("MovimientosProductoScreen", {service("ProductosService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             auto& service = *c.make<ProductosService>(pageClient(c));
+             return inShell(c, new MovimientosProductoScreen(service, id));
+         }},
         {"/productos/editar/:id", Guard::key("productos.editar"),
          [](PageContext& c) -> QWidget* {
              const int id = int(c.id());
