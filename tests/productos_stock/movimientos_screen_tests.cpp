@@ -111,6 +111,19 @@ private slots:
         }
     }
 
+    void screenClosedWithTheDialogOpen() {
+        Screen s;
+        s.f.backend.onJson(kGet, QStringLiteral("/api/productos/foraneas"), {{"sucursales", Json::array()}});
+        s.screen->registrarButton()->click();
+        QPointer<ProductStockAdjustDialog> dialog = stock_test::openDialog<ProductStockAdjustDialog>(s.screen);
+        QVERIFY(dialog);
+        s.f.window.reset();  // the opener resumes after its screen is gone
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog);
+        QCOMPARE(s.loads(), 1);
+    }
+
     void headerStacksBelow700() {
         Screen s(reply(), 1300);
         QVERIFY(!s.screen->headerNarrow());

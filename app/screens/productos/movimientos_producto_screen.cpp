@@ -136,7 +136,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int n = int(index.data(MovimientosTableModel::CardLinesRole).toStringList().size());
         const QFontMetrics fm(option.font);
-        return {option.rect.width() > 0 ? option.rect.width() : 300, 2 * kPadding + n * (fm.lineSpacing() + 2)};
+        // Cards span the list's width.
+        auto* view = qobject_cast<QListView*>(parent());
+        const int width = view ? view->viewport()->width() - 2 * view->spacing() - 1 : option.rect.width();
+        return {qMax(200, width), 2 * kPadding + n * (fm.lineSpacing() + 2)};
     }
 };
 
@@ -522,10 +525,16 @@ QCoro::Task<void> MovimientosProductoScreen::registrarAjuste() {
     if (nombre.isEmpty()) nombre = QStringLiteral("Producto #") + QString::number(productoId_);
     ajusteAbierto_ = true;
     registrar_->setEnabled(false);  // one dialog at a time
-    co_await ProductStockAdjustDialog::show(
-        this, [self]() { return reloadIfShown(self); }, mp::numValue(at(p, "precio")),
-        mp::numValue(at(p, "precio_compra")), mp::numValue(at(p, "precio_mayorista")), productoId_, nombre, service_,
-        state_.stocksPorSucursal);
+    // Everything the dialog takes is a named local: no temporary of the await expression
+    // has to outlive the suspension.
+    ProductStockAdjustDialog::OnSaved onSaved = [self]() { return reloadIfShown(self); };
+    const std::optional<double> precio = mp::numValue(at(p, "precio"));
+    const std::optional<double> precioCompra = mp::numValue(at(p, "precio_compra"));
+    const std::optional<double> precioMayorista = mp::numValue(at(p, "precio_mayorista"));
+    QCoro::Task<void> dialog = ProductStockAdjustDialog::show(this, std::move(onSaved), precio, precioCompra,
+                                                              precioMayorista, productoId_, nombre, service_,
+                                                              state_.stocksPorSucursal);
+    co_await std::move(dialog);
     if (!self) co_return;
     ajusteAbierto_ = false;
     registrar_->setEnabled(state_.producto.is_object());
