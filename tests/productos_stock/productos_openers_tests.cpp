@@ -7,6 +7,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "router/route.h"
+#include "router/route_table.h"
+#include "screens/productos/movimientos_producto_screen.h"
 #include "screens/productos/produce_product_dialog.h"
 #include "screens/productos/productos_screen.h"
 #include "screens/productos/transfer_stock_dialog.h"
@@ -117,6 +120,32 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QVERIFY(!dialog);
+    }
+
+    void movementsRouteBuildsTheScreen() {
+        SecretStore::setInstance(std::make_unique<MemorySecretStore>());
+        AuthService auth(new HttpClient(QStringLiteral("http://127.0.0.1:1")));
+        AppContext app;
+        app.session = &auth;
+        const std::vector<RouteDef> routes = productosRoutes();
+        const auto row = std::find_if(routes.begin(), routes.end(),
+                                      [](const RouteDef& r) { return r.pattern == QLatin1String("/productos/:id/movimientos"); });
+        QVERIFY(row != routes.end());
+        RouteState state;
+        state.location = RouteLocation::parse(QStringLiteral("/productos/7/movimientos"));
+        state.pattern = row->pattern;
+        state.params.insert(QStringLiteral("id"), QStringLiteral("7"));
+        std::unique_ptr<QWidget> page;
+        {
+            PageContext context(state, app);
+            page.reset(row->builder(context));
+            context.attachTo(page.get());
+        }
+        auto* screen = qobject_cast<MovimientosProductoScreen*>(page.get());
+        QVERIFY(screen);
+        QCOMPARE(screen->productoId(), 7);
+        page.reset();  // closing the page mid-load is harmless
+        QCoreApplication::processEvents();
     }
 
 private:
