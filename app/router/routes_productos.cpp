@@ -5,6 +5,7 @@
 #include "router/route_table.h"
 #include "screens/productos/crear_producto_screen.h"
 #include "screens/productos/editar_producto_screen.h"
+#include "screens/productos/movimientos_producto_screen.h"
 #include "screens/productos/productos_screen.h"
 #include "screens/productos/ventas_producto_screen.h"
 #include "screens/productos/ver_producto_screen.h"
@@ -57,7 +58,11 @@ std::vector<RouteDef> productosRoutes() {
              return inShell(c, new VentasProductoScreen(ventas, productos, id));
          }},
         {"/productos/:id/movimientos", Guard::key("productos.ver"),
-         pending("MovimientosProductoScreen", {service("ProductosService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             auto& service = *c.make<ProductosService>(pageClient(c));
+             return inShell(c, new MovimientosProductoScreen(service, id));
+         }},
         {"/productos/editar/:id", Guard::key("productos.editar"),
          [](PageContext& c) -> QWidget* {
              const int id = int(c.id());

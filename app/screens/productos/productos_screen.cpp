@@ -343,8 +343,10 @@ QCoro::Task<void> ProductosScreen::abrirTransferencia(Json row, bool fromTable) 
     auto reload = [self, page] {
         if (self) self->obtenerProductos(page);
     };
-    co_await transferOpener()(this, row, *service_, state_.sucursales, fromTable ? std::function<void()>(reload)
-                                                                                 : std::function<void()>());
+    // Named locals: GCC 12 destroys class-type temporaries of an await expression twice.
+    std::function<void()> onSuccess = fromTable ? std::function<void()>(reload) : std::function<void()>();
+    QCoro::Task<void> dialog = transferOpener()(this, row, *service_, state_.sucursales, std::move(onSuccess));
+    co_await std::move(dialog);
     if (self && !fromTable) co_await obtenerProductos(state_.currentPage);
 }
 

@@ -1,0 +1,262 @@
+#include "screens/productos/movimientos_producto_model.h"
+
+#include <cmath>
+#include <map>
+
+#include <QFont>
+
+#include "utils/date_format.h"
+#include "utils/formatters.h"
+
+namespace movimientos_producto {
+
+namespace {
+
+const Json& field(const Json& row, const char* key) {
+    static const Json kNull;
+    if (!row.is_object()) return kNull;
+    auto it = row.find(key);
+    return it == row.end() ? kNull : *it;
+}
+
+QString trimmedText(const Json& row, const char* key) { return textOf(field(row, key)).trimmed(); }
+
+bool isBlank(const Json& v) { return v.is_null() || textOf(v).trimmed().isEmpty(); }
+
+QString orFallback(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
+
+}  // namespace
+
+double asDouble(const Json& value) {
+    if (value.is_number()) return Formatters::_toDouble(value).value_or(0.0);
+    return Formatters::_toDouble(textOf(value)).value_or(0.0);
+}
+
+QString qty(double value) {
+    if (!std::isfinite(value)) value = 0;
+    if (value == 0) value = 0;  // no "-0"
+    const bool fractional = value != std::floor(value);
+    return QString::number(value, 'f', fractional ? 2 : 0);
+}
+
+QString qty(const Json& value) { return qty(asDouble(value)); }
+
+std::optional<double> numValue(const Json& value) { return Formatters::_toDouble(value); }
+
+QString textOf(const Json& value) {
+    if (value.is_null() || value.is_discarded()) return {};
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+QString fmtDate(const Json& value) {
+    const QString text = textOf(value);
+    if (text.trimmed().isEmpty()) return QStringLiteral("-");
+    const QDateTime parsed = parseDateTime(text.trimmed());
+    if (!parsed.isValid()) return text;
+    return formatDateTimeHondurasDMYHM(parsed);
+}
+
+QString fechaDe(const Json& movimiento) {
+    const Json& fechaHora = field(movimiento, "fecha_hora");
+    return fmtDate(fechaHora.is_null() ? field(movimiento, "fecha") : fechaHora);
+}
+
+QString stockKeyDeSucursal(const Json& stockEntry) {
+    const Json& sucursal = field(stockEntry, "sucursal");
+    if (sucursal.is_object()) {
+        const QString nombre = trimmedText(sucursal, "nombre");
+        if (!nombre.isEmpty()) return nombre;
+    }
+    const Json& id = field(stockEntry, "sucursal_id");
+    if (!id.is_null()) return textOf(id);
+    return QStringLiteral("sin-sucursal");
+}
+
+QString stockKeyDeMovimiento(const Json& movimiento) {
+    const QString nombre = trimmedText(movimiento, "sucursal");
+    if (!nombre.isEmpty()) return nombre;
+    const Json& id = field(movimiento, "sucursal_id");
+    if (!id.is_null()) return textOf(id);
+    return QStringLiteral("sin-sucursal");
+}
+
+namespace {
+
+struct Lado {
+    QString origen, destino;
+};
+
+// The first pattern the movement type contains decides both texts.
+Lado lados(const Json& movimiento) {
+    const QString tipo = textOf(field(movimiento, "tipo")).toLower();
+    const QString tercero = trimmedText(movimiento, "tercero");
+    const QString sucursal = trimmedText(movimiento, "sucursal");
+    const QString guion = QStringLiteral("-");
+    const QString danado = QStringLiteral("Inventario dañado");
+    auto has = [&](const char* a, const char* b = nullptr) {
+        return tipo.contains(QString::fromUtf8(a)) || (b && tipo.contains(QString::fromUtf8(b)));
+    };
+    if (has("transferencia salida")) return {orFallback(sucursal, guion), orFallback(tercero, guion)};
+    if (has("transferencia entrada")) return {orFallback(tercero, guion), orFallback(sucursal, guion)};
+    if (has("compra")) return {orFallback(tercero, QStringLiteral("Proveedor")), orFallback(sucursal, guion)};
+    // "inventario" holds the letters of "venta": the inventory rules go first, or a
+    // damaged-stock movement would read as a sale.
+    if (has("inventario dañado", "inventario danado")) return {orFallback(sucursal, guion), danado};
+    if (has("recuperación inventario", "recuperacion inventario")) return {danado, orFallback(sucursal, guion)};
+    if (has("venta")) return {orFallback(sucursal, guion), orFallback(tercero, QStringLiteral("Consumidor final"))};
+    if (has("devolución", "devolucion")) return {orFallback(tercero, QStringLiteral("Cliente")), orFallback(sucursal, guion)};
+    if (has("stock inicial")) return {orFallback(tercero, QStringLiteral("Creación")), orFallback(sucursal, guion)};
+    if (has("ajuste")) return {orFallback(tercero, QStringLiteral("Ajuste manual")), orFallback(sucursal, guion)};
+    return {orFallback(tercero, guion), orFallback(sucursal, guion)};
+}
+
+}  // namespace
+
+QString origenText(const Json& movimiento) { return lados(movimiento).origen; }
+QString destinoText(const Json& movimiento) { return lados(movimiento).destino; }
+
+Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal) {
+    std::map<QString, double> stock;
+    if (stocksPorSucursal.is_array()) {
+        for (const Json& entry : stocksPorSucursal) {
+            if (!entry.is_object()) continue;
+            stock[stockKeyDeSucursal(entry)] = asDouble(field(entry, "existencias"));
+        }
+    }
+    Json out = Json::array();
+    if (!movimientos.is_array()) return out;
+    // Rows come newest first: the first row of a branch left that branch's current
+    // stock, and each older row left what was there before the newer one.
+    for (const Json& row : movimientos) {
+        if (!row.is_object()) continue;
+        Json copy = row;
+        const QString key = stockKeyDeMovimiento(row);
+        const double running = stock.count(key) ? stock[key] : 0.0;
+        const double neto = asDouble(field(row, "entrada")) - asDouble(field(row, "salida"));
+        copy["stock_resultante"] = running;
+        copy["movimiento_neto"] = neto;
+        copy["usuario"] = trimmedText(row, "usuario").toStdString();
+        if (isBlank(field(row, "origen"))) copy["origen"] = origenText(row).toStdString();
+        if (isBlank(field(row, "destino"))) copy["destino"] = destinoText(row).toStdString();
+        stock[key] = running - neto;
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+bool usarVistaTabla(const QString& vista, int width) {
+    if (vista == QLatin1String("tabla")) return true;
+    if (vista == QLatin1String("movil")) return false;
+    return width >= kTablaMinWidth;
+}
+
+}  // namespace movimientos_producto
+
+namespace mp = movimientos_producto;
+
+namespace {
+
+QString orDash(const Json& row, const char* key) {
+    if (!row.is_object() || !row.contains(key) || row[key].is_null()) return QStringLiteral("-");
+    return mp::textOf(row[key]);
+}
+
+QString blankDash(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("-") : s.trimmed(); }
+
+const Json& at(const Json& row, const char* key) {
+    static const Json kNull;
+    if (!row.is_object()) return kNull;
+    auto it = row.find(key);
+    return it == row.end() ? kNull : *it;
+}
+
+}  // namespace
+
+MovimientosTableModel::MovimientosTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void MovimientosTableModel::setRows(Json rows) {
+    beginResetModel();
+    rows_ = rows.is_array() ? std::move(rows) : Json::array();
+    endResetModel();
+}
+
+int MovimientosTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int MovimientosTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QString MovimientosTableModel::cellText(int r, int column) const {
+    if (r < 0 || r >= rowCount()) return {};
+    const Json& row = rows_[static_cast<size_t>(r)];
+    switch (column) {
+    case Referencia: return orDash(row, "referencia_id");
+    case Documento: return orDash(row, "documento");
+    case Movimiento: return orDash(row, "tipo");
+    case Usuario: return blankDash(mp::textOf(at(row, "usuario")));
+    case Origen: return orDash(row, "origen");
+    case Destino: return orDash(row, "destino");
+    case Estado: return orDash(row, "estado");
+    case Entrada: return mp::qty(at(row, "entrada"));
+    case Salida: return mp::qty(at(row, "salida"));
+    case StockResultante: return mp::qty(at(row, "stock_resultante"));
+    case Fecha: return mp::fechaDe(row);
+    case Notas: return blankDash(mp::textOf(at(row, "notas")));
+    default: return {};
+    }
+}
+
+QStringList MovimientosTableModel::cardLines(int r) const {
+    if (r < 0 || r >= rowCount()) return {};
+    const Json& row = rows_[static_cast<size_t>(r)];
+    QStringList lines{
+        orDash(row, "tipo"),
+        QStringLiteral("Documento: ") + orDash(row, "documento"),
+        QStringLiteral("Usuario: ") + blankDash(mp::textOf(at(row, "usuario"))),
+        QStringLiteral("Sucursal de origen: ") + orDash(row, "origen"),
+        QStringLiteral("Sucursal de destino: ") + orDash(row, "destino"),
+        QStringLiteral("Estado: ") + orDash(row, "estado"),
+        QStringLiteral("Entrada: ") + mp::qty(at(row, "entrada")),
+        QStringLiteral("Salida: ") + mp::qty(at(row, "salida")),
+        QStringLiteral("Stock resultante: ") + mp::qty(at(row, "stock_resultante")),
+        QStringLiteral("Fecha: ") + mp::fechaDe(row),
+    };
+    const QString notas = mp::textOf(at(row, "notas")).trimmed();
+    if (!notas.isEmpty()) lines << QStringLiteral("Notas: ") + notas;
+    return lines;
+}
+
+QVariant MovimientosTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (role == Qt::ToolTipRole && index.column() != Usuario && index.column() != Notas) return {};
+        return cellText(index.row(), index.column());
+    case Qt::AccessibleTextRole: return cellText(index.row(), index.column());
+    case Qt::FontRole:
+        if (index.column() == StockResultante) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == Entrada || index.column() == Salida || index.column() == StockResultante)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case CardLinesRole: return cardLines(index.row());
+    default: return {};
+    }
+}
+
+QVariant MovimientosTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    static const QStringList kHeadings = {
+        QStringLiteral("#"), QStringLiteral("Documento"), QStringLiteral("Movimiento"), QStringLiteral("Usuario"),
+        QStringLiteral("Sucursal de Origen"), QStringLiteral("Sucursal de Destino"), QStringLiteral("Estado"),
+        QStringLiteral("Entrada"), QStringLiteral("Salida"), QStringLiteral("Stock Resultante"), QStringLiteral("Fecha"),
+        QStringLiteral("Notas")};
+    return section >= 0 && section < kHeadings.size() ? QVariant(kHeadings[section]) : QVariant();
+}

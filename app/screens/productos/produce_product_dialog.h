@@ -1,0 +1,75 @@
+#pragma once
+
+// "Producir producto": records the production of a quantity of a product at its branch.
+// The backend takes the recipe's ingredients out of stock and adds the product's.
+
+#include <functional>
+
+#include <QDialog>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include "screens/productos/stock_dialog_support.h"
+#include "utils/json.h"
+
+class ProductosService;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class ProduceProductDialog : public QDialog {
+    Q_OBJECT
+public:
+    ProduceProductDialog(std::function<void()> onSuccess, Json producto, ProductosService& service,
+                         QWidget* parent = nullptr);
+    ~ProduceProductDialog() override;
+
+    // Refuses a product without a valid id or branch with a toast; otherwise opens the
+    // dialog over `context` and completes when it closes.
+    static QCoro::Task<void> show(QWidget* context, std::function<void()> onSuccess, Json producto,
+                                  ProductosService& service);
+
+    // The typed quantity: commas read as the decimal point, 0 when unreadable.
+    static double parseNum(const QString& text);
+
+    QCoro::Task<void> confirmar();
+    bool isBusy() const { return busy_; }
+
+    QLabel* productoLabel() const { return producto_; }
+    QLabel* stockLabel() const { return stock_; }
+    QLabel* estimadoLabel() const { return estimado_; }
+    QLineEdit* cantidadEdit() const { return cantidad_; }
+    QPushButton* cancelarButton() const { return cancelar_; }
+    QPushButton* producirButton() const { return producir_; }
+
+    // The opener's watch, told when the dialog ends.
+    void setEndWatch(DialogEndWatch* watch) { watch_ = watch; }
+
+signals:
+    void ended();
+
+public slots:
+    void reject() override;
+
+private:
+    void refreshEstimado();
+    void setBusy(bool busy);
+    void end();
+    QPointer<DialogEndWatch> watch_;
+
+    ProductosService& service_;
+    std::function<void()> onSuccess_;
+    int productoId_ = 0;
+    int sucursalId_ = 0;
+    double stockActual_ = 0;
+    bool busy_ = false;
+    bool ended_ = false;
+
+    QLabel* producto_ = nullptr;
+    QLabel* stock_ = nullptr;
+    QLabel* estimado_ = nullptr;
+    QLineEdit* cantidad_ = nullptr;
+    QPushButton* cancelar_ = nullptr;
+    QPushButton* producir_ = nullptr;
+};

@@ -1,0 +1,442 @@
+#include "screens/productos/product_stock_adjust_dialog.h"
+
+#include <cmath>
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include "screens/productos/stock_dialog_support.h"
+#include "services/productos_service.h"
+#include "services/toast_service.h"
+#include "utils/api_error.h"
+#include "utils/formatters.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+const QString kEntrada = QStringLiteral("entrada");
+const QString kSalida = QStringLiteral("salida");
+
+QString textOf(const Json& v) {
+    if (v.is_null()) return {};
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    return QString::fromStdString(v.dump());
+}
+
+QString twoDecimalsWhenFractional(double v) {
+    if (v == 0) v = 0;
+    return QString::number(v, 'f', v != std::floor(v) ? 2 : 0);
+}
+
+QLabel* errorLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setProperty("variant", QStringLiteral("error"));
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
+QLineEdit* decimalEdit(const QString& label, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setPlaceholderText(label);
+    e->setAccessibleName(label);
+    e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return e;
+}
+
+// A field with its label above and its message below.
+QWidget* fieldBox(const QString& label, QWidget* field, QLabel* error, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto* caption = new QLabel(label, box);
+    caption->setBuddy(field);
+    col->addWidget(caption);
+    col->addWidget(field);
+    col->addWidget(error);
+    return box;
+}
+
+}  // namespace
+
+ProductStockAdjustDialog::ProductStockAdjustDialog(ProductosService& service, int productoId, QString nombre,
+                                                   Json stocksPorSucursal, std::optional<double> precioCompra,
+                                                   std::optional<double> precio,
+                                                   std::optional<double> precioMayorista, OnSaved onSaved,
+                                                   QWidget* parent)
+    : QDialog(parent),
+      service_(service),
+      productoId_(productoId),
+      nombre_(std::move(nombre)),
+      stocks_(stocksPorSucursal.is_array() ? std::move(stocksPorSucursal) : Json::array()),
+      onSaved_(std::move(onSaved)) {
+    buildUi();
+    precioCompra_->setText(formatInitialNumber(precioCompra));
+    precio_->setText(formatInitialNumber(precio));
+    precioMayorista_->setText(formatInitialNumber(precioMayorista));
+    loadSucursales();
+}
+
+ProductStockAdjustDialog::~ProductStockAdjustDialog() { end(); }
+
+void ProductStockAdjustDialog::end() {
+    if (ended_) return;
+    ended_ = true;
+    emit ended();
+    if (watch_) emit watch_->ended();
+}
+
+void ProductStockAdjustDialog::buildUi() {
+    setWindowTitle(QStringLiteral("Registrar ajuste de stock"));
+    setAccessibleName(windowTitle());
+    auto* outer = new QVBoxLayout(this);
+
+    stack_ = new QStackedWidget(this);
+    auto* spinner = new QProgressBar(stack_);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setAccessibleName(QStringLiteral("Cargando"));
+    stack_->addWidget(spinner);
+
+    auto* form = new QWidget(stack_);
+    form->setFixedWidth(420);
+    auto* col = new QVBoxLayout(form);
+    col->setContentsMargins(0, 0, 0, 0);
+
+    auto* nombre = new QLabel(nombre_, form);
+    QFont bold = nombre->font();
+    bold.setBold(true);
+    nombre->setFont(bold);
+    nombre->setWordWrap(true);
+    col->addWidget(nombre);
+
+    sucursalCombo_ = new QComboBox(form);
+    sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
+    sucursalCombo_->setMaximumWidth(320);
+    col->addWidget(fieldBox(QStringLiteral("Sucursal"), sucursalCombo_, errorLabel(form), form));
+    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0) return;
+        sucursal_ = sucursalCombo_->itemData(index).toString();
+        refreshStockActual();
+    });
+
+    stockActual_ = new QLabel(form);
+    col->addWidget(stockActual_);
+
+    // Entry or exit, one of two.
+    auto* tipoRow = new QHBoxLayout();
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    auto tipoButton = [&](const QString& label, const QString& icon) {
+        auto* b = new QToolButton(form);
+        b->setText(label);
+        b->setAccessibleName(label);
+        b->setIcon(MaterialIcons::icon(icon, palette().color(QPalette::ButtonText), 18));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setCheckable(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        group->addButton(b);
+        tipoRow->addWidget(b);
+        return b;
+    };
+    entrada_ = tipoButton(QStringLiteral("Entrada"), QStringLiteral("add_circle_outline"));
+    salida_ = tipoButton(QStringLiteral("Salida"), QStringLiteral("remove_circle_outline"));
+    entrada_->setChecked(true);
+    connect(entrada_, &QToolButton::clicked, this, [this] { setTipo(kEntrada); });
+    connect(salida_, &QToolButton::clicked, this, [this] { setTipo(kSalida); });
+    col->addLayout(tipoRow);
+
+    auto fieldWithError = [&](const QString& key, const QString& label, QWidget* field, QWidget* parent) {
+        QLabel* error = errorLabel(parent);
+        errors_.append({key, error});
+        return fieldBox(label, field, error, parent);
+    };
+
+    cantidad_ = decimalEdit(QStringLiteral("Cantidad"), form);
+    col->addWidget(fieldWithError(QStringLiteral("cantidad"), QStringLiteral("Cantidad"), cantidad_, form));
+
+    precios_ = new QWidget(form);
+    auto* preciosCol = new QVBoxLayout(precios_);
+    preciosCol->setContentsMargins(0, 0, 0, 0);
+    auto* preciosRow = new QHBoxLayout();
+    precioCompra_ = decimalEdit(QStringLiteral("Precio costo"), precios_);
+    precio_ = decimalEdit(QStringLiteral("Precio venta"), precios_);
+    precioMayorista_ = decimalEdit(QStringLiteral("Precio mayorista"), precios_);
+    preciosRow->addWidget(fieldWithError(QStringLiteral("precio_compra"), QStringLiteral("Precio costo"), precioCompra_, precios_));
+    preciosRow->addWidget(fieldWithError(QStringLiteral("precio"), QStringLiteral("Precio venta"), precio_, precios_));
+    preciosCol->addLayout(preciosRow);
+    preciosCol->addWidget(fieldWithError(QStringLiteral("precio_mayorista"), QStringLiteral("Precio mayorista"),
+                                         precioMayorista_, precios_));
+    col->addWidget(precios_);
+
+    motivo_ = new QLineEdit(form);
+    motivo_->setAccessibleName(QStringLiteral("Motivo"));
+    motivo_->setPlaceholderText(QStringLiteral("Motivo"));
+    col->addWidget(fieldWithError(QStringLiteral("motivo"), QStringLiteral("Motivo"), motivo_, form));
+
+    detalle_ = new QPlainTextEdit(form);
+    detalle_->setAccessibleName(QStringLiteral("Detalle opcional"));
+    detalle_->setPlaceholderText(QStringLiteral("Detalle opcional"));
+    detalle_->setTabChangesFocus(true);
+    const int line = detalle_->fontMetrics().lineSpacing();
+    detalle_->setMinimumHeight(2 * line + 12);
+    detalle_->setMaximumHeight(4 * line + 12);
+    col->addWidget(fieldBox(QStringLiteral("Detalle opcional"), detalle_, errorLabel(form), form));
+    col->addStretch();
+    stack_->addWidget(form);
+    outer->addWidget(stack_);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar_->setAccessibleName(QStringLiteral("Cancelar"));
+    cancelar_->setAutoDefault(false);
+    busy_ = new QProgressBar(this);
+    busy_->setRange(0, 0);
+    busy_->setTextVisible(false);
+    busy_->setFixedSize(16, 16);
+    busy_->hide();
+    guardar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("save"), QColor(Qt::white), 18),
+                               QStringLiteral("Guardar ajuste"), this);
+    guardar_->setAccessibleName(QStringLiteral("Guardar ajuste"));
+    guardar_->setProperty("variant", QStringLiteral("primary"));
+    guardar_->setAutoDefault(false);
+    buttons->addWidget(cancelar_);
+    buttons->addWidget(busy_);
+    buttons->addWidget(guardar_);
+    outer->addLayout(buttons);
+
+    connect(cancelar_, &QPushButton::clicked, this, &ProductStockAdjustDialog::reject);
+    connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
+    connect(this, &QDialog::finished, this, &ProductStockAdjustDialog::end);
+
+    stack_->setCurrentIndex(0);
+    guardar_->setEnabled(false);  // nothing to save against until the branches are in
+    refreshStockActual();
+}
+
+QString ProductStockAdjustDialog::formatInitialNumber(std::optional<double> value) {
+    if (!value || !std::isfinite(*value)) return {};
+    return twoDecimalsWhenFractional(*value);
+}
+
+std::optional<double> ProductStockAdjustDialog::optionalPrice(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return Formatters::_toDouble(t);
+}
+
+QString ProductStockAdjustDialog::stockActualTexto(const QString& sucursalId) const {
+    if (sucursalId.isEmpty()) return QStringLiteral("-");
+    for (const Json& row : stocks_) {
+        if (!row.is_object() || !row.contains("sucursal_id")) continue;
+        if (textOf(row["sucursal_id"]) != sucursalId) continue;
+        const Json& e = row.contains("existencias") ? row["existencias"] : Json();
+        return twoDecimalsWhenFractional(Formatters::_toDouble(QString(textOf(e))).value_or(0.0));
+    }
+    return QStringLiteral("0");
+}
+
+void ProductStockAdjustDialog::refreshStockActual() {
+    stockActual_->setText(QStringLiteral("Stock actual en sucursal: ") + stockActualTexto(sucursal_));
+}
+
+void ProductStockAdjustDialog::setTipo(const QString& tipo) {
+    tipo_ = tipo;
+    entrada_->setChecked(tipo == kEntrada);
+    salida_->setChecked(tipo == kSalida);
+    precios_->setVisible(tipo == kEntrada);
+    // A hidden price field cannot hold the save back.
+    if (tipo != kEntrada)
+        for (const auto& [key, label] : errors_)
+            if (key.startsWith(QLatin1String("precio"))) label->hide();
+    adjustSize();
+}
+
+QCoro::Task<void> ProductStockAdjustDialog::loadSucursales() {
+    QPointer<ProductStockAdjustDialog> self(this);
+    ProductosService& service = service_;
+    try {
+        const Json tablas = co_await service.obtenerTablasForaneas();
+        if (!self) co_return;
+        Json sucursales = Json::array();
+        if (tablas.is_object() && tablas.contains("sucursales") && !tablas["sucursales"].is_null()) {
+            if (!tablas["sucursales"].is_array()) throw std::runtime_error("Respuesta invalida del servidor");
+            for (const Json& s : tablas["sucursales"]) {
+                if (!s.is_object()) throw std::runtime_error("Respuesta invalida del servidor");
+                sucursales.push_back(s);
+            }
+        }
+        QString elegida;
+        if (!stocks_.empty() && stocks_[0].is_object() && stocks_[0].contains("sucursal_id"))
+            elegida = textOf(stocks_[0]["sucursal_id"]);
+        if (elegida.isEmpty() && !sucursales.empty() && sucursales[0].contains("id"))
+            elegida = textOf(sucursales[0]["id"]);
+
+        sucursales_ = sucursales;
+        sucursal_ = elegida;
+        sucursalCombo_->clear();
+        for (const Json& s : sucursales_)
+            sucursalCombo_->addItem(s.contains("nombre") ? textOf(s["nombre"]) : QString(),
+                                    s.contains("id") ? textOf(s["id"]) : QString());
+        // A branch named only by the stock rows stays chosen even when it is not listed.
+        sucursalCombo_->setCurrentIndex(sucursal_.isEmpty() ? -1 : sucursalCombo_->findData(sucursal_));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(parentWidget() ? parentWidget() : this,
+                           QStringLiteral("No se pudieron cargar sucursales: ") +
+                               apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           true);
+    }
+    loading_ = false;
+    refreshStockActual();
+    stack_->setCurrentIndex(1);
+    guardar_->setEnabled(!saving_);
+    adjustSize();
+}
+
+QString ProductStockAdjustDialog::fieldError(const QString& field) const {
+    for (const auto& [key, label] : errors_)
+        if (key == field) return label->isHidden() ? QString() : label->text();
+    return {};
+}
+
+bool ProductStockAdjustDialog::validate() {
+    auto put = [this](const QString& field, const QString& message, QLineEdit* edit) {
+        for (const auto& [key, label] : errors_) {
+            if (key != field) continue;
+            label->setText(message);
+            label->setVisible(!message.isEmpty());
+        }
+        edit->setProperty("invalid", !message.isEmpty());
+        edit->style()->unpolish(edit);
+        edit->style()->polish(edit);
+        return message.isEmpty();
+    };
+    bool ok = true;
+    const std::optional<double> cantidad = Formatters::_toDouble(cantidad_->text().trimmed());
+    ok &= put(QStringLiteral("cantidad"),
+              cantidad && *cantidad > 0 ? QString() : QStringLiteral("Ingrese una cantidad mayor a 0"), cantidad_);
+    const bool entrada = tipo_ == kEntrada;
+    auto precio = [&](const QString& key, QLineEdit* edit) {
+        const QString t = edit->text().trimmed();
+        QString message;
+        if (entrada && !t.isEmpty()) {
+            const std::optional<double> v = Formatters::_toDouble(t);
+            if (!v || *v < 0) message = QStringLiteral("Inválido");
+        }
+        ok &= put(key, message, edit);
+    };
+    precio(QStringLiteral("precio_compra"), precioCompra_);
+    precio(QStringLiteral("precio"), precio_);
+    precio(QStringLiteral("precio_mayorista"), precioMayorista_);
+    ok &= put(QStringLiteral("motivo"), motivo_->text().trimmed().isEmpty() ? QStringLiteral("Ingrese un motivo") : QString(),
+              motivo_);
+    return ok;
+}
+
+void ProductStockAdjustDialog::setSaving(bool saving) {
+    saving_ = saving;
+    cancelar_->setEnabled(!saving);
+    guardar_->setEnabled(!saving && !loading_);
+    guardar_->setIcon(saving ? QIcon() : MaterialIcons::icon(QStringLiteral("save"), QColor(Qt::white), 18));
+    busy_->setVisible(saving);
+}
+
+QCoro::Task<void> ProductStockAdjustDialog::guardar() {
+    if (saving_ || loading_) co_return;
+    if (!validate()) co_return;
+    QWidget* toastContext = parentWidget() ? parentWidget() : this;
+    if (sucursal_.isEmpty()) {
+        ToastService::show(toastContext, QStringLiteral("Seleccione una sucursal"), true);
+        co_return;
+    }
+    bool idOk = false;
+    const int sucursalId = sucursal_.toInt(&idOk);
+    if (!idOk) {
+        // A branch id the backend could not take; better said here than as a server error.
+        ToastService::show(toastContext, QStringLiteral("Seleccione una sucursal"), true);
+        co_return;
+    }
+
+    QPointer<ProductStockAdjustDialog> self(this);
+    QPointer<QWidget> context(toastContext);
+    ProductosService& service = service_;
+    const bool entrada = tipo_ == kEntrada;
+    const std::optional<double> precioCompra = entrada ? optionalPrice(precioCompra_->text()) : std::nullopt;
+    const std::optional<double> precio = entrada ? optionalPrice(precio_->text()) : std::nullopt;
+    const std::optional<double> precioMayorista = entrada ? optionalPrice(precioMayorista_->text()) : std::nullopt;
+    const double cantidad = Formatters::_toDouble(cantidad_->text().trimmed()).value_or(0.0);
+    const QString tipo = tipo_;
+    const QString motivo = motivo_->text().trimmed();
+    const QString detalle = detalle_->toPlainText().trimmed();
+    const int productoId = productoId_;
+
+    setSaving(true);
+    try {
+        co_await service.ajustarStockProducto(productoId, sucursalId, tipo, cantidad, motivo, detalle, precioCompra,
+                                              precio, precioMayorista);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(context ? context.data() : self.data(),
+                           QStringLiteral("Error guardando ajuste: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           true);
+        self->setSaving(false);
+        co_return;
+    }
+    if (!self) co_return;
+    ToastService::show(context ? context.data() : self.data(), QStringLiteral("Ajuste guardado"), false, true);
+    OnSaved onSaved = onSaved_;
+    self->saving_ = false;  // the close below must not be refused
+    self->accept();
+    if (onSaved) {
+        try {
+            co_await onSaved();
+        } catch (const std::exception&) {
+            // The caller's reload reports its own failures.
+        }
+    }
+    if (self && self->isVisible()) self->setSaving(false);
+}
+
+void ProductStockAdjustDialog::reject() {
+    if (saving_) return;  // the answer of a running save must not be lost
+    QDialog::reject();
+}
+
+void ProductStockAdjustDialog::closeEvent(QCloseEvent* event) {
+    if (saving_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+QCoro::Task<void> ProductStockAdjustDialog::show(QWidget* context, OnSaved onSaved, std::optional<double> precio,
+                                                 std::optional<double> precioCompra,
+                                                 std::optional<double> precioMayorista, int productoId, QString nombre,
+                                                 ProductosService& service, Json stocksPorSucursal) {
+    QPointer<ProductStockAdjustDialog> dialog =
+        new ProductStockAdjustDialog(service, productoId, std::move(nombre), std::move(stocksPorSucursal), precioCompra,
+                                     precio, precioMayorista, std::move(onSaved), context);
+    DialogEndWatch watch;
+    dialog->setEndWatch(&watch);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    co_await qCoro(&watch, &DialogEndWatch::ended);
+    if (dialog) dialog->deleteLater();
+}

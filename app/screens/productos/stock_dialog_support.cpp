@@ -1,0 +1,70 @@
+#include "screens/productos/stock_dialog_support.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "services/http_client.h"
+#include "utils/api_error.h"
+#include "utils/formatters.h"
+
+namespace stock_dialog_support {
+
+QString textOf(const Json& value) {
+    if (value.is_null() || value.is_discarded()) return {};
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+namespace {
+const Json& at(const Json& row, const char* key) {
+    static const Json kNull;
+    if (!row.is_object()) return kNull;
+    auto it = row.find(key);
+    return it == row.end() ? kNull : *it;
+}
+}  // namespace
+
+int intFrom(const Json& row, const char* key) {
+    bool ok = false;
+    const int v = textOf(at(row, key)).trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+double numberFrom(const Json& row, const char* key) {
+    return Formatters::_toDouble(textOf(at(row, key))).value_or(0.0);
+}
+
+std::optional<double> parseQuantity(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return Formatters::_toDouble(t);
+}
+
+QString plainDecimal(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0.0");
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    QString out = QString::fromLatin1(buf, int(res.ptr - buf));
+    if (!out.contains(QLatin1Char('.'))) out += QStringLiteral(".0");
+    return out;
+}
+
+QString qtyPattern(double value) { return Formatters::formatNumber(value, QStringLiteral("#,##0.##")); }
+
+QString errorText(const std::exception& error, const QString& fallback) {
+    if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
+        if (http->body.is_object()) {
+            const QString message = textOf(at(http->body, "message"));
+            if (!message.trimmed().isEmpty()) return message;
+        }
+        const QString own = http->message.trimmed();
+        if (own.isEmpty()) return fallback;
+        // The client's transport texts are for developers; the user reads the fixed one.
+        if (own.startsWith(QLatin1String("HttpError"))) return api_error_texts::kConnection;
+        return own;
+    }
+    const QString text = QString::fromUtf8(error.what());
+    return text.isEmpty() ? fallback : text;
+}
+
+}  // namespace stock_dialog_support
