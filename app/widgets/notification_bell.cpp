@@ -152,7 +152,9 @@ QCoro::Task<void> NotificationBell::openNotificationsCenter() {
     opening_ = true;
     if (service_) service_->clearUnread();
     try {
-        if (centerOpener()) co_await centerOpener()(window());
+        // A copy lives in this frame: the registered one may be replaced while it runs.
+        const CenterOpener opener = centerOpener();
+        if (opener) co_await opener(window());
         else co_await NtfyNotificationsDialog::showAndWait(window());
     } catch (...) {
         // The centre only shows state; nothing to report when it cannot open.
