@@ -301,7 +301,7 @@ void LayoutScreen::rebuildDrawerContent() {
             " padding: 10px 14px; background: transparent; color: %3; font-weight: 500; font-size: 14px; }\n"
             "QPushButton#drawerSection { font-weight: 600; }\n"
             "QPushButton#drawerEntry:hover, QPushButton#drawerSection:hover { background-color: %4; }\n"
-            "QPushButton#drawerEntry:focus, QPushButton#drawerSection:focus { border: 1px solid %5; padding: 9px 13px; }\n"
+            "QPushButton#drawerEntry:focus, QPushButton#drawerSection:focus { background-color: %4; color: %5; }\n"
             "QPushButton#drawerEntry[current=\"true\"] { background-color: %6; color: %7; font-weight: 600; }\n"
             "QLabel#drawerFooter { color: #8E8A96; font-size: 11px; }\n"
             "QFrame#drawerDivider { background-color: %2; max-height: 1px; min-height: 1px; border: none; }\n")
@@ -311,7 +311,7 @@ void LayoutScreen::rebuildDrawerContent() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("drawerContent"));
     auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 12);
+    col->setContentsMargins(0, 0, 0, 16);
     col->setSpacing(2);
 
     // Header: the logo over the user line, on the brand gradient.
@@ -425,7 +425,7 @@ void LayoutScreen::rebuildDrawerContent() {
     connect(out, &QPushButton::clicked, this, [this] { logout(); });
     addRow(out, col);
     divider();
-    auto* footer = new QLabel(QStringLiteral("© 2026 Nubra Technologies. Todos los derechos reservados."), content);
+    auto* footer = new QLabel(QStringLiteral("© 2026 Nubra Technologies"), content);
     footer->setObjectName(QStringLiteral("drawerFooter"));
     footer->setAlignment(Qt::AlignCenter);
     footer->setWordWrap(true);
