@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -333,6 +335,36 @@ private slots:
         QCOMPARE(unreadWhenShown, 0);  // cleared before the centre opens
         QCOMPARE(bell->badge(), QString());
         QTRY_VERIFY(closed);
+    }
+
+    void logoFromTheBackendElseTheAsset_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("asset");
+        QTest::newRow("served") << 200 << false;
+        QTest::newRow("missing") << 404 << true;
+    }
+    void logoFromTheBackendElseTheAsset() {
+        QFETCH(int, status);
+        QFETCH(bool, asset);
+        ShellFixture f({}, Json{{"logo", " marca.png "}});
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        f.backend.on(QStringLiteral("GET"), QStringLiteral("/imagenes/:name"), [png, status](const RecordedRequest&) {
+            return status == 200 ? FakeResponse::text(png, 200, "image/png") : FakeResponse::json({{"message", "no"}}, 404);
+        });
+        f.open();
+        QCOMPARE(f.shell->state().logoUrl.value_or(QString()), f.backend.baseUrl() + QStringLiteral("/imagenes/marca.png"));
+        QVERIFY(f.shell->showsAssetLogo());  // while the picture loads
+        QTRY_VERIFY(!f.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/imagenes/marca.png")).isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(f.shell->showsAssetLogo(), asset);
+        f.shell->openDrawer(false);
+        QVERIFY(!f.shell->logoLabel()->pixmap().isNull());
+        QCOMPARE(f.shell->logoLabel()->height(), 100);
     }
 
     void notificationCentreOpensAndCloses() {
