@@ -16,6 +16,7 @@
 #include "app_services.h"
 #include "services/auth_service.h"
 #include "services/ntfy_notification_service.h"
+#include "services/toast_service.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 
@@ -301,7 +302,15 @@ void NtfyNotificationsDialog::rebuild() {
                 auto* open = new QPushButton(QStringLiteral("Abrir enlace"), card);
                 open->setProperty("variant", "text");
                 open->setAccessibleName(QStringLiteral("Abrir enlace"));
-                connect(open, &QPushButton::clicked, card, [link] { QDesktopServices::openUrl(QUrl(link)); });
+                connect(open, &QPushButton::clicked, card, [link, guard = QPointer<QWidget>(card)] {
+                    const QUrl url(link, QUrl::StrictMode);
+                    if (!url.isValid() || url.scheme().isEmpty()) {
+                        ToastService::showGlobal(QStringLiteral("El enlace de la notificación no es válido."));
+                        return;
+                    }
+                    if (!QDesktopServices::openUrl(url) && guard)
+                        ToastService::showGlobal(QStringLiteral("No se pudo abrir el enlace de la notificación."));
+                });
                 meta->addWidget(open);
             }
             meta->addStretch();
