@@ -538,7 +538,7 @@ QCoro::Task<void> LayoutScreen::logout() {
     QPointer<LayoutScreen> self(this);
     QPointer<AuthService> session(&session_);
     try {
-        co_await session->logout();
+        if (session) co_await session->logout();
     } catch (...) {
         // The session ends on this PC whatever the backend answered.
     }
