@@ -6,12 +6,23 @@
 
 #include "router/route_table.h"
 #include "router/router.h"
+#include "services/api_client.h"
+#include "services/http_client.h"
+#include "services/ventas_service.h"
+#include "vok/build_settings.h"
 
 MyApp::MyApp(AuthService* session, const SessionView* sessionView, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QStringLiteral("Nubra VOK - Nubra Technologies"));
     context_.session = session;
     context_.sessionView = sessionView;
+    context_.updateBaseUrl = QString::fromUtf8(vok::build::kUpdateBaseUrl);
+    if (session) {
+        sharedClient_.reset(ApiClient::create(*session));
+        sharedVentas_ = std::make_unique<VentasService>(*sharedClient_);
+        context_.sharedClient = sharedClient_.get();
+        context_.sharedVentas = sharedVentas_.get();
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -20,6 +31,10 @@ MyApp::MyApp(AuthService* session, const SessionView* sessionView, QWidget* pare
 MyApp::~MyApp() {
     // Pages go before the router that built them and the shared objects they use.
     router_.reset();
+    context_.sharedVentas = nullptr;
+    context_.sharedClient = nullptr;
+    sharedVentas_.reset();
+    sharedClient_.reset();
 }
 
 void MyApp::build() {

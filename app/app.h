@@ -7,8 +7,10 @@
 #include "router/route.h"
 
 class AuthService;
+class HttpClient;
 class Router;
 class SessionView;
+class VentasService;
 
 // The root of the user interface: holds the session, makes the router with its route
 // table and top redirect, and shows the router's current page.
@@ -28,5 +30,9 @@ public:
 
 private:
     AppContext context_;
+    // One session client and the one sales client over it, shared by the sales routes
+    // for the whole run (pages make their own clients for everything else).
+    std::unique_ptr<HttpClient> sharedClient_;
+    std::unique_ptr<VentasService> sharedVentas_;
     std::unique_ptr<Router> router_;
 };

@@ -7,13 +7,14 @@
 #include "services/api_client.h"
 #include "services/http_client.h"
 #include "screens/placeholder/placeholder_screen.h"
+#include "widgets/layout_screen.h"
 
 namespace route {
 
 QWidget* inShell(PageContext& context, QWidget* screen) {
-    // The shell joins here once it is available; until then the screen is the page.
-    (void)context;
-    return screen;
+    // A page built without a session (tests of the table) stays bare.
+    if (!context.session()) return screen;
+    return new LayoutScreen(*context.session(), screen, context.state().uri());
 }
 
 HttpClient* ownedClient(PageContext& context) {

@@ -269,8 +269,10 @@ void applyThemeToApplication(const ThemeNotifier& theme) {
     if (!styled) {
         styled = true;
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+        // In points (14 px at 96 dpi): screens scale the application font with
+        // pointSizeF(), which a pixel-sized font reports as -1.
         QFont font(appFontFamily());
-        font.setPixelSize(14);
+        font.setPointSizeF(10.5);
         QApplication::setFont(font);
     }
     applied() = themeColors(theme);

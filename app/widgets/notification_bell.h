@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+
+#include <QColor>
+#include <QDialog>
+#include <QPointer>
+#include <QToolButton>
+
+#include <qcoro/qcorotask.h>
+
+class NtfyNotificationService;
+class AuthService;
+class QVBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The app bar's bell: a crossed-out bell while notifications are switched off, a red
+// badge with the unread count ("99+" from 100 on), the brand name as tool tip. Pressing
+// it clears the unread count and opens the notification centre.
+class NotificationBell : public QToolButton {
+    Q_OBJECT
+public:
+    NotificationBell(NtfyNotificationService* service, QWidget* parent = nullptr);
+
+    // The badge for a count: empty at 0 (no badge), the count up to 99, "99+" above.
+    static QString badgeText(int unread);
+    QString badge() const;
+    QString iconName() const;  // "notifications_off" or "notifications_none"
+
+    void setIconColor(const QColor& color);
+
+    // Clears the unread count, then shows the centre and waits until it is closed.
+    QCoro::Task<void> openNotificationsCenter();
+
+    // Another notification centre may stand in (tests use one that closes at once).
+    using CenterOpener = std::function<QCoro::Task<void>(QWidget* parent)>;
+    static void setCenterOpener(CenterOpener opener);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<NtfyNotificationService> service_;
+    QColor iconColor_ = Qt::white;
+    bool opening_ = false;
+};
+
+// The notification centre: the channel's state and the messages of this session. It
+// reads the app-wide notification client and follows it while it is open.
+class NtfyNotificationsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit NtfyNotificationsDialog(QWidget* parent = nullptr);
+    ~NtfyNotificationsDialog() override;
+
+    // Opens it without blocking and completes once it is closed.
+    static QCoro::Task<void> showAndWait(QWidget* parent);
+
+signals:
+    // Once: when the dialog finishes, or when it is destroyed open (its screen closed).
+    void ended();
+
+private:
+    void rebuild();
+    void end();
+
+    QPointer<NtfyNotificationService> service_;
+    QLabel* brand_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QLabel* chip_ = nullptr;
+    QVBoxLayout* content_ = nullptr;
+    QPushButton* test_ = nullptr;
+    bool ended_ = false;
+};
