@@ -19,6 +19,7 @@
 #include "services/toast_service.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
+#include "widgets/dialog_end_relay.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ QCoro::Task<void> NotificationBell::openNotificationsCenter() {
 // NtfyNotificationsDialog
 
 NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
-    : QDialog(parent), service_(AppServices::instance().notifications) {
+    : EndingDialog(parent), service_(AppServices::instance().notifications) {
     setObjectName(QStringLiteral("ntfyNotificationsDialog"));
     setWindowModality(Qt::WindowModal);
     auto* col = new QVBoxLayout(this);
@@ -225,18 +226,11 @@ NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
     actions->addWidget(close);
     col->addLayout(actions);
 
-    connect(this, &QDialog::finished, this, &NtfyNotificationsDialog::end);
     if (service_) connect(service_, &NtfyNotificationService::changed, this, &NtfyNotificationsDialog::rebuild);
     rebuild();
 }
 
 NtfyNotificationsDialog::~NtfyNotificationsDialog() { end(); }
-
-void NtfyNotificationsDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-}
 
 void NtfyNotificationsDialog::rebuild() {
     const NtfyNotificationService* s = service_;
@@ -336,6 +330,6 @@ void NtfyNotificationsDialog::rebuild() {
 QCoro::Task<void> NtfyNotificationsDialog::showAndWait(QWidget* parent) {
     QPointer<NtfyNotificationsDialog> dialog = new NtfyNotificationsDialog(parent);
     dialog->open();
-    co_await qCoro(dialog.data(), &NtfyNotificationsDialog::ended);
+    co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }

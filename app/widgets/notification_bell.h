@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "widgets/ending_dialog.h"
+
 class NtfyNotificationService;
 class AuthService;
 class QVBoxLayout;
@@ -51,7 +53,7 @@ private:
 
 // The notification centre: the channel's state and the messages of this session. It
 // reads the app-wide notification client and follows it while it is open.
-class NtfyNotificationsDialog : public QDialog {
+class NtfyNotificationsDialog : public EndingDialog {
     Q_OBJECT
 public:
     explicit NtfyNotificationsDialog(QWidget* parent = nullptr);
@@ -60,13 +62,8 @@ public:
     // Opens it without blocking and completes once it is closed.
     static QCoro::Task<void> showAndWait(QWidget* parent);
 
-signals:
-    // Once: when the dialog finishes, or when it is destroyed open (its screen closed).
-    void ended();
-
 private:
     void rebuild();
-    void end();
 
     QPointer<NtfyNotificationService> service_;
     QLabel* brand_ = nullptr;
@@ -74,5 +71,4 @@ private:
     QLabel* chip_ = nullptr;
     QVBoxLayout* content_ = nullptr;
     QPushButton* test_ = nullptr;
-    bool ended_ = false;
 };

@@ -141,7 +141,9 @@ private slots:
             page.reset(row->builder(context));
             context.attachTo(page.get());
         }
+        // Inside the shell when there is a session.
         auto* screen = qobject_cast<MovimientosProductoScreen*>(page.get());
+        if (!screen) screen = page->findChild<MovimientosProductoScreen*>();
         QVERIFY(screen);
         QCOMPARE(screen->productoId(), 7);
         page.reset();  // closing the page mid-load is harmless

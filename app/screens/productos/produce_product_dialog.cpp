@@ -11,6 +11,7 @@
 
 #include "screens/productos/stock_dialog_openers.h"
 #include "screens/productos/stock_dialog_support.h"
+#include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "services/toast_service.h"
 #include "utils/formatters.h"
@@ -37,7 +38,7 @@ double ProduceProductDialog::parseNum(const QString& text) { return sds::parseQu
 
 ProduceProductDialog::ProduceProductDialog(std::function<void()> onSuccess, Json producto, ProductosService& service,
                                            QWidget* parent)
-    : QDialog(parent), service_(service), onSuccess_(std::move(onSuccess)) {
+    : EndingDialog(parent), service_(service), onSuccess_(std::move(onSuccess)) {
     productoId_ = sds::intFrom(producto, "id");
     sucursalId_ = sds::intFrom(producto, "sucursal_id");
     stockActual_ = sds::numberFrom(producto, "existencias");
@@ -99,18 +100,10 @@ ProduceProductDialog::ProduceProductDialog(std::function<void()> onSuccess, Json
     connect(cantidad_, &QLineEdit::returnPressed, this, [this] { confirmar(); });
     connect(cancelar_, &QPushButton::clicked, this, &ProduceProductDialog::reject);
     connect(producir_, &QPushButton::clicked, this, [this] { confirmar(); });
-    connect(this, &QDialog::finished, this, &ProduceProductDialog::end);
     refreshEstimado();
 }
 
 ProduceProductDialog::~ProduceProductDialog() { end(); }
-
-void ProduceProductDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-    if (watch_) emit watch_->ended();
-}
 
 void ProduceProductDialog::refreshEstimado() {
     const double q = parseNum(cantidad_->text());
@@ -174,10 +167,8 @@ QCoro::Task<void> ProduceProductDialog::show(QWidget* context, std::function<voi
     }
     QPointer<ProduceProductDialog> dialog =
         new ProduceProductDialog(std::move(onSuccess), std::move(producto), service, context);
-    DialogEndWatch watch;
-    dialog->setEndWatch(&watch);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    co_await qCoro(&watch, &DialogEndWatch::ended);
+    co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }

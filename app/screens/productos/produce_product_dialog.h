@@ -5,20 +5,20 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include "screens/productos/stock_dialog_support.h"
 #include "utils/json.h"
+#include "widgets/ending_dialog.h"
 
 class ProductosService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class ProduceProductDialog : public QDialog {
+class ProduceProductDialog : public EndingDialog {
     Q_OBJECT
 public:
     ProduceProductDialog(std::function<void()> onSuccess, Json producto, ProductosService& service,
@@ -43,20 +43,12 @@ public:
     QPushButton* cancelarButton() const { return cancelar_; }
     QPushButton* producirButton() const { return producir_; }
 
-    // The opener's watch, told when the dialog ends.
-    void setEndWatch(DialogEndWatch* watch) { watch_ = watch; }
-
-signals:
-    void ended();
-
 public slots:
     void reject() override;
 
 private:
     void refreshEstimado();
     void setBusy(bool busy);
-    void end();
-    QPointer<DialogEndWatch> watch_;
 
     ProductosService& service_;
     std::function<void()> onSuccess_;
@@ -64,7 +56,6 @@ private:
     int sucursalId_ = 0;
     double stockActual_ = 0;
     bool busy_ = false;
-    bool ended_ = false;
 
     QLabel* producto_ = nullptr;
     QLabel* stock_ = nullptr;

@@ -19,6 +19,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "screens/productos/stock_dialog_support.h"
+#include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "services/toast_service.h"
 #include "utils/api_error.h"
@@ -78,7 +79,7 @@ ProductStockAdjustDialog::ProductStockAdjustDialog(ProductosService& service, in
                                                    std::optional<double> precio,
                                                    std::optional<double> precioMayorista, OnSaved onSaved,
                                                    QWidget* parent)
-    : QDialog(parent),
+    : EndingDialog(parent),
       service_(service),
       productoId_(productoId),
       nombre_(std::move(nombre)),
@@ -92,13 +93,6 @@ ProductStockAdjustDialog::ProductStockAdjustDialog(ProductosService& service, in
 }
 
 ProductStockAdjustDialog::~ProductStockAdjustDialog() { end(); }
-
-void ProductStockAdjustDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-    if (watch_) emit watch_->ended();
-}
 
 void ProductStockAdjustDialog::buildUi() {
     setWindowTitle(QStringLiteral("Registrar ajuste de stock"));
@@ -222,7 +216,6 @@ void ProductStockAdjustDialog::buildUi() {
 
     connect(cancelar_, &QPushButton::clicked, this, &ProductStockAdjustDialog::reject);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
-    connect(this, &QDialog::finished, this, &ProductStockAdjustDialog::end);
 
     stack_->setCurrentIndex(0);
     guardar_->setEnabled(false);  // nothing to save against until the branches are in
@@ -433,10 +426,8 @@ QCoro::Task<void> ProductStockAdjustDialog::show(QWidget* context, OnSaved onSav
     QPointer<ProductStockAdjustDialog> dialog =
         new ProductStockAdjustDialog(service, productoId, std::move(nombre), std::move(stocksPorSucursal), precioCompra,
                                      precio, precioMayorista, std::move(onSaved), context);
-    DialogEndWatch watch;
-    dialog->setEndWatch(&watch);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    co_await qCoro(&watch, &DialogEndWatch::ended);
+    co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -14,6 +13,7 @@
 
 #include "screens/productos/stock_dialog_support.h"
 #include "utils/json.h"
+#include "widgets/ending_dialog.h"
 
 class ProductosService;
 class QComboBox;
@@ -26,7 +26,7 @@ class QStackedWidget;
 class QToolButton;
 class QWidget;
 
-class ProductStockAdjustDialog : public QDialog {
+class ProductStockAdjustDialog : public EndingDialog {
     Q_OBJECT
 public:
     using OnSaved = std::function<QCoro::Task<void>()>;
@@ -73,12 +73,6 @@ public:
     // "motivo"); empty when the field passed or was not validated yet.
     QString fieldError(const QString& field) const;
 
-    // The opener's watch, told when the dialog ends.
-    void setEndWatch(DialogEndWatch* watch) { watch_ = watch; }
-
-signals:
-    void ended();
-
 public slots:
     void reject() override;
 
@@ -92,8 +86,6 @@ private:
     void setSaving(bool saving);
     void refreshStockActual();
     bool validate();
-    void end();
-    QPointer<DialogEndWatch> watch_;
 
     ProductosService& service_;
     int productoId_;
@@ -103,7 +95,6 @@ private:
 
     bool loading_ = true;
     bool saving_ = false;
-    bool ended_ = false;
     QString tipo_ = QStringLiteral("entrada");
     Json sucursales_ = Json::array();
     QString sucursal_;  // chosen branch id as text; empty for none

@@ -33,10 +33,3 @@ QString errorText(const std::exception& error, const QString& fallback);
 
 }  // namespace stock_dialog_support
 
-// Tells the opener of a dialog that it ended (closed or destroyed). It belongs to the
-// opener, not to the dialog, so a wait on it survives the dialog's destruction.
-class DialogEndWatch : public QObject {
-    Q_OBJECT
-signals:
-    void ended();
-};

@@ -13,6 +13,7 @@
 
 #include "screens/productos/stock_dialog_openers.h"
 #include "screens/productos/stock_dialog_support.h"
+#include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "services/toast_service.h"
 #include "widgets/material_icons.h"
@@ -43,7 +44,7 @@ bool sinTransferencia(const Json& producto) {
 
 TransferStockDialog::TransferStockDialog(Json producto, ProductosService& service, Json sucursales,
                                          std::function<void()> onSuccess, QWidget* parent)
-    : QDialog(parent), service_(service), onSuccess_(std::move(onSuccess)) {
+    : EndingDialog(parent), service_(service), onSuccess_(std::move(onSuccess)) {
     productoId_ = sds::intFrom(producto, "id");
     origen_ = sds::intFrom(producto, "sucursal_id");
     stock_ = sds::numberFrom(producto, "existencias");
@@ -123,18 +124,10 @@ TransferStockDialog::TransferStockDialog(Json producto, ProductosService& servic
     connect(cancelar_, &QPushButton::clicked, this, &TransferStockDialog::reject);
     connect(transferir_, &QPushButton::clicked, this, [this] { confirmar(); });
     connect(cantidad_, &QLineEdit::returnPressed, this, [this] { confirmar(); });
-    connect(this, &QDialog::finished, this, &TransferStockDialog::end);
     setFecha(std::nullopt);
 }
 
 TransferStockDialog::~TransferStockDialog() { end(); }
-
-void TransferStockDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-    if (watch_) emit watch_->ended();
-}
 
 void TransferStockDialog::setFecha(std::optional<QDate> fecha) {
     fecha_ = fecha && fecha->isValid() ? fecha : std::nullopt;
@@ -251,10 +244,8 @@ QCoro::Task<void> TransferStockDialog::show(QWidget* context, Json producto, Pro
     }
     QPointer<TransferStockDialog> dialog =
         new TransferStockDialog(std::move(producto), service, std::move(sucursales), std::move(onSuccess), context);
-    DialogEndWatch watch;
-    dialog->setEndWatch(&watch);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    co_await qCoro(&watch, &DialogEndWatch::ended);
+    co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }

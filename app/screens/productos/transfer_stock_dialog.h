@@ -8,13 +8,13 @@
 
 #include <QCalendarWidget>
 #include <QDate>
-#include <QDialog>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include "screens/productos/stock_dialog_support.h"
 #include "utils/json.h"
+#include "widgets/ending_dialog.h"
 
 class ProductosService;
 class QComboBox;
@@ -23,7 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TransferStockDialog : public QDialog {
+class TransferStockDialog : public EndingDialog {
     Q_OBJECT
 public:
     TransferStockDialog(Json producto, ProductosService& service, Json sucursales, std::function<void()> onSuccess,
@@ -55,19 +55,11 @@ public:
     QPushButton* cancelarButton() const { return cancelar_; }
     QPushButton* transferirButton() const { return transferir_; }
 
-    // The opener's watch, told when the dialog ends.
-    void setEndWatch(DialogEndWatch* watch) { watch_ = watch; }
-
-signals:
-    void ended();
-
 public slots:
     void reject() override;
 
 private:
     void setBusy(bool busy);
-    void end();
-    QPointer<DialogEndWatch> watch_;
 
     ProductosService& service_;
     std::function<void()> onSuccess_;
@@ -77,7 +69,6 @@ private:
     std::optional<int> destino_;
     std::optional<QDate> fecha_;
     bool busy_ = false;
-    bool ended_ = false;
 
     QLabel* producto_ = nullptr;
     QLabel* disponible_ = nullptr;

@@ -80,25 +80,18 @@ QString montoTexto(double v) { return textForm(Json(v)); }
 }  // namespace
 
 AbonarVentaDialog::AbonarVentaDialog(VentasService& ventasService, int ventaId, QWidget* parent)
-    : QDialog(parent), ventas_(ventasService), ventaId_(ventaId) {
+    : EndingDialog(parent), ventas_(ventasService), ventaId_(ventaId) {
     setObjectName(QStringLiteral("AbonarVentaDialog"));
     const QString titulo = QStringLiteral("Cobrar / Abonar venta #") + QString::number(ventaId_);
     setWindowTitle(titulo);
     setAccessibleName(titulo);
     resize(560, 640);
     buildUi();
-    connect(this, &QDialog::finished, this, &AbonarVentaDialog::end);
     refresh();
     cargar();
 }
 
 AbonarVentaDialog::~AbonarVentaDialog() { end(); }
-
-void AbonarVentaDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-}
 
 QCoro::Task<std::optional<bool>> AbonarVentaDialog::abrir(QWidget* parent, VentasService& ventasService, int ventaId) {
     QPointer<AbonarVentaDialog> dialog = new AbonarVentaDialog(ventasService, ventaId, parent);

@@ -12,6 +12,7 @@
 
 #include "models/pagos_model.h"
 #include "utils/json.h"
+#include "widgets/ending_dialog.h"
 
 class AgregarPagoDialog;
 class MultipartForm;
@@ -28,7 +29,7 @@ class VentasService;
 //
 // Any screen that lists sales opens it with its own sales client and a sale id and
 // reloads on a true result (or on abonoAplicado()).
-class AbonarVentaDialog : public QDialog {
+class AbonarVentaDialog : public EndingDialog {
     Q_OBJECT
 public:
     AbonarVentaDialog(VentasService& ventasService, int ventaId, QWidget* parent = nullptr);
@@ -90,7 +91,6 @@ signals:
     void cargado();          // the sale's load ended, well or not
     void abonoAplicado();    // the backend applied the payments
     void guardadoTerminado();  // a save attempt ended, well or not
-    void ended();            // once: the dialog finished or was destroyed unanswered
 
 private:
     QCoro::Task<void> cargar();
@@ -101,13 +101,11 @@ private:
     bool tieneComprobantes() const;
     Json cuerpoJson() const;
     MultipartForm cuerpoMultipart() const;
-    void end();
 
     VentasService& ventas_;
     const int ventaId_;
     State state_;
     std::optional<bool> resultado_;
-    bool ended_ = false;
 
     QStackedWidget* stack_ = nullptr;
     QLabel* title_ = nullptr;

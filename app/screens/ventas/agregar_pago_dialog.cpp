@@ -51,7 +51,7 @@ QString AgregarPagoDialog::shortenFilename(const QString& name) {
 }
 
 AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
-    : QDialog(parent), maximo_(maximo), metodo_(kEfectivo) {
+    : EndingDialog(parent), maximo_(maximo), metodo_(kEfectivo) {
     setObjectName(QStringLiteral("AgregarPagoDialog"));
     setWindowTitle(QStringLiteral("Agregar pago"));
     setAccessibleName(QStringLiteral("Agregar pago"));
@@ -165,17 +165,10 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
         resultado_ = std::move(d);
         accept();
     });
-    connect(this, &QDialog::finished, this, &AgregarPagoDialog::end);
     refresh();
 }
 
 AgregarPagoDialog::~AgregarPagoDialog() { end(); }
-
-void AgregarPagoDialog::end() {
-    if (ended_) return;
-    ended_ = true;
-    emit ended();
-}
 
 bool AgregarPagoDialog::puedeAgregar() const { return monto_ > 0 && !abono::excede(monto_, maximo_); }
 

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "models/pagos_model.h"
+#include "widgets/ending_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -27,7 +28,7 @@ struct PagoDraft {
 // "Agregar pago": composes one payment on account of at most `maximo` lempiras (a
 // thousandth over it is let through). Cash asks for the amount handed over and shows
 // the change; the other methods take a reference and an optional receipt file.
-class AgregarPagoDialog : public QDialog {
+class AgregarPagoDialog : public EndingDialog {
     Q_OBJECT
 public:
     explicit AgregarPagoDialog(double maximo, QWidget* parent = nullptr);
@@ -64,14 +65,9 @@ public:
     QWidget* referenciaRow() const { return referenciaRow_; }
     QWidget* efectivoRow() const { return efectivoRow_; }
 
-signals:
-    // Once: when the dialog finishes, or when it is destroyed unanswered.
-    void ended();
-
 private:
     void adjuntar();
     void refresh();
-    void end();
 
     const double maximo_;
     QString metodo_;
@@ -82,7 +78,6 @@ private:
     std::optional<QString> archivoRuta_;
     std::optional<QByteArray> archivoBytes_;
     std::optional<PagoDraft> resultado_;
-    bool ended_ = false;
 
     QComboBox* metodoCombo_ = nullptr;
     QLineEdit* montoEdit_ = nullptr;
