@@ -23,6 +23,9 @@ namespace {
 
 const QString kFallback = QStringLiteral("Error al producir");
 
+// The production's reply is not read; only its success counts.
+QCoro::Task<void> sinRespuesta(QCoro::Task<Json> request) { co_await std::move(request); }
+
 // The product list opens the dialog through the registry.
 [[maybe_unused]] const bool kRegistered = [] {
     stock_dialogs::setProduce([](QWidget* parent, Json producto, ProductosService& service, Json,
@@ -38,23 +41,14 @@ double ProduceProductDialog::parseNum(const QString& text) { return sds::parseQu
 
 ProduceProductDialog::ProduceProductDialog(std::function<void()> onSuccess, Json producto, ProductosService& service,
                                            QWidget* parent)
-    : EndingDialog(parent), service_(service), onSuccess_(std::move(onSuccess)) {
+    : StockMoveDialog(service, std::move(onSuccess), parent) {
     productoId_ = sds::intFrom(producto, "id");
     sucursalId_ = sds::intFrom(producto, "sucursal_id");
     stockActual_ = sds::numberFrom(producto, "existencias");
     const QString nombre = sds::textOf(producto.is_object() && producto.contains("nombre") ? producto["nombre"] : Json());
 
-    setWindowTitle(QStringLiteral("Producir producto"));
-    setAccessibleName(windowTitle());
-    auto* col = new QVBoxLayout(this);
-    auto* body = new QWidget(this);
-    body->setFixedWidth(420);
-    auto* inner = new QVBoxLayout(body);
-    inner->setContentsMargins(0, 0, 0, 0);
-
-    producto_ = new QLabel(QStringLiteral("Producto: ") + nombre, body);
-    producto_->setWordWrap(true);
-    inner->addWidget(producto_);
+    QVBoxLayout* inner = buildBody(QStringLiteral("Producir producto"), 420, nombre);
+    QWidget* body = inner->parentWidget();
     stock_ = new QLabel(QStringLiteral("Stock actual: ") + Formatters::formatQty(stockActual_), body);
     inner->addWidget(stock_);
     auto* note = new QLabel(QStringLiteral("Al producir se descuentan los ingredientes de la receta y se suma stock "
@@ -80,26 +74,13 @@ ProduceProductDialog::ProduceProductDialog(std::function<void()> onSuccess, Json
     f.setWeight(QFont::DemiBold);
     estimado_->setFont(f);
     inner->addWidget(estimado_);
-    col->addWidget(body);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar_->setAccessibleName(QStringLiteral("Cancelar"));
-    cancelar_->setAutoDefault(false);
     producir_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), QColor(Qt::white), 18),
                                 QStringLiteral("Producir"), this);
-    producir_->setAccessibleName(QStringLiteral("Producir"));
-    producir_->setProperty("variant", QStringLiteral("primary"));
-    producir_->setAutoDefault(false);
-    buttons->addWidget(cancelar_);
-    buttons->addWidget(producir_);
-    col->addLayout(buttons);
+    addButtons(producir_, [this] { confirmar(); });
 
     connect(cantidad_, &QLineEdit::textChanged, this, &ProduceProductDialog::refreshEstimado);
     connect(cantidad_, &QLineEdit::returnPressed, this, [this] { confirmar(); });
-    connect(cancelar_, &QPushButton::clicked, this, &ProduceProductDialog::reject);
-    connect(producir_, &QPushButton::clicked, this, [this] { confirmar(); });
     refreshEstimado();
 }
 
@@ -110,53 +91,26 @@ void ProduceProductDialog::refreshEstimado() {
     estimado_->setText(QStringLiteral("Nuevo stock estimado: ") + Formatters::formatQty(q > 0 ? stockActual_ + q : stockActual_));
 }
 
-void ProduceProductDialog::setBusy(bool busy) {
-    busy_ = busy;
-    producir_->setEnabled(!busy);
-    cancelar_->setEnabled(!busy);
-}
-
-void ProduceProductDialog::reject() {
-    if (busy_) return;  // the production's answer must reach the user
-    QDialog::reject();
-}
-
 QCoro::Task<void> ProduceProductDialog::confirmar() {
-    if (busy_) co_return;
-    QPointer<QWidget> context(parentWidget() ? parentWidget() : static_cast<QWidget*>(this));
+    if (isBusy()) co_return;
     const double cantidad = parseNum(cantidad_->text());
     if (!(cantidad > 0)) {
-        ToastService::show(context, QStringLiteral("Cantidad inválida (>0)."), true);
+        ToastService::show(toastContext(), QStringLiteral("Cantidad inválida (>0)."), true);
         co_return;
     }
-    QPointer<ProduceProductDialog> self(this);
     ProductosService& service = service_;
-    const std::function<void()> onSuccess = onSuccess_;
-    setBusy(true);
-    try {
-        co_await service.producirProducto(productoId_, sucursalId_, cantidad);
-    } catch (const std::exception& e) {
-        if (self) {
-            ToastService::show(context ? context.data() : self.data(), sds::errorText(e, kFallback), true);
-            self->setBusy(false);
-        }
-        co_return;
-    }
-    if (self) {
-        self->busy_ = false;
-        self->accept();
-    }
-    if (!context) co_return;
-    ToastService::show(context,
-                       QStringLiteral("Producción registrada (+") + Formatters::formatQty(cantidad) + QStringLiteral(")"),
-                       false, true);
-    if (onSuccess) {
-        try {
-            onSuccess();
-        } catch (const std::exception& e) {
-            if (context) ToastService::show(context, sds::errorText(e, kFallback), true);
-        }
-    }
+    const int productoId = productoId_;
+    const int sucursalId = sucursalId_;
+    std::function<QCoro::Task<void>()> send = [&service, productoId, sucursalId, cantidad] {
+        return sinRespuesta(service.producirProducto(productoId, sucursalId, cantidad));
+    };
+    std::function<void(QWidget*)> done = [cantidad](QWidget* context) {
+        ToastService::show(context,
+                           QStringLiteral("Producción registrada (+") + Formatters::formatQty(cantidad) + QStringLiteral(")"),
+                           false, true);
+    };
+    QCoro::Task<void> move = submit(std::move(send), kFallback, std::move(done));
+    co_await std::move(move);
 }
 
 QCoro::Task<void> ProduceProductDialog::show(QWidget* context, std::function<void()> onSuccess, Json producto,

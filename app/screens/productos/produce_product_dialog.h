@@ -11,14 +11,14 @@
 
 #include "screens/productos/stock_dialog_support.h"
 #include "utils/json.h"
-#include "widgets/ending_dialog.h"
+#include "screens/productos/stock_move_dialog.h"
 
 class ProductosService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class ProduceProductDialog : public EndingDialog {
+class ProduceProductDialog : public StockMoveDialog {
     Q_OBJECT
 public:
     ProduceProductDialog(std::function<void()> onSuccess, Json producto, ProductosService& service,
@@ -34,33 +34,21 @@ public:
     static double parseNum(const QString& text);
 
     QCoro::Task<void> confirmar();
-    bool isBusy() const { return busy_; }
 
-    QLabel* productoLabel() const { return producto_; }
     QLabel* stockLabel() const { return stock_; }
     QLabel* estimadoLabel() const { return estimado_; }
     QLineEdit* cantidadEdit() const { return cantidad_; }
-    QPushButton* cancelarButton() const { return cancelar_; }
     QPushButton* producirButton() const { return producir_; }
-
-public slots:
-    void reject() override;
 
 private:
     void refreshEstimado();
-    void setBusy(bool busy);
 
-    ProductosService& service_;
-    std::function<void()> onSuccess_;
     int productoId_ = 0;
     int sucursalId_ = 0;
     double stockActual_ = 0;
-    bool busy_ = false;
 
-    QLabel* producto_ = nullptr;
     QLabel* stock_ = nullptr;
     QLabel* estimado_ = nullptr;
     QLineEdit* cantidad_ = nullptr;
-    QPushButton* cancelar_ = nullptr;
     QPushButton* producir_ = nullptr;
 };

@@ -44,23 +44,14 @@ bool sinTransferencia(const Json& producto) {
 
 TransferStockDialog::TransferStockDialog(Json producto, ProductosService& service, Json sucursales,
                                          std::function<void()> onSuccess, QWidget* parent)
-    : EndingDialog(parent), service_(service), onSuccess_(std::move(onSuccess)) {
+    : StockMoveDialog(service, std::move(onSuccess), parent) {
     productoId_ = sds::intFrom(producto, "id");
     origen_ = sds::intFrom(producto, "sucursal_id");
     stock_ = sds::numberFrom(producto, "existencias");
     const QString nombre = sds::textOf(producto.is_object() && producto.contains("nombre") ? producto["nombre"] : Json());
 
-    setWindowTitle(QStringLiteral("Transferir stock"));
-    setAccessibleName(windowTitle());
-    auto* col = new QVBoxLayout(this);
-    auto* body = new QWidget(this);
-    body->setFixedWidth(380);
-    auto* inner = new QVBoxLayout(body);
-    inner->setContentsMargins(0, 0, 0, 0);
-
-    producto_ = new QLabel(QStringLiteral("Producto: ") + nombre, body);
-    producto_->setWordWrap(true);
-    inner->addWidget(producto_);
+    QVBoxLayout* inner = buildBody(QStringLiteral("Transferir stock"), 380, nombre);
+    QWidget* body = inner->parentWidget();
     disponible_ = new QLabel(QStringLiteral("Cantidad a transferir (Disponible: ") +
                                  (stock_ == -1.0 ? QStringLiteral("Sin límite") : sds::qtyPattern(stock_)) +
                                  QStringLiteral(")"),
@@ -107,22 +98,9 @@ TransferStockDialog::TransferStockDialog(Json producto, ProductosService& servic
     inner->addLayout(fechaRow);
     connect(fechaButton_, &QPushButton::clicked, this, [this] { abrirSelectorFecha(); });
     connect(quitarFecha_, &QToolButton::clicked, this, [this] { setFecha(std::nullopt); });
-    col->addWidget(body);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar_->setAccessibleName(QStringLiteral("Cancelar"));
-    cancelar_->setAutoDefault(false);
     transferir_ = new QPushButton(QStringLiteral("Transferir"), this);
-    transferir_->setAccessibleName(QStringLiteral("Transferir"));
-    transferir_->setProperty("variant", QStringLiteral("primary"));
-    transferir_->setAutoDefault(false);
-    buttons->addWidget(cancelar_);
-    buttons->addWidget(transferir_);
-    col->addLayout(buttons);
-    connect(cancelar_, &QPushButton::clicked, this, &TransferStockDialog::reject);
-    connect(transferir_, &QPushButton::clicked, this, [this] { confirmar(); });
+    addButtons(transferir_, [this] { confirmar(); });
     connect(cantidad_, &QLineEdit::returnPressed, this, [this] { confirmar(); });
     setFecha(std::nullopt);
 }
@@ -172,21 +150,9 @@ QDialog* TransferStockDialog::abrirSelectorFecha() {
     return picker;
 }
 
-void TransferStockDialog::setBusy(bool busy) {
-    busy_ = busy;
-    transferir_->setEnabled(!busy);
-    cancelar_->setEnabled(!busy);
-    fechaButton_->setEnabled(!busy);
-}
-
-void TransferStockDialog::reject() {
-    if (busy_) return;  // the transfer's answer must reach the user
-    QDialog::reject();
-}
-
 QCoro::Task<void> TransferStockDialog::confirmar() {
-    if (busy_) co_return;
-    QPointer<QWidget> context(parentWidget() ? parentWidget() : static_cast<QWidget*>(this));
+    if (isBusy()) co_return;
+    QWidget* context = toastContext();
     const std::optional<double> cantidad = sds::parseQuantity(cantidad_->text());
     if (!destino_ || !cantidad || *cantidad <= 0) {
         ToastService::show(context, QStringLiteral("Selecciona sucursal y cantidad válida (>0)"), true);
@@ -201,39 +167,25 @@ QCoro::Task<void> TransferStockDialog::confirmar() {
         co_return;
     }
 
-    QPointer<TransferStockDialog> self(this);
     ProductosService& service = service_;
-    const std::function<void()> onSuccess = onSuccess_;
-    setBusy(true);
-    try {
-        co_await service.transferirStock(productoId_, origen_, *destino_, *cantidad, fecha_);
-    } catch (const std::exception& e) {
-        if (self) {
-            ToastService::show(context ? context.data() : self.data(), sds::errorText(e, kFallback), true);
-            self->setBusy(false);
-        }
-        co_return;
-    }
-    if (self) {
-        self->busy_ = false;
-        self->accept();
-    }
-    // The move is done: the outcome is told even when the dialog is gone.
-    if (!context) co_return;
-    ToastService::show(context, QStringLiteral("Transferencia realizada"), false, true);
-    if (stock != -1.0) {
-        const QString resto = sds::qtyPattern(stock - *cantidad);
+    const int productoId = productoId_;
+    const int origen = origen_;
+    const int destino = *destino_;
+    const double mover = *cantidad;
+    const std::optional<QDate> fecha = fecha_;
+    std::function<QCoro::Task<void>()> send = [&service, productoId, origen, destino, mover, fecha] {
+        return service.transferirStock(productoId, origen, destino, mover, fecha);
+    };
+    std::function<void(QWidget*)> done = [stock, mover](QWidget* context) {
+        ToastService::show(context, QStringLiteral("Transferencia realizada"), false, true);
+        if (stock == -1.0) return;
+        const QString resto = sds::qtyPattern(stock - mover);
         ToastService::show(context, QStringLiteral("Stock restante en origen: ") + resto, false, true);
-        if (stock - *cantidad < 5)
+        if (stock - mover < 5)
             ToastService::show(context, QStringLiteral("Stock bajo (restante: ") + resto + QStringLiteral(")"), true);
-    }
-    if (onSuccess) {
-        try {
-            onSuccess();
-        } catch (const std::exception& e) {
-            if (context) ToastService::show(context, sds::errorText(e, kFallback), true);
-        }
-    }
+    };
+    QCoro::Task<void> move = submit(std::move(send), kFallback, std::move(done));
+    co_await std::move(move);
 }
 
 QCoro::Task<void> TransferStockDialog::show(QWidget* context, Json producto, ProductosService& service,

@@ -14,7 +14,7 @@
 
 #include "screens/productos/stock_dialog_support.h"
 #include "utils/json.h"
-#include "widgets/ending_dialog.h"
+#include "screens/productos/stock_move_dialog.h"
 
 class ProductosService;
 class QComboBox;
@@ -23,7 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TransferStockDialog : public EndingDialog {
+class TransferStockDialog : public StockMoveDialog {
     Q_OBJECT
 public:
     TransferStockDialog(Json producto, ProductosService& service, Json sucursales, std::function<void()> onSuccess,
@@ -44,39 +44,27 @@ public:
     void setFecha(std::optional<QDate> fecha);
     std::optional<QDate> fecha() const { return fecha_; }
     std::optional<int> destino() const { return destino_; }
-    bool isBusy() const { return busy_; }
 
-    QLabel* productoLabel() const { return producto_; }
     QLabel* disponibleLabel() const { return disponible_; }
     QLineEdit* cantidadEdit() const { return cantidad_; }
     QComboBox* destinoCombo() const { return destinoCombo_; }
     QPushButton* fechaButton() const { return fechaButton_; }
     QToolButton* quitarFechaButton() const { return quitarFecha_; }
-    QPushButton* cancelarButton() const { return cancelar_; }
     QPushButton* transferirButton() const { return transferir_; }
 
-public slots:
-    void reject() override;
-
 private:
-    void setBusy(bool busy);
 
-    ProductosService& service_;
-    std::function<void()> onSuccess_;
     int productoId_ = 0;
     int origen_ = 0;
     double stock_ = 0;
     std::optional<int> destino_;
     std::optional<QDate> fecha_;
-    bool busy_ = false;
 
-    QLabel* producto_ = nullptr;
     QLabel* disponible_ = nullptr;
     QLineEdit* cantidad_ = nullptr;
     QComboBox* destinoCombo_ = nullptr;
     QPushButton* fechaButton_ = nullptr;
     QToolButton* quitarFecha_ = nullptr;
-    QPushButton* cancelar_ = nullptr;
     QPushButton* transferir_ = nullptr;
     QPointer<QDialog> picker_;
     QPointer<QCalendarWidget> calendar_;
