@@ -27,6 +27,7 @@
 #include "utils/navigator.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
+#include "widgets/busy_indicator.h"
 
 namespace mp = movimientos_producto;
 
@@ -188,26 +189,11 @@ void MovimientosProductoScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 8, 0, 0);
 
-    title_ = new QLabel(QStringLiteral("Movimientos del producto"), this);
-    title_->setAlignment(Qt::AlignCenter);
-    QFont tf = title_->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.4);
-    title_->setFont(tf);
-    title_->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    title_ = makeScreenTitle(QStringLiteral("Movimientos del producto"), this);
     outer->addWidget(title_);
 
     bodyStack_ = new QStackedWidget(this);
-    auto* spinnerPage = new QWidget(bodyStack_);
-    auto* spinnerCol = new QVBoxLayout(spinnerPage);
-    auto* spinner = new QProgressBar(spinnerPage);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(200);
-    spinner->setAccessibleName(QStringLiteral("Cargando"));
-    spinnerCol->addStretch();
-    spinnerCol->addWidget(spinner, 0, Qt::AlignCenter);
-    spinnerCol->addStretch();
+    QWidget* spinnerPage = busy_indicator::makePage(bodyStack_, 200);
     bodyStack_->addWidget(spinnerPage);
 
     auto* content = new QWidget(bodyStack_);

@@ -25,6 +25,7 @@
 #include "utils/api_error.h"
 #include "utils/formatters.h"
 #include "widgets/material_icons.h"
+#include "widgets/busy_indicator.h"
 
 namespace {
 
@@ -100,11 +101,7 @@ void ProductStockAdjustDialog::buildUi() {
     auto* outer = new QVBoxLayout(this);
 
     stack_ = new QStackedWidget(this);
-    auto* spinner = new QProgressBar(stack_);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setAccessibleName(QStringLiteral("Cargando"));
-    stack_->addWidget(spinner);
+    stack_->addWidget(busy_indicator::makeBar(stack_, QWIDGETSIZE_MAX));
 
     auto* form = new QWidget(stack_);
     form->setFixedWidth(420);

@@ -20,6 +20,7 @@
 #include "screens/productos/producto_form_notify.h"
 #include "widgets/material_icons.h"
 #include "widgets/searchable_select_field.h"
+#include "widgets/busy_indicator.h"
 
 using namespace productos_form;
 
@@ -134,15 +135,7 @@ void ProductoForm::buildUi() {
 
     stack_ = new QStackedWidget(this);
     outer->addWidget(stack_, 1);
-    auto* loadingPage = new QWidget(stack_);
-    auto* ll = new QVBoxLayout(loadingPage);
-    auto* spinner = new QProgressBar(loadingPage);
-    spinner->setRange(0, 0);
-    spinner->setMaximumWidth(200);
-    spinner->setAccessibleName(QStringLiteral("Cargando"));
-    ll->addStretch(1);
-    ll->addWidget(spinner, 0, Qt::AlignCenter);
-    ll->addStretch(1);
+    QWidget* loadingPage = busy_indicator::makePage(stack_, 200);
     stack_->addWidget(loadingPage);
 
     auto* scroll = new QScrollArea(stack_);

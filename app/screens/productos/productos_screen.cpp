@@ -34,6 +34,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/history_dialog.h"
 #include "widgets/pager_bar.h"
+#include "widgets/busy_indicator.h"
 
 namespace pd = productos_display;
 
@@ -398,13 +399,8 @@ void ProductosScreen::buildUi() {
         connect(back, &QToolButton::clicked, this, [] { go(QStringLiteral("/productos")); });
         bar->addWidget(back);
     }
-    title_ = new QLabel(consultaGlobal_ ? QStringLiteral("Consulta Global de Productos") : QStringLiteral("Productos"), this);
-    title_->setAlignment(Qt::AlignCenter);
-    QFont tf = title_->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.4);
-    title_->setFont(tf);
-    title_->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    title_ = makeScreenTitle(consultaGlobal_ ? QStringLiteral("Consulta Global de Productos") : QStringLiteral("Productos"),
+                             this);
     bar->addWidget(title_, 1);
     auto* refresh = new QToolButton(this);
     refresh->setText(QStringLiteral("⟳"));
@@ -487,15 +483,7 @@ void ProductosScreen::buildUi() {
 
     // List area.
     listStack_ = new QStackedWidget(this);
-    auto* loading = new QWidget(listStack_);
-    auto* ll = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(240);
-    ll->addStretch();
-    ll->addWidget(spinner, 0, Qt::AlignCenter);
-    ll->addStretch();
+    QWidget* loading = busy_indicator::makePage(listStack_);
     listStack_->addWidget(loading);
 
     auto* tablePage = new QWidget(listStack_);

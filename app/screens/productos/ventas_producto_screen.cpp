@@ -30,6 +30,7 @@
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
+#include "widgets/busy_indicator.h"
 
 using ventas_model::Venta;
 using ventas_model::VentasResponse;
@@ -149,25 +150,11 @@ void VentasProductoScreen::buildUi() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 8);
 
-    title_ = new QLabel(QStringLiteral("Ventas del producto"), this);
-    title_->setAlignment(Qt::AlignCenter);
-    QFont tf = title_->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.4);
-    title_->setFont(tf);
+    title_ = makeScreenTitle(QStringLiteral("Ventas del producto"), this, false);
     col->addWidget(title_);
 
     mainStack_ = new QStackedWidget(this);
-    auto* loading = new QWidget(mainStack_);
-    auto* ll = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(240);
-    spinner->setAccessibleName(QStringLiteral("Cargando"));
-    ll->addStretch();
-    ll->addWidget(spinner, 0, Qt::AlignCenter);
-    ll->addStretch();
+    QWidget* loading = busy_indicator::makePage(mainStack_);
     mainStack_->addWidget(loading);
 
     auto* content = new QWidget(mainStack_);

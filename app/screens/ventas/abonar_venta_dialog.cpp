@@ -26,6 +26,7 @@
 #include "utils/formatters.h"
 #include "utils/json_cast.h"
 #include "widgets/material_icons.h"
+#include "widgets/busy_indicator.h"
 
 using json_readers::field;
 using json_readers::textForm;
@@ -300,16 +301,7 @@ void AbonarVentaDialog::buildUi() {
     col->addWidget(title_);
 
     stack_ = new QStackedWidget(this);
-    auto* loading = new QWidget(stack_);
-    auto* ll = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(200);
-    spinner->setAccessibleName(QStringLiteral("Cargando venta"));
-    ll->addStretch();
-    ll->addWidget(spinner, 0, Qt::AlignCenter);
-    ll->addStretch();
+    QWidget* loading = busy_indicator::makePage(stack_, 200, QStringLiteral("Cargando venta"));
     stack_->addWidget(loading);
 
     auto* scroll = new QScrollArea(stack_);
