@@ -18,6 +18,7 @@
 #include "services/empresa_service.h"
 #include "services/http_client.h"
 #include "services/productos_service.h"
+#include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
@@ -40,15 +41,7 @@ namespace {
 
 const QString kGet = QStringLiteral("GET");
 
-class RecordingNavigator : public Navigator {
-public:
-    QStringList gone;
-    void go(const QString& l, const QVariant& = {}) override { gone << l; }
-    void push(const QString& l, const QVariant& = {}) override { gone << l; }
-    bool canPop() const override { return false; }
-    void pop() override {}
-    QString currentLocation() const override { return gone.isEmpty() ? QString() : gone.last(); }
-};
+using vok::test::RecordingNavigator;
 
 // Takes the print job instead of the system dialog.
 class FakePrinting : public vok::engine::PrintingPlugin {

@@ -19,6 +19,7 @@
 #include "screens/productos/producto_form_notify.h"
 #include "services/http_client.h"
 #include "services/productos_service.h"
+#include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "utils/navigator.h"
@@ -30,15 +31,7 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-class RecordingNavigator : public Navigator {
-public:
-    QStringList gone;
-    void go(const QString& location, const QVariant&) override { gone.append(location); }
-    void push(const QString& location, const QVariant&) override { gone.append(location); }
-    bool canPop() const override { return false; }
-    void pop() override {}
-    QString currentLocation() const override { return gone.isEmpty() ? QString() : gone.last(); }
-};
+using vok::test::RecordingNavigator;
 
 class FakeFileSelector : public vok::engine::FileSelectorPlugin {
 public:

@@ -19,6 +19,7 @@
 #include "services/http_client.h"
 #include "services/productos_service.h"
 #include "services/secret_store.h"
+#include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "utils/navigator.h"
@@ -33,15 +34,7 @@ using vok::test::RecordedRequest;
 namespace {
 const QString kGet = QStringLiteral("GET");
 
-class RecordingNavigator : public Navigator {
-public:
-    QStringList gone;
-    void go(const QString& l, const QVariant& = {}) override { gone << l; }
-    void push(const QString& l, const QVariant& = {}) override { gone << l; }
-    bool canPop() const override { return false; }
-    void pop() override {}
-    QString currentLocation() const override { return gone.isEmpty() ? QString() : gone.last(); }
-};
+using vok::test::RecordingNavigator;
 
 Json permisos(const QStringList& keys) {
     Json out = Json::array();

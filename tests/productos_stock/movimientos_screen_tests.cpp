@@ -181,7 +181,7 @@ private slots:
         Screen s;
         s.screen->volverButton()->click();
         QCOMPARE(s.f.nav.gone, QStringList({"/productos"}));
-        s.f.nav.poppable = true;
+        s.f.nav.history = true;
         s.screen->volverButton()->click();
         QCOMPARE(s.f.nav.pops, 1);
     }

@@ -12,6 +12,7 @@
 
 #include "services/http_client.h"
 #include "services/productos_service.h"
+#include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "utils/navigator.h"
 #include "widgets/toast_host.h"
@@ -46,17 +47,7 @@ private:
     ToastHost* host_;
 };
 
-class RecordingNavigator : public Navigator {
-public:
-    QStringList gone;
-    bool poppable = false;
-    int pops = 0;
-    void go(const QString& l, const QVariant& = {}) override { gone << l; }
-    void push(const QString& l, const QVariant& = {}) override { gone << l; }
-    bool canPop() const override { return poppable; }
-    void pop() override { ++pops; }
-    QString currentLocation() const override { return gone.isEmpty() ? QString() : gone.last(); }
-};
+using vok::test::RecordingNavigator;
 
 // The fake backend, a products client on it, and a window holding a toast host and a
 // `screen` widget that dialogs are opened over.

@@ -11,6 +11,7 @@
 #include "screens/productos/ventas_producto_screen.h"
 #include "screens/productos/ventas_producto_table_model.h"
 #include "services/productos_service.h"
+#include "support/recording_navigator.h"
 #include "support/test_registry.h"
 #include "utils/navigator.h"
 #include "widgets/pager_bar.h"
@@ -23,17 +24,7 @@ namespace {
 
 const QString kGet = QStringLiteral("GET");
 
-class RecordingNavigator : public Navigator {
-public:
-    QStringList gone;
-    bool history = false;
-    int pops = 0;
-    void go(const QString& l, const QVariant& = {}) override { gone << l; }
-    void push(const QString& l, const QVariant& = {}) override { gone << l; }
-    bool canPop() const override { return history; }
-    void pop() override { ++pops; }
-    QString currentLocation() const override { return gone.isEmpty() ? QString() : gone.last(); }
-};
+using vok::test::RecordingNavigator;
 
 Json ventaRow(int id, const Json& extra = Json::object()) {
     Json v = {{"id", id},

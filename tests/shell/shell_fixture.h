@@ -14,6 +14,7 @@
 #include "services/preferences_store.h"
 #include "services/secret_store.h"
 #include "services/toast_service.h"
+#include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/wait_task.h"
 #include "theme_notifier.h"
@@ -22,15 +23,7 @@
 
 namespace shelltest {
 
-class RecordingNavigator : public Navigator {
-public:
-    QStringList gone;
-    void go(const QString& l, const QVariant& = {}) override { gone << l; }
-    void push(const QString& l, const QVariant& = {}) override { gone << l; }
-    bool canPop() const override { return false; }
-    void pop() override {}
-    QString currentLocation() const override { return gone.isEmpty() ? QString() : gone.last(); }
-};
+using vok::test::RecordingNavigator;
 
 inline Json permisos(const QStringList& keys) {
     Json out = Json::array();
