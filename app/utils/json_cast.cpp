@@ -52,3 +52,10 @@ Json asDynamicList(const Json& value) {
     if (!value.is_array()) return Json::array();
     return normalizeJson(value);
 }
+
+const Json& fieldOrNull(const Json& object, std::string_view key) {
+    static const Json kNull;
+    if (!object.is_object()) return kNull;
+    auto it = object.find(key);
+    return it == object.end() ? kNull : *it;
+}

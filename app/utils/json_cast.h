@@ -3,6 +3,8 @@
 // Coercion of decoded JSON of any shape into string-keyed maps and plain lists, for
 // the services that read loosely shaped replies.
 
+#include <string_view>
+
 #include <QString>
 
 #include "utils/json.h"
@@ -22,3 +24,6 @@ Json asDynamicList(const Json& value);
 // The type name used in coercion errors: "Null", "String", "int", "double", "bool",
 // "List<dynamic>" or "Map<String, dynamic>".
 QString jsonTypeName(const Json& value);
+
+// The value under `key` of an object; JSON null when the value is no object or lacks the key.
+const Json& fieldOrNull(const Json& object, std::string_view key);

@@ -7,17 +7,13 @@
 
 #include "utils/date_format.h"
 #include "utils/formatters.h"
+#include "utils/json_cast.h"
 
 namespace movimientos_producto {
 
 namespace {
 
-const Json& field(const Json& row, const char* key) {
-    static const Json kNull;
-    if (!row.is_object()) return kNull;
-    auto it = row.find(key);
-    return it == row.end() ? kNull : *it;
-}
+const Json& field(const Json& row, const char* key) { return fieldOrNull(row, key); }
 
 QString trimmedText(const Json& row, const char* key) { return textOf(field(row, key)).trimmed(); }
 
@@ -164,12 +160,7 @@ QString orDash(const Json& row, const char* key) {
 
 QString blankDash(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("-") : s.trimmed(); }
 
-const Json& at(const Json& row, const char* key) {
-    static const Json kNull;
-    if (!row.is_object()) return kNull;
-    auto it = row.find(key);
-    return it == row.end() ? kNull : *it;
-}
+const Json& at(const Json& row, const char* key) { return fieldOrNull(row, key); }
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
+#include "utils/json_cast.h"
 
 namespace mp = movimientos_producto;
 
@@ -36,12 +37,7 @@ namespace {
 constexpr int kHeaderNarrowWidth = 700;
 constexpr int kTableMinWidth = 1450;
 
-const Json& at(const Json& row, const char* key) {
-    static const Json kNull;
-    if (!row.is_object()) return kNull;
-    auto it = row.find(key);
-    return it == row.end() ? kNull : *it;
-}
+const Json& at(const Json& row, const char* key) { return fieldOrNull(row, key); }
 
 // Children laid out left to right, wrapping to a new line when the width runs out.
 class FlowLayout : public QLayout {

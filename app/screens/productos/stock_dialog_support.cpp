@@ -6,6 +6,7 @@
 #include "services/http_client.h"
 #include "utils/api_error.h"
 #include "utils/formatters.h"
+#include "utils/json_cast.h"
 
 namespace stock_dialog_support {
 
@@ -16,12 +17,7 @@ QString textOf(const Json& value) {
 }
 
 namespace {
-const Json& at(const Json& row, const char* key) {
-    static const Json kNull;
-    if (!row.is_object()) return kNull;
-    auto it = row.find(key);
-    return it == row.end() ? kNull : *it;
-}
+const Json& at(const Json& row, const char* key) { return fieldOrNull(row, key); }
 }  // namespace
 
 int intFrom(const Json& row, const char* key) {
