@@ -146,18 +146,10 @@ QCoro::Task<void> CrearProductoScreen::guardar() {
     s.saving = true;
     form_->rebuild();
     const FormBody body = construirBodyCrear(s);
-    try {
-        co_await service_.agregarProducto(toMultipart(body));
-        if (!self) co_return;
-        form_->toast(false, QStringLiteral("Producto creado"));
-        form_->state().saving = false;
-        emit saved();
-        volverALista();
-        co_return;
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        form_->toast(true, productoApiErrorText(e, QStringLiteral("Error al crear producto")));
-    }
-    form_->state().saving = false;
-    form_->rebuild();
+    QCoro::Task<Json> request = service_.agregarProducto(toMultipart(body));
+    QCoro::Task<bool> sent = enviarProducto(form_, std::move(request), QStringLiteral("Producto creado"),
+                                            QStringLiteral("Error al crear producto"));
+    if (!co_await std::move(sent) || !self) co_return;
+    emit saved();
+    volverALista();
 }

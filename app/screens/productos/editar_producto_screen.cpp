@@ -126,20 +126,12 @@ QCoro::Task<void> EditarProductoScreen::guardar() {
         form_->toast(true, body.error);
         co_return;
     }
-    try {
-        co_await service_.editarProducto(productoId_, toMultipart(body));
-        if (!self) co_return;
-        form_->toast(false, QStringLiteral("Producto actualizado"));
-        form_->state().saving = false;
-        emit saved();
-        volverALista();
-        co_return;
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        form_->toast(true, productoApiErrorText(e, QStringLiteral("Error al actualizar producto")));
-    }
-    form_->state().saving = false;
-    form_->rebuild();
+    QCoro::Task<Json> request = service_.editarProducto(productoId_, toMultipart(body));
+    QCoro::Task<bool> sent = enviarProducto(form_, std::move(request), QStringLiteral("Producto actualizado"),
+                                            QStringLiteral("Error al actualizar producto"));
+    if (!co_await std::move(sent) || !self) co_return;
+    emit saved();
+    volverALista();
 }
 
 CatalogoImagenesDialog* EditarProductoScreen::catalogoDialog() const { return catalogoDialog_; }

@@ -49,6 +49,23 @@ QCoro::Task<void> seleccionarFoto(ProductoForm* form, ImageService& images, QStr
     }
 }
 
+QCoro::Task<bool> enviarProducto(ProductoForm* form, QCoro::Task<Json> request, QString exito, QString fallo) {
+    QPointer<ProductoForm> alive(form);
+    try {
+        co_await std::move(request);
+        if (!alive) co_return false;
+        form->toast(false, exito);
+        form->state().saving = false;
+        co_return true;
+    } catch (const std::exception& e) {
+        if (!alive) co_return false;
+        form->toast(true, productoApiErrorText(e, fallo));
+    }
+    form->state().saving = false;
+    form->rebuild();
+    co_return false;
+}
+
 QCoro::Task<void> recargarAtributos(ProductoForm* form, ProductosService& service, QString categoriaId,
                                      bool quietWhileLoading) {
     QPointer<ProductoForm> alive(form);

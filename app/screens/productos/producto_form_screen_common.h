@@ -25,6 +25,11 @@ void volverALista();
 // form's toast for the outcome. Nothing happens when the form closes meanwhile.
 QCoro::Task<void> seleccionarFoto(ProductoForm* form, ImageService& images, QString source);
 
+// Sends a save of the form; the form shows the outcome (`exito`, or the server's
+// message after `fallo`) and leaves its saving state on failure. True when the server
+// accepted it and the form still exists.
+QCoro::Task<bool> enviarProducto(ProductoForm* form, QCoro::Task<Json> request, QString exito, QString fallo);
+
 // Reloads the attribute suggestions for a category (the form's own when empty) at the
 // form's branch. Silent on failure: the attribute rows stay as they are. With
 // `quietWhileLoading` a form still loading its product is not redrawn (the load does it).
