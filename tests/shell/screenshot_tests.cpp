@@ -39,7 +39,7 @@ void pushNotifications(NtfyNotificationService& service, int n) {
     QString body;
     for (int i = 0; i < n; ++i)
         body += QString::fromStdString(
-                    Json{{"event", "message"}, {"id", "n" + std::to_string(i)}, {"time", 1700000000}, {"message", "hola"}}
+                    Json{{"event", "message"}, {"id", "n" + std::to_string(i)}, {"time", 1700000000}, {"message", "Nueva venta registrada en Sucursal Centro"}}
                         .dump()) +
                 QStringLiteral("\n");
     service.consumePollResponse(body);
