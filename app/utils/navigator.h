@@ -18,4 +18,7 @@ public:
     // The app-wide navigator, or nullptr before the router is built.
     static Navigator* instance();
     static void setInstance(Navigator* navigator);
+    // One step back through the app-wide navigator, else to `fallback`; nothing
+    // before the router is built.
+    static void back(const QString& fallback);
 };

@@ -27,6 +27,7 @@
 #include "widgets/animated_title.h"
 #include "widgets/material_icons.h"
 #include "widgets/notification_bell.h"
+#include "models/empresas_model.h"
 
 namespace {
 
@@ -115,14 +116,7 @@ LayoutScreen::~LayoutScreen() = default;
 // Company record
 
 Json LayoutScreen::normalizeEmpresaData(const Json& reply) {
-    if (!reply.is_object()) return Json::object();
-    auto inner = [&](const char* key) -> const Json* {
-        auto it = reply.find(key);
-        return it != reply.end() && it->is_object() ? &*it : nullptr;
-    };
-    if (const Json* e = inner("empresa")) return *e;
-    if (const Json* d = inner("data")) return *d;
-    return reply;
+    return reply.is_object() ? empresas_model::unwrapEmpresa(reply) : Json::object();
 }
 
 bool LayoutScreen::empresaBool(const std::optional<Json>& empresa, const std::string& key) {
@@ -135,10 +129,7 @@ bool LayoutScreen::empresaBool(const std::optional<Json>& empresa, const std::st
 }
 
 bool LayoutScreen::esRestaurante(const std::optional<Json>& empresa) {
-    if (!empresa || !empresa->is_object()) return false;
-    auto it = empresa->find("actividad_economica");
-    const QString t = it == empresa->end() ? QString() : textOf(*it);
-    return t.trimmed().toLower() == QLatin1String("restaurante");
+    return empresa && empresas_model::esRestaurante(*empresa);
 }
 
 std::optional<QString> LayoutScreen::logoAddress(const Json& empresa, const QString& baseUrl) {

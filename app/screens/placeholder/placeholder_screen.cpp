@@ -49,12 +49,7 @@ PlaceholderScreen::PlaceholderScreen(const QString& location, const QString& scr
     back->setObjectName(QStringLiteral("placeholderBack"));
     back->setAccessibleName(back->text());
     layout->addWidget(back, 0, Qt::AlignHCenter);
-    connect(back, &QPushButton::clicked, this, [] {
-        auto* navigator = Navigator::instance();
-        if (!navigator) return;
-        if (navigator->canPop()) navigator->pop();
-        else navigator->go(QStringLiteral("/"));
-    });
+    connect(back, &QPushButton::clicked, this, [] { Navigator::back(QStringLiteral("/")); });
 
     layout->addStretch(2);
 }

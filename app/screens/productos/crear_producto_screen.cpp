@@ -7,6 +7,7 @@
 #include "screens/productos/producto_form_notify.h"
 #include "screens/productos/producto_form_screen_common.h"
 #include "services/productos_service.h"
+#include "models/empresas_model.h"
 
 using namespace productos_form;
 
@@ -34,7 +35,7 @@ QCoro::Task<void> CrearProductoScreen::cargarActividadEconomica() {
     try {
         const Json reply = co_await obtenerEmpresa(service_.client());
         if (!self) co_return;
-        form_->state().restaurante = esRestaurante(empresaDeRespuesta(reply));
+        form_->state().restaurante = empresas_model::esRestaurante(empresas_model::unwrapEmpresa(reply));
     } catch (...) {
         if (!self) co_return;
         form_->state().restaurante = false;

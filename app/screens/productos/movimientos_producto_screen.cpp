@@ -228,12 +228,7 @@ void MovimientosProductoScreen::buildUi() {
     topCol->addWidget(headerCard_);
     connect(registrar_, &QPushButton::clicked, this, [this] { registrarAjuste(); });
     connect(refrescar_, &QPushButton::clicked, this, [this] { load(); });
-    connect(volver_, &QPushButton::clicked, this, [] {
-        Navigator* n = Navigator::instance();
-        if (!n) return;
-        if (n->canPop()) n->pop();
-        else n->go(QStringLiteral("/productos"));
-    });
+    connect(volver_, &QPushButton::clicked, this, [] { Navigator::back(QStringLiteral("/productos")); });
 
     // 2. Metrics and the view choice.
     auto* metrics = new QWidget(top);

@@ -1,5 +1,6 @@
 // How a product read from the backend fills the create (copy) and edit forms.
 #include "screens/productos/producto_form_state.h"
+#include "models/empresas_model.h"
 
 namespace productos_form {
 
@@ -60,17 +61,6 @@ QString tipoDe(const Json& p) {
 Json productoDeRespuesta(const Json& reply) {
     if (const Json* p = member(reply, "producto")) return *p;
     return reply;
-}
-
-Json empresaDeRespuesta(const Json& reply) {
-    if (!reply.is_object()) return reply;
-    if (const Json* e = member(reply, "empresa"); e && e->is_object()) return *e;
-    if (const Json* d = member(reply, "data"); d && d->is_object()) return *d;
-    return reply;
-}
-
-bool esRestaurante(const Json& empresa) {
-    return textOf(empresa, "actividad_economica").trimmed().toLower() == QLatin1String("restaurante");
 }
 
 void aplicarTablas(ProductoFormState& s, const Json& tablas, bool incluirIngredientes) {
@@ -147,7 +137,7 @@ QString cargarEdicion(ProductoFormState& s, const Json& reply, const Json& tabla
     if (!p.is_object()) return QStringLiteral("La respuesta del servidor no contiene el producto.");
     if (!member(p, "nombre") || !member(p, "precio"))
         return QStringLiteral("La respuesta del servidor no trae el producto completo (nombre o precio).");
-    const Json empresa = empresaDeRespuesta(empresaReply);
+    const Json& empresa = empresas_model::unwrapEmpresa(empresaReply);
 
     s.stocksPorSucursal = listOf(reply, "stocks_por_sucursal");
     s.catalogoImagenes = member(p, "catalogo_imagenes") ? listOf(p, "catalogo_imagenes") : listOf(p, "catalogoImagenes");
@@ -174,7 +164,7 @@ QString cargarEdicion(ProductoFormState& s, const Json& reply, const Json& tabla
     s.sinLimite = strictBool(member(p, "sin_limite")) || textOf(p, "existencias") == QLatin1String("-1") ||
                   s.tipo == QLatin1String("Servicio");
     s.producible = strictBool(member(p, "producible")) && !s.sinLimite;
-    s.restaurante = esRestaurante(empresa);
+    s.restaurante = empresas_model::esRestaurante(empresa);
     if (s.sinLimite) {
         s.existencias.clear();
     } else {

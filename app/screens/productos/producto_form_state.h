@@ -138,9 +138,6 @@ std::optional<int> siguienteIngredienteDisponible(const ProductoFormState& s);
 
 // The product map of a GET "/productos/:id" reply: `producto` when present, else the reply.
 Json productoDeRespuesta(const Json& reply);
-// The company map: `empresa`, else `data`, else the reply.
-Json empresaDeRespuesta(const Json& reply);
-bool esRestaurante(const Json& empresa);
 
 // Stores the lookup lists; `incluirIngredientes` false keeps the current ingredient list.
 void aplicarTablas(ProductoFormState& s, const Json& tablas, bool incluirIngredientes);

@@ -35,6 +35,7 @@
 #include "widgets/history_dialog.h"
 #include "widgets/pager_bar.h"
 #include "widgets/busy_indicator.h"
+#include "models/empresas_model.h"
 
 namespace pd = productos_display;
 
@@ -192,14 +193,7 @@ QCoro::Task<void> ProductosScreen::cargarActividadEconomica() {
     try {
         const Json reply = co_await empresa_->obtenerEmpresa();
         if (!self) co_return;
-        QString actividad;
-        if (reply.is_object()) {
-            const Json* rec = &reply;
-            if (reply.contains("empresa") && reply["empresa"].is_object()) rec = &reply["empresa"];
-            else if (reply.contains("data") && reply["data"].is_object()) rec = &reply["data"];
-            if (rec->contains("actividad_economica")) actividad = idText((*rec)["actividad_economica"]);
-        }
-        const bool esRestaurante = actividad.trimmed().toLower() == QLatin1String("restaurante");
+        const bool esRestaurante = empresas_model::esRestaurante(empresas_model::unwrapEmpresa(reply));
         if (esRestaurante != state_.esRestaurante) {
             state_.esRestaurante = esRestaurante;
             model_->setRows(state_.rows);  // "Producir" depends on it

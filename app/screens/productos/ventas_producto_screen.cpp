@@ -137,12 +137,7 @@ void VentasProductoScreen::verFactura(long long ventaId) {
     if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/ventas/factura/") + QString::number(ventaId));
 }
 
-void VentasProductoScreen::volver() {
-    Navigator* n = Navigator::instance();
-    if (!n) return;
-    if (n->canPop()) n->pop();
-    else n->go(QStringLiteral("/productos"));
-}
+void VentasProductoScreen::volver() { Navigator::back(QStringLiteral("/productos")); }
 
 // --- view -----------------------------------------------------------------------------
 

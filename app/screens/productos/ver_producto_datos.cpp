@@ -5,6 +5,7 @@
 #include "router/route_location.h"
 #include "screens/productos/producto_form_state.h"
 #include "utils/formatters.h"
+#include "models/empresas_model.h"
 
 namespace ver_producto {
 
@@ -69,9 +70,7 @@ std::optional<QString> fotoProducto(const QString& baseUrl, const Json& producto
 
 std::optional<Json> extractEmpresaMap(const Json& reply) {
     if (!reply.is_object()) return std::nullopt;
-    if (const Json* e = member(reply, "empresa"); e && e->is_object()) return *e;
-    if (const Json* d = member(reply, "data"); d && d->is_object()) return *d;
-    return reply;
+    return empresas_model::unwrapEmpresa(reply);
 }
 
 QString logoUrl(const QString& baseUrl, const Json& empresa) {
