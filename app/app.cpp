@@ -6,8 +6,8 @@
 
 #include "router/route_table.h"
 #include "router/router.h"
-#include "services/api_client.h"
-#include "services/http_client.h"
+#include "core/api_client.h"
+#include "core/http_client.h"
 #include "services/ventas_service.h"
 #include "vok/build_settings.h"
 

@@ -2,7 +2,7 @@
 
 #include "app.h"
 #include "router/auth_session_view.h"
-#include "services/auth_service.h"
+#include "core/auth_service.h"
 
 namespace vok {
 

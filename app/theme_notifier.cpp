@@ -5,8 +5,8 @@
 #include <QApplication>
 
 #include "services/colores_service.h"
-#include "services/http_client.h"
-#include "services/preferences_store.h"
+#include "core/http_client.h"
+#include "core/preferences_store.h"
 #include "utils/theme_style.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 
 #include "bench_data.h"
-#include "services/export_service.h"
+#include "documents/export_service.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "bench_data.h"
-#include "screens/productos/productos_screen.h"
-#include "screens/productos/productos_table_model.h"
-#include "services/auth_service.h"
-#include "services/http_client.h"
-#include "services/secret_store.h"
+#include "screens/productos/lista/productos_screen.h"
+#include "screens/productos/lista/productos_table_model.h"
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "core/secret_store.h"
 #include "support/backend/fake_backend.h"
 
 namespace {

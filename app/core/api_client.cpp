@@ -1,9 +1,9 @@
-#include "services/api_client.h"
+#include "core/api_client.h"
 
-#include "services/auth_interceptor.h"
-#include "services/auth_service.h"
-#include "services/http_client.h"
-#include "services/tls_helper_io.h"
+#include "core/auth_interceptor.h"
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "core/tls_helper_io.h"
 #include "vok/build_settings.h"
 
 namespace {

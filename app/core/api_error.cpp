@@ -1,6 +1,6 @@
-#include "utils/api_error.h"
+#include "core/api_error.h"
 
-#include "services/http_client.h"
+#include "core/http_client.h"
 
 namespace {
 

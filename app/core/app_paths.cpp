@@ -1,4 +1,4 @@
-#include "utils/app_paths.h"
+#include "core/app_paths.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
-#include "services/auth_interceptor.h"
+#include "core/auth_interceptor.h"
 
-#include "services/auth_service.h"
+#include "core/auth_service.h"
 
 namespace {
 int effectivePort(const QUrl& url) {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "services/http_client.h"
+#include "core/http_client.h"
 
 class AuthService;
 

@@ -1,8 +1,8 @@
-#include "services/auth_service.h"
+#include "core/auth_service.h"
 
-#include "services/http_client.h"
-#include "services/preferences_store.h"
-#include "services/secret_store.h"
+#include "core/http_client.h"
+#include "core/preferences_store.h"
+#include "core/secret_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utils/date_format.h"
+#include "core/date_format.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "utils/formatters.h"
+#include "core/formatters.h"
 
 #include <cmath>
 

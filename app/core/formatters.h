@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 class Formatters {
 public:

@@ -1,4 +1,4 @@
-#include "services/http_client.h"
+#include "core/http_client.h"
 
 #include <map>
 

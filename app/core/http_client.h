@@ -19,7 +19,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 class QNetworkAccessManager;
 

@@ -1,4 +1,4 @@
-#include "utils/json_cast.h"
+#include "core/json_cast.h"
 
 #include <stdexcept>
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 // The same value with every object, at any depth, rebuilt as a new object with text
 // keys; lists are rebuilt element by element; scalars are returned as they are.

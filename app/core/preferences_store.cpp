@@ -1,4 +1,4 @@
-#include "services/preferences_store.h"
+#include "core/preferences_store.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "services/secret_store.h"
+#include "core/secret_store.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,10 +1,10 @@
-#include "services/tls_helper_io.h"
+#include "core/tls_helper_io.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSslCertificate>
 
-#include "services/http_client.h"
+#include "core/http_client.h"
 
 namespace {
 struct TrustState {

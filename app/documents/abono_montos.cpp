@@ -1,4 +1,4 @@
-#include "screens/ventas/abono_montos.h"
+#include "documents/abono_montos.h"
 
 #include <cmath>
 #include <optional>

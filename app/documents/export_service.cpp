@@ -1,4 +1,4 @@
-#include "services/export_service.h"
+#include "documents/export_service.h"
 
 #include <algorithm>
 #include <stdexcept>

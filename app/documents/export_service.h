@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 // Writes lists that a screen already fetched into CSV and XLSX files in the user's
 // Downloads folder (the temporary folder when there is none). Every operation gives

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace cai_model {
 

@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace compras_model {
 

@@ -9,7 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace dashboard_model {
 

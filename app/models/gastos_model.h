@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "models/clientes_model.h"
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace gastos_model {
 

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 // One entry of a record's audit trail (sales, products, customer balances), as the
 // backend's "/history" endpoints send it.

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace impuesto_model {
 

@@ -13,7 +13,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 // A record could not be read from the JSON it was given. The message is Spanish and
 // names the record and the key, so a screen can show it after its own prefix.

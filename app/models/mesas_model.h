@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace mesas_model {
 

@@ -12,7 +12,7 @@
 #include "models/impuesto_model.h"
 #include "models/marcas_model.h"
 #include "models/sucursales_model.h"
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace productos_model {
 

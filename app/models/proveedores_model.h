@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace proveedores_model {
 

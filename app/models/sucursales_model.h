@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace sucursales_model {
 

@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace ventas_model {
 

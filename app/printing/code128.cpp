@@ -1,4 +1,4 @@
-#include "utils/code128.h"
+#include "printing/code128.h"
 
 #include <algorithm>
 #include <memory>

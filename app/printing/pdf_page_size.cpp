@@ -1,4 +1,4 @@
-#include "utils/pdf_page_size.h"
+#include "printing/pdf_page_size.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "utils/pdf_print.h"
+#include "printing/pdf_print.h"
 
 #include <cmath>
 

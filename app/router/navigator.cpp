@@ -1,4 +1,4 @@
-#include "utils/navigator.h"
+#include "router/navigator.h"
 
 namespace {
 Navigator* g_navigator = nullptr;

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "router/pos_route_data.h"
-#include "services/api_client.h"
-#include "services/http_client.h"
+#include "core/api_client.h"
+#include "core/http_client.h"
 #include "screens/placeholder/placeholder_screen.h"
 #include "widgets/layout_screen.h"
 

@@ -1,7 +1,7 @@
 #include "router/route_table.h"
 
 #include "router/session_view.h"
-#include "services/preferences_store.h"
+#include "core/preferences_store.h"
 
 std::vector<RouteDef> buildRouteTable() {
     std::vector<RouteDef> table;

@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "router/route.h"
-#include "utils/navigator.h"
+#include "router/navigator.h"
 
 class QStackedWidget;
 class QWidget;

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "utils/navigator.h"
+#include "router/navigator.h"
 
 RouterErrorPage::RouterErrorPage(Kind kind, const QString& location, const QString& detail,
                                  QWidget* parent)

@@ -1,7 +1,7 @@
 #include "services/colores_service.h"
 
-#include "services/http_client.h"
-#include "utils/json_cast.h"
+#include "core/http_client.h"
+#include "core/json_cast.h"
 
 QCoro::Task<Json> ColoresService::obtenerColores() {
     QueryItems query;

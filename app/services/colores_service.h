@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 class HttpClient;
 

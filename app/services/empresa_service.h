@@ -2,8 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "services/http_client.h"
-#include "utils/json.h"
+#include "core/http_client.h"
+#include "core/json.h"
 
 // Client of the company record ("/empresa"). Holds only the session client it was
 // created with; the caller owns both.

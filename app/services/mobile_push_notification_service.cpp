@@ -1,6 +1,6 @@
 #include "services/mobile_push_notification_service.h"
 
-#include "services/auth_service.h"
+#include "core/auth_service.h"
 
 MobilePushNotificationService::MobilePushNotificationService(AuthService& session, bool hasMessaging, QObject* parent)
     : QObject(parent), session_(&session), hasMessaging_(hasMessaging) {}

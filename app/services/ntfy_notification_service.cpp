@@ -6,10 +6,10 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "services/api_client.h"
-#include "services/auth_service.h"
-#include "services/http_client.h"
-#include "services/toast_service.h"
+#include "core/api_client.h"
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "core/toast_service.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "models/history_entry.h"
-#include "services/http_client.h"
-#include "utils/json.h"
+#include "core/http_client.h"
+#include "core/json.h"
 
 // Client of the backend's product resource. Holds only its HTTP client (which adds the
 // API prefix, the token and the tenant) and hands decoded replies back in one fixed

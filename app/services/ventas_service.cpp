@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "utils/json_cast.h"
+#include "core/json_cast.h"
 
 namespace {
 

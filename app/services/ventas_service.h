@@ -8,8 +8,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "models/history_entry.h"
-#include "services/http_client.h"
-#include "utils/json.h"
+#include "core/http_client.h"
+#include "core/json.h"
 
 // Optional filters of the sales list. Empty texts are left out of the query, except
 // that `tipoSaldo` defaults to "all" and is sent unless set to empty.

@@ -1,4 +1,4 @@
-#include "services/image_service.h"
+#include "utils/image_service.h"
 
 #include <cmath>
 #include <cstring>

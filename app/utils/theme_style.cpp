@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 
 #include "theme_notifier.h"
-#include "utils/app_paths.h"
+#include "core/app_paths.h"
 
 namespace {
 

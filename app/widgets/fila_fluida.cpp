@@ -1,4 +1,4 @@
-#include "screens/ventas/fila_fluida.h"
+#include "widgets/fila_fluida.h"
 
 #include <QWidget>
 

@@ -15,7 +15,7 @@
 
 #include "widgets/dialog_end_relay.h"
 
-#include "utils/date_format.h"
+#include "core/date_format.h"
 
 namespace {
 

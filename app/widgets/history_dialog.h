@@ -10,7 +10,7 @@
 #include "widgets/ending_dialog.h"
 
 #include "models/history_entry.h"
-#include "utils/json.h"
+#include "core/json.h"
 
 class QStackedWidget;
 class QLabel;

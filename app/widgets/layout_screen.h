@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 #include "widgets/drawer_menu.h"
 
 class AuthService;

@@ -14,9 +14,9 @@
 #include <qcoro/qcorosignal.h>
 
 #include "app_services.h"
-#include "services/auth_service.h"
+#include "core/auth_service.h"
 #include "services/ntfy_notification_service.h"
-#include "services/toast_service.h"
+#include "core/toast_service.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/dialog_end_relay.h"

@@ -1,4 +1,4 @@
-#include "services/toast_service.h"
+#include "core/toast_service.h"
 
 #include "widgets/toast_host.h"
 

@@ -5,11 +5,11 @@
 
 #include <stdexcept>
 
-#include "services/auth_service.h"
-#include "services/http_client.h"
-#include "services/toast_service.h"
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "core/toast_service.h"
 #include "support/test_registry.h"
-#include "utils/api_error.h"
+#include "core/api_error.h"
 #include "widgets/toast_host.h"
 
 class ApiErrorMessageTest : public QObject {

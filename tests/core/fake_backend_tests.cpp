@@ -6,7 +6,7 @@
 
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
-#include "utils/json.h"
+#include "core/json.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "services/http_client.h"
+#include "core/http_client.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"

@@ -1,13 +1,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "services/api_client.h"
-#include "services/auth_service.h"
+#include "core/api_client.h"
+#include "core/auth_service.h"
 #include "services/mobile_push_notification_service.h"
 #include "services/ntfy_notification_service.h"
-#include "services/preferences_store.h"
-#include "services/secret_store.h"
-#include "services/toast_service.h"
+#include "core/preferences_store.h"
+#include "core/secret_store.h"
+#include "core/toast_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"

@@ -3,12 +3,12 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "services/api_client.h"
-#include "services/auth_interceptor.h"
-#include "services/auth_service.h"
-#include "services/http_client.h"
-#include "services/preferences_store.h"
-#include "services/secret_store.h"
+#include "core/api_client.h"
+#include "core/auth_interceptor.h"
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "core/preferences_store.h"
+#include "core/secret_store.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "support/test_registry.h"
-#include "utils/date_format.h"
-#include "utils/formatters.h"
-#include "utils/json_cast.h"
+#include "core/date_format.h"
+#include "core/formatters.h"
+#include "core/json_cast.h"
 
 class JsonCastTest : public QObject {
     Q_OBJECT

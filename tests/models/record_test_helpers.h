@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "models/json_readers.h"
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace record_tests {
 

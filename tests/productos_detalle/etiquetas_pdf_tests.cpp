@@ -5,11 +5,11 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/productos/etiquetas_pdf.h"
+#include "screens/productos/detalle/etiquetas_pdf.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
-#include "utils/code128.h"
+#include "printing/code128.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;

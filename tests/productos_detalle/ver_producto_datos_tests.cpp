@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "router/route_location.h"
-#include "screens/productos/ver_producto_datos.h"
+#include "screens/productos/detalle/ver_producto_datos.h"
 #include "support/test_registry.h"
 
 namespace {

@@ -12,17 +12,17 @@
 
 #include "engine/plugin_registry.h"
 #include "router/route_location.h"
-#include "screens/productos/stock_dialog_openers.h"
-#include "screens/productos/ver_producto_screen.h"
-#include "services/api_client.h"
+#include "screens/productos/stock/stock_dialog_openers.h"
+#include "screens/productos/detalle/ver_producto_screen.h"
+#include "core/api_client.h"
 #include "services/empresa_service.h"
-#include "services/http_client.h"
+#include "core/http_client.h"
 #include "services/productos_service.h"
 #include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
-#include "utils/navigator.h"
+#include "router/navigator.h"
 #include "widgets/toast_host.h"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)

@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "engine/plugin_registry.h"
-#include "services/image_service.h"
+#include "utils/image_service.h"
 #include "support/test_registry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "screens/productos/producto_form_state.h"
+#include "screens/productos/formulario/producto_form_state.h"
 #include "support/test_registry.h"
 
 using namespace productos_form;

@@ -11,18 +11,18 @@
 #include <QToolButton>
 
 #include "engine/plugin_registry.h"
-#include "screens/productos/catalogo_imagenes_dialog.h"
-#include "screens/productos/crear_producto_screen.h"
-#include "screens/productos/editar_producto_screen.h"
-#include "screens/productos/producto_atributos_editor.h"
-#include "screens/productos/producto_form.h"
-#include "screens/productos/producto_form_notify.h"
-#include "services/http_client.h"
+#include "screens/productos/formulario/catalogo_imagenes_dialog.h"
+#include "screens/productos/formulario/crear_producto_screen.h"
+#include "screens/productos/formulario/editar_producto_screen.h"
+#include "screens/productos/formulario/producto_atributos_editor.h"
+#include "screens/productos/formulario/producto_form.h"
+#include "screens/productos/formulario/producto_form_notify.h"
+#include "core/http_client.h"
 #include "services/productos_service.h"
 #include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
-#include "utils/navigator.h"
+#include "router/navigator.h"
 #include "producto_screens_fixture.h"
 
 using vok::test::FakeBackend;

@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "services/export_service.h"
+#include "documents/export_service.h"
 #include "support/test_registry.h"
 #include "xlsx_reader.h"
 

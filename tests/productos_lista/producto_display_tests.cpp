@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "screens/productos/producto_card.h"
-#include "screens/productos/producto_display.h"
+#include "screens/productos/lista/producto_card.h"
+#include "screens/productos/lista/producto_display.h"
 #include "support/test_registry.h"
 
 class ProductoDisplayTest : public QObject {

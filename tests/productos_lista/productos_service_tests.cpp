@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "services/http_client.h"
+#include "core/http_client.h"
 #include "services/productos_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/service_fixture.h"

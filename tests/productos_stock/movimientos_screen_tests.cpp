@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "screens/productos/movimientos_producto_model.h"
-#include "screens/productos/movimientos_producto_screen.h"
-#include "screens/productos/product_stock_adjust_dialog.h"
+#include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/productos/stock/movimientos_producto_screen.h"
+#include "screens/productos/stock/product_stock_adjust_dialog.h"
 #include "support/test_registry.h"
 #include "stock_test_support.h"
 

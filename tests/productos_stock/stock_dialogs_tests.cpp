@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "screens/productos/produce_product_dialog.h"
-#include "screens/productos/product_stock_adjust_dialog.h"
-#include "screens/productos/stock_dialog_openers.h"
-#include "screens/productos/transfer_stock_dialog.h"
+#include "screens/productos/stock/produce_product_dialog.h"
+#include "screens/productos/stock/product_stock_adjust_dialog.h"
+#include "screens/productos/stock/stock_dialog_openers.h"
+#include "screens/productos/stock/transfer_stock_dialog.h"
 #include "support/test_registry.h"
 #include "stock_test_support.h"
 

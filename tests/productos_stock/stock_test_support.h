@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "services/http_client.h"
+#include "core/http_client.h"
 #include "services/productos_service.h"
 #include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
-#include "utils/navigator.h"
+#include "router/navigator.h"
 #include "widgets/toast_host.h"
 
 Q_DECLARE_METATYPE(Json)

@@ -16,7 +16,7 @@
 #include "engine/plugin_registry.h"
 #include "screens/ventas/abonar_venta_dialog.h"
 #include "screens/ventas/agregar_pago_dialog.h"
-#include "services/http_client.h"
+#include "core/http_client.h"
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
 #include "widgets/toast_host.h"

@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "abonar_fixture.h"
-#include "screens/ventas/abono_montos.h"
+#include "documents/abono_montos.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
 

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "abonar_fixture.h"
-#include "screens/productos/ventas_producto_screen.h"
-#include "screens/productos/ventas_producto_table_model.h"
+#include "screens/productos/ventas/ventas_producto_screen.h"
+#include "screens/productos/ventas/ventas_producto_table_model.h"
 #include "services/productos_service.h"
 #include "support/recording_navigator.h"
 #include "support/test_registry.h"
-#include "utils/navigator.h"
+#include "router/navigator.h"
 #include "widgets/pager_bar.h"
 
 using abono_test::agregar;

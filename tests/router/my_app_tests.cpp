@@ -3,7 +3,7 @@
 #include "app.h"
 #include "router/router.h"
 #include "router/session_view.h"
-#include "services/preferences_store.h"
+#include "core/preferences_store.h"
 #include "router/route_table.h"
 #include "support/test_registry.h"
 

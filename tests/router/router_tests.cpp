@@ -12,7 +12,7 @@
 #include "router/router_error_page.h"
 #include "router/session_view.h"
 #include "screens/placeholder/placeholder_screen.h"
-#include "services/preferences_store.h"
+#include "core/preferences_store.h"
 #include "router/fake_session.h"
 #include "support/test_registry.h"
 

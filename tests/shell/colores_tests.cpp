@@ -3,11 +3,11 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "services/api_client.h"
-#include "services/auth_service.h"
+#include "core/api_client.h"
+#include "core/auth_service.h"
 #include "services/colores_service.h"
-#include "services/http_client.h"
-#include "services/preferences_store.h"
+#include "core/http_client.h"
+#include "core/preferences_store.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"

@@ -8,17 +8,17 @@
 #include <QWidget>
 
 #include "app_services.h"
-#include "services/api_client.h"
-#include "services/auth_service.h"
+#include "core/api_client.h"
+#include "core/auth_service.h"
 #include "services/ntfy_notification_service.h"
-#include "services/preferences_store.h"
-#include "services/secret_store.h"
-#include "services/toast_service.h"
+#include "core/preferences_store.h"
+#include "core/secret_store.h"
+#include "core/toast_service.h"
 #include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/wait_task.h"
 #include "theme_notifier.h"
-#include "utils/navigator.h"
+#include "router/navigator.h"
 #include "widgets/toast_host.h"
 
 namespace shelltest {

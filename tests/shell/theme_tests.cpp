@@ -1,7 +1,7 @@
 #include <QFontDatabase>
 #include <QTest>
 
-#include "services/preferences_store.h"
+#include "core/preferences_store.h"
 #include "support/test_registry.h"
 #include "theme_notifier.h"
 #include "utils/theme_style.h"

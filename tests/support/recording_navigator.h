@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "utils/navigator.h"
+#include "router/navigator.h"
 
 namespace vok::test {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "services/http_client.h"
+#include "core/http_client.h"
 #include "support/backend/fake_backend.h"
 
 namespace vok::test {

@@ -2,8 +2,8 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "services/auth_service.h"
-#include "services/http_client.h"
+#include "core/auth_service.h"
+#include "core/http_client.h"
 
 std::shared_ptr<LoginAttempt> LoginAttempt::make(AuthService& session, int timeoutMs) {
     std::shared_ptr<LoginAttempt> attempt(new LoginAttempt(session, timeoutMs));

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "utils/navigator.h"
+#include "router/navigator.h"
 
 PlaceholderScreen::PlaceholderScreen(const QString& location, const QString& screenName,
                                      QList<Argument> arguments, QWidget* parent)

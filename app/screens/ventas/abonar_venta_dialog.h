@@ -11,7 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "models/pagos_model.h"
-#include "utils/json.h"
+#include "core/json.h"
 #include "widgets/ending_dialog.h"
 
 class AgregarPagoDialog;

@@ -14,9 +14,9 @@
 
 #include "engine/plugin_registry.h"
 #include "models/json_readers.h"
-#include "screens/ventas/abono_montos.h"
+#include "documents/abono_montos.h"
 #include "widgets/dialog_end_relay.h"
-#include "services/toast_service.h"
+#include "core/toast_service.h"
 #include "widgets/material_icons.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QUrlQuery>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace vok::test {
 

@@ -1,4 +1,4 @@
-#include "screens/productos/etiquetas_pdf.h"
+#include "screens/productos/detalle/etiquetas_pdf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
-#include "services/http_client.h"
-#include "utils/pdf_page_size.h"
+#include "core/http_client.h"
+#include "printing/pdf_page_size.h"
 
 namespace etiquetas {
 

@@ -16,8 +16,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/code128.h"
-#include "utils/json.h"
+#include "printing/code128.h"
+#include "core/json.h"
 
 namespace etiquetas {
 

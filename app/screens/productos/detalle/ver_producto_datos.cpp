@@ -1,10 +1,10 @@
-#include "screens/productos/ver_producto_datos.h"
+#include "screens/productos/detalle/ver_producto_datos.h"
 
 #include <QStringList>
 
 #include "router/route_location.h"
-#include "screens/productos/producto_form_state.h"
-#include "utils/formatters.h"
+#include "screens/productos/formulario/producto_form_state.h"
+#include "core/formatters.h"
 #include "models/empresas_model.h"
 
 namespace ver_producto {

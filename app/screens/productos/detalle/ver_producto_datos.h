@@ -10,7 +10,7 @@
 #include <QPair>
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace ver_producto {
 

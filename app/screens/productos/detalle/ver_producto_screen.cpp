@@ -1,4 +1,4 @@
-#include "screens/productos/ver_producto_screen.h"
+#include "screens/productos/detalle/ver_producto_screen.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,17 +22,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "screens/productos/etiquetas_pdf.h"
-#include "screens/productos/stock_dialog_openers.h"
-#include "screens/productos/ver_producto_datos.h"
-#include "services/api_client.h"
+#include "screens/productos/detalle/etiquetas_pdf.h"
+#include "screens/productos/stock/stock_dialog_openers.h"
+#include "screens/productos/detalle/ver_producto_datos.h"
+#include "core/api_client.h"
 #include "services/empresa_service.h"
-#include "services/http_client.h"
+#include "core/http_client.h"
 #include "services/productos_service.h"
-#include "services/toast_service.h"
-#include "utils/api_error.h"
-#include "utils/navigator.h"
-#include "utils/pdf_print.h"
+#include "core/toast_service.h"
+#include "core/api_error.h"
+#include "router/navigator.h"
+#include "printing/pdf_print.h"
 #include "widgets/material_icons.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 class EmpresaService;
 class ProductosService;

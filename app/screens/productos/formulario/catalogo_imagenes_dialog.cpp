@@ -1,4 +1,4 @@
-#include "screens/productos/catalogo_imagenes_dialog.h"
+#include "screens/productos/formulario/catalogo_imagenes_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -16,11 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "screens/productos/producto_form.h"
-#include "screens/productos/producto_form_notify.h"
-#include "services/api_client.h"
-#include "services/http_client.h"
-#include "services/image_service.h"
+#include "screens/productos/formulario/producto_form.h"
+#include "screens/productos/formulario/producto_form_notify.h"
+#include "core/api_client.h"
+#include "core/http_client.h"
+#include "utils/image_service.h"
 #include "services/productos_service.h"
 #include "widgets/material_icons.h"
 

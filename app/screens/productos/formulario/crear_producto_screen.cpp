@@ -1,11 +1,11 @@
-#include "screens/productos/crear_producto_screen.h"
+#include "screens/productos/formulario/crear_producto_screen.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "screens/productos/producto_form.h"
-#include "screens/productos/producto_form_notify.h"
-#include "screens/productos/producto_form_screen_common.h"
+#include "screens/productos/formulario/producto_form.h"
+#include "screens/productos/formulario/producto_form_notify.h"
+#include "screens/productos/formulario/producto_form_screen_common.h"
 #include "services/productos_service.h"
 #include "models/empresas_model.h"
 

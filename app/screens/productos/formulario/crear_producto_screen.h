@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "services/image_service.h"
+#include "utils/image_service.h"
 
 class ProductoForm;
 class ProductosService;

@@ -1,12 +1,12 @@
-#include "screens/productos/editar_producto_screen.h"
+#include "screens/productos/formulario/editar_producto_screen.h"
 
 #include <QVBoxLayout>
 
-#include "screens/productos/catalogo_imagenes_dialog.h"
-#include "screens/productos/producto_form.h"
-#include "screens/productos/producto_form_notify.h"
-#include "screens/productos/producto_form_screen_common.h"
-#include "services/api_client.h"
+#include "screens/productos/formulario/catalogo_imagenes_dialog.h"
+#include "screens/productos/formulario/producto_form.h"
+#include "screens/productos/formulario/producto_form_notify.h"
+#include "screens/productos/formulario/producto_form_screen_common.h"
+#include "core/api_client.h"
 #include "services/productos_service.h"
 
 using namespace productos_form;

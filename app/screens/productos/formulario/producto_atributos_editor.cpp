@@ -1,4 +1,4 @@
-#include "screens/productos/producto_atributos_editor.h"
+#include "screens/productos/formulario/producto_atributos_editor.h"
 
 #include <QBoxLayout>
 #include <QFrame>

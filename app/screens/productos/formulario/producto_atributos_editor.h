@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "screens/productos/producto_form_state.h"
+#include "screens/productos/formulario/producto_form_state.h"
 #include "widgets/searchable_select_field.h"
 
 class QBoxLayout;

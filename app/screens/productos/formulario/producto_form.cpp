@@ -1,4 +1,4 @@
-#include "screens/productos/producto_form.h"
+#include "screens/productos/formulario/producto_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "screens/productos/producto_atributos_editor.h"
-#include "screens/productos/producto_form_notify.h"
+#include "screens/productos/formulario/producto_atributos_editor.h"
+#include "screens/productos/formulario/producto_form_notify.h"
 #include "widgets/material_icons.h"
 #include "widgets/searchable_select_field.h"
 #include "widgets/busy_indicator.h"

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "screens/productos/producto_atributos_editor.h"
-#include "screens/productos/producto_form_state.h"
+#include "screens/productos/formulario/producto_atributos_editor.h"
+#include "screens/productos/formulario/producto_form_state.h"
 #include "widgets/searchable_select_field.h"
 
 class QCheckBox;

@@ -1,5 +1,5 @@
 // How a product read from the backend fills the create (copy) and edit forms.
-#include "screens/productos/producto_form_state.h"
+#include "screens/productos/formulario/producto_form_state.h"
 #include "models/empresas_model.h"
 
 namespace productos_form {

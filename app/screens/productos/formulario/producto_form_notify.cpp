@@ -1,12 +1,12 @@
-#include "screens/productos/producto_form_notify.h"
+#include "screens/productos/formulario/producto_form_notify.h"
 
 #include <QWidget>
 
-#include "services/http_client.h"
-#include "services/image_service.h"
-#include "services/toast_service.h"
-#include "utils/api_error.h"
-#include "screens/productos/producto_form_state.h"
+#include "core/http_client.h"
+#include "utils/image_service.h"
+#include "core/toast_service.h"
+#include "core/api_error.h"
+#include "screens/productos/formulario/producto_form_state.h"
 
 ProductoFormToasts& ProductoFormToasts::instance() {
     static ProductoFormToasts toasts;

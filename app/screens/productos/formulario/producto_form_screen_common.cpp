@@ -1,13 +1,13 @@
-#include "screens/productos/producto_form_screen_common.h"
+#include "screens/productos/formulario/producto_form_screen_common.h"
 
 #include <QPointer>
 
-#include "screens/productos/producto_form.h"
-#include "screens/productos/producto_form_notify.h"
+#include "screens/productos/formulario/producto_form.h"
+#include "screens/productos/formulario/producto_form_notify.h"
 #include "services/empresa_service.h"
-#include "services/image_service.h"
+#include "utils/image_service.h"
 #include "services/productos_service.h"
-#include "utils/navigator.h"
+#include "router/navigator.h"
 
 namespace productos_form {
 

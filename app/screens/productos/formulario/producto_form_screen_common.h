@@ -7,8 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/productos/producto_form_state.h"
-#include "services/http_client.h"
+#include "screens/productos/formulario/producto_form_state.h"
+#include "core/http_client.h"
 
 class ImageService;
 class ProductoForm;

@@ -1,4 +1,4 @@
-#include "screens/productos/producto_form_state.h"
+#include "screens/productos/formulario/producto_form_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "services/image_service.h"
-#include "utils/json.h"
+#include "utils/image_service.h"
+#include "core/json.h"
 
 namespace productos_form {
 

@@ -1,4 +1,4 @@
-#include "screens/productos/exportar_productos_dialog.h"
+#include "screens/productos/lista/exportar_productos_dialog.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "engine/plugin_registry.h"
-#include "services/export_service.h"
+#include "documents/export_service.h"
 #include "services/productos_service.h"
-#include "services/toast_service.h"
-#include "utils/api_error.h"
+#include "core/toast_service.h"
+#include "core/api_error.h"
 
 ExportProductosDialog::ExportProductosDialog(QWidget* screen, ProductosService& service, QString busqueda,
                                              QString categoria, QString marca, QString sucursal)

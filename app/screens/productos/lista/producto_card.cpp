@@ -1,4 +1,4 @@
-#include "screens/productos/producto_card.h"
+#include "screens/productos/lista/producto_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "utils/formatters.h"
+#include "core/formatters.h"
 
 namespace pd = productos_display;
 

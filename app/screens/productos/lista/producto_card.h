@@ -5,8 +5,8 @@
 #include <QPair>
 #include <QString>
 
-#include "screens/productos/producto_display.h"
-#include "utils/json.h"
+#include "screens/productos/lista/producto_display.h"
+#include "core/json.h"
 
 class QLabel;
 class QToolButton;

@@ -1,6 +1,6 @@
-#include "screens/productos/producto_display.h"
+#include "screens/productos/lista/producto_display.h"
 
-#include "utils/formatters.h"
+#include "core/formatters.h"
 
 namespace productos_display {
 

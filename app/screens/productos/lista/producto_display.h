@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 // What the product list shows of one product record, shared by its table and cards.
 namespace productos_display {

@@ -1,4 +1,4 @@
-#include "screens/productos/productos_screen.h"
+#include "screens/productos/lista/productos_screen.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,19 +18,19 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "screens/productos/exportar_productos_dialog.h"
-#include "screens/productos/producto_card.h"
-#include "screens/productos/producto_display.h"
-#include "screens/productos/productos_table_model.h"
-#include "screens/productos/proyeccion_ganancias_dialog.h"
-#include "screens/productos/stock_dialog_openers.h"
-#include "services/auth_service.h"
+#include "screens/productos/lista/exportar_productos_dialog.h"
+#include "screens/productos/lista/producto_card.h"
+#include "screens/productos/lista/producto_display.h"
+#include "screens/productos/lista/productos_table_model.h"
+#include "screens/productos/lista/proyeccion_ganancias_dialog.h"
+#include "screens/productos/stock/stock_dialog_openers.h"
+#include "core/auth_service.h"
 #include "services/empresa_service.h"
-#include "services/http_client.h"
+#include "core/http_client.h"
 #include "services/productos_service.h"
-#include "services/toast_service.h"
-#include "utils/api_error.h"
-#include "utils/navigator.h"
+#include "core/toast_service.h"
+#include "core/api_error.h"
+#include "router/navigator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/history_dialog.h"
 #include "widgets/pager_bar.h"

@@ -10,7 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 class AuthService;
 class EmpresaService;

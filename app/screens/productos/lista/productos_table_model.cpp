@@ -1,11 +1,11 @@
-#include "screens/productos/productos_table_model.h"
+#include "screens/productos/lista/productos_table_model.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "screens/productos/producto_display.h"
-#include "utils/formatters.h"
+#include "screens/productos/lista/producto_display.h"
+#include "core/formatters.h"
 
 namespace pd = productos_display;
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 // One button of a row: its tooltip/name and whether it can be pressed.
 struct RowAction {

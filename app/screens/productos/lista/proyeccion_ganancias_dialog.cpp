@@ -1,4 +1,4 @@
-#include "screens/productos/proyeccion_ganancias_dialog.h"
+#include "screens/productos/lista/proyeccion_ganancias_dialog.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 #include "services/productos_service.h"
 #include "widgets/dialog_end_relay.h"
-#include "utils/formatters.h"
+#include "core/formatters.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "screens/productos/movimientos_producto_model.h"
+#include "screens/productos/stock/movimientos_producto_model.h"
 
 #include <cmath>
 #include <map>
 
 #include <QFont>
 
-#include "utils/date_format.h"
-#include "utils/formatters.h"
-#include "utils/json_cast.h"
+#include "core/date_format.h"
+#include "core/formatters.h"
+#include "core/json_cast.h"
 
 namespace movimientos_producto {
 

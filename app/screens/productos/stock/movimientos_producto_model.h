@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace movimientos_producto {
 

@@ -1,4 +1,4 @@
-#include "screens/productos/movimientos_producto_screen.h"
+#include "screens/productos/stock/movimientos_producto_screen.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -19,16 +19,16 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "screens/productos/movimientos_producto_model.h"
-#include "screens/productos/product_stock_adjust_dialog.h"
+#include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/productos/stock/product_stock_adjust_dialog.h"
 #include "services/productos_service.h"
-#include "services/toast_service.h"
-#include "utils/api_error.h"
-#include "utils/navigator.h"
+#include "core/toast_service.h"
+#include "core/api_error.h"
+#include "router/navigator.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
-#include "utils/json_cast.h"
+#include "core/json_cast.h"
 
 namespace mp = movimientos_producto;
 

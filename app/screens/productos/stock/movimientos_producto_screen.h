@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 class MovimientosTableModel;
 class ProductosService;

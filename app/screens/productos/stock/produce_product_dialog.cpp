@@ -1,4 +1,4 @@
-#include "screens/productos/produce_product_dialog.h"
+#include "screens/productos/stock/produce_product_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,12 +9,12 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "screens/productos/stock_dialog_openers.h"
-#include "screens/productos/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_openers.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
-#include "services/toast_service.h"
-#include "utils/formatters.h"
+#include "core/toast_service.h"
+#include "core/formatters.h"
 #include "widgets/material_icons.h"
 
 namespace sds = stock_dialog_support;

@@ -9,9 +9,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/productos/stock_dialog_support.h"
-#include "utils/json.h"
-#include "screens/productos/stock_move_dialog.h"
+#include "screens/productos/stock/stock_dialog_support.h"
+#include "core/json.h"
+#include "screens/productos/stock/stock_move_dialog.h"
 
 class ProductosService;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "screens/productos/product_stock_adjust_dialog.h"
+#include "screens/productos/stock/product_stock_adjust_dialog.h"
 
 #include <cmath>
 
@@ -18,12 +18,12 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "screens/productos/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
-#include "services/toast_service.h"
-#include "utils/api_error.h"
-#include "utils/formatters.h"
+#include "core/toast_service.h"
+#include "core/api_error.h"
+#include "core/formatters.h"
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
 

@@ -11,8 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/productos/stock_dialog_support.h"
-#include "utils/json.h"
+#include "screens/productos/stock/stock_dialog_support.h"
+#include "core/json.h"
 #include "widgets/ending_dialog.h"
 
 class ProductosService;

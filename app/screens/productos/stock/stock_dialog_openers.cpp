@@ -1,4 +1,4 @@
-#include "screens/productos/stock_dialog_openers.h"
+#include "screens/productos/stock/stock_dialog_openers.h"
 
 namespace stock_dialogs {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 class ProductosService;
 class QWidget;

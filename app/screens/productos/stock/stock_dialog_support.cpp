@@ -1,12 +1,12 @@
-#include "screens/productos/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "services/http_client.h"
-#include "utils/api_error.h"
-#include "utils/formatters.h"
-#include "utils/json_cast.h"
+#include "core/http_client.h"
+#include "core/api_error.h"
+#include "core/formatters.h"
+#include "core/json_cast.h"
 
 namespace stock_dialog_support {
 

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "utils/json.h"
+#include "core/json.h"
 
 namespace stock_dialog_support {
 

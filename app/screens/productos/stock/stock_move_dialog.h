@@ -4,7 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "utils/json.h"
+#include "core/json.h"
 #include "widgets/ending_dialog.h"
 
 class ProductosService;

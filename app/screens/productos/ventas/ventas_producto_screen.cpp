@@ -1,4 +1,4 @@
-#include "screens/productos/ventas_producto_screen.h"
+#include "screens/productos/ventas/ventas_producto_screen.h"
 
 #include <stdexcept>
 
@@ -18,15 +18,15 @@
 #include <QVBoxLayout>
 
 #include "models/json_readers.h"
-#include "screens/productos/ventas_producto_table_model.h"
+#include "screens/productos/ventas/ventas_producto_table_model.h"
 #include "screens/ventas/abonar_venta_dialog.h"
-#include "screens/ventas/fila_fluida.h"
+#include "widgets/fila_fluida.h"
 #include "services/productos_service.h"
-#include "services/toast_service.h"
+#include "core/toast_service.h"
 #include "services/ventas_service.h"
-#include "utils/api_error.h"
-#include "utils/json_cast.h"
-#include "utils/navigator.h"
+#include "core/api_error.h"
+#include "core/json_cast.h"
+#include "router/navigator.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"

@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "models/ventas_model.h"
-#include "utils/json.h"
+#include "core/json.h"
 
 class PagerBar;
 class ProductosService;

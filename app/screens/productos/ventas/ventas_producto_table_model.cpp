@@ -1,4 +1,4 @@
-#include "screens/productos/ventas_producto_table_model.h"
+#include "screens/productos/ventas/ventas_producto_table_model.h"
 
 #include <QStringList>
 
