@@ -72,10 +72,10 @@ void ThemeNotifier::storeColors() {
 }
 
 void ThemeNotifier::attachToApplication() {
-    applyThemeToApplication(*this);
+    applyThemeToApplication(themeColors(primaryArgb(), secondaryArgb(), tertiaryArgb(), isDark()));
     if (attached_) return;
     attached_ = true;
-    connect(this, &ThemeNotifier::changed, this, [this] { applyThemeToApplication(*this); });
+    connect(this, &ThemeNotifier::changed, this, [this] { applyThemeToApplication(themeColors(primaryArgb(), secondaryArgb(), tertiaryArgb(), isDark())); });
 }
 
 QString ThemeNotifier::colorToHex(quint32 argb) {

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "utils/theme_style.h"
 
 class HttpClient;
 
@@ -19,9 +20,9 @@ class HttpClient;
 class ThemeNotifier : public QObject {
     Q_OBJECT
 public:
-    static constexpr quint32 kDefaultPrimary = 0xFF4B0082;
-    static constexpr quint32 kDefaultSecondary = 0xFF2196F3;
-    static constexpr quint32 kDefaultTertiary = 0xFF4CAF50;
+    static constexpr quint32 kDefaultPrimary = kDefaultPrimaryArgb;
+    static constexpr quint32 kDefaultSecondary = kDefaultSecondaryArgb;
+    static constexpr quint32 kDefaultTertiary = kDefaultTertiaryArgb;
 
     // Starts with the defaults and reads the stored values at once (the preferences are local).
     explicit ThemeNotifier(QObject* parent = nullptr);

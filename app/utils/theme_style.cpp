@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "theme_notifier.h"
 #include "core/app_paths.h"
 
 namespace {
@@ -27,8 +26,7 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 double luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
 
 ThemeColors& applied() {
-    static ThemeColors colors = themeColors(ThemeNotifier::kDefaultPrimary, ThemeNotifier::kDefaultSecondary,
-                                            ThemeNotifier::kDefaultTertiary, false);
+    static ThemeColors colors = themeColors(kDefaultPrimaryArgb, kDefaultSecondaryArgb, kDefaultTertiaryArgb, false);
     return colors;
 }
 
@@ -91,10 +89,6 @@ ThemeColors themeColors(quint32 primaryArgb, quint32 secondaryArgb, quint32 tert
         if (luminance(seed) < 0.12) t.primary = tone(seed, 0.36);
     }
     return t;
-}
-
-ThemeColors themeColors(const ThemeNotifier& theme) {
-    return themeColors(theme.primaryArgb(), theme.secondaryArgb(), theme.tertiaryArgb(), theme.isDark());
 }
 
 const ThemeColors& currentThemeColors() { return applied(); }
@@ -261,7 +255,7 @@ QString buildStyleSheet(const ThemeColors& c) {
     return css;
 }
 
-void applyThemeToApplication(const ThemeNotifier& theme) {
+void applyThemeToApplication(const ThemeColors& colors) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
     ensureAppFonts();
@@ -275,7 +269,7 @@ void applyThemeToApplication(const ThemeNotifier& theme) {
         font.setPointSizeF(10.5);
         QApplication::setFont(font);
     }
-    applied() = themeColors(theme);
+    applied() = colors;
     QApplication::setPalette(buildPalette(applied()));
     app->setStyleSheet(buildStyleSheet(applied()));
 }

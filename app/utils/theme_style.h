@@ -4,8 +4,6 @@
 #include <QPalette>
 #include <QString>
 
-class ThemeNotifier;
-
 // How the theme's three brand colours and its mode become the look of the whole
 // application: a colour scheme derived from the primary colour (tinted surfaces, a lighter
 // accent in dark mode), the Fusion style with a palette built from it, and one style sheet.
@@ -14,6 +12,11 @@ class ThemeNotifier;
 //   QPushButton  "primary" (filled with the primary colour), "text" (flat), "danger";
 //   QLabel       "title", "subtitle", "muted", "error".
 // A QLineEdit with the property "invalid" = true shows an error border.
+// The brand colours before the backend's own arrive (ARGB).
+inline constexpr quint32 kDefaultPrimaryArgb = 0xFF4B0082;
+inline constexpr quint32 kDefaultSecondaryArgb = 0xFF2196F3;
+inline constexpr quint32 kDefaultTertiaryArgb = 0xFF4CAF50;
+
 struct ThemeColors {
     bool dark = false;
     QColor primary;            // the brand colour as chosen (app bar, filled buttons)
@@ -41,7 +44,6 @@ void ensureAppFonts();
 QString appFontFamily();
 
 ThemeColors themeColors(quint32 primary, quint32 secondary, quint32 tertiary, bool dark);
-ThemeColors themeColors(const ThemeNotifier& theme);
 
 // The scheme last applied to the application (light defaults before the first one).
 const ThemeColors& currentThemeColors();
@@ -50,7 +52,7 @@ QPalette buildPalette(const ThemeColors& colors);
 QString buildStyleSheet(const ThemeColors& colors);
 
 // Fusion style, palette, style sheet and the application font, for the whole QApplication.
-void applyThemeToApplication(const ThemeNotifier& theme);
+void applyThemeToApplication(const ThemeColors& colors);
 
 // A colour as a style-sheet value: "#rrggbb", or rgba(...) when not opaque.
 QString cssColor(const QColor& color);

@@ -1,5 +1,7 @@
 #pragma once
 
+// Public face of the sales screens: other modules open the payment dialog through it.
+
 #include <optional>
 #include <vector>
 

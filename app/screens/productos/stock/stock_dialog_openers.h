@@ -1,5 +1,7 @@
 #pragma once
 
+// Public face of the product screens: other modules open the stock dialogs through it.
+
 #include <functional>
 
 #include <qcoro/qcorotask.h>
