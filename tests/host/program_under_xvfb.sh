@@ -12,14 +12,15 @@ if [ -z "${VOK_UNDER_XVFB:-}" ]; then
   rc=$?
   if [ "$rc" -ne 1 ]; then echo "FAIL: without a display the exit code was $rc, expected 1"; exit 1; fi
   echo "ok: exit code 1 without a display"
-  VOK_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$exe"
+  VOK_UNDER_XVFB=1 exec "$(dirname "$0")/with_xvfb.sh" -s "-screen 0 1920x1080x24" "$0" "$exe"
 fi
 
 check() {
   local scale="$1" want_w="$2" want_h="$3"
   (cd / && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" exec "$exe" >/tmp/vok-xvfb-$$.log 2>&1) &
   local pid=$! info=""
-  for _ in $(seq 1 100); do
+  # A sanitizer build on a busy machine may take a while to show its window.
+  for _ in $(seq 1 300); do
     info=$(xwininfo -name "$title" 2>/dev/null) && break
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.2

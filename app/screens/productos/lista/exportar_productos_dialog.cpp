@@ -96,8 +96,13 @@ QCoro::Task<void> ExportProductosDialog::exportar(Formato formato, QPointer<QWid
         co_return;
     }
     const QString name = fileName(formato);
-    const ExportService::Result path = csv ? co_await ExportService::exportProductosToCSV(name, rows)
-                                           : co_await ExportService::exportProductosToExcel(name, rows);
+    // An if/else, not ?: with an await in each arm, which GCC 12 turns into a corrupted frame.
+    ExportService::Result path;
+    if (csv) {
+        path = co_await ExportService::exportProductosToCSV(name, rows);
+    } else {
+        path = co_await ExportService::exportProductosToExcel(name, rows);
+    }
     if (!path || path->isEmpty()) {
         if (screen)
             ToastService::show(screen, csv ? QStringLiteral("Error al generar CSV") : QStringLiteral("Error al generar Excel"),
