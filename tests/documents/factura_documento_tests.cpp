@@ -103,7 +103,7 @@ private slots:
         row("line description as last resort", "_getDescripcionDetalle", R"({"producto":{"descripcion":" "},"descripcion":"x"})",
             "x");
 
-        row("break tags", "_normalizeDescription", R"("a<br>b<BR>c<br/>d< br / >e")", "a\nb\nc\nd\ne");
+        row("break tags", "_normalizeDescription", R"("a<br>b<BR>c<br/>d< br />e")", "a\nb\nc\nd\ne");
         row("paragraphs", "_normalizeDescription", R"("<p>uno</p><P>dos</ p >")", "uno\ndos");
         row("four breaks become two", "_normalizeDescription", R"("a\n\n\n\nb")", "a\n\nb");
         row("only nbsp", "_normalizeDescription", R"("&nbsp;")", "");

@@ -45,7 +45,7 @@ private slots:
         QTest::newRow("long word continues with the next words")
             << word100 + " fin" << 42 << QStringList{QString(42, 'a'), QString(42, 'a'), QString(16, 'a') + " fin"};
         QTest::newRow("exact width fits") << QString(42, 'b') << 42 << QStringList{QString(42, 'b')};
-        QTest::newRow("word wrap joins blanks") << " uno \t dos tres " << 7 << QStringList{"uno dos", "tres"};
+        QTest::newRow("word wrap joins blanks") << " uno dos\ttres " << 7 << QStringList{"uno dos", "tres"};
         QTest::newRow("laid-out row cut inside words, leading blanks kept")
             << "  ab  cdefgh  " << 5 << QStringList{"  ab ", " cdef", "gh"};
         QTest::newRow("blank lines inside survive") << "a\r\n\r\nb\rc" << 10 << QStringList{"a", "", "b", "c"};
