@@ -1,0 +1,165 @@
+#include "documents/pos_totales.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "documents/cents.h"
+
+namespace pos_totales {
+
+namespace {
+
+// A value already in cents (a tax share, a discount) rounded to whole cents by the one rule.
+std::int64_t totalesRoundCentsValue(double centsValue) {
+    if (!std::isfinite(centsValue)) return 0;
+    return toCents(centsValue / 100.0);
+}
+
+// Sums that stop at the bounds instead of wrapping; the flag tells the caller.
+struct TotalesAcc {
+    bool excede = false;
+    std::int64_t add(std::int64_t a, std::int64_t b) {
+        std::int64_t out = 0;
+        if (__builtin_add_overflow(a, b, &out)) {
+            excede = true;
+            return a;
+        }
+        return out;
+    }
+    std::int64_t sub(std::int64_t a, std::int64_t b) {
+        std::int64_t out = 0;
+        if (__builtin_sub_overflow(a, b, &out)) {
+            excede = true;
+            return a;
+        }
+        return out;
+    }
+    void check(std::int64_t v) {
+        if (v > kMaxCents || v < -kMaxCents) excede = true;
+    }
+};
+
+}  // namespace
+
+std::int64_t toCents(double amount) { return cents::toCents(amount).value_or(0); }
+
+double round2(double amount) { return cents::round2(amount); }
+
+QString moneyCents(std::int64_t c) {
+    const bool negative = c < 0;
+    // The magnitude of INT64_MIN does not fit; such amounts never reach the screens.
+    const std::uint64_t abs = negative ? std::uint64_t(0) - std::uint64_t(c) : std::uint64_t(c);
+    QString text = QStringLiteral("L. ");
+    if (negative) text += QLatin1Char('-');
+    text += QString::number(abs / 100);
+    text += QLatin1Char('.');
+    text += QStringLiteral("%1").arg(abs % 100, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+QString money(double amount) { return moneyCents(toCents(amount)); }
+
+bool esRestaurante(const QString& actividadEconomica) {
+    return actividadEconomica.trimmed().toLower() == QStringLiteral("restaurante");
+}
+
+double precioBaseProducto(const productos_model::Producto& producto, bool clienteMayorista) {
+    if (clienteMayorista && producto.precioMayorista > 0) return producto.precioMayorista;
+    return producto.precio;
+}
+
+bool impuestoAplicable(const productos_model::Producto& producto) {
+    if (!producto.impuestos) return false;
+    const auto& imp = *producto.impuestos;
+    return imp.activo.value_or(false) && std::isfinite(imp.porcentaje) && imp.porcentaje > 0;
+}
+
+std::optional<std::int64_t> lineaCents(const cart_item::CartItem& item) {
+    std::int64_t out = 0;
+    if (__builtin_mul_overflow(toCents(item.precio), std::int64_t(item.cantidad), &out)) return std::nullopt;
+    if (out > kMaxCents || out < -kMaxCents) return std::nullopt;
+    return out;
+}
+
+namespace {
+
+std::int64_t totalesTaxOf(std::int64_t lineCents, double r, bool inclusivo) {
+    const double c = double(lineCents);
+    return totalesRoundCentsValue(inclusivo ? c * r / (r + 100.0) : c * r / 100.0);
+}
+
+}  // namespace
+
+std::int64_t lineTaxCents(const cart_item::CartItem& item, const QString& tipoDocumento, const QString& modoIsv) {
+    if (tipoDocumento != QStringLiteral("Factura") || !impuestoAplicable(item.producto)) return 0;
+    return totalesTaxOf(lineaCents(item).value_or(0), item.producto.impuestos->porcentaje,
+                        modoIsv == QStringLiteral("inclusivo"));
+}
+
+Totales calcular(const Entrada& e) {
+    Totales t;
+    TotalesAcc acc;
+    const bool factura = e.tipoDocumento == QStringLiteral("Factura");
+    const bool inclusivo = e.modoIsv == QStringLiteral("inclusivo");
+    t.esModoIsvInclusivo = factura && inclusivo;
+    const bool editor = e.pantalla == Pantalla::Editor;
+
+    static const std::vector<cart_item::CartItem> kNinguno;
+    const auto& items = e.items ? *e.items : kNinguno;
+    t.lineas = items.size();
+    for (const auto& item : items) {
+        const auto line = lineaCents(item);
+        if (!line) acc.excede = true;
+        const std::int64_t c = line.value_or(0);
+        t.subtotalProductos = acc.add(t.subtotalProductos, c);
+
+        std::int64_t lista = 0;
+        if (__builtin_mul_overflow(toCents(item.producto.precio), std::int64_t(item.cantidad), &lista)) {
+            acc.excede = true;
+            lista = 0;
+        }
+        t.subtotalLista = acc.add(t.subtotalLista, lista);
+        t.unidades = acc.add(t.unidades, item.cantidad);
+
+        if (!impuestoAplicable(item.producto)) continue;
+        const auto& imp = *item.producto.impuestos;
+        const std::int64_t tax = factura ? totalesTaxOf(c, imp.porcentaje, inclusivo) : 0;
+        t.impuesto = acc.add(t.impuesto, tax);
+        // The sale screen lists, for a receipt, the tax an exclusive invoice would add.
+        const std::int64_t shown = editor ? tax : totalesTaxOf(c, imp.porcentaje, factura && inclusivo);
+        DetalleImpuesto* entry = nullptr;
+        for (auto& d : t.detalle)
+            if (d.impuestoId == imp.id) entry = &d;
+        if (!entry) {
+            t.detalle.push_back({imp.id, imp.nombre.value_or(QStringLiteral("Impuesto")), 0});
+            entry = &t.detalle.back();
+        }
+        entry->cents = acc.add(entry->cents, shown);
+    }
+
+    t.envio = editor ? toCents(e.costoEnvio) : 0;
+    acc.check(t.envio);
+    t.subtotal = acc.add(t.subtotalProductos, t.envio);
+    if (t.esModoIsvInclusivo) t.subtotal = acc.sub(t.subtotal, t.impuesto);
+
+    t.descuento = std::isfinite(e.descuentoGlobal)
+                      ? totalesRoundCentsValue(double(t.subtotalProductos) * e.descuentoGlobal)
+                      : 0;
+    t.descuentoLista = t.subtotalLista > t.subtotalProductos ? acc.sub(t.subtotalLista, t.subtotalProductos) : 0;
+    t.recargo = t.subtotalProductos > t.subtotalLista ? acc.sub(t.subtotalProductos, t.subtotalLista) : 0;
+    t.descuentoTotal = acc.add(t.descuento, t.descuentoLista);
+    t.combos = e.descuentoCombosCents;
+
+    t.total = acc.sub(acc.sub(acc.add(t.subtotal, t.impuesto), t.descuento), t.combos);
+    t.propina = toCents(e.propina);
+    t.totalCobro = acc.add(t.total, t.propina);
+    for (double p : e.pagos) t.pagos = acc.add(t.pagos, toCents(p));
+
+    for (std::int64_t v : {t.subtotalProductos, t.subtotalLista, t.impuesto, t.subtotal, t.descuento, t.combos,
+                           t.total, t.propina, t.totalCobro, t.pagos})
+        acc.check(v);
+    t.excede = acc.excede;
+    return t;
+}
+
+}  // namespace pos_totales

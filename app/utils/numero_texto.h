@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// How the money and percentage fields of the sale screens read what was typed: the text
+// trimmed, every comma made a point, then digits with at most one point and an optional
+// leading minus ("10,5" is 10.5, "-5" is -5, ".5" is 0.5). Exponents, a leading plus,
+// "inf" and "nan" are no number.
+namespace numero_texto {
+
+std::optional<double> leer(const QString& text);
+
+// The text with every character that is not a digit dropped ("2.5" gives "25").
+QString soloDigitos(const QString& text);
+
+}  // namespace numero_texto
