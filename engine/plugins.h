@@ -106,8 +106,9 @@ public:
     QString name() const override { return kName; }
 
     struct PrinterInfo {
-        QString name;
+        QString name;         // the queue name
         QString url;
+        QString description;  // what the system shows for the queue; may be empty
         bool isDefault = false;
         bool isAvailable = true;
     };

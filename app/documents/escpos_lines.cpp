@@ -1,6 +1,5 @@
 #include "documents/escpos_lines.h"
 
-#include <QRegularExpression>
 
 namespace escpos {
 
@@ -62,8 +61,14 @@ QStringList wrapEscPosText(const QString& text, int width) {
             out << QString();
             continue;
         }
-        static const QRegularExpression blanks(QStringLiteral("\\s+"));
-        const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
+        // Words are the runs between white space (split by hand: this runs for every line).
+        QStringList words;
+        for (qsizetype i = 0, n = line.size(); i < n;) {
+            while (i < n && line.at(i).isSpace()) ++i;
+            const qsizetype start = i;
+            while (i < n && !line.at(i).isSpace()) ++i;
+            if (i > start) words << line.mid(start, i - start);
+        }
         QString current;
         for (const QString& word : words) {
             if (word.size() > width) {

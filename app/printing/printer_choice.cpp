@@ -1,0 +1,63 @@
+#include "printing/printer_choice.h"
+
+#include "engine/plugin_registry.h"
+#include "printing/printer_settings.h"
+
+namespace {
+
+QString choiceReadable(const QString& text) {
+    QString t = text.trimmed().toLower();
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return t;
+}
+
+bool choiceContainsAny(const QString& text, std::initializer_list<const char*> words) {
+    if (text.isEmpty()) return false;
+    for (const char* w : words)
+        if (text.contains(QLatin1String(w))) return true;
+    return false;
+}
+
+const std::initializer_list<const char*> kOfficeKeywords = {
+    "l380",  "l3110", "l3210",   "l3250", "l4260",  "ecotank", "laserjet", "deskjet", "officejet", "smart tank",
+    "pixma", "inktank", "ink tank", "canon", "xerox", "brother", "mfc-",    "dcp-",    "epson l"};
+const std::initializer_list<const char*> kThermalKeywords = {
+    "thermal", "receipt", "ticket", "pos",   "epson tm", "tm-t", "tm-u", "3nstar", "xprinter",
+    "bixolon", "sunmi",   "gainscha", "rongta", "zjiang", "star", "xp-",  "gp-"};
+
+std::optional<InstalledPrinter> choiceByName(const QString& winName, const QList<InstalledPrinter>& printers) {
+    const QString wanted = choiceReadable(winName);
+    if (wanted.isEmpty()) return std::nullopt;
+    for (const InstalledPrinter& p : printers) {
+        const QString name = choiceReadable(p.name);
+        if (name == wanted || name.contains(wanted)) return p;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QList<InstalledPrinter> installedPrinters() {
+    QList<InstalledPrinter> out;
+    auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
+    if (!plugin) return out;
+    for (const auto& p : plugin->listPrinters()) out.append({p.name, p.description, p.isDefault});
+    return out;
+}
+
+std::optional<InstalledPrinter> resolvePrinter(const PrinterSettings& settings, const QList<InstalledPrinter>& printers) {
+    if (printers.isEmpty()) return std::nullopt;
+    if (!settings.winUseDefault) return choiceByName(settings.winName, printers);
+    for (const InstalledPrinter& p : printers)
+        if (p.isDefault) return p;
+    if (auto named = choiceByName(settings.winName, printers)) return named;
+    return printers.front();
+}
+
+bool looksLikeThermalPrinter(const InstalledPrinter& printer) {
+    const QString name = choiceReadable(printer.name);
+    if (name.isEmpty()) return false;
+    const QString description = choiceReadable(printer.description);
+    if (choiceContainsAny(name, kOfficeKeywords) || choiceContainsAny(description, kOfficeKeywords)) return false;
+    return choiceContainsAny(name, kThermalKeywords) || choiceContainsAny(description, kThermalKeywords);
+}

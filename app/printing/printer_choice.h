@@ -1,0 +1,28 @@
+#pragma once
+
+// Which installed printer documents go to, and whether it is a thermal receipt printer.
+// CUPS queue names have no blanks ("EPSON_L3250_Series"), so names are read with "_" as
+// a blank; the thermal test also reads the queue's description ("EPSON TM-T20III Receipt").
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+struct PrinterSettings;
+
+struct InstalledPrinter {
+    QString name;         // the queue name
+    QString description;  // what the system shows for it; may be empty
+    bool isDefault = false;
+};
+
+// The installed printers as the printing plugin lists them (none without the plugin).
+QList<InstalledPrinter> installedPrinters();
+
+// winUseDefault on: the default printer, else the one named, else the first; off: the
+// one named or none. A name matches a printer whose name equals or contains it.
+std::optional<InstalledPrinter> resolvePrinter(const PrinterSettings& settings, const QList<InstalledPrinter>& printers);
+
+// Office keywords win over thermal keywords; a printer with neither is not thermal.
+bool looksLikeThermalPrinter(const InstalledPrinter& printer);

@@ -1,0 +1,112 @@
+#include <QTest>
+
+#include "core/preferences_store.h"
+#include "printing/print_pdf_smart.h"
+#include "printing/printer_choice.h"
+#include "printing/printer_settings.h"
+#include "support/test_registry.h"
+
+namespace {
+
+QList<InstalledPrinter> choicePrinters(const QString& spec) {
+    // "name[*][=description];…", "*" marks the default
+    QList<InstalledPrinter> out;
+    for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
+        InstalledPrinter p;
+        QString name = part.section('=', 0, 0);
+        p.description = part.section('=', 1);
+        if (name.endsWith('*')) {
+            p.isDefault = true;
+            name.chop(1);
+        }
+        p.name = name;
+        out << p;
+    }
+    return out;
+}
+
+}  // namespace
+
+class PrinterChoiceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void thermal_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("thermal");
+        QTest::newRow("office queue") << "EPSON_L3250_Series" << "" << false;
+        QTest::newRow("receipt queue") << "EPSON_TM-T20III_Receipt" << "" << true;
+        QTest::newRow("office words win") << "Canon_receipt_printer" << "" << false;
+        QTest::newRow("no keyword") << "Microsoft_Print_to_PDF" << "" << false;
+        QTest::newRow("POS-80") << "POS-80" << "" << true;
+        QTest::newRow("star inside a word") << "Mostar" << "" << true;
+        QTest::newRow("plain queue described as a receipt printer") << "caja1" << "EPSON TM-T20III Receipt" << true;
+        QTest::newRow("thermal name, office description") << "pos1" << "Brother HL-L2350DW" << false;
+        QTest::newRow("blank name") << "  " << "thermal" << false;
+    }
+    void thermal() {
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(bool, thermal);
+        QCOMPARE(looksLikeThermalPrinter({name, description, false}), thermal);
+    }
+
+    void resolution_data() {
+        QTest::addColumn<bool>("useDefault");
+        QTest::addColumn<QString>("winName");
+        QTest::addColumn<QString>("printers");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("default printer first") << true << "caja" << "caja1;POS-80*" << "POS-80";
+        QTest::newRow("no default: by name") << true << "pos" << "caja1;POS-80" << "POS-80";
+        QTest::newRow("no default, no match: the first") << true << "nada" << "caja1;POS-80" << "caja1";
+        QTest::newRow("by name only") << false << "nada" << "caja1;POS-80*" << "";
+        QTest::newRow("TM-T matches the first containing it")
+            << false << "TM-T" << "EPSON_L3250;EPSON_TM-T20;EPSON_TM-T88" << "EPSON_TM-T20";
+        QTest::newRow("blanks match nothing") << false << "   " << "caja1" << "";
+        QTest::newRow("a name with blanks matches its queue") << false << " EPSON L3250 " << "POS-80;EPSON_L3250_Series"
+                                                              << "EPSON_L3250_Series";
+        QTest::newRow("no printers") << true << "" << "" << "";
+    }
+    void resolution() {
+        QFETCH(bool, useDefault);
+        QFETCH(QString, winName);
+        QFETCH(QString, printers);
+        QFETCH(QString, chosen);
+        PrinterSettings s;
+        s.winUseDefault = useDefault;
+        s.winName = winName;
+        const auto p = resolvePrinter(s, choicePrinters(printers));
+        QCOMPARE(p ? p->name : QString(), chosen);
+    }
+
+    void colours_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("stored");  // -1: absent
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("primary default") << "primaryColor" << qint64(-1) << QColor(0x4B, 0x00, 0x82);
+        QTest::newRow("secondary default is purple") << "secondaryColor" << qint64(-1) << QColor(0x80, 0x00, 0x80);
+        QTest::newRow("tertiary default") << "tertiaryColor" << qint64(-1) << QColor(0x4C, 0xAF, 0x50);
+        QTest::newRow("half-transparent red") << "primaryColor" << qint64(0x80FF0000) << QColor(255, 0, 0, 128);
+        QTest::newRow("only the low 32 bits") << "tertiaryColor" << qint64(0x1FF00FF00) << QColor(0, 255, 0, 255);
+        QTest::newRow("signed ARGB") << "secondaryColor" << qint64(-16777216) << QColor(0, 0, 0, 255);
+    }
+    void colours() {
+        QFETCH(QString, key);
+        QFETCH(qint64, stored);
+        QFETCH(QColor, colour);
+        PreferencesStore::instance().remove(key);
+        if (stored != -1) PreferencesStore::instance().setInt(key, stored);
+        const QColor got = key == "primaryColor"     ? loadPrimaryPdfColor()
+                           : key == "secondaryColor" ? loadSecondaryPdfColor()
+                                                     : loadTertiaryPdfColor();
+        QCOMPARE(got.rgba(), colour.rgba());
+        PreferencesStore::instance().remove(key);
+        const PdfColor c = pdfColorFromArgb(0x80FF0000u);
+        QCOMPARE(c.red, 1.0);
+        QCOMPARE(c.green, 0.0);
+        QCOMPARE(c.alpha, 128 / 255.0);
+    }
+};
+
+VOK_TEST(PrinterChoiceTest)
+#include "printer_choice_tests.moc"
