@@ -23,9 +23,9 @@ CartItem totalesLinea(double precio, double lista, qint64 cantidad, double tasa,
 }
 
 // "[precio, lista, cantidad, tasa]; ..." as cart lines.
-std::vector<CartItem> totalesCarrito(const QString& spec) {
+std::vector<CartItem> totalesCarrito(const QString& lineas) {
     std::vector<CartItem> items;
-    for (const QString& line : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& line : lineas.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList v = line.trimmed().split(QLatin1Char(' '));
         items.push_back(totalesLinea(v[0].toDouble(), v[1].toDouble(), v[2].toLongLong(), v[3].toDouble()));
     }

@@ -8,10 +8,10 @@
 
 namespace {
 
-QList<InstalledPrinter> choicePrinters(const QString& spec) {
+QList<InstalledPrinter> choicePrinters(const QString& lineas) {
     // "name[*][=description];…", "*" marks the default
     QList<InstalledPrinter> out;
-    for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
+    for (const QString& part : lineas.split(';', Qt::SkipEmptyParts)) {
         InstalledPrinter p;
         QString name = part.section('=', 0, 0);
         p.description = part.section('=', 1);
