@@ -296,8 +296,7 @@ private slots:
         QCOMPARE(f.screen->emptyLabel()->isVisible(), true);
         f.status = 200;
         f.reply = {{"data", Json::array({orden(7), orden(8), orden(9)})}};
-        f.nextLoad();
-        QCOMPARE(f.sound.plays, 1);
+        QTRY_COMPARE(f.sound.plays, 1);
         QCOMPARE(f.toasts->currentText(), QStringLiteral("Hay 3 nueva(s) orden(es) en cocina."));
     }
 
