@@ -1,5 +1,7 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/ventas/cocina/cocina_screen.h"
+#include "screens/ventas/lista/ventas_screen.h"
 
 using namespace route;
 
@@ -13,6 +15,14 @@ QList<Arg> editorArgs(Arg saleId, bool layaway) {
     QList<Arg> args = posServices();
     args << saleId << session() << constant("venta rápida", false) << constant("apartado", layaway);
     return args;
+}
+
+// The sales and layaways lists: one screen over the shared sales client.
+RouteBuilder listaVentas(QString tipo, QString titulo, QString rutaNuevo, QString rutaEditar) {
+    return [=](PageContext& c) -> QWidget* {
+        if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+        return inShell(c, new VentasScreen(*c.sharedVentas(), *c.session(), tipo, titulo, rutaNuevo, rutaEditar));
+    };
 }
 
 }  // namespace
@@ -49,16 +59,15 @@ std::vector<RouteDef> ventasRoutes() {
         {"/ventas/cotizacion/pdf/:id", Guard::key("ventas.ver"),
          pending("CotizacionPdfScreen", {id(), sharedVentas(), service("MonedasService")})},
         {"/ventas", Guard::key("ventas.ver"),
-         pending("VentasScreen", {sharedVentas(), session(), constant("singular", QStringLiteral("Venta")),
-                                  constant("título", QStringLiteral("Ventas")),
-                                  constant("ruta nuevo", QStringLiteral("/ventas/pos")),
-                                  constant("ruta editar", QStringLiteral("/ventas/pos/editar"))})},
+         listaVentas(QStringLiteral("Venta"), QStringLiteral("Ventas"), QStringLiteral("/ventas/pos"),
+                     QStringLiteral("/ventas/pos/editar"))},
         {"/apartados", Guard::key("ventas.ver"),
-         pending("VentasScreen", {sharedVentas(), session(), constant("singular", QStringLiteral("Apartado")),
-                                  constant("título", QStringLiteral("Apartados")),
-                                  constant("ruta nuevo", QStringLiteral("/apartados/nuevo")),
-                                  constant("ruta editar", QStringLiteral("/apartados/editar"))})},
+         listaVentas(QStringLiteral("Apartado"), QStringLiteral("Apartados"), QStringLiteral("/apartados/nuevo"),
+                     QStringLiteral("/apartados/editar"))},
         {"/ventas/cocina", Guard::anyOf({"cocina.ver", "cocina.actualizar"}),
-         pending("CocinaScreen", {sharedVentas(), session()})},
+         [](PageContext& c) -> QWidget* {
+             if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+             return inShell(c, new CocinaScreen(*c.sharedVentas(), *c.session()));
+         }},
     };
 }

@@ -74,6 +74,8 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     if (const auto empresa = readJson(fixturesDir + QStringLiteral("/empresa.json"), &error))
         backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), Json{{"data", *empresa}});
 
+    registerVentasDemo(backend);
+
     const QDir dir(fixturesDir);
     for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString base = fi.completeBaseName();

@@ -12,4 +12,7 @@ namespace vok::devbackend {
 // for "/" in the resource path). Returns an error text, empty on success.
 QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir);
 
+// The sales list and kitchen board demo (demo_ventas.cpp).
+void registerVentasDemo(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend

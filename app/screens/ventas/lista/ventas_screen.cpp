@@ -1,0 +1,675 @@
+#include "screens/ventas/lista/ventas_screen.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/auth_service.h"
+#include "core/toast_service.h"
+#include "router/navigator.h"
+#include "screens/ventas/abonar_venta_dialog.h"
+#include "screens/ventas/lista/rango_fechas_dialog.h"
+#include "screens/ventas/lista/venta_card.h"
+#include "screens/ventas/lista/venta_dialogs.h"
+#include "screens/ventas/lista/ventas_table_model.h"
+#include "services/ventas_service.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/history_dialog.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+
+namespace va = ventas_acciones;
+
+namespace {
+constexpr int kVentasNarrowWidth = 800;
+const QList<QPair<QString, QString>> kVentasVistas = {
+    {QStringLiteral("auto"), QStringLiteral("Automatica")},
+    {QStringLiteral("movil"), QStringLiteral("Vista movil (cards)")},
+    {QStringLiteral("tabla"), QStringLiteral("Tabla con scroll horizontal")}};
+
+// The failure's text as the list shows it: every "Exception:" removed, then trimmed.
+QString ventasErrorText(const std::exception& e) {
+    QString t = apiErrorMessage(e, QString::fromUtf8(e.what()));
+    t.remove(QStringLiteral("Exception:"));
+    return t.trimmed();
+}
+
+QString ventasIdText(const Json& v) {
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_number_integer()) return QString::number(v.get<long long>());
+    if (v.is_null()) return {};
+    return QString::fromStdString(v.dump());
+}
+
+QString ventasText(const Json& o, const char* key) {
+    if (!o.is_object() || !o.contains(key)) return {};
+    const Json& v = o[key];
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_null()) return {};
+    return QString::fromStdString(v.dump());
+}
+
+QString ventasIsoDate(const std::optional<QDate>& d) {
+    return d ? d->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// Goes or pushes through the app's navigator; false when it could not.
+bool ventasNavegar(const QString& path, bool push) {
+    Navigator* n = Navigator::instance();
+    if (!n) return false;
+    try {
+        if (push) n->push(path);
+        else n->go(path);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+VentasScreen::VentasScreen(VentasService& ventas, AuthService& auth, QString tipoRegistro, QString titulo,
+                           QString rutaNuevo, QString rutaEditar, QWidget* parent)
+    : QWidget(parent),
+      ventas_(ventas),
+      auth_(auth),
+      tipoRegistro_(std::move(tipoRegistro)),
+      titulo_(std::move(titulo)),
+      rutaNuevo_(std::move(rutaNuevo)),
+      rutaEditar_(std::move(rutaEditar)) {
+    setObjectName(QStringLiteral("VentasScreen"));
+    buildUi();
+    // Start: the user's own branch, then the branch list and the first page side by side.
+    aplicarSucursalRestringida(nullptr);
+    fillCombos();
+    obtenerSucursales();
+    obtenerVentas(1);
+}
+
+VentasScreen::~VentasScreen() = default;
+
+// --- rules ----------------------------------------------------------------------------
+
+bool VentasScreen::isNarrow() const { return width() < kVentasNarrowWidth; }
+
+bool VentasScreen::usarVistaTabla(bool narrow) const {
+    if (state_.vista == QLatin1String("tabla")) return true;
+    if (state_.vista == QLatin1String("movil")) return false;
+    return !narrow;
+}
+
+bool VentasScreen::listShown() const { return listStack_->currentIndex() != 0; }
+
+va::Permisos VentasScreen::permisos() const {
+    va::Permisos p;
+    p.esApartados = esApartados();
+    p.editar = auth_.hasPermission(QStringLiteral("ventas.editar"));
+    p.abonar = auth_.hasPermission(QStringLiteral("ventas.abonar"));
+    p.anular = auth_.hasPermission(QStringLiteral("ventas.anular"));
+    p.eliminar = auth_.hasPermission(QStringLiteral("ventas.eliminar"));
+    p.admin = auth_.hasRole();
+    return p;
+}
+
+QString VentasScreen::userSucursalId() const {
+    if (const auto& u = auth_.user(); u && u->sucursalId) return QString::number(*u->sucursalId);
+    return {};
+}
+
+void VentasScreen::aplicarSucursalRestringida(const Json* disponibles) {
+    QString id = userSucursalId();
+    const bool admin = auth_.hasRole();
+    if (id.isEmpty() && !admin && disponibles && disponibles->is_array() && !disponibles->empty())
+        id = ventasIdText((*disponibles)[0].is_object() && (*disponibles)[0].contains("id") ? (*disponibles)[0]["id"] : Json());
+    if (id.isEmpty()) return;
+    state_.sucursal = id;
+    if (!admin) state_.vendedor = QStringLiteral("all");
+}
+
+// --- loading --------------------------------------------------------------------------
+
+QCoro::Task<void> VentasScreen::obtenerSucursales() {
+    QPointer<VentasScreen> self(this);
+    try {
+        Json lista = co_await ventas_.obtenerSucursales();
+        if (!self) co_return;
+        const QString antes = state_.sucursal;
+        state_.sucursales = lista.is_array() ? lista : Json::array();
+        aplicarSucursalRestringida(&state_.sucursales);
+        fillCombos();
+        if (!auth_.hasRole() && state_.sucursal != antes) co_await obtenerVentas(1);
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error al obtener sucursales: ") + ventasErrorText(e), true);
+    }
+}
+
+QCoro::Task<void> VentasScreen::obtenerVendedores(QString sucursal) {
+    QPointer<VentasScreen> self(this);
+    try {
+        Json lista = co_await ventas_.obtenerVendedores(sucursal);
+        if (!self) co_return;
+        state_.vendedores = lista.is_array() ? lista : Json::array();
+        fillCombos();
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error al obtener vendedores: ") + ventasErrorText(e), true);
+    }
+}
+
+QCoro::Task<void> VentasScreen::obtenerVentas(int page) {
+    QPointer<VentasScreen> self(this);
+    const quint64 seq = ++loadSeq_;
+    state_.loading = true;
+    refreshView();
+    VentasFiltros filtros;
+    filtros.sucursal = state_.sucursal;
+    filtros.vendedor = state_.vendedor;
+    filtros.estado = state_.estado == QLatin1String("all") ? QString() : state_.estado;
+    filtros.fechaDesde = ventasIsoDate(state_.fechaDesde);
+    filtros.fechaHasta = ventasIsoDate(state_.fechaHasta);
+    filtros.tipoRegistro = tipoRegistro_;
+    const QString busqueda = state_.busqueda;
+    try {
+        const Json reply = co_await ventas_.obtenerVentas(busqueda, page, filtros);
+        if (!self || seq != loadSeq_) co_return;  // closed, or a newer load owns the list
+        ventas_model::VentasResponse r = ventas_model::VentasResponse::fromJson(reply);
+        state_.rows = std::move(r.data);
+        state_.currentPage = int(r.currentPage);
+        state_.lastPage = int(r.lastPage);
+        state_.total = r.total;
+        model_->setRows(state_.rows, permisos());
+        rebuildCards();
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        ToastService::show(this, QStringLiteral("Error al obtener ventas: ") + ventasErrorText(e), true);
+    }
+    state_.loading = false;
+    refreshView();
+    emit pageShown();
+}
+
+// --- filters --------------------------------------------------------------------------
+
+void VentasScreen::buscar(const QString& text) {
+    state_.busqueda = text;
+    obtenerVentas(1);
+}
+
+void VentasScreen::elegirSucursal(const QString& value) {
+    state_.sucursal = value.isEmpty() ? QStringLiteral("all") : value;
+    state_.vendedor = QStringLiteral("all");
+    state_.vendedores = Json::array();
+    fillCombos();
+    obtenerVendedores(state_.sucursal);
+    obtenerVentas(1);
+}
+
+void VentasScreen::elegirVendedor(const QString& value) {
+    state_.vendedor = value.isEmpty() ? QStringLiteral("all") : value;
+    obtenerVentas(1);
+}
+
+void VentasScreen::elegirEstado(const QString& value) {
+    state_.estado = value.isEmpty() ? QStringLiteral("all") : value;
+    obtenerVentas(1);
+}
+
+void VentasScreen::elegirVista(const QString& value) {
+    state_.vista = value.isEmpty() ? QStringLiteral("auto") : value;
+    fillCombos();
+    refreshView();
+}
+
+void VentasScreen::aplicarRango(QDate desde, QDate hasta) {
+    state_.fechaDesde = desde;
+    state_.fechaHasta = hasta;
+    refreshView();
+    obtenerVentas(1);
+}
+
+void VentasScreen::limpiarRango() {
+    state_.fechaDesde.reset();
+    state_.fechaHasta.reset();
+    refreshView();
+    obtenerVentas(1);
+}
+
+QString VentasScreen::rangoTexto() const {
+    if (!state_.fechaDesde && !state_.fechaHasta) return QStringLiteral("Todas las fechas");
+    auto dmy = [](const std::optional<QDate>& d) { return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+    return dmy(state_.fechaDesde) + QStringLiteral(" - ") + dmy(state_.fechaHasta);
+}
+
+QCoro::Task<void> VentasScreen::elegirRango() {
+    QPointer<VentasScreen> self(this);
+    const auto r = co_await RangoFechasDialog::ask(this, state_.fechaDesde, state_.fechaHasta);
+    if (!self || !r) co_return;
+    aplicarRango(r->first, r->second);
+}
+
+// --- row actions ----------------------------------------------------------------------
+
+void VentasScreen::runAction(const ventas_model::Venta& venta, const QString& key, bool fromCard) {
+    const qint64 id = venta.id;
+    if (key == va::kEditar) {
+        const QString path = rutaEditar_ + QLatin1Char('/') + QString::number(id);
+        // The card menu replaces the list; the table opens the editor on top of it.
+        if (!ventasNavegar(path, !fromCard) && !fromCard)
+            ToastService::show(this, QStringLiteral("No se pudo navegar a edición"), true);
+        return;
+    }
+    if (key == va::kFactura) {
+        if (!ventasNavegar(QStringLiteral("/ventas/factura/") + QString::number(id), true) && !fromCard)
+            ToastService::show(this, QStringLiteral("No se pudo abrir la factura"), true);
+        return;
+    }
+    if (key == va::kHistorial) {
+        abrirHistorial(id);
+        return;
+    }
+    auto open = [this, venta, key, fromCard] {
+        // fromCard: the card menu's collect reloads whatever the result.
+        if (key == va::kAbonar) abonar(venta.id, fromCard);
+        else if (key == va::kNotas) abrirDialogo(int(VentaAccionDialog::Tipo::Notas), venta);
+        else if (key == va::kAnular) abrirDialogo(int(VentaAccionDialog::Tipo::Anular), venta);
+        else if (key == va::kEliminar) abrirDialogo(int(VentaAccionDialog::Tipo::Eliminar), venta);
+    };
+    if (!fromCard) {
+        open();
+        return;
+    }
+    // The menu closes first; the dialog opens only while the cards are still shown.
+    QPointer<QWidget> cards = cardsBody_;
+    QTimer::singleShot(0, this, [cards, open] {
+        if (cards && cards->isVisible()) open();
+    });
+}
+
+QCoro::Task<void> VentasScreen::abonar(qint64 id, bool fromCard) {
+    QPointer<VentasScreen> self(this);
+    const std::optional<bool> r = co_await AbonarVentaDialog::abrir(this, ventas_, int(id));
+    if (!self) co_return;
+    // The card menu reloads whatever the result; the table only after a payment.
+    if (fromCard || (r && *r)) co_await obtenerVentas(state_.currentPage);
+}
+
+QCoro::Task<void> VentasScreen::abrirHistorial(qint64 id) {
+    const QString idText = QString::number(id);
+    QCoro::Task<std::vector<HistoryEntry>> entries = ventas_.listarHistorial(idText);
+    const QString title = QStringLiteral("Historial de venta #") + idText;
+    co_await HistoryDialog::show(this, std::move(entries), title);
+}
+
+void VentasScreen::abrirDialogo(int tipo, const ventas_model::Venta& venta) {
+    auto* d = new VentaAccionDialog(VentaAccionDialog::Tipo(tipo), venta, this);
+    dialog_ = d;
+    connect(d, &VentaAccionDialog::confirmed, this, [this, d] { confirmarDialogo(QPointer<VentaAccionDialog>(d)); });
+    d->open();
+}
+
+QCoro::Task<void> VentasScreen::confirmarDialogo(QPointer<VentaAccionDialog> dialog) {
+    QPointer<VentasScreen> self(this);
+    if (!dialog || dialog->isBusy()) co_return;
+    const auto tipo = dialog->tipo();
+    const int id = int(dialog->ventaId());
+    const QString texto = dialog->texto();
+    dialog->setBusy(true);
+    QString exito, prefijo;
+    bool neutral = false;
+    try {
+        switch (tipo) {
+        case VentaAccionDialog::Tipo::Eliminar:
+            prefijo = QStringLiteral("Error al eliminar venta: ");
+            co_await ventas_.eliminarVenta(id);
+            exito = QStringLiteral("Venta eliminada permanentemente");
+            break;
+        case VentaAccionDialog::Tipo::Anular:
+            prefijo = QStringLiteral("Error al anular: ");
+            co_await ventas_.anularVenta(id, texto);
+            exito = QStringLiteral("Venta anulada");
+            break;
+        case VentaAccionDialog::Tipo::Notas:
+            prefijo = QStringLiteral("Error al actualizar notas: ");
+            co_await ventas_.actualizarNotasVenta(id, texto);
+            exito = QStringLiteral("Notas actualizadas");
+            neutral = true;
+            break;
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, prefijo + ventasErrorText(e), true);
+        if (dialog) dialog->setBusy(false);
+        emit actionDone();
+        co_return;
+    }
+    if (!self) co_return;
+    if (dialog) {
+        dialog->setBusy(false);
+        dialog->accept();
+    }
+    co_await obtenerVentas(state_.currentPage);
+    if (!self) co_return;
+    ToastService::show(this, exito, false, !neutral);
+    emit actionDone();
+}
+
+// --- view -----------------------------------------------------------------------------
+
+void VentasScreen::buildUi() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 8);
+
+    auto* bar = new QHBoxLayout();
+    title_ = makeScreenTitle(titulo_, this);
+    bar->addWidget(title_, 1);
+    refresh_ = new QToolButton(this);
+    refresh_->setText(QStringLiteral("⟳"));
+    refresh_->setToolTip(QStringLiteral("Actualizar"));
+    refresh_->setAccessibleName(QStringLiteral("Actualizar"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { obtenerVentas(state_.currentPage); });
+    bar->addWidget(refresh_);
+    col->addLayout(bar);
+
+    filtersHost_ = new QWidget(this);
+    auto* hostLayout = new QVBoxLayout(filtersHost_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    filtersToggle_ = new QToolButton(filtersHost_);
+    filtersToggle_->setText(QStringLiteral("Filtros"));
+    filtersToggle_->setAccessibleName(QStringLiteral("Filtros"));
+    filtersToggle_->setCheckable(true);
+    filtersToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    filtersToggle_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::Text), 18));
+    filtersToggle_->setArrowType(Qt::DownArrow);
+    hostLayout->addWidget(filtersToggle_);
+    filtersBody_ = new QWidget(filtersHost_);
+    hostLayout->addWidget(filtersBody_);
+    connect(filtersToggle_, &QToolButton::toggled, this, [this](bool on) {
+        state_.filtrosExpandidos = on;
+        filtersToggle_->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
+        filtersBody_->setVisible(!narrowLayout_ || on);
+    });
+
+    search_ = new QLineEdit(filtersBody_);
+    search_->setPlaceholderText(QStringLiteral("Buscar..."));
+    search_->setAccessibleName(QStringLiteral("Buscar..."));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::returnPressed, this, [this] { buscar(search_->text()); });
+
+    auto combo = [&](const QString& name) {
+        auto* c = new QComboBox(filtersBody_);
+        c->setAccessibleName(name);
+        return c;
+    };
+    sucursalCombo_ = combo(QStringLiteral("Sucursal"));
+    vendedorCombo_ = combo(QStringLiteral("Vendedor"));
+    estadoCombo_ = combo(QStringLiteral("Estado"));
+    vistaCombo_ = combo(QStringLiteral("Vista de registros"));
+    estadoCombo_->addItem(QStringLiteral("Todos los Estados"), QStringLiteral("all"));
+    for (const char* e : {"Pendiente", "Facturada", "Anulada"}) estadoCombo_->addItem(QString::fromLatin1(e), QString::fromLatin1(e));
+    for (const auto& [v, l] : kVentasVistas) vistaCombo_->addItem(l, v);
+    auto onChoice = [this](QComboBox* c, void (VentasScreen::*apply)(const QString&)) {
+        connect(c, &QComboBox::activated, this, [this, c, apply](int) {
+            if (!updatingCombos_) (this->*apply)(c->currentData().toString());
+        });
+    };
+    onChoice(sucursalCombo_, &VentasScreen::elegirSucursal);
+    onChoice(vendedorCombo_, &VentasScreen::elegirVendedor);
+    onChoice(estadoCombo_, &VentasScreen::elegirEstado);
+    onChoice(vistaCombo_, &VentasScreen::elegirVista);
+
+    rangoBox_ = new QWidget(filtersBody_);
+    auto* rl = new QHBoxLayout(rangoBox_);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rangoButton_ = new QPushButton(rangoBox_);
+    rangoButton_->setIcon(MaterialIcons::icon(QStringLiteral("date_range"), palette().color(QPalette::Text), 18));
+    rangoButton_->setAccessibleName(QStringLiteral("Rango de fechas"));
+    rangoButton_->setAutoDefault(false);
+    connect(rangoButton_, &QPushButton::clicked, this, [this] { elegirRango(); });
+    limpiarRango_ = new QToolButton(rangoBox_);
+    limpiarRango_->setText(QStringLiteral("✕"));
+    limpiarRango_->setToolTip(QStringLiteral("Limpiar fechas"));
+    limpiarRango_->setAccessibleName(QStringLiteral("Limpiar fechas"));
+    connect(limpiarRango_, &QToolButton::clicked, this, &VentasScreen::limpiarRango);
+    rl->addWidget(rangoButton_, 1);
+    rl->addWidget(limpiarRango_);
+
+    if (auth_.hasPermission(QStringLiteral("ventas.crear"))) {
+        agregar_ = new QPushButton(filtersHost_);
+        agregar_->setIcon(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18));
+        agregar_->setAutoDefault(false);
+        connect(agregar_, &QPushButton::clicked, this, [this] { ventasNavegar(rutaNuevo_, false); });
+    }
+    col->addWidget(filtersHost_);
+    col->addSpacing(12);
+
+    listStack_ = new QStackedWidget(this);
+    listStack_->addWidget(busy_indicator::makePage(listStack_));
+
+    auto* tablePage = new QFrame(listStack_);
+    tablePage->setObjectName(QStringLiteral("VentasTablaCard"));
+    tablePage->setStyleSheet(QStringLiteral("#VentasTablaCard { border: 1px solid #e0e0e0; border-radius: 8px; }"));
+    auto* tl = new QVBoxLayout(tablePage);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(0);
+    table_ = new QTableView(tablePage);
+    table_->setAccessibleName(titulo_);
+    model_ = new VentasTableModel(table_);
+    delegate_ = new VentasTableDelegate(table_);
+    table_->setModel(model_);
+    table_->setItemDelegate(delegate_);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(true);
+    table_->setFrameShape(QFrame::NoFrame);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setMinimumSectionSize(30);
+    table_->verticalHeader()->setMaximumSectionSize(70);
+    table_->verticalHeader()->setDefaultSectionSize(56);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background: palette(link); color: white; font-weight: bold; padding: 0 12px; }"));
+    header->setFixedHeight(44);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    for (int c = 0; c < VentasTableModel::ColumnCount; ++c) header->resizeSection(c, VentasTableModel::columnWidth(c));
+    header->setStretchLastSection(true);
+    connect(delegate_, &VentasTableDelegate::actionTriggered, this, [this](int row, const QString& key) {
+        if (row >= 0 && row < model_->rowCount()) {
+            const ventas_model::Venta venta = model_->rowAt(row);
+            runAction(venta, key, false);
+        }
+    });
+    // Keyboard users reach the row's buttons through a menu (Enter on the selected row).
+    connect(table_, &QTableView::activated, this, [this](const QModelIndex& idx) {
+        if (!idx.isValid() || idx.row() >= model_->rowCount()) return;
+        const ventas_model::Venta venta = model_->rowAt(idx.row());
+        QMenu menu(this);
+        if (model_->historialAt(idx.row())) menu.addAction(QStringLiteral("Historial"))->setData(va::kHistorial);
+        for (const auto& a : model_->actionsAt(idx.row()))
+            menu.addAction(MaterialIcons::icon(a.icon, a.color, 18), a.text)->setData(a.key);
+        QPointer<VentasScreen> self(this);
+        QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(table_->visualRect(idx).center()));
+        if (chosen && self) runAction(venta, chosen->data().toString(), false);
+    });
+    tl->addWidget(table_, 1);
+    tablePager_ = new PagerBar(QStringLiteral("ventas"), tablePage);
+    tl->addWidget(tablePager_);
+    listStack_->addWidget(tablePage);
+
+    auto* cardsPage = new QWidget(listStack_);
+    auto* cl = new QVBoxLayout(cardsPage);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cardsScroll_ = new QScrollArea(cardsPage);
+    cardsScroll_->setWidgetResizable(true);
+    cardsScroll_->setFrameShape(QFrame::NoFrame);
+    cardsBody_ = new QWidget(cardsScroll_);
+    cardsBody_->setObjectName(QStringLiteral("VentasCards"));
+    new QVBoxLayout(cardsBody_);
+    cardsScroll_->setWidget(cardsBody_);
+    cl->addWidget(cardsScroll_, 1);
+    cardsPager_ = new PagerBar(QStringLiteral("ventas"), cardsPage);
+    cl->addWidget(cardsPager_);
+    listStack_->addWidget(cardsPage);
+    col->addWidget(listStack_, 1);
+
+    for (PagerBar* p : {tablePager_, cardsPager_})
+        connect(p, &PagerBar::pageRequested, this, [this](int page) { obtenerVentas(page); });
+
+    layoutFilters();
+    rebuildCards();
+    refreshView();
+}
+
+void VentasScreen::fillCombos() {
+    updatingCombos_ = true;
+    const bool admin = auth_.hasRole();
+    sucursalCombo_->clear();
+    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
+    for (const Json& s : state_.sucursales)
+        if (s.is_object()) sucursalCombo_->addItem(ventasText(s, "nombre"), ventasIdText(s.contains("id") ? s["id"] : Json()));
+    vendedorCombo_->clear();
+    vendedorCombo_->addItem(QStringLiteral("Todos los Vendedores"), QStringLiteral("all"));
+    for (const Json& v : state_.vendedores)
+        if (v.is_object())
+            vendedorCombo_->addItem(ventasText(v, "nombre") + QLatin1Char(' ') + ventasText(v, "apellido"),
+                                    ventasIdText(v.contains("usuario_id") ? v["usuario_id"] : Json()));
+    auto select = [](QComboBox* c, const QString& value) {
+        const int i = c->findData(value);
+        c->setCurrentIndex(i >= 0 ? i : 0);
+    };
+    select(sucursalCombo_, state_.sucursal);
+    select(vendedorCombo_, state_.vendedor);
+    select(estadoCombo_, state_.estado);
+    select(vistaCombo_, state_.vista);
+    sucursalCombo_->setVisible(admin);
+    vendedorCombo_->setVisible(admin);
+    updatingCombos_ = false;
+}
+
+void VentasScreen::layoutFilters() {
+    const bool narrow = isNarrow();
+    narrowLayout_ = narrow;
+    delete filtersBody_->layout();
+    for (QLabel* l : narrowLabels_) delete l;
+    narrowLabels_.clear();
+    const bool admin = auth_.hasRole();
+    auto* hostLayout = static_cast<QVBoxLayout*>(filtersHost_->layout());
+    if (agregar_) {
+        hostLayout->removeWidget(agregar_);
+        const QString t = esApartados() ? QStringLiteral("Agregar Apartado")
+                                        : (narrow ? QStringLiteral("Agregar Venta") : QStringLiteral("Agregar"));
+        agregar_->setText(t);
+        agregar_->setAccessibleName(t);
+    }
+    if (narrow) {
+        auto* v = new QVBoxLayout(filtersBody_);
+        v->setSpacing(8);
+        auto labelled = [&](const QString& label, QWidget* w) {
+            auto* l = new QLabel(label, filtersBody_);
+            l->setBuddy(w);
+            narrowLabels_ << l;
+            v->addWidget(l);
+            w->setMinimumWidth(0);
+            w->setMaximumWidth(QWIDGETSIZE_MAX);
+            v->addWidget(w);
+        };
+        search_->setMinimumWidth(0);
+        search_->setMaximumWidth(QWIDGETSIZE_MAX);
+        v->addWidget(search_);
+        if (admin) {
+            labelled(QStringLiteral("Sucursal"), sucursalCombo_);
+            labelled(QStringLiteral("Vendedor"), vendedorCombo_);
+        }
+        labelled(QStringLiteral("Estado"), estadoCombo_);
+        labelled(QStringLiteral("Vista de registros"), vistaCombo_);
+        rangoBox_->setMaximumWidth(QWIDGETSIZE_MAX);
+        v->addWidget(rangoBox_);
+        vistaCombo_->show();
+        filtersToggle_->show();
+        filtersToggle_->setChecked(state_.filtrosExpandidos);
+        filtersBody_->setVisible(state_.filtrosExpandidos);
+        if (agregar_) hostLayout->addWidget(agregar_);
+    } else {
+        auto* h = new QHBoxLayout(filtersBody_);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(12);
+        h->addStretch();
+        search_->setFixedWidth(250);
+        h->addWidget(search_);
+        for (QComboBox* c : {sucursalCombo_, vendedorCombo_, estadoCombo_}) {
+            c->setFixedWidth(220);
+            if (c != estadoCombo_ && !admin) continue;
+            h->addWidget(c);
+        }
+        rangoBox_->setMaximumWidth(320);
+        h->addWidget(rangoBox_);
+        if (agregar_) h->addWidget(agregar_);
+        h->addStretch();
+        vistaCombo_->hide();
+        filtersToggle_->hide();
+        filtersBody_->setVisible(true);
+    }
+    sucursalCombo_->setVisible(admin);
+    vendedorCombo_->setVisible(admin);
+}
+
+void VentasScreen::rebuildCards() {
+    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    empty_ = nullptr;
+    cardsBuilt_ = false;
+    if (state_.rows.empty()) {
+        empty_ = new QLabel(esApartados() ? QStringLiteral("No hay apartados disponibles")
+                                          : QStringLiteral("No hay ventas disponibles"),
+                            cardsBody_);
+        empty_->setAlignment(Qt::AlignCenter);
+        layout->addWidget(empty_, 1);
+        return;
+    }
+    // Cards are made only while they are the view.
+    if (usarVistaTabla(isNarrow())) return;
+    const va::Permisos p = permisos();
+    for (const ventas_model::Venta& venta : state_.rows) {
+        auto* card = new VentaCard(venta, va::menu(venta, p), cardsBody_);
+        connect(card, &VentaCard::actionChosen, this, [this, venta](const QString& key) { runAction(venta, key, true); });
+        layout->addWidget(card);
+    }
+    layout->addStretch();
+    cardsBuilt_ = true;
+}
+
+void VentasScreen::refreshView() {
+    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
+    rangoButton_->setText(rangoTexto());
+    limpiarRango_->setVisible(state_.fechaDesde || state_.fechaHasta);
+    const bool tabla = usarVistaTabla(isNarrow());
+    const int wanted = state_.loading ? 0 : (tabla ? 1 : 2);
+    if (wanted == 2 && !state_.rows.empty() && !cardsBuilt_) rebuildCards();
+    listStack_->setCurrentIndex(wanted);
+}
+
+void VentasScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isNarrow() != narrowLayout_) {
+        layoutFilters();
+        refreshView();
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPdfDocument;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class PdfPagesView;
+
+// A PDF shown page under page, fitted to the width. The pages are rendered with QtPdf
+// as they come into view (QPdfView is not used: in Qt 6.4 it leaks a gesture
+// recogniser per page). The bytes come from a builder run on demand (when the widget
+// is first shown, or on rebuild()) or are handed over directly. Bytes that are no PDF
+// show the error state. Optional "Imprimir" and "Compartir" act on the same bytes,
+// with the document name as job and file name.
+class PdfPreviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    using Builder = std::function<QByteArray()>;
+
+    explicit PdfPreviewWidget(QWidget* parent = nullptr);
+    ~PdfPreviewWidget() override;
+
+    void setDocumentName(const QString& name);
+    QString documentName() const { return name_; }
+    void setActionsVisible(bool print, bool share);
+    void setErrorText(const QString& text);  // shown when the bytes are no PDF
+
+    // The builder is run the first time the widget is shown and on every rebuild().
+    void setBuilder(Builder builder);
+    void rebuild();
+    // Shows these bytes (no builder run).
+    void setBytes(const QByteArray& bytes);
+
+    QByteArray bytes() const { return bytes_; }
+    bool hasError() const;
+    QString errorText() const;
+    int pageCount() const;
+    QSizeF pagePointSize(int page) const;
+
+    QPushButton* printButton() const { return print_; }
+    QPushButton* shareButton() const { return share_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+
+    // Sharing as "application/pdf" under the document name; errors are reported to the caller.
+    void share();
+    void print();
+
+signals:
+    void loaded(bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load();
+    void finishLoad(bool ok);
+
+    Builder builder_;
+    bool built_ = false;
+    bool finished_ = false;
+    QString name_ = QStringLiteral("documento.pdf");
+    QString errorText_ = QStringLiteral("No se pudo cargar el PDF");
+    QByteArray bytes_;
+    std::unique_ptr<QPdfDocument> doc_;
+    QStackedWidget* stack_ = nullptr;
+    QLabel* error_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    PdfPagesView* pages_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* share_ = nullptr;
+    QWidget* bar_ = nullptr;
+};
