@@ -1,5 +1,7 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/configuracion/puntos_screen.h"
+#include "services/puntos_service.h"
 
 using namespace route;
 
@@ -31,6 +33,9 @@ std::vector<RouteDef> clientesRoutes() {
         {"/clientes/:id/ventas", Guard::key("ventas.ver"),
          pending("VentasClienteScreen", {service("VentasService"), service("ClientesService"), id()})},
         {"/configuracion/puntos", Guard::anyOf({"configuracion_puntos.ver", "configuracion_puntos.editar"}),
-         pending("PuntosScreen", {service("PuntosService")})},
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<PuntosService>(pageClient(c));
+             return inShell(c, new PuntosScreen(service, *c.session()));
+         }},
     };
 }
