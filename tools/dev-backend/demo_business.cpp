@@ -89,6 +89,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
             res.seed(*rows);
         }
     }
+    registerDemoSuscripciones(backend);
     return {};
 }
 

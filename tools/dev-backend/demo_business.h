@@ -12,4 +12,7 @@ namespace vok::devbackend {
 // for "/" in the resource path). Returns an error text, empty on success.
 QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir);
 
+// Loyalty points and customer subscriptions (demo_suscripciones.cpp).
+void registerDemoSuscripciones(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend
