@@ -1,6 +1,9 @@
 #include "core/formatters.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "documents/cents.h"
 
 namespace {
 
@@ -97,17 +100,31 @@ std::optional<double> Formatters::_toDouble(const QVariant& value) {
 QString Formatters::formatNumber(double value, const QString& pattern) {
     const Pattern p = parsePattern(pattern);
     if (!std::isfinite(value)) value = 0;
-    const bool negative = value < 0;
-    const double magnitude = std::fabs(value);
-    double intPart = std::trunc(magnitude);
-    const double power = std::pow(10.0, p.maxFrac);
-    // Halves go away from zero on the value as it is held (0.125 -> 0.13).
-    double frac = std::round((magnitude - intPart) * power);
-    if (frac >= power) {
-        intPart += 1;
-        frac -= power;
+    bool negative = value < 0;
+    double intPart = 0;
+    double frac = 0;
+    QString intDigits;
+    if (p.maxFrac == 2) {
+        // Cents follow the documents' one rule: the exact decimal value, halves away
+        // from zero (1.005 -> 1.01), so a printed amount matches the computed one.
+        const std::int64_t c = cents::toCents(value).value_or(0);
+        const std::uint64_t mag = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+        negative = c < 0;
+        intPart = static_cast<double>(mag / 100);
+        frac = static_cast<double>(mag % 100);
+        intDigits = QString::number(mag / 100);
+    } else {
+        const double magnitude = std::fabs(value);
+        intPart = std::trunc(magnitude);
+        const double power = std::pow(10.0, p.maxFrac);
+        // Halves go away from zero on the value as it is held.
+        frac = std::round((magnitude - intPart) * power);
+        if (frac >= power) {
+            intPart += 1;
+            frac -= power;
+        }
+        intDigits = QString::number(intPart, 'f', 0);
     }
-    QString intDigits = QString::number(intPart, 'f', 0);
     while (intDigits.size() < p.minInt) intDigits.prepend(QLatin1Char('0'));
     if (p.minInt == 0 && intDigits == QLatin1String("0")) intDigits.clear();
     QString fracDigits;

@@ -61,6 +61,8 @@ private slots:
         QTest::newRow("half away from zero") << "0.125" << "0.13";
         QTest::newRow("negative half") << "-0.125" << "-0.13";
         QTest::newRow("rounds up into integer") << "9.999" << "10.00";
+        QTest::newRow("tie on the decimal value, not the binary one") << "1.005" << "1.01";
+        QTest::newRow("2.675") << "2.675" << "2.68";
         QTest::newRow("bool") << "true" << "0.00";
         QTest::newRow("decimal comma") << R"("2,5")" << "0.00";
     }

@@ -1,0 +1,44 @@
+#include "printing/printer_settings.h"
+
+#include <limits>
+#include <optional>
+
+#include "core/preferences_store.h"
+
+namespace {
+const QString kKeyPosIp = QStringLiteral("printer.pos.ip");
+const QString kKeyPosPort = QStringLiteral("printer.pos.port");
+const QString kKeyFeed = QStringLiteral("printer.pos.feedLines");
+const QString kKeyCut = QStringLiteral("printer.pos.autoCut");
+const QString kKeyUseDefault = QStringLiteral("printer.win.useDefault");
+const QString kKeyWinName = QStringLiteral("printer.win.name");
+
+int settingsInt(const PreferencesStore& p, const QString& key, int fallback) {
+    const std::optional<qint64> v = p.getInt(key);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return fallback;
+    return int(*v);
+}
+}  // namespace
+
+PrinterSettings PrinterSettingsService::load() {
+    const PreferencesStore& p = PreferencesStore::instance();
+    PrinterSettings s;
+    s.posIp = p.getString(kKeyPosIp).value_or(s.posIp);
+    s.posPort = settingsInt(p, kKeyPosPort, s.posPort);
+    s.posFeedLines = settingsInt(p, kKeyFeed, s.posFeedLines);
+    s.posAutoCut = p.getBool(kKeyCut).value_or(s.posAutoCut);
+    s.winUseDefault = p.getBool(kKeyUseDefault).value_or(s.winUseDefault);
+    s.winName = p.getString(kKeyWinName).value_or(s.winName);
+    return s;
+}
+
+void PrinterSettingsService::save(const PrinterSettings& s) {
+    PreferencesStore& p = PreferencesStore::instance();
+    p.setString(kKeyPosIp, s.posIp.trimmed());
+    p.setInt(kKeyPosPort, s.posPort);
+    p.setInt(kKeyFeed, s.posFeedLines);
+    p.setBool(kKeyCut, s.posAutoCut);
+    p.setBool(kKeyUseDefault, s.winUseDefault);
+    p.setString(kKeyWinName, s.winName.trimmed());
+    p.sync();
+}
