@@ -16,6 +16,7 @@
 #include "suscripciones_fixture.h"
 #include "support/test_registry.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/pager_bar.h"
 
 using namespace suscripciones_test;
 using vok::test::FakeResponse;
