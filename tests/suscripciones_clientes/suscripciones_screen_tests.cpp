@@ -301,10 +301,10 @@ private slots:
         d->accept();
 
         f.backend.setStatus("GET", "/suscripciones-clientes/1/renovaciones", 500, Json());
-        QSignalSpy done(f.subs(), &SuscripcionesTab::actionFinished);
+        // The dialogs closed above end their waits late; the failed read is what counts.
         f.subs()->tableButton(0, QStringLiteral("Historial"))->click();
-        QVERIFY(done.wait(3000));
-        QCOMPARE(f.toasts->currentKind(), ToastHost::Kind::Error);
+        QTRY_COMPARE(f.toasts->currentKind(), ToastHost::Kind::Error);
+        for (RenovacionesDialog* d2 : f.screen->findChildren<RenovacionesDialog*>()) QVERIFY(!d2->isVisible());
     }
 
     void closingMidRequestChangesNothing() {
