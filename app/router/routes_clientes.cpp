@@ -1,20 +1,34 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/configuracion/puntos_screen.h"
+#include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
+#include "services/puntos_service.h"
+#include "services/suscripciones_clientes_service.h"
 
 using namespace route;
+
+namespace {
+
+// Both routes show the one screen, on the subscriptions tab (1) or the plans tab (0).
+RouteBuilder suscripcionesClientesRoute(int primeraPestana) {
+    return [primeraPestana](PageContext& c) -> QWidget* {
+        auto& service = *c.make<SuscripcionesClientesService>(pageClient(c));
+        return inShell(c, new SuscripcionesClientesScreen(service, *c.session(), primeraPestana));
+    };
+}
+
+}  // namespace
 
 std::vector<RouteDef> clientesRoutes() {
     return {
         {"/suscripciones-clientes",
          Guard::anyOf({"suscripciones_clientes.ver", "suscripciones_clientes.crear", "suscripciones_clientes.editar",
                        "suscripciones_clientes.renovar"}),
-         pending("SuscripcionesClientesScreen",
-                 {service("SuscripcionesClientesService"), session(), constant("pestaña inicial", 1)})},
+         suscripcionesClientesRoute(1)},
         {"/suscripciones-clientes/planes",
          Guard::anyOf({"suscripciones_clientes.planes.ver", "suscripciones_clientes.planes.crear",
                        "suscripciones_clientes.planes.editar"}),
-         pending("SuscripcionesClientesScreen",
-                 {service("SuscripcionesClientesService"), session(), constant("pestaña inicial", 0)})},
+         suscripcionesClientesRoute(0)},
         {"/devoluciones", Guard::key("devoluciones.ver"),
          pending("DevolucionesScreen", {service("DevolucionesService"), session()})},
         {"/devoluciones/nuevo", Guard::key("devoluciones.crear"),
@@ -31,6 +45,9 @@ std::vector<RouteDef> clientesRoutes() {
         {"/clientes/:id/ventas", Guard::key("ventas.ver"),
          pending("VentasClienteScreen", {service("VentasService"), service("ClientesService"), id()})},
         {"/configuracion/puntos", Guard::anyOf({"configuracion_puntos.ver", "configuracion_puntos.editar"}),
-         pending("PuntosScreen", {service("PuntosService")})},
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<PuntosService>(pageClient(c));
+             return inShell(c, new PuntosScreen(service, *c.session()));
+         }},
     };
 }

@@ -91,6 +91,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
             res.seed(*rows);
         }
     }
+    registerDemoSuscripciones(backend);
     return {};
 }
 

@@ -15,4 +15,7 @@ QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir)
 // The sales list and kitchen board demo (demo_ventas.cpp).
 void registerVentasDemo(test::FakeBackend& backend);
 
+// Loyalty points and customer subscriptions (demo_suscripciones.cpp).
+void registerDemoSuscripciones(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class PagerBar;
+class QBoxLayout;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+class SuscripcionesClientesScreen;
+
+// The "Planes" tab: the subscription plans page by page, searchable and filtered by
+// active state, a table from 900 px and cards below; plans are created, edited and
+// deleted in dialogs. Its current page is also what the subscriptions tab offers.
+class PlanesTab : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTablaDesde = 900;
+
+    PlanesTab(SuscripcionesClientesScreen& frame, QWidget* parent = nullptr);
+    ~PlanesTab() override;
+
+    struct State {
+        Json planes = Json::array();
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        QString busqueda;
+        QString estado = QStringLiteral("all");
+        bool loading = false;
+    };
+    const State& state() const { return state_; }
+    const Json& planes() const { return state_.planes; }
+
+    bool canViewPlanes() const;
+    QCoro::Task<void> cargarPlanes(int page);
+    QCoro::Task<void> showPlanDialog(std::optional<Json> plan);
+    QCoro::Task<void> eliminarPlan(Json plan);
+
+    bool usaTabla() const;
+    bool loadingShown() const;
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* estadoCombo() const { return estado_; }
+    QPushButton* nuevoButton() const { return nuevo_; }  // null without the create key
+    QTableWidget* table() const { return table_; }
+    PagerBar* tablePager() const { return tablePager_; }
+    PagerBar* cardsPager() const { return cardsPager_; }
+    QLabel* emptyLabel() const { return empty_; }
+    QList<QFrame*> cards() const { return cards_; }
+    // The table row's buttons ("Editar", "Eliminar" as offered).
+    QList<QToolButton*> rowButtons(int row) const;
+
+signals:
+    void planesChanged();   // the list of the current page was replaced
+    void loadFinished();    // each load ends, success or not
+    void actionFinished();  // a dialog or a delete ended with everything it reloads
+
+public slots:
+    void refreshView();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildUi();
+    void rebuildRows();
+
+    SuscripcionesClientesScreen& frame_;
+    State state_;
+    bool tablaShown_ = true;
+
+    QBoxLayout* filters_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QComboBox* estado_ = nullptr;
+    QPushButton* nuevo_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    PagerBar* tablePager_ = nullptr;
+    QScrollArea* cardsScroll_ = nullptr;
+    QWidget* cardsBody_ = nullptr;
+    PagerBar* cardsPager_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QList<QFrame*> cards_;
+    QList<QList<QToolButton*>> rowButtons_;
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <optional>
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class PagerBar;
+class QBoxLayout;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+class SuscripcionesClientesScreen;
+
+// The "Suscripciones" tab: the customers' subscriptions page by page, searchable and
+// filtered by state and plan, a table from 960 px and cards below; subscriptions are
+// created and edited in a dialog, deleted after a question, charged (a renewal with or
+// without a sale document) and their renewals listed.
+class SuscripcionesTab : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTablaDesde = 960;
+
+    SuscripcionesTab(SuscripcionesClientesScreen& frame, QWidget* parent = nullptr);
+    ~SuscripcionesTab() override;
+
+    struct State {
+        Json suscripciones = Json::array();
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        QString busqueda;
+        QString estado = QStringLiteral("all");
+        QString planId = QStringLiteral("all");
+        bool loading = false;
+        QSet<qint64> cobrando;  // subscriptions whose charge request is running
+    };
+    const State& state() const { return state_; }
+
+    bool canViewSuscripciones() const;
+    bool puedeCobrar() const;
+    QCoro::Task<void> cargarSuscripciones(int page);
+    QCoro::Task<void> showSuscripcionDialog(std::optional<Json> item);
+    QCoro::Task<void> eliminarSuscripcion(Json row);
+    QCoro::Task<void> cobrarSuscripcion(Json row);
+    QCoro::Task<void> verRenovaciones(Json row);
+
+    bool usaTabla() const;
+    bool loadingShown() const;
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* estadoCombo() const { return estado_; }
+    QComboBox* planCombo() const { return plan_; }
+    QPushButton* nuevaButton() const { return nueva_; }  // null without the create key
+    QTableWidget* table() const { return table_; }
+    PagerBar* tablePager() const { return tablePager_; }
+    PagerBar* cardsPager() const { return cardsPager_; }
+    QLabel* emptyLabel() const { return empty_; }
+    QList<QFrame*> cards() const { return cards_; }
+    // The buttons of a row, in the table or on its card, by their names.
+    QToolButton* tableButton(int row, const QString& name) const;
+    QPushButton* cardButton(int row, const QString& name) const;
+
+signals:
+    void loadFinished();
+    void actionFinished();  // a dialog, delete, charge or history ended with what it reloads
+
+public slots:
+    void refreshView();
+    void refreshPlanFilter();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildUi();
+    void rebuildRows();
+    void refreshCobrarButtons();
+
+    SuscripcionesClientesScreen& frame_;
+    State state_;
+    bool tablaShown_ = true;
+
+    QBoxLayout* filters_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QComboBox* estado_ = nullptr;
+    QComboBox* plan_ = nullptr;
+    QPushButton* nueva_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    PagerBar* tablePager_ = nullptr;
+    QScrollArea* cardsScroll_ = nullptr;
+    QWidget* cardsBody_ = nullptr;
+    PagerBar* cardsPager_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QList<QFrame*> cards_;
+    QList<QHash<QString, QToolButton*>> tableButtons_;
+    QList<QHash<QString, QPushButton*>> cardButtons_;
+    // The "Cobrar" buttons of each subscription, table and card.
+    QMultiHash<qint64, QPointer<QWidget>> cobrarButtons_;
+};

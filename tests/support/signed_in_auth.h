@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "core/secret_store.h"
+#include "support/backend/fake_backend.h"
+
+namespace vok::test {
+
+// A session signed in against the fake backend (no "/api" prefix) whose one role
+// grants exactly `keys`.
+inline std::unique_ptr<AuthService> signedInAuth(FakeBackend& backend, const QStringList& keys) {
+    SecretStore::setInstance(std::make_unique<MemorySecretStore>());
+    Json permisos = Json::array();
+    for (const QString& k : keys) permisos.push_back({{"nombre", k.toStdString()}});
+    const Json user = {{"id", 1}, {"nombre", "Ana"},
+                       {"roles", Json::array({{{"nombre", "Cajero"}, {"permisos", permisos}}})}};
+    backend.onJson(QStringLiteral("POST"), QStringLiteral("/login"), {{"token", "tok"}, {"user", user}});
+    backend.onJson(QStringLiteral("GET"), QStringLiteral("/auth/context"), Json::object());
+    auto auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl()));
+    QCoro::waitFor(auth->login(QStringLiteral("ana"), QStringLiteral("x")));
+    return auth;
+}
+
+}  // namespace vok::test

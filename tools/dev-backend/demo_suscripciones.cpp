@@ -1,0 +1,74 @@
+// Demo data of the loyalty-points settings and the customer subscriptions.
+#include <memory>
+
+#include "demo_business.h"
+#include "support/backend/fake_backend.h"
+
+namespace vok::devbackend {
+
+using test::FakeBackend;
+using test::FakeResponse;
+using test::RecordedRequest;
+
+void registerDemoSuscripciones(FakeBackend& backend) {
+    auto puntos = std::make_shared<Json>(Json{{"id", 1}, {"valor_punto", "0.10"}, {"factor_acumulacion", "0.01"}});
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/puntos/configuracion"),
+               [puntos](const RecordedRequest&) { return FakeResponse::json(*puntos); });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/puntos/update/:id"), [puntos](const RecordedRequest& req) {
+        const Json body = req.json.value_or(Json::object());
+        for (const char* k : {"valor_punto", "factor_acumulacion"})
+            if (body.contains(k)) (*puntos)[k] = body[k];
+        return FakeResponse::json({{"message", "Configuración actualizada"}, {"data", *puntos}});
+    });
+
+    const Json impuestos = Json::array({{{"id", 1}, {"nombre", "ISV"}, {"porcentaje", 15}},
+                                        {{"id", 2}, {"nombre", "Exento"}, {"porcentaje", 0}}});
+    const Json clientes = Json::array({{{"id", 1}, {"nombre", "María López"}, {"dni", "0801-1990-01234"}},
+                                       {{"id", 2}, {"nombre", "Gimnasio Olimpo"}, {"dni", "0501-1985-04567"}},
+                                       {{"id", 3}, {"nombre", "Carlos Mejía"}, {"dni", nullptr}}});
+    const Json planBasico = {{"id", 1},          {"nombre", "Plan Básico"}, {"descripcion", "Soporte y mantenimiento mensual"},
+                             {"precio_mensual", "450.00"}, {"intervalo_meses", 1}, {"tasa_mora", "50.00"},
+                             {"impuesto_id", 1}, {"impuesto", impuestos[0]}, {"activo", true}};
+    const Json planAnual = {{"id", 2},           {"nombre", "Plan Anual Empresarial"}, {"descripcion", "Pago anual"},
+                            {"precio_mensual", 12500}, {"intervalo_meses", 12}, {"tasa_mora", 0},
+                            {"impuesto_id", 1},  {"impuesto", impuestos[0]}, {"activo", true}};
+    backend.resource(QStringLiteral("suscripciones-clientes/planes")).seed(Json::array({planBasico, planAnual}));
+
+    auto& subs = backend.resource(QStringLiteral("suscripciones-clientes"));
+    subs.foraneas = {{"clientes", clientes}, {"impuestos", impuestos}};
+    subs.seed(Json::array({
+        {{"id", 1}, {"cliente_id", 1}, {"cliente", clientes[0]}, {"plan_id", 1}, {"plan", planBasico},
+         {"fecha_inicio", "2026-01-05"}, {"proximo_pago", "2026-12-05T00:00:00.000000Z"}, {"dia_cobro", 5},
+         {"monto_personalizado", nullptr}, {"aplicar_mora", true}, {"estado", "Activo"}, {"notas", ""}},
+        {{"id", 2}, {"cliente_id", 2}, {"cliente", clientes[1]}, {"plan_id", 2}, {"plan", planAnual},
+         {"fecha_inicio", "2025-03-01"}, {"proximo_pago", "2026-03-01"}, {"dia_cobro", 1},
+         {"monto_personalizado", "11000.00"}, {"aplicar_mora", false}, {"estado", "Suspendido"},
+         {"notas", "Descuento por contrato"}},
+        {{"id", 3}, {"cliente_id", 3}, {"cliente", clientes[2]}, {"plan_id", 1}, {"plan", planBasico},
+         {"fecha_inicio", "2024-06-10"}, {"proximo_pago", nullptr}, {"estado", "Cancelado"}},
+    }));
+
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/suscripciones-clientes/:id/renovaciones"),
+               [](const RecordedRequest&) {
+                   return FakeResponse::json(
+                       {{"data", Json::array({{{"fecha_programada", "2026-11-05"}, {"fecha_pago", "2026-11-06"},
+                                               {"total_cobrado", "450.00"}, {"mora_aplicada", 0}, {"estado", "Pagada"}},
+                                              {{"fecha_programada", "2026-10-05"}, {"fecha_pago", "2026-10-09"},
+                                               {"total_cobrado", 500}, {"mora_aplicada", "50.00"}, {"estado", "Pagada"}}})},
+                        {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 2}}}});
+               });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/suscripciones-clientes/:id/renovar"),
+               [](const RecordedRequest&) { return FakeResponse::json({{"message", "Renovacion registrada correctamente."}}); });
+    auto numero = std::make_shared<int>(120);
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/suscripciones-clientes/:id/renovar-facturar"),
+               [numero](const RecordedRequest& req) {
+                   const Json body = req.json.value_or(Json::object());
+                   const bool recibo = body.value("tipo_documento", std::string()) == "Recibo";
+                   const int n = ++*numero;
+                   const std::string numeroFactura =
+                       (recibo ? std::string("R-") : std::string("000-001-01-00000")) + std::to_string(n);
+                   return FakeResponse::json({{"venta", {{"id", n}, {"numero_factura", numeroFactura}}}});
+               });
+}
+
+}  // namespace vok::devbackend
