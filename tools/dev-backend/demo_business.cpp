@@ -1,5 +1,7 @@
 #include "demo_business.h"
 
+#include "demo_catalogo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +91,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
             res.seed(*rows);
         }
     }
+    registerCatalogoDemo(backend);
     return {};
 }
 
