@@ -1,7 +1,51 @@
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/catalogo/atributos/atributos_screen.h"
+#include "screens/catalogo/maestros/catalogo_maestros_screens.h"
+#include "screens/catalogo/maestros/ver_unidad_screen.h"
+#include "services/atributos_service.h"
+#include "services/categorias_service.h"
+#include "services/marcas_service.h"
+#include "services/reportes_service.h"
+#include "services/unidades_service.h"
 
 using namespace route;
+
+namespace {
+
+// The screens ask the session only for permissions, through the guards' view of it.
+const SessionView& catalogoSession(PageContext& c) { return *c.make<AuthSessionView<AuthService>>(*c.session()); }
+
+template <class Service, class Screen>
+RouteBuilder catalogoLista() {
+    return [](PageContext& c) -> QWidget* {
+        const SessionView& session = catalogoSession(c);
+        auto& service = *c.make<Service>(pageClient(c));
+        return inShell(c, new Screen(service, session));
+    };
+}
+
+template <class Service, class Screen>
+RouteBuilder catalogoCrear() {
+    return [](PageContext& c) -> QWidget* {
+        auto& service = *c.make<Service>(pageClient(c));
+        return inShell(c, new Screen(service));
+    };
+}
+
+template <class Service, class Screen>
+RouteBuilder catalogoEditar() {
+    return [](PageContext& c) -> QWidget* {
+        const int id = int(c.id());
+        auto& service = *c.make<Service>(pageClient(c));
+        return inShell(c, new Screen(service, id));
+    };
+}
+
+}  // namespace
 
 std::vector<RouteDef> catalogoRoutes() {
     return {
@@ -11,23 +55,24 @@ std::vector<RouteDef> catalogoRoutes() {
          pending("ComboFormScreen", {service("CombosService"), service("ProductosService"), constant("id", QVariant())})},
         {"/combos/editar/:id", Guard::anyOf({"combos.editar", "productos.editar"}),
          pending("ComboFormScreen", {service("CombosService"), service("ProductosService"), id()})},
-        {"/marcas", Guard::key("marcas.ver"), pending("MarcasScreen", {service("MarcasService"), session()})},
-        {"/marcas/nuevo", Guard::key("marcas.crear"), pending("CrearMarcaScreen", {service("MarcasService")})},
-        {"/marcas/editar/:id", Guard::key("marcas.editar"),
-         pending("EditarMarcaScreen", {service("MarcasService"), id()})},
-        {"/categorias", Guard::key("categorias.ver"),
-         pending("CategoriasScreen", {service("CategoriasService"), session()})},
-        {"/categorias/nuevo", Guard::key("categorias.crear"),
-         pending("CrearCategoriaScreen", {service("CategoriasService")})},
+        {"/marcas", Guard::key("marcas.ver"), catalogoLista<MarcasService, MarcasScreen>()},
+        {"/marcas/nuevo", Guard::key("marcas.crear"), catalogoCrear<MarcasService, CrearMarcaScreen>()},
+        {"/marcas/editar/:id", Guard::key("marcas.editar"), catalogoEditar<MarcasService, EditarMarcaScreen>()},
+        {"/categorias", Guard::key("categorias.ver"), catalogoLista<CategoriasService, CategoriasScreen>()},
+        {"/categorias/nuevo", Guard::key("categorias.crear"), catalogoCrear<CategoriasService, CrearCategoriaScreen>()},
         {"/categorias/editar/:id", Guard::key("categorias.editar"),
-         pending("EditarCategoriaScreen", {service("CategoriasService"), id()})},
-        {"/unidades", Guard::key("unidades.ver"), pending("UnidadesScreen", {service("UnidadesService"), session()})},
-        {"/unidades/nuevo", Guard::key("unidades.crear"), pending("CrearUnidadScreen", {service("UnidadesService")})},
-        {"/unidades/ver/:id", Guard::key("unidades.ver"),
-         pending("VerUnidadScreen", {service("UnidadesService"), id()})},
-        {"/unidades/editar/:id", Guard::key("unidades.editar"),
-         pending("EditarUnidadScreen", {service("UnidadesService"), id()})},
+         catalogoEditar<CategoriasService, EditarCategoriaScreen>()},
+        {"/unidades", Guard::key("unidades.ver"), catalogoLista<UnidadesService, UnidadesScreen>()},
+        {"/unidades/nuevo", Guard::key("unidades.crear"), catalogoCrear<UnidadesService, CrearUnidadScreen>()},
+        {"/unidades/ver/:id", Guard::key("unidades.ver"), catalogoEditar<UnidadesService, VerUnidadScreen>()},
+        {"/unidades/editar/:id", Guard::key("unidades.editar"), catalogoEditar<UnidadesService, EditarUnidadScreen>()},
         {"/atributos", Guard::key("atributos.ver"),
-         pending("AtributosScreen", {service("AtributosService"), service("ReportesService"), session()})},
+         [](PageContext& c) -> QWidget* {
+             const SessionView& session = catalogoSession(c);
+             HttpClient& client = pageClient(c);
+             auto& atributos = *c.make<AtributosService>(client);
+             auto& reportes = *c.make<ReportesService>(client);
+             return inShell(c, new AtributosScreen(atributos, reportes, session));
+         }},
     };
 }

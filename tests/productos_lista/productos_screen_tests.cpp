@@ -229,6 +229,29 @@ private slots:
         QCOMPARE(f.nav.gone.last(), QStringLiteral("/productos/editar/1"));
     }
 
+    // Keyboard users reach every row action: Enter opens them as a named menu, the
+    // history button of the "#" cell first; a chosen entry runs the action.
+    void enterOpensTheRowActionsAsAMenu() {
+        Fixture f;
+        f.backend.onJson(kGet, "/productos", Json::parse(R"([{"id":1,"nombre":"Pan","existencias":5},
+            {"id":2,"nombre":"Leche","existencias":3}])"));
+        f.open();
+        QTableView* table = f.screen->table();
+        table->setFocus();
+        table->setCurrentIndex(f.screen->model()->index(1, 1));
+        QTest::keyClick(table, Qt::Key_Return);
+        QMenu* menu = f.screen->rowActions()->currentMenu();
+        QVERIFY(menu);
+        QStringList names;
+        for (QAction* a : menu->actions()) names << a->text();
+        QCOMPARE(names, QStringList({"Historial", "Ver", "Movimientos", "Editar", "Duplicar", "Eliminar", "Transferir"}));
+        menu->actions()[3]->trigger();
+        QCOMPARE(f.nav.gone.last(), QStringLiteral("/productos/editar/2"));
+        const int acciones = f.screen->model()->columnOf(ProductosTableModel::Column::Acciones);
+        QCOMPARE(f.screen->model()->index(0, acciones).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Ver, Movimientos, Editar, Duplicar, Eliminar, Transferir"));
+    }
+
     void cardsBelow800WithMenu() {
         Fixture f(true, std::nullopt, {"productos.ver", "productos.crear"});
         f.backend.onJson(kGet, "/productos", Json::parse(R"([{"id":2,"nombre":"Café","existencias":12,"precio":"35",

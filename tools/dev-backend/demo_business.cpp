@@ -1,5 +1,7 @@
 #include "demo_business.h"
 
+#include "demo_catalogo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +94,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
         }
     }
     registerDemoSuscripciones(backend);
+    registerCatalogoDemo(backend);
     return {};
 }
 

@@ -486,9 +486,8 @@ void ProductosScreen::buildUi() {
     table_ = new QTableView(tablePage);
     table_->setAccessibleName(QStringLiteral("Productos"));
     model_ = new ProductosTableModel(table_);
-    delegate_ = new ProductosTableDelegate(table_);
     table_->setModel(model_);
-    table_->setItemDelegate(delegate_);
+    delegate_ = new RowActionsDelegate(table_);
     table_->setMinimumWidth(600);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -496,7 +495,6 @@ void ProductosScreen::buildUi() {
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(52);
@@ -505,16 +503,9 @@ void ProductosScreen::buildUi() {
         QStringLiteral("QHeaderView::section { background: palette(link); color: white; font-weight: bold; padding: 4px; }"));
     table_->horizontalHeader()->setDefaultSectionSize(130);
     table_->horizontalHeader()->setStretchLastSection(true);
-    connect(delegate_, &ProductosTableDelegate::actionTriggered, this, [this](int row, const QString& name) {
+    // The delegate also opens a row's actions as a menu (Enter, the menu key, a right click).
+    connect(delegate_, &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         if (row >= 0 && row < static_cast<int>(state_.rows.size())) runAction(model_->rowAt(row), name, false);
-    });
-    connect(table_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
-        const QModelIndex idx = table_->indexAt(p);
-        if (idx.isValid()) showRowMenu(idx.row(), table_->viewport()->mapToGlobal(p));
-    });
-    // Keyboard users open the same actions with Enter on the selected row.
-    connect(table_, &QTableView::activated, this, [this](const QModelIndex& idx) {
-        showRowMenu(idx.row(), table_->viewport()->mapToGlobal(table_->visualRect(idx).center()));
     });
     tl->addWidget(table_, 1);
     tablePager_ = new PagerBar(QStringLiteral("productos"), tablePage);
@@ -547,16 +538,7 @@ void ProductosScreen::buildUi() {
     refreshView();
 }
 
-void ProductosScreen::showRowMenu(int row, const QPoint& globalPos) {
-    if (row < 0 || row >= static_cast<int>(state_.rows.size())) return;
-    QMenu menu(this);
-    const Json r = model_->rowAt(row);
-    if (auto h = model_->historialAt(row)) menu.addAction(h->name)->setEnabled(h->enabled);
-    for (const auto& a : model_->actionsAt(row)) menu.addAction(a.name)->setEnabled(a.enabled);
-    if (menu.isEmpty()) return;
-    QPointer<ProductosScreen> self(this);
-    if (QAction* chosen = menu.exec(globalPos); chosen && self) runAction(r, chosen->text(), false);
-}
+void ProductosScreen::showRowMenu(int row, const QPoint& globalPos) { delegate_->openMenu(row, globalPos); }
 
 void ProductosScreen::fillCombos() {
     updatingCombos_ = true;

@@ -17,7 +17,7 @@ class EmpresaService;
 class HttpClient;
 class PagerBar;
 class ProductosService;
-class ProductosTableDelegate;
+class RowActionsDelegate;
 class ProductosTableModel;
 class QComboBox;
 class QLabel;
@@ -91,6 +91,7 @@ public:
 
     // Widgets, for keyboard users' shortcuts and tests.
     QTableView* table() const { return table_; }
+    RowActionsDelegate* rowActions() const { return delegate_; }
     ProductosTableModel* model() const { return model_; }
     PagerBar* tablePager() const { return tablePager_; }
     PagerBar* cardsPager() const { return cardsPager_; }
@@ -154,7 +155,7 @@ private:
     QStackedWidget* listStack_ = nullptr;
     QTableView* table_ = nullptr;
     ProductosTableModel* model_ = nullptr;
-    ProductosTableDelegate* delegate_ = nullptr;
+    RowActionsDelegate* delegate_ = nullptr;
     PagerBar* tablePager_ = nullptr;
     PagerBar* cardsPager_ = nullptr;
     QScrollArea* cardsScroll_ = nullptr;

@@ -1,9 +1,5 @@
 #include "screens/productos/lista/productos_table_model.h"
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPainter>
-
 #include "screens/productos/lista/producto_display.h"
 #include "core/formatters.h"
 
@@ -94,23 +90,16 @@ QVariant ProductosTableModel::data(const QModelIndex& index, int role) const {
             }
             return l.cells[int(c)];
         case Qt::AccessibleTextRole: {
-            if (c == Column::Acciones) {
-                QStringList names;
-                for (const auto& a : l.actions) names << a.name;
-                return names.join(QStringLiteral(", "));
-            }
+            if (c == Column::Acciones) return RowActionsDelegate::accessibleText(l.actions);
+            if (c == Column::Id && l.historial) return l.cells[int(c)] + QStringLiteral(", ") + l.historial->name;
             return l.cells[int(c)];
         }
-        case DescriptionRole:
+        case RowActionsDelegate::SecondLineRole:
             return c == Column::Nombre ? l.descripcion : QString();
-        case ActionsRole: {
-            QVariantList out;
-            if (c == Column::Acciones)
-                for (const auto& a : l.actions) out << QVariant::fromValue(QVariantList{a.name, a.enabled});
-            if (c == Column::Id && l.historial)
-                out << QVariant::fromValue(QVariantList{l.historial->name, l.historial->enabled});
-            return out;
-        }
+        case RowActionsDelegate::ActionsRole:
+            if (c == Column::Acciones) return RowActionsDelegate::pack(l.actions);
+            if (c == Column::Id && l.historial) return RowActionsDelegate::pack({*l.historial});
+            return {};
         case IdRole:
             return static_cast<qlonglong>(pd::idOf(rows_[static_cast<size_t>(index.row())]));
         default:
@@ -124,106 +113,4 @@ QVariant ProductosTableModel::headerData(int section, Qt::Orientation orientatio
     static const QStringList names = {"#",          "Nombre",    "Código", "Costo",    "Precio",  "Existencias",
                                       "Sucursal",   "Categoría", "Marca",  "Impuesto", "Acciones"};
     return names[int(columns_[section])];
-}
-
-// --- delegate -------------------------------------------------------------------------
-
-QList<QRect> ProductosTableDelegate::buttonRects(const QRect& cell, const QStringList& names, const QFontMetrics& fm,
-                                                 bool underText) {
-    QList<QRect> out;
-    const int h = fm.height() + 6;
-    int x = cell.left() + 4;
-    const int y = underText ? cell.top() + fm.height() + 6 : cell.center().y() - h / 2;
-    for (const QString& n : names) {
-        const int w = fm.horizontalAdvance(n) + 12;
-        out << QRect(x, y, w, h);
-        x += w + 4;
-    }
-    return out;
-}
-
-namespace {
-struct Buttons {
-    QStringList names;
-    QList<bool> enabled;
-};
-Buttons buttonsOf(const QModelIndex& index) {
-    Buttons b;
-    for (const QVariant& v : index.data(ProductosTableModel::ActionsRole).toList()) {
-        const QVariantList pair = v.toList();
-        b.names << pair.value(0).toString();
-        b.enabled << pair.value(1).toBool();
-    }
-    return b;
-}
-}  // namespace
-
-void ProductosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const {
-    const Buttons b = buttonsOf(index);
-    const QString description = index.data(ProductosTableModel::DescriptionRole).toString();
-    if (b.names.isEmpty() && description.isEmpty()) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-    painter->save();
-    const QFontMetrics fm(opt.font);
-    const QRect r = option.rect.adjusted(4, 3, -4, -3);
-    if (!text.isEmpty()) {
-        painter->setPen(opt.palette.color(QPalette::Text));
-        painter->drawText(QRect(r.left(), r.top(), r.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          fm.elidedText(text, Qt::ElideRight, r.width()));
-    }
-    if (!description.isEmpty()) {
-        QFont small = opt.font;
-        small.setPointSizeF(qMax(7.0, small.pointSizeF() * 0.85));
-        painter->setFont(small);
-        painter->setPen(QColor(0x75, 0x75, 0x75));
-        const QFontMetrics sfm(small);
-        painter->drawText(QRect(r.left(), r.top() + fm.height() + 2, r.width(), sfm.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, sfm.elidedText(description, Qt::ElideRight, r.width()));
-        painter->setFont(opt.font);
-    }
-    const QList<QRect> rects = buttonRects(option.rect, b.names, fm, !text.isEmpty());
-    for (int i = 0; i < rects.size(); ++i) {
-        const QColor accent = b.enabled[i] ? opt.palette.color(QPalette::Link) : QColor(0xBD, 0xBD, 0xBD);
-        painter->setPen(accent);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(rects[i].adjusted(0, 0, -1, -1), 4, 4);
-        painter->drawText(rects[i], Qt::AlignCenter, b.names[i]);
-    }
-    painter->restore();
-}
-
-QSize ProductosTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    const Buttons b = buttonsOf(index);
-    if (!b.names.isEmpty()) {
-        const QFontMetrics fm(option.font);
-        const QList<QRect> rects = buttonRects(QRect(0, 0, 0, 0), b.names, fm, false);
-        s.setWidth(qMax(s.width(), rects.last().right() + 8));
-    }
-    return s;
-}
-
-bool ProductosTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                         const QModelIndex& index) {
-    if (event->type() != QEvent::MouseButtonRelease) return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const Buttons b = buttonsOf(index);
-    if (b.names.isEmpty()) return false;
-    const auto* me = static_cast<QMouseEvent*>(event);
-    const bool underText = !index.data(Qt::DisplayRole).toString().isEmpty();
-    const QList<QRect> rects = buttonRects(option.rect, b.names, QFontMetrics(option.font), underText);
-    for (int i = 0; i < rects.size(); ++i) {
-        if (rects[i].contains(me->position().toPoint())) {
-            if (b.enabled[i]) emit actionTriggered(index.row(), b.names[i]);
-            return true;
-        }
-    }
-    return false;
 }

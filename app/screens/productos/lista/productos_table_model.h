@@ -5,22 +5,16 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <QStyledItemDelegate>
 
 #include "core/json.h"
+#include "widgets/row_actions_delegate.h"
 
-// One button of a row: its tooltip/name and whether it can be pressed.
-struct RowAction {
-    QString name;
-    bool enabled = true;
-};
-
-// The rows of one page of the product list. A row's texts are laid out once, when the
+// The rows of one page of the product list (row buttons painted by RowActionsDelegate). A row's texts are laid out once, when the
 // row is first shown, so that painting thousands of rows reads no JSON twice.
 class ProductosTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Roles { ActionsRole = Qt::UserRole + 1, DescriptionRole, IdRole };
+    enum Roles { IdRole = Qt::UserRole + 1 };
     enum class Column { Id, Nombre, Codigo, Costo, Precio, Existencias, Sucursal, Categoria, Marca, Impuesto, Acciones };
 
     explicit ProductosTableModel(QObject* parent = nullptr);
@@ -58,22 +52,4 @@ private:
     Json rows_ = Json::array();
     const Line& lineAt(size_t row) const;
     mutable std::vector<std::optional<Line>> lines_;
-};
-
-// Paints the row buttons of the "Acciones" and "#" columns and turns clicks on them
-// into actionTriggered(row, name); the name, description and stock cells are text.
-class ProductosTableDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
-
-    // Button rectangles of a cell, in the cell's coordinates.
-    static QList<QRect> buttonRects(const QRect& cell, const QStringList& names, const QFontMetrics& fm, bool underText);
-
-signals:
-    void actionTriggered(int row, const QString& name);
 };

@@ -13,6 +13,7 @@
 
 #include "screens/productos/stock/stock_dialog_openers.h"
 #include "screens/productos/stock/stock_dialog_support.h"
+#include "widgets/date_picker_dialog.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"
@@ -117,30 +118,11 @@ void TransferStockDialog::setFecha(std::optional<QDate> fecha) {
 
 QDialog* TransferStockDialog::abrirSelectorFecha() {
     if (picker_) return picker_;
-    auto* picker = new QDialog(this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setWindowTitle(QStringLiteral("Seleccionar fecha"));
-    picker->setAccessibleName(picker->windowTitle());
-    auto* col = new QVBoxLayout(picker);
-    calendar_ = new QCalendarWidget(picker);
-    calendar_->setAccessibleName(QStringLiteral("Fecha"));
     const int year = QDate::currentDate().year();
-    calendar_->setDateRange(QDate(year - 2, 1, 1), QDate(year + 1, 1, 1));
-    calendar_->setSelectedDate(fecha_.value_or(QDate::currentDate()));
-    col->addWidget(calendar_);
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), picker);
-    cancel->setAccessibleName(QStringLiteral("Cancelar"));
-    auto* ok = new QPushButton(QStringLiteral("Aceptar"), picker);
-    ok->setAccessibleName(QStringLiteral("Aceptar"));
-    ok->setDefault(true);
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    col->addLayout(row);
-    connect(cancel, &QPushButton::clicked, picker, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, picker, &QDialog::accept);
-    connect(calendar_, &QCalendarWidget::activated, picker, &QDialog::accept);
+    auto* picker = new DatePickerDialog(fecha_.value_or(QDate::currentDate()), QDate(year - 2, 1, 1),
+                                        QDate(year + 1, 1, 1), this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    calendar_ = picker->calendar();
     QPointer<QCalendarWidget> calendar = calendar_;
     connect(picker, &QDialog::accepted, this, [this, calendar] {
         if (calendar) setFecha(calendar->selectedDate());

@@ -1,0 +1,315 @@
+#include "screens/catalogo/atributos/atributos_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/session_view.h"
+#include "screens/catalogo/atributos/atributo_dialog.h"
+#include "screens/catalogo/atributos/ventas_por_atributos_panel.h"
+#include "services/atributos_service.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/material_icons.h"
+#include "widgets/record_card.h"
+#include "widgets/rows_table_model.h"
+#include "widgets/table_cards_view.h"
+
+namespace {
+
+QString atributosError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
+
+long long atributosPageNumber(const Json& meta, const char* key, long long fallback) {
+    if (!meta.is_object() || !meta.contains(key) || meta[key].is_null()) return fallback;
+    const Json& v = meta[key];
+    if (!v.is_number_integer())
+        throw JsonReadError(QStringLiteral("%1 no es un número entero (%2)")
+                                .arg(QString::fromLatin1(key), json_readers::kindName(v)));
+    return v.get<long long>();
+}
+
+Json atributosLista(const Json& doc, const char* key) {
+    return doc.contains(key) && doc[key].is_array() ? doc[key] : Json::array();
+}
+
+}  // namespace
+
+std::optional<int> AtributosScreen::idDe(const Json& a) {
+    if (!a.is_object() || !a.contains("id") || a["id"].is_null()) return std::nullopt;
+    const std::optional<qint64> n = json_readers::parseInteger(json_readers::textForm(a["id"]));
+    if (!n || *n < INT_MIN || *n > INT_MAX) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+QString AtributosScreen::nombreDe(const Json& a) {
+    if (!a.is_object() || !a.contains("nombre") || a["nombre"].is_null()) return {};
+    return json_readers::textForm(a["nombre"]);
+}
+
+AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& reportes, const SessionView& session,
+                                 std::function<QDate()> today, QWidget* parent)
+    : QWidget(parent), atributos_(atributos), reportes_(reportes), session_(session) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(10);
+    col->addWidget(makeScreenTitle(QStringLiteral("Atributos"), body));
+
+    topRow_ = new QHBoxLayout();
+    search_ = new QLineEdit(body);
+    search_->setPlaceholderText(QStringLiteral("Buscar atributo..."));
+    search_->setAccessibleName(QStringLiteral("Buscar atributo..."));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
+                       QLineEdit::LeadingPosition);
+    topRow_->addWidget(search_, 1);
+    agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
+                               QStringLiteral("Agregar atributo"), body);
+    agregar_->setAccessibleName(QStringLiteral("Agregar atributo"));
+    agregar_->setAutoDefault(false);
+    filtro_ = new QToolButton(body);
+    filtro_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 20));
+    filtro_->setToolTip(QStringLiteral("Acciones"));
+    filtro_->setAccessibleName(QStringLiteral("Acciones"));
+    filtro_->setCheckable(true);
+    topRow_->addWidget(filtro_);
+    col->addLayout(topRow_);
+    accionesRow_ = new QWidget(body);
+    new QHBoxLayout(accionesRow_);
+    accionesRow_->layout()->setContentsMargins(0, 0, 0, 0);
+    accionesRow_->layout()->setAlignment(Qt::AlignLeft);
+    col->addWidget(accionesRow_);
+
+    model_ = new RowsTableModel(this);
+    model_->setColumns({{QStringLiteral("#"), [](const Json& r) { return QString::number(idDe(r).value_or(0)); }},
+                        {QStringLiteral("Nombre"), [](const Json& r) { return nombreDe(r); }}});
+    model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
+    view_ = new TableCardsView(model_, body);
+    view_->setBreakpoint(800);
+    view_->setFitToContent(true);
+    view_->table()->setAccessibleName(QStringLiteral("Atributos"));
+    view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
+        const Json r = model_->rowAt(row);
+        auto* card = new RecordCard(nombreDe(r), parent);
+        for (const RowAction& a : actionsFor(r))
+            card->addButton(a, a.name == QLatin1String("Editar") ? RecordCard::ButtonStyle::Filled
+                                                                 : RecordCard::ButtonStyle::Outlined);
+        connect(card, &RecordCard::actionTriggered, this, [this, r](const QString& name) { runAction(r, name); });
+        return card;
+    });
+    col->addWidget(view_);
+    total_ = new QLabel(body);
+    col->addWidget(total_);
+    if (session_.hasPermission(QStringLiteral("reportes.ver"))) {
+        panel_ = new VentasPorAtributosPanel(reportes_, std::move(today), body);
+        col->addWidget(panel_);
+        connect(panel_, &VentasPorAtributosPanel::categoriaCambiada, this,
+                [this](std::optional<QString> id) { cargarForaneas(id ? *id : QString()); });
+    }
+    col->addStretch();
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
+
+    connect(search_, &QLineEdit::textChanged, this, [this] { cargar(1); });
+    connect(agregar_, &QPushButton::clicked, this, [this] { abrirDialogoAtributo(); });
+    connect(filtro_, &QToolButton::toggled, this, [this](bool on) {
+        state_.accionesAbiertas = on;
+        layoutFilters();
+    });
+    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
+    });
+
+    refresh();
+    cargar(1);
+    cargarForaneas();
+}
+
+AtributosScreen::~AtributosScreen() = default;
+
+QList<RowAction> AtributosScreen::actionsFor(const Json& row) const {
+    const bool idOk = idDe(row).has_value();
+    QList<RowAction> out;
+    if (session_.hasPermission(QStringLiteral("atributos.editar"))) out.append({QStringLiteral("Editar"), idOk});
+    if (session_.hasPermission(QStringLiteral("atributos.eliminar"))) out.append({QStringLiteral("Eliminar"), idOk});
+    return out;
+}
+
+QList<RecordCard*> AtributosScreen::cards() const {
+    QList<RecordCard*> out;
+    for (QWidget* w : view_->cards())
+        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
+    return out;
+}
+
+void AtributosScreen::runAction(const Json& row, const QString& name) {
+    if (name == QLatin1String("Editar")) abrirDialogoAtributo(row);
+    else if (name == QLatin1String("Eliminar")) eliminar(idDe(row).value_or(0));
+}
+
+QCoro::Task<void> AtributosScreen::cargar(int page) {
+    const unsigned seq = ++loadSeq_;
+    state_.loading = true;
+    refresh();
+    QPointer<AtributosScreen> self(this);
+    AtributosService& service = atributos_;
+    const QString busqueda = search_->text();
+    try {
+        auto task = service.listarAtributos(busqueda, page);
+        const Json reply = co_await std::move(task);
+        if (!self || seq != loadSeq_) co_return;  // a newer search owns the list
+        const Json data = reply.contains("data") && !reply["data"].is_null() ? reply["data"] : Json::array();
+        const Json meta = reply.contains("meta") && !reply["meta"].is_null() ? reply["meta"] : Json::object();
+        if (!data.is_array()) throw JsonReadError(QStringLiteral("la lista de atributos no es una lista"));
+        const long long current = atributosPageNumber(meta, "current_page", 1);
+        atributosPageNumber(meta, "last_page", 1);
+        const long long total = atributosPageNumber(meta, "total", static_cast<long long>(data.size()));
+        state_.rows = data;
+        state_.currentPage = static_cast<int>(current);
+        state_.total = total;
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        ToastService::show(this, QStringLiteral("Error al obtener atributos: ") + atributosError(e), true);
+    }
+    if (!self || seq != loadSeq_) co_return;
+    state_.loading = false;
+    refresh();
+}
+
+QCoro::Task<void> AtributosScreen::cargarForaneas(std::optional<QString> categoriaId) {
+    const unsigned seq = ++foraneasSeq_;
+    QPointer<AtributosScreen> self(this);
+    AtributosService& service = atributos_;
+    const QString texto = categoriaId ? *categoriaId : (panel_ && panel_->categoriaId() ? *panel_->categoriaId() : QString());
+    const std::optional<qint64> parsed = json_readers::parseInteger(texto);
+    const std::optional<int> id = parsed ? std::optional<int>(static_cast<int>(*parsed)) : std::nullopt;
+    try {
+        auto task = service.obtenerForaneas(id);
+        const Json doc = co_await std::move(task);
+        if (!self || seq != foraneasSeq_) co_return;
+        QStringList sugeridos;
+        for (const Json& s : atributosLista(doc, "atributos_sugeridos")) {
+            if (!s.is_string()) throw JsonReadError(QStringLiteral("un nombre sugerido no es un texto"));
+            sugeridos << QString::fromStdString(s.get<std::string>());
+        }
+        state_.categorias = atributosLista(doc, "categorias");
+        state_.marcas = atributosLista(doc, "marcas");
+        state_.atributos = atributosLista(doc, "atributos");
+        state_.sugeridos = sugeridos;
+        if (panel_) panel_->setLookups(state_.categorias, state_.marcas, state_.atributos, state_.sugeridos);
+    } catch (const std::exception& e) {
+        if (!self || seq != foraneasSeq_) co_return;
+        ToastService::show(this, QStringLiteral("Error cargando filtros: ") + atributosError(e), true);
+    }
+}
+
+QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atributo) {
+    QPointer<AtributosScreen> self(this);
+    const bool editar = atributo.has_value();
+    const QString inicial = editar ? nombreDe(*atributo) : QString();
+    auto ask = AtributoDialog::ask(this, editar, inicial);
+    const std::optional<QString> answer = co_await std::move(ask);
+    if (!self || !answer) co_return;
+    const QString nombre = answer->trimmed();
+    if (nombre.isEmpty()) {
+        ToastService::show(this, QStringLiteral("El nombre es requerido"), true);
+        co_return;
+    }
+    AtributosService& service = atributos_;
+    try {
+        if (editar) {
+            const std::optional<int> id = idDe(*atributo);
+            if (!id) throw JsonReadError(QStringLiteral("el atributo no tiene un id válido"));
+            auto task = service.actualizarAtributo(*id, nombre);
+            co_await std::move(task);
+        } else {
+            auto task = service.crearAtributo(nombre);
+            co_await std::move(task);
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error guardando atributo: ") + atributosError(e), true);
+        co_return;
+    }
+    if (!self) co_return;
+    auto reload = cargar(state_.currentPage);
+    co_await std::move(reload);
+    if (!self) co_return;
+    auto lookups = cargarForaneas();
+    co_await std::move(lookups);
+    if (!self) co_return;
+    ToastService::show(this, editar ? QStringLiteral("Atributo actualizado") : QStringLiteral("Atributo creado"), false,
+                       true);
+}
+
+QCoro::Task<void> AtributosScreen::eliminar(int id) {
+    QPointer<AtributosScreen> self(this);
+    auto ask = ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"),
+                                  QStringLiteral("¿Seguro que deseas eliminar este atributo? Esta acción no se puede deshacer."),
+                                  QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
+    const std::optional<bool> answer = co_await std::move(ask);
+    if (!self || answer != std::optional<bool>(true)) co_return;
+    AtributosService& service = atributos_;
+    try {
+        auto task = service.eliminarAtributo(id);
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error al eliminar: ") + atributosError(e), true);
+        co_return;
+    }
+    if (!self) co_return;
+    auto reload = cargar(state_.currentPage);
+    co_await std::move(reload);
+    if (!self) co_return;
+    auto lookups = cargarForaneas();
+    co_await std::move(lookups);
+    if (!self) co_return;
+    ToastService::show(this, QStringLiteral("Atributo eliminado"), false, true);
+}
+
+void AtributosScreen::layoutFilters() {
+    const bool puede = session_.hasPermission(QStringLiteral("atributos.editar"));
+    filtro_->setVisible(!wideFilters_);
+    if (wideFilters_) {
+        topRow_->insertWidget(1, agregar_);
+        accionesRow_->hide();
+    } else {
+        accionesRow_->layout()->addWidget(agregar_);
+        accionesRow_->setVisible(state_.accionesAbiertas);
+    }
+    agregar_->setVisible(puede);
+}
+
+void AtributosScreen::refresh() {
+    layoutFilters();
+    if (!state_.loading) model_->setRows(state_.rows);
+    view_->setBusy(state_.loading);
+    total_->setText(QStringLiteral("Total registrados: ") + QString::number(state_.total));
+}
+
+void AtributosScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The body less its 12 px margins, as the list view measures itself.
+    const bool wide = event->size().width() - 24 >= 800;
+    if (wide != wideFilters_) {
+        wideFilters_ = wide;
+        layoutFilters();
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "widgets/row_actions_delegate.h"
+
+class AtributosService;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QHBoxLayout;
+class RecordCard;
+class ReportesService;
+class RowsTableModel;
+class SessionView;
+class TableCardsView;
+class VentasPorAtributosPanel;
+
+// The product attributes: a searchable list (first 25 matches, "Total registrados: "),
+// create, rename and delete by permission, and for "reportes.ver" the sales-by-attribute
+// report, whose lookup lists this screen loads.
+class AtributosScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        Json rows = Json::array();
+        int currentPage = 1;
+        long long total = 0;
+        bool loading = false;
+        bool accionesAbiertas = false;
+        Json categorias = Json::array();
+        Json marcas = Json::array();
+        Json atributos = Json::array();
+        QStringList sugeridos;
+    };
+
+    AtributosScreen(AtributosService& atributos, ReportesService& reportes, const SessionView& session,
+                    std::function<QDate()> today = {}, QWidget* parent = nullptr);
+    ~AtributosScreen() override;
+
+    QCoro::Task<void> cargar(int page);
+    QCoro::Task<void> cargarForaneas(std::optional<QString> categoriaId = std::nullopt);
+    QCoro::Task<void> abrirDialogoAtributo(std::optional<Json> atributo = std::nullopt);
+    QCoro::Task<void> eliminar(int id);
+    void runAction(const Json& row, const QString& name);
+
+    // `id` read from its text as a whole number; none when absent or not one.
+    static std::optional<int> idDe(const Json& atributo);
+    static QString nombreDe(const Json& atributo);
+
+    const State& state() const { return state_; }
+    QLineEdit* searchField() const { return search_; }
+    QPushButton* agregarButton() const { return agregar_; }
+    QToolButton* accionesToggle() const { return filtro_; }
+    QLabel* totalLabel() const { return total_; }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    QList<RecordCard*> cards() const;
+    VentasPorAtributosPanel* reportPanel() const { return panel_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<RowAction> actionsFor(const Json& row) const;
+    void refresh();
+    void layoutFilters();
+
+    AtributosService& atributos_;
+    ReportesService& reportes_;
+    const SessionView& session_;
+    State state_;
+    unsigned loadSeq_ = 0;
+    unsigned foraneasSeq_ = 0;
+    bool wideFilters_ = true;
+    QLineEdit* search_;
+    QPushButton* agregar_;
+    QToolButton* filtro_;
+    QHBoxLayout* topRow_;
+    QWidget* accionesRow_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+    QLabel* total_;
+    VentasPorAtributosPanel* panel_ = nullptr;
+};

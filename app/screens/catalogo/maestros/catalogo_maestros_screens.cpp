@@ -1,0 +1,162 @@
+#include "screens/catalogo/maestros/catalogo_maestros_screens.h"
+
+#include "models/json_readers.h"
+#include "services/categorias_service.h"
+#include "services/marcas_service.h"
+#include "services/unidades_service.h"
+#include "widgets/record_card.h"
+
+namespace catalogo_maestros {
+
+namespace {
+
+// A key's value in text form, empty when missing or null.
+QString maestroTexto(const Json& r, const char* key) {
+    if (!r.is_object() || !r.contains(key) || r[key].is_null()) return {};
+    return json_readers::textForm(r[key]);
+}
+
+QString maestroDescripcion(const Json& r) {
+    const QString d = maestroTexto(r, "descripcion");
+    return d.isEmpty() ? QStringLiteral("-") : d;
+}
+
+// Only the boolean false hides a category from the storefront.
+bool maestroOculta(const Json& r) {
+    return r.is_object() && r.contains("publicado_catalogo") && r["publicado_catalogo"].is_boolean() &&
+           !r["publicado_catalogo"].get<bool>();
+}
+
+RowsTableModel::Column maestroId() {
+    return {QStringLiteral("#"), [](const Json& r) { return maestroTexto(r, "id"); }};
+}
+RowsTableModel::Column maestroNombre() {
+    return {QStringLiteral("Nombre"), [](const Json& r) { return maestroTexto(r, "nombre"); }};
+}
+RowsTableModel::Column maestroDescripcionColumna() {
+    return {QStringLiteral("Descripción"), [](const Json& r) { return maestroDescripcion(r); }};
+}
+
+}  // namespace
+
+CatalogoListConfig categoriasLista(CategoriasService& service) {
+    CatalogoListConfig c;
+    c.titulo = QStringLiteral("Categorías");
+    c.hintBusqueda = QStringLiteral("Buscar categoría...");
+    c.agregar = QStringLiteral("Agregar Categoría");
+    c.permiso = QStringLiteral("categorias");
+    c.ruta = QStringLiteral("/categorias");
+    c.sustantivo = QStringLiteral("categorías");
+    c.errorCarga = QStringLiteral("Error al obtener categorías: ");
+    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta categoría? Puede estar relacionada a productos.");
+    c.eliminado = QStringLiteral("Categoría eliminada");
+    // No "Ver": there is no category detail page to go to.
+    c.accionVer = false;
+    c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna(),
+                  {QStringLiteral("Catálogo"),
+                   [](const Json& r) { return maestroOculta(r) ? QStringLiteral("Oculta") : QStringLiteral("Visible"); },
+                   [](const Json& r) { return maestroOculta(r) ? QStringLiteral("visibility_off") : QStringLiteral("public"); }}};
+    c.tarjeta = [](RecordCard& card, const Json& r) {
+        card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r));
+        if (maestroOculta(r)) card.addChip(QStringLiteral("Oculta en catálogo"), QStringLiteral("visibility_off"));
+        else card.addChip(QStringLiteral("Visible en catálogo"), QStringLiteral("public"));
+    };
+    c.listar = [&service](QString busqueda, int page) { return service.listarCategorias(25, busqueda, page); };
+    c.eliminar = [&service](int id) { return service.eliminarCategoria(id); };
+    return c;
+}
+
+CatalogoListConfig marcasLista(MarcasService& service) {
+    CatalogoListConfig c;
+    c.titulo = QStringLiteral("Marcas");
+    c.hintBusqueda = QStringLiteral("Buscar marca...");
+    c.agregar = QStringLiteral("Agregar Marca");
+    c.permiso = QStringLiteral("marcas");
+    c.ruta = QStringLiteral("/marcas");
+    c.sustantivo = QStringLiteral("marcas");
+    c.errorCarga = QStringLiteral("Error al obtener marcas: ");
+    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta marca? Puede estar relacionada a productos.");
+    c.eliminado = QStringLiteral("Marca eliminada");
+    c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
+    c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
+    c.listar = [&service](QString busqueda, int page) { return service.listarMarcas(busqueda, page); };
+    c.eliminar = [&service](int id) { return service.eliminarMarca(id); };
+    return c;
+}
+
+CatalogoListConfig unidadesLista(UnidadesService& service) {
+    CatalogoListConfig c;
+    c.titulo = QStringLiteral("Unidades");
+    c.hintBusqueda = QStringLiteral("Buscar unidad...");
+    c.agregar = QStringLiteral("Agregar Unidad");
+    c.permiso = QStringLiteral("unidades");
+    c.ruta = QStringLiteral("/unidades");
+    c.sustantivo = QStringLiteral("unidades");
+    c.errorCarga = QStringLiteral("Error al obtener unidades: ");
+    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta unidad? Esta acción no se puede deshacer.");
+    c.eliminado = QStringLiteral("Unidad eliminada");
+    c.accionVer = true;
+    c.columnas = {maestroId(), maestroNombre(),
+                  {QStringLiteral("Símbolo"), [](const Json& r) { return maestroTexto(r, "simbolo"); }}};
+    c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Simbolo: ") + maestroTexto(r, "simbolo")); };
+    c.listar = [&service](QString busqueda, int page) { return service.listarUnidades(25, busqueda, page); };
+    c.eliminar = [&service](int id) { return service.eliminarUnidad(id); };
+    return c;
+}
+
+CatalogoFormConfig categoriaForm(CategoriasService& service) {
+    CatalogoFormConfig c;
+    c.campos = CatalogoFormConfig::Descripcion | CatalogoFormConfig::Catalogo;
+    c.tituloCrear = QStringLiteral("Nueva Categoría");
+    c.tituloEditar = QStringLiteral("Editar Categoría");
+    c.creado = QStringLiteral("Categoría creada");
+    c.actualizado = QStringLiteral("Categoría actualizada");
+    c.errorCrear = QStringLiteral("Error al crear categoría: ");
+    c.errorActualizar = QStringLiteral("Error al actualizar categoría: ");
+    c.errorCargar = QStringLiteral("Error al cargar categoría: ");
+    c.rutaLista = QStringLiteral("/categorias");
+    c.obtener = [&service](int id) { return service.obtenerCategoria(id); };
+    c.crear = [&service](CatalogoFormValues v) {
+        return service.crearCategoria(v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
+    };
+    c.actualizar = [&service](int id, CatalogoFormValues v) {
+        return service.actualizarCategoria(id, v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
+    };
+    return c;
+}
+
+CatalogoFormConfig marcaForm(MarcasService& service) {
+    CatalogoFormConfig c;
+    c.campos = CatalogoFormConfig::Descripcion;
+    c.tituloCrear = QStringLiteral("Nueva Marca");
+    c.tituloEditar = QStringLiteral("Editar Marca");
+    c.creado = QStringLiteral("Marca creada");
+    c.actualizado = QStringLiteral("Marca actualizada");
+    c.errorCrear = QStringLiteral("Error al crear marca: ");
+    c.errorActualizar = QStringLiteral("Error al actualizar marca: ");
+    c.errorCargar = QStringLiteral("Error al cargar marca: ");
+    c.rutaLista = QStringLiteral("/marcas");
+    c.obtener = [&service](int id) { return service.obtenerMarca(id); };
+    c.crear = [&service](CatalogoFormValues v) { return service.crearMarca(v.nombre, v.descripcion); };
+    c.actualizar = [&service](int id, CatalogoFormValues v) { return service.actualizarMarca(id, v.nombre, v.descripcion); };
+    return c;
+}
+
+CatalogoFormConfig unidadForm(UnidadesService& service) {
+    CatalogoFormConfig c;
+    c.campos = CatalogoFormConfig::Simbolo;
+    c.tituloCrear = QStringLiteral("Nueva Unidad");
+    c.tituloEditar = QStringLiteral("Editar Unidad");
+    c.creado = QStringLiteral("Unidad creada");
+    c.actualizado = QStringLiteral("Unidad actualizada");
+    c.errorCrear = QStringLiteral("Error al crear unidad: ");
+    c.errorActualizar = QStringLiteral("Error al actualizar unidad: ");
+    c.errorCargar = QStringLiteral("Error al cargar unidad: ");
+    c.rutaLista = QStringLiteral("/unidades");
+    c.obtener = [&service](int id) { return service.obtenerUnidad(id); };
+    c.crear = [&service](CatalogoFormValues v) { return service.crearUnidad(v.nombre, v.simbolo); };
+    c.actualizar = [&service](int id, CatalogoFormValues v) { return service.actualizarUnidad(id, v.nombre, v.simbolo); };
+    return c;
+}
+
+}  // namespace catalogo_maestros

@@ -1,0 +1,130 @@
+#include "screens/catalogo/maestros/ver_unidad_screen.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "services/unidades_service.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+void verUnidadGo() {
+    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/unidades"));
+}
+
+QString verUnidadTexto(const Json& r, const char* key, const QString& missing) {
+    if (!r.is_object() || !r.contains(key) || r[key].is_null()) return missing;
+    return json_readers::textForm(r[key]);
+}
+
+QLabel* verUnidadFila(const QString& label, QWidget* parent, QVBoxLayout* col) {
+    auto* row = new QHBoxLayout();
+    auto* l = new QLabel(label, parent);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    auto* value = new QLabel(parent);
+    value->setTextFormat(Qt::PlainText);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(l);
+    row->addWidget(value, 1);
+    col->addLayout(row);
+    return value;
+}
+
+}  // namespace
+
+VerUnidadScreen::VerUnidadScreen(UnidadesService& service, int id, QWidget* parent)
+    : QWidget(parent), service_(service), unidadId_(id) {
+    auto* col = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout();
+    back_ = new QToolButton(this);
+    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 22));
+    back_->setToolTip(QStringLiteral("Volver"));
+    back_->setAccessibleName(QStringLiteral("Volver"));
+    bar->addWidget(back_);
+    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de Unidad"), this), 1);
+    bar->addSpacing(back_->sizeHint().width());
+    col->addLayout(bar);
+
+    stack_ = new QStackedWidget(this);
+    stack_->addWidget(busy_indicator::makePage(stack_));
+    notFound_ = new QLabel(QStringLiteral("No se encontró la unidad"), stack_);
+    notFound_->setAlignment(Qt::AlignCenter);
+    stack_->addWidget(notFound_);
+    auto* page = new QWidget(stack_);
+    auto* pageCol = new QVBoxLayout(page);
+    card_ = new QFrame(page);
+    card_->setObjectName(QStringLiteral("UnidadCard"));
+    card_->setStyleSheet(QStringLiteral("#UnidadCard { border: 1px solid palette(mid); border-radius: 10px; }"));
+    card_->setMaximumWidth(640);
+    auto* cardCol = new QVBoxLayout(card_);
+    cardCol->setContentsMargins(16, 16, 16, 16);
+    nombre_ = new QLabel(card_);
+    nombre_->setTextFormat(Qt::PlainText);
+    QFont big = nombre_->font();
+    big.setPointSize(22);
+    big.setBold(true);
+    nombre_->setFont(big);
+    cardCol->addWidget(nombre_);
+    id_ = verUnidadFila(QStringLiteral("ID: "), card_, cardCol);
+    simbolo_ = verUnidadFila(QStringLiteral("Símbolo: "), card_, cardCol);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    volver_ = new QPushButton(QStringLiteral("Volver"), card_);
+    volver_->setAccessibleName(QStringLiteral("Volver"));
+    buttons->addWidget(volver_);
+    cardCol->addLayout(buttons);
+    pageCol->addWidget(card_);
+    pageCol->addStretch();
+    stack_->addWidget(page);
+    col->addWidget(stack_, 1);
+
+    connect(back_, &QToolButton::clicked, this, [] { verUnidadGo(); });
+    connect(volver_, &QPushButton::clicked, this, [] { verUnidadGo(); });
+    refresh();
+    cargar();
+}
+
+QWidget* VerUnidadScreen::currentPage() const { return stack_->currentWidget(); }
+
+QCoro::Task<void> VerUnidadScreen::cargar() {
+    QPointer<VerUnidadScreen> self(this);
+    UnidadesService& service = service_;
+    const int id = unidadId_;
+    std::optional<Json> record;
+    try {
+        auto task = service.obtenerUnidad(id);
+        record = co_await std::move(task);
+    } catch (const std::exception&) {
+        // Any failure reads as "not found"; no toast.
+    }
+    if (!self) co_return;
+    unidad_ = std::move(record);
+    loading_ = false;
+    refresh();
+}
+
+void VerUnidadScreen::refresh() {
+    if (loading_) {
+        stack_->setCurrentIndex(0);
+        return;
+    }
+    if (!unidad_) {
+        stack_->setCurrentIndex(1);
+        return;
+    }
+    nombre_->setText(verUnidadTexto(*unidad_, "nombre", QString()));
+    id_->setText(verUnidadTexto(*unidad_, "id", QStringLiteral("-")));
+    simbolo_->setText(verUnidadTexto(*unidad_, "simbolo", QStringLiteral("-")));
+    stack_->setCurrentIndex(2);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class UnidadesService;
+
+// One unit of measure, read-only: name, id and symbol, and the way back to the list.
+// A failed load shows "No se encontró la unidad", without a toast.
+class VerUnidadScreen : public QWidget {
+    Q_OBJECT
+public:
+    VerUnidadScreen(UnidadesService& service, int id, QWidget* parent = nullptr);
+
+    bool isLoading() const { return loading_; }
+    const std::optional<Json>& unidad() const { return unidad_; }
+    QLabel* nombreLabel() const { return nombre_; }
+    QLabel* idLabel() const { return id_; }
+    QLabel* simboloLabel() const { return simbolo_; }
+    QLabel* notFoundLabel() const { return notFound_; }
+    QWidget* currentPage() const;
+    QPushButton* volverButton() const { return volver_; }
+    QToolButton* backButton() const { return back_; }
+
+private:
+    QCoro::Task<void> cargar();
+    void refresh();
+
+    UnidadesService& service_;
+    int unidadId_;
+    bool loading_ = true;
+    std::optional<Json> unidad_;
+    QToolButton* back_;
+    QStackedWidget* stack_;
+    QLabel* notFound_;
+    QWidget* card_;
+    QLabel* nombre_;
+    QLabel* id_;
+    QLabel* simbolo_;
+    QPushButton* volver_;
+};

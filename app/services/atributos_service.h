@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class HttpClient;
+
+// REST client of the product attributes ("/atributos") and their lookup lists.
+class AtributosService {
+public:
+    explicit AtributosService(HttpClient& client) : client_(&client) {}
+
+    // `q` (trimmed, only when something is left), `page`, `per_page` 25; the reply as a page
+    // with `data` and `meta` (paginator layout).
+    QCoro::Task<Json> listarAtributos(QString busqueda, int page);
+    QCoro::Task<Json> crearAtributo(QString nombre);
+    QCoro::Task<Json> actualizarAtributo(int id, QString nombre);
+    QCoro::Task<void> eliminarAtributo(int id);
+    // Categories, brands, attributes and suggested names; an empty object when the reply is none.
+    QCoro::Task<Json> obtenerForaneas(std::optional<int> categoriaId = std::nullopt);
+
+private:
+    HttpClient* client_;
+};

@@ -1,0 +1,57 @@
+#include "services/catalogo_pages.h"
+
+#include <optional>
+
+#include <QString>
+
+#include "models/json_readers.h"
+
+namespace catalogo_pages {
+
+namespace {
+Json paginaUnica(Json rows) {
+    const auto total = static_cast<long long>(rows.size());
+    Json out = Json::object();
+    out["data"] = std::move(rows);
+    out["meta"] = {{"current_page", 1}, {"last_page", 1}, {"total", total}};
+    return out;
+}
+}  // namespace
+
+Json normalizarPaginador(const Json& reply) {
+    if (reply.is_object() && reply.contains("data")) {
+        Json out = Json::object();
+        out["data"] = reply["data"];
+        out["meta"] = reply;
+        return out;
+    }
+    if (reply.is_array()) return paginaUnica(reply);
+    return paginaUnica(Json::array());
+}
+
+Json normalizarRecurso(const Json& reply) {
+    if (reply.is_object() && reply.contains("data") && reply["data"].is_array()) {
+        if (reply.contains("meta") && reply["meta"].is_object()) {
+            Json out = Json::object();
+            out["data"] = reply["data"];
+            out["meta"] = reply["meta"];
+            return out;
+        }
+        return paginaUnica(reply["data"]);
+    }
+    if (reply.is_array()) return paginaUnica(reply);
+    return paginaUnica(Json::array());
+}
+
+Json objetoRespuesta(const Json& reply) {
+    if (!reply.is_object())
+        throw JsonReadError(QStringLiteral("Respuesta inválida: se esperaba un objeto y llegó ") +
+                            json_readers::kindName(reply));
+    return reply;
+}
+
+Json textoONulo(const std::optional<QString>& value) {
+    return value ? Json(value->toStdString()) : Json(nullptr);
+}
+
+}  // namespace catalogo_pages

@@ -1,0 +1,21 @@
+#pragma once
+
+// Reply shapes shared by the catalogue's master-record clients.
+
+#include "core/json.h"
+
+namespace catalogo_pages {
+
+// Paginator layout (categories, units, attributes): an object with `data` gives that
+// `data` as it came and the whole reply as `meta`; a bare array gives page 1 of 1 with
+// its length; anything else an empty page.
+Json normalizarPaginador(const Json& reply);
+// Resource layout (brands): `data` must be an array; `meta` is the reply's own `meta`
+// object, else page 1 of 1 with the row count. A bare array as above; anything else empty.
+Json normalizarRecurso(const Json& reply);
+// The reply of a read, create or update: an object, else a type error.
+Json objetoRespuesta(const Json& reply);
+// The optional text as JSON: the text, or null.
+Json textoONulo(const std::optional<QString>& value);
+
+}  // namespace catalogo_pages

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class HttpClient;
+
+// REST client of the product categories ("/categorias"). List replies come back as a page with `data`
+// and `meta` (paginator layout); reads and saves as the reply object.
+class CategoriasService {
+public:
+    explicit CategoriasService(HttpClient& client) : client_(&client) {}
+
+    // `q` = the trimmed search (only when something is left), `page` only when given,
+    // `per_page` always.
+    QCoro::Task<Json> listarCategorias(int perPage, std::optional<QString> busqueda = std::nullopt,
+                                     std::optional<int> page = std::nullopt);
+    QCoro::Task<Json> obtenerCategoria(int id);
+    QCoro::Task<Json> crearCategoria(QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug);
+    QCoro::Task<Json> actualizarCategoria(int id, QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug);
+    QCoro::Task<void> eliminarCategoria(int id);
+
+private:
+    HttpClient* client_;
+};

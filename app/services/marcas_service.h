@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class HttpClient;
+
+// REST client of the brands ("/marcas"). List replies come back as a page with `data`
+// and `meta` (resource layout); reads and saves as the reply object.
+class MarcasService {
+public:
+    explicit MarcasService(HttpClient& client) : client_(&client) {}
+
+    // `busqueda` = the trimmed search (only when something is left), then `page` and
+    // `per_page` 25, always.
+    QCoro::Task<Json> listarMarcas(QString busqueda, int page);
+    QCoro::Task<Json> obtenerMarca(int id);
+    QCoro::Task<Json> crearMarca(QString nombre, std::optional<QString> descripcion);
+    QCoro::Task<Json> actualizarMarca(int id, QString nombre, std::optional<QString> descripcion);
+    QCoro::Task<void> eliminarMarca(int id);
+
+private:
+    HttpClient* client_;
+};

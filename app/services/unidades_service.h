@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class HttpClient;
+
+// REST client of the units of measure ("/unidad"). List replies come back as a page with `data`
+// and `meta` (paginator layout; the resource is singular); reads and saves as the reply object.
+class UnidadesService {
+public:
+    explicit UnidadesService(HttpClient& client) : client_(&client) {}
+
+    // `q` = the trimmed search (only when something is left), `page` only when given,
+    // `per_page` always.
+    QCoro::Task<Json> listarUnidades(int perPage, std::optional<QString> busqueda = std::nullopt,
+                                     std::optional<int> page = std::nullopt);
+    QCoro::Task<Json> obtenerUnidad(int id);
+    QCoro::Task<Json> crearUnidad(QString nombre, std::optional<QString> simbolo);
+    QCoro::Task<Json> actualizarUnidad(int id, QString nombre, std::optional<QString> simbolo);
+    QCoro::Task<void> eliminarUnidad(int id);
+
+private:
+    HttpClient* client_;
+};

@@ -1,0 +1,35 @@
+#include "widgets/form_field_row.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+FormFieldRow::FormFieldRow(const QString& label, QWidget* editor, QWidget* parent)
+    : QWidget(parent), editor_(editor) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(3);
+    label_ = new QLabel(label, this);
+    label_->setBuddy(editor);
+    col->addWidget(label_);
+    editor->setParent(this);
+    editor->setAccessibleName(label);
+    col->addWidget(editor);
+    error_ = new QLabel(this);
+    error_->setStyleSheet(QStringLiteral("color: #c62828;"));
+    error_->setWordWrap(true);
+    error_->hide();
+    col->addWidget(error_);
+}
+
+bool FormFieldRow::validate() {
+    setError(validator_ ? validator_() : QString());
+    return error().isEmpty();
+}
+
+void FormFieldRow::setError(const QString& message) {
+    error_->setText(message);
+    error_->setVisible(!message.isEmpty());
+    editor_->setAccessibleDescription(message);
+}
+
+QString FormFieldRow::error() const { return error_->text(); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// A form row: the label, the editor, and the validator's message under it (hidden while
+// empty). The editor takes the label as its accessible name. validate() runs the
+// validator (on save, not while typing) and shows its message.
+class FormFieldRow : public QWidget {
+    Q_OBJECT
+public:
+    FormFieldRow(const QString& label, QWidget* editor, QWidget* parent = nullptr);
+
+    // Gives the message to show, empty when the value is fine.
+    void setValidator(std::function<QString()> validator) { validator_ = std::move(validator); }
+    bool validate();
+    void setError(const QString& message);
+    QString error() const;
+
+    QLabel* label() const { return label_; }
+    QLabel* errorLabel() const { return error_; }
+    QWidget* editor() const { return editor_; }
+
+private:
+    QLabel* label_;
+    QWidget* editor_;
+    QLabel* error_;
+    std::function<QString()> validator_;
+};

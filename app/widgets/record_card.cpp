@@ -1,0 +1,134 @@
+#include "widgets/record_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "widgets/fila_fluida.h"
+#include "widgets/material_icons.h"
+
+RecordCard::RecordCard(const QString& title, QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("RecordCard"));
+    setFrameShape(QFrame::StyledPanel);
+    setStyleSheet(QStringLiteral("#RecordCard { border: 1px solid palette(mid); border-radius: 8px; }"));
+    setAccessibleName(title);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(12, 10, 12, 10);
+    column_->setSpacing(6);
+    head_ = new QHBoxLayout();
+    title_ = new QLabel(title, this);
+    title_->setWordWrap(true);
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);
+    title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    head_->addWidget(title_, 1);
+    column_->addLayout(head_);
+}
+
+QLabel* RecordCard::makeChip(const QString& text, const QString& icon, QWidget* parent) const {
+    QString shown = text.toHtmlEscaped();
+    if (!icon.isEmpty() && !MaterialIcons::glyph(icon).isEmpty())
+        shown = QStringLiteral("<span style=\"font-family:'%1'\">%2</span>&nbsp;%3")
+                    .arg(MaterialIcons::family(), MaterialIcons::glyph(icon), shown);
+    auto* chip = new QLabel(shown, parent);
+    chip->setTextFormat(Qt::RichText);
+    chip->setAccessibleName(text);
+    chip->setStyleSheet(QStringLiteral(
+        "QLabel { border: 1px solid palette(mid); border-radius: 10px; padding: 2px 8px; }"));
+    return chip;
+}
+
+void RecordCard::setTrailingChip(const QString& text, const QString& icon) {
+    delete trailingChip_;
+    trailingChip_ = makeChip(text, icon, this);
+    trailingChip_->setProperty("chipText", text);
+    head_->addWidget(trailingChip_, 0, Qt::AlignTop);
+}
+
+void RecordCard::setTrailingMenu(const QList<RowAction>& actions) {
+    delete menuButton_;
+    menuButton_ = nullptr;
+    if (actions.isEmpty()) return;
+    menuButton_ = new QToolButton(this);
+    menuButton_->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), palette().color(QPalette::ButtonText), 20));
+    menuButton_->setToolTip(QStringLiteral("Acciones"));
+    menuButton_->setAccessibleName(QStringLiteral("Acciones"));
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(menuButton_);
+    for (const RowAction& a : actions) {
+        QAction* act = menu->addAction(a.name);
+        act->setEnabled(a.enabled);
+        const QString name = a.name;
+        connect(act, &QAction::triggered, this, [this, name] { emit actionTriggered(name); });
+    }
+    menuButton_->setMenu(menu);
+    head_->addWidget(menuButton_, 0, Qt::AlignTop);
+}
+
+QLabel* RecordCard::addLine(const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column_->insertWidget(column_->count() - (chipsRow_ ? 1 : 0) - (buttonsRow_ ? 1 : 0), l);
+    lines_ << l;
+    return l;
+}
+
+QLabel* RecordCard::addChip(const QString& text, const QString& icon) {
+    if (!chipsRow_) {
+        chipsRow_ = new QWidget(this);
+        new FilaFluida(chipsRow_, 6, 4);
+        column_->insertWidget(column_->count() - (buttonsRow_ ? 1 : 0), chipsRow_);
+    }
+    QLabel* chip = makeChip(text, icon, chipsRow_);
+    chipsRow_->layout()->addWidget(chip);
+    chips_ << chip;
+    chipTexts_ << text;
+    return chip;
+}
+
+QPushButton* RecordCard::addButton(const RowAction& action, ButtonStyle style) {
+    if (!buttonsRow_) {
+        buttonsRow_ = new QWidget(this);
+        new FilaFluida(buttonsRow_, 8, 6);
+        column_->addWidget(buttonsRow_);
+    }
+    const bool filled = style == ButtonStyle::Filled;
+    const QColor fg = filled ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Link);
+    auto* b = new QPushButton(MaterialIcons::icon(RowActionsDelegate::iconFor(action), fg, 18), action.name, buttonsRow_);
+    b->setAccessibleName(action.name);
+    b->setEnabled(action.enabled);
+    b->setAutoDefault(false);
+    if (filled) b->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text); }"));
+    else if (style == ButtonStyle::Text) b->setFlat(true);
+    const QString name = action.name;
+    connect(b, &QPushButton::clicked, this, [this, name] { emit actionTriggered(name); });
+    buttonsRow_->layout()->addWidget(b);
+    buttons_ << b;
+    return b;
+}
+
+QString RecordCard::title() const { return title_->text(); }
+
+QStringList RecordCard::lines() const {
+    QStringList out;
+    for (QLabel* l : lines_) out << l->text();
+    return out;
+}
+
+QStringList RecordCard::chipTexts() const { return chipTexts_; }
+
+QString RecordCard::trailingChipText() const {
+    return trailingChip_ ? trailingChip_->property("chipText").toString() : QString();
+}
+
+QPushButton* RecordCard::button(const QString& name) const {
+    for (QPushButton* b : buttons_)
+        if (b->text() == name) return b;
+    return nullptr;
+}

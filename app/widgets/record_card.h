@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+#include "widgets/row_actions_delegate.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class FilaFluida;
+
+// One record of a narrow list: a bold title with an optional trailing chip or action
+// menu, lines of text, a wrapping row of chips and a wrapping row of buttons. Buttons
+// and menu entries report actionTriggered(name).
+class RecordCard : public QFrame {
+    Q_OBJECT
+public:
+    enum class ButtonStyle { Filled, Outlined, Text };
+
+    explicit RecordCard(const QString& title, QWidget* parent = nullptr);
+
+    void setTrailingChip(const QString& text, const QString& icon = QString());
+    void setTrailingMenu(const QList<RowAction>& actions);
+    QLabel* addLine(const QString& text);
+    QLabel* addChip(const QString& text, const QString& icon = QString());
+    QPushButton* addButton(const RowAction& action, ButtonStyle style = ButtonStyle::Outlined);
+
+    QString title() const;
+    QStringList lines() const;
+    QStringList chipTexts() const;
+    QString trailingChipText() const;
+    QList<QPushButton*> buttons() const { return buttons_; }
+    QPushButton* button(const QString& name) const;
+    QToolButton* menuButton() const { return menuButton_; }
+
+signals:
+    void actionTriggered(const QString& name);
+
+private:
+    QLabel* makeChip(const QString& text, const QString& icon, QWidget* parent) const;
+    QVBoxLayout* column_;
+    class QHBoxLayout* head_;
+    QLabel* title_;
+    QLabel* trailingChip_ = nullptr;
+    QToolButton* menuButton_ = nullptr;
+    QList<QLabel*> lines_;
+    QList<QLabel*> chips_;
+    QStringList chipTexts_;
+    QWidget* chipsRow_ = nullptr;
+    QWidget* buttonsRow_ = nullptr;
+    QList<QPushButton*> buttons_;
+};

@@ -1,0 +1,214 @@
+#include "widgets/row_actions_delegate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "widgets/material_icons.h"
+
+RowActionsDelegate::RowActionsDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {
+    view->setItemDelegate(this);
+    view->installEventFilter(this);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (!view_) return;
+        const QModelIndex idx = view_->indexAt(p);
+        if (idx.isValid()) openMenu(idx.row(), view_->viewport()->mapToGlobal(p));
+    });
+}
+
+QVariant RowActionsDelegate::pack(const QList<RowAction>& actions) {
+    QVariantList out;
+    for (const RowAction& a : actions) out << QVariant(QVariantList{a.name, a.enabled, a.icon});
+    return out;
+}
+
+QList<RowAction> RowActionsDelegate::unpack(const QVariant& packed) {
+    QList<RowAction> out;
+    for (const QVariant& v : packed.toList()) {
+        const QVariantList t = v.toList();
+        out.append({t.value(0).toString(), t.value(1).toBool(), t.value(2).toString()});
+    }
+    return out;
+}
+
+QString RowActionsDelegate::iconFor(const RowAction& action) {
+    if (!action.icon.isEmpty()) return action.icon;
+    static const QHash<QString, QString> icons = {
+        {QStringLiteral("Ver"), QStringLiteral("visibility")},
+        {QStringLiteral("Editar"), QStringLiteral("edit")},
+        {QStringLiteral("Eliminar"), QStringLiteral("delete")},
+        {QStringLiteral("Duplicar"), QStringLiteral("content_copy")},
+        {QStringLiteral("Historial"), QStringLiteral("history")},
+        {QStringLiteral("Movimientos"), QStringLiteral("sync_alt")},
+        {QStringLiteral("Producir"), QStringLiteral("factory")},
+        {QStringLiteral("Transferir"), QStringLiteral("swap_horiz")},
+        {QStringLiteral("Ajustar"), QStringLiteral("inventory")},
+        {QStringLiteral("Imprimir"), QStringLiteral("print")},
+    };
+    return icons.value(action.name, QStringLiteral("more_horiz"));
+}
+
+QString RowActionsDelegate::accessibleText(const QList<RowAction>& actions) {
+    QStringList names;
+    for (const RowAction& a : actions) names << a.name;
+    return names.join(QStringLiteral(", "));
+}
+
+QList<QRect> RowActionsDelegate::buttonRects(const QRect& cell, int count, const QFontMetrics& fm, bool underText) {
+    QList<QRect> out;
+    const int side = fm.height() + 10;
+    int x = cell.left() + 4;
+    const int y = underText ? cell.top() + fm.height() + 4 : cell.center().y() - side / 2;
+    for (int i = 0; i < count; ++i) {
+        out << QRect(x, y, side, side);
+        x += side + 4;
+    }
+    return out;
+}
+
+void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QList<RowAction> actions = unpack(index.data(ActionsRole));
+    const QString second = index.data(SecondLineRole).toString();
+    if (actions.isEmpty() && second.isEmpty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    painter->save();
+    const QFontMetrics fm(opt.font);
+    const QRect r = option.rect.adjusted(4, 3, -4, -3);
+    if (!text.isEmpty()) {
+        painter->setPen(opt.palette.color(QPalette::Text));
+        painter->drawText(QRect(r.left(), r.top(), r.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          fm.elidedText(text, Qt::ElideRight, r.width()));
+    }
+    if (!second.isEmpty()) {
+        QFont small = opt.font;
+        small.setPointSizeF(qMax(7.0, small.pointSizeF() * 0.85));
+        painter->setFont(small);
+        painter->setPen(opt.palette.color(QPalette::PlaceholderText));
+        const QFontMetrics sfm(small);
+        painter->drawText(QRect(r.left(), r.top() + fm.height() + 2, r.width(), sfm.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, sfm.elidedText(second, Qt::ElideRight, r.width()));
+        painter->setFont(opt.font);
+    }
+    const QList<QRect> rects = buttonRects(option.rect, static_cast<int>(actions.size()), fm, !text.isEmpty());
+    const QFont iconFont = MaterialIcons::font(fm.height() + 2);
+    for (int i = 0; i < rects.size(); ++i) {
+        const QColor accent = actions[i].enabled ? opt.palette.color(QPalette::Link)
+                                                 : opt.palette.color(QPalette::Disabled, QPalette::Text);
+        painter->setPen(accent);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(rects[i]).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter->setFont(iconFont);
+        painter->drawText(rects[i], Qt::AlignCenter, MaterialIcons::glyph(iconFor(actions[i])));
+    }
+    painter->restore();
+}
+
+QSize RowActionsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    const QList<RowAction> actions = unpack(index.data(ActionsRole));
+    if (!actions.isEmpty()) {
+        const QFontMetrics fm(option.font);
+        const QList<QRect> rects = buttonRects(QRect(0, 0, 0, 0), static_cast<int>(actions.size()), fm, false);
+        s.setWidth(qMax(s.width(), rects.last().right() + 8));
+        const bool underText = !index.data(Qt::DisplayRole).toString().isEmpty();
+        s.setHeight(qMax(s.height(), rects.last().height() + (underText ? fm.height() + 8 : 6)));
+    }
+    return s;
+}
+
+int RowActionsDelegate::buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint pos) const {
+    const QList<RowAction> actions = unpack(index.data(ActionsRole));
+    if (actions.isEmpty()) return -1;
+    const bool underText = !index.data(Qt::DisplayRole).toString().isEmpty();
+    const QList<QRect> rects =
+        buttonRects(option.rect, static_cast<int>(actions.size()), QFontMetrics(option.font), underText);
+    for (int i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(pos)) return i;
+    return -1;
+}
+
+bool RowActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease) return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() != Qt::LeftButton) return false;
+    const int i = buttonAt(option, index, me->position().toPoint());
+    if (i < 0) return false;
+    const RowAction a = unpack(index.data(ActionsRole)).value(i);
+    if (a.enabled) emit actionTriggered(index.row(), a.name);
+    return true;
+}
+
+bool RowActionsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip) {
+        const int i = buttonAt(option, index, event->pos());
+        if (i >= 0) {
+            QToolTip::showText(event->globalPos(), unpack(index.data(ActionsRole)).value(i).name, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QList<RowAction> RowActionsDelegate::rowActions(int row) const {
+    QList<RowAction> out;
+    if (!view_ || !view_->model()) return out;
+    const QAbstractItemModel* m = view_->model();
+    for (int c = 0; c < m->columnCount(); ++c) out << unpack(m->index(row, c).data(ActionsRole));
+    return out;
+}
+
+QMenu* RowActionsDelegate::openMenu(int row, QPoint globalPos) {
+    if (!view_ || !view_->model() || row < 0 || row >= view_->model()->rowCount()) return nullptr;
+    const QList<RowAction> actions = rowActions(row);
+    if (actions.isEmpty()) return nullptr;
+    if (menu_) menu_->close();
+    auto* menu = new QMenu(view_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("Acciones"));
+    for (const RowAction& a : actions) {
+        QAction* act = menu->addAction(MaterialIcons::icon(iconFor(a), view_->palette().color(QPalette::Text), 18), a.name);
+        act->setEnabled(a.enabled);
+        const QString name = a.name;
+        connect(act, &QAction::triggered, this, [this, row, name] { emit actionTriggered(row, name); });
+    }
+    if (globalPos.isNull()) {
+        QRect cell;
+        const QAbstractItemModel* m = view_->model();
+        for (int c = 0; c < m->columnCount() && cell.isNull(); ++c)
+            if (!unpack(m->index(row, c).data(ActionsRole)).isEmpty()) cell = view_->visualRect(m->index(row, c));
+        globalPos = view_->viewport()->mapToGlobal(cell.isNull() ? QPoint(0, 0) : cell.bottomLeft());
+    }
+    menu_ = menu;
+    menu->popup(globalPos);
+    return menu;
+}
+
+bool RowActionsDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const int k = ke->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Menu) && view_->currentIndex().isValid()) {
+            if (openMenu(view_->currentIndex().row())) return true;
+        }
+        return false;
+    }
+    // The view is not an editor: only editors go to the base class's filter.
+    if (watched == view_) return false;
+    return QStyledItemDelegate::eventFilter(watched, event);
+}

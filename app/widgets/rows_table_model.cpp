@@ -1,0 +1,102 @@
+#include "widgets/rows_table_model.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "widgets/material_icons.h"
+
+RowsTableModel::RowsTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RowsTableModel::setColumns(QList<Column> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    lines_.assign(rows_.size(), std::nullopt);
+    endResetModel();
+}
+
+void RowsTableModel::setActions(const QString& title, ActionsFn actions) {
+    beginResetModel();
+    actionsTitle_ = title;
+    actionsFn_ = std::move(actions);
+    lines_.assign(rows_.size(), std::nullopt);
+    endResetModel();
+}
+
+void RowsTableModel::setRows(Json rows) {
+    beginResetModel();
+    rows_ = rows.is_array() ? std::move(rows) : Json::array();
+    lines_.assign(rows_.size(), std::nullopt);
+    endResetModel();
+}
+
+const RowsTableModel::Line& RowsTableModel::lineAt(size_t i) const {
+    std::optional<Line>& slot = lines_[i];
+    if (slot) return *slot;
+    const Json& r = rows_[i];
+    Line& l = slot.emplace();
+    l.cells.reserve(columns_.size());
+    for (const Column& c : columns_) {
+        l.cells << (c.cell ? c.cell(r) : QString());
+        l.icons << (c.icon ? c.icon(r) : QString());
+    }
+    if (actionsFn_) l.actions = actionsFn_(r);
+    return l;
+}
+
+QList<RowAction> RowsTableModel::actionsAt(int row) const {
+    if (row < 0 || row >= static_cast<int>(lines_.size())) return {};
+    return lineAt(static_cast<size_t>(row)).actions;
+}
+
+QString RowsTableModel::textAt(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(lines_.size()) || column < 0 || column >= columns_.size()) return {};
+    return lineAt(static_cast<size_t>(row)).cells[column];
+}
+
+int RowsTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+int RowsTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size()) + (actionsFn_ ? 1 : 0);
+}
+
+QVariant RowsTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(lines_.size())) return {};
+    const Line& l = lineAt(static_cast<size_t>(index.row()));
+    const int c = index.column();
+    if (c == actionsColumn()) {
+        switch (role) {
+            case RowActionsDelegate::ActionsRole: return RowActionsDelegate::pack(l.actions);
+            case Qt::AccessibleTextRole: return RowActionsDelegate::accessibleText(l.actions);
+            default: return {};
+        }
+    }
+    if (c < 0 || c >= columns_.size()) return {};
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return l.cells[c];
+        case Qt::DecorationRole:
+            if (l.icons[c].isEmpty()) return {};
+            return MaterialIcons::icon(l.icons[c], QGuiApplication::palette().color(QPalette::Text), 18);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(columns_[c].alignment);
+        default:
+            return {};
+    }
+}
+
+QVariant RowsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole) return section == actionsColumn() ? actionsTitle_ : columns_[section].title;
+    if (role == Qt::FontRole) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

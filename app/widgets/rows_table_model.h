@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include "core/json.h"
+#include "widgets/row_actions_delegate.h"
+
+// The rows of a JSON list shown as a table: each column a title and a function giving a
+// row's cell text (and optionally a Material icon before it), plus an optional actions
+// column painted by RowActionsDelegate. A row's cells are computed the first time the
+// row is asked for, so a page of thousands of rows costs only the rows painted.
+class RowsTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString title;
+        std::function<QString(const Json&)> cell;
+        std::function<QString(const Json&)> icon = {};  // icon name, empty for none
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    using ActionsFn = std::function<QList<RowAction>(const Json&)>;
+
+    explicit RowsTableModel(QObject* parent = nullptr);
+
+    void setColumns(QList<Column> columns);
+    // An actions column after the others; none when `actions` is empty.
+    void setActions(const QString& title, ActionsFn actions);
+    // Anything but an array shows no rows.
+    void setRows(Json rows);
+
+    const Json& rows() const { return rows_; }
+    const Json& rowAt(int row) const { return rows_[static_cast<size_t>(row)]; }
+    int actionsColumn() const { return actionsFn_ ? static_cast<int>(columns_.size()) : -1; }
+    QList<RowAction> actionsAt(int row) const;
+    QString textAt(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Line {
+        QStringList cells;
+        QStringList icons;
+        QList<RowAction> actions;
+    };
+    const Line& lineAt(size_t row) const;
+
+    QList<Column> columns_;
+    QString actionsTitle_;
+    ActionsFn actionsFn_;
+    Json rows_ = Json::array();
+    mutable std::vector<std::optional<Line>> lines_;
+};

@@ -1,0 +1,222 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "catalogo/catalogo_fixture.h"
+#include "screens/catalogo/maestros/catalogo_maestros_screens.h"
+#include "screens/catalogo/maestros/ver_unidad_screen.h"
+#include "services/categorias_service.h"
+#include "services/marcas_service.h"
+#include "services/unidades_service.h"
+#include "support/test_registry.h"
+#include "widgets/form_field_row.h"
+
+using vok::test::FakeResponse;
+using vok::test::RecordedRequest;
+
+namespace {
+
+struct FormRun {
+    CatalogoFixture f;
+    CategoriasService categorias{*f.http};
+    MarcasService marcas{*f.http};
+    UnidadesService unidades{*f.http};
+};
+
+}  // namespace
+
+class CatalogoFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void blankNameIsRefused() {
+        FormRun run;
+        auto* screen = run.f.show(new CrearCategoriaScreen(run.categorias));
+        QCOMPARE(screen->title(), QStringLiteral("Nueva Categoría"));
+        QCOMPARE(screen->saveButton()->text(), QStringLiteral("Guardar"));
+        QVERIFY(screen->catalogoSwitch()->isChecked());
+        screen->nombreEdit()->setText("   ");
+        screen->saveButton()->click();
+        QTest::qWait(100);
+        QCOMPARE(screen->nombreRow()->error(), QStringLiteral("Requerido"));
+        QVERIFY(run.f.backend.requests().isEmpty());
+    }
+
+    // The values as the forms hand them over: trimmed name, blanks as null, the slug as typed.
+    void createSendsTheFields_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("category")
+            << "categoria" << "/categorias/store"
+            << QByteArray(R"({"nombre":"Pan dulce","descripcion":null,"publicado_catalogo":false,"catalogo_slug":"Ñandú Azul"})")
+            << "Categoría creada" << "/categorias";
+        QTest::newRow("brand") << "marca" << "/marcas/store" << QByteArray(R"({"nombre":"Pan dulce","descripcion":"De casa"})")
+                               << "Marca creada" << "/marcas";
+        QTest::newRow("unit") << "unidad" << "/unidad/store" << QByteArray(R"({"nombre":"Pan dulce","simbolo":null})")
+                              << "Unidad creada" << "/unidades";
+    }
+    void createSendsTheFields() {
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        QFETCH(QString, list);
+        FormRun run;
+        run.f.backend.onJson("POST", path, {{"id", 1}});
+        CatalogoFormScreen* screen = nullptr;
+        if (kind == "categoria") screen = run.f.show(new CrearCategoriaScreen(run.categorias));
+        else if (kind == "marca") screen = run.f.show(new CrearMarcaScreen(run.marcas));
+        else screen = run.f.show(new CrearUnidadScreen(run.unidades));
+        screen->nombreEdit()->setText("  Pan dulce ");
+        if (screen->descripcionEdit()) screen->descripcionEdit()->setPlainText(kind == "marca" ? " De casa " : "   ");
+        if (screen->catalogoSwitch()) screen->catalogoSwitch()->setChecked(false);
+        if (screen->slugEdit()) screen->slugEdit()->setText(QStringLiteral(" Ñandú Azul "));
+        if (screen->simboloEdit()) screen->simboloEdit()->setText("  ");
+        QCOMPARE(screen->nombreEdit()->accessibleName(), QStringLiteral("Nombre"));
+        screen->saveButton()->click();
+        QVERIFY(!screen->saveButton()->isEnabled());
+        screen->saveButton()->click();  // a second press sends nothing more
+        QTRY_COMPARE(run.f.nav.gone.size(), 1);
+        QCOMPARE(run.f.nav.gone.last(), list);
+        QCOMPARE(run.f.toast(), toast);
+        QCOMPARE(run.f.backend.requestsTo("POST", path).size(), 1);
+        QCOMPARE(run.f.backend.lastRequest().body, body);
+    }
+
+    void editLoadsThenUpdates() {
+        FormRun run;
+        run.f.backend.onJson("GET", "/categorias/5",
+                             {{"id", 5}, {"nombre", "Bebidas"}, {"descripcion", nullptr}, {"publicado_catalogo", 0},
+                              {"catalogo_slug", "bebidas"}});
+        run.f.backend.onJson("POST", "/categorias/update/5", {{"id", 5}});
+        auto* screen = run.f.show(new EditarCategoriaScreen(run.categorias, 5));
+        QCOMPARE(screen->title(), QStringLiteral("Editar Categoría"));
+        QCOMPARE(screen->saveButton()->text(), QStringLiteral("Actualizar"));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->nombreEdit()->text(), QStringLiteral("Bebidas"));
+        QCOMPARE(screen->descripcionEdit()->toPlainText(), QString());
+        QVERIFY(screen->catalogoSwitch()->isChecked());  // 0 is not the boolean false
+        screen->saveButton()->click();
+        QTRY_COMPARE(run.f.toast(), QStringLiteral("Categoría actualizada"));
+        QCOMPARE(run.f.backend.lastRequest().body,
+                 QByteArray(R"({"nombre":"Bebidas","descripcion":null,"publicado_catalogo":true,"catalogo_slug":"bebidas"})"));
+    }
+
+    void switchReadsOnlyTheBooleanFalseAsHidden_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("false") << QByteArray(R"({"nombre":"a","publicado_catalogo":false})") << false;
+        QTest::newRow("missing") << QByteArray(R"({"nombre":"a"})") << true;
+        QTest::newRow("null") << QByteArray(R"({"nombre":"a","publicado_catalogo":null})") << true;
+        QTest::newRow("text") << QByteArray(R"({"nombre":"a","publicado_catalogo":"false"})") << true;
+    }
+    void switchReadsOnlyTheBooleanFalseAsHidden() {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, on);
+        FormRun run;
+        run.f.backend.onJson("GET", "/categorias/1", Json::parse(record.toStdString()));
+        auto* screen = run.f.show(new EditarCategoriaScreen(run.categorias, 1));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->catalogoSwitch()->isChecked(), on);
+    }
+
+    // A failed load must not let blanks overwrite the stored record.
+    void failedLoadRefusesToSave() {
+        FormRun run;
+        run.f.backend.setStatus("GET", "/unidad/3", 500, {{"message", "x"}});
+        auto* screen = run.f.show(new EditarUnidadScreen(run.unidades, 3));
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(run.f.toast().startsWith(QStringLiteral("Error al cargar unidad: ")));
+        QVERIFY(screen->loadFailed());
+        screen->nombreEdit()->setText("Kilo");
+        screen->saveButton()->click();
+        QTRY_COMPARE(run.f.toast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
+        QVERIFY(run.f.backend.requestsTo("POST", "/unidad/update/3").isEmpty());
+    }
+
+    void failedSaveKeepsTheForm() {
+        FormRun run;
+        run.f.backend.onJson("POST", "/marcas/store", {{"message", "Duplicada"}}, 422);
+        auto* screen = run.f.show(new CrearMarcaScreen(run.marcas));
+        screen->nombreEdit()->setText("Maya");
+        screen->saveButton()->click();
+        QTRY_VERIFY(run.f.toast().startsWith(QStringLiteral("Error al crear marca: ")));
+        QTRY_VERIFY(screen->saveButton()->isEnabled());
+        QCOMPARE(screen->nombreEdit()->text(), QStringLiteral("Maya"));
+        QVERIFY(run.f.nav.gone.isEmpty());
+    }
+
+    void leavingDuringASaveDropsTheOutcome() {
+        FormRun run;
+        run.f.backend.onJson("POST", "/marcas/store", {{"id", 1}});
+        run.f.backend.setDelay("POST", "/marcas/store", 200);
+        auto* screen = run.f.show(new CrearMarcaScreen(run.marcas));
+        screen->nombreEdit()->setText("Maya");
+        screen->saveButton()->click();
+        screen->cancelButton()->click();
+        QCOMPARE(run.f.nav.gone, QStringList({"/marcas"}));
+        delete screen;  // the router replaces the page
+        QTest::qWait(400);
+        QCOMPARE(run.f.toast(), QString());
+        QCOMPARE(run.f.nav.gone, QStringList({"/marcas"}));
+    }
+
+    void unitDetail_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("simbolo");
+        QTest::newRow("full") << QByteArray(R"({"id":7,"nombre":"Kilo","simbolo":"kg"})") << "Kilo" << "7" << "kg";
+        QTest::newRow("no symbol") << QByteArray(R"({"id":7,"nombre":"Kilo"})") << "Kilo" << "7" << "-";
+        QTest::newRow("null symbol, no name") << QByteArray(R"({"id":7,"simbolo":null})") << "" << "7" << "-";
+        QTest::newRow("empty symbol") << QByteArray(R"({"nombre":"Kilo","simbolo":""})") << "Kilo" << "-" << "";
+    }
+    void unitDetail() {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, nombre);
+        QFETCH(QString, id);
+        QFETCH(QString, simbolo);
+        FormRun run;
+        run.f.backend.onJson("GET", "/unidad/7", Json::parse(record.toStdString()));
+        auto* screen = run.f.show(new VerUnidadScreen(run.unidades, 7));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->nombreLabel()->text(), nombre);
+        QCOMPARE(screen->idLabel()->text(), id);
+        QCOMPARE(screen->simboloLabel()->text(), simbolo);
+        screen->volverButton()->click();
+        QCOMPARE(run.f.nav.gone.last(), QStringLiteral("/unidades"));
+    }
+
+    void unitDetailNotFound_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"message":"x"})");
+        QTest::newRow("array reply") << 200 << QByteArray("[1]");
+    }
+    void unitDetailNotFound() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        FormRun run;
+        run.f.backend.on("GET", "/unidad/7", [status, body](const RecordedRequest&) {
+            FakeResponse r;
+            r.status = status;
+            r.body = body;
+            return r;
+        });
+        auto* screen = run.f.show(new VerUnidadScreen(run.unidades, 7));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->currentPage(), static_cast<QWidget*>(screen->notFoundLabel()));
+        QCOMPARE(screen->notFoundLabel()->text(), QStringLiteral("No se encontró la unidad"));
+        QCOMPARE(run.f.toast(), QString());
+    }
+};
+
+VOK_TEST(CatalogoFormTest)
+#include "catalogo_form_tests.moc"

@@ -1,0 +1,273 @@
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "support/test_registry.h"
+#include "support/wait_task.h"
+#include "widgets/date_picker_dialog.h"
+#include "widgets/form_field_row.h"
+#include "widgets/pager_bar.h"
+#include "widgets/record_card.h"
+#include "widgets/row_actions_delegate.h"
+#include "widgets/rows_table_model.h"
+#include "widgets/table_cards_view.h"
+
+namespace {
+
+Json kitRows() {
+    return Json::parse(R"([{"id":1,"nombre":"Pan","activo":true},{"id":2,"nombre":"Leche","activo":false},
+                           {"id":"x","nombre":"Raro"}])");
+}
+
+// A model with "#", "Nombre" and an actions column whose "Eliminar" is off without an integer id.
+void configureKitModel(RowsTableModel& m, int* calls = nullptr) {
+    m.setColumns({{"#", [](const Json& r) { return QString::fromStdString(r["id"].dump()); }},
+                  {"Nombre", [](const Json& r) { return QString::fromStdString(r.value("nombre", "")); },
+                   [](const Json& r) { return r.value("activo", true) ? QString() : QStringLiteral("visibility_off"); }}});
+    m.setActions("Acciones", [calls](const Json& r) {
+        if (calls) ++*calls;
+        return QList<RowAction>{{"Editar", true}, {"Eliminar", r["id"].is_number_integer()}};
+    });
+}
+
+}  // namespace
+
+class ListKitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void modelGivesCellsHeadersAndActions() {
+        RowsTableModel m;
+        int calls = 0;
+        configureKitModel(m, &calls);
+        m.setRows(kitRows());
+        QCOMPARE(m.rowCount(), 3);
+        QCOMPARE(m.columnCount(), 3);
+        QCOMPARE(m.actionsColumn(), 2);
+        QCOMPARE(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nombre"));
+        QCOMPARE(m.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Acciones"));
+        QVERIFY(m.headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(calls, 0);  // nothing is computed before a row is asked for
+        QCOMPARE(m.index(1, 1).data().toString(), QStringLiteral("Leche"));
+        QVERIFY(!m.index(1, 1).data(Qt::DecorationRole).isNull());
+        QVERIFY(m.index(0, 1).data(Qt::DecorationRole).isNull());
+        QCOMPARE(m.index(2, 0).data().toString(), QStringLiteral("\"x\""));
+        QCOMPARE(m.index(0, 2).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Editar, Eliminar"));
+        QCOMPARE(m.index(0, 2).data().toString(), QString());
+        const QList<RowAction> a = RowActionsDelegate::unpack(m.index(2, 2).data(RowActionsDelegate::ActionsRole));
+        QCOMPARE(a.size(), 2);
+        QVERIFY(a[0].enabled);
+        QVERIFY(!a[1].enabled);
+        QCOMPARE(calls, 3);
+        m.index(1, 0).data();
+        m.index(1, 2).data();
+        QCOMPARE(calls, 3);  // each row once
+        m.setRows(Json::object());
+        QCOMPARE(m.rowCount(), 0);
+    }
+
+    void delegateButtonsReportTheirAction_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("edit") << 0 << 0 << "Editar";
+        QTest::newRow("delete") << 0 << 1 << "Eliminar";
+        QTest::newRow("disabled delete") << 2 << 1 << "";
+    }
+    void delegateButtonsReportTheirAction() {
+        QFETCH(int, row);
+        QFETCH(int, button);
+        QFETCH(QString, expected);
+        RowsTableModel m;
+        configureKitModel(m);
+        m.setRows(kitRows());
+        QTableView view;
+        view.setModel(&m);
+        auto* d = new RowActionsDelegate(&view);
+        view.resize(600, 300);
+        view.setColumnWidth(2, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy spy(d, &RowActionsDelegate::actionTriggered);
+        const QRect cell = view.visualRect(m.index(row, 2));
+        const QList<QRect> rects = RowActionsDelegate::buttonRects(cell, 2, QFontMetrics(view.font()), false);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rects[button].center());
+        if (expected.isEmpty()) {
+            QCOMPARE(spy.size(), 0);
+        } else {
+            QCOMPARE(spy.size(), 1);
+            QCOMPARE(spy[0][0].toInt(), row);
+            QCOMPARE(spy[0][1].toString(), expected);
+        }
+    }
+
+    void enterOpensTheRowMenu() {
+        RowsTableModel m;
+        configureKitModel(m);
+        m.setRows(kitRows());
+        QTableView view;
+        view.setModel(&m);
+        auto* d = new RowActionsDelegate(&view);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        view.setCurrentIndex(m.index(2, 0));
+        QSignalSpy spy(d, &RowActionsDelegate::actionTriggered);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QMenu* menu = d->currentMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Editar"));
+        QVERIFY(!menu->actions()[1]->isEnabled());
+        menu->actions()[0]->trigger();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].toInt(), 2);
+        menu->close();
+        // A row without actions opens nothing, and Enter reaches the view as usual.
+        RowsTableModel plain;
+        plain.setColumns({{"Nombre", [](const Json&) { return QStringLiteral("a"); }}});
+        plain.setRows(kitRows());
+        view.setModel(&plain);
+        view.setCurrentIndex(plain.index(0, 0));
+        QCOMPARE(d->openMenu(0), nullptr);
+    }
+
+    void iconsFollowTheLabel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ver") << "Ver" << "" << "visibility";
+        QTest::newRow("editar") << "Editar" << "" << "edit";
+        QTest::newRow("eliminar") << "Eliminar" << "" << "delete";
+        QTest::newRow("own icon") << "Eliminar" << "block" << "block";
+        QTest::newRow("unknown") << "Otra" << "" << "more_horiz";
+    }
+    void iconsFollowTheLabel() {
+        QFETCH(QString, name);
+        QFETCH(QString, icon);
+        QFETCH(QString, expected);
+        QCOMPARE(RowActionsDelegate::iconFor({name, true, icon}), expected);
+    }
+
+    void viewSwitchesAtItsBreakpoint_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("800 table") << 800 << true;
+        QTest::newRow("799 cards") << 799 << false;
+    }
+    void viewSwitchesAtItsBreakpoint() {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        RowsTableModel m;
+        configureKitModel(m);
+        TableCardsView view(&m);
+        PagerBar* pager = view.addPager("categorías");
+        int made = 0;
+        view.setCardFactory([&made](int row, QWidget* parent) {
+            ++made;
+            return new RecordCard(QString::number(row), parent);
+        });
+        m.setRows(kitRows());
+        QCOMPARE(made, 0);  // cards are only made while the cards page is shown
+        view.resize(width, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.isWide(), wide);
+        QCOMPARE(view.currentPage(), wide ? view.tablePage() : view.cardsPage());
+        QCOMPARE(view.cards().size(), wide ? 0 : 3);
+        QCOMPARE(pager->isVisibleTo(&view), wide);
+        view.setBusy(true);
+        QCOMPARE(view.currentPage(), view.busyPage());
+        m.setRows(Json::array({{{"id", 9}}}));
+        view.setBusy(false);
+        QCOMPARE(view.cards().size(), wide ? 0 : 1);
+        QSignalSpy spy(&view, &TableCardsView::wideChanged);
+        view.resize(wide ? 500 : 1000, 400);
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].toBool(), !wide);
+        QCOMPARE(view.cards().size(), wide ? 1 : 1);
+    }
+
+    void cardShowsItsPartsAndReportsActions() {
+        RecordCard card("Bebidas");
+        card.setTrailingChip("Visible", "public");
+        card.addLine("Descripción: -");
+        card.addChip("Visible en catálogo", "public");
+        QPushButton* edit = card.addButton({"Editar", true}, RecordCard::ButtonStyle::Filled);
+        QPushButton* del = card.addButton({"Eliminar", false});
+        QCOMPARE(card.title(), QStringLiteral("Bebidas"));
+        QCOMPARE(card.lines(), QStringList({"Descripción: -"}));
+        QCOMPARE(card.chipTexts(), QStringList({"Visible en catálogo"}));
+        QCOMPARE(card.trailingChipText(), QStringLiteral("Visible"));
+        QCOMPARE(edit->accessibleName(), QStringLiteral("Editar"));
+        QVERIFY(!del->isEnabled());
+        QSignalSpy spy(&card, &RecordCard::actionTriggered);
+        edit->click();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].toString(), QStringLiteral("Editar"));
+        card.setTrailingMenu({{"Ver", true}, {"Eliminar", true}});
+        QVERIFY(card.menuButton());
+        QCOMPARE(card.menuButton()->accessibleName(), QStringLiteral("Acciones"));
+        card.menuButton()->menu()->actions()[1]->trigger();
+        QCOMPARE(spy.last()[0].toString(), QStringLiteral("Eliminar"));
+    }
+
+    void fieldRowNamesItsEditorAndShowsTheCheck() {
+        auto* edit = new QLineEdit;
+        FormFieldRow row("Nombre", edit);
+        QCOMPARE(edit->accessibleName(), QStringLiteral("Nombre"));
+        QCOMPARE(row.label()->buddy(), edit);
+        row.setValidator([edit] { return edit->text().trimmed().isEmpty() ? QStringLiteral("Requerido") : QString(); });
+        row.show();
+        edit->setText("   ");
+        QVERIFY(!row.validate());
+        QCOMPARE(row.error(), QStringLiteral("Requerido"));
+        QVERIFY(row.errorLabel()->isVisible());
+        edit->setText("Pan");
+        QVERIFY(row.validate());
+        QVERIFY(!row.errorLabel()->isVisible());
+    }
+
+    void pickerClampsItsInitialDate_data() {
+        QTest::addColumn<QDate>("initial");
+        QTest::addColumn<QDate>("shown");
+        const QDate min(2020, 1, 1), max(2100, 1, 1);
+        QTest::newRow("inside") << QDate(2025, 3, 15) << QDate(2025, 3, 15);
+        QTest::newRow("before") << QDate(2019, 12, 31) << min;
+        QTest::newRow("after") << QDate(2100, 1, 2) << max;
+        QTest::newRow("invalid: today") << QDate() << QDate::currentDate();
+    }
+    void pickerClampsItsInitialDate() {
+        QFETCH(QDate, initial);
+        QFETCH(QDate, shown);
+        DatePickerDialog d(initial, QDate(2020, 1, 1), QDate(2100, 1, 1));
+        QCOMPARE(d.calendar()->selectedDate(), shown);
+        QCOMPARE(d.calendar()->minimumDate(), QDate(2020, 1, 1));
+        QCOMPARE(d.calendar()->maximumDate(), QDate(2100, 1, 1));
+    }
+
+    void pickAnswersWithTheDateOrNone() {
+        QWidget screen;
+        screen.show();
+        QTimer::singleShot(30, &screen, [&screen] {
+            auto* d = screen.findChild<DatePickerDialog*>();
+            QVERIFY(d);
+            d->calendar()->setSelectedDate(QDate(2025, 3, 9));
+            d->acceptButton()->click();
+        });
+        QCOMPARE(vok::test::wait(DatePickerDialog::pick(&screen, QDate(2025, 3, 1), QDate(2020, 1, 1), QDate(2100, 1, 1))),
+                 std::optional<QDate>(QDate(2025, 3, 9)));
+        QTimer::singleShot(30, &screen, [&screen] { screen.findChild<DatePickerDialog*>()->cancelButton()->click(); });
+        QCOMPARE(vok::test::wait(DatePickerDialog::pick(&screen, QDate(2025, 3, 1), QDate(2020, 1, 1), QDate(2100, 1, 1))),
+                 std::optional<QDate>());
+    }
+};
+
+VOK_TEST(ListKitTest)
+#include "list_kit_tests.moc"
