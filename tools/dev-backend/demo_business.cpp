@@ -1,4 +1,5 @@
 #include "demo_business.h"
+#include "demo_productos.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
             res.seed(*rows);
         }
     }
+    if (QString e = loadDemoProductos(backend, fixturesDir); !e.isEmpty()) return e;
     return {};
 }
 
