@@ -13,6 +13,7 @@
 #include "engine/plugins.h"
 #include "core/api_client.h"
 #include "core/auth_service.h"
+#include "services/empresa_actual.h"
 #include "core/http_client.h"
 #include "services/mobile_push_notification_service.h"
 #include "services/ntfy_notification_service.h"
@@ -159,6 +160,8 @@ QCoro::Task<Outcome> run(Context ctx) {
     auto* auth = new AuthService(new HttpClient(QString()), owner);
     co_await auth->init();
     auth->setClient(ApiClient::create(*auth));
+    // The company record of a restored session is read now, once for the whole run.
+    EmpresaActual::of(*auth).ensureLoaded();
 
     // 7. Theme.
     auto* theme = new ThemeNotifier(owner);

@@ -24,6 +24,12 @@ QDateTime toHondurasTime(const QDateTime& value) {
     return utc.addSecs(kHondurasOffsetSeconds);
 }
 
+QDateTime backendTimeInHonduras(const QDateTime& value) {
+    if (!value.isValid()) return {};
+    if (value.timeSpec() == Qt::LocalTime) return value;
+    return toHondurasTime(value);
+}
+
 QString formatDateTimeHondurasDMYHM(const QDateTime& value) {
     const QDateTime hn = toHondurasTime(value);
     if (!hn.isValid()) return QStringLiteral("-");

@@ -21,6 +21,11 @@ QString formatDateDMY(const QDate& value);
 // clock. A time that is not UTC is first converted with the PC's own zone.
 QDateTime toHondurasTime(const QDateTime& value);
 
+// A time the backend sent, on the Honduras wall clock: one that carries a zone (UTC
+// or an offset) is converted; one without a zone is taken as the shop's own clock and
+// kept as written. Invalid stays invalid.
+QDateTime backendTimeInHonduras(const QDateTime& value);
+
 // "dd/MM/yyyy hh:mm AM|PM" in Honduras time (12-hour clock, English markers).
 QString formatDateTimeHondurasDMYHM(const QDateTime& value);
 

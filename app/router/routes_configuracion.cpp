@@ -1,5 +1,6 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/configuracion/tour_kernova_screen.h"
 
 using namespace route;
 
@@ -13,7 +14,8 @@ std::vector<RouteDef> configuracionRoutes() {
          pending("CatalogoConfiguracionScreen", {service("CatalogoService")})},
         {"/configuracion/actualizaciones", Guard::sessionOnly(),
          pending("ConfiguracionActualizacionesScreen", {updateServer(), session()})},
-        {"/configuracion/tour-kernova", Guard::sessionOnly(), pending("TourKernovaScreen")},
+        {"/configuracion/tour-kernova", Guard::sessionOnly(),
+         [](PageContext& c) -> QWidget* { return inShell(c, new TourKernovaScreen); }},
         {"/master/tenants", Guard::operatorConsole(), pending("MasterTenantsScreen", {service("MasterTenantsService")})},
         {"/master/notificaciones", Guard::operatorConsole(),
          pending("MasterNtfyNotificationsScreen", {service("MasterTenantsService")})},

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "services/empresa_actual.h"
+
 QCoro::Task<Json> EmpresaService::obtenerEmpresa() {
     HttpResponse r = co_await client_->get(QStringLiteral("/empresa"));
     co_return std::move(r.data);
@@ -18,7 +20,10 @@ QCoro::Task<Json> EmpresaService::actualizarEmpresa(MultipartForm form) {
     options.validateStatus = [](int status) { return status < 500; };
     options.followRedirects = false;
     HttpResponse r = co_await client_->request(std::move(options));
-    if (r.status >= 200 && r.status < 300) co_return std::move(r.data);
+    if (r.status >= 200 && r.status < 300) {
+        EmpresaActual::companySaved();  // the run's copy is read again
+        co_return std::move(r.data);
+    }
 
     QString reason;
     if (r.data.is_object()) {

@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 
 #include "core/app_paths.h"
+#include "utils/contrast.h"
 
 namespace {
 
@@ -24,6 +25,14 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 }
 
 double luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
+
+// Selected rows of lists and menus: white text on it in both modes.
+QColor selectionColour(const ThemeColors& c) {
+    return contrast::adjustedFor(c.dark ? tone(c.accent, 0.40) : c.primary, Qt::white);
+}
+
+// Filled danger buttons: the error colour dark enough for their white text.
+QColor dangerFill(const ThemeColors& c) { return contrast::adjustedFor(c.error, Qt::white); }
 
 ThemeColors& applied() {
     static ThemeColors colors = themeColors(kDefaultPrimaryArgb, kDefaultSecondaryArgb, kDefaultTertiaryArgb, false);
@@ -88,14 +97,58 @@ ThemeColors themeColors(quint32 primaryArgb, quint32 secondaryArgb, quint32 tert
         // A very dark brand colour would vanish on the dark surfaces: lift the filled parts.
         if (luminance(seed) < 0.12) t.primary = tone(seed, 0.36);
     }
+    // Colours the brand chose are kept where they read; where they do not, they are
+    // moved just far enough: white on the heading rows, the accent and muted text on
+    // the mode's surfaces, the text on filled buttons.
+    t.tableHeader = contrast::adjustedFor(t.secondary.isValid() ? t.secondary : QColor(0x45, 0x5A, 0x64), Qt::white);
+    t.tableHeader.setAlpha(255);
+    t.onTableHeader = QColor(Qt::white);
+    for (const QColor& bg : {t.background, t.surface, t.surfaceVariant, t.surfaceHigh}) {
+        t.accent = contrast::adjustedFor(t.accent, bg);
+        t.textMuted = contrast::adjustedFor(t.textMuted, bg);
+        t.error = contrast::adjustedFor(t.error, bg);
+        t.success = contrast::adjustedFor(t.success, bg);
+    }
+    t.onPrimary = contrast::readableOn(t.primary);
+    t.onAppBar = contrast::readableOn(t.appBar);
+    if (contrast::ratio(t.onPrimary, t.primary) < contrast::kText)
+        t.primary = contrast::adjustedFor(t.primary, t.onPrimary);
+    t.onPrimaryContainer = contrast::adjustedFor(t.onPrimaryContainer, t.primaryContainer);
     return t;
 }
 
 const ThemeColors& currentThemeColors() { return applied(); }
 
+QColor themeIconColor() { return currentThemeColors().textMuted; }
+
+QList<ThemeColourPair> themeColourPairs(const ThemeColors& c) {
+    const QColor field = c.dark ? mix(c.surface, c.surfaceVariant, 0.5) : c.surface;
+    QList<ThemeColourPair> out;
+    for (const auto& [name, bg] : {std::pair<QString, QColor>{QStringLiteral("fondo"), c.background},
+                                   {QStringLiteral("superficie"), c.surface},
+                                   {QStringLiteral("superficie alta"), c.surfaceHigh},
+                                   {QStringLiteral("encabezado tonal"), c.surfaceVariant},
+                                   {QStringLiteral("campo"), field}}) {
+        out << ThemeColourPair{QStringLiteral("texto sobre ") + name, c.text, bg, true}
+            << ThemeColourPair{QStringLiteral("texto tenue sobre ") + name, c.textMuted, bg, true}
+            << ThemeColourPair{QStringLiteral("acento sobre ") + name, c.accent, bg, true}
+            << ThemeColourPair{QStringLiteral("error sobre ") + name, c.error, bg, true}
+            << ThemeColourPair{QStringLiteral("éxito sobre ") + name, c.success, bg, true}
+            << ThemeColourPair{QStringLiteral("iconos sobre ") + name, c.textMuted, bg, false};
+    }
+    const QColor onBar = c.onAppBar;
+    out << ThemeColourPair{QStringLiteral("botón relleno"), c.onPrimary, c.primary, true}
+        << ThemeColourPair{QStringLiteral("selección"), c.onPrimaryContainer, c.primaryContainer, true}
+        << ThemeColourPair{QStringLiteral("encabezado de tabla"), c.onTableHeader, c.tableHeader, true}
+        << ThemeColourPair{QStringLiteral("iconos de la barra"), onBar, c.appBar, false}
+        << ThemeColourPair{QStringLiteral("selección de lista"), Qt::white, selectionColour(c), true}
+        << ThemeColourPair{QStringLiteral("botón de peligro"), Qt::white, dangerFill(c), true};
+    return out;
+}
+
 QPalette buildPalette(const ThemeColors& c) {
     QPalette p;
-    const QColor highlight = c.dark ? tone(c.accent, 0.40) : c.primary;
+    const QColor highlight = selectionColour(c);
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(group, QPalette::Window, c.background);
         p.setColor(group, QPalette::WindowText, c.text);
@@ -202,7 +255,7 @@ QString buildStyleSheet(const ThemeColors& c) {
                "QPushButton[variant=\"text\"]:focus { border: 1px solid %1; padding: 7px 11px; }\n"
                "QPushButton[variant=\"danger\"] { background-color: %3; color: white; border: none; }\n"
                "QPushButton[variant=\"danger\"]:hover { background-color: %4; }\n")
-               .arg(accent, cssColor(disabledFill), error, cssColor(c.error.lighter(115)));
+               .arg(accent, cssColor(disabledFill), cssColor(dangerFill(c)), cssColor(dangerFill(c).lighter(115)));
     css += QStringLiteral(
                "QLabel[variant=\"title\"] { font-size: 22px; font-weight: bold; color: %1; }\n"
                "QLabel[variant=\"subtitle\"] { font-size: 16px; font-weight: bold; color: %1; }\n"
@@ -219,8 +272,14 @@ QString buildStyleSheet(const ThemeColors& c) {
                " border-bottom: 1px solid %3; border-right: 1px solid %3; font-weight: bold; }\n"
                "QTableView, QTreeView, QListView { background-color: %4; border: 1px solid %3; border-radius: 6px;"
                " gridline-color: %3; selection-background-color: %5; selection-color: %6; }\n"
-               "QTableCornerButton::section { background-color: %1; border: none; }\n")
-               .arg(variant, text, outline, surface, container, onContainer);
+               "QTableCornerButton::section { background-color: %1; border: none; }\n"
+               "#PagerBar { background-color: %1; border-radius: 8px; }\n"
+               "#PagerBar QLabel, #PagerBar QPushButton, #PagerBar QToolButton { color: %2; background: transparent;"
+               " border: none; padding: 4px 8px; }\n"
+               "#PagerBar QPushButton:focus, #PagerBar QToolButton:focus { border: 1px solid %2; }\n"
+               "#PagerBar QToolButton:disabled, #PagerBar QPushButton:disabled { color: %7; }\n")
+               .arg(cssColor(c.tableHeader), cssColor(c.onTableHeader), outline, surface, container, onContainer,
+                    cssColor(mix(c.tableHeader, c.onTableHeader, 0.55)));
     css += QStringLiteral(
                "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
                "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"
@@ -251,7 +310,7 @@ QString buildStyleSheet(const ThemeColors& c) {
                "#appBar QToolButton:hover { background-color: rgba(255, 255, 255, 40); }\n"
                "#appBar QToolButton:pressed { background-color: rgba(255, 255, 255, 70); }\n"
                "#appBar QToolButton:focus { border: 1px solid rgba(255, 255, 255, 160); }\n")
-               .arg(cssColor(c.appBar), luminance(c.appBar) > 0.6 ? cssColor(QColor(0x1C, 0x1B, 0x1F)) : QStringLiteral("white"));
+               .arg(cssColor(c.appBar), cssColor(c.onAppBar));
     return css;
 }
 

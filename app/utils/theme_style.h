@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 #include <QString>
 
@@ -22,6 +23,7 @@ struct ThemeColors {
     QColor primary;            // the brand colour as chosen (app bar, filled buttons)
     QColor onPrimary;          // text and icons on `primary`
     QColor appBar;             // the app bar: the brand colour itself in both modes
+    QColor onAppBar;           // the app bar's icons and title
     QColor accent;             // the primary colour as readable on the surfaces of the mode
     QColor primaryContainer;   // soft fill for selections
     QColor onPrimaryContainer;
@@ -36,7 +38,23 @@ struct ThemeColors {
     QColor textMuted;
     QColor error;
     QColor success;
+    QColor tableHeader;    // heading rows of tables and their pager bars, in every screen
+    QColor onTableHeader;  // text and icons on `tableHeader`
 };
+
+// One colour pair the theme puts on screen: a foreground over a background, and
+// whether the foreground is text (4.5:1 needed) or an icon or mark (3:1).
+struct ThemeColourPair {
+    QString name;
+    QColor foreground;
+    QColor background;
+    bool text = true;
+};
+// Every pair of the scheme that the style sheet, the palette and the shared widgets use.
+QList<ThemeColourPair> themeColourPairs(const ThemeColors& colors);
+
+// Neutral icons on the mode's surfaces (the back arrow, the buttons' icons).
+QColor themeIconColor();
 
 // Registers the shipped fonts (Inter regular and bold, the Material icon font) once.
 void ensureAppFonts();

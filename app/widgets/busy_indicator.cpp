@@ -33,6 +33,6 @@ QLabel* makeScreenTitle(const QString& text, QWidget* parent, bool accent) {
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);
     title->setFont(f);
-    if (accent) title->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    if (accent) title->setStyleSheet(QStringLiteral("color: palette(link);"));  // the accent reads on the page in both modes
     return title;
 }

@@ -20,6 +20,8 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override { return minimumSize(); }
     void setGeometry(const QRect& rect) override;
+    // Each line centred in the width (else left-aligned).
+    void setCentered(bool centered) { centered_ = centered; }
 
 private:
     int doLayout(const QRect& rect, bool testOnly) const;
@@ -27,4 +29,5 @@ private:
     QList<QLayoutItem*> items_;
     int hSpacing_;
     int vSpacing_;
+    bool centered_ = false;
 };

@@ -17,13 +17,14 @@
 #include "app_services.h"
 #include "core/api_client.h"
 #include "core/auth_service.h"
-#include "services/empresa_service.h"
+#include "services/empresa_actual.h"
 #include "core/http_client.h"
 #include "services/ntfy_notification_service.h"
 #include "theme_notifier.h"
 #include "core/app_paths.h"
 #include "router/navigator.h"
 #include "utils/theme_style.h"
+#include "widgets/accessible_names.h"
 #include "widgets/animated_title.h"
 #include "widgets/material_icons.h"
 #include "widgets/notification_bell.h"
@@ -77,7 +78,7 @@ private:
 QToolButton* barButton(const QString& icon, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
-    b->setIcon(MaterialIcons::icon(icon, Qt::white, 24));
+    b->setIcon(MaterialIcons::icon(icon, currentThemeColors().onAppBar, 24));
     b->setIconSize(QSize(24, 24));
     b->setFixedSize(40, 40);
     b->setToolTip(tip);
@@ -93,13 +94,22 @@ LayoutScreen::LayoutScreen(AuthService& session, QWidget* body, const QString& l
     : QWidget(parent), session_(session), location_(location), body_(body) {
     setObjectName(QStringLiteral("layoutScreen"));
     ensureAppFonts();
+    accessible_names::install();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     buildAppBar(column);
     if (!body_) body_ = new QWidget;
-    body_->setParent(this);
-    column->addWidget(body_, 1);
+    // The page sits in a scroll area: content wider or taller than the window scrolls
+    // inside the page instead of growing the window past the screen.
+    pageScroll_ = new QScrollArea(this);
+    pageScroll_->setObjectName(QStringLiteral("pageScroll"));
+    pageScroll_->setWidgetResizable(true);
+    pageScroll_->setFrameShape(QFrame::NoFrame);
+    pageScroll_->setFocusPolicy(Qt::NoFocus);
+    pageScroll_->viewport()->setAutoFillBackground(false);
+    pageScroll_->setWidget(body_);
+    column->addWidget(pageScroll_, 1);
     buildDrawer();
 
     if (ThemeNotifier* theme = AppServices::instance().theme)
@@ -107,7 +117,27 @@ LayoutScreen::LayoutScreen(AuthService& session, QWidget* body, const QString& l
             refreshThemeButton();
             rebuildDrawerContent();
         });
-    loadEmpresa();
+
+    // The run's copy of the company: a shell built after it arrived paints complete at
+    // once; one built before fills in when it comes.
+    empresa_ = &EmpresaActual::of(session_);
+    connect(empresa_, &EmpresaActual::empresaChanged, this, [this] {
+        applyEmpresa();
+        if (state_.empresa) emit empresaLoaded();
+    });
+    connect(empresa_, &EmpresaActual::logoChanged, this, [this] {
+        applyLogo();
+        emit logoChanged();
+    });
+    if (empresa_->empresa()) {
+        state_.empresa = empresa_->empresa();
+        state_.logoUrl = empresa_->logoUrl();
+        applyLogo();
+        refreshAppBar();
+        rebuildDrawerContent();
+    } else {
+        empresa_->ensureLoaded();
+    }
 }
 
 LayoutScreen::~LayoutScreen() = default;
@@ -140,43 +170,18 @@ std::optional<QString> LayoutScreen::logoAddress(const Json& empresa, const QStr
     return baseUrl + QStringLiteral("/imagenes/") + logo;
 }
 
-QCoro::Task<void> LayoutScreen::loadEmpresa() {
-    QPointer<LayoutScreen> self(this);
-    // The load's own client: it ends with the load, not with the shell.
-    std::unique_ptr<HttpClient> client(ApiClient::create(session_));
-    Json reply;
-    try {
-        EmpresaService service(*client);
-        reply = co_await service.obtenerEmpresa();
-    } catch (...) {
-        co_return;  // no company data: the shell stays as it is
-    }
-    if (!self) co_return;
-    state_.empresa = normalizeEmpresaData(reply);
-    state_.logoUrl = logoAddress(*state_.empresa, ApiClient::baseUrl());
+void LayoutScreen::applyEmpresa() {
+    state_.empresa = empresa_ ? empresa_->empresa() : std::nullopt;
+    state_.logoUrl = empresa_ ? empresa_->logoUrl() : std::nullopt;
     refreshAppBar();
     rebuildDrawerContent();
-    emit empresaLoaded();
-    if (state_.logoUrl) co_await loadLogo(*state_.logoUrl);
 }
 
-QCoro::Task<void> LayoutScreen::loadLogo(QString url) {
-    QPointer<LayoutScreen> self(this);
-    std::unique_ptr<HttpClient> client(ApiClient::createPublic());
-    QImage image;
-    try {
-        RequestOptions o;
-        o.path = url;
-        o.setHeader("Accept", "image/*");
-        const HttpResponse r = co_await client->request(std::move(o));
-        image = QImage::fromData(r.raw);
-    } catch (...) {
-    }
-    if (!self || image.isNull()) co_return;  // the asset logo stays
-    logo_ = QPixmap::fromImage(image);
-    logoLoaded_ = true;
+void LayoutScreen::applyLogo() {
+    const QImage image = empresa_ ? empresa_->logo() : QImage();
+    logoLoaded_ = !image.isNull();
+    logo_ = logoLoaded_ ? QPixmap::fromImage(image) : QPixmap();
     showLogo();
-    emit logoChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -238,7 +243,7 @@ void LayoutScreen::refreshThemeButton() {
     const bool dark = theme && theme->isDark();
     // A sun while dark (go light), a moon while light (go dark).
     themeButton_->setIcon(MaterialIcons::icon(dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"),
-                                              Qt::white, 24));
+                                              currentThemeColors().onAppBar, 24));
     themeButton_->setProperty("iconName", dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
 }
 
@@ -373,6 +378,7 @@ void LayoutScreen::rebuildDrawerContent() {
         chevron->setFont(MaterialIcons::font(20));
         chevron->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(c.textMuted)));
         chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chevron->setAccessibleName(QStringLiteral("Mostrar opciones"));
         auto* hrow = new QHBoxLayout(head);
         hrow->setContentsMargins(0, 0, 12, 0);
         hrow->addStretch();
@@ -396,6 +402,7 @@ void LayoutScreen::rebuildDrawerContent() {
         connect(head, &QPushButton::toggled, group, [group, chevron](bool open) {
             group->setVisible(open);
             chevron->setText(MaterialIcons::glyph(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
+            chevron->setAccessibleName(open ? QStringLiteral("Ocultar opciones") : QStringLiteral("Mostrar opciones"));
         });
         // The group of the page shown opens by itself, so the marked entry can be seen.
         if (holdsCurrent) head->setChecked(true);

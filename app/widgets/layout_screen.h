@@ -13,6 +13,7 @@
 #include "widgets/drawer_menu.h"
 
 class AuthService;
+class EmpresaActual;
 class NotificationBell;
 class QAbstractButton;
 class QLabel;
@@ -24,8 +25,9 @@ class QVBoxLayout;
 
 // The frame of every signed-in page: the app bar (menu, title, bell, point-of-sale and
 // quick-sale buttons, theme switch), the slide-in drawer with the company header and
-// the menu the session may see, and the page's screen as the body. One shell per page:
-// each one reads the company record again.
+// the menu the session may see, and the page's screen as the body. One shell per page;
+// the company record and logo come from the run's one copy (EmpresaActual), so a new
+// page asks the backend for neither.
 class LayoutScreen : public QWidget {
     Q_OBJECT
 public:
@@ -91,11 +93,12 @@ private:
     void rebuildDrawerContent();
     void placeDrawer();
     void showLogo();
-    QCoro::Task<void> loadEmpresa();
-    QCoro::Task<void> loadLogo(QString url);
+    void applyEmpresa();
+    void applyLogo();
     void navigate(const QString& target);
 
     AuthService& session_;
+    QPointer<EmpresaActual> empresa_;
     QString location_;
     State state_;
     QPixmap logo_;  // the backend's logo once fetched
@@ -110,6 +113,7 @@ private:
     QToolButton* quickSaleButton_ = nullptr;
     QToolButton* themeButton_ = nullptr;
     QWidget* body_ = nullptr;
+    QScrollArea* pageScroll_ = nullptr;
 
     QWidget* scrim_ = nullptr;
     QWidget* drawer_ = nullptr;

@@ -1,3 +1,4 @@
+#include "core/date_format.h"
 #include "widgets/notification_bell.h"
 
 #include <QDesktopServices>
@@ -141,7 +142,7 @@ void NotificationBell::paintEvent(QPaintEvent* event) {
     const QRectF pill(width() - w - 1, 2, w, h);
     QPainterPath path;
     path.addRoundedRect(pill, h / 2.0, h / 2.0);
-    p.fillPath(path, QColor(0xE5, 0x39, 0x35));
+    p.fillPath(path, QColor(0xC6, 0x28, 0x28));  // white reads on it (5.6:1)
     p.setPen(Qt::white);
     p.drawText(pill, Qt::AlignCenter, text);
 }
@@ -289,7 +290,8 @@ void NtfyNotificationsDialog::rebuild() {
             auto* meta = new QHBoxLayout;
             meta->setSpacing(6);
             meta->addWidget(metaPill(s->labelForTopic(m.topic), card));
-            meta->addWidget(metaPill(m.time.toString(QStringLiteral("dd/MM/yyyy HH:mm")), card));
+            // On the Honduras clock, as every time the program shows, not the PC's zone.
+            meta->addWidget(metaPill(toHondurasTime(m.time).toString(QStringLiteral("dd/MM/yyyy HH:mm")), card));
             for (int i = 0; i < m.tags.size() && i < 3; ++i) meta->addWidget(metaPill(QStringLiteral("#") + m.tags[i], card));
             const QString link = m.click.value_or(QString()).trimmed();
             if (!link.isEmpty()) {

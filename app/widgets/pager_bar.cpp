@@ -7,11 +7,7 @@
 
 PagerBar::PagerBar(const QString& noun, QWidget* parent) : QFrame(parent), noun_(noun) {
     setObjectName(QStringLiteral("PagerBar"));
-    setStyleSheet(QStringLiteral(
-        "#PagerBar { background: palette(link); border-radius: 8px; }"
-        "#PagerBar QLabel, #PagerBar QPushButton, #PagerBar QToolButton { color: white; }"
-        "#PagerBar QPushButton, #PagerBar QToolButton { background: transparent; border: none; padding: 4px 8px; }"
-        "#PagerBar QToolButton:disabled { color: rgba(255,255,255,90); }"));
+    // Its colours are the theme's table heading colours (the application style sheet).
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
 

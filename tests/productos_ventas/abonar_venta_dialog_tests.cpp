@@ -305,9 +305,9 @@ private slots:
         QCOMPARE(d->cobroLabel()->text(), QStringLiteral("Cobro: Parcial"));
         QCOMPARE(d->totalLabel()->text(), QStringLiteral("Total: L. 0.00"));
         QCOMPARE(d->saldoLabel()->text(), QStringLiteral("Saldo pendiente: L. 250.50"));
-        // 18:07 UTC is 03:07 the next day on this PC (the tests run in Tokyo time).
+        // 18:07 UTC is 12:07 in Honduras, whatever the PC's zone (the tests run in Tokyo time).
         QCOMPARE(d->registradosTexts(),
-                 QStringList({QStringLiteral("Tarjeta  •  L. 1,234.50\nRef: AUT-9  •  Fecha: 06/03/2024 03:07"),
+                 QStringList({QStringLiteral("Tarjeta  •  L. 1,234.50\nRef: AUT-9  •  Fecha: 05/03/2024 12:07"),
                               QStringLiteral("-  •  L. 20.00")}));
         QCOMPARE(d->nuevosTexts(), QStringList({QStringLiteral("Aún no has agregado pagos")}));
         QVERIFY(w.toast().isEmpty());

@@ -165,8 +165,12 @@ private slots:
                                               << "2024-03-05 14:30";
         QTest::newRow("no thousands separator") << "{\"total\": 1234.5}" << "F-1" << "Cliente 1" << "L. 1234.50"
                                                 << "2024-03-05 14:30";
-        QTest::newRow("zone kept as received") << "{\"fecha\": \"2024-03-05T23:10:00Z\"}" << "F-1" << "Cliente 1"
-                                               << "L. 100.00" << "2024-03-05 23:10";
+        QTest::newRow("UTC on the Honduras clock") << "{\"fecha\": \"2024-03-05T23:10:00Z\"}" << "F-1" << "Cliente 1"
+                                                   << "L. 100.00" << "2024-03-05 17:10";
+        QTest::newRow("past midnight UTC is the day before")
+            << "{\"fecha\": \"2024-03-06T02:10:00.000000Z\"}" << "F-1" << "Cliente 1" << "L. 100.00" << "2024-03-05 20:10";
+        QTest::newRow("an offset is converted too")
+            << "{\"fecha\": \"2024-03-05T10:10:00-03:00\"}" << "F-1" << "Cliente 1" << "L. 100.00" << "2024-03-05 07:10";
         QTest::newRow("updated_at without fecha")
             << "{\"fecha\": null, \"updated_at\": \"2024-04-01 08:05:00\"}" << "F-1" << "Cliente 1" << "L. 100.00"
             << "2024-04-01 08:05";

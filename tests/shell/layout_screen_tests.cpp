@@ -375,6 +375,11 @@ private slots:
         NtfyNotificationsDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = env.window->findChild<NtfyNotificationsDialog*>()) != nullptr);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Nubra Notifica"));
+        // 1700000000 is 22:13 UTC: the card tells the Honduras clock, not the PC's (Tokyo here).
+        QStringList times;
+        for (QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->text().contains(QLatin1String("/2023"))) times << l->text();
+        QCOMPARE(times, (QStringList{"14/11/2023 16:13", "14/11/2023 16:13"}));
         QPushButton* close = nullptr;
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
             if (b->text() == QLatin1String("Cerrar")) close = b;

@@ -1,4 +1,5 @@
 #include "demo_business.h"
+#include "demo_productos.h"
 
 #include "demo_catalogo.h"
 
@@ -93,6 +94,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
             res.seed(*rows);
         }
     }
+    if (QString e = loadDemoProductos(backend, fixturesDir); !e.isEmpty()) return e;
     registerDemoSuscripciones(backend);
     registerCatalogoDemo(backend);
     return {};

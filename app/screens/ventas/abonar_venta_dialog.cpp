@@ -1,3 +1,4 @@
+#include "utils/theme_style.h"
 #include "screens/ventas/abonar_venta_dialog.h"
 
 #include <stdexcept>
@@ -342,7 +343,7 @@ void AbonarVentaDialog::buildUi() {
     nuevosLayout_->setContentsMargins(0, 0, 0, 0);
     bl->addWidget(nuevosBox_);
 
-    agregarPago_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), QColor(QStringLiteral("#424242"))),
+    agregarPago_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor()),
                                    QStringLiteral("Agregar pago"), body);
     agregarPago_->setAccessibleName(QStringLiteral("Agregar pago"));
     agregarPago_->setAutoDefault(false);
@@ -408,7 +409,9 @@ void AbonarVentaDialog::rebuildRegistrados() {
         if (auto creado = texto(p, "created_at"); creado && !creado->isEmpty()) {
             const QDateTime dt = parseDateTime(*creado);
             if (dt.isValid()) {
-                partes << QStringLiteral("Fecha: ") + dt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+                // Honduras time, not the PC's zone: the same payment reads the same everywhere.
+                partes << QStringLiteral("Fecha: ") +
+                              backendTimeInHonduras(dt).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
             } else {
                 // The line stays, without its date; the user learns the record is odd.
                 const std::runtime_error bad((QStringLiteral("Fecha inválida: ") + *creado).toStdString());
@@ -454,7 +457,7 @@ void AbonarVentaDialog::rebuildNuevos() {
         nuevosTexts_ << t->text() + QLatin1Char('\n') + s->text();
         row->addLayout(texts, 1);
         auto* quitar = new QPushButton(card);
-        quitar->setIcon(MaterialIcons::icon(QStringLiteral("delete"), QColor(QStringLiteral("#d32f2f"))));
+        quitar->setIcon(MaterialIcons::icon(QStringLiteral("delete"), currentThemeColors().error));
         quitar->setToolTip(QStringLiteral("Quitar pago"));
         quitar->setAccessibleName(QStringLiteral("Quitar pago"));
         quitar->setAutoDefault(false);
@@ -492,5 +495,5 @@ void AbonarVentaDialog::refresh() {
     cerrar_->setEnabled(!state_.guardando);
     guardar_->setEnabled(puedeGuardar());
     guardar_->setIcon(MaterialIcons::icon(state_.guardando ? QStringLiteral("hourglass_top") : QStringLiteral("payments"),
-                                          QColor(QStringLiteral("#424242")), 18));
+                                          themeIconColor(), 18));
 }

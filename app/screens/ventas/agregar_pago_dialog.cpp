@@ -1,3 +1,4 @@
+#include "utils/theme_style.h"
 #include "screens/ventas/agregar_pago_dialog.h"
 
 #include <cmath>
@@ -94,7 +95,7 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     rl->addWidget(referenciaEdit_);
     rl->addWidget(fieldLabel(QStringLiteral("Comprobante (opcional)"), referenciaRow_));
     auto* fileRow = new QHBoxLayout();
-    adjuntar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), QColor(QStringLiteral("#424242"))),
+    adjuntar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), themeIconColor()),
                                 QStringLiteral("Adjuntar"), referenciaRow_);
     adjuntar_->setAccessibleName(QStringLiteral("Adjuntar"));
     adjuntar_->setAutoDefault(false);

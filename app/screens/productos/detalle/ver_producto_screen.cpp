@@ -1,3 +1,4 @@
+#include "utils/theme_style.h"
 #include "screens/productos/detalle/ver_producto_screen.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include "screens/productos/detalle/ver_producto_datos.h"
 #include "core/api_client.h"
 #include "services/empresa_service.h"
+#include "services/empresa_actual.h"
 #include "core/http_client.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"
@@ -42,7 +44,6 @@ constexpr int kFotoRadio = 12;
 // Below this width "Ver ventas" and "Ver movimientos" stand one above the other.
 constexpr int kAnchoBotonesJuntos = 420;
 
-const QColor kIcono(QStringLiteral("#424242"));
 
 const char* const kEtiquetasFilas[] = {"ID",        "Código",          "Precio compra", "Precio",
                                        "Tipo",      "Existencias actuales", "Stock total",
@@ -51,7 +52,7 @@ const char* const kEtiquetasFilas[] = {"ID",        "Código",          "Precio 
                                        "Acumula Puntos"};
 
 QPushButton* boton(const QString& icono, const QString& texto, QWidget* parent) {
-    auto* b = new QPushButton(MaterialIcons::icon(icono, kIcono), texto, parent);
+    auto* b = new QPushButton(MaterialIcons::icon(icono, themeIconColor()), texto, parent);
     b->setAccessibleName(texto);
     b->setAutoDefault(false);
     return b;
@@ -150,7 +151,8 @@ QCoro::Task<void> VerProductoScreen::cargar() {
 
         QString logo;
         try {
-            const Json e = co_await empresa_.obtenerEmpresa();
+            auto read = EmpresaActual::obtener(empresa_.client());
+            const Json e = co_await read;
             if (!vigente()) co_return;
             if (const auto empresa = ver_producto::extractEmpresaMap(e))
                 logo = ver_producto::logoUrl(ApiClient::baseUrl(), *empresa);
@@ -331,7 +333,7 @@ void VerProductoScreen::buildUi() {
 
     auto* bar = new QHBoxLayout();
     atras_ = new QToolButton(this);
-    atras_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), kIcono));
+    atras_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor()));
     atras_->setToolTip(QStringLiteral("Volver"));
     atras_->setAccessibleName(QStringLiteral("Volver"));
     connect(atras_, &QToolButton::clicked, this, [this] { irA(caminoDeVuelta()); });
@@ -441,7 +443,8 @@ void VerProductoScreen::buildUi() {
         v->setTextFormat(Qt::PlainText);
         v->setWordWrap(true);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        v->setAccessibleName(etiqueta);
+        // Read as its value; the field it belongs to is its description.
+        v->setAccessibleDescription(etiqueta);
         l->setBuddy(v);
         fila->addWidget(l, 0, Qt::AlignTop);
         fila->addWidget(v, 1);
@@ -585,6 +588,7 @@ void VerProductoScreen::renderStock() {
         auto* fila = new QHBoxLayout();
         auto* icono = new QLabel(MaterialIcons::glyph(QStringLiteral("store")), stockCard_);
         icono->setFont(MaterialIcons::font(20));
+        icono->setAccessibleName(QStringLiteral("Sucursal"));
         icono->setObjectName(QStringLiteral("icono"));
         fila->addWidget(icono, 0, Qt::AlignTop);
         auto* textos = new QVBoxLayout();

@@ -1,3 +1,4 @@
+#include "utils/theme_style.h"
 #include "screens/productos/formulario/catalogo_imagenes_dialog.h"
 
 #include <QCheckBox>
@@ -155,7 +156,7 @@ void CatalogoImagenesDialog::refreshDialog() {
     else text = QStringLiteral("Limite alcanzado");
     agregar_->setText(text);
     agregar_->setAccessibleName(text);
-    agregar_->setIcon(s.uploading ? QIcon() : MaterialIcons::icon(QStringLiteral("add_photo_alternate"), QColor(QStringLiteral("#424242"))));
+    agregar_->setIcon(s.uploading ? QIcon() : MaterialIcons::icon(QStringLiteral("add_photo_alternate"), themeIconColor()));
     agregar_->setEnabled(n < kMaxImagenes && !s.uploading);
     progreso_->setVisible(s.uploading);
     vacio_->setVisible(n == 0);

@@ -1,3 +1,4 @@
+#include "utils/theme_style.h"
 #include "screens/productos/formulario/producto_atributos_editor.h"
 
 #include <QBoxLayout>
@@ -107,7 +108,7 @@ ProductoAtributosEditor::ProductoAtributosEditor(const Json& atributosDisponible
             if (handlers_.onValorChanged) handlers_.onValorChanged(i, t);
         });
         c.eliminar = new QToolButton(frame);
-        c.eliminar->setIcon(MaterialIcons::icon(QStringLiteral("delete"), QColor(QStringLiteral("#d32f2f"))));
+        c.eliminar->setIcon(MaterialIcons::icon(QStringLiteral("delete"), currentThemeColors().error));
         c.eliminar->setToolTip(QStringLiteral("Eliminar atributo"));
         c.eliminar->setAccessibleName(QStringLiteral("Eliminar atributo"));
         connect(c.eliminar, &QToolButton::clicked, this, [this, i] {
@@ -121,7 +122,7 @@ ProductoAtributosEditor::ProductoAtributosEditor(const Json& atributosDisponible
         cards_.push_back(c);
     }
 
-    agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), QColor(QStringLiteral("#424242"))), QStringLiteral("Agregar atributo"), this);
+    agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor()), QStringLiteral("Agregar atributo"), this);
     agregar_->setAccessibleName(QStringLiteral("Agregar atributo"));
     connect(agregar_, &QPushButton::clicked, this, [this] {
         if (handlers_.onAgregar) handlers_.onAgregar();

@@ -1,3 +1,4 @@
+#include "utils/theme_style.h"
 #include "screens/productos/formulario/producto_form.h"
 
 #include <QCheckBox>
@@ -118,7 +119,7 @@ void ProductoForm::buildUi() {
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();
     auto* back = new QToolButton(this);
-    back->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), QColor(QStringLiteral("#424242"))));
+    back->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor()));
     back->setToolTip(QStringLiteral("Volver"));
     back->setAccessibleName(QStringLiteral("Volver"));
     connect(back, &QToolButton::clicked, this, [this] {
@@ -167,7 +168,7 @@ void ProductoForm::buildUi() {
         auto* tools = new QHBoxLayout();
         auto addTool = [&](const QString& icon, const QString& tip, const QString& text) {
             auto* b = new QToolButton(page);
-            b->setIcon(MaterialIcons::icon(icon, QColor(QStringLiteral("#424242"))));
+            b->setIcon(MaterialIcons::icon(icon, themeIconColor()));
             b->setToolTip(tip);
             b->setAccessibleName(tip);
             connect(b, &QToolButton::clicked, this, [this, text] { insertIntoDescripcion(text); });
@@ -239,7 +240,7 @@ void ProductoForm::buildUi() {
         texts->addWidget(catalogoTitulo_);
         texts->addWidget(catalogoConteo_);
         cl->addLayout(texts, 1);
-        configurarCatalogo_ = new QPushButton(MaterialIcons::icon(QStringLiteral("storefront"), QColor(QStringLiteral("#424242"))),
+        configurarCatalogo_ = new QPushButton(MaterialIcons::icon(QStringLiteral("storefront"), themeIconColor()),
                                               QStringLiteral("Configurar"), card);
         configurarCatalogo_->setAccessibleName(QStringLiteral("Configurar"));
         connect(configurarCatalogo_, &QPushButton::clicked, this, [this] {
@@ -261,7 +262,7 @@ void ProductoForm::buildUi() {
 
         sucursalAsignada_ = lineEdit(QStringLiteral("Sucursal asignada"), page);
         sucursalAsignada_->setEnabled(false);
-        sucursalAsignada_->addAction(MaterialIcons::icon(QStringLiteral("lock"), QColor(QStringLiteral("#757575"))),
+        sucursalAsignada_->addAction(MaterialIcons::icon(QStringLiteral("lock"), themeIconColor()),
                                      QLineEdit::TrailingPosition);
         L->addWidget(labelled(QStringLiteral("Sucursal asignada"), sucursalAsignada_, page,
                               smallNote(QStringLiteral("La sucursal no se puede cambiar desde Editar producto."), page)));
@@ -271,7 +272,7 @@ void ProductoForm::buildUi() {
         auto* toggle = new QToolButton(page);
         toggle->setText(QStringLiteral("Catalogo"));
         toggle->setAccessibleName(QStringLiteral("Catalogo"));
-        toggle->setIcon(MaterialIcons::icon(QStringLiteral("storefront"), QColor(QStringLiteral("#424242"))));
+        toggle->setIcon(MaterialIcons::icon(QStringLiteral("storefront"), themeIconColor()));
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         toggle->setCheckable(true);
         toggle->setChecked(false);
@@ -348,7 +349,7 @@ void ProductoForm::buildUi() {
     existencias_ = lineEdit(stockLabel, page);
     if (editar) {
         existencias_->setEnabled(false);
-        existencias_->addAction(MaterialIcons::icon(QStringLiteral("lock"), QColor(QStringLiteral("#757575"))), QLineEdit::TrailingPosition);
+        existencias_->addAction(MaterialIcons::icon(QStringLiteral("lock"), themeIconColor()), QLineEdit::TrailingPosition);
         existenciasRow_ = labelled(stockLabel, existencias_, page,
                                    smallNote(QStringLiteral("El stock se ajusta solo desde Movimientos del producto."), page));
     } else {
@@ -396,7 +397,7 @@ void ProductoForm::buildUi() {
     connect(comision_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.comision = t; });
     fotoRow->addWidget(labelled(QStringLiteral("Comisión"), comision_, page), 1);
     const QString fotoText = editar ? QStringLiteral("Cambiar imagen") : QStringLiteral("Seleccionar imagen");
-    fotoButton_ = new QPushButton(MaterialIcons::icon(QStringLiteral("image"), QColor(QStringLiteral("#424242"))), fotoText, page);
+    fotoButton_ = new QPushButton(MaterialIcons::icon(QStringLiteral("image"), themeIconColor()), fotoText, page);
     fotoButton_->setAccessibleName(fotoText);
     auto* menu = new QMenu(fotoButton_);
     for (const auto& [label, source] : {std::pair{QStringLiteral("Galería"), QStringLiteral("gallery")},
@@ -433,7 +434,7 @@ void ProductoForm::buildUi() {
     auto* rrl = new QVBoxLayout(recetaRowsHost_);
     rrl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(recetaRowsHost_);
-    agregarIngrediente_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), QColor(QStringLiteral("#424242"))),
+    agregarIngrediente_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor()),
                                           QStringLiteral("Agregar ingrediente"), recetaSection_);
     agregarIngrediente_->setAccessibleName(QStringLiteral("Agregar ingrediente"));
     connect(agregarIngrediente_, &QPushButton::clicked, this, &ProductoForm::agregarIngrediente);
@@ -573,7 +574,7 @@ void ProductoForm::refreshCatalogoCard() {
     const bool pub = state_.publicadoCatalogo;
     catalogoTitulo_->setText(pub ? QStringLiteral("Producto publicado en catalogo") : QStringLiteral("Producto no publicado en catalogo"));
     catalogoIcon_->setPixmap(MaterialIcons::icon(pub ? QStringLiteral("public") : QStringLiteral("public_off"),
-                                                 pub ? QColor(QStringLiteral("#2e7d32")) : QColor(QStringLiteral("#ef6c00")))
+                                                 pub ? currentThemeColors().success : QColor(QStringLiteral("#ef6c00")))
                                  .pixmap(24, 24));
     const int n = state_.catalogoImagenes.is_array() ? static_cast<int>(state_.catalogoImagenes.size()) : 0;
     catalogoConteo_->setText(QString::number(n) + QStringLiteral("/5 imagenes de catalogo"));
@@ -750,7 +751,7 @@ void ProductoForm::rebuildReceta() {
         });
         rl->addWidget(cantidad, 1);
         auto* del = new QToolButton(rowW);
-        del->setIcon(MaterialIcons::icon(QStringLiteral("delete"), QColor(QStringLiteral("#d32f2f"))));
+        del->setIcon(MaterialIcons::icon(QStringLiteral("delete"), currentThemeColors().error));
         del->setToolTip(QStringLiteral("Eliminar"));
         del->setAccessibleName(QStringLiteral("Eliminar"));
         connect(del, &QToolButton::clicked, this, [this, i] {

@@ -5,6 +5,7 @@
 #include "screens/productos/formulario/producto_form.h"
 #include "screens/productos/formulario/producto_form_notify.h"
 #include "services/empresa_service.h"
+#include "services/empresa_actual.h"
 #include "utils/image_service.h"
 #include "services/productos_service.h"
 #include "router/navigator.h"
@@ -23,8 +24,9 @@ MultipartForm toMultipart(const FormBody& body) {
 }
 
 QCoro::Task<Json> obtenerEmpresa(HttpClient& client) {
-    EmpresaService empresas(client);
-    co_return co_await empresas.obtenerEmpresa();
+    // The run's copy: a form opened again asks the backend for nothing.
+    auto read = EmpresaActual::obtener(client);
+    co_return co_await read;
 }
 
 void volverALista() {

@@ -26,6 +26,7 @@
 #include "screens/productos/stock/stock_dialog_openers.h"
 #include "core/auth_service.h"
 #include "services/empresa_service.h"
+#include "services/empresa_actual.h"
 #include "core/http_client.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"
@@ -33,7 +34,10 @@
 #include "router/navigator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/history_dialog.h"
+#include "widgets/fila_fluida.h"
+#include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
+#include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "models/empresas_model.h"
 
@@ -191,7 +195,8 @@ void ProductosScreen::aplicarSucursalRestringida(const Json* available) {
 QCoro::Task<void> ProductosScreen::cargarActividadEconomica() {
     QPointer<ProductosScreen> self(this);
     try {
-        const Json reply = co_await empresa_->obtenerEmpresa();
+        auto read = EmpresaActual::obtener(empresa_->client());
+        const Json reply = co_await read;
         if (!self) co_return;
         const bool esRestaurante = empresas_model::esRestaurante(empresas_model::unwrapEmpresa(reply));
         if (esRestaurante != state_.esRestaurante) {
@@ -427,7 +432,10 @@ void ProductosScreen::buildUi() {
     search_->setPlaceholderText(QStringLiteral("Buscar producto..."));
     search_->setAccessibleName(QStringLiteral("Buscar producto..."));
     search_->setClearButtonEnabled(true);
-    search_->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    // The magnifier from the icon font: icon themes do not all have "edit-find".
+    QAction* lupa = search_->addAction(MaterialIcons::icon(QStringLiteral("search"), themeIconColor(), 18),
+                                       QLineEdit::LeadingPosition);
+    lupa->setText(QStringLiteral("Buscar"));
     connect(search_, &QLineEdit::returnPressed, this, [this] {
         state_.busqueda = search_->text();
         obtenerProductos(1);
@@ -499,8 +507,6 @@ void ProductosScreen::buildUi() {
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(52);
     table_->verticalHeader()->setMinimumSectionSize(30);
-    table_->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: palette(link); color: white; font-weight: bold; padding: 4px; }"));
     table_->horizontalHeader()->setDefaultSectionSize(130);
     table_->horizontalHeader()->setStretchLastSection(true);
     // The delegate also opens a row's actions as a menu (Enter, the menu key, a right click).
@@ -597,6 +603,7 @@ void ProductosScreen::layoutFilters() {
                 v->addWidget(l);
             }
             w->setMinimumWidth(0);
+            w->setMaximumWidth(QWIDGETSIZE_MAX);
             v->addWidget(w);
         }
         filtersToggle_->show();
@@ -605,16 +612,17 @@ void ProductosScreen::layoutFilters() {
         for (QPushButton* b : {consultaGlobalButton_, agregarButton_})
             if (b) hostLayout->addWidget(b);
     } else {
-        auto* h = new QHBoxLayout(filtersBody_);
-        h->setSpacing(12);
-        h->addStretch();
+        // A centred wrap: the bar takes more lines rather than a wider window.
+        auto* h = new FilaFluida(filtersBody_, 12, 8);
+        h->setCentered(true);
         for (QWidget* w : controls) {
-            w->setMinimumWidth(w == search_ ? 250 : (w == ordenCombo_ || w == vistaCombo_ ? 180 : 200));
+            const int width = w == search_ ? 250 : (w == ordenCombo_ || w == vistaCombo_ ? 180 : 200);
+            w->setMinimumWidth(width);
+            w->setMaximumWidth(width);
             h->addWidget(w);
         }
         for (QPushButton* b : {consultaGlobalButton_, agregarButton_})
             if (b) h->addWidget(b);
-        h->addStretch();
         filtersToggle_->hide();
         filtersBody_->setVisible(true);
     }

@@ -149,7 +149,7 @@ QLabel* metricBox(const QString& label, const QColor& color, QLabel** valueOut, 
     col->setSpacing(2);
     auto* value = new QLabel(QStringLiteral("0"), box);
     value->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 800; color: #212121;"));
-    value->setAccessibleName(label);
+    value->setAccessibleDescription(label);  // read as the figure, described by what it counts
     auto* caption = new QLabel(label, box);
     caption->setStyleSheet(QStringLiteral("font-size: 12pt; color: #424242;"));
     col->addWidget(value);
@@ -302,10 +302,6 @@ void MovimientosProductoScreen::buildUi() {
     Q_ASSERT(total >= kTableMinWidth);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(false);
-    const ThemeColors& colors = currentThemeColors();
-    table_->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: white; font-weight: bold; padding: 4px; }")
-            .arg(cssColor(colors.secondary.isValid() ? colors.secondary : QColor(QStringLiteral("#455A64")))));
     listStack_->addWidget(table_);
 
     cards_ = new QListView(listStack_);

@@ -185,10 +185,10 @@ void VentasProductoScreen::buildUi() {
     buttons->setObjectName(QStringLiteral("VentasProductoBotones"));
     auto* bl = new QHBoxLayout(buttons);
     bl->setContentsMargins(0, 0, 0, 0);
-    refrescar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), QColor(QStringLiteral("#424242"))),
+    refrescar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), themeIconColor()),
                                  QStringLiteral("Refrescar"), buttons);
     refrescar_->setAccessibleName(QStringLiteral("Refrescar"));
-    volver_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), QColor(QStringLiteral("#424242"))),
+    volver_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor()),
                               QStringLiteral("Volver"), buttons);
     volver_->setAccessibleName(QStringLiteral("Volver"));
     bl->addWidget(refrescar_);
@@ -224,8 +224,6 @@ void VentasProductoScreen::buildUi() {
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(40);
     auto* hh = table_->horizontalHeader();
-    hh->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 4px; }")
-                          .arg(cssColor(currentThemeColors().secondary)));
     // At least 1200 px of columns, so a narrow window scrolls instead of squeezing them.
     hh->setMinimumSectionSize(60);
     const int anchos[VentasProductoTableModel::ColumnCount] = {70, 200, 140, 110, 110, 110, 120, 120, 140, 120};
@@ -280,7 +278,7 @@ QWidget* VentasProductoScreen::actionsFor(const Venta& v, QWidget* parent, QList
     out->append(factura);
     if (vp::puedeCobrar(v)) {
         auto* cobrar = new QToolButton(box);
-        cobrar->setIcon(MaterialIcons::icon(QStringLiteral("payments"), QColor(QStringLiteral("#2e7d32"))));
+        cobrar->setIcon(MaterialIcons::icon(QStringLiteral("payments"), currentThemeColors().success));
         const QString tip = vp::cobrarTooltip(v);
         cobrar->setToolTip(tip);
         cobrar->setAccessibleName(tip);

@@ -1,3 +1,4 @@
+#include "core/date_format.h"
 #include "screens/productos/ventas/ventas_producto_table_model.h"
 
 #include <QStringList>
@@ -22,9 +23,13 @@ VentaTextos textosDe(const ventas_model::Venta& v) {
     t.cobro = oGuion(v.estadoCobro);
     t.total = dinero(v.total);
     t.saldo = dinero(v.saldoPendiente);
-    // The date's own fields, as the backend wrote them: no zone conversion.
     const std::optional<QDateTime>& f = v.fecha ? v.fecha : v.updatedAt;
-    t.fecha = f && f->isValid() ? f->toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QStringLiteral("-");
+    // On the Honduras clock, like every other time of the program (the backend writes UTC).
+    t.fecha = f && f->isValid() ? backendTimeInHonduras(*f).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                : QStringLiteral("-");
+    // What the actions cell says to a screen reader: the buttons it holds.
+    t.acciones = QStringLiteral("Ver factura");
+    if (puedeCobrar(v)) t.acciones += QStringLiteral(", ") + cobrarTooltip(v);
     return t;
 }
 
@@ -70,6 +75,7 @@ QVariant VentasProductoTableModel::data(const QModelIndex& index, int role) cons
         case Total: return t.total;
         case Saldo: return t.saldo;
         case Fecha: return t.fecha;
+        case Acciones: return role == Qt::AccessibleTextRole ? QVariant(t.acciones) : QVariant();
         default: return {};
     }
 }

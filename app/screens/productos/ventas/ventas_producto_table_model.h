@@ -19,7 +19,8 @@ struct VentaTextos {
     QString cobro;
     QString total;      // "L. 1234.50"
     QString saldo;
-    QString fecha;      // "yyyy-MM-dd HH:mm" as received, or "-"
+    QString fecha;      // "yyyy-MM-dd HH:mm" on the Honduras clock, or "-"
+    QString acciones;   // the row's actions, for screen readers
 };
 
 VentaTextos textosDe(const ventas_model::Venta& venta);

@@ -1,0 +1,128 @@
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QTest>
+
+#include "support/demo_run.h"
+#include "support/test_registry.h"
+#include "widgets/layout_screen.h"
+
+using demotest::DemoRun;
+
+// The demo shop of `./scripts/run`, page by page: what the dev backend serves must be
+// what the program reads, so each page shows the demo's prices, codes, branches,
+// movements and sales.
+class DemoShopTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyBuiltPageShowsTheDemo_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("product list, newest first")
+            << QStringLiteral("/productos")
+            << QStringList{"Recarga de agua 5 galones", "L. 35.00", "L. 18.00", "7421000000349", "Sin Límite",
+                           "Total: 36 productos", "1 / 3", "Casa Matriz", "Sucursal San Pedro Sula", "Abarrotes",
+                           "Café Maya", "ISV 15%"};
+        QTest::newRow("list on page 3 by price")
+            << QStringLiteral("/productos?page=3&orden=Precio%20Asc")
+            << QStringList{"Huevos cartón 30 u", "L. 125.00", "7421000000165", "3 / 3"};
+        QTest::newRow("list of one branch")
+            << QStringLiteral("/productos?sucursal=2&busqueda=Caf%C3%A9")
+            << QStringList{"Café molido 400 g", "20 und", "Café en grano 1 lb", "7 lb", "Total: 2 productos"};
+        QTest::newRow("global query")
+            << QStringLiteral("/productos/consulta-global")
+            << QStringList{"Consulta Global de Productos", "2 sucursales", "Recarga de agua 5 galones"};
+        QTest::newRow("product detail")
+            << QStringLiteral("/productos/ver/1")
+            << QStringList{"Café molido 400 g", "85,00", "62,00", "7421000000011", "58,00 und", "Casa Matriz",
+                           "Sucursal San Pedro Sula", "Abarrotes", "Café Maya", "ISV 15%", "38,00", "20,00"};
+        QTest::newRow("movements in Honduras time")
+            << QStringLiteral("/productos/1/movimientos")
+            << QStringList{"Café molido 400 g", "Transferencia salida", "Compra", "FC-1001", "Stock inicial",
+                           "14/12/2026 03:50 PM", "Casa Matriz", "Sucursal San Pedro Sula"};
+        QTest::newRow("sales of a product")
+            << QStringLiteral("/productos/1/ventas")
+            << QStringList{"Café molido 400 g", "Ventas: 19", "000-001-01-00001206", "L. 980.00", "L. 480.00",
+                           "María López", "Recibo", "Credito", "2026-12-14 15:20", "1 / 2"};
+        QTest::newRow("edit form") << QStringLiteral("/productos/editar/1")
+                                   << QStringList{"Café molido 400 g", "7421000000011"};
+        QTest::newRow("new product form") << QStringLiteral("/productos/nuevo") << QStringList{"Nuevo Producto"};
+    }
+    void everyBuiltPageShowsTheDemo() {
+        QFETCH(QString, path);
+        QFETCH(QStringList, expected);
+        DemoRun run;
+        QCOMPARE(run.loadError, QString());
+        QWidget* page = run.open(path);
+        QVERIFY2(page, qPrintable(run.router()->currentLocation()));
+        const QString missing = DemoRun::missingFrom(page, expected);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not shown: ") + missing + QStringLiteral("\n") +
+                                               vok::test::shownTexts(page).join(QLatin1Char('|'))));
+        QCOMPARE(run.toasts->currentText(), QString());
+    }
+
+    // Every read a page makes has an answer in the demo: no page stands on a 404.
+    void noPageReadsWhatTheDemoLacks() {
+        DemoRun run;
+        for (const QString& path : {QStringLiteral("/productos"), QStringLiteral("/productos/consulta-global"),
+                                    QStringLiteral("/productos/ver/1"), QStringLiteral("/productos/1/movimientos"),
+                                    QStringLiteral("/productos/1/ventas"), QStringLiteral("/productos/editar/1"),
+                                    QStringLiteral("/productos/nuevo")}) {
+            QVERIFY(run.open(path));
+            QTest::qWait(300);
+        }
+        QSet<QString> targets;
+        for (const auto& r : run.backend.requests())
+            if (r.method == QLatin1String("GET")) targets.insert(r.target);
+        QVERIFY(targets.size() > 5);
+        QNetworkAccessManager nam;
+        QStringList unanswered;
+        for (const QString& target : targets) {
+            QNetworkRequest req(QUrl(run.backend.baseUrl() + target));
+            req.setRawHeader("Authorization", "Bearer dev-token-admin");
+            req.setRawHeader("X-Tenant", "demo");
+            QNetworkReply* reply = nam.get(req);
+            QEventLoop loop;
+            connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 200 || status >= 300) unanswered << QStringLiteral("%1 %2").arg(status).arg(target);
+            reply->deleteLater();
+        }
+        QCOMPARE(unanswered, QStringList());
+    }
+
+    // Navigating between pages asks the backend for neither the company nor its logo:
+    // the shell and the pages use the run's copy, read once at sign-in.
+    void navigationReadsTheCompanyOnce() {
+        DemoRun run;
+        QWidget* list = run.open(QStringLiteral("/productos"));
+        QVERIFY(list);
+        auto* shell = qobject_cast<LayoutScreen*>(list);
+        QVERIFY(shell);
+        QTRY_VERIFY(!shell->showsAssetLogo());
+        QTest::qWait(200);
+        const int empresaReads = run.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/empresa")).size();
+        QCOMPARE(empresaReads, 1);
+        QCOMPARE(run.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/imagenes/logo-demo.png")).size(), 1);
+        run.backend.clearRequests();
+
+        for (const QString& path : {QStringLiteral("/productos/ver/1"), QStringLiteral("/productos/1/movimientos"),
+                                    QStringLiteral("/productos?page=2"), QStringLiteral("/productos/editar/2")}) {
+            auto* page = qobject_cast<LayoutScreen*>(run.open(path));
+            QVERIFY2(page, qPrintable(path));
+            // Complete from its first frame: the company's switches and logo are there.
+            QVERIFY(page->state().empresa);
+            QVERIFY(page->quickSaleButton()->isVisibleTo(page));
+            QVERIFY(!page->showsAssetLogo());
+            QTest::qWait(300);
+        }
+        QCOMPARE(run.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/empresa")).size(), 0);
+        QCOMPARE(run.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/imagenes/logo-demo.png")).size(), 0);
+    }
+
+};
+VOK_TEST(DemoShopTest)
+
+#include "demo_shop_tests.moc"

@@ -1,0 +1,80 @@
+#include <QAbstractButton>
+#include <QTest>
+
+#include "support/demo_run.h"
+#include "support/test_registry.h"
+
+using demotest::DemoRun;
+
+namespace {
+
+// The button (by its text or accessible name) that is shown on the page.
+QAbstractButton* shownButton(QWidget* page, const QString& name) {
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(page) && (b->text() == name || b->accessibleName() == name)) return b;
+    return nullptr;
+}
+
+// Whole inside the window and not clipped away by a scrolled-out area.
+bool liesInside(QAbstractButton* b, QWidget* window) {
+    const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+    if (!window->rect().contains(inWindow)) return false;
+    return b->visibleRegion().boundingRect() == b->rect();
+}
+
+}  // namespace
+
+// No page forces the window past its size: at 1280×720, and at 1.25 scale, where the
+// same window holds 1024×576 logical pixels, the window keeps its size and each page's
+// main buttons can be seen without scrolling the page sideways.
+class WindowFitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesFitTheWindow_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QStringList>("buttons");
+        const QStringList bar = {"Abrir menú de navegación", "Ir al POS", "Venta rápida", "Cambiar tema"};
+        const QList<QPair<QString, QStringList>> pages = {
+            {"/productos", bar + QStringList{"Consulta Global", "Agregar Producto", "Ganancia", "Exportar"}},
+            {"/productos/consulta-global", bar + QStringList{"Volver a productos", "Ganancia", "Exportar"}},
+            {"/productos/ver/1", bar + QStringList{"Volver", "Duplicar", "Imprimir etiqueta"}},
+            {"/productos/1/movimientos", bar + QStringList{"Registrar ajuste", "Refrescar", "Volver"}},
+            {"/productos/1/ventas", bar + QStringList{"Refrescar", "Volver"}},
+            {"/productos/editar/1", bar},
+            {"/productos/nuevo", bar},
+            {"/configuracion/tour-kernova", bar + QStringList{"Saltar", "Siguiente"}},
+        };
+        for (const auto& [path, buttons] : pages) {
+            QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;
+            QTest::newRow(qPrintable(path + QStringLiteral(" at 1.25"))) << path << QSize(1024, 576) << buttons;
+        }
+    }
+    void pagesFitTheWindow() {
+        QFETCH(QString, path);
+        QFETCH(QSize, window);
+        QFETCH(QStringList, buttons);
+        DemoRun run(true, window);
+        QVERIFY(QTest::qWaitForWindowExposed(run.window.get()));
+        QWidget* page = run.open(path);
+        QVERIFY(page);
+        QTest::qWait(600);  // the page's data arrived and laid out
+        QCOMPARE(run.window->size(), window);
+        for (const QString& name : buttons) {
+            QAbstractButton* b = nullptr;
+            for (int i = 0; i < 100 && !(b = shownButton(page, name)); ++i) QTest::qWait(20);
+            QVERIFY2(b, qPrintable(QStringLiteral("no button ") + name));
+            QVERIFY2(liesInside(b, run.window.get()),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside the window")
+                                    .arg(name)
+                                    .arg(b->mapTo(run.window.get(), QPoint(0, 0)).x())
+                                    .arg(b->mapTo(run.window.get(), QPoint(0, 0)).y())
+                                    .arg(b->width())
+                                    .arg(b->height())));
+        }
+        QCOMPARE(run.window->size(), window);
+    }
+};
+VOK_TEST(WindowFitTest)
+
+#include "window_fit_tests.moc"
