@@ -1,13 +1,36 @@
 #include "core/api_error.h"
 
+#include <QStringList>
+
 #include "core/http_client.h"
+#include "utils/display_text.h"
 
 namespace {
 
-// The text form of a body value: a text as is, null as none, anything else as JSON.
+// The texts inside a value, in order: texts as they are, numbers and booleans as written,
+// objects and lists by their values. Bounded, as a message never needs more.
+void collectTexts(const Json& v, QStringList& out, int depth) {
+    if (out.size() >= 20 || depth > 16) return;
+    if (v.is_string()) {
+        const QString t = QString::fromStdString(v.get<std::string>()).trimmed();
+        if (!t.isEmpty()) out << display_text::capped(t, display_text::kMessageChars);
+    } else if (v.is_number() || v.is_boolean()) {
+        out << QString::fromStdString(v.dump());
+    } else if (v.is_structured()) {
+        for (const auto& item : v) collectTexts(item, out, depth + 1);
+    }
+}
+
+// The text form of a body value: a text as is, null as none; an object or a list as the
+// texts it holds (a server that sends {"nombre": ["Requerido"]} as its message means the text).
 std::optional<QString> textOf(const Json& v) {
     if (v.is_null() || v.is_discarded()) return std::nullopt;
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_structured()) {
+        QStringList texts;
+        collectTexts(v, texts, 0);
+        return texts.join(QStringLiteral("; "));
+    }
     return QString::fromStdString(v.dump());
 }
 
@@ -52,9 +75,7 @@ bool isRawTransportText(const QString& text) {
            lower.contains(QLatin1String("socket")) || lower.contains(QLatin1String("xmlhttprequest error"));
 }
 
-}  // namespace
-
-QString apiErrorMessage(const std::exception& error, const QString& fallback) {
+QString apiErrorMessageUncut(const std::exception& error, const QString& fallback) {
     if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
         if (auto fromServer = fromBody(http->body)) return *fromServer;
         const int s = http->status;
@@ -63,6 +84,8 @@ QString apiErrorMessage(const std::exception& error, const QString& fallback) {
         if (s == 404) return api_error_texts::kNotFound;
         if (s == 422) return api_error_texts::kInvalidData;
         if (s >= 500) return api_error_texts::kServerError;
+        // A refused reply's own text is the client's, not the server's: the screen says it better.
+        if (http->kind == HttpError::Kind::BadResponse) return fallback;
         const QString own = http->message.trimmed();
         if (!own.isEmpty()) return isRawTransportText(own) ? api_error_texts::kConnection : own;
         return fallback;
@@ -70,6 +93,12 @@ QString apiErrorMessage(const std::exception& error, const QString& fallback) {
     const QString text = QString::fromUtf8(error.what()).trimmed();
     if (text.isEmpty() || namesClientFailure(text)) return fallback;
     return text;
+}
+
+}  // namespace
+
+QString apiErrorMessage(const std::exception& error, const QString& fallback) {
+    return display_text::capped(apiErrorMessageUncut(error, fallback), display_text::kMessageChars);
 }
 
 QString apiErrorMessage(const std::exception_ptr& error, const QString& fallback) {

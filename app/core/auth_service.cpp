@@ -1,5 +1,7 @@
 #include "core/auth_service.h"
 
+#include <QCryptographicHash>
+
 #include "core/http_client.h"
 #include "core/preferences_store.h"
 #include "core/secret_store.h"
@@ -7,6 +9,17 @@
 namespace {
 
 QString key(const char* k) { return QString::fromLatin1(k); }
+
+// A digest of the token that goes with the stored user ("" after a sign-out).
+constexpr char kTokenCheckKey[] = "nubra_vok_token_check";
+
+// Which token the stored user goes with: a short digest of it, kept beside the user
+// record. The credential store may miss a write or a removal (it did not answer in
+// time); the digest tells a start-up that the token it finds is not this user's.
+QString tokenCheck(const QString& token) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
 
 // An integer as is; a text parsed as a decimal integer; anything else none.
 std::optional<qint64> readInt(const Json& v) {
@@ -117,12 +130,24 @@ QCoro::Task<void> AuthService::init() {
     // A token that an older version left in the preferences file moves to the secret store.
     if (auto legacy = prefs.getString(key(kTokenKey))) {
         prefs.remove(key(kTokenKey));
+        if (!legacy->isEmpty()) prefs.setString(key(kTokenCheckKey), tokenCheck(*legacy));
         prefs.sync();
         if (!legacy->isEmpty()) co_await secrets.write(key(kTokenKey), *legacy);
         if (!self) co_return;
     }
-    const std::optional<QString> token = co_await secrets.read(key(kTokenKey));
+    std::optional<QString> token = co_await secrets.read(key(kTokenKey));
     if (!self) co_return;
+    // A token that is not the stored user's (a sign-in or sign-out the credential store
+    // missed) is never restored: the session starts signed out and the stale secret goes.
+    if (const auto check = prefs.getString(key(kTokenCheckKey)); check && token && tokenCheck(*token) != *check) {
+        token.reset();
+        prefs.remove(key(kUserKey));
+        prefs.remove(key(kSuperTenantKey));
+        prefs.setString(key(kTokenCheckKey), QString());
+        prefs.sync();
+        co_await secrets.remove(key(kTokenKey));
+        if (!self) co_return;
+    }
     token_ = token;
 
     if (auto stored = prefs.getString(key(kTenantKey))) tenantId_ = normalizeTenant(*stored);
@@ -211,6 +236,7 @@ QCoro::Task<void> AuthService::login(const QString& login, const QString& passwo
     token_ = token;
     user_ = std::move(user);
     prefs.setString(key(kUserKey), QString::fromStdString(userJson.dump()));
+    prefs.setString(key(kTokenCheckKey), tokenCheck(token));
     prefs.sync();
     co_await SecretStore::instance().write(key(kTokenKey), token);
     if (!self) co_return;
@@ -226,6 +252,8 @@ QCoro::Task<void> AuthService::logout() {
     prefs.remove(key(kTokenKey));
     prefs.remove(key(kUserKey));
     prefs.remove(key(kSuperTenantKey));
+    // No token goes with the stored session any more, even one the store fails to delete.
+    prefs.setString(key(kTokenCheckKey), QString());
     prefs.sync();
     co_await SecretStore::instance().remove(key(kTokenKey));
     if (!self) co_return;

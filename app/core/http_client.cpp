@@ -190,6 +190,8 @@ public:
         receiveTimer.start(timeouts.receiveMs);
     }
 
+    // The send time-out measures a stall of the upload: it restarts at every progress and
+    // the receive time-out only begins once the whole body has gone.
     void onUploadProgress(qint64 sent, qint64 total) {
         if (sent <= 0) return;
         connected();
@@ -197,12 +199,15 @@ public:
             bodySent = true;
             if (phase != Phase::Receiving) startReceiving();
         } else if (phase == Phase::Sending) {
-            sendTimer.start(timeouts.sendMs);  // time between chunks
+            sendTimer.start(timeouts.sendMs);
         }
     }
 
+    // Reported once the headers are out (with the first piece of a body, if any): the
+    // body itself is followed through the upload progress.
     void onRequestSent() {
         connected();
+        if (hasBody) return;
         bodySent = true;
         if (phase != Phase::Receiving) startReceiving();
     }
@@ -261,8 +266,11 @@ Json decodeBody(const QByteArray& raw, const QByteArray& contentType, bool* json
     if (jsonInvalid) *jsonInvalid = false;
     if (raw.isEmpty()) return Json();
     if (isJsonType(contentType)) {
-        Json parsed = Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
-        if (!parsed.is_discarded()) return parsed;
+        // Too deep a reply would overflow the stack of whoever copies or walks it.
+        if (!vok::json::nestedDeeperThan(std::string_view(raw.constData(), size_t(raw.size())))) {
+            Json parsed = Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
+            if (!parsed.is_discarded()) return parsed;
+        }
         if (jsonInvalid) *jsonInvalid = true;
     }
     return Json(raw.toStdString());
@@ -503,7 +511,7 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
                               .arg(seconds(op->timeouts.connectMs));
                 break;
             case HttpError::Kind::SendTimeout:
-                message = QStringLiteral("El envío de datos al servidor tardó más de %1 s y se canceló.")
+                message = QStringLiteral("El envío de datos al servidor se detuvo más de %1 s y se canceló.")
                               .arg(seconds(op->timeouts.sendMs));
                 break;
             case HttpError::Kind::ReceiveTimeout:

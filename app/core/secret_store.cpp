@@ -90,10 +90,13 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(const QString& key
     co_return result;
 }
 
+// `available_` is false while the credential store fails to answer: reads then use this
+// run's copy. Writes and removals always ask the store again, even after it once failed
+// to answer: they are rare (sign-in, sign-out), and a secret the store kept from before
+// must not outlive the session that replaced or ended it.
 QCoro::Task<bool> KeychainSecretStore::write(const QString& key, const QString& value) {
     co_await memory_.write(key, value);
     known_[key] = true;
-    if (!available_) co_return false;
     auto* job = new QKeychain::WritePasswordJob(service_);
     job->setKey(key);
     job->setTextData(value);
@@ -103,19 +106,18 @@ QCoro::Task<bool> KeychainSecretStore::write(const QString& key, const QString& 
         ok = job->error() == QKeychain::NoError;
         job->deleteLater();
     }
-    if (!ok) available_ = false;
+    available_ = ok;
     co_return ok;
 }
 
 QCoro::Task<void> KeychainSecretStore::remove(const QString& key) {
     co_await memory_.remove(key);
     known_[key] = true;
-    if (!available_) co_return;
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(key);
     const bool done = co_await runJob(job);
     if (done) {
-        if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) available_ = false;
+        available_ = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
         job->deleteLater();
     } else {
         available_ = false;

@@ -117,27 +117,42 @@ QStringList ingredientCells(const Json& row) {
             nestedText(row, "sucursal", "nombre", QString())};
 }
 
-void appendCsvLine(QByteArray& out, const QStringList& cells) {
+// The columns of free text (names, descriptions, categories…), as opposed to ids,
+// amounts, quantities and dates.
+const QList<int> kProductTextColumns = {1, 2, 6, 7, 8, 9};
+const QList<int> kIngredientTextColumns = {1, 2, 3, 5};
+
+// The file could not be written where it was meant to go (as opposed to rows that do
+// not read): the export tries the temporary folder instead.
+class ExportWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void appendCsvLine(QByteArray& out, const QStringList& cells, const QList<int>& textColumns = {}) {
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i) out.append(',');
-        out.append(ExportService::escapeCsv(cells[i]).toUtf8());
+        const QString& cell = cells[i];
+        out.append(ExportService::escapeCsv(textColumns.contains(int(i)) ? ExportService::guardCsvText(cell) : cell)
+                       .toUtf8());
     }
     out.append('\n');
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size()) throw std::runtime_error(file.errorString().toStdString());
-    if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
+    if (!file.open(QIODevice::WriteOnly)) throw ExportWriteError(file.errorString().toStdString());
+    if (file.write(bytes) != bytes.size()) throw ExportWriteError(file.errorString().toStdString());
+    if (!file.commit()) throw ExportWriteError(file.errorString().toStdString());
 }
 
 template <class CellsFn>
-void writeCsv(const QString& path, const QStringList& headers, const std::vector<const Json*>& rows, CellsFn cells) {
+void writeCsv(const QString& path, const QStringList& headers, const std::vector<const Json*>& rows, CellsFn cells,
+              const QList<int>& textColumns) {
     QByteArray out;
     out.reserve(static_cast<qsizetype>(rows.size()) * 96 + 128);
     appendCsvLine(out, headers);
-    for (const Json* r : rows) appendCsvLine(out, cells(*r));
+    for (const Json* r : rows) appendCsvLine(out, cells(*r), textColumns);
     writeAll(path, out);
 }
 
@@ -153,7 +168,7 @@ public:
         options.constant_memory = LXW_TRUE;
         pathBytes_ = QFile::encodeName(tmpPath_);
         wb_ = workbook_new_opt(pathBytes_.constData(), &options);
-        if (!wb_) throw std::runtime_error("no se pudo crear el libro");
+        if (!wb_) throw ExportWriteError("no se pudo crear el libro");
         ws_ = workbook_add_worksheet(wb_, nullptr);
         bold_ = workbook_add_format(wb_);
         format_set_bold(bold_);
@@ -181,12 +196,12 @@ public:
         wb_ = nullptr;
         if (err != LXW_NO_ERROR || QFileInfo(tmpPath_).size() == 0) {
             QFile::remove(tmpPath_);
-            throw std::runtime_error(std::string("no se pudo codificar el libro: ") + lxw_strerror(err));
+            throw ExportWriteError(std::string("no se pudo codificar el libro: ") + lxw_strerror(err));
         }
         QFile::remove(target_);
         if (!QFile::rename(tmpPath_, target_)) {
             QFile::remove(tmpPath_);
-            throw std::runtime_error("no se pudo escribir el archivo");
+            throw ExportWriteError("no se pudo escribir el archivo");
         }
     }
 
@@ -208,13 +223,22 @@ void writeXlsx(const QString& path, const QStringList& headers, const std::vecto
     wb.save();
 }
 
-QString targetPath(const QString& fileName) { return ExportService::downloadDirectory() + QLatin1Char('/') + fileName; }
-
 template <class WriteFn>
 ExportService::Result run(const QString& fileName, const char* okMessage, const char* failMessage, WriteFn write) {
     try {
-        const QString path = targetPath(fileName);
-        write(path);
+        const QString folder = ExportService::downloadDirectory();
+        QString path = folder + QLatin1Char('/') + fileName;
+        try {
+            write(path);
+        } catch (const ExportWriteError& e) {
+            // A Downloads folder that is there but takes no file: the temporary folder, as
+            // when there is no Downloads folder at all.
+            const QString temp = QDir::tempPath();
+            if (QDir(folder) == QDir(temp)) throw;
+            qDebug().noquote() << QStringLiteral("No se pudo obtener directorio de descargas: ") + QString::fromUtf8(e.what());
+            path = temp + QLatin1Char('/') + fileName;
+            write(path);
+        }
         qDebug().noquote() << QString::fromUtf8(okMessage) + path;
         return path;
     } catch (const std::exception& e) {
@@ -228,11 +252,19 @@ ExportService::Result run(const QString& fileName, const char* okMessage, const 
 }  // namespace
 
 QString ExportService::escapeCsv(const QString& value) {
-    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\n'))) {
+    // A lone carriage return ends a row in spreadsheets as well: it is quoted like a line feed.
+    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\n')) ||
+        value.contains(QLatin1Char('\r'))) {
         QString quoted = value;
         quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
         return QLatin1Char('"') + quoted + QLatin1Char('"');
     }
+    return value;
+}
+
+QString ExportService::guardCsvText(const QString& value) {
+    // A spreadsheet runs a cell that begins like a formula; the apostrophe makes it text.
+    if (!value.isEmpty() && QStringLiteral("=+-@").contains(value.front())) return QLatin1Char('\'') + value;
     return value;
 }
 
@@ -262,7 +294,7 @@ QString ExportService::downloadDirectory() {
 }
 
 void ExportService::writeProductosCsv(const QString& path, const Json& rows) {
-    writeCsv(path, productHeaders(), sortedByStock(rows), productCells);
+    writeCsv(path, productHeaders(), sortedByStock(rows), productCells, kProductTextColumns);
 }
 
 void ExportService::writeProductosXlsx(const QString& path, const Json& rows) {
@@ -270,7 +302,7 @@ void ExportService::writeProductosXlsx(const QString& path, const Json& rows) {
 }
 
 void ExportService::writeIngredientesCsv(const QString& path, const Json& rows) {
-    writeCsv(path, ingredientHeaders(), sortedByStock(rows), ingredientCells);
+    writeCsv(path, ingredientHeaders(), sortedByStock(rows), ingredientCells, kIngredientTextColumns);
 }
 
 void ExportService::writeIngredientesXlsx(const QString& path, const Json& rows) {

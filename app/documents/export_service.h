@@ -9,7 +9,7 @@
 #include "core/json.h"
 
 // Writes lists that a screen already fetched into CSV and XLSX files in the user's
-// Downloads folder (the temporary folder when there is none). Every operation gives
+// Downloads folder (the temporary folder when there is none or it takes no file). Every operation gives
 // the full path of the written file, or nothing when it failed; none throws. Showing
 // the outcome and opening the file are the caller's business.
 class ExportService {
@@ -34,8 +34,12 @@ public:
 
     // The target folder: Downloads (created when missing), else the temporary folder.
     static QString downloadDirectory();
-    // A CSV field: quoted, with inner quotes doubled, when it holds a comma, a quote or a line feed.
+    // A CSV field: quoted, with inner quotes doubled, when it holds a comma, a quote, a line
+    // feed or a carriage return.
     static QString escapeCsv(const QString& value);
+    // A free-text cell as a spreadsheet shows it as text: one that begins with "=", "+", "-"
+    // or "@" gets a leading apostrophe. Numbers are written as they are.
+    static QString guardCsvText(const QString& value);
     // The product's brand: marca.nombre, marcas.nombre, marca_nombre, else "-".
     static QString marcaNombre(const Json& producto);
 };

@@ -1,5 +1,7 @@
 #include "services/ntfy_notification_service.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrlQuery>
@@ -46,6 +48,10 @@ struct PollFailure : std::runtime_error {
 // ---------------------------------------------------------------------------
 // Records
 
+// The bounds of poll_timeout_seconds: a poll always waits, and no longer than a timer holds.
+constexpr qlonglong kNtfyMinPollSeconds = 1;
+constexpr qlonglong kNtfyMaxPollSeconds = 3600;
+
 NtfyNotificationConfig NtfyNotificationConfig::fromJson(const Json& json) {
     NtfyNotificationConfig c;
     auto enabled = json.is_object() ? json.find("enabled") : json.end();
@@ -55,8 +61,9 @@ NtfyNotificationConfig NtfyNotificationConfig::fromJson(const Json& json) {
     while (c.server_url.endsWith(QLatin1Char('/'))) c.server_url.chop(1);
     if (auto t = textOf(json, "poll_timeout_seconds")) {
         bool ok = false;
-        const int n = t->trimmed().toInt(&ok);
-        if (ok) c.poll_timeout_seconds = n;
+        const qlonglong n = t->trimmed().toLongLong(&ok);
+        // The wait of a poll is this plus 5 s: never zero or negative, never past an hour.
+        if (ok) c.poll_timeout_seconds = int(std::clamp<qlonglong>(n, kNtfyMinPollSeconds, kNtfyMaxPollSeconds));
     }
     if (json.is_object() && json.contains("topics") && json["topics"].is_array()) {
         for (const auto& t : json["topics"]) {

@@ -1,5 +1,6 @@
 #include "utils/image_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -70,38 +71,121 @@ QByteArray encodeJpeg(const QImage& image) {
     return encodeWithQt(flat.convertToFormat(QImage::Format_RGB32), "jpg", 90);
 }
 
+// Qt 6 takes the PNG compression on a 0–100 scale and hands zlib (value × 9) / 91:
+// 67 is zlib level 6, the usual balance of size and speed.
+constexpr int kPngCompressionForZlib6 = 67;
+
 int gifWrite(GifFileType* gif, const GifByteType* data, int length) {
     auto* out = static_cast<QByteArray*>(gif->UserData);
     out->append(reinterpret_cast<const char*>(data), length);
     return length;
 }
 
-// A single-frame GIF with a 256-colour palette, Floyd–Steinberg dithered by Qt.
+// Floyd–Steinberg error diffusion of an RGB picture onto a palette. Nearest colours are
+// looked up once per 5-bit cell of the colour cube and remembered.
+class GifDitherer {
+public:
+    explicit GifDitherer(const std::vector<GifColorType>& palette) : palette_(palette), cache_(32768, -1) {}
+
+    std::vector<GifByteType> run(const QImage& rgb) {
+        const int w = rgb.width();
+        const int h = rgb.height();
+        std::vector<GifByteType> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+        // Errors of this row and the next, three channels each, in sixteenths.
+        std::vector<int> cur(static_cast<size_t>(w + 2) * 3, 0), next(cur.size(), 0);
+        for (int y = 0; y < h; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            std::fill(next.begin(), next.end(), 0);
+            for (int x = 0; x < w; ++x) {
+                const size_t e = static_cast<size_t>(x + 1) * 3;
+                const int want[3] = {std::clamp(qRed(line[x]) + cur[e] / 16, 0, 255),
+                                     std::clamp(qGreen(line[x]) + cur[e + 1] / 16, 0, 255),
+                                     std::clamp(qBlue(line[x]) + cur[e + 2] / 16, 0, 255)};
+                const int index = nearest(want[0], want[1], want[2]);
+                out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    static_cast<GifByteType>(index);
+                const GifColorType& got = palette_[static_cast<size_t>(index)];
+                const int err[3] = {want[0] - got.Red, want[1] - got.Green, want[2] - got.Blue};
+                for (int c = 0; c < 3; ++c) {
+                    cur[e + 3 + c] += err[c] * 7;      // right
+                    next[e - 3 + c] += err[c] * 3;     // below left
+                    next[e + c] += err[c] * 5;         // below
+                    next[e + 3 + c] += err[c];         // below right
+                }
+            }
+            std::swap(cur, next);
+        }
+        return out;
+    }
+
+private:
+    int nearest(int r, int g, int b) {
+        const int cell = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+        int& cached = cache_[static_cast<size_t>(cell)];
+        if (cached >= 0) return cached;
+        const int cr = (r & ~7) + 4, cg = (g & ~7) + 4, cb = (b & ~7) + 4;
+        int best = 0;
+        long bestDistance = -1;
+        for (size_t i = 0; i < palette_.size(); ++i) {
+            const long dr = cr - palette_[i].Red, dg = cg - palette_[i].Green, db = cb - palette_[i].Blue;
+            const long d = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = static_cast<int>(i);
+            }
+        }
+        cached = best;
+        return best;
+    }
+
+    const std::vector<GifColorType>& palette_;
+    std::vector<int> cache_;
+};
+
+// A single-frame GIF: a palette of up to 256 colours chosen for the picture (giflib's
+// median cut), then Floyd–Steinberg dithering onto it.
 QByteArray encodeGif(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    const QImage indexed = rgb.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither);
-    if (indexed.isNull()) return {};
-    QList<QRgb> table = indexed.colorTable();
-    if (table.isEmpty()) return {};
-    int bits = 1;
-    while ((1 << bits) < table.size() && bits < 8) ++bits;
-    const int mapSize = 1 << bits;
-    std::vector<GifColorType> colours(mapSize, GifColorType{0, 0, 0});
-    for (int i = 0; i < table.size() && i < mapSize; ++i) {
-        colours[i] = GifColorType{static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
-                                  static_cast<GifByteType>(qBlue(table[i]))};
+    if (rgb.isNull() || rgb.width() <= 0 || rgb.height() <= 0) return {};
+    const auto w = static_cast<unsigned>(rgb.width());
+    const auto h = static_cast<unsigned>(rgb.height());
+    const size_t count = static_cast<size_t>(w) * h;
+    std::vector<GifByteType> red(count), green(count), blue(count), quantised(count);
+    for (unsigned y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(static_cast<int>(y)));
+        for (unsigned x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            red[i] = static_cast<GifByteType>(qRed(line[x]));
+            green[i] = static_cast<GifByteType>(qGreen(line[x]));
+            blue[i] = static_cast<GifByteType>(qBlue(line[x]));
+        }
     }
+    int paletteSize = 256;
+    std::vector<GifColorType> palette(256, GifColorType{0, 0, 0});
+    if (GifQuantizeBuffer(w, h, &paletteSize, red.data(), green.data(), blue.data(), quantised.data(),
+                          palette.data()) != GIF_OK ||
+        paletteSize < 1 || paletteSize > 256)
+        return {};
+    palette.resize(static_cast<size_t>(paletteSize));
+    const std::vector<GifByteType> indices = GifDitherer(palette).run(rgb);
+
+    int bits = 1;
+    while ((1 << bits) < paletteSize && bits < 8) ++bits;
+    const int mapSize = 1 << bits;
+    std::vector<GifColorType> colours(static_cast<size_t>(mapSize), GifColorType{0, 0, 0});
+    std::copy(palette.begin(), palette.end(), colours.begin());
+
     QByteArray out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, gifWrite, &error);
     if (!gif) return {};
     ColorMapObject* map = GifMakeMapObject(mapSize, colours.data());
-    bool ok = map && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < indexed.height(); ++y) {
-        std::vector<GifPixelType> line(indexed.width());
-        std::memcpy(line.data(), indexed.constScanLine(y), static_cast<size_t>(indexed.width()));
-        ok = EGifPutLine(gif, line.data(), indexed.width()) == GIF_OK;
+    bool ok = map && EGifPutScreenDesc(gif, static_cast<int>(w), static_cast<int>(h), bits, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, static_cast<int>(w), static_cast<int>(h), false, nullptr) == GIF_OK;
+    std::vector<GifPixelType> line(w);
+    for (unsigned y = 0; ok && y < h; ++y) {
+        std::memcpy(line.data(), indices.data() + static_cast<size_t>(y) * w, w);
+        ok = EGifPutLine(gif, line.data(), static_cast<int>(w)) == GIF_OK;
     }
     if (map) GifFreeMapObject(map);
     if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
@@ -228,7 +312,7 @@ ImageData ImageService::resizeAndOptimizeImage(const QByteArray& bytes, const QS
     const QString ext = outputExtension(detectMimeType(name));
     QByteArray out;
     if (ext == QLatin1String(".png")) {
-        out = encodeWithQt(image, "png", -1, 6);
+        out = encodeWithQt(image, "png", -1, kPngCompressionForZlib6);
     } else if (ext == QLatin1String(".gif")) {
         out = encodeGif(image);
     } else {

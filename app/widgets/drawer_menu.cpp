@@ -22,11 +22,15 @@ Table buildTable() {
 
     t.sections.append(Section{
         QStringLiteral("Punto de Venta"), "point_of_sale",
+        // Every key that shows one of the group's entries opens the group, or a user who
+        // holds only that key could not reach a screen the router lets them open.
         anyOf({"ventas.ver", "ventas.crear", "cocina.ver", "cocina.actualizar", "suscripciones_clientes.ver",
                "suscripciones_clientes.crear", "suscripciones_clientes.renovar", "suscripciones_clientes.planes.ver",
                "productos.ver", "combos.ver", "combos.crear", "combos.editar", "ingredientes.ver", "insumos.ver",
                "proveedores.ver", "compras.ver", "devoluciones.ver", "damaged_stock.ver", "gastos.ver",
-               "clientes.ver", "sucursales.ver"}),
+               "clientes.ver", "sucursales.ver", "inventario_operativo.ver", "transferencias.crear",
+               "transferencias.ver", "suscripciones_clientes.editar", "suscripciones_clientes.planes.crear",
+               "suscripciones_clientes.planes.editar"}),
         {
             {QStringLiteral("Ventas"), "shopping_cart", "/ventas", key("ventas.ver")},
             {QStringLiteral("Productos"), "inventory_2", "/productos", key("productos.ver")},

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "utils/display_text.h"
+
 ToastHost::ToastHost(QWidget* parent) : QWidget(parent), label_(new QLabel(this)) {
     setObjectName(QStringLiteral("toastHost"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -32,8 +34,10 @@ QColor ToastHost::colorFor(Kind kind) {
 void ToastHost::showMessage(const QString& text, Kind kind) {
     hideMessage();
     kind_ = kind;
-    label_->setText(text);
-    setAccessibleName(text);
+    // A message of any length from outside must not stall the window laying it out.
+    const QString shown = display_text::capped(text, 2 * display_text::kMessageChars);
+    label_->setText(shown);
+    setAccessibleName(shown);
     const QColor c = colorFor(kind);
     setStyleSheet(QStringLiteral("#toastHost { background-color: %1; } #toastText { color: white; font-size: 14px; }")
                       .arg(c.name(QColor::HexRgb)));

@@ -36,7 +36,19 @@ private slots:
         QTest::newRow("404 text body") << 404 << R"("Not Found")" << "" << "No se encontro la informacion solicitada.";
         QTest::newRow("503") << 503 << "null" << "" << "Ocurrio un error del servidor. Intenta nuevamente en unos minutos.";
         QTest::newRow("500 with message") << 500 << R"({"message":"Caja cerrada"})" << "" << "Caja cerrada";
-        QTest::newRow("409 own message") << 409 << "null" << " Conflicto de edición " << "Conflicto de edición";
+        // A refused reply's own text is the client's: without the server's, the screen's fallback.
+        QTest::newRow("409 without a server message") << 409 << "null" << "El servidor respondió con el estado HTTP 409."
+                                                      << fb;
+        QTest::newRow("400 text body") << 400 << R"("Bad Request")" << "El servidor respondió con el estado HTTP 400."
+                                       << fb;
+        QTest::newRow("object message shows its texts")
+            << 422 << R"({"message":{"a":[1,2],"nombre":[" El nombre es requerido "]}})" << ""
+            << "1; 2; El nombre es requerido";
+        QTest::newRow("list message shows its texts")
+            << 400 << R"({"message":["Sin stock", {"detalle":"Sucursal Norte"}, null]})" << ""
+            << "Sin stock; Sucursal Norte";
+        QTest::newRow("object message without texts: the status text")
+            << 422 << R"({"message":{"a":[],"b":null}})" << "" << "Hay datos invalidos. Revisa la informacion e intenta de nuevo.";
         QTest::newRow("timeout message") << 0 << "null" << "El servidor tardó más de 25 s en responder."
                                          << "El servidor tardó más de 25 s en responder.";
         QTest::newRow("raw transport text") << 0 << "null" << "HttpError: connection error with h"
@@ -56,6 +68,29 @@ private slots:
         e.status = status;
         e.body = Json::parse(body.toStdString());
         QCOMPARE(apiErrorMessage(e, QStringLiteral("Error al guardar venta")), expected);
+    }
+
+    void longMessagesAreCut_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("own");
+        const std::string mega(1 << 20, 'x');
+        QTest::newRow("a megabyte message") << QString::fromStdString(Json{{"message", mega}}.dump()) << QString();
+        QTest::newRow("a megabyte list item")
+            << QString::fromStdString(Json{{"errors", {{"a", {mega}}}}}.dump()) << QString();
+        QTest::newRow("a megabyte own message") << "null" << QString::fromStdString(mega);
+    }
+    void longMessagesAreCut() {
+        QFETCH(QString, body);
+        QFETCH(QString, own);
+        HttpError e(own.isEmpty() ? HttpError::Kind::BadResponse : HttpError::Kind::ReceiveTimeout, own);
+        e.status = own.isEmpty() ? 422 : 0;
+        e.body = Json::parse(body.toStdString());
+        const QString text = apiErrorMessage(e, QStringLiteral("F"));
+        QVERIFY2(text.size() <= 301, qPrintable(QString::number(text.size())));
+        QVERIFY(text.startsWith(QStringLiteral("xxxxxxxxxx")));
+        QVERIFY(text.endsWith(QChar(0x2026)));
+        // Short texts stay whole.
+        QCOMPARE(apiErrorMessage(std::runtime_error(std::string(300, 'y')), QStringLiteral("F")), QString(300, QLatin1Char('y')));
     }
 
     void forbiddenText() {
@@ -101,6 +136,18 @@ private slots:
         QVERIFY(host->isVisible());
         QCOMPARE(host->geometry().bottom(), window.height() - 1);
         QCOMPARE(ToastHost::kDisplayMs, 4000);
+    }
+
+    void longTextIsCut() {
+        QWidget window;
+        window.resize(800, 600);
+        auto* host = new ToastHost(&window);
+        window.show();
+        host->showMessage(QStringLiteral("Error: ") + QString(1 << 20, QLatin1Char('z')), ToastHost::Kind::Error);
+        QVERIFY(host->currentText().startsWith(QStringLiteral("Error: zzz")));
+        QVERIFY(host->currentText().size() <= 601);
+        QVERIFY(host->currentText().endsWith(QChar(0x2026)));
+        QCOMPARE(host->accessibleName(), host->currentText());
     }
 
     void closesByItself() {

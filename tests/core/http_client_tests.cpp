@@ -1,9 +1,13 @@
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "core/auth_service.h"
 #include "core/http_client.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
@@ -43,6 +47,73 @@ public:
 private:
     QByteArray tag_;
 };
+
+// A server for uploads: it takes the connection and either never reads the body or
+// reads it at a fixed pace, answering 200 once the whole body has come.
+class UploadSink : public QTcpServer {
+public:
+    enum class Mode { NeverRead, ReadAtPace };
+    UploadSink(Mode mode, qint64 bytesPerSecond = 0) : mode_(mode), rate_(bytesPerSecond) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                socket_ = s;
+                // A small fixed buffer: what the client counts as sent is close to what was read.
+                s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+                if (mode_ == Mode::ReadAtPace) {
+                    clock_.start();
+                    pace_.start(10);
+                }
+            }
+        });
+        connect(&pace_, &QTimer::timeout, this, [this] { readSome(); });
+    }
+    qint64 bodyRead() const { return bodyRead_; }
+
+private:
+    void readSome() {
+        if (!socket_) return;
+        const qint64 allowed = rate_ * clock_.elapsed() / 1000 - consumed_;
+        if (allowed <= 0) return;
+        const QByteArray chunk = socket_->read(allowed);
+        consumed_ += chunk.size();
+        if (!headerDone_) {
+            head_ += chunk;
+            const int end = head_.indexOf("\r\n\r\n");
+            if (end < 0) return;
+            headerDone_ = true;
+            for (const QByteArray& line : head_.left(end).split('\n')) {
+                const QByteArray l = line.trimmed().toLower();
+                if (l.startsWith("content-length:")) length_ = l.mid(15).trimmed().toLongLong();
+            }
+            bodyRead_ = head_.size() - end - 4;
+        } else {
+            bodyRead_ += chunk.size();
+        }
+        if (length_ >= 0 && bodyRead_ >= length_) {
+            pace_.stop();
+            socket_->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n"
+                           "Connection: close\r\n\r\n{\"ok\":true}");
+        }
+    }
+
+    Mode mode_;
+    qint64 rate_;
+    QPointer<QTcpSocket> socket_;
+    QTimer pace_;
+    QElapsedTimer clock_;
+    qint64 consumed_ = 0;
+    QByteArray head_;
+    bool headerDone_ = false;
+    qint64 length_ = -1;
+    qint64 bodyRead_ = 0;
+};
+
+MultipartForm bigPicture(qsizetype bytes) {
+    MultipartForm form;
+    form.addField(QStringLiteral("nombre"), QStringLiteral("Logo"));
+    form.addFile(QStringLiteral("imagen"), QByteArray(bytes, 'x'), QStringLiteral("logo.png"), QStringLiteral("image/png"));
+    return form;
+}
 
 }  // namespace
 
@@ -335,6 +406,70 @@ private slots:
         QCOMPARE(client.resolve(QStringLiteral("/x?a=1"), {{QStringLiteral("b"), QStringLiteral("2 3")}}).toString(QUrl::FullyEncoded),
                  QStringLiteral("http://h.test:81/x?a=1&b=2%203"));
     }
+    void uploadThatTheServerNeverReadsIsASendTimeout() {
+        UploadSink sink(UploadSink::Mode::NeverRead);
+        QVERIFY(sink.listen(QHostAddress::LocalHost));
+        HttpClient client(QStringLiteral("http://127.0.0.1:%1").arg(sink.serverPort()));
+        // Far more than the socket buffers hold, so the upload stalls.
+        client.setTimeouts({2000, 500, 20000});
+        QElapsedTimer clock;
+        clock.start();
+        const auto failure = failureOf([&] { return client.postForm(QStringLiteral("/upload"), bigPicture(40 << 20)); });
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, HttpError::Kind::SendTimeout);
+        QVERIFY2(clock.elapsed() < 15000, "the stall ends the upload, not the receive time-out");
+        QVERIFY(AuthService::transportErrorToUserMessage(*failure).endsWith(QStringLiteral("(sendTimeout)")));
+    }
+
+    void uploadStillFlowingIsNotTimedOut() {
+        // 48 MB at 20 MB/s take more than two seconds, longer than the receive time-out;
+        // the upload never stalls for the send time-out.
+        UploadSink sink(UploadSink::Mode::ReadAtPace, 20 << 20);
+        QVERIFY(sink.listen(QHostAddress::LocalHost));
+        HttpClient client(QStringLiteral("http://127.0.0.1:%1").arg(sink.serverPort()));
+        client.setTimeouts({2000, 800, 1500});
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResponse r = vok::test::wait(client.postForm(QStringLiteral("/upload"), bigPicture(48 << 20)));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.data, Json({{"ok", true}}));
+        QVERIFY(clock.elapsed() > 1500);
+        QVERIFY(sink.bodyRead() > (48 << 20));
+    }
+
+    void repliesNestedTooDeepAreRefused_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << vok::json::kMaxNestingDepth << true;
+        QTest::newRow("one past the limit") << vok::json::kMaxNestingDepth + 1 << false;
+        QTest::newRow("a hundred thousand levels") << 100000 << false;
+    }
+    void repliesNestedTooDeepAreRefused() {
+        QFETCH(int, depth);
+        QFETCH(bool, accepted);
+        QByteArray body = QByteArray(depth - 1, '[') + "{\"a\":\"[[[{{{\\\"\"}" + QByteArray(depth - 1, ']');
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.on(QStringLiteral("GET"), QStringLiteral("/deep"),
+                   [body](const RecordedRequest&) { return FakeResponse::text(body, 200, "application/json"); });
+        backend.on(QStringLiteral("GET"), QStringLiteral("/deep-error"),
+                   [body](const RecordedRequest&) { return FakeResponse::text(body, 422, "application/json"); });
+        HttpClient client(backend.baseUrl());
+        const auto failure = failureOf([&] { return client.get(QStringLiteral("/deep")); });
+        if (accepted) {
+            QVERIFY(!failure);
+        } else {
+            QVERIFY(failure);
+            QCOMPARE(failure->kind, HttpError::Kind::Unknown);
+            QCOMPARE(failure->message, QStringLiteral("La respuesta del servidor no es JSON válido."));
+            // An error reply that deep keeps its status; its body is only text.
+            const auto refused = failureOf([&] { return client.get(QStringLiteral("/deep-error")); });
+            QVERIFY(refused);
+            QCOMPARE(refused->status, 422);
+            QVERIFY(refused->body.is_string());
+        }
+    }
+
 };
 
 VOK_TEST(HttpClientTest)

@@ -50,6 +50,45 @@ private slots:
         QCOMPARE(NtfyNotificationConfig::fromJson(Json::parse("{\"poll_timeout_seconds\":10}")).poll_timeout_seconds, 10);
     }
 
+    void pollTimeoutIsBounded_data() {
+        QTest::addColumn<QString>("value");  // as JSON
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("usual") << "10" << 10;
+        QTest::newRow("as text") << "\" 40 \"" << 40;
+        QTest::newRow("an hour") << "3600" << 3600;
+        QTest::newRow("past an hour") << "3000000" << 3600;
+        QTest::newRow("past an hour as text") << "\"3000000\"" << 3600;
+        QTest::newRow("past any integer") << "\"99999999999999999999\"" << 25;
+        QTest::newRow("zero") << "0" << 1;
+        QTest::newRow("negative") << "-5" << 1;
+        QTest::newRow("a real") << "2.5" << 25;
+    }
+    void pollTimeoutIsBounded() {
+        QFETCH(QString, value);
+        QFETCH(int, seconds);
+        const auto c = NtfyNotificationConfig::fromJson(Json::parse("{\"poll_timeout_seconds\":" + value.toStdString() + "}"));
+        QCOMPARE(c.poll_timeout_seconds, seconds);
+    }
+
+    void negativePollTimeoutStillWaits() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        ApiClient::setBaseUrl(backend.baseUrl());
+        const Json config = {{"enabled", true}, {"server_url", (backend.baseUrl() + "/ntfy").toStdString()},
+                             {"topics", {"t1"}}, {"poll_timeout_seconds", -5}};
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"), config);
+        backend.setNeverAnswer(QStringLiteral("GET"), QStringLiteral("/ntfy/t1/json"));
+        vok::test::wait(SecretStore::instance().write(QStringLiteral("nubra_vok_token"), QStringLiteral("tok")));
+        AuthService auth;
+        vok::test::wait(auth.init());
+        NtfyNotificationService service(auth);
+        QTRY_COMPARE(service.status(), NtfyConnectionStatus::connecting);
+        QTRY_VERIFY(!backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/ntfy/t1/json")).isEmpty());
+        QTest::qWait(500);
+        // One poll waiting for its reply (at least a second and the 5 s margin), not one after another.
+        QCOMPARE(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/ntfy/t1/json")).size(), 1);
+    }
+
     void itemTexts() {
         NtfyNotificationItem i = NtfyNotificationItem::fromJson(Json::parse("{\"id\":\"1\",\"message\":\"  \"}"));
         QCOMPARE(i.headline(), QStringLiteral("Nueva notificación"));

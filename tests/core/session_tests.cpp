@@ -1,3 +1,5 @@
+#include <map>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -48,6 +50,31 @@ QString loginFailure(F&& run) {
         return e.message();
     }
     return QStringLiteral("<no LoginError>");
+}
+
+// A credential store that keeps its secrets across runs and can stop answering: while
+// stalled, writes and removals do not reach it (they report a run-only copy).
+class StallingSecretStore : public SecretStore {
+public:
+    std::map<QString, QString> lasting;
+    bool stalled = false;
+    QCoro::Task<std::optional<QString>> read(const QString& key) override {
+        auto it = lasting.find(key);
+        co_return it == lasting.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+    QCoro::Task<bool> write(const QString& key, const QString& value) override {
+        if (stalled) co_return false;
+        lasting[key] = value;
+        co_return true;
+    }
+    QCoro::Task<void> remove(const QString& key) override {
+        if (!stalled) lasting.erase(key);
+        co_return;
+    }
+};
+
+Json sessionUser(int id, const char* nombre) {
+    return {{"id", id}, {"nombre", nombre}, {"roles", Json::array()}};
 }
 
 }  // namespace
@@ -318,6 +345,66 @@ private slots:
         QVERIFY(!prefs.contains(QStringLiteral("is_super_tenant")));
         QVERIFY(prefs.contains(QStringLiteral("tenant_id")));
         QVERIFY(!secrets_->contains(QStringLiteral("nubra_vok_token")));
+    }
+
+    void storeThatMissedASignInOrOutRestoresNoStaleToken_data() {
+        QTest::addColumn<bool>("secondUserSignsIn");
+        QTest::newRow("signed out while the store did not answer") << false;
+        QTest::newRow("another user signed in while the store did not answer") << true;
+    }
+    void storeThatMissedASignInOrOutRestoresNoStaleToken() {
+        QFETCH(bool, secondUserSignsIn);
+        PreferencesStore::instance().clear();
+        PreferencesStore::instance().setString(QStringLiteral("tenant_id"), QStringLiteral("acme"));
+        auto owned = std::make_unique<StallingSecretStore>();
+        StallingSecretStore* store = owned.get();
+        SecretStore::setInstance(std::move(owned));
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        int logins = 0;
+        backend.on(QStringLiteral("POST"), QStringLiteral("/api/login"), [&](const RecordedRequest&) {
+            ++logins;
+            return logins == 1 ? FakeResponse::json({{"token", "token-ana"}, {"user", sessionUser(1, "Ana")}})
+                               : FakeResponse::json({{"token", "token-beto"}, {"user", sessionUser(2, "Beto")}});
+        });
+        {
+            AuthService auth;
+            auth.setClient(ApiClient::createWithBaseUrl(auth, backend.baseUrl()));
+            vok::test::wait(auth.login(QStringLiteral("ana"), QStringLiteral("x")));
+            QCOMPARE(store->lasting[QStringLiteral("nubra_vok_token")], QStringLiteral("token-ana"));
+            store->stalled = true;  // from here on the store misses what it is told
+            vok::test::wait(auth.logout());
+            if (secondUserSignsIn) {
+                vok::test::wait(auth.login(QStringLiteral("beto"), QStringLiteral("y")));
+                QCOMPARE(auth.user()->nombre, QStringLiteral("Beto"));  // this run works from memory
+            }
+        }
+        store->stalled = false;
+        // The next start finds Ana's token still in the store.
+        QCOMPARE(store->lasting[QStringLiteral("nubra_vok_token")], QStringLiteral("token-ana"));
+        AuthService next;
+        vok::test::wait(next.init());
+        QVERIFY2(!next.token(), qPrintable(next.token().value_or(QString())));
+        QVERIFY(!next.isSignedIn());
+        QVERIFY(!next.user() || !next.token());
+        // The stale secret is gone and nothing of it comes back on a further start.
+        QVERIFY(!store->lasting.count(QStringLiteral("nubra_vok_token")));
+        AuthService third;
+        vok::test::wait(third.init());
+        QVERIFY(!third.token());
+        QVERIFY(!third.user());
+
+        // A store that answers again: the next sign-in is restored as usual.
+        {
+            AuthService auth;
+            auth.setClient(ApiClient::createWithBaseUrl(auth, backend.baseUrl()));
+            vok::test::wait(auth.login(QStringLiteral("beto"), QStringLiteral("y")));
+        }
+        AuthService restored;
+        vok::test::wait(restored.init());
+        QVERIFY(restored.isSignedIn());
+        QCOMPARE(*restored.token(), store->lasting[QStringLiteral("nubra_vok_token")]);
+        QCOMPARE(restored.user()->nombre, QStringLiteral("Beto"));
     }
 
     void tokenLeftInPreferencesMovesToTheSecretStore() {

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
@@ -68,6 +70,63 @@ QByteArray pngLogo() {
     b.open(QIODevice::WriteOnly);
     img.save(&b, "PNG");
     return png;
+}
+// Code128 symbol patterns, by symbol value: widths in modules of bar, space, bar, space,
+// bar, space (the stop, 106, has a final bar more). Written out from the symbology's
+// table, not taken from the encoder.
+const char* const kCode128Patterns[107] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
+    "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
+    "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",
+    "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",
+    "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331",
+    "231131", "213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111",
+    "314111", "221411", "431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214",
+    "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",
+    "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
+    "114131", "311141", "411131", "211412", "211214", "211232", "2331112"};
+
+QList<int> code128Widths(const QList<int>& values) {
+    QList<int> out;
+    for (int v : values)
+        for (const char* c = kCode128Patterns[v]; *c; ++c) out << (*c - '0');
+    return out;
+}
+
+// Bar and space widths in modules of an encoded symbol, left to right.
+QList<int> symbolWidths(const Code128Symbol& symbol) {
+    QList<int> out;
+    for (int i = 0; i < symbol.bars.size(); ++i) {
+        if (i > 0) out << qRound(symbol.bars[i].left() - symbol.bars[i - 1].right());
+        out << qRound(symbol.bars[i].width());
+    }
+    return out;
+}
+
+// Dark and light run lengths along one row, from the first dark pixel to the last.
+QList<int> runsInRow(const QImage& img, int y) {
+    QList<int> runs;
+    bool started = false, dark = false;
+    int length = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        const bool d = qAlpha(p) > 128 && qGray(p) < 128;
+        if (!started) {
+            if (!d) continue;
+            started = true;
+            dark = true;
+        }
+        if (d == dark) {
+            ++length;
+        } else {
+            runs << length;
+            dark = d;
+            length = 1;
+        }
+    }
+    if (started && dark) runs << length;  // a trailing light run is the margin
+    return runs;
 }
 }  // namespace
 
@@ -141,6 +200,49 @@ private slots:
         for (int x = 0; x < pagina.width() && primera < 0; ++x)
             if (qAlpha(pagina.pixel(x, y)) > 128 && qGray(pagina.pixel(x, y)) < 128) primera = x;
         QVERIFY(std::abs(primera / pxPorMm - etiquetas::kMargenIzquierdoMm) < 0.1);
+    }
+
+    void barsFollowTheCode128Table_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QList<int>>("valores");  // start, data, checksum, stop
+        QTest::newRow("code B text") << QStringLiteral("VOK-abc") << QList<int>{104, 54, 47, 43, 13, 65, 66, 67, 78, 106};
+        QTest::newRow("code C digits") << QStringLiteral("75012345") << QList<int>{105, 75, 1, 23, 45, 19, 106};
+        QTest::newRow("letters then a digit run")
+            << QStringLiteral("ab123456") << QList<int>{104, 65, 66, 99, 12, 34, 56, 19, 106};
+    }
+    void barsFollowTheCode128Table() {
+        QFETCH(QString, texto);
+        QFETCH(QList<int>, valores);
+        for (const char* pattern : kCode128Patterns) {  // the table itself: 11 modules, even bars
+            int sum = 0, bars = 0;
+            for (int i = 0; pattern[i]; ++i) {
+                sum += pattern[i] - '0';
+                if (i % 2 == 0) bars += pattern[i] - '0';
+            }
+            QVERIFY(sum == 11 || (sum == 13 && std::strlen(pattern) == 7));
+            QCOMPARE(bars % 2, 0);
+        }
+        const QList<int> expected = code128Widths(valores);
+        int modules = 0;
+        for (int w : expected) modules += w;
+
+        const auto etiqueta = etiquetas::prepararEtiqueta({{"nombre", "X"}, {"codigo_barra", texto.toStdString()}});
+        QVERIFY(etiqueta.barras);
+        QCOMPARE(etiqueta.barras->modules, modules);
+        QCOMPARE(symbolWidths(*etiqueta.barras), expected);
+
+        // The printed label carries the same bars.
+        PdfLeido pdf(etiquetas::buildEtiquetaPdf(etiqueta, 1));
+        const auto d = etiquetas::distribuir(etiqueta);
+        QVERIFY(d.barras);
+        const double pxPorMm = 4000.0 / etiquetas::kPaginaAnchoMm;
+        const QImage pagina = pdf.render(0, QSize(4000, int(4000 * 25.0 / 38.0)));
+        const QList<int> runs = runsInRow(pagina, int((d.barras->top() + d.barras->height() / 2) * pxPorMm));
+        int span = 0;
+        for (int r : runs) span += r;
+        QList<int> drawn;
+        for (int r : runs) drawn << qRound(r * double(modules) / span);
+        QCOMPARE(drawn, expected);
     }
 
     void codesOutsideCode128AreReported() {

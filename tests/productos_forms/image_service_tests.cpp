@@ -1,9 +1,13 @@
+#include <cmath>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <libheif/heif.h>
 #include <qcoro/qcorotask.h>
 
 #include "engine/plugin_registry.h"
@@ -71,6 +75,73 @@ class CancellingPicker : public ImagePicker {
 public:
     QCoro::Task<std::optional<Picked>> pickImage(Source) override { co_return std::nullopt; }
 };
+
+// A picture whose colours change smoothly in both directions: thousands of colours,
+// far more than a fixed 216-colour cube, and very compressible.
+QImage imagesGradient(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / (w - 1), y * 255 / (h - 1), 255 - x * 255 / (w - 1)));
+    return image;
+}
+
+QByteArray imagesAsPng(const QImage& image) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
+// The data of the first chunk of a type in a PNG stream.
+QByteArray pngChunk(const QByteArray& png, const char* type) {
+    int at = 8;
+    while (at + 8 <= png.size()) {
+        const quint32 length = (quint32(uchar(png[at])) << 24) | (quint32(uchar(png[at + 1])) << 16) |
+                               (quint32(uchar(png[at + 2])) << 8) | quint32(uchar(png[at + 3]));
+        if (png.mid(at + 4, 4) == type) return png.mid(at + 8, int(length));
+        at += 12 + int(length);
+    }
+    return {};
+}
+
+// A real HEIC picture made with libheif's HEVC encoder: left half red, right half blue.
+QByteArray imagesHeic(int w, int h) {
+    heif_context* ctx = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    QByteArray out;
+    bool ok = heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder).code == heif_error_Ok &&
+              heif_image_create(w, h, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code == heif_error_Ok &&
+              heif_image_add_plane(image, heif_channel_interleaved, w, h, 8).code == heif_error_Ok;
+    if (ok) {
+        heif_encoder_set_lossy_quality(encoder, 90);
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = plane + y * stride + x * 3;
+                p[0] = x < w / 2 ? 220 : 20;
+                p[1] = 30;
+                p[2] = x < w / 2 ? 20 : 220;
+            }
+        ok = heif_context_encode_image(ctx, image, encoder, nullptr, nullptr).code == heif_error_Ok;
+    }
+    if (ok) {
+        heif_writer writer{};
+        writer.writer_api_version = 1;
+        writer.write = [](heif_context*, const void* data, size_t size, void* userdata) {
+            static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
+            return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+        };
+        ok = heif_context_write(ctx, &writer, &out).code == heif_error_Ok;
+    }
+    if (image) heif_image_release(image);
+    if (encoder) heif_encoder_release(encoder);
+    heif_context_free(ctx);
+    return ok ? out : QByteArray();
+}
 
 }  // namespace
 
@@ -160,6 +231,72 @@ private slots:
         QCOMPARE(out.name, QStringLiteral("IMG_1.jpg"));
         QCOMPARE(decodeBack(out.bytes).size, QSize(900, 600));
         QCOMPARE(decodeBack(out.bytes).format, QByteArray("jpeg"));
+    }
+
+    void pngIsDeflatedAtLevelSix() {
+        const QImage source = imagesGradient(1200, 900);
+        const ImageData out = ImageService::processImageBytes(imagesAsPng(source), QStringLiteral("logo.png"));
+        QCOMPARE(out.name, QStringLiteral("logo.png"));
+        QVERIFY(out.bytes.startsWith("\x89PNG"));
+        const QByteArray idat = pngChunk(out.bytes, "IDAT");
+        QVERIFY(idat.size() >= 2);
+        // The zlib header: deflate with a 32 KB window, and the level field of level 6.
+        QCOMPARE(uchar(idat[0]), uchar(0x78));
+        QCOMPARE(uchar(idat[1]) >> 6, 2);
+        // 900 x 675 pixels of three bytes would be 1.8 MB stored; deflated it is a fraction.
+        QVERIFY2(out.bytes.size() < 900 * 675 * 3 / 10, qPrintable(QString::number(out.bytes.size())));
+        QImage back;
+        QVERIFY(back.loadFromData(out.bytes, "PNG"));
+        QCOMPARE(back.size(), QSize(900, 675));
+    }
+
+    void gifHasAPaletteOfItsOwnWithDithering() {
+        const QImage source = imagesGradient(512, 256);
+        const ImageData out = ImageService::processImageBytes(imagesAsPng(source), QStringLiteral("degradado.gif"));
+        QCOMPARE(out.name, QStringLiteral("degradado.gif"));
+        QVERIFY(out.bytes.startsWith("GIF8"));
+        // Logical screen descriptor: a global colour table of 2^(n+1) entries.
+        const uchar packed = uchar(out.bytes[10]);
+        QVERIFY(packed & 0x80);
+        QCOMPARE(1 << ((packed & 0x07) + 1), 256);
+        QImage back;
+        QVERIFY(back.loadFromData(out.bytes, "GIF"));
+        QCOMPARE(back.size(), source.size());
+        const QImage rgb = back.convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> colours;
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x) colours.insert(rgb.pixel(x, y));
+        QVERIFY2(colours.size() > 216, qPrintable(QString::number(colours.size())));
+        // Dithered: over 8 x 8 blocks the colours average out to the original's.
+        double worst = 0;
+        for (int by = 0; by < 256; by += 8)
+            for (int bx = 0; bx < 512; bx += 8) {
+                double d[3] = {0, 0, 0};
+                for (int y = by; y < by + 8; ++y)
+                    for (int x = bx; x < bx + 8; ++x) {
+                        const QRgb a = source.pixel(x, y), b = rgb.pixel(x, y);
+                        d[0] += qRed(b) - qRed(a);
+                        d[1] += qGreen(b) - qGreen(a);
+                        d[2] += qBlue(b) - qBlue(a);
+                    }
+                for (double v : d) worst = std::max(worst, std::abs(v / 64));
+            }
+        QVERIFY2(worst < 6, qPrintable(QString::number(worst)));
+    }
+
+    void realHeicIsConvertedToJpeg() {
+        const QByteArray heic = imagesHeic(1200, 800);
+        QVERIFY(!heic.isEmpty());
+        QCOMPARE(heic.mid(4, 8), QByteArray("ftypheic"));
+        QVERIFY(QImage::fromData(heic).isNull());  // only libheif reads it here
+        const ImageData out = ImageService::processImageBytes(heic, QStringLiteral("IMG.0042.HEIC"));
+        QCOMPARE(out.name, QStringLiteral("IMG.0042.jpg"));
+        QCOMPARE(decodeBack(out.bytes).format, QByteArray("jpeg"));
+        const QImage back = QImage::fromData(out.bytes);
+        QCOMPARE(back.size(), QSize(900, 600));
+        const QRgb left = back.pixel(100, 300), right = back.pixel(800, 300);
+        QVERIFY2(qRed(left) > 170 && qBlue(left) < 70, qPrintable(QColor(left).name()));
+        QVERIFY2(qBlue(right) > 170 && qRed(right) < 70, qPrintable(QColor(right).name()));
     }
 
     void typesAndEndings() {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -50,8 +51,9 @@ private slots:
         QVERIFY(text.endsWith(QLatin1Char('\n')));
         const QString expected =
             kProductHeaders.join(QLatin1Char(',')) + QLatin1Char('\n') +
-            // "abc" counts as 0 and comes first; it is written as sent, and a lone CR is not quoted.
-            QStringLiteral("2,Sal\ryodada,,0,0,abc,-,-,-,\"línea 1\nlínea 2\",\n") +
+            // "abc" counts as 0 and comes first; it is written as sent. A lone CR breaks a row in
+            // spreadsheets as a line feed does, so it is quoted too.
+            QStringLiteral("2,\"Sal\ryodada\",,0,0,abc,-,-,-,\"línea 1\nlínea 2\",\n") +
             QStringLiteral("1,Azúcar,,0,25.5,2.5,-,Dulce,-,,2024-05-01 10:30:00\n") +
             QStringLiteral("3,\"Café, molido\",750,10,12.0,12.0,Bebidas,Maya,ISV 15%,\"Dice \"\"premium\"\"\",2024-05-31\n");
         QCOMPARE(text, expected);
@@ -185,6 +187,51 @@ private slots:
         QCOMPARE(s.row(13, 7), QStringList({"2024-05", "Pan", "Panisa", "Norte", "1", "", "desechado"}));
         QVERIFY(s.widths.value(2) >= 28 && s.widths.value(2) < 29);
         for (int c : {1, 3, 4, 5, 6, 7}) QVERIFY(s.widths.value(c) >= 20 && s.widths.value(c) < 21);
+    }
+
+    void formulaLikeTextIsWrittenAsText() {
+        const Json rows = Json::parse(R"J([
+          {"id": 1, "nombre": "=HYPERLINK(\"http://x\")", "codigo_barra": "@SUM(A1)", "precio_compra": -5,
+           "precio": 10, "existencias": -2, "categorias": {"nombre": "+Bebidas"}, "marca": {"nombre": "-Maya"},
+           "impuestos": {"nombre": "ISV"}, "descripcion": "=1+1, dos"}
+        ])J");
+        const auto path = QCoro::waitFor(ExportService::exportProductosToCSV(QStringLiteral("f.csv"), rows));
+        QVERIFY(path);
+        const QStringList lines = readText(*path).split(QLatin1Char('\n'));
+        // Text cells get an apostrophe; the negative cost and stock stay numbers.
+        QCOMPARE(lines.value(1), QStringLiteral("1,\"'=HYPERLINK(\"\"http://x\"\")\",'@SUM(A1),-5,10,-2,'+Bebidas,'-Maya,ISV,"
+                                                "\"'=1+1, dos\","));
+        const Json ingredientes = Json::parse(R"([
+          {"ingrediente": {"id": 4, "nombre": "-Harina", "tipo": "=tipo", "unidades": {"nombre": "@kg"}},
+           "existencias": -1.5, "sucursal": {"nombre": "+Norte"}}
+        ])");
+        const auto ipath = QCoro::waitFor(ExportService::exportIngredientesToCSV(ingredientes, QStringLiteral("i.csv")));
+        QVERIFY(ipath);
+        QCOMPARE(readText(*ipath).split(QLatin1Char('\n')).value(1), QStringLiteral("4,'-Harina,'=tipo,'@kg,-1.5,'+Norte"));
+        QCOMPARE(ExportService::guardCsvText(QString()), QString());
+        QCOMPARE(ExportService::guardCsvText(QStringLiteral("Pan = harina")), QStringLiteral("Pan = harina"));
+    }
+
+    void downloadsThatTakeNoFileFallBackToTemporaryFolder_data() {
+        QTest::addColumn<bool>("xlsx");
+        QTest::newRow("csv") << false;
+        QTest::newRow("xlsx") << true;
+    }
+    void downloadsThatTakeNoFileFallBackToTemporaryFolder() {
+        QFETCH(bool, xlsx);
+        const QString name = xlsx ? QStringLiteral("bloqueado.xlsx") : QStringLiteral("bloqueado.csv");
+        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        // The folder is there, but the file cannot be put in it (a folder stands in its place;
+        // unlike permissions, that holds for every user).
+        QVERIFY(QDir().mkpath(downloads + QLatin1Char('/') + name));
+        const auto path = QCoro::waitFor(xlsx ? ExportService::exportProductosToExcel(name, threeProducts())
+                                              : ExportService::exportProductosToCSV(name, threeProducts()));
+        QVERIFY(path);
+        QCOMPARE(*path, QDir::tempPath() + QLatin1Char('/') + name);
+        QVERIFY(QFileInfo(*path).isFile() && QFileInfo(*path).size() > 0);
+        QVERIFY(QFileInfo(downloads + QLatin1Char('/') + name).isDir());
+        QVERIFY(!QFile::exists(downloads + QLatin1Char('/') + name + QStringLiteral(".part")));
+        QFile::remove(*path);
     }
 
     void fallsBackToTemporaryFolder() {

@@ -83,6 +83,40 @@ private slots:
         QVERIFY(width >= 1450);
     }
 
+    void unboundedTextsAreCutForDisplay() {
+        // 200 KB names without a single space: shown cut, kept whole in the data.
+        const std::string huge(200 * 1024, 'W');
+        Json body = reply();
+        body["producto"]["nombre"] = huge;
+        body["producto"]["codigo_barra"] = huge;
+        body["producto"]["stocks_por_sucursal"][0]["sucursal"]["nombre"] = huge;
+        body["data"][0]["sucursal"] = huge;
+        body["data"][0]["tercero"] = huge;
+        body["data"][1]["usuario"] = huge;
+        body["data"][2]["notas"] = huge;
+        body["data"][2]["documento"] = huge;
+        Screen s(body, 1280);
+        MovimientosProductoScreen* m = s.screen;
+        QCOMPARE(m->state().producto["nombre"].get<std::string>().size(), huge.size());
+        QVERIFY(m->nombreLabel()->text().startsWith(QStringLiteral("WWWW")));
+        QVERIFY(m->nombreLabel()->text().size() < 200);
+        QVERIFY(m->headerInfoText().size() < 300);
+        for (const QString& chip : m->chipTexts()) QVERIFY2(chip.size() < 100, qPrintable(QString::number(chip.size())));
+        for (int r = 0; r < m->model()->rowCount(); ++r)
+            for (int c = 0; c < MovimientosTableModel::ColumnCount; ++c)
+                QVERIFY(m->model()->cellText(r, c).size() <= 201);
+        for (int r = 0; r < m->model()->rowCount(); ++r)
+            for (const QString& line : m->model()->data(m->model()->index(r, 0), MovimientosTableModel::CardLinesRole).toStringList())
+                QVERIFY(line.size() <= 260);
+        // The window is not pushed wider than the screen, and both views paint.
+        QVERIFY2(s.f.window->minimumSizeHint().width() <= 1280,
+                 qPrintable(QString::number(s.f.window->minimumSizeHint().width())));
+        QVERIFY(!s.f.window->grab().isNull());
+        m->vistaButton(QStringLiteral("movil"))->click();
+        QVERIFY(m->showingCards());
+        QVERIFY(!s.f.window->grab().isNull());
+    }
+
     void viewFollowsTheWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("vista");

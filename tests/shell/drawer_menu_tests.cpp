@@ -47,11 +47,23 @@ private slots:
             << QStringList{"cocina.ver"} << false << true
             << withEverybody({"[Punto de Venta]", "Punto de Venta/Cocina"});
 
-        QTest::newRow("keys outside the group's gate: no group")
-            << QStringList{"inventario_operativo.ver", "transferencias.crear", "transferencias.ver",
-                           "suscripciones_clientes.editar", "suscripciones_clientes.planes.crear",
-                           "suscripciones_clientes.planes.editar"}
-            << false << true << withEverybody({});
+        // A key that shows an entry opens its group, alone as well.
+        QTest::newRow("inventario_operativo.ver alone")
+            << QStringList{"inventario_operativo.ver"} << false << false
+            << withEverybody({"[Punto de Venta]", "Punto de Venta/Inventario Operativo"});
+        QTest::newRow("transferencias.crear alone")
+            << QStringList{"transferencias.crear"} << false << false
+            << withEverybody({"[Punto de Venta]", "Punto de Venta/Transferencia Masiva"});
+        QTest::newRow("transferencias.ver alone")
+            << QStringList{"transferencias.ver"} << false << false
+            << withEverybody({"[Punto de Venta]", "Punto de Venta/Transferencias Hechas"});
+        QTest::newRow("subscription editing keys alone")
+            << QStringList{"suscripciones_clientes.editar", "suscripciones_clientes.planes.crear"} << false << false
+            << withEverybody({"[Punto de Venta]", "Punto de Venta/Suscripciones Clientes",
+                              "Punto de Venta/Planes de Suscripcion"});
+        QTest::newRow("plan editing key alone")
+            << QStringList{"suscripciones_clientes.planes.editar"} << false << false
+            << withEverybody({"[Punto de Venta]", "Punto de Venta/Planes de Suscripcion"});
 
         QTest::newRow("productos.ver brings the combos")
             << QStringList{"productos.ver"} << false << false
@@ -122,6 +134,27 @@ private slots:
         QFETCH(QStringList, expected);
         const QSet<QString> set(keys.begin(), keys.end());
         QCOMPARE(flatten(DrawerMenu::visibleMenu(set, master, restaurant)), expected);
+    }
+
+    void everyEntryKeyAloneReachesItsEntry() {
+        // Whatever key shows a "Punto de Venta" entry also shows the group it sits in.
+        const auto& t = DrawerMenu::table();
+        const DrawerMenu::Section& pos = t.sections[0];
+        QCOMPARE(pos.title, QStringLiteral("Punto de Venta"));
+        for (const auto& e : pos.entries) {
+            const QStringList sets = e.when.kind == DrawerMenu::Condition::Kind::AllOf
+                                         ? QStringList{e.when.keys.join(QLatin1Char(' '))}
+                                         : e.when.keys;
+            for (const QString& keys : sets) {
+                const QStringList list = keys.split(QLatin1Char(' '));
+                const auto menu = DrawerMenu::visibleMenu(QSet<QString>(list.begin(), list.end()), false, true);
+                bool shown = false;
+                for (const auto& s : menu.sections)
+                    if (s.title == pos.title)
+                        for (const auto& v : s.entries) shown = shown || v.label == e.label;
+                QVERIFY2(shown, qPrintable(keys + QStringLiteral(" -> ") + e.label));
+            }
+        }
     }
 
     void everyKeyShowsTheWholeTable() {

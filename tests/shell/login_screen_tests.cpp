@@ -201,7 +201,7 @@ private slots:
     void failures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("toast");  // empty: no message at all
+        QTest::addColumn<QString>("toast");
         QTest::newRow("wrong password")
             << 401 << QByteArray("{\"message\":\"Credenciales inválidas\"}")
             << QStringLiteral("Error al iniciar sesión: Login falló (HTTP 401). Credenciales inválidas");
@@ -211,9 +211,14 @@ private slots:
         QTest::newRow("exception word removed")
             << 422 << QByteArray("{\"message\":\"Exception: cuenta bloqueada\"}")
             << QStringLiteral("Error al iniciar sesión: Login falló (HTTP 422).  cuenta bloqueada");  // only the word goes
-        QTest::newRow("reply without token") << 200 << QByteArray("{\"user\":{\"nombre\":\"Ana\"}}") << QString();
+        // A reply of the wrong shape is a failed sign-in the user is told about.
+        const QString invalid = QStringLiteral("Error al iniciar sesión: Respuesta inválida del servidor.");
+        QTest::newRow("reply without token") << 200 << QByteArray("{\"user\":{\"nombre\":\"Ana\"}}") << invalid;
         QTest::newRow("role of the wrong shape")
-            << 200 << QByteArray("{\"token\":\"t\",\"user\":{\"nombre\":\"Ana\",\"roles\":[5]}}") << QString();
+            << 200 << QByteArray("{\"token\":\"t\",\"user\":{\"nombre\":\"Ana\",\"roles\":[5]}}") << invalid;
+        QTest::newRow("reply that is a list") << 200 << QByteArray("[{\"token\":\"t\"}]") << invalid;
+        QTest::newRow("token that is a number")
+            << 200 << QByteArray("{\"token\":7,\"user\":{\"nombre\":\"Ana\",\"roles\":[]}}") << invalid;
     }
     void failures() {
         QFETCH(int, status);
@@ -229,9 +234,13 @@ private slots:
         QTest::mouseClick(f.screen->submitButton(), Qt::LeftButton);
         f.waitIdle();
         QCOMPARE(f.toast(), toast);
-        if (!toast.isEmpty()) QCOMPARE(f.toasts->currentKind(), ToastHost::Kind::Error);
+        QCOMPARE(f.toasts->currentKind(), ToastHost::Kind::Error);
         QVERIFY(f.nav.gone.isEmpty());
         QVERIFY(!f.auth->isSignedIn());
+        QVERIFY(!f.auth->token());  // no session left behind
+        QVERIFY(!f.auth->user());
+        QVERIFY(!PreferencesStore::instance().contains(QStringLiteral("nubra_vok_user")));
+        QVERIFY(!vok::test::wait(SecretStore::instance().read(QStringLiteral("nubra_vok_token"))));
         QVERIFY(f.screen->submitButton()->isEnabled());
         QCOMPARE(f.screen->passwordField()->text(), QStringLiteral("secreto"));  // fields keep their text
     }

@@ -44,6 +44,7 @@ const QString kMsgTimeout = QStringLiteral(
     "Tiempo de espera agotado al intentar iniciar sesión. Si tu ISP es IPv6 y el dominio no responde por IPv6, "
     "el cliente puede tardar y fallar.");
 const QString kMsgErrorPrefix = QStringLiteral("Error al iniciar sesión: ");
+const QString kMsgRespuestaInvalida = QStringLiteral("Respuesta inválida del servidor.");
 
 double luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
 
@@ -431,9 +432,12 @@ QCoro::Task<void> LoginScreen::submitLogin() {
                 if (attempt->error()) std::rethrow_exception(attempt->error());
                 throw LoginError(QStringLiteral("error desconocido"));
             } catch (const MalformedReplyError& e) {
+                // Nothing was stored; the user is told the sign-in failed, the details go to the log.
                 vok::startup::debugLine(QStringLiteral("Respuesta de login malformada: ") + QString::fromUtf8(e.what()));
+                if (self) self->toast(kMsgErrorPrefix + kMsgRespuestaInvalida, true);
             } catch (const Json::exception& e) {
                 vok::startup::debugLine(QStringLiteral("Respuesta de login malformada: ") + QString::fromUtf8(e.what()));
+                if (self) self->toast(kMsgErrorPrefix + kMsgRespuestaInvalida, true);
             } catch (const LoginError& e) {
                 if (self) self->toast(kMsgErrorPrefix + failureText(e.message()), true);
             } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "core/date_format.h"
 #include "core/formatters.h"
 #include "core/json_cast.h"
+#include "utils/display_text.h"
 
 namespace movimientos_producto {
 
@@ -179,6 +180,11 @@ int MovimientosTableModel::rowCount(const QModelIndex& parent) const {
 int MovimientosTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QString MovimientosTableModel::cellText(int r, int column) const {
+    // What a cell shows is bounded: a text of any length from the backend would stall the view.
+    return display_text::capped(fullCellText(r, column), display_text::kCellChars);
+}
+
+QString MovimientosTableModel::fullCellText(int r, int column) const {
     if (r < 0 || r >= rowCount()) return {};
     const Json& row = rows_[static_cast<size_t>(r)];
     switch (column) {
@@ -215,6 +221,7 @@ QStringList MovimientosTableModel::cardLines(int r) const {
     };
     const QString notas = mp::textOf(at(row, "notas")).trimmed();
     if (!notas.isEmpty()) lines << QStringLiteral("Notas: ") + notas;
+    for (QString& line : lines) line = display_text::capped(line, display_text::kCellChars + 40);
     return lines;
 }
 

@@ -65,5 +65,7 @@ public:
     QStringList cardLines(int row) const;
 
 private:
+    QString fullCellText(int row, int column) const;
+
     Json rows_ = Json::array();
 };

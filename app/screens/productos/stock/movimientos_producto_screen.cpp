@@ -29,6 +29,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
 #include "core/json_cast.h"
+#include "utils/display_text.h"
 
 namespace mp = movimientos_producto;
 
@@ -373,7 +374,9 @@ void MovimientosProductoScreen::render() {
 void MovimientosProductoScreen::renderHeader() {
     const Json& p = state_.producto;
     const QString nombre = mp::textOf(at(p, "nombre"));
-    nombre_->setText(nombre.isEmpty() ? QStringLiteral("Producto #") + QString::number(productoId_) : nombre);
+    // Names come from the backend and may be of any length: show a bounded, wrappable part.
+    nombre_->setText(nombre.isEmpty() ? QStringLiteral("Producto #") + QString::number(productoId_)
+                                      : display_text::breakable(display_text::capped(nombre, display_text::kNameChars), 30));
     const QString codigo = mp::textOf(at(p, "codigo_barra"));
     const Json& total = at(p, "existencias_total");
     const Json& count = at(state_.resumen, "total_movimientos");
@@ -381,7 +384,7 @@ void MovimientosProductoScreen::renderHeader() {
     auto* flow = static_cast<FlowLayout*>(infoBox_->layout());
     flow->clear();
     QStringList parts;
-    if (!codigo.isEmpty()) parts << QStringLiteral("Código: ") + codigo;
+    if (!codigo.isEmpty()) parts << QStringLiteral("Código: ") + display_text::capped(codigo, display_text::kChipChars);
     parts << QStringLiteral("Stock actual: ") + mp::qty(at(p, "existencias"));
     parts << QStringLiteral("Stock total: ") + mp::qty(total.is_null() ? at(p, "existencias") : total);
     parts << QStringLiteral("Movimientos: ") + (count.is_null() ? QStringLiteral("0") : mp::textOf(count));
@@ -407,7 +410,8 @@ void MovimientosProductoScreen::renderChips() {
         const QString nombre = mp::textOf(at(at(entry, "sucursal"), "nombre"));
         auto* chip = new QLabel(chipsBox_);
         chip->setObjectName(QStringLiteral("chip"));
-        chip->setText((nombre.isEmpty() ? QStringLiteral("Sucursal") : nombre) + QStringLiteral(": ") +
+        chip->setText((nombre.isEmpty() ? QStringLiteral("Sucursal") : display_text::capped(nombre, display_text::kChipChars)) +
+                      QStringLiteral(": ") +
                       mp::qty(at(entry, "existencias")));
         chip->setStyleSheet(QStringLiteral("#chip { border: 1px solid #BDBDBD; border-radius: 12px; padding: 4px 10px; }"));
         chip->setAccessibleName(chip->text());

@@ -1,0 +1,46 @@
+#pragma once
+
+// Text from outside (server replies, records) may be of any length. Laying out an
+// unbroken megabyte stalls or breaks the widgets that show it, so what is shown is cut
+// at a readable length; the data itself stays whole.
+
+#include <QString>
+
+namespace display_text {
+
+// The text itself when it has at most `maxChars` characters; otherwise its first
+// characters followed by "…" (never a lone half of a surrogate pair).
+inline QString capped(const QString& text, int maxChars) {
+    if (maxChars < 1 || text.size() <= maxChars) return text;
+    qsizetype cut = maxChars;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+// The text with a zero-width break opportunity after every `runChars` characters of a
+// run without spaces, so that a wrapping label can wrap it instead of growing as wide.
+inline QString breakable(const QString& text, int runChars) {
+    if (runChars < 1 || text.size() <= runChars) return text;
+    QString out;
+    out.reserve(text.size() + text.size() / runChars + 1);
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (run == runChars && !c.isLowSurrogate()) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+        out += c;
+        if (!c.isSpace()) ++run;
+    }
+    return out;
+}
+
+// Lengths used across the screens.
+inline constexpr int kMessageChars = 300;  // error and toast messages
+inline constexpr int kNameChars = 120;     // a record's name in a heading
+inline constexpr int kChipChars = 40;      // short tags such as a branch and its stock
+inline constexpr int kCellChars = 200;     // a table cell or a card line
+
+}  // namespace display_text
