@@ -190,11 +190,11 @@ private slots:
     }
 
     void formulaLikeTextIsWrittenAsText() {
-        const Json rows = Json::parse(R"J([
-          {"id": 1, "nombre": "=HYPERLINK(\"http://x\")", "codigo_barra": "@SUM(A1)", "precio_compra": -5,
-           "precio": 10, "existencias": -2, "categorias": {"nombre": "+Bebidas"}, "marca": {"nombre": "-Maya"},
-           "impuestos": {"nombre": "ISV"}, "descripcion": "=1+1, dos"}
-        ])J");
+        // Built in code: these texts hold the closing sequence of a raw string.
+        const Json rows = Json::array({Json{{"id", 1}, {"nombre", "=HYPERLINK(\"http://x\")"}, {"codigo_barra", "@SUM(A1)"},
+                                            {"precio_compra", -5}, {"precio", 10}, {"existencias", -2},
+                                            {"categorias", {{"nombre", "+Bebidas"}}}, {"marca", {{"nombre", "-Maya"}}},
+                                            {"impuestos", {{"nombre", "ISV"}}}, {"descripcion", "=1+1, dos"}}});
         const auto path = QCoro::waitFor(ExportService::exportProductosToCSV(QStringLiteral("f.csv"), rows));
         QVERIFY(path);
         const QStringList lines = readText(*path).split(QLatin1Char('\n'));
