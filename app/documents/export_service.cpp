@@ -264,7 +264,8 @@ QString ExportService::escapeCsv(const QString& value) {
 
 QString ExportService::guardCsvText(const QString& value) {
     // A spreadsheet runs a cell that begins like a formula; the apostrophe makes it text.
-    if (!value.isEmpty() && QStringLiteral("=+-@").contains(value.front())) return QLatin1Char('\'') + value;
+    // A lone sign is no formula: it is the placeholder of an empty name, kept as written.
+    if (value.size() > 1 && QStringLiteral("=+-@").contains(value.front())) return QLatin1Char('\'') + value;
     return value;
 }
 

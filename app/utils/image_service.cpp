@@ -1,6 +1,7 @@
 #include "utils/image_service.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -167,6 +168,26 @@ QByteArray encodeGif(const QImage& image) {
         paletteSize < 1 || paletteSize > 256)
         return {};
     palette.resize(static_cast<size_t>(paletteSize));
+    // giflib averages the colours of a box from their 5-bit cells, which puts every entry up
+    // to 7 levels low: a picture's own extremes (pure white, a flat plane of colours) would
+    // lie outside the palette and no dithering could reach them. Each entry becomes the true
+    // mean of the pixels the quantiser gave it.
+    {
+        std::vector<std::array<quint64, 4>> sums(palette.size(), {0, 0, 0, 0});
+        for (size_t i = 0; i < count; ++i) {
+            auto& s = sums[std::min<size_t>(quantised[i], palette.size() - 1)];
+            s[0] += red[i];
+            s[1] += green[i];
+            s[2] += blue[i];
+            ++s[3];
+        }
+        for (size_t k = 0; k < palette.size(); ++k) {
+            const auto& s = sums[k];
+            if (s[3] == 0) continue;
+            const auto mean = [&s](quint64 sum) { return static_cast<GifByteType>((sum + s[3] / 2) / s[3]); };
+            palette[k] = GifColorType{mean(s[0]), mean(s[1]), mean(s[2])};
+        }
+    }
     const std::vector<GifByteType> indices = GifDitherer(palette).run(rgb);
 
     int bits = 1;

@@ -1,3 +1,13 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -50,62 +60,97 @@ private:
 
 // A server for uploads: it takes the connection and either never reads the body or
 // reads it at a fixed pace, answering 200 once the whole body has come.
+// Accepts one upload and never reads it: the client's sending stalls once the buffers fill.
 class UploadSink : public QTcpServer {
 public:
-    enum class Mode { NeverRead, ReadAtPace };
-    UploadSink(Mode mode, qint64 bytesPerSecond = 0) : mode_(mode), rate_(bytesPerSecond) {
+    UploadSink() {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = nextPendingConnection()) {
-                socket_ = s;
-                // A small fixed buffer: what the client counts as sent is close to what was read.
+                // QTcpSocket would otherwise drain the kernel into a buffer of its own without bound.
+                s->setReadBufferSize(64 * 1024);
                 s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
-                if (mode_ == Mode::ReadAtPace) {
-                    clock_.start();
-                    pace_.start(10);
-                }
+                sockets_.push_back(s);
             }
         });
-        connect(&pace_, &QTimer::timeout, this, [this] { readSome(); });
     }
-    qint64 bodyRead() const { return bodyRead_; }
 
 private:
-    void readSome() {
-        if (!socket_) return;
-        const qint64 allowed = rate_ * clock_.elapsed() / 1000 - consumed_;
-        if (allowed <= 0) return;
-        const QByteArray chunk = socket_->read(allowed);
-        consumed_ += chunk.size();
-        if (!headerDone_) {
-            head_ += chunk;
-            const int end = head_.indexOf("\r\n\r\n");
-            if (end < 0) return;
-            headerDone_ = true;
-            for (const QByteArray& line : head_.left(end).split('\n')) {
-                const QByteArray l = line.trimmed().toLower();
-                if (l.startsWith("content-length:")) length_ = l.mid(15).trimmed().toLongLong();
+    QList<QPointer<QTcpSocket>> sockets_;
+};
+
+// Reads one upload at a steady pace on a thread of its own (blocking reads keep the TCP
+// window open; an event loop shared with the client lets it close and back off), then
+// answers {"ok":true}.
+class PacedUploadReader {
+public:
+    explicit PacedUploadReader(qint64 bytesPerSecond) : rate_(bytesPerSecond) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PacedUploadReader() {
+        ::shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        ::close(listener_);
+    }
+    quint16 port() const { return port_; }
+    qint64 bodyRead() const { return bodyRead_.load(); }
+
+private:
+    void serve() {
+        const int fd = ::accept(listener_, nullptr, nullptr);
+        if (fd < 0) return;
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray head;
+        qint64 length = -1, consumed = 0, body = 0;
+        std::vector<char> buf(64 * 1024);
+        while (length < 0 || body < length) {
+            const qint64 allowed = rate_ * clock.elapsed() / 1000 - consumed;
+            if (allowed <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
             }
-            bodyRead_ = head_.size() - end - 4;
-        } else {
-            bodyRead_ += chunk.size();
+            const ssize_t n = ::recv(fd, buf.data(), size_t(std::min<qint64>(allowed, qint64(buf.size()))), 0);
+            if (n <= 0) break;
+            consumed += n;
+            if (length < 0) {
+                head.append(buf.data(), n);
+                const int end = head.indexOf("\r\n\r\n");
+                if (end < 0) continue;
+                for (const QByteArray& line : head.left(end).split('\n')) {
+                    const QByteArray l = line.trimmed().toLower();
+                    if (l.startsWith("content-length:")) length = l.mid(15).trimmed().toLongLong();
+                }
+                if (length < 0) break;
+                body = head.size() - end - 4;
+            } else {
+                body += n;
+            }
+            bodyRead_ = body;
         }
-        if (length_ >= 0 && bodyRead_ >= length_) {
-            pace_.stop();
-            socket_->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n"
-                           "Connection: close\r\n\r\n{\"ok\":true}");
+        const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n"
+                                 "Connection: close\r\n\r\n{\"ok\":true}";
+        ::send(fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+        char drain[256];
+        while (::recv(fd, drain, sizeof drain, 0) > 0) {
         }
+        ::close(fd);
     }
 
-    Mode mode_;
     qint64 rate_;
-    QPointer<QTcpSocket> socket_;
-    QTimer pace_;
-    QElapsedTimer clock_;
-    qint64 consumed_ = 0;
-    QByteArray head_;
-    bool headerDone_ = false;
-    qint64 length_ = -1;
-    qint64 bodyRead_ = 0;
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<qint64> bodyRead_{0};
+    std::thread thread_;
 };
 
 MultipartForm bigPicture(qsizetype bytes) {
@@ -407,7 +452,7 @@ private slots:
                  QStringLiteral("http://h.test:81/x?a=1&b=2%203"));
     }
     void uploadThatTheServerNeverReadsIsASendTimeout() {
-        UploadSink sink(UploadSink::Mode::NeverRead);
+        UploadSink sink;
         QVERIFY(sink.listen(QHostAddress::LocalHost));
         HttpClient client(QStringLiteral("http://127.0.0.1:%1").arg(sink.serverPort()));
         // Far more than the socket buffers hold, so the upload stalls.
@@ -424,9 +469,9 @@ private slots:
     void uploadStillFlowingIsNotTimedOut() {
         // 48 MB at 20 MB/s take more than two seconds, longer than the receive time-out;
         // the upload never stalls for the send time-out.
-        UploadSink sink(UploadSink::Mode::ReadAtPace, 20 << 20);
-        QVERIFY(sink.listen(QHostAddress::LocalHost));
-        HttpClient client(QStringLiteral("http://127.0.0.1:%1").arg(sink.serverPort()));
+        PacedUploadReader sink(20 << 20);
+        QVERIFY(sink.port() != 0);
+        HttpClient client(QStringLiteral("http://127.0.0.1:%1").arg(sink.port()));
         client.setTimeouts({2000, 800, 1500});
         QElapsedTimer clock;
         clock.start();

@@ -139,10 +139,11 @@ private slots:
         QVERIFY(view.findChild<QWidget*>(QStringLiteral("appRoot")));
         QVERIFY(ToastService::globalHost());
 
-        // The notification client started its refresh; start-up itself asked nothing.
-        QVERIFY(backend.waitForRequests(1));
-        QCOMPARE(backend.requests().first().path, QStringLiteral("/api/notifications/ntfy/config"));
-        QCOMPARE(backend.requests().first().header("authorization"), QByteArray("Bearer tok"));
+        // The notification client started its refresh (the shell also reads the company for its
+        // header); start-up itself checked no session with the backend.
+        QTRY_VERIFY(!backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config")).isEmpty());
+        const auto ntfy = backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"));
+        QCOMPARE(ntfy.first().header("authorization"), QByteArray("Bearer tok"));
         QVERIFY(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/auth/context")).isEmpty());
         QTRY_COMPARE(services.notifications->status(), NtfyConnectionStatus::disabled);
     }

@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("comma") << "a,b" << "\"a,b\"";
         QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"";
         QTest::newRow("lf") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("cr only") << "a\rb" << "a\rb";
+        QTest::newRow("cr only") << "a\rb" << "\"a\rb\"";
     }
     void escapeCsv() {
         QFETCH(QString, in);
@@ -209,6 +209,7 @@ private slots:
         QVERIFY(ipath);
         QCOMPARE(readText(*ipath).split(QLatin1Char('\n')).value(1), QStringLiteral("4,'-Harina,'=tipo,'@kg,-1.5,'+Norte"));
         QCOMPARE(ExportService::guardCsvText(QString()), QString());
+        QCOMPARE(ExportService::guardCsvText(QStringLiteral("-")), QStringLiteral("-"));
         QCOMPARE(ExportService::guardCsvText(QStringLiteral("Pan = harina")), QStringLiteral("Pan = harina"));
     }
 

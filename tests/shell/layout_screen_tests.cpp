@@ -369,6 +369,15 @@ private slots:
 
     void notificationCentreOpensAndCloses() {
         Env env;
+        // A configured server, so that the centre lists the cards; its poll never answers.
+        env.backend.onJson("GET", "/api/notifications/ntfy/config",
+                           {{"enabled", true}, {"server_url", (env.backend.baseUrl() + "/ntfy").toStdString()},
+                            {"topics", {"t1"}}});
+        env.backend.setNeverAnswer(QStringLiteral("GET"), QStringLiteral("/ntfy/t1/json"));
+        vok::test::wait(SecretStore::instance().write(QStringLiteral("nubra_vok_token"), QStringLiteral("tok")));
+        vok::test::wait(env.auth->init());
+        vok::test::wait(env.notifications->refresh());
+        QVERIFY(env.notifications->config() && env.notifications->config()->enabled);
         pushNotifications(*env.notifications, 2);
         auto* bell = env.show(new NotificationBell(env.notifications.get()));
         QTest::mouseClick(bell, Qt::LeftButton);

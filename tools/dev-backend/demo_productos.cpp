@@ -33,7 +33,8 @@ struct DemoProduct {
     const char* tipo;
 };
 
-// Categories 1-3 are the fixture's (Bebidas, Abarrotes, Limpieza); 4 is added here.
+// Categories 1-3 are the fixture's (Bebidas, Abarrotes, Limpieza); 4 is added here. Brands are
+// the fixture's (marcas.json).
 const DemoProduct kDemoProducts[] = {
     {"Café molido 400 g", "Tueste oscuro, altura de Marcala", "7421000000011", 62, 85, 80, 2, 1, 1, 1, 40, 18, "Producto"},
     {"Agua purificada 1 L", "", "7421000000028", 9.5, 15, 13, 1, 2, 2, 3, 120, 96, "Producto"},
@@ -73,11 +74,6 @@ const DemoProduct kDemoProducts[] = {
     {"Recarga de agua 5 galones", "Botellón propio del cliente", "7421000000349", 18, 35, 30, 1, 2, 2, 1, 25, 40, "Producto"},
 };
 
-const Json kDemoMarcas = Json::parse(R"([
-  {"id": 1, "nombre": "Café Maya"}, {"id": 2, "nombre": "Aguazul"}, {"id": 3, "nombre": "Don Julio"},
-  {"id": 4, "nombre": "Limpiamax"}, {"id": 5, "nombre": "La Cocina"}, {"id": 6, "nombre": "Lácteos del Valle"},
-  {"id": 7, "nombre": "Refrescos Catracho"}, {"id": 8, "nombre": "Dulce Hogar"}, {"id": 9, "nombre": "Casa Limpia"}
-])");
 const Json kDemoImpuestos = Json::parse(R"([
   {"id": 1, "nombre": "ISV 15%", "porcentaje": 15.0}, {"id": 2, "nombre": "Exento", "porcentaje": 0.0},
   {"id": 3, "nombre": "ISV 18%", "porcentaje": 18.0}
@@ -448,7 +444,6 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
     shop->categorias = &backend.resource(QStringLiteral("categorias"));
     shop->marcas = &backend.resource(QStringLiteral("marcas"));
     shop->ventas = &backend.resource(QStringLiteral("ventas"));
-    if (shop->marcas->rows.empty()) shop->marcas->seed(kDemoMarcas);
     if (!demoByIdIn(shop->categorias->rows, 4))
         shop->categorias->rows.push_back({{"id", 4}, {"nombre", "Servicios"}, {"descripcion", "Servicios a domicilio"}});
     shop->categorias->nextId = std::max<long long>(shop->categorias->nextId, 5);
