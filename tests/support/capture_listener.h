@@ -21,6 +21,11 @@ public:
     const QList<QByteArray>& captures() const { return captures_; }
     // Keeps the event loop running until `count` captures are complete or `ms` pass.
     bool waitForCaptures(int count, int ms = 10000);
+    // Forgets what was captured so far (connections still open keep capturing).
+    void reset() {
+        connections_ = 0;
+        captures_.clear();
+    }
 
 private:
     QTcpServer server_;

@@ -171,12 +171,13 @@ bool CupsTestServer::rejectJobs(const QString& name, QString* error) {
     return runTool(QStringLiteral("cupsreject"), {name}, error);
 }
 
-QList<CupsTestServer::Job> CupsTestServer::completedJobs(const QString& queue) const {
+QList<CupsTestServer::Job> CupsTestServer::jobs(const QString& queue, bool completedOnly) const {
     QList<Job> out;
     http_t* http = cupsTestConnect(socketPath());
     if (!http) return out;
     cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_COMPLETED);
+    const int n = cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0,
+                               completedOnly ? CUPS_WHICHJOBS_COMPLETED : CUPS_WHICHJOBS_ALL);
     for (int i = 0; i < n; ++i)
         out.append({jobs[i].id, QString::fromUtf8(jobs[i].title), QString::fromUtf8(jobs[i].format)});
     cupsFreeJobs(n, jobs);

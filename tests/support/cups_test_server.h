@@ -35,7 +35,8 @@ public:
         QString title;
         QString format;
     };
-    QList<Job> completedJobs(const QString& queue) const;
+    QList<Job> completedJobs(const QString& queue) const { return jobs(queue, true); }
+    QList<Job> jobs(const QString& queue, bool completedOnly = false) const;
 
 private:
     bool runTool(const QString& program, const QStringList& args, QString* error) const;
