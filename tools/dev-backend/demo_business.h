@@ -21,4 +21,7 @@ void registerDemoIngredientes(test::FakeBackend& backend);
 // Loyalty points and customer subscriptions (demo_suscripciones.cpp).
 void registerDemoSuscripciones(test::FakeBackend& backend);
 
+// Customers: lookups, list filters, forms and history (demo_clientes.cpp).
+void registerClientesDemo(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend
