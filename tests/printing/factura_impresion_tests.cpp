@@ -315,6 +315,21 @@ private slots:
                  qPrintable(w->seen()[0].second));
     }
 
+    void kitchenTicketRefused() {
+        vok::test::CaptureListener once;
+        once.acceptOnly(1);
+        impresionSettings(true, QString(), QStringLiteral("127.0.0.1"), once.port());
+        const FacturaDocumento doc = impresionDoc(true, true);
+        vok::test::wait(FacturaImpresion(doc, w->window.get()).printEscPos());
+        QVERIFY(once.waitForCaptures(1));
+        QCOMPARE(once.captures()[0], escpos::buildEscPosTicketBytes(doc, true, 6));
+        QCOMPARE(w->seen().size(), 2);
+        QCOMPARE(w->seen()[0], (QPair<Kind, QString>{Kind::Success, "Ticket enviado"}));
+        QCOMPARE(w->seen()[1].first, Kind::Error);
+        QVERIFY2(w->seen()[1].second.startsWith("La factura salió, pero el ticket de cocina falló: No se pudo conectar"),
+                 qPrintable(w->seen()[1].second));
+    }
+
     void addressAskedForOnePrint_data() {
         QTest::addColumn<bool>("print");
         QTest::newRow("Cancelar sends nothing") << false;
