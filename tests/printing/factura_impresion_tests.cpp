@@ -177,6 +177,17 @@ private slots:
         QVERIFY(printing->dialogs.isEmpty());
     }
 
+    void screenClosedWhilePrinting() {
+        impresionSettings(true, QString());
+        const FacturaDocumento doc = impresionDoc(true, true);
+        auto task = FacturaImpresion(doc, w->window.get()).printPos();
+        w.reset();
+        waitFor(std::move(task));
+        // The job still goes out, kitchen ticket included; nothing is shown anywhere.
+        QVERIFY(pos.waitForCaptures(2));
+        QCOMPARE(pos.captures()[1], escpos::buildKitchenEscPosTicketBytes(doc, true, 6));
+    }
+
     void posOnAnOfficeQueuePrintsThePreview_data() {
         QTest::addColumn<bool>("autoKitchen");
         QTest::newRow("sale ticket") << false;
