@@ -18,4 +18,7 @@ void registerVentasDemo(test::FakeBackend& backend);
 // Loyalty points and customer subscriptions (demo_suscripciones.cpp).
 void registerDemoSuscripciones(test::FakeBackend& backend);
 
+// The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
+void registerPosDemo(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend
