@@ -1,0 +1,130 @@
+#include "services/ingredientes_service.h"
+
+#include <stdexcept>
+
+namespace {
+
+const char* const kIngredientesRespuestaInvalida = "Respuesta invalida del servidor";
+
+QString ingredientesPath(int id, const char* tail = "") {
+    return QStringLiteral("/ingredientes/") + QString::number(id) + QLatin1String(tail);
+}
+
+}  // namespace
+
+bool detailPresent(const QString& text) { return !text.trimmed().isEmpty(); }
+
+QCoro::Task<Json> IngredientesService::obtenerIngredientes(int page, QString sucursal, QString tipo, QString busqueda,
+                                                           int perPage) {
+    QueryItems query;
+    query.append({QStringLiteral("page"), QString::number(page)});
+    query.append({QStringLiteral("sucursal"), sucursal});
+    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
+    if (tipo != QLatin1String("all")) query.append({QStringLiteral("tipo"), tipo});
+    query.append({QStringLiteral("per_page"), QString::number(perPage)});
+
+    HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes"), query);
+    if (r.data.is_object()) co_return std::move(r.data);
+    if (r.data.is_array()) {
+        const auto total = static_cast<long long>(r.data.size());
+        Json pageJson = Json::object();
+        pageJson["data"] = std::move(r.data);
+        pageJson["meta"] = {{"current_page", page}, {"last_page", 1}, {"total", total}};
+        co_return pageJson;
+    }
+    throw std::runtime_error(kIngredientesRespuestaInvalida);
+}
+
+QCoro::Task<Json> IngredientesService::obtenerIngredientesExport(QString busqueda, QString sucursal, QString tipo) {
+    QueryItems query;
+    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
+    if (!sucursal.isEmpty()) query.append({QStringLiteral("sucursal"), sucursal});
+    if (!tipo.isEmpty() && tipo != QLatin1String("all")) query.append({QStringLiteral("tipo"), tipo});
+
+    HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes/export"), query);
+    if (r.data.is_object() && r.data.contains("ingredientes") && r.data["ingredientes"].is_array())
+        co_return r.data["ingredientes"];
+    if (r.data.is_array()) co_return std::move(r.data);
+    co_return Json::array();
+}
+
+QCoro::Task<Json> IngredientesService::obtenerIngrediente(int id) {
+    HttpResponse r = co_await client_->get(ingredientesPath(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> IngredientesService::obtenerUnidades() {
+    try {
+        HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes/unidades"));
+        if (r.data.is_array()) co_return std::move(r.data);
+    } catch (const std::exception&) {
+        // The forms offer no unit rather than fail.
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> IngredientesService::agregarIngrediente(MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/ingredientes/store"), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> IngredientesService::editarIngrediente(int id, MultipartForm form) {
+    HttpResponse r =
+        co_await client_->postForm(QStringLiteral("/ingredientes/update/") + QString::number(id), std::move(form));
+    co_return std::move(r.data);
+}
+
+Json IngredientesService::produccionBody(int sucursalId, double lotes) {
+    Json body = Json::object();
+    body["sucursal_id"] = sucursalId;
+    body["lotes"] = lotes;  // a real: written with its decimal point (2 batches go as 2.0)
+    return body;
+}
+
+QCoro::Task<Json> IngredientesService::producir(int id, int sucursalId, double lotes) {
+    HttpResponse r = co_await client_->post(QStringLiteral("/ingredientes/producir/") + QString::number(id),
+                                            produccionBody(sucursalId, lotes));
+    co_return std::move(r.data);
+}
+
+Json IngredientesService::transferenciaBody(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId,
+                                            double cantidad, std::optional<QDate> fecha) {
+    Json body = Json::object();
+    body["ingrediente_id"] = ingredienteId;
+    body["sucursal_origen_id"] = sucursalOrigenId;
+    body["sucursal_destino_id"] = sucursalDestinoId;
+    body["cantidad"] = cantidad;
+    if (fecha && fecha->isValid()) body["fecha"] = fecha->toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    return body;
+}
+
+QCoro::Task<void> IngredientesService::transferir(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId,
+                                                  double cantidad, std::optional<QDate> fecha) {
+    co_await client_->post(QStringLiteral("/ingredientes/transferir"),
+                           transferenciaBody(ingredienteId, sucursalOrigenId, sucursalDestinoId, cantidad, fecha));
+}
+
+Json IngredientesService::ajusteBody(int sucursalId, const QString& tipo, double cantidad, const QString& motivo,
+                                     const QString& detalle) {
+    Json body = Json::object();
+    body["sucursal_id"] = sucursalId;
+    body["tipo"] = tipo.toStdString();
+    body["cantidad"] = cantidad;
+    body["motivo"] = motivo.toStdString();
+    if (detailPresent(detalle)) body["detalle"] = detalle.toStdString();
+    return body;
+}
+
+QCoro::Task<Json> IngredientesService::ajustarStockIngrediente(int id, int sucursalId, QString tipo, double cantidad,
+                                                               QString motivo, QString detalle) {
+    HttpResponse r = co_await client_->post(ingredientesPath(id, "/ajustar-stock"),
+                                            ajusteBody(sucursalId, tipo, cantidad, motivo, detalle));
+    if (!r.data.is_object()) throw std::runtime_error(kIngredientesRespuestaInvalida);
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> IngredientesService::obtenerMovimientosIngrediente(int id) {
+    HttpResponse r = co_await client_->get(ingredientesPath(id, "/movimientos"));
+    if (!r.data.is_object()) throw std::runtime_error(kIngredientesRespuestaInvalida);
+    co_return std::move(r.data);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+
+#include <QDate>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/http_client.h"
+#include "core/json.h"
+
+// Client of the backend's ingredient resource ("/ingredientes"). Holds only its HTTP
+// client; hands decoded replies back and validates nothing. Failed requests propagate
+// as HttpError (the units lookup excepted); a reply of the wrong shape, where it
+// matters, raises std::runtime_error("Respuesta invalida del servidor").
+class IngredientesService {
+public:
+    explicit IngredientesService(HttpClient& client) : client_(&client) {}
+
+    HttpClient& client() const { return *client_; }
+
+    // One page of stock rows: {data: [...], meta: {current_page, last_page, total}}. A bare
+    // list is taken as the one page asked for. `page`, `sucursal` ("all" too) and
+    // `per_page` are always sent; `busqueda` untrimmed when not empty; `tipo` unless "all".
+    QCoro::Task<Json> obtenerIngredientes(int page, QString sucursal, QString tipo, QString busqueda = QString(),
+                                          int perPage = 20);
+    // Every stock row matching the filters, not paged; an empty list for other replies.
+    QCoro::Task<Json> obtenerIngredientesExport(QString busqueda, QString sucursal, QString tipo);
+    // The ingredient record exactly as it came.
+    QCoro::Task<Json> obtenerIngrediente(int id);
+    // The units offered for ingredients; an empty list on any failure.
+    QCoro::Task<Json> obtenerUnidades();
+    QCoro::Task<Json> agregarIngrediente(MultipartForm form);
+    QCoro::Task<Json> editarIngrediente(int id, MultipartForm form);
+    QCoro::Task<Json> producir(int id, int sucursalId, double lotes);
+    QCoro::Task<void> transferir(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+                                 std::optional<QDate> fecha = std::nullopt);
+    QCoro::Task<Json> ajustarStockIngrediente(int id, int sucursalId, QString tipo, double cantidad, QString motivo,
+                                              QString detalle);
+    QCoro::Task<Json> obtenerMovimientosIngrediente(int id);
+
+    // Request bodies, exposed so that their exact keys can be checked.
+    static Json produccionBody(int sucursalId, double lotes);
+    static Json transferenciaBody(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+                                  std::optional<QDate> fecha);
+    static Json ajusteBody(int sucursalId, const QString& tipo, double cantidad, const QString& motivo,
+                           const QString& detalle);
+
+private:
+    HttpClient* client_;
+};
+
+// A detail worth sending: something is left after trimming the blanks.
+bool detailPresent(const QString& text);
