@@ -40,8 +40,8 @@ std::vector<RouteDef> ventasRoutes() {
         // Point of sale
         {"/ventas/pos", Guard::key("ventas.crear"),
          [](PageContext& c) -> QWidget* {
-             if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
              const PosRouteData data = readPosRouteData(c.state().extra);
+             if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
              HttpClient& client = pageClient(c);
              auto& productos = *c.make<ProductosService>(client);
              auto& clientes = *c.make<ClientesService>(client);

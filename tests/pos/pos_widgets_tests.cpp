@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "documents/pos_totales.h"
+#include "router/pos_route_data.h"
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_logic.h"
@@ -213,6 +214,22 @@ private slots:
         QTest::mouseClick(pos->cart()->guardarButton(), Qt::LeftButton);
         QVERIFY(done.wait(5000));
         QCOMPARE(run.toasts->currentText(), QStringLiteral("Venta guardada"));
+    }
+
+    // A voided sale's cart handed over by the router rebuilds the cart once the catalogue came.
+    void routeDataRebuildsTheCart() {
+        demotest::DemoRun run;
+        QVERIFY(QTest::qWaitForWindowExposed(run.window.get()));
+        const QVariantList items{QVariantMap{{"producto_id", 1}, {"cantidad", 2.0}, {"precio", 50.0}},
+                                 QVariantMap{{"producto_id", 999999}, {"cantidad", 1}}};
+        run.router()->go(QStringLiteral("/ventas/pos"), PosRouteData::make(1, items));
+        PosScreen* pos = nullptr;
+        QTRY_VERIFY((pos = run.router()->currentPage() ? run.router()->currentPage()->findChild<PosScreen*>() : nullptr));
+        QTRY_COMPARE(pos->state().items.size(), size_t(1));
+        QCOMPARE(pos->state().items.front().cantidad, 2);
+        QCOMPARE(pos->state().items.front().precio, 50.0);
+        QVERIFY(pos->state().items.front().precioManual);
+        QCOMPARE(run.toasts->currentText(), QStringLiteral("Venta revertida. Revisa el carrito y cobra de nuevo."));
     }
 };
 VOK_TEST(PosDemoTest)
