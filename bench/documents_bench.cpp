@@ -1,12 +1,17 @@
 // The sale documents of a 500-line sale: the totals, the sale ticket's lines and the
-// kitchen ticket's lines, as the invoice screen recomputes them after an option change.
+// kitchen ticket's lines, as the invoice screen recomputes them after an option change;
+// and what printing builds: a 500-line ticket's ESC/POS bytes and the preview PDF of a
+// 100-line sale with its kitchen page.
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <QString>
 
 #include "documents/factura_documento.h"
 #include "documents/sale_ticket_lines.h"
+#include "printing/escpos_bytes.h"
+#include "printing/print_preview_pdf.h"
 
 namespace {
 
@@ -61,6 +66,29 @@ void BM_Totals500(benchmark::State& state) {
 }
 BENCHMARK(BM_Totals500)->Unit(benchmark::kMillisecond);
 
+void BM_TicketBytes500(benchmark::State& state) {
+    const FacturaDocumento doc(Json{{"venta", benchVenta(500)}, {"empresa", {{"razon_social", "Empresa"}}}});
+    for (auto _ : state) benchmark::DoNotOptimize(escpos::buildEscPosTicketBytes(doc, true, 6).size());
+}
+BENCHMARK(BM_TicketBytes500)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewPdf100WithKitchen(benchmark::State& state) {
+    DocumentPrintOptions o;
+    o.autoPrintKitchenTicket = true;
+    const FacturaDocumento doc(Json{{"venta", benchVenta(100)}, {"empresa", {{"razon_social", "Empresa"}}}}, o);
+    for (auto _ : state) benchmark::DoNotOptimize(print_preview::buildPrintPreviewPdf(doc).size());
+}
+BENCHMARK(BM_PreviewPdf100WithKitchen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The PDF's fonts need a GUI application; no display is needed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

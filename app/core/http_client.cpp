@@ -68,6 +68,12 @@ MultipartForm& MultipartForm::addFile(const QString& name, const QByteArray& byt
     return *this;
 }
 
+MultipartForm& MultipartForm::addFileWithoutContentType(const QString& name, const QByteArray& bytes,
+                                                        const QString& fileName) {
+    parts_.push_back({name, bytes, fileName.isEmpty() ? QStringLiteral("file") : fileName, QString()});
+    return *this;
+}
+
 // ---------------------------------------------------------------------------
 // CancelToken
 
@@ -426,7 +432,7 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
                 QByteArray disposition = "form-data; name=\"" + quoteDisposition(p.name) + '"';
                 if (!p.fileName.isEmpty()) {
                     disposition += "; filename=\"" + quoteDisposition(p.fileName) + '"';
-                    part.setRawHeader("Content-Type", p.contentType.toUtf8());
+                    if (!p.contentType.isEmpty()) part.setRawHeader("Content-Type", p.contentType.toUtf8());
                 }
                 part.setRawHeader("Content-Disposition", disposition);
                 part.setBody(p.data);

@@ -61,11 +61,14 @@ public:
         QString name;
         QByteArray data;
         QString fileName;     // empty for a text field
-        QString contentType;  // empty for a text field
+        QString contentType;  // empty for a text field and for a file part sent without one
     };
     MultipartForm& addField(const QString& name, const QString& value);
     MultipartForm& addFile(const QString& name, const QByteArray& bytes, const QString& fileName,
                            const QString& contentType = QStringLiteral("application/octet-stream"));
+    // A file part that carries no Content-Type header of its own (the backend then goes by
+    // the file name). addFile always sends one.
+    MultipartForm& addFileWithoutContentType(const QString& name, const QByteArray& bytes, const QString& fileName);
     const std::vector<Part>& parts() const { return parts_; }
     bool isEmpty() const { return parts_.empty(); }
 

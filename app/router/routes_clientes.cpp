@@ -1,5 +1,9 @@
+#include "core/auth_service.h"
+#include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/clientes/clientes_screen.h"
+#include "services/clientes_service.h"
 #include "screens/configuracion/puntos_screen.h"
 #include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
 #include "services/puntos_service.h"
@@ -16,6 +20,9 @@ RouteBuilder suscripcionesClientesRoute(int primeraPestana) {
         return inShell(c, new SuscripcionesClientesScreen(service, *c.session(), primeraPestana));
     };
 }
+
+// The customer screens ask the session only for permissions, through the guards' view of it.
+const SessionView& clientesSession(PageContext& c) { return *c.make<AuthSessionView<AuthService>>(*c.session()); }
 
 }  // namespace
 
@@ -35,7 +42,11 @@ std::vector<RouteDef> clientesRoutes() {
          pending("CrearDevolucionScreen", {service("DevolucionesService"), service("ClientesService")})},
         {"/devoluciones/editar/:id", Guard::key("devoluciones.editar"),
          pending("EditarDevolucionScreen", {service("DevolucionesService"), service("ClientesService"), id()})},
-        {"/clientes", Guard::key("clientes.ver"), pending("ClientesScreen", {service("ClientesService"), session()})},
+        {"/clientes", Guard::key("clientes.ver"),
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<ClientesService>(pageClient(c));
+             return inShell(c, new ClientesScreen(service, clientesSession(c)));
+         }},
         {"/clientes/nuevo", Guard::key("clientes.crear"), pending("CrearClienteScreen", {service("ClientesService")})},
         {"/clientes/ver/:id", Guard::key("clientes.ver"),
          pending("VerClienteScreen", {service("ClientesService"), session(), id()})},

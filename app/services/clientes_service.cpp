@@ -1,5 +1,75 @@
 #include "services/clientes_service.h"
 
+#include <stdexcept>
+
+#include "core/json_cast.h"
+
+namespace {
+
+const QString kClientes = QStringLiteral("/clientes");
+
+}  // namespace
+
+QByteArray ClientesService::direccionJson(const ClienteDireccion& d) {
+    Json o = Json::object();
+    o["direccion"] = d.direccion.trimmed().toStdString();
+    o["pais"] = d.pais;
+    o["departamento"] = d.departamento;
+    o["ciudad"] = d.ciudad;
+    o["predeterminada"] = true;
+    return QByteArray::fromStdString(o.dump());
+}
+
+MultipartForm ClientesService::clienteForm(const ClienteFormDatos& d, bool actualizar) {
+    MultipartForm form;
+    // An optional text goes only when it holds something; on update, one that the stored
+    // record had and the user cleared goes empty so the change is not silently lost.
+    auto opcional = [&](const char* key, const QString& value, bool limpiable) {
+        const QString v = value.trimmed();
+        const QString name = QString::fromLatin1(key);
+        if (!v.isEmpty()) form.addField(name, v);
+        else if (actualizar && limpiable && d.conValorPrevio.contains(name)) form.addField(name, QString());
+    };
+    form.addField(QStringLiteral("nombre"), d.nombre.trimmed());
+    opcional("dni", d.dni, true);
+    opcional("tipo_dni", d.tipoDni, false);
+    opcional("email", d.email, true);
+    opcional("telefono", d.telefono, true);
+    opcional("tipo_cliente", d.tipoCliente, false);
+    form.addField(QStringLiteral("mayorista"), d.mayorista ? QStringLiteral("1") : QStringLiteral("0"));
+    opcional("rtn", d.rtn, true);
+    if (actualizar) {
+        const QString credito = d.credito.trimmed();
+        const QString saldo = d.saldo.trimmed();
+        form.addField(QStringLiteral("credito"), credito.isEmpty() ? QStringLiteral("0.00") : credito);
+        form.addField(QStringLiteral("saldo"), saldo.isEmpty() ? QStringLiteral("0.00") : saldo);
+    }
+    const QString puntos = d.puntos.trimmed();
+    form.addField(QStringLiteral("puntos"), puntos.isEmpty() ? QStringLiteral("0") : puntos);
+    if (d.direccion) form.addField(QStringLiteral("direccion"), QString::fromUtf8(direccionJson(*d.direccion)));
+    if (!d.fotoBytes.isEmpty()) form.addFileWithoutContentType(QStringLiteral("foto"), d.fotoBytes, d.fotoNombre);
+    return form;
+}
+
+QCoro::Task<Json> ClientesService::obtenerClientes(QString busqueda, QString orden, int page, QString tipoCliente) {
+    QueryItems q;
+    q.append({QStringLiteral("page"), QString::number(page)});
+    q.append({QStringLiteral("orden"), orden});
+    if (!tipoCliente.isEmpty()) q.append({QStringLiteral("tipo_cliente"), tipoCliente});
+    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
+    try {
+        HttpResponse r = co_await client_->get(kClientes, q);
+        co_return std::move(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> ClientesService::obtenerCliente(int id) {
+    HttpResponse r = co_await client_->get(kClientes + QLatin1Char('/') + QString::number(id));
+    co_return std::move(r.data);
+}
+
 QCoro::Task<Json> ClientesService::obtenerClientesPOS() {
     try {
         HttpResponse r = co_await client_->get(QStringLiteral("/clientes/clientesPOS"));
@@ -7,4 +77,50 @@ QCoro::Task<Json> ClientesService::obtenerClientesPOS() {
     } catch (const std::exception&) {
     }
     co_return Json::object();
+}
+
+QCoro::Task<Json> ClientesService::agregarCliente(MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/clientes/store"), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ClientesService::editarCliente(int id, MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/clientes/update/") + QString::number(id), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<std::vector<HistoryEntry>> ClientesService::listarHistorial(QString id) {
+    HttpResponse r = co_await client_->get(kClientes + QLatin1Char('/') + id + QStringLiteral("/history"));
+    if (!r.data.is_array()) throw std::runtime_error("Respuesta inválida del servidor");
+    std::vector<HistoryEntry> out;
+    out.reserve(r.data.size());
+    for (const Json& e : r.data) {
+        if (!e.is_object()) throw std::runtime_error("Respuesta inválida del servidor");
+        out.push_back(HistoryEntry::fromJson(asStringKeyedMap(e)));
+    }
+    co_return out;
+}
+
+QCoro::Task<Json> ClientesService::lookup(QString path) {
+    try {
+        HttpResponse r = co_await client_->get(path);
+        if (r.data.is_array()) co_return std::move(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> ClientesService::paises() {
+    auto task = lookup(QStringLiteral("/geo/paises"));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<Json> ClientesService::departamentos(qint64 paisId) {
+    auto task = lookup(QStringLiteral("/geo/") + QString::number(paisId) + QStringLiteral("/departamentos"));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<Json> ClientesService::ciudades(qint64 departamentoId) {
+    auto task = lookup(QStringLiteral("/geo/") + QString::number(departamentoId) + QStringLiteral("/ciudades"));
+    co_return co_await std::move(task);
 }

@@ -1,10 +1,54 @@
 #include "host/plugins/printing_plugin.h"
 
+#include <cups/cups.h>
+
+#include <QPrinterInfo>
+
 namespace vok::host {
 
-QList<engine::PrintingPlugin::PrinterInfo> NativePrintingPlugin::listPrinters() { return {}; }
+QList<engine::PrintingPlugin::PrinterInfo> NativePrintingPlugin::listPrinters() {
+    QList<PrinterInfo> out;
+    for (const QPrinterInfo& p : QPrinterInfo::availablePrinters()) {
+        PrinterInfo info;
+        info.name = p.printerName();
+        info.description = p.description();
+        info.isDefault = p.isDefault();
+        info.isAvailable = p.state() != QPrinter::Error;
+        out.append(info);
+    }
+    return out;
+}
 
-bool NativePrintingPlugin::directPrintPdf(const QString&, const QByteArray&, const QString&) { return false; }
+bool NativePrintingPlugin::directPrintPdf(const QString& printerName, const QByteArray& pdf, const QString& jobName) {
+    if (printerName.trimmed().isEmpty() || pdf.isEmpty()) return false;
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (!http) return false;
+    const QByteArray queue = printerName.toUtf8();
+    const QByteArray title = (jobName.isEmpty() ? QStringLiteral("PDF") : jobName).toUtf8();
+    bool sent = false;
+    const int job = cupsCreateJob(http, queue.constData(), title.constData(), 0, nullptr);
+    if (job > 0) {
+        bool streaming = false;
+        if (cupsStartDocument(http, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) ==
+            HTTP_STATUS_CONTINUE) {
+            streaming = true;
+            if (cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE) {
+                streaming = false;
+                sent = cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK;
+            }
+        }
+        if (!sent) {
+            // A request left half-sent holds the connection: cancel over a new one.
+            if (streaming) {
+                httpClose(http);
+                http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+            }
+            if (http) cupsCancelJob2(http, queue.constData(), job, 0);
+        }
+    }
+    if (http) httpClose(http);
+    return sent;
+}
 
 bool NativePrintingPlugin::layoutPdf(const QByteArray&, const QString&, QWidget*) { return false; }
 

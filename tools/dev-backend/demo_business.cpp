@@ -97,6 +97,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     if (QString e = loadDemoProductos(backend, fixturesDir); !e.isEmpty()) return e;
     registerDemoSuscripciones(backend);
     registerCatalogoDemo(backend);
+    registerClientesDemo(backend);
     registerPosDemo(backend);
     return {};
 }

@@ -18,6 +18,9 @@ void registerVentasDemo(test::FakeBackend& backend);
 // Loyalty points and customer subscriptions (demo_suscripciones.cpp).
 void registerDemoSuscripciones(test::FakeBackend& backend);
 
+// Customers: lookups, list filters, forms and history (demo_clientes.cpp).
+void registerClientesDemo(test::FakeBackend& backend);
+
 // The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
 void registerPosDemo(test::FakeBackend& backend);
 

@@ -1,5 +1,5 @@
-// Demo data of the point of sale: the customers it offers (one of them wholesale), the
-// tables, the combos, and the pending sales it stores.
+// Demo data of the point of sale: its sellers, the tables, the combos and the pending
+// sales it stores (the customers it offers come with the customers' demo).
 #include <memory>
 
 #include "demo_business.h"
@@ -12,13 +12,6 @@ using test::FakeResponse;
 using test::RecordedRequest;
 
 void registerPosDemo(FakeBackend& backend) {
-    // The shop's customers as they stand, and a wholesale buyer who sees wholesale prices.
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/clientes/clientesPOS"), [&backend](const RecordedRequest&) {
-        Json clientes = Json::array();
-        for (const Json& c : backend.resource(QStringLiteral("clientes")).rows) clientes.push_back(c);
-        clientes.push_back({{"id", 90}, {"nombre", "Distribuidora El Sol"}, {"mayorista", true}, {"rtn", "08019005123456"}});
-        return FakeResponse::json({{"clientes", clientes}});
-    });
     // Registered after the sale's own page ("/api/ventas/:id"), which would answer this path first.
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/vendedores"),
                    {{"vendedores", Json::array({{{"usuario_id", 1}, {"nombre", "Administrador"}, {"apellido", "Demo"}},

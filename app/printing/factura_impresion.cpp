@@ -1,0 +1,224 @@
+#include "printing/factura_impresion.h"
+
+#include <exception>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/toast_service.h"
+#include "documents/document_values.h"
+#include "documents/factura_documento.h"
+#include "documents/sale_ticket_lines.h"
+#include "engine/plugin_registry.h"
+#include "printing/escpos_bytes.h"
+#include "printing/impresora_termica_dialog.h"
+#include "printing/network_escpos.h"
+#include "printing/pdf_print.h"
+#include "printing/print_pdf_smart.h"
+#include "printing/print_preview_pdf.h"
+#include "printing/printer_settings.h"
+#include "printing/raw_printer_service.h"
+
+struct FacturaImpresion::State {
+    FacturaDocumento doc;
+    QPointer<QWidget> context;
+};
+
+namespace {
+
+using State = FacturaImpresion::State;
+using StatePtr = std::shared_ptr<const State>;
+
+QString impresionVentaId(const State& s) { return docval::textOf(docval::at(s.doc.venta(), "id")); }
+
+void impresionToast(const State& s, const QString& text, bool error = false, bool success = false) {
+    if (s.context) ToastService::show(s.context, text, error, success);
+}
+
+QString impresionFailureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RawPrinterException& e) {
+        return e.toString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Error desconocido");
+}
+
+QCoro::Task<void> impresionPdfSmart(StatePtr s) {
+    const FacturaDocumento doc = s->doc;
+    const std::function<QByteArray()> build = [doc] { return print_preview::buildPrintPreviewPdf(doc); };
+    auto printing = PrintPdfSmart::print(s->context, build, QStringLiteral("Factura POS #") + impresionVentaId(*s));
+    co_await std::move(printing);
+}
+
+QCoro::Task<void> impresionKitchenPdfSmart(StatePtr s, bool silentSuccess) {
+    if (!kitchen::hasKitchenItems(s->doc)) co_return;
+    const QByteArray pdf = print_preview::buildKitchenTicketPdf(s->doc);
+    const QString jobName = QStringLiteral("Ticket Cocina #") + impresionVentaId(*s);
+    bool toDialog = true;
+    try {
+        if (const auto printer = FacturaImpresion::resolveWindowsPrinter()) {
+            auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
+            const bool sent = plugin && plugin->directPrintPdf(printer->name, pdf, jobName);
+            if (!silentSuccess) {
+                if (sent) impresionToast(*s, QStringLiteral("Ticket de cocina enviado: ") + printer->name, false, true);
+                else impresionToast(*s, QStringLiteral("No se pudo imprimir el ticket de cocina"), true);
+            }
+            toDialog = false;
+        }
+    } catch (const std::exception&) {
+        // The system print dialog is the way left.
+    }
+    if (toDialog) printPdfWithDialog(pdf, s->context, jobName);
+}
+
+// The kitchen ticket on the chosen printer; a failed raw job is the caller's to report.
+QCoro::Task<void> impresionKitchenTicketJob(StatePtr s, bool silentSuccess) {
+    if (!kitchen::hasKitchenItems(s->doc)) {
+        if (!silentSuccess) impresionToast(*s, QStringLiteral("Esta venta no tiene productos para cocina."), true);
+        co_return;
+    }
+    const PrinterSettings settings = PrinterSettingsService::load();
+    const auto printer = resolvePrinter(settings, installedPrinters());
+    if (!printer || !looksLikeThermalPrinter(*printer)) {
+        auto pdf = impresionKitchenPdfSmart(s, silentSuccess);
+        co_await std::move(pdf);
+        co_return;
+    }
+    const QByteArray bytes = escpos::buildKitchenEscPosTicketBytes(s->doc, settings.posAutoCut, settings.posFeedLines);
+    auto job = RawPrinterService::printBytes(bytes, QStringLiteral("Ticket Cocina #") + impresionVentaId(*s), printer->name);
+    co_await std::move(job);
+    if (!silentSuccess) impresionToast(*s, QStringLiteral("Ticket de cocina enviado: ") + printer->name, false, true);
+}
+
+QCoro::Task<void> impresionKitchenTicket(StatePtr s, bool silentSuccess) {
+    std::exception_ptr failure;
+    try {
+        auto job = impresionKitchenTicketJob(s, silentSuccess);
+        co_await std::move(job);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    if (silentSuccess) std::rethrow_exception(failure);
+    // A manual reprint that failed says so instead of ending in silence.
+    impresionToast(*s, QStringLiteral("No se pudo imprimir el ticket de cocina: ") + impresionFailureText(failure), true);
+}
+
+QCoro::Task<void> impresionAutoKitchen(StatePtr s) {
+    if (!kitchen::includeKitchenTicketInPrintPreview(s->doc)) co_return;
+    std::exception_ptr failure;
+    try {
+        auto ticket = impresionKitchenTicket(s, true);
+        co_await std::move(ticket);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        impresionToast(*s,
+                       QStringLiteral("La factura se imprimió, pero el ticket de cocina falló: ") +
+                           impresionFailureText(failure),
+                       true);
+}
+
+QCoro::Task<void> impresionPos(StatePtr s) {
+    const PrinterSettings settings = PrinterSettingsService::load();
+    const auto printer = resolvePrinter(settings, installedPrinters());
+    if (printer && looksLikeThermalPrinter(*printer)) {
+        bool sent = false;
+        try {
+            const QByteArray bytes = escpos::buildEscPosTicketBytes(s->doc, settings.posAutoCut, settings.posFeedLines);
+            auto job = RawPrinterService::printBytes(bytes, QStringLiteral("Factura POS #") + impresionVentaId(*s),
+                                                     printer->name);
+            co_await std::move(job);
+            impresionToast(*s, QStringLiteral("Ticket POS enviado: ") + printer->name, false, true);
+            sent = true;
+        } catch (...) {
+            // A failed raw job takes the PDF road without a word.
+        }
+        if (sent) {
+            auto kitchenTicket = impresionAutoKitchen(s);
+            co_await std::move(kitchenTicket);
+            co_return;
+        }
+    } else if (printer) {
+        impresionToast(*s, QStringLiteral("La impresora ") + printer->name +
+                               QString::fromUtf8(" parece ser de oficina y no térmica ESC/POS. Se usará la impresión "
+                                                 "PDF del ticket para que salga igual a la vista previa."));
+    }
+    // No automatic kitchen ticket after this PDF: the preview PDF carries the kitchen page
+    // whenever that ticket would print, and a second one would reach the kitchen twice.
+    auto pdf = impresionPdfSmart(s);
+    co_await std::move(pdf);
+}
+
+QCoro::Task<void> impresionEscPos(StatePtr s) {
+    const PrinterSettings settings = PrinterSettingsService::load();
+    if (!s->context) co_return;
+    QString ip = settings.posIp.trimmed();
+    int port = escpos::printerPortOr9100(settings.posPort);
+    if (ip.isEmpty()) {
+        auto asking = ImpresoraTermicaDialog::ask(s->context, port);
+        const auto answer = co_await std::move(asking);
+        if (!answer) co_return;
+        ip = answer->ip.trimmed();
+        port = escpos::printerPortOr9100(answer->puerto);
+        if (ip.isEmpty()) co_return;
+    }
+
+    std::exception_ptr failure;
+    try {
+        const QByteArray bytes = escpos::buildEscPosTicketBytes(s->doc, settings.posAutoCut, settings.posFeedLines);
+        auto sending = escpos::sendEscPosBytesToNetworkPrinter(bytes, ip, port);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        impresionToast(*s, QStringLiteral("Error ESC/POS: ") + impresionFailureText(failure), true);
+        co_return;
+    }
+    impresionToast(*s, QStringLiteral("Ticket enviado"), false, true);
+
+    // A kitchen ticket only for a sale that has something for the kitchen.
+    if (!s->doc.options().autoPrintKitchenTicket || !kitchen::hasKitchenItems(s->doc)) co_return;
+    try {
+        const QByteArray bytes =
+            escpos::buildKitchenEscPosTicketBytes(s->doc, settings.posAutoCut, settings.posFeedLines);
+        auto sending = escpos::sendEscPosBytesToNetworkPrinter(bytes, ip, port);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        impresionToast(*s,
+                       QStringLiteral("La factura salió, pero el ticket de cocina falló: ") + impresionFailureText(failure),
+                       true);
+}
+
+}  // namespace
+
+FacturaImpresion::FacturaImpresion(const FacturaDocumento& doc, QWidget* context)
+    : s_(std::make_shared<const State>(State{doc, context})) {}
+
+FacturaImpresion::~FacturaImpresion() = default;
+
+QCoro::Task<void> FacturaImpresion::printPos() const { return impresionPos(s_); }
+QCoro::Task<void> FacturaImpresion::printPdfSmart() const { return impresionPdfSmart(s_); }
+QCoro::Task<void> FacturaImpresion::maybePrintKitchenTicketAutomatically() const { return impresionAutoKitchen(s_); }
+QCoro::Task<void> FacturaImpresion::printKitchenTicket(bool silentSuccess) const {
+    return impresionKitchenTicket(s_, silentSuccess);
+}
+QCoro::Task<void> FacturaImpresion::printKitchenPdfSmart(bool silentSuccess) const {
+    return impresionKitchenPdfSmart(s_, silentSuccess);
+}
+QCoro::Task<void> FacturaImpresion::printEscPos() const { return impresionEscPos(s_); }
+
+std::optional<InstalledPrinter> FacturaImpresion::resolveWindowsPrinter() { return PrintPdfSmart::resolveWindowsPrinter(); }
+
+bool FacturaImpresion::looksLikeWindowsThermalPrinter(const InstalledPrinter& printer) {
+    return looksLikeThermalPrinter(printer);
+}

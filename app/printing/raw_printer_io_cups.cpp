@@ -1,0 +1,97 @@
+// The raw job's spooler calls on libcups. Every call goes over a connection of the job's
+// own, so that a job that fails half-way can be dropped and cancelled without touching
+// the connections other code on this thread keeps.
+#include "printing/raw_printer_service.h"
+
+#include <cups/cups.h>
+
+namespace {
+
+class CupsRawPrinterIo final : public RawPrinterIo {
+public:
+    ~CupsRawPrinterIo() override { close(); }
+
+    bool open(const QString& printerName) override {
+        // The worker thread is reused: read the client settings (CUPS_SERVER, client.conf) afresh.
+        cupsSetServer(nullptr);
+        http_ = connectToServer();
+        if (!http_) {
+            error_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+            return false;
+        }
+        dest_ = cupsGetNamedDest(http_, printerName.toUtf8().constData(), nullptr);
+        if (!dest_) {
+            error_ = cupsLastError();
+            return false;
+        }
+        return true;
+    }
+
+    int createJob(const QString& docName) override {
+        jobId_ = cupsCreateJob(http_, dest_->name, docName.toUtf8().constData(), 0, nullptr);
+        if (jobId_ <= 0) error_ = cupsLastError();
+        return jobId_;
+    }
+
+    bool startDocument(const QString& docName) override {
+        streaming_ = true;
+        if (cupsStartDocument(http_, dest_->name, jobId_, docName.toUtf8().constData(), CUPS_FORMAT_RAW, 1) ==
+            HTTP_STATUS_CONTINUE)
+            return true;
+        error_ = cupsLastError();
+        return false;
+    }
+
+    bool write(const QByteArray& bytes, qint64* written) override {
+        if (cupsWriteRequestData(http_, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE) {
+            *written = bytes.size();
+            return true;
+        }
+        *written = 0;
+        error_ = cupsLastError();
+        return false;
+    }
+
+    bool finishDocument() override {
+        const ipp_status_t status = cupsFinishDocument(http_, dest_->name);
+        streaming_ = false;
+        if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) return true;
+        error_ = status;
+        return false;
+    }
+
+    void cancelJob() override {
+        if (jobId_ <= 0) return;
+        // A request left half-sent holds the connection: drop it and cancel on a new one.
+        if (streaming_ && http_) {
+            httpClose(http_);
+            http_ = connectToServer();
+            streaming_ = false;
+        }
+        if (http_ && dest_) cupsCancelJob2(http_, dest_->name, jobId_, 0);
+    }
+
+    void close() override {
+        if (dest_) cupsFreeDests(1, dest_);
+        dest_ = nullptr;
+        if (http_) httpClose(http_);
+        http_ = nullptr;
+    }
+
+    int lastError() const override { return error_; }
+
+private:
+    static http_t* connectToServer() {
+        return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    }
+
+    http_t* http_ = nullptr;
+    cups_dest_t* dest_ = nullptr;
+    int jobId_ = 0;
+    bool streaming_ = false;
+    int error_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RawPrinterIo> makeCupsRawPrinterIo() { return std::make_unique<CupsRawPrinterIo>(); }

@@ -1,0 +1,185 @@
+#include "screens/clientes/clientes_formato.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/http_client.h"
+#include "models/json_readers.h"
+#include "widgets/material_icons.h"
+
+namespace clientes {
+
+QString texto(const Json& obj, const char* key) {
+    if (!obj.is_object()) return {};
+    return json_readers::tolerantText(json_readers::field(obj, key)).value_or(QString());
+}
+
+QString textoOGuion(const Json& obj, const char* key) {
+    const QString t = texto(obj, key);
+    return t.isEmpty() ? QStringLiteral("-") : t;
+}
+
+std::optional<double> numero(const Json* value) {
+    if (!value || value->is_null() || value->is_boolean()) return std::nullopt;
+    if (value->is_number()) return value->get<double>();
+    if (value->is_string()) return json_readers::parseDecimal(QString::fromStdString(value->get<std::string>()));
+    return std::nullopt;
+}
+
+QString dinero(double value) { return QStringLiteral("L. ") + QString::number(value, 'f', 2); }
+
+QString dinero(const Json* value) { return dinero(numero(value).value_or(0.0)); }
+
+QString formatMoney(const QString& text) {
+    const std::optional<double> v = json_readers::parseDecimal(text);
+    return v ? dinero(*v) : text;
+}
+
+bool esMayorista(const Json* value) {
+    if (!value) return false;
+    if (value->is_boolean()) return value->get<bool>();
+    return json_readers::textForm(*value) == QLatin1String("1");
+}
+
+QString dosDecimales(const Json* value) {
+    const QString t = value ? json_readers::tolerantText(value).value_or(QString()) : QString();
+    if (t.trimmed().isEmpty()) return QStringLiteral("0.00");
+    const std::optional<double> v = json_readers::parseDecimal(t);
+    return v ? QString::number(*v, 'f', 2) : t;
+}
+
+QString fotoUrl(const QString& baseUrl, const QString& foto) {
+    if (foto.isEmpty()) return QString::fromLatin1(kPlaceholderAsset);
+    if (foto.startsWith(QLatin1String("http://")) || foto.startsWith(QLatin1String("https://"))) return foto;
+    if (foto.startsWith(QLatin1String("storage/")) || foto.contains(QLatin1String("imagenes/")))
+        return baseUrl + QLatin1Char('/') + foto;
+    return baseUrl + QStringLiteral("/imagenes/") + foto;
+}
+
+QPixmap placeholderPicture(int side) {
+    const QString asset = QString::fromLatin1(kPlaceholderAsset);
+    QPixmap pm;
+    if (pm.load(QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + asset) ||
+        pm.load(QStringLiteral(":/") + asset))
+        return pm.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    // Without the asset: a neutral square with the picture symbol.
+    pm = QPixmap(side, side);
+    pm.fill(QColor(QStringLiteral("#eeeeee")));
+    QPainter p(&pm);
+    p.setFont(MaterialIcons::font(side / 2));
+    p.setPen(QColor(QStringLiteral("#9e9e9e")));
+    p.drawText(pm.rect(), Qt::AlignCenter, MaterialIcons::glyph(QStringLiteral("image")));
+    return pm;
+}
+
+QPixmap fotoCuadrada(const QPixmap& source, int side, qreal dpr, int radius) {
+    const int lado = int(side * dpr);
+    QPixmap out(lado, lado);
+    out.fill(Qt::transparent);
+    if (!source.isNull()) {
+        const QPixmap escalada = source.scaled(lado, lado, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath borde;
+        borde.addRoundedRect(QRectF(0, 0, lado, lado), radius * dpr, radius * dpr);
+        p.setClipPath(borde);
+        p.drawPixmap(0, 0, escalada, (escalada.width() - lado) / 2, (escalada.height() - lado) / 2, lado, lado);
+    }
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+
+namespace {
+// A page number of `meta`: the value's text read as a whole number, else the fallback.
+long long numeroDePagina(const Json& meta, const char* key, long long fallback) {
+    const Json* v = json_readers::field(meta, key);
+    if (!v) return fallback;
+    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
+}
+int comoPagina(long long v) { return int(qBound(1LL, v, 1000000000LL)); }
+}  // namespace
+
+PaginaClientes leerPagina(const Json& reply, int requestedPage) {
+    PaginaClientes p;
+    p.currentPage = requestedPage;
+    p.lastPage = requestedPage;
+    if (reply.is_array()) {
+        p.rows = reply;
+        return p;
+    }
+    if (!reply.is_object()) return p;
+    if (const Json* data = json_readers::field(reply, "data")) {
+        if (!data->is_array()) throw JsonReadError(QStringLiteral("la lista de clientes no es una lista"));
+        p.rows = *data;
+    }
+    if (const Json* meta = json_readers::field(reply, "meta")) {
+        if (!meta->is_object()) throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
+        p.currentPage = comoPagina(numeroDePagina(*meta, "current_page", requestedPage));
+        p.lastPage = comoPagina(numeroDePagina(*meta, "last_page", requestedPage));
+        p.total = qMax(0LL, numeroDePagina(*meta, "total", 0));
+    }
+    return p;
+}
+
+QString labelForField(const QString& key, bool edicion) {
+    static const QList<QPair<QString, QString>> labels = {
+        {QStringLiteral("nombre"), QStringLiteral("Nombre")},
+        {QStringLiteral("dni"), QStringLiteral("Documento de Identidad")},
+        {QStringLiteral("tipo_dni"), QStringLiteral("Tipo de Documento")},
+        {QStringLiteral("email"), QStringLiteral("Email")},
+        {QStringLiteral("telefono"), QStringLiteral("Teléfono")},
+        {QStringLiteral("rtn"), QStringLiteral("RTN")},
+        {QStringLiteral("puntos"), QStringLiteral("Puntos")},
+        {QStringLiteral("tipo_cliente"), QStringLiteral("Tipo de Cliente")},
+        {QStringLiteral("direccion"), QStringLiteral("Dirección")},
+    };
+    if (edicion && key == QLatin1String("credito")) return QStringLiteral("Límite de Crédito");
+    for (const auto& [k, label] : labels)
+        if (k == key) return label;
+    return key;
+}
+
+namespace {
+QString mensaje422(const Json& body, bool edicion) {
+    const QString fallback = QStringLiteral("Revise los campos requeridos.");
+    if (!body.is_object()) return fallback;
+    if (const Json* errors = json_readers::field(body, "errors"); errors && errors->is_object()) {
+        for (auto it = errors->begin(); it != errors->end(); ++it) {
+            const Json* v = &it.value();
+            if (v->is_array() && !v->empty()) v = &(*v)[0];
+            if (v->is_null()) continue;
+            const QString t = v->is_string() ? QString::fromStdString(v->get<std::string>()) : json_readers::textForm(*v);
+            if (t.trimmed().isEmpty()) continue;
+            return labelForField(QString::fromStdString(it.key()), edicion) + QStringLiteral(": ") + t;
+        }
+    }
+    if (const Json* m = json_readers::field(body, "message")) {
+        const QString t = json_readers::textForm(*m);
+        if (!t.trimmed().isEmpty()) return t;
+    }
+    return fallback;
+}
+}  // namespace
+
+QString friendlyError(const std::exception& error, bool edicion) {
+    const auto* http = dynamic_cast<const HttpError*>(&error);
+    if (!http) return QString::fromUtf8(error.what());
+    if (http->status == 422) return mensaje422(http->body, edicion);
+    if (http->status == 401) return QStringLiteral("Sesión expirada. Inicie sesión nuevamente.");
+    if (http->status == 403) return QStringLiteral("No tiene permisos para realizar esta acción.");
+    switch (http->kind) {
+        case HttpError::Kind::ConnectionTimeout:
+        case HttpError::Kind::SendTimeout:
+        case HttpError::Kind::ReceiveTimeout:
+            return QStringLiteral("Tiempo de espera agotado. Verifique su conexión.");
+        case HttpError::Kind::ConnectionError:
+            return QStringLiteral("No se pudo conectar al servidor. Verifique su conexión.");
+        default:
+            break;
+    }
+    if (!http->message.trimmed().isEmpty()) return http->message;
+    return QString::fromUtf8(http->what());
+}
+
+}  // namespace clientes

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the customer screens read out of a customer record and how they word it, apart
+// from the widgets: money, the photo address, the page of a list reply and the texts of
+// a failed save.
+
+#include <exception>
+#include <optional>
+
+#include <QPixmap>
+#include <QString>
+
+#include "core/json.h"
+
+namespace clientes {
+
+inline const char* const kPlaceholderAsset = "assets/images/imagen-01.png";
+
+// The text of a member, empty when it is missing or null.
+QString texto(const Json& obj, const char* key);
+// The member's text, or "-" when it is missing, null or empty.
+QString textoOGuion(const Json& obj, const char* key);
+// A number taken directly, a numeric text read as one; anything else none.
+std::optional<double> numero(const Json* value);
+// "L. " and two decimals without thousands separators; what does not read is 0.
+QString dinero(const Json* value);
+QString dinero(double value);
+// The detail's money: the text read as a number gives "L. " and two decimals; a text
+// that does not read is shown as it is.
+QString formatMoney(const QString& text);
+// `mayorista` is set for true, 1 and "1" only.
+bool esMayorista(const Json* value);
+// Credit and balance for the edit form: a numeric text with two decimals, any other
+// text unchanged, "0.00" when missing or empty.
+QString dosDecimales(const Json* value);
+
+// The photo address of a stored `foto`: empty gives the placeholder asset path; an
+// "http(s)://" address as it is; "storage/…" and "…imagenes/…" under the base address;
+// anything else under its "/imagenes/".
+QString fotoUrl(const QString& baseUrl, const QString& foto);
+// The placeholder picture, cropped to a square of `side` logical pixels.
+QPixmap placeholderPicture(int side);
+// A picture cropped to cover a square with rounded corners.
+QPixmap fotoCuadrada(const QPixmap& source, int side, qreal dpr, int radius = 12);
+
+// One page of a "/clientes" reply. A `data` that is not a list or a `meta` that is not an
+// object throws JsonReadError; unreadable page numbers fall back to the requested page
+// (and the total to 0).
+struct PaginaClientes {
+    Json rows = Json::array();
+    int currentPage = 1;
+    int lastPage = 1;
+    long long total = 0;
+};
+PaginaClientes leerPagina(const Json& reply, int requestedPage);
+
+// The label a 422 message names its field with; `edicion` adds "credito".
+QString labelForField(const QString& key, bool edicion);
+// The text of a failed save (the forms' toast).
+QString friendlyError(const std::exception& error, bool edicion);
+
+}  // namespace clientes

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class ClienteCardDelegate;
+class ClientesService;
+class ClientesTableModel;
+class PagerBar;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class RowActionsDelegate;
+class SessionView;
+
+// "Clientes": the paged customer list with search (on Enter), type and order filters, a
+// table from 800 px of width and tinted cards below, the row actions by permission. Only
+// the reply to the latest load is shown.
+class ClientesScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kAnchoAmplio = 800;
+
+    struct State {
+        Json rows = Json::array();
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        bool loading = false;
+        QString orden = QStringLiteral("Fecha creado Desc");
+        QString tipoCliente = QStringLiteral("all");
+        bool filtrosAbiertos = false;
+        QString vista = QStringLiteral("auto");
+    };
+
+    ClientesScreen(ClientesService& service, const SessionView& session, QWidget* parent = nullptr);
+    ~ClientesScreen() override;
+
+    QCoro::Task<void> cargar(int page = 1);
+    // "Ver", "Editar", "Ventas"/"Ver Ventas" on the customer of a row.
+    void runAction(int row, const QString& name);
+    // The card's menu ("Ver", "Editar", "Ver Ventas" by permission), opened without blocking.
+    QMenu* openCardMenu(int row, QPoint globalPos = {});
+
+    const State& state() const { return state_; }
+    bool esAmplio() const;
+    bool usaTabla() const;
+
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* tipoCombo() const { return tipo_; }
+    QComboBox* ordenCombo() const { return orden_; }
+    QComboBox* vistaCombo() const { return vista_; }
+    QToolButton* filtrosToggle() const { return filtrosHeader_; }
+    QWidget* filtrosCard() const { return filtrosCard_; }
+    QPushButton* nuevoButton() const { return nuevo_; }
+    QToolButton* actualizarButton() const { return actualizar_; }
+    QTableView* table() const { return table_; }
+    QListView* cards() const { return cards_; }
+    ClientesTableModel* model() const { return model_; }
+    RowActionsDelegate* tableDelegate() const { return tableDelegate_; }
+    ClienteCardDelegate* cardDelegate() const { return cardDelegate_; }
+    PagerBar* tablePager() const { return tablePager_; }
+    PagerBar* cardsPager() const { return cardsPager_; }
+    QLabel* emptyLabel() const { return empty_; }
+    QWidget* currentPage() const;
+    QWidget* busyPage() const { return busyPage_; }
+    QMenu* currentMenu() const { return menu_; }
+
+signals:
+    void loaded();  // each load that was not superseded has ended
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void layoutFilters();
+    void ir(const QString& path, bool push);
+
+    ClientesService& service_;
+    const SessionView& session_;
+    State state_;
+    unsigned loadSeq_ = 0;
+    bool amplioAplicado_ = false;
+    bool medido_ = false;
+
+    QToolButton* actualizar_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QComboBox* tipo_ = nullptr;
+    QComboBox* orden_ = nullptr;
+    QComboBox* vista_ = nullptr;
+    QPushButton* nuevo_ = nullptr;
+    QWidget* wideRow_ = nullptr;
+    QHBoxLayout* wideLayout_ = nullptr;
+    QFrame* filtrosCard_ = nullptr;
+    QToolButton* filtrosHeader_ = nullptr;
+    QWidget* filtrosBody_ = nullptr;
+    QVBoxLayout* filtrosLayout_ = nullptr;
+    QWidget* nuevoHolder_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QWidget* busyPage_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QWidget* tablePage_ = nullptr;
+    QWidget* cardsPage_ = nullptr;
+    QTableView* table_ = nullptr;
+    QListView* cards_ = nullptr;
+    ClientesTableModel* model_ = nullptr;
+    RowActionsDelegate* tableDelegate_ = nullptr;
+    ClienteCardDelegate* cardDelegate_ = nullptr;
+    PagerBar* tablePager_ = nullptr;
+    PagerBar* cardsPager_ = nullptr;
+    QPointer<QMenu> menu_;
+};

@@ -1,0 +1,253 @@
+#include "screens/clientes/clientes_table_model.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "models/json_readers.h"
+#include "screens/clientes/clientes_formato.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+QString ciudadDe(const Json& r) {
+    const Json* dir = json_readers::field(r, "direccion_predeterminada");
+    if (!dir || !dir->is_object()) return QStringLiteral("-");
+    const Json* ciudad = json_readers::field(*dir, "ciudad");
+    if (!ciudad || !ciudad->is_object()) return QStringLiteral("-");
+    return clientes::textoOGuion(*ciudad, "name");
+}
+
+QString puntosDe(const Json& r) {
+    const QString p = clientes::texto(r, "puntos");
+    return p.isEmpty() ? QStringLiteral("0") : p;
+}
+
+constexpr int kMargen = 6;     // between cards
+constexpr int kRelleno = 12;   // inside a card
+constexpr int kMenu = 28;      // menu button side
+
+}  // namespace
+
+ClientesTableModel::ClientesTableModel(Permiso permiso, QObject* parent)
+    : QAbstractTableModel(parent), permiso_(std::move(permiso)) {}
+
+void ClientesTableModel::setRows(Json rows) {
+    beginResetModel();
+    rows_ = rows.is_array() ? std::move(rows) : Json::array();
+    lines_.assign(rows_.size(), std::nullopt);
+    endResetModel();
+}
+
+const ClientesTableModel::Line& ClientesTableModel::lineAt(int row) const {
+    auto& slot = lines_[static_cast<size_t>(row)];
+    if (slot) return *slot;
+    const Json& r = rowAt(row);
+    static const Json kVacio = Json::object();
+    const Json& o = r.is_object() ? r : kVacio;
+    using clientes::textoOGuion;
+    Line l;
+    l.cells = {clientes::texto(o, "id"),     textoOGuion(o, "nombre"),   textoOGuion(o, "dni"),
+               textoOGuion(o, "tipo_dni"),   textoOGuion(o, "email"),    textoOGuion(o, "telefono"),
+               textoOGuion(o, "tipo_cliente"), puntosDe(o),              clientes::dinero(json_readers::field(o, "saldo")),
+               ciudadDe(o),                  QString()};
+    l.tarjeta.titulo = l.cells[Nombre];
+    const QString tipoDni = clientes::texto(o, "tipo_dni");
+    QString dni = clientes::texto(o, "dni");
+    if (dni.isEmpty()) dni = QStringLiteral("-");
+    l.tarjeta.chips = {QStringLiteral("DNI: ") + dni + QLatin1Char(' ') + QLatin1Char('(') +
+                           (tipoDni.isEmpty() ? QStringLiteral("-") : tipoDni) + QLatin1Char(')'),
+                       QStringLiteral("Tipo: ") + l.cells[Tipo],
+                       QStringLiteral("Email: ") + l.cells[Email],
+                       QStringLiteral("Teléfono: ") + l.cells[Telefono],
+                       QStringLiteral("Ciudad: ") + l.cells[Ciudad],
+                       QStringLiteral("Puntos: ") + l.cells[Puntos],
+                       QStringLiteral("Saldo: ") + l.cells[Saldo]};
+    l.tarjeta.empresa = clientes::texto(o, "tipo_cliente") == QLatin1String("Empresa");
+    slot = std::move(l);
+    return *slot;
+}
+
+QString ClientesTableModel::textAt(int row, int column) const { return lineAt(row).cells.value(column); }
+const ClienteTarjeta& ClientesTableModel::tarjetaAt(int row) const { return lineAt(row).tarjeta; }
+
+QList<RowAction> ClientesTableModel::saldoActions() const {
+    if (!permiso_(QStringLiteral("ventas.ver"))) return {};
+    return {RowAction(QStringLiteral("Ventas"), true, QStringLiteral("point_of_sale"))};
+}
+
+QList<RowAction> ClientesTableModel::tableActions() const {
+    QList<RowAction> out;
+    if (permiso_(QStringLiteral("clientes.ver"))) out.append(RowAction(QStringLiteral("Ver")));
+    if (permiso_(QStringLiteral("clientes.editar"))) out.append(RowAction(QStringLiteral("Editar")));
+    return out;
+}
+
+QList<RowAction> ClientesTableModel::cardActions() const {
+    QList<RowAction> out = tableActions();
+    if (permiso_(QStringLiteral("ventas.ver")))
+        out.append(RowAction(QStringLiteral("Ver Ventas"), true, QStringLiteral("point_of_sale")));
+    return out;
+}
+
+int ClientesTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+int ClientesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant ClientesTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const int c = index.column();
+    if (role == RowActionsDelegate::ActionsRole) {
+        if (c == Saldo) {
+            const auto a = saldoActions();
+            return a.isEmpty() ? QVariant() : RowActionsDelegate::pack(a);
+        }
+        if (c == Acciones) return RowActionsDelegate::pack(tableActions());
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return lineAt(index.row()).cells.value(c);
+    if (role == Qt::AccessibleTextRole) {
+        if (c == Acciones) return RowActionsDelegate::accessibleText(tableActions());
+        if (c == Saldo && !saldoActions().isEmpty())
+            return lineAt(index.row()).cells.value(c) + QStringLiteral(", Ventas");
+        return lineAt(index.row()).cells.value(c);
+    }
+    return {};
+}
+
+QVariant ClientesTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const QStringList names = {"#",        "Nombre", "DNI",    "Tipo DNI", "Email",   "Teléfono",
+                                      "Tipo",     "Puntos", "Saldo",  "Ciudad",   "Acciones"};
+    return names[section];
+}
+
+// --- cards --------------------------------------------------------------------------------
+
+ClienteCardDelegate::ClienteCardDelegate(const ClientesTableModel& model, QListView* view)
+    : QStyledItemDelegate(view), model_(model), view_(view) {
+    view->setItemDelegate(this);
+    view->installEventFilter(this);
+}
+
+QRect ClienteCardDelegate::menuRect(const QRect& card) {
+    const QRect inner = card.adjusted(kMargen, kMargen, -kMargen, -kMargen);
+    return QRect(inner.right() - kRelleno / 2 - kMenu, inner.top() + kRelleno / 2, kMenu, kMenu);
+}
+
+QList<QRect> ClienteCardDelegate::layoutChips(const QStringList& chips, int width, const QFontMetrics& fm,
+                                              int* height) const {
+    QList<QRect> out;
+    int x = 0, y = 0;
+    const int h = fm.height() + 8;
+    for (const QString& c : chips) {
+        const int w = qMin(fm.horizontalAdvance(c) + 16, qMax(40, width));
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += h + 6;
+        }
+        out.append(QRect(x, y, w, h));
+        x += w + 6;
+    }
+    *height = chips.isEmpty() ? 0 : y + h;
+    return out;
+}
+
+QSize ClienteCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int width = qMax(200, view_->viewport()->width());
+    QFont bold = option.font;
+    bold.setBold(true);
+    const QFontMetrics fmBold(bold);
+    QFont small = option.font;
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    const QFontMetrics fm(small);
+    int chipsH = 0;
+    layoutChips(model_.tarjetaAt(index.row()).chips, width - 2 * (kMargen + kRelleno), fm, &chipsH);
+    const int head = qMax(fmBold.height(), kMenu);
+    return QSize(width, 2 * kMargen + 2 * kRelleno + head + 9 + chipsH);
+}
+
+void ClienteCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const ClienteTarjeta& t = model_.tarjetaAt(index.row());
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect card = option.rect.adjusted(kMargen, kMargen, -kMargen, -kMargen);
+    // Light purple for companies, light blue otherwise; the text stays dark on both.
+    const QColor fondo(t.empresa ? QStringLiteral("#F3E5F5") : QStringLiteral("#E3F2FD"));
+    const QColor tinta(QStringLiteral("#1f1f1f"));
+    QPainterPath path;
+    path.addRoundedRect(QRectF(card), 10, 10);
+    p->fillPath(path, fondo);
+    const bool focused = option.state & QStyle::State_HasFocus;
+    p->setPen(QPen(focused ? option.palette.color(QPalette::Highlight) : QColor(0, 0, 0, 40), focused ? 2 : 1));
+    p->drawPath(path);
+
+    const QRect inner = card.adjusted(kRelleno, kRelleno, -kRelleno, -kRelleno);
+    QFont bold = option.font;
+    bold.setBold(true);
+    p->setFont(bold);
+    p->setPen(tinta);
+    const int head = qMax(QFontMetrics(bold).height(), kMenu);
+    const QRect titleRect(inner.left(), inner.top(), inner.width() - kMenu - 4, head);
+    p->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(bold).elidedText(t.titulo, Qt::ElideRight, titleRect.width()));
+    p->setFont(MaterialIcons::font(22));
+    p->drawText(menuRect(option.rect), Qt::AlignCenter, MaterialIcons::glyph(QStringLiteral("more_vert")));
+
+    const int divY = inner.top() + head + 4;
+    p->setPen(QColor(0, 0, 0, 50));
+    p->drawLine(inner.left(), divY, inner.right(), divY);
+
+    QFont small = option.font;
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    p->setFont(small);
+    const QFontMetrics fm(small);
+    int chipsH = 0;
+    const QList<QRect> rects = layoutChips(t.chips, inner.width(), fm, &chipsH);
+    const QPoint origin(inner.left(), divY + 5);
+    for (int i = 0; i < rects.size(); ++i) {
+        const QRect r = rects[i].translated(origin);
+        QPainterPath chip;
+        chip.addRoundedRect(QRectF(r), 8, 8);
+        p->fillPath(chip, QColor(255, 255, 255, 170));
+        p->setPen(tinta);
+        p->drawText(r.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(t.chips[i], Qt::ElideRight, r.width() - 16));
+    }
+    p->restore();
+}
+
+bool ClienteCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && menuRect(option.rect).contains(me->position().toPoint())) {
+            emit menuRequested(index.row(), view_->viewport()->mapToGlobal(menuRect(option.rect).bottomLeft()));
+            return true;
+        }
+        if (me->button() == Qt::RightButton) {
+            emit menuRequested(index.row(), me->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool ClienteCardDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = view_->currentIndex();
+        if (current.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Menu ||
+                                  key == Qt::Key_Space)) {
+            emit menuRequested(current.row(),
+                               view_->viewport()->mapToGlobal(menuRect(view_->visualRect(current)).bottomLeft()));
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include "core/json.h"
+#include "widgets/row_actions_delegate.h"
+
+class QListView;
+
+// The texts a customer card shows: the name, the labelled chips and its tint.
+struct ClienteTarjeta {
+    QString titulo;
+    QStringList chips;  // "DNI: 0801 (DNI)", "Tipo: Persona", …
+    bool empresa = false;
+};
+
+// One page of customers as the list's table: the texts of a row are computed the first
+// time it is asked for, so a page of thousands costs only the rows painted. "Saldo"
+// carries the "Ventas" action under its text and "Acciones" the "Ver"/"Editar" icons,
+// each by permission; the same model feeds the cards through tarjetaAt().
+class ClientesTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Id, Nombre, Dni, TipoDni, Email, Telefono, Tipo, Puntos, Saldo, Ciudad, Acciones, ColumnCount };
+    using Permiso = std::function<bool(const QString&)>;
+
+    explicit ClientesTableModel(Permiso permiso, QObject* parent = nullptr);
+
+    void setRows(Json rows);
+    const Json& rows() const { return rows_; }
+    const Json& rowAt(int row) const { return rows_[static_cast<size_t>(row)]; }
+    QString textAt(int row, int column) const;
+    QList<RowAction> saldoActions() const;
+    QList<RowAction> tableActions() const;
+    // "Ver", "Editar", "Ver Ventas" by permission, in that order.
+    QList<RowAction> cardActions() const;
+    const ClienteTarjeta& tarjetaAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Line {
+        QStringList cells;
+        ClienteTarjeta tarjeta;
+    };
+    const Line& lineAt(int row) const;
+
+    Permiso permiso_;
+    Json rows_ = Json::array();
+    mutable std::vector<std::optional<Line>> lines_;
+};
+
+// Paints a customer as a card in a list view (no widget per card): the tinted panel, the
+// bold name, the menu button at the right and the chips under a divider. A click on
+// the menu button, Enter or the menu key ask for the card's menu.
+class ClienteCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    ClienteCardDelegate(const ClientesTableModel& model, QListView* view);
+
+    // Where the menu button of a card sits, in the view's coordinates.
+    static QRect menuRect(const QRect& card);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+signals:
+    void menuRequested(int row, QPoint globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The chips laid out in rows inside `width`; returns their rectangles from (0, 0).
+    QList<QRect> layoutChips(const QStringList& chips, int width, const QFontMetrics& fm, int* height) const;
+    const ClientesTableModel& model_;
+    QListView* view_;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// A real cupsd of the test's own: its configuration, state, spool and logs in a
+// temporary folder, listening on a local socket there. While it runs, CUPS_SERVER
+// points at that socket, so libcups and QPrinterInfo see only its queues.
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vok::test {
+
+class CupsTestServer {
+public:
+    CupsTestServer() = default;
+    ~CupsTestServer();
+    CupsTestServer(const CupsTestServer&) = delete;
+    CupsTestServer& operator=(const CupsTestServer&) = delete;
+
+    // Starts cupsd and waits for its socket; false (with the reason) when it cannot.
+    bool start(QString* error);
+    void stop();
+
+    QString socketPath() const;
+
+    // A raw queue sending to a socket printer on 127.0.0.1, enabled and accepting.
+    bool addQueue(const QString& name, quint16 port, const QString& description = QString(), QString* error = nullptr);
+    bool setDefault(const QString& name, QString* error = nullptr);
+    // The queue stays enabled but turns new jobs away.
+    bool rejectJobs(const QString& name, QString* error = nullptr);
+
+    struct Job {
+        int id = 0;
+        QString title;
+        QString format;
+    };
+    QList<Job> completedJobs(const QString& queue) const { return jobs(queue, true); }
+    QList<Job> jobs(const QString& queue, bool completedOnly = false) const;
+
+private:
+    bool runTool(const QString& program, const QStringList& args, QString* error) const;
+
+    QTemporaryDir dir_;
+    QProcess cupsd_;
+    QByteArray previousServer_;
+    bool hadPreviousServer_ = false;
+    bool running_ = false;
+};
+
+}  // namespace vok::test
