@@ -2,12 +2,16 @@
 #include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/clientes/cliente_form_screen.h"
 #include "screens/clientes/clientes_screen.h"
+#include "screens/clientes/ventas_cliente_screen.h"
+#include "screens/clientes/ver_cliente_screen.h"
 #include "services/clientes_service.h"
 #include "screens/configuracion/puntos_screen.h"
 #include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
 #include "services/puntos_service.h"
 #include "services/suscripciones_clientes_service.h"
+#include "services/ventas_service.h"
 
 using namespace route;
 
@@ -47,14 +51,33 @@ std::vector<RouteDef> clientesRoutes() {
              auto& service = *c.make<ClientesService>(pageClient(c));
              return inShell(c, new ClientesScreen(service, clientesSession(c)));
          }},
-        {"/clientes/nuevo", Guard::key("clientes.crear"), pending("CrearClienteScreen", {service("ClientesService")})},
+        {"/clientes/nuevo", Guard::key("clientes.crear"),
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<ClientesService>(pageClient(c));
+             return inShell(c, new CrearClienteScreen(service));
+         }},
         {"/clientes/ver/:id", Guard::key("clientes.ver"),
-         pending("VerClienteScreen", {service("ClientesService"), session(), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = static_cast<int>(c.id());
+             auto& service = *c.make<ClientesService>(pageClient(c));
+             return inShell(c, new VerClienteScreen(service, clientesSession(c), id));
+         }},
         {"/clientes/editar/:id", Guard::key("clientes.editar"),
-         pending("EditarClienteScreen", {service("ClientesService"), id()})},
-        // The sales of one customer have a sales client of their own, not the shared one.
+         [](PageContext& c) -> QWidget* {
+             const int id = static_cast<int>(c.id());
+             auto& service = *c.make<ClientesService>(pageClient(c));
+             return inShell(c, new EditarClienteScreen(service, id));
+         }},
+        // The sales of one customer have a sales client of their own, not the shared one,
+        // and the session for the payment-on-account permission.
         {"/clientes/:id/ventas", Guard::key("ventas.ver"),
-         pending("VentasClienteScreen", {service("VentasService"), service("ClientesService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = static_cast<int>(c.id());
+             HttpClient& client = pageClient(c);
+             auto& ventas = *c.make<VentasService>(client);
+             auto& clientes = *c.make<ClientesService>(client);
+             return inShell(c, new VentasClienteScreen(ventas, clientes, id, clientesSession(c)));
+         }},
         {"/configuracion/puntos", Guard::anyOf({"configuracion_puntos.ver", "configuracion_puntos.editar"}),
          [](PageContext& c) -> QWidget* {
              auto& service = *c.make<PuntosService>(pageClient(c));

@@ -148,7 +148,8 @@ QString mensaje422(const Json& body, bool edicion) {
         for (auto it = errors->begin(); it != errors->end(); ++it) {
             const Json* v = &it.value();
             if (v->is_array() && !v->empty()) v = &(*v)[0];
-            if (v->is_null()) continue;
+            // An empty list holds no message (its text "[]" would read as one).
+            if (v->is_null() || (v->is_array() && v->empty())) continue;
             const QString t = v->is_string() ? QString::fromStdString(v->get<std::string>()) : json_readers::textForm(*v);
             if (t.trimmed().isEmpty()) continue;
             return labelForField(QString::fromStdString(it.key()), edicion) + QStringLiteral(": ") + t;

@@ -281,6 +281,9 @@ void ClientesScreen::layoutFilters() {
         medido_ = true;
         amplioAplicado_ = amplio;
         if (amplio) {
+            for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(tipo_), static_cast<QWidget*>(orden_)})
+                filtrosLayout_->removeWidget(w);
+            nuevoHolder_->layout()->removeWidget(nuevo_);
             wideLayout_->addStretch();
             wideLayout_->addWidget(search_);
             wideLayout_->addWidget(tipo_);

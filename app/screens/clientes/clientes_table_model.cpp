@@ -13,6 +13,13 @@
 
 namespace {
 
+QFont chipFont(const QFont& base) {
+    QFont f = base;
+    if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * 0.9);
+    else if (f.pixelSize() > 0) f.setPixelSize(qMax(9, int(f.pixelSize() * 0.9)));
+    return f;
+}
+
 QString ciudadDe(const Json& r) {
     const Json* dir = json_readers::field(r, "direccion_predeterminada");
     if (!dir || !dir->is_object()) return QStringLiteral("-");
@@ -146,7 +153,8 @@ QList<QRect> ClienteCardDelegate::layoutChips(const QStringList& chips, int widt
     int x = 0, y = 0;
     const int h = fm.height() + 8;
     for (const QString& c : chips) {
-        const int w = qMin(fm.horizontalAdvance(c) + 16, qMax(40, width));
+        // A little slack over the rounded advance, so a chip that fits is never elided.
+        const int w = qMin(fm.horizontalAdvance(c) + 22, qMax(40, width));
         if (x > 0 && x + w > width) {
             x = 0;
             y += h + 6;
@@ -163,8 +171,7 @@ QSize ClienteCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     QFont bold = option.font;
     bold.setBold(true);
     const QFontMetrics fmBold(bold);
-    QFont small = option.font;
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    const QFont small = chipFont(option.font);
     const QFontMetrics fm(small);
     int chipsH = 0;
     layoutChips(model_.tarjetaAt(index.row()).chips, width - 2 * (kMargen + kRelleno), fm, &chipsH);
@@ -203,8 +210,7 @@ void ClienteCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(QColor(0, 0, 0, 50));
     p->drawLine(inner.left(), divY, inner.right(), divY);
 
-    QFont small = option.font;
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    const QFont small = chipFont(option.font);
     p->setFont(small);
     const QFontMetrics fm(small);
     int chipsH = 0;
@@ -216,8 +222,8 @@ void ClienteCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         chip.addRoundedRect(QRectF(r), 8, 8);
         p->fillPath(chip, QColor(255, 255, 255, 170));
         p->setPen(tinta);
-        p->drawText(r.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    fm.elidedText(t.chips[i], Qt::ElideRight, r.width() - 16));
+        p->drawText(r.adjusted(8, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(t.chips[i], Qt::ElideRight, r.width() - 14));
     }
     p->restore();
 }

@@ -1,0 +1,607 @@
+#include "screens/clientes/cliente_form_screen.h"
+
+#include <stdexcept>
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTemporaryFile>
+#include <QToolButton>
+
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "screens/clientes/clientes_formato.h"
+#include "utils/image_service.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/comprobante_viewer.h"
+#include "widgets/form_field_row.h"
+#include "widgets/history_dialog.h"
+#include "widgets/material_icons.h"
+#include "widgets/searchable_select_field.h"
+
+namespace {
+
+QLineEdit* campo(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setClearButtonEnabled(true);
+    return e;
+}
+
+QString numeroInvalido(const QString& text) {
+    return json_readers::parseDecimal(text) ? QString() : QStringLiteral("Inválido");
+}
+
+QList<SearchableSelectOption> opcionesDe(const Json& list, const QString& sinNombre) {
+    QList<SearchableSelectOption> out;
+    for (const Json& e : list) {
+        if (!e.is_object()) continue;
+        const auto id = json_readers::tolerantInteger(json_readers::field(e, "id"));
+        if (!id) continue;
+        QString name = clientes::texto(e, "name");
+        if (name.isEmpty()) name = sinNombre;
+        out.append({int(*id), name, QString()});
+    }
+    return out;
+}
+
+std::optional<qint64> idDe(const Json* parte) {
+    if (!parte || !parte->is_object()) return std::nullopt;
+    return json_readers::tolerantInteger(json_readers::field(*parte, "id"));
+}
+
+QString fotoKb(const QByteArray& bytes) { return QString::number(double(bytes.size()) / 1024.0, 'f', 2); }
+
+void irALista() {
+    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/clientes"));
+}
+
+}  // namespace
+
+ClienteFormScreen::ClienteFormScreen(Modo modo, ClientesService& service, int id, QWidget* parent)
+    : QWidget(parent), modo_(modo), service_(service), id_(id), images_(std::make_unique<ImageService>()) {
+    setObjectName(edicion() ? QStringLiteral("EditarClienteScreen") : QStringLiteral("CrearClienteScreen"));
+    buildUi();
+    refresh();
+    if (edicion()) cargarTodo();
+    else cargarPaises();
+}
+
+ClienteFormScreen::~ClienteFormScreen() = default;
+
+CrearClienteScreen::CrearClienteScreen(ClientesService& service, QWidget* parent)
+    : ClienteFormScreen(Modo::Crear, service, 0, parent) {}
+
+EditarClienteScreen::EditarClienteScreen(ClientesService& service, int id, QWidget* parent)
+    : ClienteFormScreen(Modo::Editar, service, id, parent) {}
+
+void ClienteFormScreen::buildUi() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 8);
+    auto* bar = new QHBoxLayout();
+    back_ = new QToolButton(this);
+    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 20));
+    back_->setToolTip(QStringLiteral("Volver"));
+    back_->setAccessibleName(QStringLiteral("Volver"));
+    bar->addWidget(back_);
+    bar->addStretch();
+    title_ = makeScreenTitle(edicion() ? QStringLiteral("Editar Cliente") : QStringLiteral("Nuevo Cliente"), this);
+    bar->addWidget(title_);
+    bar->addStretch();
+    verFoto_ = new QToolButton(this);
+    verFoto_->setIcon(MaterialIcons::icon(QStringLiteral("image"), themeIconColor(), 20));
+    verFoto_->setText(QStringLiteral("Ver foto"));
+    verFoto_->setToolTip(QStringLiteral("Ver foto"));
+    verFoto_->setAccessibleName(QStringLiteral("Ver foto"));
+    verFoto_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addWidget(verFoto_);
+    col->addLayout(bar);
+
+    stack_ = new QStackedWidget(this);
+    stack_->addWidget(busy_indicator::makePage(stack_));
+    auto* scroll = new QScrollArea(stack_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* pageCol = new QVBoxLayout(page);
+    form_ = new QWidget(page);
+    partes_ = new QBoxLayout(QBoxLayout::LeftToRight, form_);
+    partes_->setContentsMargins(0, 0, 0, 0);
+    partes_->setSpacing(16);
+
+    // Customer data.
+    auto* datos = new QWidget(form_);
+    auto* dl = new QVBoxLayout(datos);
+    dl->setContentsMargins(0, 0, 0, 0);
+    nombre_ = campo(datos);
+    nombreRow_ = new FormFieldRow(QStringLiteral("Nombre"), nombre_, datos);
+    nombreRow_->setValidator([this] { return nombre_->text().trimmed().isEmpty() ? QStringLiteral("Requerido") : QString(); });
+    dl->addWidget(nombreRow_);
+    dni_ = campo(datos);
+    dl->addWidget(new FormFieldRow(QStringLiteral("Documento de Identidad (opcional)"), dni_, datos));
+    tipoDni_ = new QComboBox(datos);
+    for (const char* t : {"DNI", "Pasaporte", "Carnet de Extranjero"}) tipoDni_->addItem(QString::fromUtf8(t), QString::fromUtf8(t));
+    dl->addWidget(new FormFieldRow(QStringLiteral("Tipo de Documento"), tipoDni_, datos));
+    email_ = campo(datos);
+    email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    dl->addWidget(new FormFieldRow(QStringLiteral("Email"), email_, datos));
+    telefono_ = campo(datos);
+    telefono_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    dl->addWidget(new FormFieldRow(QStringLiteral("Teléfono"), telefono_, datos));
+    tipoCliente_ = new QComboBox(datos);
+    for (const char* t : {"Persona", "Empresa"}) tipoCliente_->addItem(QString::fromUtf8(t), QString::fromUtf8(t));
+    dl->addWidget(new FormFieldRow(QStringLiteral("Tipo de Cliente"), tipoCliente_, datos));
+    mayorista_ = new QCheckBox(QStringLiteral("Cliente mayorista"), datos);
+    mayorista_->setAccessibleName(QStringLiteral("Cliente mayorista"));
+    dl->addWidget(mayorista_);
+    rtn_ = campo(datos);
+    dl->addWidget(new FormFieldRow(QStringLiteral("RTN"), rtn_, datos));
+    puntos_ = campo(datos);
+    puntos_->setText(QStringLiteral("0"));
+    puntos_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    puntosRow_ = new FormFieldRow(QStringLiteral("Puntos"), puntos_, datos);
+    puntosRow_->setValidator([this] { return numeroInvalido(puntos_->text()); });
+    dl->addWidget(puntosRow_);
+    if (edicion()) {
+        credito_ = campo(datos);
+        credito_->setText(QStringLiteral("0.00"));
+        creditoRow_ = new FormFieldRow(QStringLiteral("Límite de Crédito"), credito_, datos);
+        creditoRow_->setValidator([this] { return numeroInvalido(credito_->text()); });
+        dl->addWidget(creditoRow_);
+        saldo_ = campo(datos);
+        saldo_->setText(QStringLiteral("0.00"));
+        saldoRow_ = new FormFieldRow(QStringLiteral("Saldo a favor"), saldo_, datos);
+        saldoRow_->setValidator([this] {
+            const auto v = json_readers::parseDecimal(saldo_->text());
+            if (!v) return QStringLiteral("Inválido");
+            return *v < 0 ? QStringLiteral("No puede ser negativo") : QString();
+        });
+        dl->addWidget(saldoRow_);
+        auto* nota = new QLabel(QStringLiteral("Puede ajustarlo manualmente. Cada cambio queda en bitácora."), datos);
+        nota->setWordWrap(true);
+        dl->addWidget(nota);
+        historial_ = new QPushButton(MaterialIcons::icon(QStringLiteral("history"), themeIconColor(), 18),
+                                     QStringLiteral("Ver bitácora de saldo"), datos);
+        historial_->setAccessibleName(QStringLiteral("Ver bitácora de saldo"));
+        historial_->setFlat(true);
+        dl->addWidget(historial_, 0, Qt::AlignLeft);
+        connect(historial_, &QPushButton::clicked, this, [this] { abrirHistorialSaldo(); });
+    }
+    const QString fotoTexto = edicion() ? QStringLiteral("Subir nueva foto (jpeg/png/webp)") : QStringLiteral("Subir foto (jpeg/png/webp)");
+    foto_ = new QPushButton(MaterialIcons::icon(QStringLiteral("photo"), themeIconColor(), 18), fotoTexto, datos);
+    foto_->setAccessibleName(fotoTexto);
+    dl->addWidget(foto_, 0, Qt::AlignLeft);
+    auto* previewBox = new QWidget(datos);
+    auto* pl = new QVBoxLayout(previewBox);
+    pl->setContentsMargins(0, 0, 0, 0);
+    preview_ = new QLabel(previewBox);
+    preview_->setAccessibleName(QStringLiteral("Vista previa de la foto"));
+    preview_->hide();
+    pl->addWidget(preview_, 0, Qt::AlignLeft);
+    previewProgreso_ = busy_indicator::makeBar(previewBox, 150, QStringLiteral("Cargando foto"));
+    previewProgreso_->hide();
+    pl->addWidget(previewProgreso_, 0, Qt::AlignLeft);
+    dl->addWidget(previewBox);
+    dl->addStretch(1);
+    partes_->addWidget(datos, 1);
+
+    // The default address.
+    auto* dir = new QWidget(form_);
+    auto* al = new QVBoxLayout(dir);
+    al->setContentsMargins(0, 0, 0, 0);
+    auto* dirTitle = new QLabel(QStringLiteral("Dirección"), dir);
+    QFont bf = dirTitle->font();
+    bf.setBold(true);
+    dirTitle->setFont(bf);
+    al->addWidget(dirTitle);
+    direccion_ = new QPlainTextEdit(dir);
+    direccion_->setTabChangesFocus(true);
+    direccion_->setFixedHeight(direccion_->fontMetrics().lineSpacing() * 3 + 16);
+    direccionRow_ = new FormFieldRow(QStringLiteral("Dirección"), direccion_, dir);
+    direccionRow_->label()->hide();
+    direccionRow_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    direccionRow_->setValidator(
+        [this] { return direccion_->toPlainText().trimmed().isEmpty() ? QStringLiteral("Requerido") : QString(); });
+    al->addWidget(direccionRow_);
+    auto select = [dir](const QString& hint) {
+        SearchableSelectField::Params p;
+        p.hint = hint;
+        p.searchHint = QStringLiteral("Buscar...");
+        p.emptyText = QStringLiteral("Sin resultados");
+        return new SearchableSelectField(p, dir);
+    };
+    pais_ = select(QStringLiteral("País"));
+    depto_ = select(QStringLiteral("Departamento"));
+    ciudad_ = select(QStringLiteral("Ciudad"));
+    for (auto* f : {pais_, depto_, ciudad_}) al->addWidget(f);
+    al->addStretch(1);
+    partes_->addWidget(dir, 1);
+    pageCol->addWidget(form_);
+
+    botones_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    volver_ = new QPushButton(QStringLiteral("Volver"), page);
+    volver_->setAccessibleName(QStringLiteral("Volver"));
+    const QString guardarTexto = edicion() ? QStringLiteral("Guardar Cambios") : QStringLiteral("Guardar");
+    guardar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("save"), themeIconColor(), 18), guardarTexto, page);
+    guardar_->setAccessibleName(guardarTexto);
+    botones_->addWidget(volver_);
+    botones_->addWidget(guardar_);
+    pageCol->addLayout(botones_);
+    pageCol->addStretch();
+    scroll->setWidget(page);
+    stack_->addWidget(scroll);
+    col->addWidget(stack_, 1);
+
+    form_->installEventFilter(this);
+    connect(back_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/clientes")); });
+    connect(volver_, &QPushButton::clicked, this, [] { irALista(); });
+    connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
+    connect(foto_, &QPushButton::clicked, this, [this] { pickFoto(); });
+    connect(verFoto_, &QToolButton::clicked, this, [this] { verFoto(); });
+    connect(tipoDni_, &QComboBox::activated, this, [this](int i) { state_.tipoDni = tipoDni_->itemData(i).toString(); });
+    connect(tipoCliente_, &QComboBox::activated, this,
+            [this](int i) { state_.tipoCliente = tipoCliente_->itemData(i).toString(); });
+    connect(pais_, &SearchableSelectField::valueChanged, this, [this](int v) { onPaisSeleccionado(v); });
+    connect(depto_, &SearchableSelectField::valueChanged, this, [this](int v) { onDeptoSeleccionado(v); });
+    connect(ciudad_, &SearchableSelectField::valueChanged, this, [this](int v) { onCiudadSeleccionada(v); });
+    // Create shows "Persona" while nothing is stored; edit shows the stored type or nothing.
+    tipoCliente_->setCurrentIndex(edicion() ? -1 : 0);
+}
+
+bool ClienteFormScreen::dosColumnas() const { return form_->width() >= kDosColumnas; }
+bool ClienteFormScreen::showsBusy() const { return stack_->currentIndex() == 0; }
+
+void ClienteFormScreen::layoutForm() {
+    const auto dir = dosColumnas() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (partes_->direction() != dir) partes_->setDirection(dir);
+    // Below 800 px the two buttons share the row evenly; else they stand centred.
+    const bool repartidos = width() < kBotonesCentrados;
+    while (botones_->count()) delete botones_->takeAt(0);
+    if (!repartidos) botones_->addStretch();
+    botones_->addWidget(volver_, repartidos ? 1 : 0);
+    botones_->addWidget(guardar_, repartidos ? 1 : 0);
+    if (!repartidos) botones_->addStretch();
+}
+
+void ClienteFormScreen::refresh() {
+    stack_->setCurrentIndex(state_.busy ? 0 : 1);
+    verFoto_->setVisible(edicion() && !state_.fotoGuardada.isEmpty());
+    // A form whose record never loaded would overwrite the customer with blanks.
+    guardar_->setEnabled(!saving_ && (!edicion() || state_.registroCargado));
+    guardar_->setToolTip(edicion() && !state_.registroCargado ? QStringLiteral("El cliente no se pudo cargar") : QString());
+    layoutForm();
+}
+
+bool ClienteFormScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_ && event->type() == QEvent::Resize) layoutForm();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClienteFormScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutForm();
+}
+
+void ClienteFormScreen::mostrarLista(SearchableSelectField* field, const Json& list, const QString& sinNombre,
+                                     std::optional<qint64> value) {
+    field->setOptions(opcionesDe(list, sinNombre));
+    field->setValue(value ? std::optional<int>(int(*value)) : std::nullopt);
+}
+
+// --- loading ----------------------------------------------------------------------------
+
+QCoro::Task<void> ClienteFormScreen::cargarPaises() {
+    QPointer<ClienteFormScreen> self(this);
+    state_.tipoDni = QStringLiteral("DNI");
+    try {
+        auto task = service_.paises();
+        Json paises = co_await std::move(task);
+        if (!self) co_return;
+        state_.paises = std::move(paises);
+        mostrarLista(pais_, state_.paises, QStringLiteral("País"), state_.pais);
+        std::optional<qint64> honduras;
+        for (const Json& p : state_.paises) {
+            if (!p.is_object() || clientes::texto(p, "name").toLower() != QLatin1String("honduras")) continue;
+            honduras = json_readers::tolerantInteger(json_readers::field(p, "id"));
+            break;
+        }
+        if (honduras && !state_.pais) {
+            pais_->setValue(int(*honduras));
+            auto elegir = onPaisSeleccionado(honduras);
+            co_await std::move(elegir);
+        }
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error cargando países: ") + QString::fromUtf8(e.what()), true);
+    }
+    if (self) emit loaded();
+}
+
+void ClienteFormScreen::llenar(const Json& c) {
+    nombre_->setText(clientes::texto(c, "nombre"));
+    dni_->setText(clientes::texto(c, "dni"));
+    email_->setText(clientes::texto(c, "email"));
+    telefono_->setText(clientes::texto(c, "telefono"));
+    rtn_->setText(clientes::texto(c, "rtn"));
+    state_.conValorPrevio.clear();
+    for (const char* key : {"dni", "email", "telefono", "rtn"})
+        if (!clientes::texto(c, key).trimmed().isEmpty()) state_.conValorPrevio.insert(QString::fromLatin1(key));
+    state_.tipoCliente = clientes::texto(c, "tipo_cliente");
+    tipoCliente_->setCurrentIndex(tipoCliente_->findData(state_.tipoCliente));
+    const QString tipoDni = clientes::texto(c, "tipo_dni");
+    state_.tipoDni = tipoDni.trimmed().isEmpty() ? QStringLiteral("DNI") : tipoDni;
+    tipoDni_->setCurrentIndex(tipoDni_->findData(state_.tipoDni));
+    mayorista_->setChecked(clientes::esMayorista(json_readers::field(c, "mayorista")));
+    const QString puntos = clientes::texto(c, "puntos");
+    puntos_->setText(json_readers::field(c, "puntos") ? puntos : QStringLiteral("0"));
+    credito_->setText(clientes::dosDecimales(json_readers::field(c, "credito")));
+    saldo_->setText(clientes::dosDecimales(json_readers::field(c, "saldo")));
+    state_.fotoGuardada = clientes::texto(c, "foto");
+    const Json* dir = json_readers::field(c, "direccion_predeterminada");
+    if (dir && dir->is_object()) {
+        direccion_->setPlainText(clientes::texto(*dir, "direccion"));
+        state_.pais = idDe(json_readers::field(*dir, "pais"));
+        state_.departamento = idDe(json_readers::field(*dir, "departamento"));
+        state_.ciudad = idDe(json_readers::field(*dir, "ciudad"));
+    }
+}
+
+QCoro::Task<void> ClienteFormScreen::cargarTodo() {
+    QPointer<ClienteFormScreen> self(this);
+    state_.busy = true;
+    refresh();
+    try {
+        auto paisesTask = service_.paises();
+        Json paises = co_await std::move(paisesTask);
+        if (!self) co_return;
+        state_.paises = std::move(paises);
+        auto clienteTask = service_.obtenerCliente(id_);
+        const Json reply = co_await std::move(clienteTask);
+        if (!self) co_return;
+        if (!reply.is_object()) throw std::runtime_error("Respuesta inválida del servidor");
+        llenar(normalizeJson(reply));
+        state_.registroCargado = true;
+        mostrarLista(pais_, state_.paises, QStringLiteral("País"), state_.pais);
+        const int gen = ++cascadaGen_;
+        if (state_.pais) {
+            auto deptos = service_.departamentos(*state_.pais);
+            Json list = co_await std::move(deptos);
+            if (!self) co_return;
+            if (gen == cascadaGen_) {
+                state_.departamentos = std::move(list);
+                mostrarLista(depto_, state_.departamentos, QStringLiteral("Departamento"), state_.departamento);
+                if (state_.departamento) {
+                    auto ciudades = service_.ciudades(*state_.departamento);
+                    Json cities = co_await std::move(ciudades);
+                    if (!self) co_return;
+                    if (gen == cascadaGen_) {
+                        state_.ciudades = std::move(cities);
+                        mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), state_.ciudad);
+                    }
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        mostrarLista(pais_, state_.paises, QStringLiteral("País"), state_.pais);
+        ToastService::show(this, QStringLiteral("Error cargando cliente: ") + clientes::friendlyError(e, true), true);
+    }
+    state_.busy = false;
+    refresh();
+    emit loaded();
+    if (state_.fotoBytes.isEmpty() && !state_.fotoGuardada.isEmpty()) cargarPreviewGuardada();
+}
+
+QCoro::Task<void> ClienteFormScreen::onPaisSeleccionado(std::optional<qint64> id) {
+    QPointer<ClienteFormScreen> self(this);
+    const int gen = ++cascadaGen_;
+    state_.pais = id;
+    state_.departamento.reset();
+    state_.ciudad.reset();
+    state_.departamentos = Json::array();
+    state_.ciudades = Json::array();
+    mostrarLista(depto_, state_.departamentos, QStringLiteral("Departamento"), std::nullopt);
+    mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), std::nullopt);
+    if (!id) co_return;
+    try {
+        auto task = service_.departamentos(*id);
+        Json list = co_await std::move(task);
+        if (!self || gen != cascadaGen_) co_return;
+        state_.departamentos = std::move(list);
+        mostrarLista(depto_, state_.departamentos, QStringLiteral("Departamento"), std::nullopt);
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error cargando departamentos: ") + QString::fromUtf8(e.what()), true);
+    }
+    if (self) emit lookupDone();
+}
+
+QCoro::Task<void> ClienteFormScreen::onDeptoSeleccionado(std::optional<qint64> id) {
+    QPointer<ClienteFormScreen> self(this);
+    const int gen = ++cascadaGen_;
+    state_.departamento = id;
+    state_.ciudad.reset();
+    state_.ciudades = Json::array();
+    mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), std::nullopt);
+    if (!id) co_return;
+    try {
+        auto task = service_.ciudades(*id);
+        Json list = co_await std::move(task);
+        if (!self || gen != cascadaGen_) co_return;
+        state_.ciudades = std::move(list);
+        mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), std::nullopt);
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error cargando ciudades: ") + QString::fromUtf8(e.what()), true);
+    }
+    if (self) emit lookupDone();
+}
+
+void ClienteFormScreen::onCiudadSeleccionada(std::optional<qint64> id) { state_.ciudad = id; }
+
+// --- photo ------------------------------------------------------------------------------
+
+QCoro::Task<void> ClienteFormScreen::pickFoto() {
+    QPointer<ClienteFormScreen> self(this);
+    try {
+        auto task = images_->pickImageFromFile();
+        std::optional<ImageData> img = co_await std::move(task);
+        if (!self || !img) co_return;
+        state_.fotoBytes = img->bytes;
+        state_.fotoNombre = img->name;
+        foto_->setText(img->name);
+        ++previewGen_;  // a stored photo still on its way no longer counts
+        mostrarPreview(state_.fotoBytes, false);
+        ToastService::show(this, QStringLiteral("Foto cargada: ") + fotoKb(state_.fotoBytes) + QStringLiteral(" KB"), false, true);
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error al cargar foto: ") + imageErrorText(e), true);
+    }
+}
+
+void ClienteFormScreen::mostrarPreview(const QByteArray& bytes, bool placeholderOnFail) {
+    const int alto = edicion() ? 150 : 140;
+    QPixmap pm;
+    const bool ok = !bytes.isEmpty() && pm.loadFromData(bytes);
+    previewPlaceholder_ = !ok;
+    previewProgreso_->hide();
+    if (!ok && !placeholderOnFail) {
+        preview_->hide();
+        emit previewShown();
+        return;
+    }
+    if (!ok) pm = clientes::placeholderPicture(alto);
+    const qreal dpr = devicePixelRatioF();
+    QPixmap scaled = pm.scaledToHeight(int(alto * dpr), Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(dpr);
+    preview_->setPixmap(scaled);
+    preview_->show();
+    emit previewShown();
+}
+
+QCoro::Task<void> ClienteFormScreen::cargarPreviewGuardada() {
+    QPointer<ClienteFormScreen> self(this);
+    const int gen = ++previewGen_;
+    previewUrl_ = clientes::fotoUrl(service_.client().baseUrl(), state_.fotoGuardada);
+    previewProgreso_->show();
+    QByteArray bytes;
+    try {
+        QTemporaryFile archivo;
+        if (!archivo.open()) throw std::runtime_error("sin archivo temporal");
+        archivo.close();
+        QPointer<QProgressBar> progreso = previewProgreso_;
+        auto avance = [progreso](qint64 recibido, qint64 total) {
+            if (!progreso) return;
+            if (total > 0) {
+                progreso->setRange(0, 1000);
+                progreso->setValue(int(recibido * 1000 / total));
+            }
+        };
+        // Through the screen's client: an address on another host goes without the session's headers.
+        auto task = service_.client().download(previewUrl_, archivo.fileName(), avance);
+        co_await std::move(task);
+        if (!self || gen != previewGen_) co_return;
+        QFile leido(archivo.fileName());
+        if (leido.open(QIODevice::ReadOnly)) bytes = leido.readAll();
+    } catch (...) {
+        bytes.clear();
+    }
+    if (!self || gen != previewGen_) co_return;
+    mostrarPreview(bytes, true);
+}
+
+QCoro::Task<void> ClienteFormScreen::verFoto() {
+    if (state_.fotoGuardada.isEmpty()) co_return;
+    auto task = showComprobanteViewerDialog(this, service_.client(), state_.fotoGuardada, QStringLiteral("Foto del cliente"));
+    co_await std::move(task);
+}
+
+QCoro::Task<void> ClienteFormScreen::abrirHistorialSaldo() {
+    auto entries = service_.listarHistorial(QString::number(id_));
+    auto task = HistoryDialog::show(this, std::move(entries), QStringLiteral("Historial de saldo del cliente"));
+    co_await std::move(task);
+}
+
+// --- saving -----------------------------------------------------------------------------
+
+ClienteFormDatos ClienteFormScreen::datos() const {
+    ClienteFormDatos d;
+    d.nombre = nombre_->text();
+    d.dni = dni_->text();
+    d.tipoDni = state_.tipoDni;
+    d.email = email_->text();
+    d.telefono = telefono_->text();
+    d.tipoCliente = state_.tipoCliente;
+    d.mayorista = mayorista_->isChecked();
+    d.rtn = rtn_->text();
+    if (edicion()) {
+        d.credito = credito_->text();
+        d.saldo = saldo_->text();
+        d.conValorPrevio = state_.conValorPrevio;
+    }
+    d.puntos = puntos_->text();
+    if (state_.pais && state_.departamento && state_.ciudad)
+        d.direccion = ClienteDireccion{direccion_->toPlainText(), *state_.pais, *state_.departamento, *state_.ciudad};
+    d.fotoBytes = state_.fotoBytes;
+    d.fotoNombre = state_.fotoNombre;
+    return d;
+}
+
+bool ClienteFormScreen::validar() {
+    bool ok = true;
+    for (FormFieldRow* row : {nombreRow_, puntosRow_, creditoRow_, saldoRow_, direccionRow_})
+        if (row && !row->validate()) ok = false;
+    return ok;
+}
+
+QCoro::Task<void> ClienteFormScreen::guardar() {
+    if (saving_ || state_.busy || (edicion() && !state_.registroCargado)) co_return;
+    QPointer<ClienteFormScreen> self(this);
+    if (!validar()) {
+        emit saveEnded();
+        co_return;
+    }
+    if (!state_.pais || !state_.departamento || !state_.ciudad) {
+        ToastService::show(this, QStringLiteral("Seleccione País, Departamento y Ciudad"), true);
+        emit saveEnded();
+        co_return;
+    }
+    saving_ = true;
+    state_.busy = true;
+    refresh();
+    MultipartForm form = ClientesService::clienteForm(datos(), edicion());
+    try {
+        if (edicion()) {
+            auto task = service_.editarCliente(id_, std::move(form));
+            co_await std::move(task);
+        } else {
+            auto task = service_.agregarCliente(std::move(form));
+            co_await std::move(task);
+        }
+        if (!self) co_return;
+        if (edicion()) ToastService::show(this, QStringLiteral("Cliente actualizado"), false, true);
+        else ToastService::show(this, QStringLiteral("Cliente registrado"));
+        saving_ = false;
+        state_.busy = false;
+        emit saveEnded();
+        irALista();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, clientes::friendlyError(e, edicion()), true);
+    }
+    saving_ = false;
+    state_.busy = false;
+    refresh();
+    emit saveEnded();
+}

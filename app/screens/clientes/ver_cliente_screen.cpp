@@ -1,0 +1,329 @@
+#include "screens/clientes/ver_cliente_screen.h"
+
+#include <stdexcept>
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTemporaryFile>
+#include <QToolButton>
+
+#include "core/api_error.h"
+#include "core/http_client.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "router/session_view.h"
+#include "screens/clientes/clientes_formato.h"
+#include "services/clientes_service.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/comprobante_viewer.h"
+#include "widgets/history_dialog.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+QToolButton* barAction(const QString& icon, const QString& name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(MaterialIcons::icon(icon, themeIconColor(), 20));
+    b->setText(name);
+    b->setToolTip(name);
+    b->setAccessibleName(name);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return b;
+}
+
+// The text of a member "as received"; "-" when it is missing or null.
+QString recibido(const Json& obj, const char* key) {
+    const Json* v = obj.is_object() ? json_readers::field(obj, key) : nullptr;
+    return v ? json_readers::textForm(*v) : QStringLiteral("-");
+}
+
+QString nombreDe(const Json* dir, const char* key) {
+    if (!dir || !dir->is_object()) return QStringLiteral("-");
+    const Json* part = json_readers::field(*dir, key);
+    if (!part || !part->is_object()) return QStringLiteral("-");
+    return recibido(*part, "name");
+}
+
+}  // namespace
+
+VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& session, int id, QWidget* parent)
+    : QWidget(parent), service_(service), session_(session), id_(id) {
+    setObjectName(QStringLiteral("VerClienteScreen"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 8);
+
+    auto* bar = new QHBoxLayout();
+    back_ = new QToolButton(this);
+    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 20));
+    back_->setToolTip(QStringLiteral("Volver"));
+    back_->setAccessibleName(QStringLiteral("Volver"));
+    bar->addWidget(back_);
+    bar->addStretch();
+    title_ = makeScreenTitle(QStringLiteral("Detalle del Cliente"), this);
+    bar->addWidget(title_);
+    bar->addStretch();
+    historial_ = barAction(QStringLiteral("history"), QStringLiteral("Bitácora de saldo"), this);
+    editar_ = barAction(QStringLiteral("edit"), QStringLiteral("Editar"), this);
+    bar->addWidget(historial_);
+    bar->addWidget(editar_);
+    col->addLayout(bar);
+
+    stack_ = new QStackedWidget(this);
+    stack_->addWidget(busy_indicator::makePage(stack_));
+    notFound_ = new QLabel(QStringLiteral("Cliente no encontrado"), stack_);
+    notFound_->setAlignment(Qt::AlignCenter);
+    stack_->addWidget(notFound_);
+
+    auto* scroll = new QScrollArea(stack_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    content_ = new QWidget(scroll);
+    auto* cl = new QVBoxLayout(content_);
+    card_ = new QFrame(content_);
+    card_->setObjectName(QStringLiteral("ClienteCard"));
+    card_->setFrameShape(QFrame::StyledPanel);
+    auto* cardCol = new QVBoxLayout(card_);
+    cardCol->setSpacing(8);
+
+    // The photo, with the loaded share over it while it comes.
+    auto* fotoBox = new QWidget(card_);
+    fotoBox->setFixedSize(kFotoLado, kFotoLado);
+    foto_ = new QLabel(fotoBox);
+    foto_->setGeometry(0, 0, kFotoLado, kFotoLado);
+    foto_->setAccessibleName(QStringLiteral("Foto del cliente"));
+    fotoProgreso_ = new QProgressBar(fotoBox);
+    fotoProgreso_->setAccessibleName(QStringLiteral("Cargando foto"));
+    fotoProgreso_->setTextVisible(false);
+    fotoProgreso_->setGeometry(20, kFotoLado / 2 - 6, kFotoLado - 40, 12);
+    fotoProgreso_->hide();
+    cardCol->addWidget(fotoBox, 0, Qt::AlignLeft);
+
+    headerRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    header_ = new QLabel(card_);
+    QFont hf = header_->font();
+    hf.setPointSizeF(hf.pointSizeF() * 1.5);
+    hf.setBold(true);
+    header_->setFont(hf);
+    header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    headerRow_->addWidget(header_);
+    headerRow_->addStretch();
+    verFoto_ = new QPushButton(MaterialIcons::icon(QStringLiteral("image"), themeIconColor(), 18),
+                               QStringLiteral("Ver foto"), card_);
+    verFoto_->setAccessibleName(QStringLiteral("Ver foto"));
+    headerRow_->addWidget(verFoto_, 0, Qt::AlignLeft);
+    cardCol->addLayout(headerRow_);
+
+    auto addRows = [this](QGridLayout* grid, const QStringList& labels) {
+        for (const QString& label : labels) {
+            const int r = grid->rowCount();
+            auto* l = new QLabel(label, card_);
+            QFont bf = l->font();
+            bf.setBold(true);
+            l->setFont(bf);
+            l->setFixedWidth(160);
+            auto* v = new QLabel(card_);
+            v->setWordWrap(true);
+            v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            v->setAccessibleName(label);
+            grid->addWidget(l, r, 0, Qt::AlignTop);
+            grid->addWidget(v, r, 1);
+            valores_.append({label, v});
+        }
+    };
+    auto* datos = new QGridLayout();
+    datos->setColumnStretch(1, 1);
+    addRows(datos, {"Nombre", "DNI", "Tipo DNI", "Email", "Teléfono", "Tipo Cliente", "RTN", "Puntos", "Saldo a favor"});
+    cardCol->addLayout(datos);
+    auto* line = new QFrame(card_);
+    line->setFrameShape(QFrame::HLine);
+    cardCol->addWidget(line);
+    auto* dirTitle = new QLabel(QStringLiteral("Dirección Predeterminada"), card_);
+    QFont df = dirTitle->font();
+    df.setBold(true);
+    dirTitle->setFont(df);
+    cardCol->addWidget(dirTitle);
+    auto* dir = new QGridLayout();
+    dir->setColumnStretch(1, 1);
+    addRows(dir, {"Dirección", "País", "Departamento", "Ciudad"});
+    cardCol->addLayout(dir);
+    cl->addWidget(card_);
+
+    volver_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 18),
+                              QStringLiteral("Volver"), content_);
+    volver_->setAccessibleName(QStringLiteral("Volver"));
+    cl->addWidget(volver_, 0, Qt::AlignLeft);
+    cl->addStretch();
+    scroll->setWidget(content_);
+    stack_->addWidget(scroll);
+    col->addWidget(stack_, 1);
+
+    card_->installEventFilter(this);
+    connect(back_, &QToolButton::clicked, this, &VerClienteScreen::volver);
+    connect(volver_, &QPushButton::clicked, this, &VerClienteScreen::volver);
+    connect(historial_, &QToolButton::clicked, this, [this] { abrirHistorial(); });
+    connect(editar_, &QToolButton::clicked, this, &VerClienteScreen::editar);
+    connect(verFoto_, &QPushButton::clicked, this, [this] { verFoto(); });
+
+    mostrarFoto({});
+    cargar();
+}
+
+VerClienteScreen::~VerClienteScreen() = default;
+
+QWidget* VerClienteScreen::currentBody() const { return stack_->currentWidget(); }
+bool VerClienteScreen::cabeceraEnFila() const { return card_->width() >= kCabeceraEnFila; }
+
+QString VerClienteScreen::valor(const QString& label) const {
+    for (const auto& [l, v] : valores_)
+        if (l == label) return v->text();
+    return {};
+}
+
+QCoro::Task<void> VerClienteScreen::cargar() {
+    QPointer<VerClienteScreen> self(this);
+    state_.busy = true;
+    refresh();
+    try {
+        auto task = service_.obtenerCliente(id_);
+        const Json reply = co_await std::move(task);
+        if (!self) co_return;
+        if (!reply.is_object()) throw std::runtime_error("Respuesta inválida del servidor");
+        state_.cliente = normalizeJson(reply);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        state_.cliente.reset();
+        ToastService::show(this, QStringLiteral("Error al cargar cliente: ") +
+                                     apiErrorMessage(e, QString::fromUtf8(e.what())), true);
+    }
+    state_.busy = false;
+    refresh();
+    emit loaded();
+    const QString foto = state_.cliente ? clientes::texto(*state_.cliente, "foto") : QString();
+    if (!foto.isEmpty()) cargarFoto(clientes::fotoUrl(service_.client().baseUrl(), foto));
+}
+
+QCoro::Task<void> VerClienteScreen::cargarFoto(QString url) {
+    QPointer<VerClienteScreen> self(this);
+    const int gen = ++fotoGen_;
+    fotoUrl_ = url;
+    fotoProgreso_->setRange(0, 0);
+    fotoProgreso_->show();
+    QByteArray bytes;
+    try {
+        QTemporaryFile archivo;
+        if (!archivo.open()) throw std::runtime_error("sin archivo temporal");
+        archivo.close();
+        QPointer<QProgressBar> progreso = fotoProgreso_;
+        auto avance = [progreso](qint64 recibido, qint64 total) {
+            if (!progreso) return;
+            if (total > 0) {
+                progreso->setRange(0, 1000);
+                progreso->setValue(int(recibido * 1000 / total));
+            } else {
+                progreso->setRange(0, 0);
+            }
+        };
+        // An address on another host goes without the session's headers (the client's rule).
+        auto task = service_.client().download(url, archivo.fileName(), avance);
+        co_await std::move(task);
+        if (!self || gen != fotoGen_) co_return;
+        QFile leido(archivo.fileName());
+        if (leido.open(QIODevice::ReadOnly)) bytes = leido.readAll();
+    } catch (...) {
+        bytes.clear();
+    }
+    if (!self || gen != fotoGen_) co_return;
+    mostrarFoto(bytes);
+}
+
+void VerClienteScreen::mostrarFoto(const QByteArray& bytes) {
+    QPixmap pm;
+    placeholderShown_ = bytes.isEmpty() || !pm.loadFromData(bytes);
+    if (placeholderShown_) pm = clientes::placeholderPicture(kFotoLado);
+    foto_->setPixmap(clientes::fotoCuadrada(pm, kFotoLado, devicePixelRatioF()));
+    fotoProgreso_->hide();
+    emit fotoMostrada();
+}
+
+QCoro::Task<void> VerClienteScreen::abrirHistorial() {
+    auto entries = service_.listarHistorial(QString::number(id_));
+    auto task = HistoryDialog::show(this, std::move(entries), QStringLiteral("Bitácora de saldo del cliente"));
+    co_await std::move(task);
+}
+
+QCoro::Task<void> VerClienteScreen::verFoto() {
+    if (!state_.cliente) co_return;
+    const QString foto = clientes::texto(*state_.cliente, "foto");
+    if (foto.isEmpty()) co_return;
+    auto task = showComprobanteViewerDialog(this, service_.client(), foto, QStringLiteral("Foto del cliente"));
+    co_await std::move(task);
+}
+
+void VerClienteScreen::editar() {
+    if (!state_.cliente || !session_.hasPermission(QStringLiteral("clientes.editar"))) return;
+    const QString id = clientes::texto(*state_.cliente, "id");
+    if (id.isEmpty()) return;
+    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/clientes/editar/") + id);
+}
+
+void VerClienteScreen::volver() { Navigator::back(QStringLiteral("/clientes")); }
+
+void VerClienteScreen::refresh() {
+    const bool conId = state_.cliente && json_readers::field(*state_.cliente, "id");
+    historial_->setVisible(conId);
+    editar_->setVisible(conId && session_.hasPermission(QStringLiteral("clientes.editar")));
+    if (state_.busy) {
+        stack_->setCurrentIndex(0);
+        return;
+    }
+    if (!state_.cliente) {
+        stack_->setCurrentWidget(notFound_);
+        return;
+    }
+    const Json& c = *state_.cliente;
+    header_->setText(QStringLiteral("Cliente #") + recibido(c, "id"));
+    verFoto_->setVisible(!clientes::texto(c, "foto").isEmpty());
+    const Json* puntos = json_readers::field(c, "puntos");
+    const Json* saldo = json_readers::field(c, "saldo");
+    const Json* dir = json_readers::field(c, "direccion_predeterminada");
+    const QString direccion = dir && dir->is_object() ? recibido(*dir, "direccion") : QStringLiteral("-");
+    const QList<QPair<QString, QString>> values = {
+        {"Nombre", recibido(c, "nombre")},
+        {"DNI", recibido(c, "dni")},
+        {"Tipo DNI", recibido(c, "tipo_dni")},
+        {"Email", recibido(c, "email")},
+        {"Teléfono", recibido(c, "telefono")},
+        {"Tipo Cliente", recibido(c, "tipo_cliente")},
+        {"RTN", recibido(c, "rtn")},
+        {"Puntos", puntos ? json_readers::textForm(*puntos) : QStringLiteral("0")},
+        {"Saldo a favor", clientes::formatMoney(saldo ? json_readers::textForm(*saldo) : QStringLiteral("0.00"))},
+        {"Dirección", direccion},
+        {"País", nombreDe(dir, "pais")},
+        {"Departamento", nombreDe(dir, "departamento")},
+        {"Ciudad", nombreDe(dir, "ciudad")},
+    };
+    for (const auto& [label, text] : values)
+        for (auto& [l, v] : valores_)
+            if (l == label) v->setText(text);
+    stack_->setCurrentIndex(2);
+}
+
+bool VerClienteScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_ && event->type() == QEvent::Resize) {
+        const auto dir = cabeceraEnFila() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (headerRow_->direction() != dir) headerRow_->setDirection(dir);
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class ClientesService;
+class QBoxLayout;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class SessionView;
+
+// "Detalle del Cliente": one customer read-only, with the photo, the data rows and the
+// default address; the balance history, the photo viewer and the edit form from it.
+class VerClienteScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFotoLado = 160;
+    static constexpr int kCabeceraEnFila = 600;  // card width from which title and "Ver foto" share a line
+
+    VerClienteScreen(ClientesService& service, const SessionView& session, int id, QWidget* parent = nullptr);
+    ~VerClienteScreen() override;
+
+    struct State {
+        bool busy = false;
+        std::optional<Json> cliente;
+    };
+    const State& state() const { return state_; }
+
+    QCoro::Task<void> cargar();
+    QCoro::Task<void> abrirHistorial();
+    QCoro::Task<void> verFoto();
+    void editar();
+    void volver();
+
+    // The value shown beside a label ("Nombre", "Saldo a favor", "País"…), empty when absent.
+    QString valor(const QString& label) const;
+    QString fotoUrl() const { return fotoUrl_; }
+    bool muestraPlaceholder() const { return placeholderShown_; }
+
+    QLabel* titleLabel() const { return title_; }
+    QLabel* headerLabel() const { return header_; }
+    QLabel* notFoundLabel() const { return notFound_; }
+    QToolButton* historialButton() const { return historial_; }
+    QToolButton* editarButton() const { return editar_; }
+    QToolButton* backButton() const { return back_; }
+    QPushButton* verFotoButton() const { return verFoto_; }
+    QPushButton* volverButton() const { return volver_; }
+    QLabel* fotoLabel() const { return foto_; }
+    QProgressBar* fotoProgress() const { return fotoProgreso_; }
+    QFrame* card() const { return card_; }
+    QWidget* currentBody() const;
+    bool cabeceraEnFila() const;
+
+signals:
+    void loaded();
+    void fotoMostrada();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    QCoro::Task<void> cargarFoto(QString url);
+    void mostrarFoto(const QByteArray& bytes);
+
+    ClientesService& service_;
+    const SessionView& session_;
+    const int id_;
+    State state_;
+    int fotoGen_ = 0;
+    QString fotoUrl_;
+    bool placeholderShown_ = true;
+    QList<QPair<QString, QLabel*>> valores_;
+
+    QLabel* title_ = nullptr;
+    QToolButton* back_ = nullptr;
+    QToolButton* historial_ = nullptr;
+    QToolButton* editar_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QLabel* notFound_ = nullptr;
+    QWidget* content_ = nullptr;
+    QFrame* card_ = nullptr;
+    QLabel* foto_ = nullptr;
+    QProgressBar* fotoProgreso_ = nullptr;
+    QBoxLayout* headerRow_ = nullptr;
+    QLabel* header_ = nullptr;
+    QPushButton* verFoto_ = nullptr;
+    QPushButton* volver_ = nullptr;
+};
