@@ -105,6 +105,8 @@ static QFont secondLineFont(const QFont& base) {
     return small;
 }
 
+QMenu* RowActionsDelegate::currentMenu() const { return menu_; }
+
 void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QList<RowAction> actions = unpack(index.data(ActionsRole));
     const QVariant secondData = index.data(SecondLineRole);

@@ -49,7 +49,7 @@ public:
     // Opens the row's actions as a menu at `globalPos` (the row's first action cell when
     // null) without blocking; none when the row has no action.
     QMenu* openMenu(int row, QPoint globalPos = {});
-    QMenu* currentMenu() const { return menu_; }
+    QMenu* currentMenu() const;
 
     // `text` broken at word boundaries into at most `maxLines` lines of `width`; the last
     // line carries the rest, elided. A word wider than a line is broken inside.

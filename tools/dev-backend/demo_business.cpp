@@ -98,6 +98,8 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoSuscripciones(backend);
     registerCatalogoDemo(backend);
     registerClientesDemo(backend);
+    registerPosDemo(backend);
+    registerDemoIngredientes(backend);
     return {};
 }
 

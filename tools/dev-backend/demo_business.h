@@ -15,10 +15,16 @@ QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir)
 // The sales list and kitchen board demo (demo_ventas.cpp).
 void registerVentasDemo(test::FakeBackend& backend);
 
+// The restaurant's ingredients, their stock, production and transfers (demo_ingredientes.cpp).
+void registerDemoIngredientes(test::FakeBackend& backend);
+
 // Loyalty points and customer subscriptions (demo_suscripciones.cpp).
 void registerDemoSuscripciones(test::FakeBackend& backend);
 
 // Customers: lookups, list filters, forms and history (demo_clientes.cpp).
 void registerClientesDemo(test::FakeBackend& backend);
+
+// The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
+void registerPosDemo(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
