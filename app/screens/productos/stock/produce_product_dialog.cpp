@@ -27,7 +27,7 @@ const QString kFallback = QStringLiteral("Error al producir");
 QCoro::Task<void> sinRespuesta(QCoro::Task<Json> request) { co_await std::move(request); }
 
 // The product list opens the dialog through the registry.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kProduceRegistered = [] {
     stock_dialogs::setProduce([](QWidget* parent, Json producto, ProductosService& service, Json,
                                  std::function<void()> onSuccess) -> QCoro::Task<void> {
         return ProduceProductDialog::show(parent, std::move(onSuccess), std::move(producto), service);

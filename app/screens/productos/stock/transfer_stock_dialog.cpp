@@ -40,7 +40,7 @@ TransferDialog::Setup productoSetup(const Json& producto, ProductosService& serv
 }
 
 // The product list and the detail page open the dialog through the registry.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kTransferRegistered = [] {
     stock_dialogs::setTransfer([](QWidget* parent, Json producto, ProductosService& service, Json sucursales,
                                   std::function<void()> onSuccess) -> QCoro::Task<void> {
         return TransferStockDialog::show(parent, std::move(producto), service, std::move(sucursales),
