@@ -2,6 +2,7 @@
 // the result table filled and painted, alone and through the panel against a loopback
 // backend.
 #include <QApplication>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -67,16 +68,18 @@ void BM_ReportePanel(benchmark::State& state) {
     });
     HttpClient http(backend.baseUrl());
     ReportesService reportes(http);
-    QWidget window;
+    // As on the attributes screen: the panel grows to its whole table inside a scrolling
+    // page, and only what is in the window is painted.
+    QScrollArea window;
     window.resize(1280, 720);
-    auto* layout = new QVBoxLayout(&window);
+    window.setWidgetResizable(true);
     auto* panel = new VentasPorAtributosPanel(reportes);
-    layout->addWidget(panel);
+    window.setWidget(panel);
     window.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         QCoro::waitFor(panel->ejecutarReporte());
-        benchmark::DoNotOptimize(panel->resultView()->table()->viewport()->grab());
+        benchmark::DoNotOptimize(window.grab());
     }
     state.counters["rows"] = double(panel->resultModel()->rowCount());
 }

@@ -1,5 +1,7 @@
 #include "widgets/row_actions_delegate.h"
 
+#include <QTextLayout>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -7,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include "widgets/material_icons.h"
@@ -72,10 +75,44 @@ QList<QRect> RowActionsDelegate::buttonRects(const QRect& cell, int count, const
     return out;
 }
 
+QStringList RowActionsDelegate::wrapLines(const QString& text, const QFont& font, int width, int maxLines) {
+    QStringList lines;
+    const QFontMetrics fm(font);
+    if (text.isEmpty() || width <= 0 || maxLines <= 0) return lines;
+    QTextLayout layout(text, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line shown takes everything left, cut with an ellipsis.
+            lines << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+static QFont secondLineFont(const QFont& base) {
+    QFont small = base;
+    small.setPointSizeF(12.0);
+    return small;
+}
+
+QMenu* RowActionsDelegate::currentMenu() const { return menu_; }
+
 void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QList<RowAction> actions = unpack(index.data(ActionsRole));
-    const QString second = index.data(SecondLineRole).toString();
-    if (actions.isEmpty() && second.isEmpty()) {
+    const QVariant secondData = index.data(SecondLineRole);
+    const bool nameCell = secondData.isValid();
+    const QString second = secondData.toString();
+    if (actions.isEmpty() && !nameCell) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -86,22 +123,33 @@ void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     painter->save();
+    painter->setClipRect(option.rect);
     const QFontMetrics fm(opt.font);
     const QRect r = option.rect.adjusted(4, 3, -4, -3);
-    if (!text.isEmpty()) {
-        painter->setPen(opt.palette.color(QPalette::Text));
+    const QColor textColor = opt.palette.color(
+        (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+    if (nameCell) {
+        const QStringList lines = wrapLines(text, opt.font, r.width(), 2);
+        const QFont small = secondLineFont(opt.font);
+        const QFontMetrics sfm(small);
+        const int height = static_cast<int>(lines.size()) * fm.lineSpacing() + (second.isEmpty() ? 0 : sfm.height() + 2);
+        int y = r.top() + qMax(0, (r.height() - height) / 2);
+        painter->setPen(textColor);
+        for (const QString& line : lines) {
+            painter->drawText(QRect(r.left(), y, r.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += fm.lineSpacing();
+        }
+        if (!second.isEmpty()) {
+            painter->setFont(small);
+            painter->setPen(opt.palette.color(QPalette::PlaceholderText));
+            painter->drawText(QRect(r.left(), y + 2, r.width(), sfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                              sfm.elidedText(second, Qt::ElideRight, r.width()));
+            painter->setFont(opt.font);
+        }
+    } else if (!text.isEmpty()) {
+        painter->setPen(textColor);
         painter->drawText(QRect(r.left(), r.top(), r.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(text, Qt::ElideRight, r.width()));
-    }
-    if (!second.isEmpty()) {
-        QFont small = opt.font;
-        small.setPointSizeF(qMax(7.0, small.pointSizeF() * 0.85));
-        painter->setFont(small);
-        painter->setPen(opt.palette.color(QPalette::PlaceholderText));
-        const QFontMetrics sfm(small);
-        painter->drawText(QRect(r.left(), r.top() + fm.height() + 2, r.width(), sfm.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, sfm.elidedText(second, Qt::ElideRight, r.width()));
-        painter->setFont(opt.font);
     }
     const QList<QRect> rects = buttonRects(option.rect, static_cast<int>(actions.size()), fm, !text.isEmpty());
     const QFont iconFont = MaterialIcons::font(fm.height() + 2);

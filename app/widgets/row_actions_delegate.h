@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVariant>
 
@@ -25,7 +26,9 @@ struct RowAction {
 // tooltip), under the cell's text when it has one, and turns clicks on them into
 // actionTriggered(row, name). Enter (or the menu key, or a right click) on a row opens
 // all its actions as a menu, so every action is reachable by keyboard with its name.
-// A cell may also carry a dimmer second line (SecondLineRole), e.g. a description.
+// A cell that answers SecondLineRole (even with an empty text) is a name cell: its text
+// wraps to two lines, and a non-empty second line (e.g. a description) follows in grey
+// at 12 pt on one line.
 class RowActionsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -46,7 +49,11 @@ public:
     // Opens the row's actions as a menu at `globalPos` (the row's first action cell when
     // null) without blocking; none when the row has no action.
     QMenu* openMenu(int row, QPoint globalPos = {});
-    QMenu* currentMenu() const { return menu_; }
+    QMenu* currentMenu() const;
+
+    // `text` broken at word boundaries into at most `maxLines` lines of `width`; the last
+    // line carries the rest, elided. A word wider than a line is broken inside.
+    static QStringList wrapLines(const QString& text, const QFont& font, int width, int maxLines);
 
     // Button rectangles of a cell, in the view's coordinates.
     static QList<QRect> buttonRects(const QRect& cell, int count, const QFontMetrics& fm, bool underText);

@@ -89,7 +89,10 @@ private slots:
         QTest::addColumn<bool>("dark");
         for (const char* path : {"/productos", "/productos/consulta-global", "/productos/ver/1", "/productos/1/movimientos",
                                  "/productos/1/ventas", "/productos/editar/1", "/productos/nuevo",
-                                 "/configuracion/tour-kernova"}) {
+                                 "/configuracion/tour-kernova", "/categorias", "/categorias/nuevo", "/marcas",
+                                 "/marcas/editar/1", "/unidades", "/unidades/ver/1", "/atributos", "/ventas",
+                                 "/apartados", "/ventas/cocina", "/suscripciones-clientes",
+                                 "/suscripciones-clientes/planes"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }

@@ -77,7 +77,9 @@ private slots:
         {
             DemoRun run;
             for (const QString& path : {QStringLiteral("/productos"), QStringLiteral("/productos/1/movimientos"),
-                                        QStringLiteral("/productos/1/ventas")}) {
+                                        QStringLiteral("/productos/1/ventas"), QStringLiteral("/categorias"),
+                                        QStringLiteral("/marcas"), QStringLiteral("/unidades"),
+                                        QStringLiteral("/ventas"), QStringLiteral("/apartados")}) {
                 QWidget* page = run.open(path);
                 QVERIFY(page);
                 QTableView* table = nullptr;

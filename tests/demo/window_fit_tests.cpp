@@ -44,6 +44,10 @@ private slots:
             {"/productos/editar/1", bar},
             {"/productos/nuevo", bar},
             {"/configuracion/tour-kernova", bar + QStringList{"Saltar", "Siguiente"}},
+            {"/categorias", bar}, {"/categorias/nuevo", bar}, {"/marcas", bar}, {"/marcas/editar/1", bar},
+            {"/unidades", bar}, {"/unidades/ver/1", bar}, {"/atributos", bar}, {"/ventas", bar},
+            {"/apartados", bar}, {"/ventas/cocina", bar}, {"/suscripciones-clientes", bar},
+            {"/suscripciones-clientes/planes", bar},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;

@@ -177,6 +177,17 @@ private slots:
         QVERIFY(printing->dialogs.isEmpty());
     }
 
+    void screenClosedWhilePrinting() {
+        impresionSettings(true, QString());
+        const FacturaDocumento doc = impresionDoc(true, true);
+        auto task = FacturaImpresion(doc, w->window.get()).printPos();
+        w.reset();
+        waitFor(std::move(task));
+        // The job still goes out, kitchen ticket included; nothing is shown anywhere.
+        QVERIFY(pos.waitForCaptures(2));
+        QCOMPARE(pos.captures()[1], escpos::buildKitchenEscPosTicketBytes(doc, true, 6));
+    }
+
     void posOnAnOfficeQueuePrintsThePreview_data() {
         QTest::addColumn<bool>("autoKitchen");
         QTest::newRow("sale ticket") << false;
@@ -313,6 +324,21 @@ private slots:
         QCOMPARE(w->seen()[0].first, Kind::Error);
         QVERIFY2(w->seen()[0].second.startsWith("Error ESC/POS: No se pudo conectar con 127.0.0.1:"),
                  qPrintable(w->seen()[0].second));
+    }
+
+    void kitchenTicketRefused() {
+        vok::test::CaptureListener once;
+        once.acceptOnly(1);
+        impresionSettings(true, QString(), QStringLiteral("127.0.0.1"), once.port());
+        const FacturaDocumento doc = impresionDoc(true, true);
+        vok::test::wait(FacturaImpresion(doc, w->window.get()).printEscPos());
+        QVERIFY(once.waitForCaptures(1));
+        QCOMPARE(once.captures()[0], escpos::buildEscPosTicketBytes(doc, true, 6));
+        QCOMPARE(w->seen().size(), 2);
+        QCOMPARE(w->seen()[0], (QPair<Kind, QString>{Kind::Success, "Ticket enviado"}));
+        QCOMPARE(w->seen()[1].first, Kind::Error);
+        QVERIFY2(w->seen()[1].second.startsWith("La factura salió, pero el ticket de cocina falló: No se pudo conectar"),
+                 qPrintable(w->seen()[1].second));
     }
 
     void addressAskedForOnePrint_data() {

@@ -124,6 +124,7 @@ private slots:
             if (req.path != "/login" && req.path != "/auth/context") order << req.path;
         QCOMPARE(order.mid(0, 3), QStringList({"/empresa", "/productos/foraneas", "/productos"}));
         QCOMPARE(f.screen->model()->rowCount(), 3);
+        QCOMPARE(f.screen->table()->columnWidth(ProductosTableModel::kNombreSection), 250);
         QCOMPARE(f.screen->tablePager()->totalText(), QStringLiteral("Total: 20 productos"));
         QVERIFY(!f.screen->tablePager()->previousButton()->isEnabled());
         QVERIFY(f.screen->tablePager()->nextButton()->isEnabled());

@@ -11,6 +11,7 @@ CaptureListener::CaptureListener() {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             ++connections_;
+            if (acceptOnly_ >= 0 && connections_ >= acceptOnly_) server_.close();
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { open_[socket].append(socket->readAll()); });
             // The peer's end of sending closes the socket here too, which ends the capture.

@@ -21,6 +21,8 @@ public:
     const QList<QByteArray>& captures() const { return captures_; }
     // Keeps the event loop running until `count` captures are complete or `ms` pass.
     bool waitForCaptures(int count, int ms = 10000);
+    // After this many connections the listener stops listening, so later ones are refused.
+    void acceptOnly(int connections) { acceptOnly_ = connections; }
     // Forgets what was captured so far (connections still open keep capturing).
     void reset() {
         connections_ = 0;
@@ -30,6 +32,7 @@ public:
 private:
     QTcpServer server_;
     int connections_ = 0;
+    int acceptOnly_ = -1;
     QList<QByteArray> captures_;
     QHash<QObject*, QByteArray> open_;
 };

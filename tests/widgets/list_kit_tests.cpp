@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +251,35 @@ private slots:
         QCOMPARE(d.calendar()->selectedDate(), shown);
         QCOMPARE(d.calendar()->minimumDate(), QDate(2020, 1, 1));
         QCOMPARE(d.calendar()->maximumDate(), QDate(2100, 1, 1));
+    }
+
+    // Widths are counted in "x" of the default font so the cases hold on any font.
+    void namesWrapToTwoLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("widthInX");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("fits on one") << "xx xx" << 20 << QStringList{"xx xx"};
+        QTest::newRow("breaks at a blank") << "xxxxxx xxxxxx" << 8 << QStringList{"xxxxxx", "xxxxxx"};
+        QTest::newRow("empty") << "" << 10 << QStringList{};
+    }
+    void namesWrapToTwoLines() {
+        QFETCH(QString, text);
+        QFETCH(int, widthInX);
+        QFETCH(QStringList, lines);
+        const QFontMetrics fm(QApplication::font());
+        QCOMPARE(RowActionsDelegate::wrapLines(text, QApplication::font(), fm.horizontalAdvance(QString(widthInX, u'x')), 2), lines);
+    }
+    void longNamesAreCutOnTheSecondLine() {
+        const QFontMetrics fm(QApplication::font());
+        const int width = fm.horizontalAdvance(QStringLiteral("xxxxxxxxxx"));
+        // A long name, and one word with no blank: never more than two lines, each within
+        // the cell, the second ending in an ellipsis.
+        for (const QString& text : {QStringLiteral("xxxx xxxx xxxx xxxx xxxx xxxx xxxx"), QString(5000, u'x')}) {
+            const QStringList lines = RowActionsDelegate::wrapLines(text, QApplication::font(), width, 2);
+            QCOMPARE(lines.size(), 2);
+            for (const QString& l : lines) QVERIFY2(fm.horizontalAdvance(l) <= width, qPrintable(l));
+            QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        }
     }
 
     void pickAnswersWithTheDateOrNone() {

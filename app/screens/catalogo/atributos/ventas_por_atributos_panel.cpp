@@ -72,6 +72,7 @@ VentasPorAtributosPanel::VentasPorAtributosPanel(ReportesService& reportes, std:
     auto* titleRow = new QHBoxLayout();
     auto* icon = new QLabel(MaterialIcons::glyph(QStringLiteral("analytics")), this);
     icon->setFont(MaterialIcons::font(22));
+    icon->setAccessibleName(QStringLiteral("Reporte"));
     auto* title = new QLabel(QStringLiteral("Reporte de ventas por atributos"), this);
     QFont bold = title->font();
     bold.setBold(true);

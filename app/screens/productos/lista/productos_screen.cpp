@@ -505,10 +505,15 @@ void ProductosScreen::buildUi() {
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(52);
+    // Two lines of name and a line of description fit; rows stay within 30 to 70 px.
+    table_->verticalHeader()->setDefaultSectionSize(60);
     table_->verticalHeader()->setMinimumSectionSize(30);
     table_->horizontalHeader()->setDefaultSectionSize(130);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // A reset (another route's column set) gives the sections their default width again.
+    auto nameWidth = [this] { table_->setColumnWidth(ProductosTableModel::kNombreSection, 250); };
+    nameWidth();
+    connect(model_, &QAbstractItemModel::modelReset, table_, nameWidth);
     // The delegate also opens a row's actions as a menu (Enter, the menu key, a right click).
     connect(delegate_, &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         if (row >= 0 && row < static_cast<int>(state_.rows.size())) runAction(model_->rowAt(row), name, false);

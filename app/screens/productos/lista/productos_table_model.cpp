@@ -95,7 +95,9 @@ QVariant ProductosTableModel::data(const QModelIndex& index, int role) const {
             return l.cells[int(c)];
         }
         case RowActionsDelegate::SecondLineRole:
-            return c == Column::Nombre ? l.descripcion : QString();
+            // Only the name cell answers: the delegate wraps it and adds the description.
+            if (c == Column::Nombre) return l.descripcion;
+            return {};
         case RowActionsDelegate::ActionsRole:
             if (c == Column::Acciones) return RowActionsDelegate::pack(l.actions);
             if (c == Column::Id && l.historial) return RowActionsDelegate::pack({*l.historial});

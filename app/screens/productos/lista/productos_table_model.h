@@ -15,6 +15,8 @@ class ProductosTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Roles { IdRole = Qt::UserRole + 1 };
+    // "Nombre" is the second column on every route.
+    static constexpr int kNombreSection = 1;
     enum class Column { Id, Nombre, Codigo, Costo, Precio, Existencias, Sucursal, Categoria, Marca, Impuesto, Acciones };
 
     explicit ProductosTableModel(QObject* parent = nullptr);

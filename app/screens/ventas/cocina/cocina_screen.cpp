@@ -41,7 +41,8 @@ QLabel* cocinaTile(QWidget* parent, QHBoxLayout* row, const QString& title, cons
     t->setStyleSheet(QStringLiteral("color: #757575; font-size: 12pt;"));
     auto* v = new QLabel(QStringLiteral("0"), box);
     v->setStyleSheet(QStringLiteral("color: %1; font-size: 22pt; font-weight: bold;").arg(color.name()));
-    v->setAccessibleName(title);
+    // Read as its number, described by the tile's title.
+    v->setAccessibleDescription(title);
     col->addWidget(t);
     col->addWidget(v);
     row->addWidget(box, 1);

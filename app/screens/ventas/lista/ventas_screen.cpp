@@ -482,8 +482,7 @@ void VentasScreen::buildUi() {
     table_->verticalHeader()->setMaximumSectionSize(70);
     table_->verticalHeader()->setDefaultSectionSize(56);
     QHeaderView* header = table_->horizontalHeader();
-    header->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background: palette(link); color: white; font-weight: bold; padding: 0 12px; }"));
+    // The heading row takes the theme's one table colour, as every list does.
     header->setFixedHeight(44);
     header->setDefaultAlignment(Qt::AlignCenter);
     for (int c = 0; c < VentasTableModel::ColumnCount; ++c) header->resizeSection(c, VentasTableModel::columnWidth(c));
