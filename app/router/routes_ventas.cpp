@@ -1,7 +1,12 @@
+#include "router/pos_route_data.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/ventas/cocina/cocina_screen.h"
 #include "screens/ventas/lista/ventas_screen.h"
+#include "screens/ventas/pos/pos_screen.h"
+#include "services/clientes_service.h"
+#include "services/combos_service.h"
+#include "services/productos_service.h"
 
 using namespace route;
 
@@ -34,7 +39,16 @@ std::vector<RouteDef> ventasRoutes() {
     return {
         // Point of sale
         {"/ventas/pos", Guard::key("ventas.crear"),
-         pending("PosScreen", posServices() << session() << posClienteId() << posItems())},
+         [](PageContext& c) -> QWidget* {
+             const PosRouteData data = readPosRouteData(c.state().extra);
+             if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+             HttpClient& client = pageClient(c);
+             auto& productos = *c.make<ProductosService>(client);
+             auto& clientes = *c.make<ClientesService>(client);
+             auto& combos = *c.make<CombosService>(client);
+             return inShell(c, new PosScreen(productos, clientes, *c.sharedVentas(), combos, *c.session(),
+                                             data.clienteId, data.items));
+         }},
         {"/apartados/nuevo", Guard::key("ventas.crear"),
          pending("PosEditarScreen", editorArgs(constant("id", qint64(0)), true))},
         {"/ventas/rapida", Guard::key("ventas.crear"),

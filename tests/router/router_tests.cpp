@@ -152,36 +152,16 @@ private slots:
         QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/login"));
     }
 
+    // The point of sale itself, built with its route data, is tested with the screen (tests/pos).
     void routeDataReachesThePointOfSale() {
         AppRouter r;
         r.session.keys = {QStringLiteral("ventas.crear")};
-        const QVariantList items{QVariantMap{{"producto_id", 3}, {"cantidad", 2.0}, {"precio", 50.0}}};
-
-        PlaceholderScreen* pos = r.placeholder(QStringLiteral("/ventas/pos"), PosRouteData::make(5, items));
-        QVERIFY(pos);
-        QCOMPARE(pos->screenName(), QStringLiteral("PosScreen"));
-        QCOMPARE(pos->argument(QStringLiteral("cliente_id")).toLongLong(), 5);
-        QCOMPARE(pos->argument(QStringLiteral("items")).toList(), items);
-        QCOMPARE(pos->argument(QStringLiteral("VentasService")).toString(), QStringLiteral("compartido"));
-
-        // No route data: an empty cart without a customer.
-        pos = r.placeholder(QStringLiteral("/ventas/pos"));
-        QVERIFY(pos);
-        QVERIFY(pos->hasArgument(QStringLiteral("cliente_id")));
-        QVERIFY(pos->argument(QStringLiteral("cliente_id")).isNull());
-        QVERIFY(pos->argument(QStringLiteral("items")).isNull());
-
-        // A sale without customer.
-        pos = r.placeholder(QStringLiteral("/ventas/pos"), PosRouteData::make(std::nullopt, items));
-        QVERIFY(pos);
-        QVERIFY(pos->argument(QStringLiteral("cliente_id")).isNull());
-        QCOMPARE(pos->argument(QStringLiteral("items")).toList().size(), 1);
-
         // Data of another form is not a cart: the router's page, not a crash.
         QWidget* page = r.open(QStringLiteral("/ventas/pos"), QVariant(QStringLiteral("carrito")));
         auto* error = qobject_cast<RouterErrorPage*>(page);
         QVERIFY(error);
         QCOMPARE(error->kind(), RouterErrorPage::Kind::BuildFailed);
+        QVERIFY(error->detail().contains(QStringLiteral("punto de venta")));
     }
 
     void aMalformedIdEndsOnTheRoutersPage() {

@@ -21,4 +21,7 @@ void registerDemoSuscripciones(test::FakeBackend& backend);
 // Customers: lookups, list filters, forms and history (demo_clientes.cpp).
 void registerClientesDemo(test::FakeBackend& backend);
 
+// The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
+void registerPosDemo(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend

@@ -75,8 +75,8 @@ const DemoProduct kDemoProducts[] = {
 };
 
 const Json kDemoImpuestos = Json::parse(R"([
-  {"id": 1, "nombre": "ISV 15%", "porcentaje": 15.0}, {"id": 2, "nombre": "Exento", "porcentaje": 0.0},
-  {"id": 3, "nombre": "ISV 18%", "porcentaje": 18.0}
+  {"id": 1, "nombre": "ISV 15%", "porcentaje": 15.0, "activo": true}, {"id": 2, "nombre": "Exento", "porcentaje": 0.0, "activo": true},
+  {"id": 3, "nombre": "ISV 18%", "porcentaje": 18.0, "activo": true}
 ])");
 const Json kDemoUnidades = Json::parse(R"([
   {"id": 1, "nombre": "Unidad", "simbolo": "und"}, {"id": 2, "nombre": "Libra", "simbolo": "lb"},

@@ -1,0 +1,360 @@
+#include "screens/ventas/pos/pos_dialogs.h"
+
+#include <cmath>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/toast_service.h"
+#include "documents/pos_totales.h"
+#include "screens/ventas/pos/pos_logic.h"
+#include "utils/numero_texto.h"
+#include "widgets/dialog_end_relay.h"
+
+namespace {
+
+// Opens a dialog window-modal and waits for its end; the dialog is deleted here, not on
+// close, so that a queued resumption never aims at a deleted object.
+template <class Dialog, class Result>
+QCoro::Task<std::optional<Result>> posDialogRun(Dialog* raw) {
+    QPointer<Dialog> dialog = raw;
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    co_await DialogEndRelay::wait(dialog.data());
+    std::optional<Result> out;
+    if (dialog) {
+        out = dialog->result();
+        dialog->deleteLater();
+    }
+    co_return out;
+}
+
+QLabel* posDialogTitle(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    return l;
+}
+
+QLineEdit* posDialogField(const QString& label, QWidget* parent, QVBoxLayout* col, const QString& prefix = {},
+                          const QString& suffix = {}) {
+    auto* l = new QLabel(label, parent);
+    l->setStyleSheet(QStringLiteral("color: #757575;"));
+    col->addWidget(l);
+    auto* row = new QHBoxLayout();
+    if (!prefix.isEmpty()) row->addWidget(new QLabel(prefix, parent));
+    auto* field = new QLineEdit(parent);
+    field->setAccessibleName(label);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    l->setBuddy(field);
+    row->addWidget(field, 1);
+    if (!suffix.isEmpty()) row->addWidget(new QLabel(suffix, parent));
+    col->addLayout(row);
+    return field;
+}
+
+QPushButton* posDialogButton(const QString& text, QWidget* parent, const QString& css = {}) {
+    auto* b = new QPushButton(text, parent);
+    b->setAccessibleName(text);
+    b->setAutoDefault(false);
+    if (!css.isEmpty()) b->setStyleSheet(css);
+    return b;
+}
+
+// The six quick percentages; each writes its number into the field.
+void posPercentChips(QWidget* parent, QVBoxLayout* col, QLineEdit* field) {
+    auto* row = new QHBoxLayout();
+    for (int p : {5, 10, 15, 20, 25, 50}) {
+        auto* chip = posDialogButton(QString::number(p) + QStringLiteral("%"), parent);
+        QObject::connect(chip, &QPushButton::clicked, field, [field, p] { field->setText(QString::number(p)); });
+        row->addWidget(chip);
+    }
+    row->addStretch();
+    col->addLayout(row);
+}
+
+const QString kRojo = QStringLiteral("QPushButton { color: #C62828; }");
+
+}  // namespace
+
+// ---- quantity ----
+
+EditarCantidadDialog::EditarCantidadDialog(const QString& nombre, qint64 cantidad, std::optional<double> maximo,
+                                           QWidget* parent)
+    : EndingDialog(parent), maximo_(maximo) {
+    setWindowTitle(QStringLiteral("Editar cantidad"));
+    setAccessibleName(QStringLiteral("Editar cantidad"));
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(posDialogTitle(QStringLiteral("Editar cantidad"), this));
+    auto* name = new QLabel(nombre, this);
+    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    col->addWidget(name);
+    field_ = posDialogField(QStringLiteral("Cantidad"), this, col);
+    field_->setInputMethodHints(Qt::ImhDigitsOnly);
+    field_->setText(QString::number(cantidad));
+    field_->selectAll();
+    error_ = new QLabel(this);
+    error_->setStyleSheet(QStringLiteral("color: #C62828;"));
+    error_->setVisible(false);
+    col->addWidget(error_);
+    limit_ = new QLabel(maximo ? QStringLiteral("Máximo en stock: ") + pos_logic::enteroTexto(*maximo)
+                               : QStringLiteral("Sin límite de stock"),
+                        this);
+    limit_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
+    col->addWidget(limit_);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cancel_ = posDialogButton(QStringLiteral("Cancelar"), this);
+    apply_ = posDialogButton(QStringLiteral("Aplicar"), this);
+    apply_->setDefault(true);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(apply_);
+    col->addLayout(buttons);
+    // Only digits stay, whether typed or pasted ("2.5" leaves "25").
+    connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const QString digits = numero_texto::soloDigitos(t);
+        if (digits != t) {
+            const int pos = int(numero_texto::soloDigitos(t.left(field_->cursorPosition())).size());
+            field_->setText(digits);
+            field_->setCursorPosition(qMax(0, pos));
+        }
+    });
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(apply_, &QPushButton::clicked, this, &EditarCantidadDialog::aplicar);
+}
+
+EditarCantidadDialog::~EditarCantidadDialog() { end(); }
+
+void EditarCantidadDialog::aplicar() {
+    bool ok = false;
+    const qint64 n = field_->text().trimmed().toLongLong(&ok);
+    QString error;
+    if (!ok || n < 1) error = QStringLiteral("Ingrese un número positivo");
+    else if (maximo_ && double(n) > *maximo_ + 1e-9)
+        error = QStringLiteral("No puede superar el stock (") + pos_logic::enteroTexto(*maximo_) + QStringLiteral(")");
+    if (!error.isEmpty()) {
+        error_->setText(error);
+        error_->setVisible(true);
+        return;
+    }
+    result_ = n;
+    accept();
+}
+
+QCoro::Task<std::optional<qint64>> EditarCantidadDialog::ask(QWidget* parent, QString nombre, qint64 cantidad,
+                                                             std::optional<double> maximo) {
+    auto task = posDialogRun<EditarCantidadDialog, qint64>(new EditarCantidadDialog(nombre, cantidad, maximo, parent));
+    co_return co_await std::move(task);
+}
+
+// ---- global discount ----
+
+DescuentoDialog::DescuentoDialog(const QString& subtotalLinea, double descuentoGlobal, QWidget* parent)
+    : EndingDialog(parent) {
+    setWindowTitle(QStringLiteral("Descuento global"));
+    setAccessibleName(QStringLiteral("Descuento global"));
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(posDialogTitle(QStringLiteral("Descuento global"), this));
+    auto* sub = new QLabel(subtotalLinea, this);
+    sub->setStyleSheet(QStringLiteral("color: #757575;"));
+    col->addWidget(sub);
+    field_ = posDialogField(QStringLiteral("% de descuento global"), this, col, {}, QStringLiteral("%"));
+    if (descuentoGlobal > 0) field_->setText(QString::number(descuentoGlobal * 100, 'f', 2));
+    posPercentChips(this, col, field_);
+    auto* buttons = new QHBoxLayout();
+    if (descuentoGlobal > 0) {
+        quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kRojo);
+        buttons->addWidget(quitar_);
+        connect(quitar_, &QPushButton::clicked, this, [this] {
+            result_ = 0.0;
+            accept();
+        });
+    }
+    buttons->addStretch();
+    cancel_ = posDialogButton(QStringLiteral("Cancelar"), this);
+    guardar_ = posDialogButton(QStringLiteral("Guardar"), this);
+    guardar_->setDefault(true);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(guardar_);
+    col->addLayout(buttons);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(guardar_, &QPushButton::clicked, this, [this] {
+        const auto v = numero_texto::leer(field_->text());
+        if (!v || *v < 0 || *v > 100) {
+            ToastService::show(this, QStringLiteral("Ingrese un porcentaje entre 0 y 100"), true);
+            return;
+        }
+        result_ = pos_totales::round2(*v) / 100.0;
+        accept();
+    });
+}
+
+DescuentoDialog::~DescuentoDialog() { end(); }
+
+QCoro::Task<std::optional<double>> DescuentoDialog::ask(QWidget* parent, QString subtotalLinea, double descuentoGlobal) {
+    auto task = posDialogRun<DescuentoDialog, double>(new DescuentoDialog(subtotalLinea, descuentoGlobal, parent));
+    co_return co_await std::move(task);
+}
+
+// ---- tip and shipping ----
+
+MontoDialog::MontoDialog(Tipo tipo, double actual, QWidget* parent) : EndingDialog(parent), tipo_(tipo) {
+    const QString titulo = tipo == Tipo::Envio ? QStringLiteral("Costo de envío") : QStringLiteral("Propina");
+    setWindowTitle(titulo);
+    setAccessibleName(titulo);
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(posDialogTitle(titulo, this));
+    if (tipo == Tipo::PropinaPos) {
+        field_ = new QLineEdit(this);
+        field_->setPlaceholderText(QStringLiteral("Monto de propina"));
+        field_->setAccessibleName(QStringLiteral("Monto de propina"));
+        field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        col->addWidget(field_);
+    } else {
+        field_ = posDialogField(QStringLiteral("Monto"), this, col, QStringLiteral("L. "));
+    }
+    if (actual > 0) field_->setText(QString::number(actual, 'f', 2));
+    auto* buttons = new QHBoxLayout();
+    if (actual > 0) {
+        quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kRojo);
+        buttons->addWidget(quitar_);
+        connect(quitar_, &QPushButton::clicked, this, [this] {
+            result_ = 0.0;
+            accept();
+        });
+    }
+    buttons->addStretch();
+    cancel_ = posDialogButton(QStringLiteral("Cancelar"), this);
+    guardar_ = posDialogButton(QStringLiteral("Guardar"), this);
+    guardar_->setDefault(true);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(guardar_);
+    col->addLayout(buttons);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(guardar_, &QPushButton::clicked, this, [this] {
+        const auto v = numero_texto::leer(field_->text());
+        if (tipo_ == Tipo::PropinaPos) {
+            const double monto = v && *v > 0 ? *v : 0.0;
+            result_ = pos_totales::round2(monto);
+            accept();
+            return;
+        }
+        if (!v || *v < 0) {
+            ToastService::show(this, QStringLiteral("Ingrese un monto válido"), true);
+            return;
+        }
+        result_ = pos_totales::round2(*v);
+        accept();
+    });
+}
+
+MontoDialog::~MontoDialog() { end(); }
+
+QCoro::Task<std::optional<double>> MontoDialog::ask(QWidget* parent, Tipo tipo, double actual) {
+    auto task = posDialogRun<MontoDialog, double>(new MontoDialog(tipo, actual, parent));
+    co_return co_await std::move(task);
+}
+
+// ---- unit price ----
+
+EditarPrecioDialog::EditarPrecioDialog(const Datos& datos, QWidget* parent) : EndingDialog(parent), datos_(datos) {
+    setWindowTitle(QStringLiteral("Editar precio"));
+    setAccessibleName(QStringLiteral("Editar precio"));
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(posDialogTitle(QStringLiteral("Editar precio"), this));
+    auto* name = new QLabel(datos.nombre, this);
+    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    col->addWidget(name);
+    col->addWidget(new QLabel(QStringLiteral("Precio lista: ") + pos_totales::money(datos.precioLista), this));
+    col->addWidget(new QLabel(QStringLiteral("Precio costo: ") + pos_totales::money(datos.precioCosto), this));
+    price_ = posDialogField(QStringLiteral("Nuevo precio unitario"), this, col, QStringLiteral("L. "));
+    price_->setText(QString::number(pos_totales::round2(datos.precioActual), 'f', 2));
+    error_ = new QLabel(this);
+    error_->setStyleSheet(QStringLiteral("color: #C62828;"));
+    error_->setVisible(false);
+    col->addWidget(error_);
+    if (datos.conPorcentaje) {
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        col->addWidget(line);
+        auto* heading = new QLabel(QStringLiteral("Descuento por porcentaje"), this);
+        heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        col->addWidget(heading);
+        percent_ = posDialogField(QStringLiteral("% de descuento"), this, col, {}, QStringLiteral("%"));
+        auto* help = new QLabel(QStringLiteral("Calcula el precio a partir del % de descuento"), this);
+        help->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
+        col->addWidget(help);
+        posPercentChips(this, col, percent_);
+        connect(percent_, &QLineEdit::textChanged, this, &EditarPrecioDialog::recalcularDesdePorcentaje);
+    }
+    auto* listRow = new QHBoxLayout();
+    lista_ = posDialogButton(QStringLiteral("Precio lista"), this);
+    lista_->setFlat(true);
+    listRow->addWidget(lista_);
+    if (std::abs(datos.precioActual - datos.precioLista) > 0.001) {
+        reset_ = posDialogButton(QStringLiteral("Reset"), this, kRojo);
+        reset_->setFlat(true);
+        listRow->addWidget(reset_);
+        connect(reset_, &QPushButton::clicked, this, &EditarPrecioDialog::aPrecioLista);
+    }
+    listRow->addStretch();
+    col->addLayout(listRow);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cancel_ = posDialogButton(QStringLiteral("Cancelar"), this);
+    apply_ = posDialogButton(QStringLiteral("Aplicar"), this);
+    apply_->setDefault(true);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(apply_);
+    col->addLayout(buttons);
+    connect(lista_, &QPushButton::clicked, this, &EditarPrecioDialog::aPrecioLista);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(apply_, &QPushButton::clicked, this, &EditarPrecioDialog::aplicar);
+}
+
+EditarPrecioDialog::~EditarPrecioDialog() { end(); }
+
+void EditarPrecioDialog::setError(const QString& text) {
+    error_->setText(text);
+    error_->setVisible(!text.isEmpty());
+}
+
+void EditarPrecioDialog::aPrecioLista() {
+    price_->setText(QString::number(datos_.precioLista, 'f', 2));
+    if (percent_) {
+        const QSignalBlocker block(percent_);
+        percent_->clear();
+    }
+    setError({});
+}
+
+void EditarPrecioDialog::recalcularDesdePorcentaje() {
+    const auto p = numero_texto::leer(percent_->text());
+    if (p && *p >= 0 && *p <= 100)
+        price_->setText(QString::number(pos_totales::round2(datos_.precioLista * (1 - *p / 100.0)), 'f', 2));
+    setError({});
+}
+
+void EditarPrecioDialog::aplicar() {
+    const auto v = numero_texto::leer(price_->text());
+    if (!v || *v <= 0) {
+        setError(QStringLiteral("Ingrese un precio válido"));
+        return;
+    }
+    if (*v + 0.00001 < datos_.precioCosto) {
+        setError(QStringLiteral("No puede ser menor al costo (") + pos_totales::money(datos_.precioCosto) +
+                 QStringLiteral(")"));
+        return;
+    }
+    result_ = pos_totales::round2(*v);
+    accept();
+}
+
+QCoro::Task<std::optional<double>> EditarPrecioDialog::ask(QWidget* parent, Datos datos) {
+    auto task = posDialogRun<EditarPrecioDialog, double>(new EditarPrecioDialog(datos, parent));
+    co_return co_await std::move(task);
+}

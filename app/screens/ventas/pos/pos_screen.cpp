@@ -1,0 +1,691 @@
+#include "screens/ventas/pos/pos_screen.h"
+
+#include <cmath>
+#include <tuple>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/auth_service.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "router/navigator.h"
+#include "screens/ventas/pos/cart_panel.h"
+#include "screens/ventas/pos/catalogo_grid.h"
+#include "screens/ventas/pos/catalogo_panel.h"
+#include "screens/ventas/pos/pos_dialogs.h"
+#include "screens/ventas/pos/pos_logic.h"
+#include "services/clientes_service.h"
+#include "services/combos_service.h"
+#include "services/productos_service.h"
+#include "services/ventas_service.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/dialog_end_relay.h"
+#include "widgets/ending_dialog.h"
+#include "widgets/remote_image_cache.h"
+
+namespace {
+constexpr int kMargin = 12;
+constexpr int kBreakpoint = 800;
+
+const Json* posListOf(const Json& reply, const char* key) {
+    if (!reply.is_object()) return nullptr;
+    const auto it = reply.find(key);
+    return it != reply.end() && it->is_array() ? &*it : nullptr;
+}
+}  // namespace
+
+PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, VentasService& ventas,
+                     CombosService& combos, AuthService& auth, std::optional<qint64> clienteIdInicial,
+                     std::optional<QVariantList> itemsIniciales, QWidget* parent)
+    : QWidget(parent),
+      productos_(productos),
+      clientes_(clientes),
+      ventas_(ventas),
+      combos_(combos),
+      auth_(auth),
+      clienteIdInicial_(clienteIdInicial),
+      itemsIniciales_(std::move(itemsIniciales)) {
+    setObjectName(QStringLiteral("PosScreen"));
+    images_ = new RemoteImageCache(productos_.client(), this);
+    buildUi();
+    refresh({true, false});
+    // All six at once; each answer is applied on its own, in whatever order it comes.
+    obtenerProductos();
+    obtenerCategorias();
+    obtenerMesas();
+    obtenerClientes();
+    obtenerVendedores();
+    cargarActividadEconomica();
+}
+
+PosScreen::~PosScreen() = default;
+
+void PosScreen::toast(const QString& text, bool error, bool success) { ToastService::show(this, text, error, success); }
+
+bool PosScreen::isAdmin() const { return auth_.hasRole(); }
+
+bool PosScreen::puedeDarDescuento() const {
+    return isAdmin() || auth_.hasPermission(QStringLiteral("descuentos.aplicar"));
+}
+
+double PosScreen::precioBaseProducto(const productos_model::Producto& producto) const {
+    return pos_totales::precioBaseProducto(producto, state_.clienteMayorista());
+}
+
+QString PosScreen::pictureUrl(const productos_model::Producto& producto) const {
+    const QString imagen = producto.imagen.value_or(QString()).trimmed();
+    if (imagen.isEmpty()) return {};
+    return productos_.client().baseUrl() + QStringLiteral("/imagenes/") + imagen;
+}
+
+int PosScreen::gridColumns() const { return catalogo_->grid()->columns(); }
+
+// ---- view ----
+
+void PosScreen::buildUi() {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(kMargin, 8, kMargin, kMargin);
+    col->setSpacing(8);
+    col->addWidget(makeScreenTitle(QStringLiteral("POS"), this));
+
+    panes_ = new QHBoxLayout();
+    panes_->setSpacing(12);
+    catalogo_ = new CatalogoPanel(images_, this);
+    cart_ = new CartPanel(images_, this);
+    panes_->addWidget(catalogo_, 1);
+    panes_->addWidget(cart_, 1);
+    col->addLayout(panes_, 1);
+
+    summaryBar_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(summaryBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    carritoButton_ = new QPushButton(summaryBar_);
+    carritoButton_->setObjectName(QStringLiteral("CarritoButton"));
+    carritoButton_->setMinimumHeight(40);
+    carritoButton_->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color:"
+                                                 " palette(highlighted-text); border-radius: 20px; padding: 0 16px; }"));
+    bar->addWidget(carritoButton_);
+    auto* card = new QFrame(summaryBar_);
+    card->setObjectName(QStringLiteral("PosSummaryCard"));
+    card->setStyleSheet(QStringLiteral("#PosSummaryCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(10, 4, 10, 4);
+    resumenArticulos_ = new QLabel(card);
+    resumenCobro_ = new QLabel(card);
+    resumenCobro_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    cardCol->addWidget(resumenArticulos_);
+    cardCol->addWidget(resumenCobro_);
+    bar->addWidget(card, 1);
+    col->addWidget(summaryBar_);
+    summaryBar_->setVisible(false);
+
+    connect(carritoButton_, &QPushButton::clicked, this, [this] { abrirCarrito(); });
+
+    connect(catalogo_, &CatalogoPanel::busquedaCambiada, this, &PosScreen::setBusqueda);
+    connect(catalogo_, &CatalogoPanel::categoriaElegida, this, &PosScreen::setCategory);
+    connect(catalogo_, &CatalogoPanel::vendedorElegido, this, &PosScreen::setVendedor);
+    connect(catalogo_, &CatalogoPanel::tipoDocumentoElegido, this, &PosScreen::setTipoDocumento);
+    connect(catalogo_, &CatalogoPanel::mesaElegida, this, &PosScreen::setMesa);
+    connect(catalogo_, &CatalogoPanel::parametrosAbiertos, this, [this](bool open) {
+        state_.parametrosExpandidos = open;
+        refresh();
+    });
+    connect(catalogo_, &CatalogoPanel::productoTocado, this, [this](int i) { onTapProducto(i); });
+
+    connect(cart_, &CartPanel::vaciar, this, &PosScreen::clearCart);
+    connect(cart_, &CartPanel::guardar, this, [this] { crearVenta(); });
+    connect(cart_, &CartPanel::menos, this, &PosScreen::decrement);
+    connect(cart_, &CartPanel::mas, this, &PosScreen::increment);
+    connect(cart_, &CartPanel::eliminar, this, &PosScreen::remove);
+    connect(cart_, &CartPanel::cantidad, this, [this](int i) { editarCantidadItem(i); });
+    connect(cart_, &CartPanel::editarPrecio, this, [this](int i) { editarPrecioItem(i); });
+    connect(cart_, &CartPanel::editarDescuento, this, [this] { abrirModalDescuento(); });
+    connect(cart_, &CartPanel::editarPropina, this, [this] { abrirModalPropina(); });
+
+    auto* grid = catalogo_->grid();
+    grid->gridModel()->setPriceOf([this](const productos_model::Producto& p) { return precioBaseProducto(p); });
+    grid->gridModel()->setUrlOf([this](const productos_model::Producto& p) { return pictureUrl(p); });
+    setFocusProxy(catalogo_->searchField());
+}
+
+void PosScreen::refresh(PosCambio cambio) {
+    const auto t = state_.totales();
+    catalogo_->mostrar(state_, cambio.filtro, cambio.precios);
+
+    CartPanelVista v;
+    v.items = &state_.items;
+    v.totales = t;
+    v.totalesVista.pantalla = pos_totales::Pantalla::Pos;
+    v.totalesVista.tipoDocumento = state_.tipoDocumento;
+    v.totalesVista.descuentoGlobal = state_.descuentoGlobal;
+    v.totalesVista.propina = state_.propina;
+    v.totalesVista.propinasHabilitadas = state_.propinasHabilitadas;
+    v.totalesVista.puedeDarDescuento = puedeDarDescuento();
+    for (const Json& c : state_.combosAplicados) {
+        QString name = QStringLiteral("Combo");
+        qint64 times = 0;
+        if (c.is_object()) {
+            if (const auto n = c.find("name"); n != c.end() && n->is_string()) name = QString::fromStdString(n->get<std::string>());
+            if (const auto tt = c.find("times"); tt != c.end()) {
+                if (tt->is_number_integer()) times = tt->get<qint64>();
+                else if (tt->is_string()) times = QString::fromStdString(tt->get<std::string>()).trimmed().toLongLong();
+                else if (tt->is_number_float() && std::isfinite(tt->get<double>()) &&
+                         std::trunc(tt->get<double>()) == tt->get<double>())
+                    times = qint64(tt->get<double>());
+            }
+        }
+        v.totalesVista.combos << (times >= 2 ? name + QStringLiteral(" x") + QString::number(times) : name);
+    }
+    v.puedeEditarPrecio = isAdmin();
+    v.guardarHabilitado = !state_.items.empty() && !state_.guardando;
+    v.pictureUrl = [this](const productos_model::Producto& p) { return pictureUrl(p); };
+    cart_->mostrar(v);
+
+    carritoButton_->setText(QStringLiteral("🛒 Carrito (") + QString::number(state_.items.size()) + QStringLiteral(")"));
+    carritoButton_->setAccessibleName(carritoButton_->text().mid(3));
+    resumenArticulos_->setText(QStringLiteral("Artículos: ") + QString::number(t.unidades));
+    resumenCobro_->setText(QStringLiteral("Total a cobrar: ") + pos_totales::moneyCents(t.totalCobro));
+}
+
+void PosScreen::applyLayout() {
+    const int body = width() - 2 * kMargin;
+    const int w = window() ? window()->width() : width();
+    catalogo_->setColumns(w >= 1200 ? 4 : (w >= 800 ? 3 : 2));
+    const bool dos = body >= kBreakpoint;
+    if (layoutKnown_ && dos == dosPaneles_) return;
+    layoutKnown_ = true;
+    dosPaneles_ = dos;
+    summaryBar_->setVisible(!dos);
+    if (sheet_) return;  // the cart comes back from its sheet when the sheet closes
+    cart_->setVisible(dos);
+}
+
+void PosScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    applyLayout();
+}
+
+void PosScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    applyLayout();
+    if (firstShow_) {
+        firstShow_ = false;
+        catalogo_->focusSearch();
+    }
+}
+
+QCoro::Task<void> PosScreen::abrirCarrito() {
+    if (sheet_) co_return;
+    QPointer<PosScreen> self(this);
+    QPointer<EndingDialog> sheet = new EndingDialog(this);
+    sheet_ = sheet;
+    sheet->setWindowTitle(QStringLiteral("Carrito"));
+    sheet->setAccessibleName(QStringLiteral("Carrito"));
+    auto* col = new QVBoxLayout(sheet);
+    col->setContentsMargins(8, 8, 8, 8);
+    panes_->removeWidget(cart_);
+    cart_->setParent(sheet);
+    col->addWidget(cart_);
+    cart_->setVisible(true);
+    sheet->resize(qMin(width(), 560), qMin(height(), 640));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    co_await DialogEndRelay::wait(sheet.data());
+    if (!self) co_return;
+    // The panel belongs to the screen again before the sheet goes.
+    cart_->setParent(this);
+    panes_->addWidget(cart_, 1);
+    sheet_ = nullptr;
+    cart_->setVisible(dosPaneles_);
+    if (sheet) sheet->deleteLater();
+}
+
+void PosScreen::focusSearchAfterDialog() {
+    // The closing dialog hands the focus back to the window's last focused control once it
+    // has gone; the field takes it after that.
+    catalogo_->focusSearch();
+    QTimer::singleShot(0, catalogo_, &CatalogoPanel::focusSearch);
+}
+
+// ---- parameters ----
+
+void PosScreen::setBusqueda(const QString& text) {
+    if (text == state_.busqueda) return;
+    state_.busqueda = text;
+    refresh({true, false});
+}
+
+void PosScreen::setCategory(std::optional<qint64> categoria) {
+    state_.categoriaSeleccionada = categoria;
+    refresh({true, false});
+}
+
+void PosScreen::setVendedor(std::optional<qint64> id) {
+    state_.vendedorId = id;
+    refresh();
+}
+
+void PosScreen::setTipoDocumento(const QString& tipo) {
+    const QString before = state_.tipoDocumento;
+    state_.tipoDocumento = tipo.isEmpty() ? QStringLiteral("Recibo") : tipo;
+    // An invoice adds the tax on top: the total must stay within the bounds.
+    if (state_.totales().excede) {
+        state_.tipoDocumento = before;
+        toast(QStringLiteral("Monto demasiado grande"), true);
+    }
+    refresh();
+}
+
+void PosScreen::setMesa(std::optional<qint64> id) {
+    state_.mesaId = id;
+    refresh();
+}
+
+void PosScreen::setCliente(std::optional<qint64> id) {
+    state_.clienteId = id;
+    refresh({false, true});
+    aplicarPrecioCliente();
+}
+
+// ---- loads ----
+
+QCoro::Task<void> PosScreen::obtenerProductos() {
+    QPointer<PosScreen> self(this);
+    ProductosService* service = &productos_;
+    Json r;
+    try {
+        auto task = service->obtenerProductosPOS();
+        r = co_await std::move(task);
+    } catch (const std::exception&) {
+        r = Json::object();
+    }
+    if (!self) co_return;
+    const Json* lista = posListOf(r, "productos");
+    if (!lista) {
+        emit loadApplied(QStringLiteral("productos"));
+        co_return;
+    }
+    std::vector<productos_model::Producto> productos;
+    productos.reserve(lista->size());
+    for (const Json& e : *lista) {
+        // An entry that cannot be read is left out; the rest of the catalogue loads.
+        if (!e.is_object()) continue;
+        try {
+            productos.push_back(productos_model::Producto::fromJson(normalizeJson(e)));
+        } catch (const std::exception&) {
+        }
+    }
+    state_.productos = std::move(productos);
+    refresh({true, false});
+    aplicarItemsIniciales();
+    emit loadApplied(QStringLiteral("productos"));
+}
+
+void PosScreen::aplicarItemsIniciales() {
+    if (itemsAplicados_) return;
+    itemsAplicados_ = true;
+    if (!itemsIniciales_ || itemsIniciales_->isEmpty() || state_.productos.empty()) return;
+    auto lineas = pos_logic::itemsIniciales(*itemsIniciales_, state_.productos, state_.clienteMayorista());
+    if (lineas.empty()) return;
+    if (!instalar(std::move(lineas))) return;
+    if (clienteIdInicial_) toast(QStringLiteral("Venta revertida. Revisa el carrito y cobra de nuevo."), false, true);
+}
+
+QCoro::Task<void> PosScreen::obtenerCategorias() {
+    QPointer<PosScreen> self(this);
+    ProductosService* service = &productos_;
+    Json r;
+    try {
+        auto task = service->obtenerTablasForaneas();
+        r = co_await std::move(task);
+    } catch (const std::exception&) {
+        r = Json::object();
+    }
+    if (!self) co_return;
+    if (const Json* lista = posListOf(r, "categorias")) {
+        std::vector<categorias_model::Categoria> categorias;
+        for (const Json& e : *lista) {
+            try {
+                categorias.push_back(categorias_model::Categoria::fromJson(e));
+            } catch (const std::exception&) {
+            }
+        }
+        state_.categorias = std::move(categorias);
+        refresh();
+    }
+    emit loadApplied(QStringLiteral("categorias"));
+}
+
+QCoro::Task<void> PosScreen::obtenerMesas() {
+    QPointer<PosScreen> self(this);
+    VentasService* service = &ventas_;
+    Json r;
+    try {
+        auto task = service->obtenerMesas();
+        r = co_await std::move(task);
+    } catch (const std::exception&) {
+        r = Json::object();
+    }
+    if (!self) co_return;
+    bool ok = false;
+    if (const Json* lista = posListOf(r, "data")) {
+        try {
+            std::vector<mesa_model::Mesa> mesas;
+            for (const Json& e : *lista) mesas.push_back(mesa_model::Mesa::fromJson(e));
+            state_.mesas = std::move(mesas);
+            ok = true;
+            refresh();
+        } catch (const std::exception&) {
+        }
+    }
+    if (!ok) toast(QStringLiteral("Error al obtener mesas"), true);
+    emit loadApplied(QStringLiteral("mesas"));
+}
+
+QCoro::Task<void> PosScreen::obtenerClientes() {
+    QPointer<PosScreen> self(this);
+    ClientesService* service = &clientes_;
+    Json r;
+    try {
+        auto task = service->obtenerClientesPOS();
+        r = co_await std::move(task);
+    } catch (const std::exception&) {
+        r = Json::object();
+    }
+    if (!self) co_return;
+    if (const Json* lista = posListOf(r, "clientes")) {
+        std::vector<clientes_model::Cliente> clientes;
+        for (const Json& e : *lista) {
+            if (!e.is_object()) continue;
+            try {
+                clientes.push_back(clientes_model::Cliente::fromJson(normalizeJson(e)));
+            } catch (const std::exception&) {
+            }
+        }
+        state_.clientes = std::move(clientes);
+        if (!state_.clienteId && !state_.clientes.empty()) state_.clienteId = state_.clientes.front().id;
+        refresh({false, true});
+        aplicarPrecioCliente();
+    } else {
+        toast(QStringLiteral("Error al obtener clientes"), true);
+    }
+    emit loadApplied(QStringLiteral("clientes"));
+}
+
+QCoro::Task<void> PosScreen::obtenerVendedores() {
+    QPointer<PosScreen> self(this);
+    VentasService* service = &ventas_;
+    Json lista;
+    try {
+        auto task = service->obtenerVendedores(QString());
+        lista = co_await std::move(task);
+    } catch (const std::exception&) {
+        lista = Json::array();
+    }
+    if (!self) co_return;
+    std::vector<Json> vendedores;
+    if (lista.is_array())
+        for (const Json& v : lista) vendedores.push_back(v);
+    state_.vendedores = std::move(vendedores);
+    try {
+        const auto& user = auth_.user();
+        const std::optional<qint64> u = user ? user->id : std::nullopt;
+        const auto elegido = pos_logic::vendedorInicial(state_.vendedores, u);
+        if (elegido) state_.vendedorId = elegido;
+        refresh();
+    } catch (const std::exception&) {
+        refresh();
+        toast(QStringLiteral("Error al obtener vendedores"), true);
+    }
+    emit loadApplied(QStringLiteral("vendedores"));
+}
+
+QCoro::Task<void> PosScreen::cargarActividadEconomica() {
+    QPointer<PosScreen> self(this);
+    HttpClient* client = &ventas_.client();
+    pos_logic::EmpresaFlags flags;
+    bool ok = false;
+    try {
+        auto task = client->get(QStringLiteral("/empresa"));
+        const HttpResponse r = co_await std::move(task);
+        if (!self) co_return;
+        flags = pos_logic::leerEmpresa(r.data);
+        ok = true;
+    } catch (const std::exception&) {
+        // Not a restaurant, no tips, prices without tax: the state keeps its first values.
+    }
+    if (!self) co_return;
+    if (ok) {
+        const auto before = std::make_tuple(state_.actividadEconomica, state_.propinasHabilitadas, state_.modoIsv,
+                                            state_.mesaId);
+        state_.actividadEconomica = flags.actividadEconomica;
+        state_.propinasHabilitadas = flags.propinasHabilitadas;
+        state_.modoIsv = flags.modoIsv;
+        if (!state_.esRestaurante()) state_.mesaId.reset();
+        if (state_.totales().excede) {
+            std::tie(state_.actividadEconomica, state_.propinasHabilitadas, state_.modoIsv, state_.mesaId) = before;
+        }
+        refresh();
+    }
+    emit loadApplied(QStringLiteral("empresa"));
+}
+
+// ---- cart ----
+
+bool PosScreen::instalar(std::vector<cart_item::CartItem> items, bool recheck) {
+    if (pos_totales::calcular(state_.entrada(&items)).excede) {
+        toast(QStringLiteral("Monto demasiado grande"), true);
+        return false;
+    }
+    state_.items = std::move(items);
+    refresh();
+    if (recheck) revisarCombos();
+    return true;
+}
+
+void PosScreen::revisarCombos() { emit carritoCambiado(); }
+
+QCoro::Task<void> PosScreen::onTapProducto(int catalogIndex) {
+    if (catalogIndex < 0 || catalogIndex >= int(state_.productos.size())) co_return;
+    QPointer<PosScreen> self(this);
+    // A copy: the catalogue may not change, but the tap outlives nothing it points into.
+    const productos_model::Producto producto = state_.productos[size_t(catalogIndex)];
+    bool enCarrito = false;
+    for (const auto& item : state_.items)
+        if (item.producto.id == producto.id) enCarrito = true;
+    if (enCarrito) {
+        auto task = ConfirmDialog::ask(this, QStringLiteral("Producto ya en carrito"),
+                                       QStringLiteral("\"") + producto.nombre +
+                                           QStringLiteral("\" ya está en el carrito. ¿Desea agregarlo de nuevo?"),
+                                       QStringLiteral("Cancelar"), QStringLiteral("Agregar"));
+        const std::optional<bool> answer = co_await std::move(task);
+        if (!self) co_return;
+        if (answer != true) {
+            focusSearchAfterDialog();
+            co_return;
+        }
+        addToCart(producto);
+        focusSearchAfterDialog();
+        co_return;
+    }
+    addToCart(producto);
+    catalogo_->focusSearch();
+}
+
+void PosScreen::addToCart(const productos_model::Producto& producto) {
+    auto items = state_.items;
+    int found = -1;
+    for (int i = 0; i < int(items.size()); ++i)
+        if (items[size_t(i)].producto.id == producto.id) {
+            found = i;
+            break;
+        }
+    const qint64 n = found < 0 ? 0 : items[size_t(found)].cantidad;
+    if (!producto.sinLimite && producto.existencias < double(n + 1)) {
+        toast(QStringLiteral("No hay existencias suficientes. Disponible: ") +
+                  pos_logic::enteroTexto(pos_logic::disponible(producto)),
+              true);
+        return;
+    }
+    if (found < 0) items.push_back({producto, 1, precioBaseProducto(producto), false});
+    else items[size_t(found)] = items[size_t(found)].copyWith(n + 1);
+    instalar(std::move(items));
+}
+
+void PosScreen::increment(int index) {
+    if (index < 0 || index >= int(state_.items.size())) return;
+    auto items = state_.items;
+    auto& line = items[size_t(index)];
+    const qint64 q = line.cantidad + 1;
+    if (!line.producto.sinLimite && line.producto.existencias < double(q)) {
+        toast(QStringLiteral("No hay existencias suficientes. Disponible: ") +
+                  pos_logic::enteroTexto(pos_logic::disponible(line.producto)),
+              true);
+        return;
+    }
+    line = line.copyWith(q);
+    instalar(std::move(items));
+}
+
+void PosScreen::decrement(int index) {
+    if (index < 0 || index >= int(state_.items.size())) return;
+    auto items = state_.items;
+    const qint64 q = items[size_t(index)].cantidad - 1;
+    if (q <= 0) items.erase(items.begin() + index);
+    else items[size_t(index)] = items[size_t(index)].copyWith(q);
+    instalar(std::move(items));
+}
+
+void PosScreen::remove(int index) {
+    if (index < 0 || index >= int(state_.items.size())) return;
+    auto items = state_.items;
+    items.erase(items.begin() + index);
+    instalar(std::move(items));
+}
+
+QCoro::Task<void> PosScreen::editarCantidadItem(int index) {
+    if (index < 0 || index >= int(state_.items.size())) co_return;
+    QPointer<PosScreen> self(this);
+    const auto line = state_.items[size_t(index)];
+    std::optional<double> maximo;
+    if (!line.producto.sinLimite) maximo = pos_logic::disponible(line.producto);
+    auto task = EditarCantidadDialog::ask(this, line.producto.nombre, line.cantidad, maximo);
+    const std::optional<qint64> cantidad = co_await std::move(task);
+    if (!self || !cantidad) co_return;
+    // The dialog is modal, so the line is where it was.
+    if (index >= int(state_.items.size())) co_return;
+    auto items = state_.items;
+    items[size_t(index)] = items[size_t(index)].copyWith(*cantidad);
+    instalar(std::move(items));
+}
+
+void PosScreen::clearCart() {
+    state_.items.clear();
+    state_.descuentoGlobal = 0;
+    state_.descuentoCombosCents = 0;
+    state_.combosAplicados.clear();
+    // An older combo answer is dropped instead of bringing its discount back.
+    ++state_.combosSeq;
+    refresh();
+}
+
+// ---- editors ----
+
+QCoro::Task<void> PosScreen::abrirModalDescuento() {
+    if (!puedeDarDescuento()) {
+        toast(QStringLiteral("No tiene permisos para aplicar descuentos"), true);
+        co_return;
+    }
+    QPointer<PosScreen> self(this);
+    const QString linea = QStringLiteral("Subtotal: ") + pos_totales::moneyCents(state_.totales().subtotal);
+    auto task = DescuentoDialog::ask(this, linea, state_.descuentoGlobal);
+    const std::optional<double> nuevo = co_await std::move(task);
+    if (!self || !nuevo) co_return;
+    state_.descuentoGlobal = *nuevo;
+    refresh();
+}
+
+QCoro::Task<void> PosScreen::abrirModalPropina() {
+    QPointer<PosScreen> self(this);
+    auto task = MontoDialog::ask(this, MontoDialog::Tipo::PropinaPos, state_.propina);
+    const std::optional<double> nueva = co_await std::move(task);
+    if (!self || !nueva) co_return;
+    const double antes = state_.propina;
+    state_.propina = *nueva;
+    if (state_.totales().excede) {
+        state_.propina = antes;
+        toast(QStringLiteral("Monto demasiado grande"), true);
+    }
+    refresh();
+}
+
+QCoro::Task<void> PosScreen::editarPrecioItem(int index) {
+    if (!isAdmin() || index < 0 || index >= int(state_.items.size())) co_return;
+    QPointer<PosScreen> self(this);
+    const auto line = state_.items[size_t(index)];
+    EditarPrecioDialog::Datos datos;
+    datos.nombre = line.producto.nombre;
+    datos.precioLista = line.producto.precio;
+    datos.precioCosto = line.producto.precioCompra;
+    datos.precioActual = line.precio;
+    auto task = EditarPrecioDialog::ask(this, datos);
+    const std::optional<double> precio = co_await std::move(task);
+    if (!self || !precio || index >= int(state_.items.size())) co_return;
+    const double base = pos_totales::round2(precioBaseProducto(line.producto));
+    auto items = state_.items;
+    items[size_t(index)] = items[size_t(index)].copyWith(std::nullopt, *precio, std::abs(*precio - base) > 0.001);
+    instalar(std::move(items));
+}
+
+void PosScreen::aplicarPrecioCliente() {
+    auto items = state_.items;
+    bool changed = false;
+    for (auto& line : items) {
+        if (line.precioManual) continue;
+        const double base = double(pos_totales::toCents(precioBaseProducto(line.producto))) / 100.0;
+        if (std::abs(line.precio - base) > 0.001) {
+            line = line.copyWith(std::nullopt, base, false);
+            changed = true;
+        }
+    }
+    if (changed) instalar(std::move(items));
+}
+
+// ---- the pending sale ----
+
+QCoro::Task<void> PosScreen::crearVenta() {
+    if (state_.guardando) co_return;
+    if (state_.items.empty()) {
+        toast(QStringLiteral("El carrito está vacío"), true);
+        co_return;
+    }
+    QPointer<PosScreen> self(this);
+    VentasService* service = &ventas_;
+    Json body = pos_logic::cuerpoVenta(state_);
+    state_.guardando = true;
+    refresh();
+    try {
+        auto task = service->agregarVenta(std::move(body));
+        co_await std::move(task);
+        if (!self) co_return;
+        state_.guardando = false;
+        toast(QStringLiteral("Venta guardada"), false, true);
+        clearCart();
+        if (Navigator* nav = Navigator::instance()) nav->push(QStringLiteral("/ventas"));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        state_.guardando = false;
+        refresh();
+        toast(apiErrorMessage(e, QStringLiteral("Error al guardar venta")), true);
+    }
+    if (self) emit ventaTerminada();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// The point of sale ("/ventas/pos"): the catalogue beside the cart (or the cart in a
+// sheet on narrow windows), the cart operations, the money editors and the pending sale.
+
+#include <optional>
+
+#include <QVariantList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "screens/ventas/pos/pos_state.h"
+
+class AuthService;
+class CartPanel;
+class CatalogoPanel;
+class ClientesService;
+class CombosService;
+class ProductosService;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class RemoteImageCache;
+class VentasService;
+class EndingDialog;
+
+// What a refresh must redo beyond the panels: filter the grid again, or repaint its prices.
+struct PosCambio {
+    bool filtro = false;
+    bool precios = false;
+};
+
+class PosScreen : public QWidget {
+    Q_OBJECT
+public:
+    PosScreen(ProductosService& productos, ClientesService& clientes, VentasService& ventas, CombosService& combos,
+              AuthService& auth, std::optional<qint64> clienteIdInicial, std::optional<QVariantList> itemsIniciales,
+              QWidget* parent = nullptr);
+    ~PosScreen() override;
+
+    const PosState& state() const { return state_; }
+    pos_totales::Totales totales() const { return state_.totales(); }
+
+    // Loads (started together on opening).
+    QCoro::Task<void> obtenerProductos();
+    QCoro::Task<void> obtenerCategorias();
+    QCoro::Task<void> obtenerMesas();
+    QCoro::Task<void> obtenerClientes();
+    QCoro::Task<void> obtenerVendedores();
+    QCoro::Task<void> cargarActividadEconomica();
+
+    // The cart.
+    QCoro::Task<void> onTapProducto(int catalogIndex);
+    void addToCart(const productos_model::Producto& producto);
+    void increment(int index);
+    void decrement(int index);
+    void remove(int index);
+    QCoro::Task<void> editarCantidadItem(int index);
+    void clearCart();
+
+    // The money editors and the customer's prices.
+    QCoro::Task<void> abrirModalDescuento();
+    QCoro::Task<void> abrirModalPropina();
+    QCoro::Task<void> editarPrecioItem(int index);
+    void aplicarPrecioCliente();
+    double precioBaseProducto(const productos_model::Producto& producto) const;
+
+    QCoro::Task<void> crearVenta();
+
+    // Sale parameters.
+    void setCategory(std::optional<qint64> categoria);
+    void setBusqueda(const QString& text);
+    void setVendedor(std::optional<qint64> id);
+    void setTipoDocumento(const QString& tipo);
+    void setMesa(std::optional<qint64> id);
+    void setCliente(std::optional<qint64> id);
+
+    bool puedeDarDescuento() const;
+    bool isAdmin() const;
+    bool dosPaneles() const { return dosPaneles_; }
+    int gridColumns() const;
+    QString pictureUrl(const productos_model::Producto& producto) const;
+
+    CatalogoPanel* catalogo() const { return catalogo_; }
+    CartPanel* cart() const { return cart_; }
+    QPushButton* carritoButton() const { return carritoButton_; }
+    QLabel* resumenArticulos() const { return resumenArticulos_; }
+    QLabel* resumenCobro() const { return resumenCobro_; }
+    RemoteImageCache* imageCache() const { return images_; }
+    // The combos client, for the combo selector and the re-check of the cart.
+    CombosService& combos() const { return combos_; }
+    QCoro::Task<void> abrirCarrito();
+
+signals:
+    // After every change of the cart but clearing it: the combos are checked again here.
+    void carritoCambiado();
+    void loadApplied(const QString& which);
+    void ventaTerminada();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildUi();
+    void refresh(PosCambio cambio = PosCambio());
+    void applyLayout();
+    // Makes `items` the cart unless an amount would leave the bounds; then the combo hook.
+    bool instalar(std::vector<cart_item::CartItem> items, bool recheck = true);
+    void revisarCombos();
+    void aplicarItemsIniciales();
+    void toast(const QString& text, bool error = false, bool success = false);
+    void focusSearchAfterDialog();
+
+    ProductosService& productos_;
+    ClientesService& clientes_;
+    VentasService& ventas_;
+    CombosService& combos_;
+    AuthService& auth_;
+    std::optional<qint64> clienteIdInicial_;
+    std::optional<QVariantList> itemsIniciales_;
+    PosState state_;
+    bool itemsAplicados_ = false;
+    bool dosPaneles_ = true;
+    bool layoutKnown_ = false;
+    bool firstShow_ = true;
+
+    RemoteImageCache* images_ = nullptr;
+    CatalogoPanel* catalogo_ = nullptr;
+    CartPanel* cart_ = nullptr;
+    QHBoxLayout* panes_ = nullptr;
+    QWidget* summaryBar_ = nullptr;
+    QPushButton* carritoButton_ = nullptr;
+    QLabel* resumenArticulos_ = nullptr;
+    QLabel* resumenCobro_ = nullptr;
+    EndingDialog* sheet_ = nullptr;
+};
