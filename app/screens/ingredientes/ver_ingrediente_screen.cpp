@@ -206,7 +206,7 @@ QWidget* VerIngredienteScreen::buildContent() {
         auto* branch = new QLabel(nombre.is_null() ? QStringLiteral("-") : sds::textOf(nombre), stocks);
         auto* qty = new QLabel(Formatters::formatQty(fieldOrNull(row, "existencias")), stocks);
         QPushButton* t = verIngredienteButton(QStringLiteral("swap_horiz"), QStringLiteral("Transferir"), stocks);
-        t->setAccessibleName(QStringLiteral("Transferir desde ") + branch->text());
+        t->setAccessibleDescription(QStringLiteral("Desde ") + branch->text());
         const int index = static_cast<int>(i);
         connect(t, &QPushButton::clicked, this, [this, index] { transferir(index); });
         line->addWidget(branch, 1);
