@@ -151,6 +151,8 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
     cards_->setAccessibleName(QStringLiteral("Clientes"));
     cards_->setModel(model_);
     cards_->setResizeMode(QListView::Adjust);
+    // Every card has the same height (the chips sit in a grid set by the width).
+    cards_->setUniformItemSizes(true);
     cards_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cards_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -207,6 +209,7 @@ bool ClientesScreen::usaTabla() const {
 }
 
 QWidget* ClientesScreen::currentPage() const { return stack_->currentWidget(); }
+QMenu* ClientesScreen::currentMenu() const { return menu_; }
 
 void ClientesScreen::ir(const QString& path, bool push) {
     Navigator* n = Navigator::instance();
