@@ -265,7 +265,9 @@ private slots:
         // The card menu reaches the same places; Enter on a card opens it.
         f.resize(700);
         f.screen->cards()->setFocus();
-        f.screen->cards()->setCurrentIndex(f.screen->model()->index(0, 0));
+        f.screen->cards()->setCurrentIndex(f.screen->cards()->model()->index(0, 0));
+        QCOMPARE(f.screen->cards()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Cliente 1. DNI: 0801 (DNI), Tipo: Persona, Email: -, Teléfono: -, Ciudad: -, Puntos: 5, Saldo: L. 10.00"));
         QTest::keyClick(f.screen->cards(), Qt::Key_Return);
         QVERIFY(f.screen->currentMenu());
         f.screen->currentMenu()->actions().last()->trigger();

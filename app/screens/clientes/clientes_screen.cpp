@@ -149,7 +149,7 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
     cpl->setContentsMargins(0, 0, 0, 0);
     cards_ = new QListView(cardsPage_);
     cards_->setAccessibleName(QStringLiteral("Clientes"));
-    cards_->setModel(model_);
+    cards_->setModel(new ClienteCardsModel(*model_, cards_));
     cards_->setResizeMode(QListView::Adjust);
     // Every card has the same height (the chips sit in a grid set by the width).
     cards_->setUniformItemSizes(true);
@@ -247,7 +247,7 @@ QMenu* ClientesScreen::openCardMenu(int row, QPoint globalPos) {
         connect(act, &QAction::triggered, this, [this, row, name] { runAction(row, name); });
     }
     menu_ = menu;
-    if (globalPos.isNull()) globalPos = cards_->viewport()->mapToGlobal(cards_->visualRect(model_->index(row, 0)).center());
+    if (globalPos.isNull()) globalPos = cards_->viewport()->mapToGlobal(cards_->visualRect(cards_->model()->index(row, 0)).center());
     menu->popup(globalPos);
     return menu;
 }

@@ -136,6 +136,19 @@ QVariant ClientesTableModel::headerData(int section, Qt::Orientation orientation
 
 // --- cards --------------------------------------------------------------------------------
 
+ClienteCardsModel::ClienteCardsModel(const ClientesTableModel& source, QObject* parent)
+    : QIdentityProxyModel(parent), source_(source) {
+    setSourceModel(const_cast<ClientesTableModel*>(&source));
+}
+
+QVariant ClienteCardsModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
+        const ClienteTarjeta& t = source_.tarjetaAt(index.row());
+        return t.titulo + QStringLiteral(". ") + t.chips.join(QStringLiteral(", "));
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
 ClienteCardDelegate::ClienteCardDelegate(const ClientesTableModel& model, QListView* view)
     : QStyledItemDelegate(view), model_(model), view_(view) {
     view->setItemDelegate(this);
