@@ -192,6 +192,7 @@ private slots:
         QCOMPARE(cards[0]->chipTexts(),
                  QStringList({"Tipo: Compuesto", "Unidad: Kilogramo", "Stock: 1,234.5", "Sucursal: Centro"}));
         QCOMPARE(cards[0]->property("tipo").toString(), QStringLiteral("compuesto"));
+        QVERIFY(cards[0]->parentWidget()->findChild<QLabel*>(QStringLiteral("IngredienteBadge")));
         QCOMPARE(cards[1]->property("tipo").toString(), QStringLiteral("simple"));
         QCOMPARE(cards[1]->chipTexts().last(), QStringLiteral("Sucursal: -"));
         QCOMPARE(cards[3]->lines(), QStringList({"ID: -"}));

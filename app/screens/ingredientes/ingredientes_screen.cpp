@@ -373,13 +373,35 @@ QList<RowAction> IngredientesScreen::actionsFor(const Json& row) const {
 
 QWidget* IngredientesScreen::_buildCard(int row, QWidget* parent) {
     const Json& r = model_->rowAt(row);
-    auto* card = new RecordCard(nombreDe(r), parent);
     const bool compuesto = tipoDe(r) == kCompuesto;
-    // The type told by colour and icon: teal layers for a composite, blue grain otherwise.
-    card->setProperty("tipo", compuesto ? QStringLiteral("compuesto") : QStringLiteral("simple"));
-    card->setObjectName(QStringLiteral("IngredienteCard"));
-    card->setStyleSheet(compuesto ? QStringLiteral("#IngredienteCard { background: #E0F2F1; color: #102A27; }")
-                                  : QStringLiteral("#IngredienteCard { background: #E3F2FD; color: #0D2137; }"));
+    // The type told by colour and icon: a teal card with a layers badge for a composite,
+    // a blue one with a grain badge otherwise.
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("IngredienteCard"));
+    frame->setProperty("tipo", compuesto ? QStringLiteral("compuesto") : QStringLiteral("simple"));
+    frame->setStyleSheet(
+        QStringLiteral("#IngredienteCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                       "#IngredienteCard QLabel { color: %3; }")
+            .arg(compuesto ? QStringLiteral("#E0F2F1") : QStringLiteral("#E3F2FD"),
+                 compuesto ? QStringLiteral("#80CBC4") : QStringLiteral("#90CAF9"),
+                 compuesto ? QStringLiteral("#102A27") : QStringLiteral("#0D2137")));
+    auto* linea = new QHBoxLayout(frame);
+    linea->setContentsMargins(10, 10, 4, 4);
+    auto* badge = new QLabel(frame);
+    badge->setObjectName(QStringLiteral("IngredienteBadge"));
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("#IngredienteBadge { background: %1; border-radius: 6px; }")
+                             .arg(compuesto ? QStringLiteral("#00897B") : QStringLiteral("#1E88E5")));
+    badge->setPixmap(MaterialIcons::icon(compuesto ? QStringLiteral("layers") : QStringLiteral("grain"),
+                                         QColor(Qt::white), 24)
+                         .pixmap(24, 24));
+    badge->setAccessibleName(tipoDe(r));
+    linea->addWidget(badge, 0, Qt::AlignTop);
+    auto* card = new RecordCard(nombreDe(r), frame);
+    card->setProperty("tipo", frame->property("tipo"));
+    card->setStyleSheet(QStringLiteral("#RecordCard { border: none; background: transparent; }"));
+    linea->addWidget(card, 1);
     QLabel* idLine = card->addLine(QStringLiteral("ID: ") + idTexto(r));
     idLine->setStyleSheet(QStringLiteral("color: #616161; font-size: 9pt;"));
     card->addChip(QStringLiteral("Tipo: ") + tipoDe(r), compuesto ? QStringLiteral("layers") : QStringLiteral("grain"));
@@ -397,13 +419,13 @@ QWidget* IngredientesScreen::_buildCard(int row, QWidget* parent) {
         }
         runAction(copy, name);
     });
-    return card;
+    return frame;
 }
 
 QList<RecordCard*> IngredientesScreen::cards() const {
     QList<RecordCard*> out;
     for (QWidget* w : view_->cards())
-        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
+        if (auto* c = w->findChild<RecordCard*>()) out << c;
     return out;
 }
 
