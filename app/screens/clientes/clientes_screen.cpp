@@ -260,8 +260,19 @@ QCoro::Task<void> ClientesScreen::cargar(int page) {
     const QString busqueda = search_->text().trimmed();
     const QString tipo = state_.tipoCliente == QLatin1String("all") ? QString() : state_.tipoCliente;
     const QString orden = state_.orden;
-    auto task = service_.obtenerClientes(busqueda, orden, page, tipo);
-    const Json reply = co_await std::move(task);
+    Json reply;
+    try {
+        auto task = service_.listarClientes(busqueda, orden, page, tipo);
+        reply = co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        // What was shown stays; the user learns why nothing new came.
+        ToastService::show(this, QStringLiteral("Error cargando clientes: ") + apiErrorText(e), true);
+        state_.loading = false;
+        refresh();
+        emit loaded();
+        co_return;
+    }
     if (!self || seq != loadSeq_) co_return;
     try {
         clientes::PaginaClientes p = clientes::leerPagina(reply, page);
