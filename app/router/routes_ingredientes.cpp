@@ -4,6 +4,7 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/ingredientes/ingredientes_screen.h"
+#include "screens/ingredientes/movimientos_ingrediente_screen.h"
 #include "screens/ingredientes/ver_ingrediente_screen.h"
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
@@ -36,7 +37,11 @@ std::vector<RouteDef> ingredientesRoutes() {
              return inShell(c, new VerIngredienteScreen(ingredientes, productos, id));
          }},
         {"/ingredientes/:id/movimientos", Guard::key("ingredientes.ver"),
-         pending("MovimientosIngredienteScreen", {service("IngredientesService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             auto& ingredientes = *c.make<IngredientesService>(pageClient(c));
+             return inShell(c, new MovimientosIngredienteScreen(ingredientes, id));
+         }},
         {"/ingredientes/editar/:id", Guard::key("ingredientes.editar"),
          pending("EditarIngredienteScreen", {service("IngredientesService"), service("ProductosService"), id()})},
     };

@@ -97,7 +97,7 @@ private slots:
         body["data"][2]["documento"] = huge;
         Screen s(body, 1280);
         MovimientosProductoScreen* m = s.screen;
-        QCOMPARE(m->state().producto["nombre"].get<std::string>().size(), huge.size());
+        QCOMPARE(m->state().entidad["nombre"].get<std::string>().size(), huge.size());
         QVERIFY(m->nombreLabel()->text().startsWith(QStringLiteral("WWWW")));
         QVERIFY(m->nombreLabel()->text().size() < 200);
         QVERIFY(m->headerInfoText().size() < 300);

@@ -113,7 +113,7 @@ Lado lados(const Json& movimiento) {
 QString origenText(const Json& movimiento) { return lados(movimiento).origen; }
 QString destinoText(const Json& movimiento) { return lados(movimiento).destino; }
 
-Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal) {
+Json conStockResultante(const Json& movimientos, const Json& stocksPorSucursal) {
     std::map<QString, double> stock;
     if (stocksPorSucursal.is_array()) {
         for (const Json& entry : stocksPorSucursal) {
@@ -129,15 +129,24 @@ Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal)
         if (!row.is_object()) continue;
         Json copy = row;
         const QString key = stockKeyDeMovimiento(row);
-        const double running = stock.count(key) ? stock[key] : 0.0;
-        const double neto = asDouble(rowField(row, "entrada")) - asDouble(rowField(row, "salida"));
+        auto it = stock.try_emplace(key, 0.0).first;
+        const double running = it->second;
         copy["stock_resultante"] = running;
-        copy["movimiento_neto"] = neto;
-        copy["usuario"] = trimmedText(row, "usuario").toStdString();
-        if (isBlank(rowField(row, "origen"))) copy["origen"] = origenText(row).toStdString();
-        if (isBlank(rowField(row, "destino"))) copy["destino"] = destinoText(row).toStdString();
-        stock[key] = running - neto;
+        it->second = running - (asDouble(rowField(row, "entrada")) - asDouble(rowField(row, "salida")));
         out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal) {
+    Json out = conStockResultante(movimientos, stocksPorSucursal);
+    for (Json& copy : out) {
+        copy["movimiento_neto"] = asDouble(rowField(copy, "entrada")) - asDouble(rowField(copy, "salida"));
+        copy["usuario"] = trimmedText(copy, "usuario").toStdString();
+        const bool sinOrigen = isBlank(rowField(copy, "origen"));
+        const bool sinDestino = isBlank(rowField(copy, "destino"));
+        if (sinOrigen) copy["origen"] = origenText(copy).toStdString();
+        if (sinDestino) copy["destino"] = destinoText(copy).toStdString();
     }
     return out;
 }

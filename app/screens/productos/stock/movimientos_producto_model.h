@@ -30,8 +30,13 @@ QString stockKeyDeMovimiento(const Json& movimiento);
 QString origenText(const Json& movimiento);
 QString destinoText(const Json& movimiento);
 
-// Copies of the rows, in the order received (newest first), each with
-// `stock_resultante`, `movimiento_neto`, a trimmed `usuario` and an origin and
+// The running balance: copies of the rows, in the order received (newest first), each
+// with `stock_resultante`, the stock its branch had right after it, walking back from
+// the branches' current stock (0 for a branch without a stock row). Rows that are not
+// objects are left out; the rows given stay as they are.
+Json conStockResultante(const Json& movimientos, const Json& stocksPorSucursal);
+
+// conStockResultante, each row also with `movimiento_neto`, a trimmed `usuario` and an origin and
 // destination filled in when the row carries none. Rows that are not objects are left out.
 Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal);
 

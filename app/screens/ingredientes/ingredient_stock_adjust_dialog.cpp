@@ -1,0 +1,302 @@
+#include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
+
+#include <stdexcept>
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/formatters.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "screens/productos/stock/movimientos_producto_model.h"
+#include "services/ingredientes_service.h"
+#include "widgets/dialog_end_relay.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+const QString kAjusteEntrada = QStringLiteral("entrada");
+const QString kAjusteSalida = QStringLiteral("salida");
+
+QLabel* ajusteErrorLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setProperty("variant", QStringLiteral("error"));
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
+// A field with its label above and its message below.
+QWidget* ajusteFieldBox(const QString& label, QWidget* field, QLabel* error, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto* caption = new QLabel(label, box);
+    caption->setBuddy(field);
+    col->addWidget(caption);
+    col->addWidget(field);
+    if (error) col->addWidget(error);
+    return box;
+}
+
+void showFieldMessage(QLabel* error, QWidget* field, const QString& message) {
+    error->setText(message);
+    error->setVisible(!message.isEmpty());
+    field->setProperty("invalid", !message.isEmpty());
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+}
+
+}  // namespace
+
+IngredientStockAdjustDialog::IngredientStockAdjustDialog(IngredientesService& service, int ingredienteId,
+                                                         QString nombre, Json stocks, OnSaved onSaved,
+                                                         QWidget* parent)
+    : EndingDialog(parent),
+      service_(service),
+      ingredienteId_(ingredienteId),
+      nombre_(std::move(nombre)),
+      stocks_(stocks.is_array() ? std::move(stocks) : Json::array()),
+      onSaved_(std::move(onSaved)) {
+    if (!stocks_.empty()) sucursal_ = movimientos_producto::textOf(fieldOrNull(stocks_[0], "sucursal_id"));
+    buildUi();
+}
+
+IngredientStockAdjustDialog::~IngredientStockAdjustDialog() { end(); }
+
+void IngredientStockAdjustDialog::buildUi() {
+    setWindowTitle(QStringLiteral("Registrar ajuste de stock"));
+    setAccessibleName(windowTitle());
+    auto* outer = new QVBoxLayout(this);
+
+    auto* form = new QWidget(this);
+    form->setFixedWidth(420);
+    auto* col = new QVBoxLayout(form);
+    col->setContentsMargins(0, 0, 0, 0);
+
+    auto* nombre = new QLabel(nombre_, form);
+    QFont bold = nombre->font();
+    bold.setBold(true);
+    nombre->setFont(bold);
+    nombre->setWordWrap(true);
+    col->addWidget(nombre);
+
+    sucursalCombo_ = new QComboBox(form);
+    sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
+    for (const Json& row : stocks_) {
+        const QString label = movimientos_producto::textOf(fieldOrNull(fieldOrNull(row, "sucursal"), "nombre"));
+        sucursalCombo_->addItem(label.isEmpty() ? QStringLiteral("Sucursal") : label,
+                                movimientos_producto::textOf(fieldOrNull(row, "sucursal_id")));
+    }
+    sucursalCombo_->setCurrentIndex(stocks_.empty() ? -1 : 0);
+    col->addWidget(ajusteFieldBox(QStringLiteral("Sucursal"), sucursalCombo_, nullptr, form));
+    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0) return;
+        sucursal_ = sucursalCombo_->itemData(index).toString();
+        refreshStockActual();
+    });
+
+    stockActual_ = new QLabel(form);
+    stockActual_->setProperty("variant", QStringLiteral("muted"));
+    col->addWidget(stockActual_);
+
+    auto* tipoRow = new QHBoxLayout();
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    auto tipoButton = [&](const QString& label, const QString& icon) {
+        auto* b = new QToolButton(form);
+        b->setText(label);
+        b->setAccessibleName(label);
+        b->setIcon(MaterialIcons::icon(icon, palette().color(QPalette::ButtonText), 18));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setCheckable(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        group->addButton(b);
+        tipoRow->addWidget(b);
+        return b;
+    };
+    entrada_ = tipoButton(QStringLiteral("Entrada"), QStringLiteral("add_circle_outline"));
+    salida_ = tipoButton(QStringLiteral("Salida"), QStringLiteral("remove_circle_outline"));
+    entrada_->setChecked(true);
+    connect(entrada_, &QToolButton::clicked, this, [this] { setTipo(kAjusteEntrada); });
+    connect(salida_, &QToolButton::clicked, this, [this] { setTipo(kAjusteSalida); });
+    col->addLayout(tipoRow);
+
+    cantidad_ = new QLineEdit(form);
+    cantidad_->setAccessibleName(QStringLiteral("Cantidad"));
+    cantidad_->setPlaceholderText(QStringLiteral("Cantidad"));
+    cantidad_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    cantidadError_ = ajusteErrorLabel(form);
+    col->addWidget(ajusteFieldBox(QStringLiteral("Cantidad"), cantidad_, cantidadError_, form));
+
+    motivo_ = new QLineEdit(form);
+    motivo_->setAccessibleName(QStringLiteral("Motivo"));
+    motivo_->setPlaceholderText(QStringLiteral("Motivo"));
+    motivoError_ = ajusteErrorLabel(form);
+    col->addWidget(ajusteFieldBox(QStringLiteral("Motivo"), motivo_, motivoError_, form));
+
+    detalle_ = new QPlainTextEdit(form);
+    detalle_->setAccessibleName(QStringLiteral("Detalle (opcional)"));
+    detalle_->setPlaceholderText(QStringLiteral("Detalle (opcional)"));
+    detalle_->setTabChangesFocus(true);
+    const int line = detalle_->fontMetrics().lineSpacing();
+    detalle_->setFixedHeight(3 * line + 12);
+    col->addWidget(ajusteFieldBox(QStringLiteral("Detalle (opcional)"), detalle_, nullptr, form));
+    outer->addWidget(form);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar_->setAccessibleName(QStringLiteral("Cancelar"));
+    cancelar_->setFlat(true);
+    cancelar_->setAutoDefault(false);
+    guardar_ = new QPushButton(QStringLiteral("Guardar"), this);
+    guardar_->setAccessibleName(QStringLiteral("Guardar"));
+    guardar_->setProperty("variant", QStringLiteral("primary"));
+    guardar_->setAutoDefault(false);
+    // The small progress circle stands inside the button, in place of its label.
+    busy_ = new QProgressBar(guardar_);
+    busy_->setRange(0, 0);
+    busy_->setTextVisible(false);
+    busy_->setFixedSize(18, 18);
+    busy_->setAccessibleName(QStringLiteral("Guardando"));
+    busy_->hide();
+    auto* inButton = new QHBoxLayout(guardar_);
+    inButton->setContentsMargins(0, 0, 0, 0);
+    inButton->addWidget(busy_, 0, Qt::AlignCenter);
+    guardar_->setMinimumWidth(guardar_->sizeHint().width());
+    buttons->addWidget(cancelar_);
+    buttons->addWidget(guardar_);
+    outer->addLayout(buttons);
+
+    connect(cancelar_, &QPushButton::clicked, this, &IngredientStockAdjustDialog::reject);
+    connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
+    refreshStockActual();
+}
+
+QString IngredientStockAdjustDialog::_stockActualTexto(const QString& sucursalId) const {
+    if (sucursalId.isEmpty()) return QStringLiteral("-");
+    for (const Json& row : stocks_) {
+        if (!row.is_object() || !row.contains("sucursal_id")) continue;
+        if (movimientos_producto::textOf(row["sucursal_id"]) != sucursalId) continue;
+        return movimientos_producto::qty(fieldOrNull(row, "existencias"));
+    }
+    return QStringLiteral("0");
+}
+
+void IngredientStockAdjustDialog::refreshStockActual() {
+    stockActual_->setText(QStringLiteral("Stock actual en sucursal: ") + _stockActualTexto(sucursal_));
+}
+
+void IngredientStockAdjustDialog::setTipo(const QString& tipo) {
+    tipo_ = tipo;
+    entrada_->setChecked(tipo == kAjusteEntrada);
+    salida_->setChecked(tipo == kAjusteSalida);
+}
+
+QString IngredientStockAdjustDialog::fieldError(const QString& field) const {
+    QLabel* l = field == QLatin1String("cantidad") ? cantidadError_
+                : field == QLatin1String("motivo") ? motivoError_
+                                                   : nullptr;
+    return l && !l->isHidden() ? l->text() : QString();
+}
+
+bool IngredientStockAdjustDialog::validate() {
+    // A decimal comma is refused here: "1,5" is no quantity.
+    const std::optional<double> cantidad = Formatters::_toDouble(cantidad_->text().trimmed());
+    const bool cantidadOk = cantidad && *cantidad > 0;
+    showFieldMessage(cantidadError_, cantidad_, cantidadOk ? QString() : QStringLiteral("Ingrese una cantidad valida"));
+    const bool motivoOk = !motivo_->text().trimmed().isEmpty();
+    showFieldMessage(motivoError_, motivo_, motivoOk ? QString() : QStringLiteral("Ingrese el motivo"));
+    return cantidadOk && motivoOk;
+}
+
+void IngredientStockAdjustDialog::setSaving(bool saving) {
+    saving_ = saving;
+    cancelar_->setEnabled(!saving);
+    guardar_->setEnabled(!saving);
+    guardar_->setText(saving ? QString() : QStringLiteral("Guardar"));
+    busy_->setVisible(saving);
+}
+
+QCoro::Task<void> IngredientStockAdjustDialog::_guardar() {
+    if (saving_) co_return;
+    if (!validate()) co_return;
+    QWidget* toastContext = parentWidget() ? parentWidget() : this;
+    if (sucursal_.isEmpty()) {
+        ToastService::show(toastContext, QStringLiteral("Seleccione una sucursal"), true);
+        co_return;
+    }
+    QPointer<IngredientStockAdjustDialog> self(this);
+    QPointer<QWidget> context(toastContext);
+    IngredientesService& service = service_;
+    const double cantidad = Formatters::_toDouble(cantidad_->text().trimmed()).value_or(0.0);
+    const QString tipo = tipo_;
+    const QString motivo = motivo_->text().trimmed();
+    const QString detalle = detalle_->toPlainText().trimmed();
+    const QString sucursalTexto = sucursal_;
+    const int ingredienteId = ingredienteId_;
+
+    setSaving(true);
+    try {
+        bool idOk = false;
+        const int sucursalId = sucursalTexto.toInt(&idOk);
+        if (!idOk) throw std::runtime_error("Sucursal invalida: " + sucursalTexto.toStdString());
+        co_await service.ajustarStockIngrediente(ingredienteId, sucursalId, tipo, cantidad, motivo, detalle);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(context ? context.data() : self.data(),
+                           QStringLiteral("Error guardando ajuste: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           true);
+        self->setSaving(false);
+        co_return;
+    }
+    if (!self) co_return;
+    ToastService::show(context ? context.data() : self.data(), QStringLiteral("Ajuste guardado"), false, true);
+    OnSaved onSaved = onSaved_;
+    self->saving_ = false;  // the close below must not be refused
+    self->accept();
+    if (onSaved) {
+        try {
+            co_await onSaved();
+        } catch (const std::exception&) {
+            // The caller's reload reports its own failures.
+        }
+    }
+    if (self && self->isVisible()) self->setSaving(false);
+}
+
+void IngredientStockAdjustDialog::reject() {
+    if (saving_) return;  // a running save must end in its toast and the caller's reload
+    QDialog::reject();
+}
+
+void IngredientStockAdjustDialog::closeEvent(QCloseEvent* event) {
+    if (saving_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+QCoro::Task<void> IngredientStockAdjustDialog::show(QWidget* context, int ingredienteId, QString nombre,
+                                                    OnSaved onSaved, IngredientesService& service, Json stocks) {
+    QPointer<IngredientStockAdjustDialog> dialog = new IngredientStockAdjustDialog(
+        service, ingredienteId, std::move(nombre), std::move(stocks), std::move(onSaved), context);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    co_await DialogEndRelay::wait(dialog.data());
+    if (dialog) dialog->deleteLater();
+}

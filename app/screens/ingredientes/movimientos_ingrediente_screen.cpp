@@ -1,0 +1,49 @@
+#include "screens/ingredientes/movimientos_ingrediente_screen.h"
+
+#include "core/json_cast.h"
+#include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
+#include "screens/productos/stock/movimientos_producto_model.h"
+#include "services/ingredientes_service.h"
+#include "utils/display_text.h"
+
+MovimientosIngredienteScreen::MovimientosIngredienteScreen(IngredientesService& service, int ingredienteId,
+                                                           QWidget* parent)
+    : MovimientosScreenBase({QStringLiteral("Movimientos del ingrediente"), QStringLiteral("ingrediente"),
+                             QStringLiteral("sucursales"), QStringLiteral("Ingrediente #"),
+                             QStringLiteral("Sin movimientos para este ingrediente"), QStringLiteral("/ingredientes"),
+                             QStringLiteral("Movil")},
+                            ingredienteId, parent),
+      service_(service) {
+    setObjectName(QStringLiteral("MovimientosIngredienteScreen"));
+    start();
+}
+
+QCoro::Task<Json> MovimientosIngredienteScreen::fetchMovimientos() {
+    IngredientesService& service = service_;
+    const int id = ingredienteId();
+    QCoro::Task<Json> request = service.obtenerMovimientosIngrediente(id);
+    Json reply = co_await std::move(request);
+    co_return reply;
+}
+
+QStringList MovimientosIngredienteScreen::headerFacts() const {
+    namespace mp = movimientos_producto;
+    const Json& ing = state().entidad;
+    QStringList parts;
+    const QString tipo = mp::textOf(fieldOrNull(ing, "tipo"));
+    const QString unidad = mp::textOf(fieldOrNull(ing, "unidad"));
+    if (!tipo.isEmpty()) parts << QStringLiteral("Tipo: ") + display_text::capped(tipo, display_text::kChipChars);
+    if (!unidad.isEmpty()) parts << QStringLiteral("Unidad: ") + display_text::capped(unidad, display_text::kChipChars);
+    parts << QStringLiteral("Stock total: ") + mp::qty(fieldOrNull(ing, "existencias_total"));
+    return parts;
+}
+
+Json MovimientosIngredienteScreen::prepareRows(const Json& movimientos, const Json& stocks) const {
+    return movimientos_producto::conStockResultante(movimientos, stocks);
+}
+
+QCoro::Task<void> MovimientosIngredienteScreen::openAjuste(QString nombre, OnSaved onSaved) {
+    QCoro::Task<void> dialog = IngredientStockAdjustDialog::show(this, ingredienteId(), std::move(nombre),
+                                                                 std::move(onSaved), service_, state().stocks);
+    co_await std::move(dialog);
+}
