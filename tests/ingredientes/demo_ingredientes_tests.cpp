@@ -7,11 +7,15 @@
 #include "demo_business.h"
 #include "ingredientes/ingredientes_fixture.h"
 #include "router/fake_session.h"
+#include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
 #include "screens/ingredientes/ingredientes_screen.h"
+#include "screens/ingredientes/movimientos_ingrediente_screen.h"
 #include "screens/ingredientes/produce_ingredient_dialog.h"
 #include "screens/ingredientes/ver_ingrediente_screen.h"
 #include "support/test_registry.h"
+#include "screens/productos/stock/movimientos_producto_model.h"
 #include "widgets/pager_bar.h"
+#include <QLabel>
 #include "widgets/rows_table_model.h"
 
 class DemoIngredientesTest : public QObject {
@@ -49,6 +53,31 @@ private slots:
         QCOMPARE(ver->componentLines(), QStringList({"Harina de trigo|1 kg", "Leche entera|0.3 L", "Huevos|2 u"}));
         QCOMPARE(ver->stockLines().size(), 2);
         delete ver;
+    }
+
+    void movementsAndAdjustmentOnTheDemo() {
+        IngredientesFixture f;
+        QCOMPARE(vok::devbackend::loadDemoBusiness(f.backend, QStringLiteral(VOK_DEV_FIXTURES_DIR)), QString());
+        auto* screen = new MovimientosIngredienteScreen(*f.ingredientes, 1);
+        f.open(screen, 1300);
+        QTRY_VERIFY(!screen->state().loading);
+        QCOMPARE(screen->nombreLabel()->text(), QStringLiteral("Harina de trigo"));
+        QCOMPARE(screen->chipTexts(), QStringList({"Casa Matriz: 48", "Sucursal San Pedro Sula: 22.50"}));
+        QCOMPARE(screen->model()->rowCount(), 2);
+        screen->registrarButton()->click();
+        auto* dialog = stock_test::openDialog<IngredientStockAdjustDialog>(screen);
+        QVERIFY(dialog);
+        dialog->salidaButton()->click();
+        dialog->cantidadEdit()->setText(QStringLiteral("3"));
+        dialog->motivoEdit()->setText(QStringLiteral("Merma"));
+        dialog->guardarButton()->click();
+        QTRY_VERIFY(f.toasts->has(QStringLiteral("Ajuste guardado")));
+        QTRY_COMPARE(screen->model()->rowCount(), 3);
+        QTRY_VERIFY(!screen->state().loading);
+        QCOMPARE(screen->chipTexts().first(), QStringLiteral("Casa Matriz: 45"));
+        // The newest movement shows the stock it left; the opening one what was there before.
+        QCOMPARE(screen->model()->cellText(0, MovimientosTableModel::StockResultante), QStringLiteral("45"));
+        QCOMPARE(screen->model()->cellText(0, MovimientosTableModel::Notas), QStringLiteral("Merma"));
     }
 };
 

@@ -1,5 +1,6 @@
 // The ingredient routes build their screens on one session client with both services.
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 
 #include "core/api_client.h"
@@ -10,6 +11,7 @@
 #include "router/route_table.h"
 #include "router/router.h"
 #include "screens/ingredientes/ingredientes_screen.h"
+#include "screens/ingredientes/movimientos_ingrediente_screen.h"
 #include "screens/ingredientes/ver_ingrediente_screen.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
@@ -79,6 +81,22 @@ private slots:
             QVERIFY(ver);
             QTRY_VERIFY(!ver->state().loading);
             QCOMPARE(ver->state().ingrediente.value("nombre", std::string()), std::string("Masa"));
+
+            backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/12/movimientos"),
+                           {{"ingrediente", {{"nombre", "Masa"}}}, {"data", Json::array()}});
+            QCoro::waitFor(router.navigate(QStringLiteral("/ingredientes/12/movimientos")));
+            auto* movs = screenIn<MovimientosIngredienteScreen>(router.currentPage());
+            QVERIFY(movs);
+            QCOMPARE(movs->ingredienteId(), 12);
+            QTRY_VERIFY(!movs->state().loading);
+            const auto reads = backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/12/movimientos"));
+            QCOMPARE(reads.size(), 1);
+            QCOMPARE(reads.first().header("authorization"), QByteArray("Bearer tok"));
+            QCOMPARE(movs->nombreLabel()->text(), QStringLiteral("Masa"));
+
+            // An id that is no integer gets the router's error page, not a screen.
+            QCoro::waitFor(router.navigate(QStringLiteral("/ingredientes/abc/movimientos")));
+            QVERIFY(!screenIn<MovimientosIngredienteScreen>(router.currentPage()));
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ApiClient::setBaseUrl(QString());

@@ -1,9 +1,12 @@
 // The demo restaurant's ingredients: simple and composite ones with their stock in both
 // branches, the paged list with its filters, the record with its components, the export,
-// production in batches, transfers and the units lookup.
+// production in batches, transfers, manual stock adjustments with their movement history
+// and the units lookup.
 #include "demo_business.h"
 
 #include <memory>
+
+#include <QDateTime>
 #include <vector>
 
 #include "support/backend/fake_backend.h"
@@ -97,6 +100,60 @@ struct DemoIngredientes {
         }
         return out;
     }
+    // Every stock movement, oldest first; the history starts with each row's opening stock.
+    std::vector<Json> movimientos;
+    int siguienteMovimiento = 1;
+
+    void registrar(int ingrediente, int sucursalId, const char* tipo, double entrada, double salida, const QString& notas,
+                   const QString& fecha = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)) {
+        const Json s = sucursal(sucursalId);
+        Json m = {{"referencia_id", siguienteMovimiento++},
+                  {"ingrediente_id", ingrediente},
+                  {"documento", "MOV-" + std::to_string(siguienteMovimiento - 1)},
+                  {"tipo", tipo},
+                  {"usuario", "Administrador Demo"},
+                  {"sucursal", s.is_object() ? s["nombre"] : Json("")},
+                  {"sucursal_id", sucursalId},
+                  {"estado", "Aplicado"},
+                  {"entrada", entrada},
+                  {"salida", salida},
+                  {"fecha_hora", fecha.toStdString()}};
+        if (!notas.isEmpty()) m["notas"] = notas.toStdString();
+        movimientos.push_back(std::move(m));
+    }
+    void abrirHistorial() {
+        for (const DemoStock& s : stocks)
+            registrar(s.ingrediente, s.sucursal, "Stock inicial", s.existencias, 0, QString(),
+                      QStringLiteral("2026-12-01T14:00:00Z"));
+    }
+    Json movimientosDe(int id) const {
+        Json ingrediente = nullptr;
+        Json data = Json::array();
+        double entradas = 0, salidas = 0;
+        for (auto it = movimientos.rbegin(); it != movimientos.rend(); ++it) {
+            if ((*it).value("ingrediente_id", 0) != id) continue;
+            entradas += (*it).value("entrada", 0.0);
+            salidas += (*it).value("salida", 0.0);
+            data.push_back(*it);
+        }
+        if (const Json* i = this->ingrediente(id)) {
+            ingrediente = conUnidad(*i);
+            ingrediente["unidad"] = unidad(i->value("unidad_id", 0)).value("simbolo", "");
+            Json filasStock = Json::array();
+            double total = 0;
+            for (const DemoStock& s : stocks)
+                if (s.ingrediente == id) {
+                    filasStock.push_back(fila(s, false));
+                    total += s.existencias;
+                }
+            ingrediente["existencias_total"] = total;
+            ingrediente["sucursales"] = filasStock;
+        }
+        return {{"ingrediente", ingrediente},
+                {"resumen", {{"total_movimientos", data.size()}, {"total_entradas", entradas}, {"total_salidas", salidas}}},
+                {"data", data}};
+    }
+
     DemoStock* stock(int ingredienteId, int sucursalId) {
         for (DemoStock& s : stocks)
             if (s.ingrediente == ingredienteId && s.sucursal == sucursalId) return &s;
@@ -114,6 +171,7 @@ int demoInt(const Json& v) {
 
 void registerDemoIngredientes(FakeBackend& backend) {
     auto demo = std::make_shared<DemoIngredientes>();
+    demo->abrirHistorial();
 
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ingredientes"), [demo](const RecordedRequest& req) {
         const int page = std::max(1, req.queryValue(QStringLiteral("page")).toInt());
@@ -153,6 +211,7 @@ void registerDemoIngredientes(FakeBackend& backend) {
         if (!s || s->lote <= 0) return FakeResponse::json({{"message", "Sin cantidad por lote en esta sucursal"}}, 422);
         if (lotes <= 0) return FakeResponse::json({{"message", "Lotes inválidos"}}, 422);
         s->existencias += s->lote * lotes;
+        demo->registrar(s->ingrediente, s->sucursal, "Producción", s->lote * lotes, 0, QString());
         return FakeResponse::json({{"message", "Producción registrada"}, {"existencias", s->existencias}});
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/ingredientes/transferir"), [demo](const RecordedRequest& req) {
@@ -167,7 +226,34 @@ void registerDemoIngredientes(FakeBackend& backend) {
         origen->existencias -= cantidad;
         if (DemoStock* destino = demo->stock(id, destinoId)) destino->existencias += cantidad;
         else demo->stocks.push_back({id, destinoId, cantidad, 0, 0});
+        const int origenId = origen->sucursal;
+        demo->registrar(id, origenId, "Transferencia salida", 0, cantidad, QString());
+        demo->movimientos.back()["origen"] = demo->sucursal(origenId)["nombre"];
+        demo->movimientos.back()["destino"] = demo->sucursal(destinoId)["nombre"];
+        demo->registrar(id, destinoId, "Transferencia entrada", cantidad, 0, QString());
+        demo->movimientos.back()["origen"] = demo->sucursal(origenId)["nombre"];
+        demo->movimientos.back()["destino"] = demo->sucursal(destinoId)["nombre"];
         return FakeResponse::json({{"message", "Transferencia realizada"}});
+    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/:id/movimientos"), [demo](const RecordedRequest& req) {
+        const int id = req.params.value(QStringLiteral("id")).toInt();
+        if (!demo->ingrediente(id)) return FakeResponse::json({{"message", "Ingrediente no encontrado"}}, 404);
+        return FakeResponse::json(demo->movimientosDe(id));
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ingredientes/:id/ajustar-stock"), [demo](const RecordedRequest& req) {
+        const Json body = req.json.value_or(Json::object());
+        const int id = req.params.value(QStringLiteral("id")).toInt();
+        DemoStock* s = demo->stock(id, demoInt(body.value("sucursal_id", Json())));
+        const double cantidad = body.value("cantidad", 0.0);
+        const bool salida = body.value("tipo", "") == "salida";
+        if (!s || cantidad <= 0) return FakeResponse::json({{"message", "Ajuste inválido"}}, 422);
+        if (salida && cantidad > s->existencias) return FakeResponse::json({{"message", "Stock insuficiente"}}, 422);
+        s->existencias += salida ? -cantidad : cantidad;
+        QString notas = QString::fromStdString(body.value("motivo", ""));
+        if (body.contains("detalle")) notas += QStringLiteral(" - ") + QString::fromStdString(body.value("detalle", ""));
+        demo->registrar(id, s->sucursal, salida ? "Ajuste salida" : "Ajuste entrada", salida ? 0 : cantidad,
+                        salida ? cantidad : 0, notas);
+        return FakeResponse::json({{"message", "Ajuste guardado"}, {"existencias", s->existencias}});
     });
 }
 
