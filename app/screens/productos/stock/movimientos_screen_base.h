@@ -1,10 +1,10 @@
 #pragma once
 
+// Public face of the product screens: the ingredient movements screen derives from it.
 // The stock history of one product or ingredient: every movement, newest first, with
 // the stock each one left at its branch; the stock per branch above them, and the entry
 // to a manual stock adjustment. Each screen says where its reply comes from, what its
-// header shows and which adjustment dialog it opens. Other modules' screens may derive
-// from it (this header is the movements screens' public face).
+// header shows and which adjustment dialog it opens.
 
 #include <functional>
 
