@@ -33,4 +33,26 @@ Json productos(int count) {
     return list;
 }
 
+Json ingredientes(int count) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const bool compuesto = i % 4 == 0;
+        const std::string stock = i % 17 == 0 ? "-1" : std::to_string(i % 300) + (i % 3 ? ".5" : "");
+        list.push_back({
+            {"ingrediente_id", i + 1},
+            {"sucursal_id", 1 + i % 3},
+            {"existencias", stock},
+            {"stock_minimo", "5"},
+            {"cantidad_lote", compuesto ? 2.5 : 0.0},
+            {"ingrediente",
+             {{"id", i + 1},
+              {"nombre", (i % 7 == 0 ? "Salsa, base " : "Ingrediente ") + std::to_string(i + 1)},
+              {"tipo", compuesto ? "Compuesto" : "Simple"},
+              {"unidades", {{"nombre", i % 2 ? "Kilogramo" : "Litro"}, {"simbolo", i % 2 ? "kg" : "L"}}}}},
+            {"sucursal", {{"id", 1 + i % 3}, {"nombre", "Sucursal " + std::to_string(1 + i % 3)}}},
+        });
+    }
+    return list;
+}
+
 }  // namespace vok::bench

@@ -111,3 +111,5 @@ QString apiErrorMessage(const std::exception_ptr& error, const QString& fallback
         return fallback;
     }
 }
+
+QString apiErrorText(const std::exception& error) { return apiErrorMessage(error, QString::fromUtf8(error.what())); }

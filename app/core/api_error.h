@@ -9,6 +9,8 @@
 
 QString apiErrorMessage(const std::exception& error, const QString& fallback);
 QString apiErrorMessage(const std::exception_ptr& error, const QString& fallback);
+// The failure's own text when the server gave none.
+QString apiErrorText(const std::exception& error);
 
 // Fixed texts, for screens that need to compare or reuse them.
 namespace api_error_texts {

@@ -6,7 +6,7 @@ namespace {
 int effectivePort(const QUrl& url) {
     return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
 }
-bool isAbsolute(const QString& path) {
+bool isAbsoluteAddress(const QString& path) {
     return path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
            path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
@@ -16,14 +16,14 @@ AuthInterceptor::AuthInterceptor(AuthService& auth, const QString& backendBaseUr
     : auth_(&auth), backend_(backendBaseUrl) {}
 
 QString AuthInterceptor::prefixPath(const QString& path) {
-    if (isAbsolute(path) || path.startsWith(QLatin1String("/storage/")) || path.startsWith(QLatin1String("storage/")) ||
+    if (isAbsoluteAddress(path) || path.startsWith(QLatin1String("/storage/")) || path.startsWith(QLatin1String("storage/")) ||
         path.startsWith(QLatin1String("/api/")) || path.startsWith(QLatin1String("api/")))
         return path;
     return QStringLiteral("/api") + (path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + path;
 }
 
 bool AuthInterceptor::isBackendAddress(const QString& path) const {
-    if (!isAbsolute(path)) return true;
+    if (!isAbsoluteAddress(path)) return true;
     const QUrl target(path);
     return target.scheme().compare(backend_.scheme(), Qt::CaseInsensitive) == 0 &&
            target.host().compare(backend_.host(), Qt::CaseInsensitive) == 0 &&

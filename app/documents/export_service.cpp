@@ -28,14 +28,14 @@ const Json& nullJson() {
     return n;
 }
 
-const Json& field(const Json& row, const char* key) {
+const Json& cellField(const Json& row, const char* key) {
     auto it = row.find(key);
     return it == row.end() ? nullJson() : *it;
 }
 
 // A nested map of a row: missing or null counts as none; another kind fails the export.
 const Json* nestedMap(const Json& row, const char* key) {
-    const Json& v = field(row, key);
+    const Json& v = cellField(row, key);
     if (v.is_null()) return nullptr;
     if (!v.is_object()) throw std::invalid_argument(std::string("'") + key + "' no es un objeto");
     return &v;
@@ -43,11 +43,11 @@ const Json* nestedMap(const Json& row, const char* key) {
 
 QString nestedText(const Json& row, const char* map, const char* key, const QString& fallback) {
     const Json* m = nestedMap(row, map);
-    return m ? plain(field(*m, key), fallback) : fallback;
+    return m ? plain(cellField(*m, key), fallback) : fallback;
 }
 
 double stockKey(const Json& row) {
-    const QString text = plain(field(row, "existencias"), QStringLiteral("0"));
+    const QString text = plain(cellField(row, "existencias"), QStringLiteral("0"));
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok ? v : 0.0;
@@ -83,19 +83,19 @@ const QStringList& productHeaders() {
 }
 
 QStringList productCells(const Json& p) {
-    QString creado = plain(field(p, "created_at"), QString());
+    QString creado = plain(cellField(p, "created_at"), QString());
     const int t = creado.indexOf(QLatin1Char('T'));
     if (t >= 0) creado.truncate(t);
-    return {plain(field(p, "id"), QString()),
-            plain(field(p, "nombre"), QString()),
-            plain(field(p, "codigo_barra"), QString()),
-            plain(field(p, "precio_compra"), QStringLiteral("0")),
-            plain(field(p, "precio"), QStringLiteral("0")),
-            plain(field(p, "existencias"), QStringLiteral("0")),
+    return {plain(cellField(p, "id"), QString()),
+            plain(cellField(p, "nombre"), QString()),
+            plain(cellField(p, "codigo_barra"), QString()),
+            plain(cellField(p, "precio_compra"), QStringLiteral("0")),
+            plain(cellField(p, "precio"), QStringLiteral("0")),
+            plain(cellField(p, "existencias"), QStringLiteral("0")),
             nestedText(p, "categorias", "nombre", QStringLiteral("-")),
             ExportService::marcaNombre(p),
             nestedText(p, "impuestos", "nombre", QStringLiteral("-")),
-            plain(field(p, "descripcion"), QString()),
+            plain(cellField(p, "descripcion"), QString()),
             creado};
 }
 
@@ -109,11 +109,11 @@ QStringList ingredientCells(const Json& row) {
     const Json* ing = nestedMap(row, "ingrediente");
     static const Json empty = Json::object();
     const Json& i = ing ? *ing : empty;
-    return {plain(field(i, "id"), QString()),
-            plain(field(i, "nombre"), QString()),
-            plain(field(i, "tipo"), QString()),
+    return {plain(cellField(i, "id"), QString()),
+            plain(cellField(i, "nombre"), QString()),
+            plain(cellField(i, "tipo"), QString()),
             nestedText(i, "unidades", "nombre", QString()),
-            plain(field(row, "existencias"), QStringLiteral("0")),
+            plain(cellField(row, "existencias"), QStringLiteral("0")),
             nestedText(row, "sucursal", "nombre", QString())};
 }
 
@@ -273,13 +273,13 @@ QString ExportService::marcaNombre(const Json& p) {
     // A brand sent as plain text instead of a map is skipped, not fatal: the file is
     // still useful without that one name.
     for (const char* key : {"marca", "marcas"}) {
-        const Json& m = field(p, key);
+        const Json& m = cellField(p, key);
         if (m.is_object()) {
-            const QString name = plain(field(m, "nombre"), QString());
+            const QString name = plain(cellField(m, "nombre"), QString());
             if (!name.isEmpty()) return name;
         }
     }
-    const QString name = plain(field(p, "marca_nombre"), QString());
+    const QString name = plain(cellField(p, "marca_nombre"), QString());
     return name.isEmpty() ? QStringLiteral("-") : name;
 }
 
@@ -326,11 +326,11 @@ void ExportService::writeDamagedStockXlsx(const QString& path, const QString& de
         {QStringLiteral("Desde"), desde},
         {QStringLiteral("Hasta"), hasta},
         {QStringLiteral("Proveedor"), proveedor},
-        {QStringLiteral("Registros"), plain(field(sum, "total_registros"), QStringLiteral("0"))},
-        {QStringLiteral("Cantidad total"), plain(field(sum, "total_cantidad"), QStringLiteral("0"))},
-        {QStringLiteral("Recuperado"), plain(field(sum, "total_recuperado"), QStringLiteral("0"))},
-        {QStringLiteral("Desechado"), plain(field(sum, "total_desechado"), QStringLiteral("0"))},
-        {QStringLiteral("Pendiente"), plain(field(sum, "total_pendiente"), QStringLiteral("0"))},
+        {QStringLiteral("Registros"), plain(cellField(sum, "total_registros"), QStringLiteral("0"))},
+        {QStringLiteral("Cantidad total"), plain(cellField(sum, "total_cantidad"), QStringLiteral("0"))},
+        {QStringLiteral("Recuperado"), plain(cellField(sum, "total_recuperado"), QStringLiteral("0"))},
+        {QStringLiteral("Desechado"), plain(cellField(sum, "total_desechado"), QStringLiteral("0"))},
+        {QStringLiteral("Pendiente"), plain(cellField(sum, "total_pendiente"), QStringLiteral("0"))},
     };
     for (int i = 0; i < summary.size(); ++i) {
         wb.text(i, 0, summary[i].first, true);
@@ -342,13 +342,13 @@ void ExportService::writeDamagedStockXlsx(const QString& path, const QString& de
              true);
     int r = 11;
     for (const Json& row : rows) {
-        QString fecha = plain(field(row, "created_at"), QString());
+        QString fecha = plain(cellField(row, "created_at"), QString());
         if (fecha.size() > 10) fecha.truncate(10);
-        wb.rowOf(r++, {fecha, plain(field(row, "producto_nombre"), QString()),
-                       plain(field(row, "proveedor_nombre"), QStringLiteral("Sin proveedor")),
-                       plain(field(row, "sucursal_nombre"), QStringLiteral("N/A")),
-                       plain(field(row, "cantidad"), QStringLiteral("0")), plain(field(row, "etapa"), QString()),
-                       plain(field(row, "resultado"), QString())});
+        wb.rowOf(r++, {fecha, plain(cellField(row, "producto_nombre"), QString()),
+                       plain(cellField(row, "proveedor_nombre"), QStringLiteral("Sin proveedor")),
+                       plain(cellField(row, "sucursal_nombre"), QStringLiteral("N/A")),
+                       plain(cellField(row, "cantidad"), QStringLiteral("0")), plain(cellField(row, "etapa"), QString()),
+                       plain(cellField(row, "resultado"), QString())});
     }
     wb.save();
 }

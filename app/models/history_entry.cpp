@@ -1,18 +1,11 @@
 #include "models/history_entry.h"
+#include "models/json_readers.h"
 
 #include <stdexcept>
 
 #include <QRegularExpression>
 
-namespace {
-
-// The value's text form: a text as it is, anything else as JSON ("null" for null).
-QString textForm(const Json& v) {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return QString::fromStdString(v.dump());
-}
-
-}  // namespace
+using json_readers::textForm;
 
 std::optional<QDateTime> HistoryEntry::parseIsoDateTime(const QString& raw) {
     static const QRegularExpression re(QStringLiteral(

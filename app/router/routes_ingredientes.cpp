@@ -1,17 +1,40 @@
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/ingredientes/ingredientes_screen.h"
+#include "screens/ingredientes/ver_ingrediente_screen.h"
+#include "services/ingredientes_service.h"
+#include "services/productos_service.h"
 
 using namespace route;
 
 std::vector<RouteDef> ingredientesRoutes() {
     return {
         {"/ingredientes", Guard::key("ingredientes.ver"),
-         pending("IngredientesScreen", {service("IngredientesService"), service("ProductosService"), session()})},
+         [](PageContext& c) -> QWidget* {
+             AuthService& auth = *c.session();
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(auth);
+             std::optional<qint64> sucursal;
+             if (const auto& user = auth.user()) sucursal = user->sucursalId;
+             // Both services share the page's one client.
+             HttpClient& client = pageClient(c);
+             auto& ingredientes = *c.make<IngredientesService>(client);
+             auto& productos = *c.make<ProductosService>(client);
+             return inShell(c, new IngredientesScreen(ingredientes, productos, session, sucursal));
+         }},
         {"/ingredientes/nuevo", Guard::key("ingredientes.crear"),
          pending("CrearIngredienteScreen",
                  {service("IngredientesService"), service("ProductosService"), queryInt("duplicar")})},
         {"/ingredientes/ver/:id", Guard::key("ingredientes.ver"),
-         pending("VerIngredienteScreen", {service("IngredientesService"), service("ProductosService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             HttpClient& client = pageClient(c);
+             auto& ingredientes = *c.make<IngredientesService>(client);
+             auto& productos = *c.make<ProductosService>(client);
+             return inShell(c, new VerIngredienteScreen(ingredientes, productos, id));
+         }},
         {"/ingredientes/:id/movimientos", Guard::key("ingredientes.ver"),
          pending("MovimientosIngredienteScreen", {service("IngredientesService"), id()})},
         {"/ingredientes/editar/:id", Guard::key("ingredientes.editar"),

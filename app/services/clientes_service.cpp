@@ -52,17 +52,22 @@ MultipartForm ClientesService::clienteForm(const ClienteFormDatos& d, bool actua
 }
 
 QCoro::Task<Json> ClientesService::obtenerClientes(QString busqueda, QString orden, int page, QString tipoCliente) {
+    try {
+        auto request = listarClientes(std::move(busqueda), std::move(orden), page, std::move(tipoCliente));
+        co_return co_await std::move(request);
+    } catch (const std::exception&) {
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> ClientesService::listarClientes(QString busqueda, QString orden, int page, QString tipoCliente) {
     QueryItems q;
     q.append({QStringLiteral("page"), QString::number(page)});
     q.append({QStringLiteral("orden"), orden});
     if (!tipoCliente.isEmpty()) q.append({QStringLiteral("tipo_cliente"), tipoCliente});
     if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
-    try {
-        HttpResponse r = co_await client_->get(kClientes, q);
-        co_return std::move(r.data);
-    } catch (const std::exception&) {
-    }
-    co_return Json::array();
+    HttpResponse r = co_await client_->get(kClientes, q);
+    co_return std::move(r.data);
 }
 
 QCoro::Task<Json> ClientesService::obtenerCliente(int id) {

@@ -61,6 +61,9 @@ public:
     // GET "/clientes" with `page`, `orden` (always), `tipo_cliente` and `busqueda` (when
     // not empty; not trimmed here). The reply as decoded; an empty list on any failure.
     QCoro::Task<Json> obtenerClientes(QString busqueda, QString orden, int page, QString tipoCliente);
+    // The same request with its failure handed to the caller, for the list screen, which
+    // shows why nothing could be read instead of an empty list.
+    QCoro::Task<Json> listarClientes(QString busqueda, QString orden, int page, QString tipoCliente);
     // GET "/clientes/<id>": the reply as decoded. Failures reach the caller.
     QCoro::Task<Json> obtenerCliente(int id);
 

@@ -6,10 +6,10 @@
 
 namespace {
 
-QString num(int v) { return QString::number(v); }
+QString idText(int v) { return QString::number(v); }
 
 QString ventaPath(int id, const char* tail = nullptr) {
-    QString p = QStringLiteral("/ventas/") + num(id);
+    QString p = QStringLiteral("/ventas/") + idText(id);
     if (tail) p += QLatin1String(tail);
     return p;
 }
@@ -32,7 +32,7 @@ QCoro::Task<Json> VentasService::obtenerPagina(QString path, QueryItems query) {
 
 QCoro::Task<Json> VentasService::obtenerVentas(QString busqueda, int page, FiltrosVentas f) {
     QueryItems q;
-    q.append({QStringLiteral("page"), num(page)});
+    q.append({QStringLiteral("page"), idText(page)});
     auto add = [&q](const char* key, const QString& value) {
         if (!value.isEmpty()) q.append({QString::fromLatin1(key), value});
     };
@@ -42,7 +42,7 @@ QCoro::Task<Json> VentasService::obtenerVentas(QString busqueda, int page, Filtr
     add("estado", f.estado);
     add("fecha_desde", f.fechaDesde);
     add("fecha_hasta", f.fechaHasta);
-    if (f.clienteId) q.append({QStringLiteral("cliente_id"), num(*f.clienteId)});
+    if (f.clienteId) q.append({QStringLiteral("cliente_id"), idText(*f.clienteId)});
     add("tipo_saldo", f.tipoSaldo);
     add("tipo_registro", f.tipoRegistro);
     co_return co_await obtenerPagina(QStringLiteral("/ventas"), std::move(q));
@@ -50,8 +50,8 @@ QCoro::Task<Json> VentasService::obtenerVentas(QString busqueda, int page, Filtr
 
 QCoro::Task<Json> VentasService::obtenerVentasPorProducto(int page, int productoId) {
     QueryItems q;
-    q.append({QStringLiteral("page"), num(page)});
-    co_return co_await obtenerPagina(QStringLiteral("/ventas/producto/") + num(productoId), std::move(q));
+    q.append({QStringLiteral("page"), idText(page)});
+    co_return co_await obtenerPagina(QStringLiteral("/ventas/producto/") + idText(productoId), std::move(q));
 }
 
 QCoro::Task<Json> VentasService::obtenerVenta(int id) {
@@ -60,7 +60,7 @@ QCoro::Task<Json> VentasService::obtenerVenta(int id) {
 }
 
 QCoro::Task<Json> VentasService::obtenerFactura(int id) {
-    HttpResponse r = co_await client_->get(QStringLiteral("/ventas/factura/") + num(id));
+    HttpResponse r = co_await client_->get(QStringLiteral("/ventas/factura/") + idText(id));
     co_return std::move(r.data);
 }
 
@@ -124,17 +124,17 @@ QCoro::Task<Json> VentasService::agregarVenta(Json body) {
 }
 
 QCoro::Task<Json> VentasService::editarVenta(int id, Json body) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/update/") + num(id), std::move(body));
+    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/update/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 
 QCoro::Task<Json> VentasService::editarVenta(int id, MultipartForm form) {
-    HttpResponse r = co_await client_->postForm(QStringLiteral("/ventas/update/") + num(id), std::move(form));
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/ventas/update/") + idText(id), std::move(form));
     co_return std::move(r.data);
 }
 
 QCoro::Task<Json> VentasService::facturar(int id, Json body) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/facturar/") + num(id), std::move(body));
+    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/facturar/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 
@@ -149,7 +149,7 @@ QCoro::Task<Json> VentasService::abonar(int id, MultipartForm form) {
 }
 
 QCoro::Task<Json> VentasService::ajustarPagos(int id, Json body) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/ajuste/") + num(id), std::move(body));
+    HttpResponse r = co_await client_->post(QStringLiteral("/ventas/ajuste/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 

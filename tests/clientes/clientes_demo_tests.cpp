@@ -1,10 +1,35 @@
 // The customer screens on the dev backend's demo shop, as `./scripts/run` shows them.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "support/demo_run.h"
 #include "support/test_registry.h"
 
 using demotest::DemoRun;
+
+namespace {
+
+// The interactive controls a screen reader would meet without a name.
+QStringList unnamedControls(QWidget* page) {
+    QStringList out;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || w->focusPolicy() == Qt::NoFocus) continue;
+        if (!(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+              qobject_cast<QAbstractItemView*>(w)))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        QString name = qobject_cast<QComboBox*>(w) ? w->accessibleName() : (a ? a->text(QAccessible::Name) : QString());
+        if (name.trimmed().isEmpty())
+            out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+    }
+    return out;
+}
+
+}  // namespace
 
 class ClientesDemoTest : public QObject {
     Q_OBJECT
@@ -28,6 +53,19 @@ private slots:
         const QString missing = DemoRun::missingFrom(page, texts);
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
         QCOMPARE(run.window->size(), QSize(1280, 720));
+        QTest::qWait(300);
+        const QStringList unnamed = unnamedControls(page);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+    }
+
+    void narrowListIsNamedAndFits() {
+        DemoRun run(true, QSize(700, 720));
+        QWidget* page = run.open("/clientes");
+        QVERIFY(page);
+        QVERIFY(DemoRun::missingFrom(page, {"Filtros", "Nuevo Cliente"}).isEmpty());
+        QCOMPARE(run.window->size(), QSize(700, 720));
+        const QStringList unnamed = unnamedControls(page);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     }
 };
 

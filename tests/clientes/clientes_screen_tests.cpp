@@ -123,7 +123,6 @@ private slots:
         QTest::newRow("meta unreadable") << QByteArray(R"({"data":[{"id":1}],"meta":{"current_page":"x","last_page":2.5}})")
                                          << 1 << 4 << 4 << 0;
         QTest::newRow("object without data") << QByteArray(R"({"message":"ok"})") << 0 << 4 << 4 << 0;
-        QTest::newRow("a failed request") << QByteArray("500") << 0 << 4 << 4 << 0;
     }
     void replyShapes() {
         QFETCH(QByteArray, reply);
@@ -135,8 +134,7 @@ private slots:
         QVERIFY(f.open());
         f.backend.on("GET", "/clientes", [reply](const RecordedRequest& r) {
             FakeResponse out;
-            if (reply == "500") out.status = 500;
-            else out.body = reply;
+            out.body = reply;
             Q_UNUSED(r);
             return out;
         });
@@ -147,6 +145,24 @@ private slots:
         QCOMPARE(f.screen->state().total, (long long)total);
         if (rows == 0) QCOMPARE(f.screen->currentPage(), f.screen->emptyLabel());
         QVERIFY(f.toast().isEmpty());
+    }
+
+    // A read that fails says so and keeps what was shown: never an empty list.
+    void failedRequestShowsItsErrorAndKeepsTheRows() {
+        Lista f;
+        QVERIFY(f.open());
+        const int before = f.screen->model()->rowCount();
+        QVERIFY(before > 0);
+        f.backend.on("GET", "/clientes", [](const RecordedRequest&) {
+            FakeResponse out;
+            out.status = 500;
+            return out;
+        });
+        QVERIFY(f.reload([&] { f.screen->cargar(2); }));
+        QVERIFY2(f.toast().startsWith(QStringLiteral("Error cargando clientes: ")), qPrintable(f.toast()));
+        QCOMPARE(f.screen->model()->rowCount(), before);
+        QVERIFY(f.screen->currentPage() != f.screen->emptyLabel());
+        QVERIFY(!f.screen->state().loading);
     }
 
     void unreadableReplyKeepsTheRows() {
@@ -265,7 +281,9 @@ private slots:
         // The card menu reaches the same places; Enter on a card opens it.
         f.resize(700);
         f.screen->cards()->setFocus();
-        f.screen->cards()->setCurrentIndex(f.screen->model()->index(0, 0));
+        f.screen->cards()->setCurrentIndex(f.screen->cards()->model()->index(0, 0));
+        QCOMPARE(f.screen->cards()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Cliente 1. DNI: 0801 (DNI), Tipo: Persona, Email: -, Teléfono: -, Ciudad: -, Puntos: 5, Saldo: L. 10.00"));
         QTest::keyClick(f.screen->cards(), Qt::Key_Return);
         QVERIFY(f.screen->currentMenu());
         f.screen->currentMenu()->actions().last()->trigger();

@@ -104,7 +104,7 @@ private slots:
         if (dark != run.theme->isDark()) run.theme->toggleTheme();
         QWidget* page = run.open(path);
         QVERIFY(page);
-        QTest::qWait(700);  // the data arrived: value labels and row buttons are there
+        run.settle();  // the data arrived: value labels and row buttons are there
         if (auto* shell = qobject_cast<LayoutScreen*>(page)) {
             shell->openDrawer(false);
             for (QAbstractButton* b : shell->drawerButtons())

@@ -62,7 +62,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(run.window.get()));
         QWidget* page = run.open(path);
         QVERIFY(page);
-        QTest::qWait(600);  // the page's data arrived and laid out
+        run.settle(600);  // the page's data arrived and laid out
         QCOMPARE(run.window->size(), window);
         for (const QString& name : buttons) {
             QAbstractButton* b = nullptr;

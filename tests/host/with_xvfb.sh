@@ -10,7 +10,7 @@ if [ "${1:-}" = "-s" ]; then server_args="$2"; shift 2; fi
 
 dir="$(mktemp -d)"
 # shellcheck disable=SC2086  # the server arguments are words on purpose
-Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2>/dev/null

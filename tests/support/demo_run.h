@@ -103,6 +103,26 @@ struct DemoRun {
         return router()->currentLocation() == path ? router()->currentPage() : nullptr;
     }
 
+    // Lets the page take its data: at least `minMs`, then until the backend has had no
+    // new request for 300 ms (at most 5 s), so a loaded machine does not cut it short.
+    void settle(int minMs = 700) {
+        QTest::qWait(minMs);
+        QElapsedTimer t;
+        t.start();
+        auto seen = backend.requests().size();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 300 && t.elapsed() < 5000) {
+            QTest::qWait(20);
+            const auto now = backend.requests().size();
+            if (now != seen) {
+                seen = now;
+                quiet.restart();
+            }
+        }
+        QTest::qWait(50);  // the last reply applied
+    }
+
     // Waits until every text of `expected` is shown somewhere on the page; the first
     // one missing otherwise.
     static QString missingFrom(QWidget* page, const QStringList& expected, int timeoutMs = 5000) {

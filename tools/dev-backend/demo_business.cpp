@@ -99,6 +99,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerCatalogoDemo(backend);
     registerClientesDemo(backend);
     registerPosDemo(backend);
+    registerDemoIngredientes(backend);
     return {};
 }
 

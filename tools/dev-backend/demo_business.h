@@ -15,6 +15,9 @@ QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir)
 // The sales list and kitchen board demo (demo_ventas.cpp).
 void registerVentasDemo(test::FakeBackend& backend);
 
+// The restaurant's ingredients, their stock, production and transfers (demo_ingredientes.cpp).
+void registerDemoIngredientes(test::FakeBackend& backend);
+
 // Loyalty points and customer subscriptions (demo_suscripciones.cpp).
 void registerDemoSuscripciones(test::FakeBackend& backend);
 

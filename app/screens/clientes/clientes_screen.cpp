@@ -149,8 +149,10 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
     cpl->setContentsMargins(0, 0, 0, 0);
     cards_ = new QListView(cardsPage_);
     cards_->setAccessibleName(QStringLiteral("Clientes"));
-    cards_->setModel(model_);
+    cards_->setModel(new ClienteCardsModel(*model_, cards_));
     cards_->setResizeMode(QListView::Adjust);
+    // Every card has the same height (the chips sit in a grid set by the width).
+    cards_->setUniformItemSizes(true);
     cards_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cards_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -207,6 +209,7 @@ bool ClientesScreen::usaTabla() const {
 }
 
 QWidget* ClientesScreen::currentPage() const { return stack_->currentWidget(); }
+QMenu* ClientesScreen::currentMenu() const { return menu_; }
 
 void ClientesScreen::ir(const QString& path, bool push) {
     Navigator* n = Navigator::instance();
@@ -244,7 +247,7 @@ QMenu* ClientesScreen::openCardMenu(int row, QPoint globalPos) {
         connect(act, &QAction::triggered, this, [this, row, name] { runAction(row, name); });
     }
     menu_ = menu;
-    if (globalPos.isNull()) globalPos = cards_->viewport()->mapToGlobal(cards_->visualRect(model_->index(row, 0)).center());
+    if (globalPos.isNull()) globalPos = cards_->viewport()->mapToGlobal(cards_->visualRect(cards_->model()->index(row, 0)).center());
     menu->popup(globalPos);
     return menu;
 }
@@ -257,8 +260,19 @@ QCoro::Task<void> ClientesScreen::cargar(int page) {
     const QString busqueda = search_->text().trimmed();
     const QString tipo = state_.tipoCliente == QLatin1String("all") ? QString() : state_.tipoCliente;
     const QString orden = state_.orden;
-    auto task = service_.obtenerClientes(busqueda, orden, page, tipo);
-    const Json reply = co_await std::move(task);
+    Json reply;
+    try {
+        auto task = service_.listarClientes(busqueda, orden, page, tipo);
+        reply = co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        // What was shown stays; the user learns why nothing new came.
+        ToastService::show(this, QStringLiteral("Error cargando clientes: ") + apiErrorText(e), true);
+        state_.loading = false;
+        refresh();
+        emit loaded();
+        co_return;
+    }
     if (!self || seq != loadSeq_) co_return;
     try {
         clientes::PaginaClientes p = clientes::leerPagina(reply, page);

@@ -78,7 +78,7 @@ public:
     QLabel* emptyLabel() const { return empty_; }
     QWidget* currentPage() const;
     QWidget* busyPage() const { return busyPage_; }
-    QMenu* currentMenu() const { return menu_; }
+    QMenu* currentMenu() const;
 
 signals:
     void loaded();  // each load that was not superseded has ended

@@ -136,6 +136,19 @@ QVariant ClientesTableModel::headerData(int section, Qt::Orientation orientation
 
 // --- cards --------------------------------------------------------------------------------
 
+ClienteCardsModel::ClienteCardsModel(const ClientesTableModel& source, QObject* parent)
+    : QIdentityProxyModel(parent), source_(source) {
+    setSourceModel(const_cast<ClientesTableModel*>(&source));
+}
+
+QVariant ClienteCardsModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
+        const ClienteTarjeta& t = source_.tarjetaAt(index.row());
+        return t.titulo + QStringLiteral(". ") + t.chips.join(QStringLiteral(", "));
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
 ClienteCardDelegate::ClienteCardDelegate(const ClientesTableModel& model, QListView* view)
     : QStyledItemDelegate(view), model_(model), view_(view) {
     view->setItemDelegate(this);
@@ -149,20 +162,16 @@ QRect ClienteCardDelegate::menuRect(const QRect& card) {
 
 QList<QRect> ClienteCardDelegate::layoutChips(const QStringList& chips, int width, const QFontMetrics& fm,
                                               int* height) const {
-    QList<QRect> out;
-    int x = 0, y = 0;
+    // A grid whose shape depends on the width only, so every card has the same height
+    // and the view lays out thousands of them without measuring each.
+    const int columns = qBound(1, width / 200, 4);
+    const int cellW = qMax(40, width / columns);
     const int h = fm.height() + 8;
-    for (const QString& c : chips) {
-        // A little slack over the rounded advance, so a chip that fits is never elided.
-        const int w = qMin(fm.horizontalAdvance(c) + 22, qMax(40, width));
-        if (x > 0 && x + w > width) {
-            x = 0;
-            y += h + 6;
-        }
-        out.append(QRect(x, y, w, h));
-        x += w + 6;
-    }
-    *height = chips.isEmpty() ? 0 : y + h;
+    QList<QRect> out;
+    for (int i = 0; i < chips.size(); ++i)
+        out.append(QRect((i % columns) * cellW, (i / columns) * (h + 6), cellW - 6, h));
+    const int rows = (int(chips.size()) + columns - 1) / columns;
+    *height = rows == 0 ? 0 : rows * h + (rows - 1) * 6;
     return out;
 }
 
@@ -217,7 +226,9 @@ void ClienteCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QList<QRect> rects = layoutChips(t.chips, inner.width(), fm, &chipsH);
     const QPoint origin(inner.left(), divY + 5);
     for (int i = 0; i < rects.size(); ++i) {
-        const QRect r = rects[i].translated(origin);
+        const QRect cell = rects[i].translated(origin);
+        // The chip as wide as its text, within its cell.
+        const QRect r(cell.topLeft(), QSize(qMin(cell.width(), fm.horizontalAdvance(t.chips[i]) + 22), cell.height()));
         QPainterPath chip;
         chip.addRoundedRect(QRectF(r), 8, 8);
         p->fillPath(chip, QColor(255, 255, 255, 170));

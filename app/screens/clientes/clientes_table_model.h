@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QIdentityProxyModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,18 @@ private:
     Permiso permiso_;
     Json rows_ = Json::array();
     mutable std::vector<std::optional<Line>> lines_;
+};
+
+// The cards' view of the model: a card reads, and shows as its tooltip, the name and every
+// chip, instead of the table's first cell.
+class ClienteCardsModel : public QIdentityProxyModel {
+    Q_OBJECT
+public:
+    explicit ClienteCardsModel(const ClientesTableModel& source, QObject* parent = nullptr);
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    const ClientesTableModel& source_;
 };
 
 // Paints a customer as a card in a list view (no widget per card): the tinted panel, the

@@ -36,7 +36,6 @@ namespace {
 
 const QString kSep = QStringLiteral("  •  ");
 
-QString errorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
 double numero(const Json& obj, const char* key) {
     return json_readers::tolerantReal(field(obj, key)).value_or(0.0);
@@ -149,7 +148,7 @@ QCoro::Task<void> AbonarVentaDialog::cargar() {
         state_.venta = std::move(venta);
         state_.pagosRegistrados = std::move(pagos);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando venta: ") + errorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando venta: ") + apiErrorText(e), true);
     } catch (...) {
         if (self) ToastService::show(this, QStringLiteral("Error cargando venta: error desconocido"), true);
     }
@@ -280,7 +279,7 @@ QCoro::Task<void> AbonarVentaDialog::guardarAbono() {
         accept();
         co_return;
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al abonar: ") + errorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al abonar: ") + apiErrorText(e), true);
     } catch (...) {
         if (self) ToastService::show(this, QStringLiteral("Error al abonar: error desconocido"), true);
     }

@@ -38,7 +38,7 @@ QLabel* smallNote(const QString& text, QWidget* parent) {
     return l;
 }
 
-QLabel* errorLabel(QWidget* parent) {
+QLabel* formErrorLabel(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setStyleSheet(QStringLiteral("color: #b3261e;"));
     l->setVisible(false);
@@ -155,7 +155,7 @@ void ProductoForm::buildUi() {
 
     // 1. Nombre
     nombre_ = lineEdit(QStringLiteral("Nombre"), page);
-    nombreError_ = errorLabel(page);
+    nombreError_ = formErrorLabel(page);
     L->addWidget(labelled(QStringLiteral("Nombre"), nombre_, page, nombreError_));
     connect(nombre_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.nombre = t; });
 
@@ -330,7 +330,7 @@ void ProductoForm::buildUi() {
     connect(precioCompra_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.precioCompra = t; });
     precio_ = lineEdit(QStringLiteral("Precio"), page);
     precio_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    precioError_ = errorLabel(page);
+    precioError_ = formErrorLabel(page);
     L->addWidget(labelled(QStringLiteral("Precio"), precio_, page, precioError_));
     connect(precio_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.precio = t; });
     precioMayorista_ = lineEdit(QStringLiteral("Precio mayorista"), page);

@@ -1,64 +1,12 @@
 #include "screens/productos/lista/exportar_productos_dialog.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QUrl>
-#include <QVBoxLayout>
-
-#include "engine/plugin_registry.h"
 #include "documents/export_service.h"
 #include "services/productos_service.h"
-#include "core/toast_service.h"
-#include "core/api_error.h"
 
 ExportProductosDialog::ExportProductosDialog(QWidget* screen, ProductosService& service, QString busqueda,
                                              QString categoria, QString marca, QString sucursal)
-    : QDialog(screen),
-      screen_(screen),
-      service_(&service),
-      busqueda_(std::move(busqueda)),
-      categoria_(std::move(categoria)),
-      marca_(std::move(marca)),
-      sucursal_(std::move(sucursal)) {
-    setWindowTitle(QStringLiteral("Exportar Productos"));
-    setAccessibleName(windowTitle());
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
-    col->addWidget(heading);
-    auto* body = new QLabel(QStringLiteral("Los productos se exportarán ordenados por existencias (menor a mayor).\n\n"
-                                           "¿Qué formato prefieres?"),
-                            this);
-    body->setWordWrap(true);
-    col->addWidget(body);
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    excel_ = new QPushButton(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")), QStringLiteral("Excel (.xlsx)"), this);
-    csv_ = new QPushButton(QIcon::fromTheme(QStringLiteral("text-x-generic")), QStringLiteral("CSV (.csv)"), this);
-    for (QPushButton* b : {cancel_, excel_, csv_}) {
-        b->setAccessibleName(b->text());
-        row->addWidget(b);
-    }
-    col->addLayout(row);
-
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    auto start = [this](Formato formato) {
-        // The dialog closes first; the export outlives it and reports to the list screen.
-        QPointer<QWidget> screen = screen_;
-        ProductosService* service = service_;
-        const QString s = sucursal_, c = categoria_, m = marca_, b = busqueda_;
-        accept();
-        exportar(formato, screen, *service, s, c, m, b);
-    };
-    connect(excel_, &QPushButton::clicked, this, [start] { start(Formato::Excel); });
-    connect(csv_, &QPushButton::clicked, this, [start] { start(Formato::CSV); });
-}
+    : ExportDialog(screen, setup(service, std::move(busqueda), std::move(categoria), std::move(marca),
+                                 std::move(sucursal))) {}
 
 ExportProductosDialog* ExportProductosDialog::show(QString busqueda, QString categoria, QString marca,
                                                    QString sucursal, QWidget* screen, ProductosService& service) {
@@ -68,101 +16,22 @@ ExportProductosDialog* ExportProductosDialog::show(QString busqueda, QString cat
     return dialog;
 }
 
-QString ExportProductosDialog::fileName(Formato formato, const QDate& date) {
-    return QStringLiteral("Productos_") + date.toString(QStringLiteral("yyyy-MM-dd")) +
-           (formato == Formato::CSV ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
-}
-
-QCoro::Task<void> ExportProductosDialog::exportar(Formato formato, QPointer<QWidget> screen, ProductosService& service,
-                                                  QString sucursal, QString categoria, QString marca,
-                                                  QString busqueda) {
-    const bool csv = formato == Formato::CSV;
-    if (screen)
-        ToastService::show(screen, csv ? QStringLiteral("Generando archivo CSV...")
-                                       : QStringLiteral("Generando archivo Excel..."));
-    Json rows;
-    try {
-        rows = co_await service.obtenerProductosExport(busqueda, categoria, marca, sucursal);
-    } catch (const std::exception& e) {
-        // A failed fetch is reported rather than leaving the user with "Generando…" only.
-        if (screen)
-            ToastService::show(screen, QStringLiteral("Error al exportar productos: ") +
-                                           apiErrorMessage(e, QStringLiteral("No se pudieron obtener los productos")),
-                               true);
-        co_return;
-    }
-    if (!rows.is_array() || rows.empty()) {
-        if (screen) ToastService::show(screen, QStringLiteral("No hay productos para exportar"), true);
-        co_return;
-    }
-    const QString name = fileName(formato);
-    // An if/else, not ?: with an await in each arm, which GCC 12 turns into a corrupted frame.
-    ExportService::Result path;
-    if (csv) {
-        path = co_await ExportService::exportProductosToCSV(name, rows);
-    } else {
-        path = co_await ExportService::exportProductosToExcel(name, rows);
-    }
-    if (!path || path->isEmpty()) {
-        if (screen)
-            ToastService::show(screen, csv ? QStringLiteral("Error al generar CSV") : QStringLiteral("Error al generar Excel"),
-                               true);
-        co_return;
-    }
-    if (screen)
-        ToastService::show(screen, csv ? QStringLiteral("CSV descargado en Descargas")
-                                       : QStringLiteral("Excel descargado en Descargas"),
-                           false, true);
-    bool opened = false;
-    if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>()) {
-        try {
-            opened = launcher->launch(QUrl::fromLocalFile(*path));
-        } catch (...) {
-            opened = false;
-        }
-    }
-    if (!opened && screen) PersistentMessageBar::showOn(screen, QStringLiteral("Archivo en: ") + *path);
-}
-
-// --- persistent bar -------------------------------------------------------------------
-
-PersistentMessageBar::PersistentMessageBar(const QString& text, QWidget* screen) : QFrame(screen) {
-    setObjectName(QStringLiteral("PersistentMessageBar"));
-    setStyleSheet(QStringLiteral("#PersistentMessageBar { background: #37474F; border-radius: 6px; }"
-                                 "#PersistentMessageBar QLabel, #PersistentMessageBar QPushButton { color: white; }"
-                                 "#PersistentMessageBar QPushButton { background: transparent; border: none; }"));
-    auto* row = new QHBoxLayout(this);
-    label_ = new QLabel(text, this);
-    label_->setWordWrap(true);
-    label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
-    close->setAccessibleName(QStringLiteral("Cerrar"));
-    row->addWidget(label_, 1);
-    row->addWidget(close);
-    connect(close, &QPushButton::clicked, this, &QObject::deleteLater);
-    screen->installEventFilter(this);
-    place();
-}
-
-PersistentMessageBar* PersistentMessageBar::showOn(QWidget* screen, const QString& text) {
-    for (auto* old : screen->findChildren<PersistentMessageBar*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
-    auto* bar = new PersistentMessageBar(text, screen);
-    bar->show();
-    bar->raise();
-    return bar;
-}
-
-QString PersistentMessageBar::text() const { return label_->text(); }
-
-bool PersistentMessageBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) place();
-    return QFrame::eventFilter(watched, event);
-}
-
-void PersistentMessageBar::place() {
-    auto* p = parentWidget();
-    if (!p) return;
-    const int w = qMax(200, p->width() - 24);
-    const int h = qMax(44, sizeHint().height());
-    setGeometry(12, p->height() - h - 72, w, h);
+ExportDialog::Setup ExportProductosDialog::setup(ProductosService& service, QString busqueda, QString categoria,
+                                                 QString marca, QString sucursal) {
+    Setup s;
+    s.titulo = QStringLiteral("Exportar Productos");
+    s.texto = QStringLiteral("Los productos se exportarán ordenados por existencias (menor a mayor).");
+    s.prefijo = QStringLiteral("Productos_");
+    s.vacio = QStringLiteral("No hay productos para exportar");
+    s.errorFetch = QStringLiteral("Error al exportar productos: ");
+    s.fetchFallback = QStringLiteral("No se pudieron obtener los productos");
+    ProductosService* svc = &service;
+    s.fetch = [svc, busqueda, categoria, marca, sucursal] {
+        return svc->obtenerProductosExport(busqueda, categoria, marca, sucursal);
+    };
+    s.write = [](Formato formato, QString name, Json rows) -> QCoro::Task<std::optional<QString>> {
+        if (formato == Formato::CSV) return ExportService::exportProductosToCSV(std::move(name), std::move(rows));
+        return ExportService::exportProductosToExcel(std::move(name), std::move(rows));
+    };
+    return s;
 }

@@ -55,7 +55,6 @@ constexpr int kNarrowWidth = 800;
 const stock_dialogs::Opener& transferOpener() { return stock_dialogs::transfer(); }
 const stock_dialogs::Opener& produceOpener() { return stock_dialogs::produce(); }
 
-QString errorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
 // Keys and values encoded as in a form: unreserved marks kept, blanks as "+".
 QString formEncode(const QString& s) {
@@ -231,7 +230,7 @@ QCoro::Task<void> ProductosScreen::cargarFiltrosIniciales() {
         fillCombos();
         if (!consultaGlobal_ && !auth_.hasRole() && state_.sucursal != antes) co_await obtenerProductos(1);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando filtros: ") + errorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando filtros: ") + apiErrorText(e), true);
     }
 }
 
@@ -292,7 +291,7 @@ QCoro::Task<void> ProductosScreen::obtenerProductos(int page) {
         model_->setRows(state_.rows);
         rebuildCards();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al obtener productos: ") + errorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al obtener productos: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     state_.loading = false;
@@ -317,7 +316,7 @@ QCoro::Task<void> ProductosScreen::eliminarProducto(long long id, QString nombre
         const int page = state_.rows.size() > 1 ? state_.currentPage : (state_.currentPage > 1 ? state_.currentPage - 1 : 1);
         co_await obtenerProductos(page);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + errorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + apiErrorText(e), true);
     }
 }
 

@@ -14,9 +14,9 @@ namespace movimientos_producto {
 
 namespace {
 
-const Json& field(const Json& row, const char* key) { return fieldOrNull(row, key); }
+const Json& rowField(const Json& row, const char* key) { return fieldOrNull(row, key); }
 
-QString trimmedText(const Json& row, const char* key) { return textOf(field(row, key)).trimmed(); }
+QString trimmedText(const Json& row, const char* key) { return textOf(rowField(row, key)).trimmed(); }
 
 bool isBlank(const Json& v) { return v.is_null() || textOf(v).trimmed().isEmpty(); }
 
@@ -55,17 +55,17 @@ QString fmtDate(const Json& value) {
 }
 
 QString fechaDe(const Json& movimiento) {
-    const Json& fechaHora = field(movimiento, "fecha_hora");
-    return fmtDate(fechaHora.is_null() ? field(movimiento, "fecha") : fechaHora);
+    const Json& fechaHora = rowField(movimiento, "fecha_hora");
+    return fmtDate(fechaHora.is_null() ? rowField(movimiento, "fecha") : fechaHora);
 }
 
 QString stockKeyDeSucursal(const Json& stockEntry) {
-    const Json& sucursal = field(stockEntry, "sucursal");
+    const Json& sucursal = rowField(stockEntry, "sucursal");
     if (sucursal.is_object()) {
         const QString nombre = trimmedText(sucursal, "nombre");
         if (!nombre.isEmpty()) return nombre;
     }
-    const Json& id = field(stockEntry, "sucursal_id");
+    const Json& id = rowField(stockEntry, "sucursal_id");
     if (!id.is_null()) return textOf(id);
     return QStringLiteral("sin-sucursal");
 }
@@ -73,7 +73,7 @@ QString stockKeyDeSucursal(const Json& stockEntry) {
 QString stockKeyDeMovimiento(const Json& movimiento) {
     const QString nombre = trimmedText(movimiento, "sucursal");
     if (!nombre.isEmpty()) return nombre;
-    const Json& id = field(movimiento, "sucursal_id");
+    const Json& id = rowField(movimiento, "sucursal_id");
     if (!id.is_null()) return textOf(id);
     return QStringLiteral("sin-sucursal");
 }
@@ -86,7 +86,7 @@ struct Lado {
 
 // The first pattern the movement type contains decides both texts.
 Lado lados(const Json& movimiento) {
-    const QString tipo = textOf(field(movimiento, "tipo")).toLower();
+    const QString tipo = textOf(rowField(movimiento, "tipo")).toLower();
     const QString tercero = trimmedText(movimiento, "tercero");
     const QString sucursal = trimmedText(movimiento, "sucursal");
     const QString guion = QStringLiteral("-");
@@ -118,7 +118,7 @@ Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal)
     if (stocksPorSucursal.is_array()) {
         for (const Json& entry : stocksPorSucursal) {
             if (!entry.is_object()) continue;
-            stock[stockKeyDeSucursal(entry)] = asDouble(field(entry, "existencias"));
+            stock[stockKeyDeSucursal(entry)] = asDouble(rowField(entry, "existencias"));
         }
     }
     Json out = Json::array();
@@ -130,12 +130,12 @@ Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal)
         Json copy = row;
         const QString key = stockKeyDeMovimiento(row);
         const double running = stock.count(key) ? stock[key] : 0.0;
-        const double neto = asDouble(field(row, "entrada")) - asDouble(field(row, "salida"));
+        const double neto = asDouble(rowField(row, "entrada")) - asDouble(rowField(row, "salida"));
         copy["stock_resultante"] = running;
         copy["movimiento_neto"] = neto;
         copy["usuario"] = trimmedText(row, "usuario").toStdString();
-        if (isBlank(field(row, "origen"))) copy["origen"] = origenText(row).toStdString();
-        if (isBlank(field(row, "destino"))) copy["destino"] = destinoText(row).toStdString();
+        if (isBlank(rowField(row, "origen"))) copy["origen"] = origenText(row).toStdString();
+        if (isBlank(rowField(row, "destino"))) copy["destino"] = destinoText(row).toStdString();
         stock[key] = running - neto;
         out.push_back(std::move(copy));
     }
@@ -161,7 +161,7 @@ QString orDash(const Json& row, const char* key) {
 
 QString blankDash(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("-") : s.trimmed(); }
 
-const Json& at(const Json& row, const char* key) { return fieldOrNull(row, key); }
+const Json& keyAt(const Json& row, const char* key) { return fieldOrNull(row, key); }
 
 }  // namespace
 
@@ -191,15 +191,15 @@ QString MovimientosTableModel::fullCellText(int r, int column) const {
     case Referencia: return orDash(row, "referencia_id");
     case Documento: return orDash(row, "documento");
     case Movimiento: return orDash(row, "tipo");
-    case Usuario: return blankDash(mp::textOf(at(row, "usuario")));
+    case Usuario: return blankDash(mp::textOf(keyAt(row, "usuario")));
     case Origen: return orDash(row, "origen");
     case Destino: return orDash(row, "destino");
     case Estado: return orDash(row, "estado");
-    case Entrada: return mp::qty(at(row, "entrada"));
-    case Salida: return mp::qty(at(row, "salida"));
-    case StockResultante: return mp::qty(at(row, "stock_resultante"));
+    case Entrada: return mp::qty(keyAt(row, "entrada"));
+    case Salida: return mp::qty(keyAt(row, "salida"));
+    case StockResultante: return mp::qty(keyAt(row, "stock_resultante"));
     case Fecha: return mp::fechaDe(row);
-    case Notas: return blankDash(mp::textOf(at(row, "notas")));
+    case Notas: return blankDash(mp::textOf(keyAt(row, "notas")));
     default: return {};
     }
 }
@@ -210,16 +210,16 @@ QStringList MovimientosTableModel::cardLines(int r) const {
     QStringList lines{
         orDash(row, "tipo"),
         QStringLiteral("Documento: ") + orDash(row, "documento"),
-        QStringLiteral("Usuario: ") + blankDash(mp::textOf(at(row, "usuario"))),
+        QStringLiteral("Usuario: ") + blankDash(mp::textOf(keyAt(row, "usuario"))),
         QStringLiteral("Sucursal de origen: ") + orDash(row, "origen"),
         QStringLiteral("Sucursal de destino: ") + orDash(row, "destino"),
         QStringLiteral("Estado: ") + orDash(row, "estado"),
-        QStringLiteral("Entrada: ") + mp::qty(at(row, "entrada")),
-        QStringLiteral("Salida: ") + mp::qty(at(row, "salida")),
-        QStringLiteral("Stock resultante: ") + mp::qty(at(row, "stock_resultante")),
+        QStringLiteral("Entrada: ") + mp::qty(keyAt(row, "entrada")),
+        QStringLiteral("Salida: ") + mp::qty(keyAt(row, "salida")),
+        QStringLiteral("Stock resultante: ") + mp::qty(keyAt(row, "stock_resultante")),
         QStringLiteral("Fecha: ") + mp::fechaDe(row),
     };
-    const QString notas = mp::textOf(at(row, "notas")).trimmed();
+    const QString notas = mp::textOf(keyAt(row, "notas")).trimmed();
     if (!notas.isEmpty()) lines << QStringLiteral("Notas: ") + notas;
     for (QString& line : lines) line = display_text::capped(line, display_text::kCellChars + 40);
     return lines;

@@ -38,7 +38,7 @@ namespace {
 constexpr int kHeaderNarrowWidth = 700;
 constexpr int kTableMinWidth = 1450;
 
-const Json& at(const Json& row, const char* key) { return fieldOrNull(row, key); }
+const Json& fieldAt(const Json& row, const char* key) { return fieldOrNull(row, key); }
 
 // Children laid out left to right, wrapping to a new line when the width runs out.
 class FlowLayout : public QLayout {
@@ -373,20 +373,20 @@ void MovimientosProductoScreen::render() {
 
 void MovimientosProductoScreen::renderHeader() {
     const Json& p = state_.producto;
-    const QString nombre = mp::textOf(at(p, "nombre"));
+    const QString nombre = mp::textOf(fieldAt(p, "nombre"));
     // Names come from the backend and may be of any length: show a bounded, wrappable part.
     nombre_->setText(nombre.isEmpty() ? QStringLiteral("Producto #") + QString::number(productoId_)
                                       : display_text::breakable(display_text::capped(nombre, display_text::kNameChars), 30));
-    const QString codigo = mp::textOf(at(p, "codigo_barra"));
-    const Json& total = at(p, "existencias_total");
-    const Json& count = at(state_.resumen, "total_movimientos");
+    const QString codigo = mp::textOf(fieldAt(p, "codigo_barra"));
+    const Json& total = fieldAt(p, "existencias_total");
+    const Json& count = fieldAt(state_.resumen, "total_movimientos");
 
     auto* flow = static_cast<FlowLayout*>(infoBox_->layout());
     flow->clear();
     QStringList parts;
     if (!codigo.isEmpty()) parts << QStringLiteral("Código: ") + display_text::capped(codigo, display_text::kChipChars);
-    parts << QStringLiteral("Stock actual: ") + mp::qty(at(p, "existencias"));
-    parts << QStringLiteral("Stock total: ") + mp::qty(total.is_null() ? at(p, "existencias") : total);
+    parts << QStringLiteral("Stock actual: ") + mp::qty(fieldAt(p, "existencias"));
+    parts << QStringLiteral("Stock total: ") + mp::qty(total.is_null() ? fieldAt(p, "existencias") : total);
     parts << QStringLiteral("Movimientos: ") + (count.is_null() ? QStringLiteral("0") : mp::textOf(count));
     for (const QString& text : parts) {
         auto* l = new QLabel(text, infoBox_);
@@ -396,8 +396,8 @@ void MovimientosProductoScreen::renderHeader() {
     infoBox_->updateGeometry();
 
     registrar_->setEnabled(p.is_object() && !ajusteAbierto_);
-    entradas_->setText(mp::qty(at(state_.resumen, "total_entradas")));
-    salidas_->setText(mp::qty(at(state_.resumen, "total_salidas")));
+    entradas_->setText(mp::qty(fieldAt(state_.resumen, "total_entradas")));
+    salidas_->setText(mp::qty(fieldAt(state_.resumen, "total_salidas")));
     updateHeaderDirection();
 }
 
@@ -407,12 +407,12 @@ void MovimientosProductoScreen::renderChips() {
     bool any = false;
     for (const Json& entry : state_.stocksPorSucursal) {
         if (!entry.is_object()) continue;  // a malformed entry is no branch to show
-        const QString nombre = mp::textOf(at(at(entry, "sucursal"), "nombre"));
+        const QString nombre = mp::textOf(fieldAt(fieldAt(entry, "sucursal"), "nombre"));
         auto* chip = new QLabel(chipsBox_);
         chip->setObjectName(QStringLiteral("chip"));
         chip->setText((nombre.isEmpty() ? QStringLiteral("Sucursal") : display_text::capped(nombre, display_text::kChipChars)) +
                       QStringLiteral(": ") +
-                      mp::qty(at(entry, "existencias")));
+                      mp::qty(fieldAt(entry, "existencias")));
         chip->setStyleSheet(QStringLiteral("#chip { border: 1px solid #BDBDBD; border-radius: 12px; padding: 4px 10px; }"));
         chip->setAccessibleName(chip->text());
         flow->addWidget(chip);
@@ -498,16 +498,16 @@ QCoro::Task<void> MovimientosProductoScreen::registrarAjuste() {
     if (!state_.producto.is_object() || ajusteAbierto_) co_return;
     QPointer<MovimientosProductoScreen> self(this);
     const Json& p = state_.producto;
-    QString nombre = mp::textOf(at(p, "nombre"));
+    QString nombre = mp::textOf(fieldAt(p, "nombre"));
     if (nombre.isEmpty()) nombre = QStringLiteral("Producto #") + QString::number(productoId_);
     ajusteAbierto_ = true;
     registrar_->setEnabled(false);  // one dialog at a time
     // Everything the dialog takes is a named local: no temporary of the await expression
     // has to outlive the suspension.
     ProductStockAdjustDialog::OnSaved onSaved = [self]() { return reloadIfShown(self); };
-    const std::optional<double> precio = mp::numValue(at(p, "precio"));
-    const std::optional<double> precioCompra = mp::numValue(at(p, "precio_compra"));
-    const std::optional<double> precioMayorista = mp::numValue(at(p, "precio_mayorista"));
+    const std::optional<double> precio = mp::numValue(fieldAt(p, "precio"));
+    const std::optional<double> precioCompra = mp::numValue(fieldAt(p, "precio_compra"));
+    const std::optional<double> precioMayorista = mp::numValue(fieldAt(p, "precio_mayorista"));
     QCoro::Task<void> dialog = ProductStockAdjustDialog::show(this, std::move(onSaved), precio, precioCompra,
                                                               precioMayorista, productoId_, nombre, service_,
                                                               state_.stocksPorSucursal);

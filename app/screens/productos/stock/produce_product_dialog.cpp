@@ -10,7 +10,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "screens/productos/stock/stock_dialog_openers.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "widgets/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"
@@ -27,7 +27,7 @@ const QString kFallback = QStringLiteral("Error al producir");
 QCoro::Task<void> sinRespuesta(QCoro::Task<Json> request) { co_await std::move(request); }
 
 // The product list opens the dialog through the registry.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kProduceRegistered = [] {
     stock_dialogs::setProduce([](QWidget* parent, Json producto, ProductosService& service, Json,
                                  std::function<void()> onSuccess) -> QCoro::Task<void> {
         return ProduceProductDialog::show(parent, std::move(onSuccess), std::move(producto), service);
@@ -41,13 +41,13 @@ double ProduceProductDialog::parseNum(const QString& text) { return sds::parseQu
 
 ProduceProductDialog::ProduceProductDialog(std::function<void()> onSuccess, Json producto, ProductosService& service,
                                            QWidget* parent)
-    : StockMoveDialog(service, std::move(onSuccess), parent) {
+    : StockMoveDialog(std::move(onSuccess), parent), service_(service) {
     productoId_ = sds::intFrom(producto, "id");
     sucursalId_ = sds::intFrom(producto, "sucursal_id");
     stockActual_ = sds::numberFrom(producto, "existencias");
     const QString nombre = sds::textOf(producto.is_object() && producto.contains("nombre") ? producto["nombre"] : Json());
 
-    QVBoxLayout* inner = buildBody(QStringLiteral("Producir producto"), 420, nombre);
+    QVBoxLayout* inner = buildBody(QStringLiteral("Producir producto"), 420, QStringLiteral("Producto: "), nombre);
     QWidget* body = inner->parentWidget();
     stock_ = new QLabel(QStringLiteral("Stock actual: ") + Formatters::formatQty(stockActual_), body);
     inner->addWidget(stock_);

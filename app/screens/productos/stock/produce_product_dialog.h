@@ -9,9 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/productos/stock/stock_dialog_support.h"
 #include "core/json.h"
-#include "screens/productos/stock/stock_move_dialog.h"
+#include "widgets/stock_move_dialog.h"
 
 class ProductosService;
 class QLabel;
@@ -35,6 +34,7 @@ public:
 
     QCoro::Task<void> confirmar();
 
+    QLabel* productoLabel() const { return firstLineLabel(); }
     QLabel* stockLabel() const { return stock_; }
     QLabel* estimadoLabel() const { return estimado_; }
     QLineEdit* cantidadEdit() const { return cantidad_; }
@@ -43,6 +43,7 @@ public:
 private:
     void refreshEstimado();
 
+    ProductosService& service_;
     int productoId_ = 0;
     int sucursalId_ = 0;
     double stockActual_ = 0;

@@ -18,7 +18,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "widgets/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"

@@ -38,7 +38,6 @@ namespace vp = ventas_producto;
 
 namespace {
 
-QString errorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
 int clampPage(qint64 v) { return static_cast<int>(qBound(qint64(0), v, qint64(1000000000))); }
 
@@ -92,7 +91,7 @@ QCoro::Task<void> VentasProductoScreen::loadAll() {
         state_.producto = std::move(producto);
         productoLeido = true;
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando producto/ventas: ") + errorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando producto/ventas: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     if (productoLeido) {
@@ -121,7 +120,7 @@ QCoro::Task<void> VentasProductoScreen::loadVentas(int page) {
         tablaShown_ = !usaTabla();  // forces the shown view to be rebuilt
         refreshView();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando ventas: ") + errorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando ventas: ") + apiErrorText(e), true);
     }
     if (self) emit ventasShown();
 }

@@ -1,4 +1,4 @@
-#include "screens/productos/stock/stock_move_dialog.h"
+#include "widgets/stock_move_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,15 +6,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "widgets/stock_dialog_support.h"
 #include "core/toast_service.h"
 
 namespace sds = stock_dialog_support;
 
-StockMoveDialog::StockMoveDialog(ProductosService& service, std::function<void()> onSuccess, QWidget* parent)
-    : EndingDialog(parent), service_(service), onSuccess_(std::move(onSuccess)) {}
+StockMoveDialog::StockMoveDialog(std::function<void()> onSuccess, QWidget* parent)
+    : EndingDialog(parent), onSuccess_(std::move(onSuccess)) {}
 
-QVBoxLayout* StockMoveDialog::buildBody(const QString& title, int width, const QString& nombre) {
+QVBoxLayout* StockMoveDialog::buildBody(const QString& title, int width, const QString& firstLine,
+                                        const QString& nombre) {
     setWindowTitle(title);
     setAccessibleName(title);
     column_ = new QVBoxLayout(this);
@@ -22,9 +23,9 @@ QVBoxLayout* StockMoveDialog::buildBody(const QString& title, int width, const Q
     body->setFixedWidth(width);
     auto* inner = new QVBoxLayout(body);
     inner->setContentsMargins(0, 0, 0, 0);
-    producto_ = new QLabel(QStringLiteral("Producto: ") + nombre, body);
-    producto_->setWordWrap(true);
-    inner->addWidget(producto_);
+    firstLine_ = new QLabel(firstLine + nombre, body);
+    firstLine_->setWordWrap(true);
+    inner->addWidget(firstLine_);
     column_->addWidget(body);
     return inner;
 }

@@ -1,0 +1,524 @@
+#include "screens/ingredientes/ingredientes_screen.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/formatters.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "router/session_view.h"
+#include "screens/ingredientes/export_ingredientes_dialog.h"
+#include "screens/ingredientes/ingrediente_fila.h"
+#include "screens/ingredientes/produce_ingredient_dialog.h"
+#include "screens/ingredientes/transfer_ingredient_dialog.h"
+#include "services/ingredientes_service.h"
+#include "services/productos_service.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+#include "widgets/record_card.h"
+#include "widgets/rows_table_model.h"
+#include "widgets/stock_dialog_support.h"
+#include "widgets/table_cards_view.h"
+
+namespace sds = stock_dialog_support;
+namespace fila = ingrediente_fila;
+
+namespace {
+
+const QString kCompuesto = QStringLiteral("Compuesto");
+
+void ingredientesGo(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+QString ingredientesError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
+
+// The ingredient's id when its text reads as an integer ("7" does, 5.0 does not); the
+// routes need one.
+std::optional<int> idEntero(const Json& row) {
+    const Json& id = fieldOrNull(fila::ingrediente(row), "id");
+    if (id.is_null()) return std::nullopt;
+    bool ok = false;
+    const int value = sds::textOf(id).trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+// The values one row shows, in the table and on its card alike.
+QString idTexto(const Json& r) {
+    const auto id = idEntero(r);
+    return id ? QString::number(*id) : QStringLiteral("-");
+}
+QString nombreDe(const Json& r) { return sds::textOf(fieldOrNull(fila::ingrediente(r), "nombre")); }
+QString tipoDe(const Json& r) { return sds::textOf(fieldOrNull(fila::ingrediente(r), "tipo")); }
+QString unidadDe(const Json& r) {
+    return sds::textOf(fieldOrNull(fieldOrNull(fila::ingrediente(r), "unidades"), "nombre"));
+}
+// An ingredient's stock is a plain number: -1 reads -1.
+QString stockDe(const Json& r) { return Formatters::formatQty(sds::numberFrom(r, "existencias")); }
+QString sucursalDe(const Json& r) {
+    const Json& nombre = fieldOrNull(fieldOrNull(r, "sucursal"), "nombre");
+    return nombre.is_null() ? QStringLiteral("-") : sds::textOf(nombre);
+}
+
+// A page number of the reply: absent gives the fallback, a non-integer fails the load.
+long long ingredientesPageNumber(const Json& meta, const char* key, long long fallback) {
+    const Json& v = fieldOrNull(meta, key);
+    if (v.is_null()) return fallback;
+    if (!v.is_number_integer())
+        throw JsonReadError(QStringLiteral("%1 no es un número entero (%2)")
+                                .arg(QString::fromLatin1(key), json_readers::kindName(v)));
+    return v.get<long long>();
+}
+
+QComboBox* ingredientesCombo(const QString& name, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setAccessibleName(name);
+    c->setMinimumWidth(150);
+    return c;
+}
+
+// Moves `w` to position `index` of `target`, out of whichever of `from` holds it.
+void ingredientesPlace(QBoxLayout* target, QWidget* w, int index, std::initializer_list<QBoxLayout*> from) {
+    for (QBoxLayout* l : from)
+        if (l->indexOf(w) >= 0) l->removeWidget(w);
+    target->insertWidget(index, w);
+}
+
+}  // namespace
+
+IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosService& productos,
+                                       const SessionView& session, std::optional<qint64> sucursalUsuario,
+                                       QWidget* parent)
+    : QWidget(parent), service_(service), productos_(productos), session_(session), sucursalUsuario_(sucursalUsuario) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addStretch();
+    titleRow->addWidget(makeScreenTitle(QStringLiteral("Ingredientes"), this));
+    titleRow->addStretch();
+    actualizar_ = new QToolButton(this);
+    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 20));
+    actualizar_->setToolTip(QStringLiteral("Actualizar"));
+    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
+    titleRow->addWidget(actualizar_);
+    col->addLayout(titleRow);
+
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("Buscar ingrediente..."));
+    search_->setAccessibleName(QStringLiteral("Buscar ingrediente..."));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
+                       QLineEdit::LeadingPosition);
+    sucursalCombo_ = ingredientesCombo(QStringLiteral("Sucursal"), this);
+    tipoCombo_ = ingredientesCombo(QStringLiteral("Tipo"), this);
+    tipoCombo_->addItem(QStringLiteral("Todos los Tipos"), QStringLiteral("all"));
+    tipoCombo_->addItem(QStringLiteral("Simple"), QStringLiteral("Simple"));
+    tipoCombo_->addItem(kCompuesto, kCompuesto);
+    agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
+                               QStringLiteral("Agregar Ingrediente"), this);
+    agregar_->setAutoDefault(false);
+    exportar_ = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("download"), palette().color(QPalette::ButtonText), 18),
+        QStringLiteral("Exportar"), this);
+    exportar_->setAccessibleName(QStringLiteral("Exportar"));
+    exportar_->setProperty("variant", QStringLiteral("outlined"));
+    exportar_->setAutoDefault(false);
+
+    _buildFiltrosDesktop();
+    col->addWidget(wideHolder_);
+    _buildFiltrosMobile();
+    col->addWidget(filtrosCard_);
+    col->addWidget(narrowButtons_);
+
+    model_ = new RowsTableModel(this);
+    model_->setColumns({{QStringLiteral("#"), idTexto},
+                        {QStringLiteral("Nombre"), nombreDe},
+                        {QStringLiteral("Tipo"), tipoDe},
+                        {QStringLiteral("Unidad"), unidadDe},
+                        {QStringLiteral("Existencias"), stockDe},
+                        {QStringLiteral("Sucursal"), sucursalDe}});
+    model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
+    view_ = new TableCardsView(model_, this);
+    view_->setBreakpoint(800);
+    QTableView* table = view_->table();
+    table->setAccessibleName(QStringLiteral("Ingredientes"));
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 4px; }")
+            .arg(cssColor(currentThemeColors().secondary)));
+    // At least 1100 px of columns: a narrower table scrolls sideways.
+    const int widths[] = {70, 260, 130, 130, 130, 200, 240};
+    for (int c = 0; c < 7; ++c) table->setColumnWidth(c, widths[c]);
+    view_->addPager(QStringLiteral("ingredientes"));
+
+    // The cards' own footer and their empty text, inside the cards page.
+    cardsPager_ = new PagerBar(QStringLiteral("ingredientes"), view_->cardsPage());
+    view_->cardsPage()->layout()->addWidget(cardsPager_);
+    vacio_ = new QLabel(QStringLiteral("No hay ingredientes disponibles"), view_->cardsArea());
+    vacio_->setAlignment(Qt::AlignCenter);
+    static_cast<QVBoxLayout*>(view_->cardsArea()->layout())->insertWidget(0, vacio_);
+    vacio_->hide();
+    view_->setCardFactory([this](int row, QWidget* parent) { return _buildCard(row, parent); });
+    col->addWidget(view_, 1);
+
+    connect(actualizar_, &QToolButton::clicked, this, [this] { reload(); });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        state_.busqueda = text;  // as typed, untrimmed
+        obtenerIngredientes(1);
+    });
+    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
+        const QString value = sucursalCombo_->itemData(index).toString();
+        state_.sucursal = value.isEmpty() ? QStringLiteral("all") : value;
+        refresh();
+        obtenerIngredientes(1);
+    });
+    connect(tipoCombo_, &QComboBox::activated, this, [this](int index) {
+        const QString value = tipoCombo_->itemData(index).toString();
+        state_.tipo = value.isEmpty() ? QStringLiteral("all") : value;
+        obtenerIngredientes(1);
+    });
+    connect(agregar_, &QPushButton::clicked, this, [] { ingredientesGo(QStringLiteral("/ingredientes/nuevo")); });
+    connect(exportar_, &QPushButton::clicked, this, [this] {
+        ExportIngredientesDialog::show(this, service_, state_.sucursal, state_.tipo, state_.busqueda);
+    });
+    connect(filtrosHeader_, &QToolButton::toggled, this, [this](bool open) {
+        state_.filtrosAbiertos = open;
+        refresh();
+    });
+    connect(view_, &TableCardsView::wideChanged, this, [this] { refresh(); });
+    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
+    });
+    for (PagerBar* p : {view_->pager(), cardsPager_})
+        connect(p, &PagerBar::pageRequested, this, [this](int page) { obtenerIngredientes(page); });
+
+    _aplicarSucursalAdminPorDefecto();
+    refresh();
+    // The branches and the first page load side by side; the page already carries the
+    // administrator's branch.
+    _cargarSucursales();
+    obtenerIngredientes(1);
+}
+
+IngredientesScreen::~IngredientesScreen() = default;
+
+std::optional<QString> IngredientesScreen::_adminSucursalId() const {
+    if (!session_.hasRole() || !sucursalUsuario_) return std::nullopt;
+    return QString::number(*sucursalUsuario_);
+}
+
+void IngredientesScreen::_aplicarSucursalAdminPorDefecto() {
+    if (state_.sucursal != QLatin1String("all")) return;
+    if (const auto id = _adminSucursalId(); id && !id->isEmpty()) state_.sucursal = *id;
+}
+
+void IngredientesScreen::_buildFiltrosDesktop() {
+    wideHolder_ = new QWidget(this);
+    wideRow_ = new QHBoxLayout(wideHolder_);
+    wideRow_->setContentsMargins(0, 0, 0, 0);
+    // The row never holds the screen wider than its window: the layout switch decides.
+    wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    wideRow_->addStretch();
+    wideRow_->addStretch();
+}
+
+void IngredientesScreen::_buildFiltrosMobile() {
+    filtrosCard_ = new QFrame(this);
+    filtrosCard_->setObjectName(QStringLiteral("IngredientesFiltros"));
+    filtrosCard_->setFrameShape(QFrame::StyledPanel);
+    auto* cardCol = new QVBoxLayout(filtrosCard_);
+    cardCol->setContentsMargins(8, 4, 8, 8);
+    filtrosHeader_ = new QToolButton(filtrosCard_);
+    filtrosHeader_->setText(QStringLiteral("Filtros"));
+    filtrosHeader_->setAccessibleName(QStringLiteral("Filtros"));
+    filtrosHeader_->setCheckable(true);
+    filtrosHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    filtrosHeader_->setIcon(
+        MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 18));
+    filtrosHeader_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* headerRow = new QHBoxLayout();
+    headerRow->addWidget(filtrosHeader_, 1);
+    flecha_ = new QLabel(filtrosCard_);
+    headerRow->addWidget(flecha_);
+    cardCol->addLayout(headerRow);
+    filtrosBody_ = new QWidget(filtrosCard_);
+    filtrosColumn_ = new QVBoxLayout(filtrosBody_);
+    filtrosColumn_->setContentsMargins(0, 0, 0, 0);
+    sucursalLabel_ = new QLabel(QStringLiteral("Sucursal"), filtrosBody_);
+    sucursalLabel_->setBuddy(sucursalCombo_);
+    tipoLabel_ = new QLabel(QStringLiteral("Tipo"), filtrosBody_);
+    tipoLabel_->setBuddy(tipoCombo_);
+    filtrosColumn_->addWidget(sucursalLabel_);
+    filtrosColumn_->addWidget(tipoLabel_);
+    filtrosBody_->hide();
+    cardCol->addWidget(filtrosBody_);
+
+    narrowButtons_ = new QWidget(this);
+    narrowButtonsRow_ = new QHBoxLayout(narrowButtons_);
+    narrowButtonsRow_->setContentsMargins(0, 0, 0, 0);
+}
+
+void IngredientesScreen::layoutFilters() {
+    const bool wide = view_->isWide();
+    const bool puedeCrear = session_.hasPermission(QStringLiteral("ingredientes.crear"));
+    const std::initializer_list<QBoxLayout*> all = {wideRow_, filtrosColumn_, narrowButtonsRow_};
+    const int placed = wide ? 1 : 0;
+    if (placed == placedWide_) {
+        // The controls already stand where this width wants them.
+    } else if (wide) {
+        // Centred between the row's two stretches.
+        int i = 1;
+        for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(sucursalCombo_),
+                           static_cast<QWidget*>(tipoCombo_), static_cast<QWidget*>(agregar_),
+                           static_cast<QWidget*>(exportar_)})
+            ingredientesPlace(wideRow_, w, i++, all);
+        search_->setMinimumWidth(220);
+        agregar_->setText(QStringLiteral("Agregar Ingrediente"));
+    } else {
+        ingredientesPlace(filtrosColumn_, search_, 0, all);
+        ingredientesPlace(filtrosColumn_, sucursalCombo_, filtrosColumn_->indexOf(sucursalLabel_) + 1, all);
+        ingredientesPlace(filtrosColumn_, tipoCombo_, filtrosColumn_->indexOf(tipoLabel_) + 1, all);
+        ingredientesPlace(narrowButtonsRow_, agregar_, 0, all);
+        ingredientesPlace(narrowButtonsRow_, exportar_, 1, all);
+        search_->setMinimumWidth(0);
+        agregar_->setText(QStringLiteral("Agregar"));
+    }
+    placedWide_ = placed;
+    agregar_->setAccessibleName(agregar_->text());
+    wideHolder_->setVisible(wide);
+    filtrosCard_->setVisible(!wide);
+    narrowButtons_->setVisible(!wide);
+    sucursalLabel_->setVisible(!wide);
+    tipoLabel_->setVisible(!wide);
+    filtrosBody_->setVisible(!wide && state_.filtrosAbiertos);
+    filtrosHeader_->setProperty("flecha", state_.filtrosAbiertos ? QStringLiteral("expand_less")
+                                                                 : QStringLiteral("expand_more"));
+    flecha_->setPixmap(MaterialIcons::icon(filtrosHeader_->property("flecha").toString(),
+                                           palette().color(QPalette::ButtonText), 20)
+                           .pixmap(20, 20));
+    filtrosHeader_->setToolTip(state_.filtrosAbiertos ? QStringLiteral("Ocultar filtros")
+                                                      : QStringLiteral("Mostrar filtros"));
+    // Permissions are asked anew on every rebuild.
+    agregar_->setVisible(puedeCrear);
+}
+
+void IngredientesScreen::fillSucursales() {
+    // Rebuilt when the filter or the number of branches changes, so that a preselected
+    // branch shows its name once the branches have come.
+    const int count = state_.sucursales.is_array() ? static_cast<int>(state_.sucursales.size()) : 0;
+    if (count == filledBranches_ && state_.sucursal == filledSucursal_) return;
+    filledBranches_ = count;
+    filledSucursal_ = state_.sucursal;
+    const QSignalBlocker block(sucursalCombo_);
+    sucursalCombo_->clear();
+    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
+    for (int i = 0; i < count; ++i) {
+        const Json& s = state_.sucursales[static_cast<size_t>(i)];
+        sucursalCombo_->addItem(sds::textOf(fieldOrNull(s, "nombre")), sds::textOf(fieldOrNull(s, "id")));
+    }
+    sucursalCombo_->setCurrentIndex(sucursalCombo_->findData(state_.sucursal));
+}
+
+void IngredientesScreen::refresh() {
+    layoutFilters();
+    fillSucursales();
+    {
+        const QSignalBlocker block(tipoCombo_);
+        tipoCombo_->setCurrentIndex(std::max(0, tipoCombo_->findData(state_.tipo)));
+    }
+    if (!state_.loading) {
+        model_->setRows(state_.rows);
+        for (PagerBar* p : {view_->pager(), cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
+        vacio_->setVisible(model_->rowCount() == 0);
+    }
+    view_->setBusy(state_.loading);
+}
+
+PagerBar* IngredientesScreen::tablePager() const { return view_->pager(); }
+PagerBar* IngredientesScreen::pager() const { return view_->isWide() ? view_->pager() : cardsPager_; }
+
+QList<RowAction> IngredientesScreen::actionsFor(const Json& row) const {
+    // Without an integer id a row can be neither opened nor copied.
+    const bool idOk = idEntero(row).has_value();
+    auto can = [this](const char* key) { return session_.hasPermission(QString::fromLatin1(key)); };
+    QList<RowAction> out;
+    if (tipoDe(row) == kCompuesto && can("ingredientes.editar")) out.append(RowAction(QStringLiteral("Producir")));
+    if (can("ingredientes.ver")) {
+        out.append({QStringLiteral("Ver"), idOk});
+        out.append({QStringLiteral("Movimientos"), idOk, QStringLiteral("inventory")});
+    }
+    if (can("ingredientes.editar")) out.append({QStringLiteral("Editar"), idOk});
+    if (can("ingredientes.crear")) out.append({QStringLiteral("Duplicar"), idOk});
+    if (can("transferencias.crear")) out.append(RowAction(QStringLiteral("Transferir")));
+    return out;
+}
+
+QWidget* IngredientesScreen::_buildCard(int row, QWidget* parent) {
+    const Json& r = model_->rowAt(row);
+    const bool compuesto = tipoDe(r) == kCompuesto;
+    // The type told by colour and icon: a teal card with a layers badge for a composite,
+    // a blue one with a grain badge otherwise.
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("IngredienteCard"));
+    frame->setProperty("tipo", compuesto ? QStringLiteral("compuesto") : QStringLiteral("simple"));
+    frame->setStyleSheet(
+        QStringLiteral("#IngredienteCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                       "#IngredienteCard QLabel { color: %3; }")
+            .arg(compuesto ? QStringLiteral("#E0F2F1") : QStringLiteral("#E3F2FD"),
+                 compuesto ? QStringLiteral("#80CBC4") : QStringLiteral("#90CAF9"),
+                 compuesto ? QStringLiteral("#102A27") : QStringLiteral("#0D2137")));
+    auto* linea = new QHBoxLayout(frame);
+    linea->setContentsMargins(10, 10, 4, 4);
+    auto* badge = new QLabel(frame);
+    badge->setObjectName(QStringLiteral("IngredienteBadge"));
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("#IngredienteBadge { background: %1; border-radius: 6px; }")
+                             .arg(compuesto ? QStringLiteral("#00897B") : QStringLiteral("#1E88E5")));
+    badge->setPixmap(MaterialIcons::icon(compuesto ? QStringLiteral("layers") : QStringLiteral("grain"),
+                                         QColor(Qt::white), 24)
+                         .pixmap(24, 24));
+    badge->setAccessibleName(tipoDe(r));
+    linea->addWidget(badge, 0, Qt::AlignTop);
+    auto* card = new RecordCard(nombreDe(r), frame);
+    card->setProperty("tipo", frame->property("tipo"));
+    card->setStyleSheet(QStringLiteral("#RecordCard { border: none; background: transparent; }"));
+    linea->addWidget(card, 1);
+    QLabel* idLine = card->addLine(QStringLiteral("ID: ") + idTexto(r));
+    idLine->setStyleSheet(QStringLiteral("color: #616161; font-size: 9pt;"));
+    card->addChip(QStringLiteral("Tipo: ") + tipoDe(r), compuesto ? QStringLiteral("layers") : QStringLiteral("grain"));
+    card->addChip(QStringLiteral("Unidad: ") + unidadDe(r), QStringLiteral("straighten"));
+    card->addChip(QStringLiteral("Stock: ") + stockDe(r), QStringLiteral("inventory_2"));
+    card->addChip(QStringLiteral("Sucursal: ") + sucursalDe(r), QStringLiteral("store"));
+    card->setTrailingMenu(actionsFor(r));
+    const Json copy = r;
+    connect(card, &RecordCard::actionTriggered, this, [this, copy](const QString& name) {
+        // These open dialogs or leave: they wait until the menu has closed.
+        if (name == QLatin1String("Producir") || name == QLatin1String("Duplicar") ||
+            name == QLatin1String("Transferir")) {
+            QTimer::singleShot(0, this, [this, copy, name] { runAction(copy, name); });
+            return;
+        }
+        runAction(copy, name);
+    });
+    return frame;
+}
+
+QList<RecordCard*> IngredientesScreen::cards() const {
+    QList<RecordCard*> out;
+    for (QWidget* w : view_->cards())
+        if (auto* c = w->findChild<RecordCard*>()) out << c;
+    return out;
+}
+
+void IngredientesScreen::reload() { obtenerIngredientes(state_.currentPage); }
+
+void IngredientesScreen::runAction(const Json& row, const QString& name) {
+    QPointer<IngredientesScreen> self(this);
+    auto onDone = [self] {
+        if (self) self->reload();
+    };
+    if (name == QLatin1String("Producir")) {
+        ProduceIngredientDialog::show(this, row, service_, onDone);
+        return;
+    }
+    if (name == QLatin1String("Transferir")) {
+        transferir(row);
+        return;
+    }
+    const auto id = idEntero(row);
+    if (!id) return;
+    const QString idText = QString::number(*id);
+    if (name == QLatin1String("Ver")) ingredientesGo(QStringLiteral("/ingredientes/ver/") + idText);
+    else if (name == QLatin1String("Movimientos"))
+        ingredientesGo(QStringLiteral("/ingredientes/") + idText + QStringLiteral("/movimientos"));
+    else if (name == QLatin1String("Editar")) ingredientesGo(QStringLiteral("/ingredientes/editar/") + idText);
+    else if (name == QLatin1String("Duplicar"))
+        ingredientesGo(QStringLiteral("/ingredientes/nuevo?duplicar=") + idText);
+}
+
+QCoro::Task<void> IngredientesScreen::transferir(Json row) {
+    QPointer<IngredientesScreen> self(this);
+    if (state_.sucursales.empty()) {
+        QCoro::Task<void> loading = _cargarSucursales();
+        co_await std::move(loading);
+        if (!self) co_return;
+    }
+    auto onDone = [self] {
+        if (self) self->reload();
+    };
+    QCoro::Task<void> dialog = TransferIngredientDialog::show(this, std::move(row), service_, state_.sucursales, onDone);
+    co_await std::move(dialog);
+}
+
+QCoro::Task<void> IngredientesScreen::_cargarSucursales() {
+    QPointer<IngredientesScreen> self(this);
+    const unsigned seq = ++sucursalesSeq_;
+    // A failed request comes back as an empty map: the list is then empty, without a word.
+    QCoro::Task<Json> request = productos_.obtenerTablasForaneas();
+    const Json tablas = co_await std::move(request);
+    if (!self || seq != sucursalesSeq_) co_return;
+    try {
+        if (!tablas.is_object()) throw JsonReadError(QStringLiteral("las tablas no son un objeto"));
+        const Json& lista = fieldOrNull(tablas, "sucursales");
+        if (!lista.is_null() && !lista.is_array()) throw JsonReadError(QStringLiteral("sucursales no es una lista"));
+        state_.sucursales = lista.is_array() ? lista : Json::array();
+    } catch (const std::exception& e) {
+        ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + ingredientesError(e), true);
+    }
+    refresh();
+}
+
+void IngredientesScreen::applyPage(const Json& reply) {
+    const Json& rows = fieldOrNull(reply, "data");
+    if (!rows.is_array()) throw JsonReadError(QStringLiteral("la lista de ingredientes no es una lista"));
+    const Json& meta = fieldOrNull(reply, "meta");
+    if (!meta.is_null() && !meta.is_object())
+        throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
+    const long long current = ingredientesPageNumber(meta, "current_page", 1);
+    const long long last = ingredientesPageNumber(meta, "last_page", 1);
+    const long long total = ingredientesPageNumber(meta, "total", static_cast<long long>(rows.size()));
+    state_.rows = rows;
+    state_.currentPage = static_cast<int>(current);
+    state_.lastPage = static_cast<int>(last);
+    state_.total = total;
+}
+
+QCoro::Task<void> IngredientesScreen::obtenerIngredientes(int page) {
+    const unsigned seq = ++loadSeq_;
+    state_.loading = true;
+    refresh();
+    QPointer<IngredientesScreen> self(this);
+    try {
+        QCoro::Task<Json> request = service_.obtenerIngredientes(page, state_.sucursal, state_.tipo, state_.busqueda);
+        const Json reply = co_await std::move(request);
+        if (!self) co_return;
+        // A reply that a newer load superseded is dropped.
+        if (seq != loadSeq_) co_return;
+        applyPage(reply);
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        ToastService::show(this, QStringLiteral("Error al obtener ingredientes: ") + ingredientesError(e), true);
+    }
+    if (!self || seq != loadSeq_) co_return;
+    state_.loading = false;
+    refresh();
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "widgets/row_actions_delegate.h"
+
+class IngredientesService;
+class PagerBar;
+class ProductosService;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class RecordCard;
+class RowsTableModel;
+class SessionView;
+class TableCardsView;
+
+// The ingredient stock rows (one ingredient at one branch), 20 a page, filtered by
+// branch, type and a search text: a table from 800 px of width, type-coloured cards
+// below, "Total: … ingredientes" and the pager under both, and the row actions the
+// user's keys allow. An administrator starts on the branch of the user record. Every
+// filter change loads page 1 at once; only the latest load's reply is shown.
+class IngredientesScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        Json rows = Json::array();
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        QString busqueda;
+        QString sucursal = QStringLiteral("all");
+        QString tipo = QStringLiteral("all");
+        Json sucursales = Json::array();
+        bool loading = false;
+        bool filtrosAbiertos = false;
+    };
+
+    // `sucursalUsuario` is the branch of the signed-in user's record, when it has one.
+    IngredientesScreen(IngredientesService& service, ProductosService& productos, const SessionView& session,
+                       std::optional<qint64> sucursalUsuario, QWidget* parent = nullptr);
+    ~IngredientesScreen() override;
+
+    QCoro::Task<void> obtenerIngredientes(int page = 1);
+    QCoro::Task<void> _cargarSucursales();
+    void runAction(const Json& row, const QString& name);
+
+    const State& state() const { return state_; }
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* sucursalCombo() const { return sucursalCombo_; }
+    QComboBox* tipoCombo() const { return tipoCombo_; }
+    QPushButton* agregarButton() const { return agregar_; }
+    QPushButton* exportarButton() const { return exportar_; }
+    QToolButton* actualizarButton() const { return actualizar_; }
+    QToolButton* filtrosHeader() const { return filtrosHeader_; }
+    QWidget* filtrosPanel() const { return filtrosCard_; }
+    QWidget* filtrosBody() const { return filtrosBody_; }
+    QLabel* sinIngredientesLabel() const { return vacio_; }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    PagerBar* pager() const;       // the one under the layout shown
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const { return cardsPager_; }
+    QList<RecordCard*> cards() const;
+    QList<RowAction> actionsFor(const Json& row) const;
+
+private:
+    void _aplicarSucursalAdminPorDefecto();
+    std::optional<QString> _adminSucursalId() const;
+    void _buildFiltrosDesktop();
+    void _buildFiltrosMobile();
+    QWidget* _buildCard(int row, QWidget* parent);
+    void applyPage(const Json& reply);
+    void fillSucursales();
+    void refresh();
+    void layoutFilters();
+    QCoro::Task<void> transferir(Json row);
+    void reload();
+
+    IngredientesService& service_;
+    ProductosService& productos_;
+    const SessionView& session_;
+    std::optional<qint64> sucursalUsuario_;
+    State state_;
+    unsigned loadSeq_ = 0;
+    unsigned sucursalesSeq_ = 0;
+    int filledBranches_ = -1;
+    int placedWide_ = -1;
+    QString filledSucursal_;
+
+    QToolButton* actualizar_;
+    QLineEdit* search_;
+    QComboBox* sucursalCombo_;
+    QComboBox* tipoCombo_;
+    QPushButton* agregar_;
+    QPushButton* exportar_;
+    QHBoxLayout* wideRow_;
+    QWidget* wideHolder_;
+    QFrame* filtrosCard_;
+    QToolButton* filtrosHeader_;
+    QLabel* flecha_;
+    QWidget* filtrosBody_;
+    QVBoxLayout* filtrosColumn_;
+    QLabel* sucursalLabel_;
+    QLabel* tipoLabel_;
+    QWidget* narrowButtons_;
+    QHBoxLayout* narrowButtonsRow_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+    PagerBar* cardsPager_;
+    QLabel* vacio_;
+};

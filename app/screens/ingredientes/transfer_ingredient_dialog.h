@@ -1,0 +1,27 @@
+#pragma once
+
+// "Transferir ingrediente": moves a quantity of one ingredient from the branch of a stock
+// row to another branch, optionally on a given date, and warns when fewer than 5 units
+// stay at the origin.
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "widgets/transfer_dialog.h"
+
+class IngredientesService;
+
+class TransferIngredientDialog : public TransferDialog {
+    Q_OBJECT
+public:
+    TransferIngredientDialog(Json row, IngredientesService& service, const Json& sucursales,
+                             std::function<void()> onSuccess, QWidget* parent = nullptr);
+
+    // Opens the dialog over `context` and completes when it closes.
+    static QCoro::Task<void> show(QWidget* context, Json row, IngredientesService& service, Json sucursales,
+                                  std::function<void()> onSuccess = {});
+
+    QLabel* ingredienteLabel() const { return firstLineLabel(); }
+};

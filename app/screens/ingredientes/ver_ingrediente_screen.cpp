@@ -1,0 +1,287 @@
+#include "screens/ingredientes/ver_ingrediente_screen.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+#include "core/api_error.h"
+#include "core/formatters.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "router/navigator.h"
+#include "screens/ingredientes/ingrediente_fila.h"
+#include "screens/ingredientes/transfer_ingredient_dialog.h"
+#include "services/ingredientes_service.h"
+#include "services/productos_service.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
+#include "widgets/stock_dialog_support.h"
+
+namespace sds = stock_dialog_support;
+namespace fila = ingrediente_fila;
+
+namespace {
+
+void verIngredienteGo(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+QFrame* verIngredienteCard(QWidget* parent, QVBoxLayout** column) {
+    auto* card = new QFrame(parent);
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(16, 12, 16, 12);
+    *column = col;
+    return card;
+}
+
+QLabel* verIngredienteBold(const QString& text, QWidget* parent, double scale = 1.0) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setBold(true);
+    if (scale != 1.0) f.setPointSizeF(f.pointSizeF() * scale);
+    l->setFont(f);
+    return l;
+}
+
+// One label row: the label and ": " in bold, then the value ("-" when absent).
+QWidget* _kv(const QString& label, const Json& value, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(verIngredienteBold(label + QStringLiteral(": "), row));
+    auto* v = new QLabel(value.is_null() ? QStringLiteral("-") : sds::textOf(value), row);
+    v->setTextFormat(Qt::PlainText);
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    h->addWidget(v, 1);
+    return row;
+}
+
+QPushButton* verIngredienteButton(const QString& icon, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(MaterialIcons::icon(icon, parent->palette().color(QPalette::ButtonText), 18), text, parent);
+    b->setAccessibleName(text);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, ProductosService& productos, int id,
+                                           QWidget* parent)
+    : QWidget(parent), service_(service), productos_(productos), id_(id) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    auto* bar = new QHBoxLayout();
+    back_ = new QToolButton(this);
+    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 20));
+    back_->setToolTip(QStringLiteral("Volver"));
+    back_->setAccessibleName(QStringLiteral("Volver"));
+    bar->addWidget(back_);
+    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de Ingrediente"), this), 1);
+    duplicar_ = verIngredienteButton(QStringLiteral("content_copy"), QStringLiteral("Duplicar"), this);
+    duplicar_->setToolTip(QStringLiteral("Duplicar"));
+    duplicar_->hide();
+    bar->addWidget(duplicar_);
+    col->addLayout(bar);
+
+    stack_ = new QStackedWidget(this);
+    loadingPage_ = busy_indicator::makePage(stack_);
+    stack_->addWidget(loadingPage_);
+    notFound_ = new QLabel(QStringLiteral("No se encontró el ingrediente"), stack_);
+    notFound_->setAlignment(Qt::AlignCenter);
+    stack_->addWidget(notFound_);
+    scroll_ = new QScrollArea(stack_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    stack_->addWidget(scroll_);
+    col->addWidget(stack_, 1);
+
+    connect(back_, &QToolButton::clicked, this, [] { verIngredienteGo(QStringLiteral("/ingredientes")); });
+    connect(duplicar_, &QPushButton::clicked, this,
+            [this] { verIngredienteGo(QStringLiteral("/ingredientes/nuevo?duplicar=") + QString::number(id_)); });
+
+    refresh();
+    _cargar();
+}
+
+VerIngredienteScreen::~VerIngredienteScreen() = default;
+
+QWidget* VerIngredienteScreen::currentPage() const { return stack_->currentWidget(); }
+
+QCoro::Task<void> VerIngredienteScreen::_cargar() {
+    QPointer<VerIngredienteScreen> self(this);
+    try {
+        QCoro::Task<Json> request = service_.obtenerIngrediente(id_);
+        const Json reply = co_await std::move(request);
+        if (!self) co_return;
+        if (!reply.is_object()) throw std::runtime_error("Respuesta invalida del servidor");
+        state_.ingrediente = reply;
+        const Json& stocks = fieldOrNull(reply, "sucursales");
+        state_.stocks = stocks.is_array() ? stocks : Json::array();
+        QCoro::Task<Json> lookups = productos_.obtenerTablasForaneas();
+        const Json tablas = co_await std::move(lookups);
+        if (!self) co_return;
+        const Json& sucursales = fieldOrNull(tablas, "sucursales");
+        state_.sucursales = sucursales.is_array() ? sucursales : Json::array();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this,
+                           QStringLiteral("Error cargando ingrediente: ") +
+                               apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           true);
+    }
+    if (!self) co_return;
+    state_.loading = false;
+    refresh();
+}
+
+void VerIngredienteScreen::refresh() {
+    const bool loaded = state_.ingrediente.is_object();
+    duplicar_->setVisible(!state_.loading && loaded);
+    if (state_.loading) {
+        stack_->setCurrentWidget(loadingPage_);
+        return;
+    }
+    if (!loaded) {
+        stack_->setCurrentWidget(notFound_);
+        return;
+    }
+    // The scroll position survives a reload.
+    const int y = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
+    QWidget* old = scroll_->takeWidget();
+    content_ = buildContent();
+    scroll_->setWidget(content_);
+    if (old) old->deleteLater();
+    stack_->setCurrentWidget(scroll_);
+    scroll_->verticalScrollBar()->setValue(y);
+}
+
+QWidget* VerIngredienteScreen::buildContent() {
+    const Json& ing = state_.ingrediente;
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    transferir_.clear();
+    stockLines_.clear();
+    componentLines_.clear();
+    componentes_ = nullptr;
+
+    QVBoxLayout* c1 = nullptr;
+    QFrame* datos = verIngredienteCard(page, &c1);
+    c1->addWidget(verIngredienteBold(sds::textOf(fieldOrNull(ing, "nombre")), datos, 1.4));
+    c1->addWidget(_kv(QStringLiteral("ID"), fieldOrNull(ing, "id"), datos));
+    c1->addWidget(_kv(QStringLiteral("Unidad"), fieldOrNull(fieldOrNull(ing, "unidades"), "nombre"), datos));
+    c1->addWidget(_kv(QStringLiteral("Tipo"), fieldOrNull(ing, "tipo"), datos));
+    movimientos_ = verIngredienteButton(QStringLiteral("inventory"), QStringLiteral("Ver movimientos"), datos);
+    connect(movimientos_, &QPushButton::clicked, this, [this] {
+        verIngredienteGo(QStringLiteral("/ingredientes/") + QString::number(id_) + QStringLiteral("/movimientos"));
+    });
+    auto* movRow = new QHBoxLayout();
+    movRow->addWidget(movimientos_);
+    movRow->addStretch();
+    c1->addLayout(movRow);
+    col->addWidget(datos);
+
+    QVBoxLayout* c2 = nullptr;
+    QFrame* stocks = verIngredienteCard(page, &c2);
+    c2->addWidget(verIngredienteBold(QStringLiteral("Stocks por Sucursal"), stocks));
+    if (state_.stocks.empty()) c2->addWidget(new QLabel(QStringLiteral("Sin stocks registrados"), stocks));
+    for (size_t i = 0; i < state_.stocks.size(); ++i) {
+        const Json& row = state_.stocks[i];
+        auto* line = new QHBoxLayout();
+        const Json& nombre = fieldOrNull(fieldOrNull(row, "sucursal"), "nombre");
+        auto* branch = new QLabel(nombre.is_null() ? QStringLiteral("-") : sds::textOf(nombre), stocks);
+        auto* qty = new QLabel(Formatters::formatQty(fieldOrNull(row, "existencias")), stocks);
+        QPushButton* t = verIngredienteButton(QStringLiteral("swap_horiz"), QStringLiteral("Transferir"), stocks);
+        t->setAccessibleDescription(QStringLiteral("Desde ") + branch->text());
+        const int index = static_cast<int>(i);
+        connect(t, &QPushButton::clicked, this, [this, index] { transferir(index); });
+        line->addWidget(branch, 1);
+        line->addWidget(qty);
+        line->addWidget(t);
+        c2->addLayout(line);
+        transferir_ << t;
+        stockLines_ << qMakePair(branch, qty);
+    }
+    col->addWidget(stocks);
+
+    if (sds::textOf(fieldOrNull(ing, "tipo")) == QLatin1String("Compuesto")) {
+        QVBoxLayout* c3 = nullptr;
+        QFrame* comps = verIngredienteCard(page, &c3);
+        c3->setSpacing(6);
+        c3->addWidget(verIngredienteBold(QStringLiteral("Componentes"), comps));
+        const Json& lista = fieldOrNull(ing, "componentes");
+        if (!lista.is_array() || lista.empty()) c3->addWidget(new QLabel(QStringLiteral("Sin componentes"), comps));
+        if (lista.is_array()) {
+            for (const Json& entry : lista) {
+                if (!entry.is_object()) continue;  // an entry that is not a record shows nothing
+                const Json& anidado = fieldOrNull(entry, "ingrediente");
+                const Json& registro = anidado.is_object() ? anidado : entry;
+                const Json& nombre = fieldOrNull(registro, "nombre");
+                const QString unidad = fila::unidadCorta(registro);
+                Json cantidad = fieldOrNull(entry, "cantidad");
+                if (cantidad.is_null()) cantidad = fieldOrNull(fieldOrNull(entry, "pivot"), "cantidad");
+                const QString qtyText =
+                    (cantidad.is_null() ? QStringLiteral("-") : Formatters::formatQty(cantidad)) + fila::sufijoUnidad(unidad);
+                auto* line = new QHBoxLayout();
+                auto* name = new QLabel(nombre.is_null() ? QStringLiteral("-") : sds::textOf(nombre), comps);
+                QFont f = name->font();
+                f.setWeight(QFont::Medium);
+                name->setFont(f);
+                auto* qty = new QLabel(qtyText, comps);
+                line->addWidget(name, 1);
+                line->addWidget(qty);
+                c3->addLayout(line);
+                componentLines_ << qMakePair(name, qty);
+            }
+        }
+        componentes_ = comps;
+        col->addWidget(comps);
+    }
+
+    volverBottom_ = verIngredienteButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), page);
+    connect(volverBottom_, &QPushButton::clicked, this, [] { verIngredienteGo(QStringLiteral("/ingredientes")); });
+    auto* volverRow = new QHBoxLayout();
+    volverRow->addStretch();
+    volverRow->addWidget(volverBottom_);
+    volverRow->addStretch();
+    col->addLayout(volverRow);
+    col->addStretch();
+    return page;
+}
+
+QStringList VerIngredienteScreen::stockLines() const {
+    QStringList out;
+    for (const auto& l : stockLines_) out << l.first->text() + QLatin1Char('|') + l.second->text();
+    return out;
+}
+
+QStringList VerIngredienteScreen::componentLines() const {
+    QStringList out;
+    for (const auto& l : componentLines_) out << l.first->text() + QLatin1Char('|') + l.second->text();
+    return out;
+}
+
+QCoro::Task<void> VerIngredienteScreen::transferir(int index) {
+    if (index < 0 || index >= static_cast<int>(state_.stocks.size())) co_return;
+    QPointer<VerIngredienteScreen> self(this);
+    auto onDone = [self] {
+        if (self) self->_cargar();
+    };
+    QCoro::Task<void> dialog = TransferIngredientDialog::show(this, state_.stocks[static_cast<size_t>(index)],
+                                                              service_, state_.sucursales, onDone);
+    co_await std::move(dialog);
+}

@@ -1,0 +1,140 @@
+#include "widgets/export_dialog.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/toast_service.h"
+#include "engine/plugin_registry.h"
+
+ExportDialog::ExportDialog(QWidget* screen, Setup setup) : QDialog(screen), screen_(screen), setup_(std::move(setup)) {
+    setWindowTitle(setup_.titulo);
+    setAccessibleName(windowTitle());
+    auto* col = new QVBoxLayout(this);
+    auto* heading = new QLabel(windowTitle(), this);
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    heading->setFont(f);
+    col->addWidget(heading);
+    auto* body = new QLabel(setup_.texto + QStringLiteral("\n\n¿Qué formato prefieres?"), this);
+    body->setWordWrap(true);
+    col->addWidget(body);
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    excel_ = new QPushButton(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")), QStringLiteral("Excel (.xlsx)"), this);
+    csv_ = new QPushButton(QIcon::fromTheme(QStringLiteral("text-x-generic")), QStringLiteral("CSV (.csv)"), this);
+    for (QPushButton* b : {cancel_, excel_, csv_}) {
+        b->setAccessibleName(b->text());
+        row->addWidget(b);
+    }
+    col->addLayout(row);
+
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    auto start = [this](Formato formato) {
+        // The dialog closes first; the export outlives it and reports to the list screen.
+        QPointer<QWidget> screen = screen_;
+        Setup setup = setup_;
+        accept();
+        exportar(formato, screen, std::move(setup));
+    };
+    connect(excel_, &QPushButton::clicked, this, [start] { start(Formato::Excel); });
+    connect(csv_, &QPushButton::clicked, this, [start] { start(Formato::CSV); });
+}
+
+QString ExportDialog::fileName(const QString& prefijo, Formato formato, const QDate& date) {
+    return prefijo + date.toString(QStringLiteral("yyyy-MM-dd")) +
+           (formato == Formato::CSV ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
+}
+
+QCoro::Task<void> ExportDialog::exportar(Formato formato, QPointer<QWidget> screen, Setup setup) {
+    const bool csv = formato == Formato::CSV;
+    if (screen)
+        ToastService::show(screen, csv ? QStringLiteral("Generando archivo CSV...")
+                                       : QStringLiteral("Generando archivo Excel..."));
+    Json rows;
+    try {
+        auto fetch = setup.fetch;
+        QCoro::Task<Json> request = fetch();
+        rows = co_await std::move(request);
+    } catch (const std::exception& e) {
+        // A failed fetch is reported rather than leaving the user with "Generando…" only.
+        if (screen) ToastService::show(screen, setup.errorFetch + apiErrorMessage(e, setup.fetchFallback), true);
+        co_return;
+    }
+    if (!rows.is_array() || rows.empty()) {
+        if (screen) ToastService::show(screen, setup.vacio, true);
+        co_return;
+    }
+    auto write = setup.write;
+    QCoro::Task<std::optional<QString>> writing = write(formato, fileName(setup.prefijo, formato), std::move(rows));
+    const std::optional<QString> path = co_await std::move(writing);
+    if (!path || path->isEmpty()) {
+        if (screen)
+            ToastService::show(screen, csv ? QStringLiteral("Error al generar CSV") : QStringLiteral("Error al generar Excel"),
+                               true);
+        co_return;
+    }
+    // The file is written either way; a screen left meanwhile is told nothing.
+    if (!screen) co_return;
+    ToastService::show(screen, csv ? QStringLiteral("CSV descargado en Descargas")
+                                   : QStringLiteral("Excel descargado en Descargas"),
+                       false, true);
+    bool opened = false;
+    if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>()) {
+        try {
+            opened = launcher->launch(QUrl::fromLocalFile(*path));
+        } catch (...) {
+            opened = false;
+        }
+    }
+    if (!opened && screen) PersistentMessageBar::showOn(screen, QStringLiteral("Archivo en: ") + *path);
+}
+
+// --- persistent bar -------------------------------------------------------------------
+
+PersistentMessageBar::PersistentMessageBar(const QString& text, QWidget* screen) : QFrame(screen) {
+    setObjectName(QStringLiteral("PersistentMessageBar"));
+    setStyleSheet(QStringLiteral("#PersistentMessageBar { background: #37474F; border-radius: 6px; }"
+                                 "#PersistentMessageBar QLabel, #PersistentMessageBar QPushButton { color: white; }"
+                                 "#PersistentMessageBar QPushButton { background: transparent; border: none; }"));
+    auto* row = new QHBoxLayout(this);
+    label_ = new QLabel(text, this);
+    label_->setWordWrap(true);
+    label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
+    close->setAccessibleName(QStringLiteral("Cerrar"));
+    row->addWidget(label_, 1);
+    row->addWidget(close);
+    connect(close, &QPushButton::clicked, this, &QObject::deleteLater);
+    screen->installEventFilter(this);
+    place();
+}
+
+PersistentMessageBar* PersistentMessageBar::showOn(QWidget* screen, const QString& text) {
+    for (auto* old : screen->findChildren<PersistentMessageBar*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    auto* bar = new PersistentMessageBar(text, screen);
+    bar->show();
+    bar->raise();
+    return bar;
+}
+
+QString PersistentMessageBar::text() const { return label_->text(); }
+
+bool PersistentMessageBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void PersistentMessageBar::place() {
+    auto* p = parentWidget();
+    if (!p) return;
+    const int w = qMax(200, p->width() - 24);
+    const int h = qMax(44, sizeHint().height());
+    setGeometry(12, p->height() - h - 72, w, h);
+}

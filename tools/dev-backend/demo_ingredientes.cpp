@@ -1,0 +1,174 @@
+// The demo restaurant's ingredients: simple and composite ones with their stock in both
+// branches, the paged list with its filters, the record with its components, the export,
+// production in batches, transfers and the units lookup.
+#include "demo_business.h"
+
+#include <memory>
+#include <vector>
+
+#include "support/backend/fake_backend.h"
+
+namespace vok::devbackend {
+
+using test::FakeBackend;
+using test::FakeResource;
+using test::FakeResponse;
+using test::RecordedRequest;
+
+namespace {
+
+struct DemoStock {
+    int ingrediente;
+    int sucursal;
+    double existencias;
+    double minimo;
+    double lote;
+};
+
+struct DemoIngredientes {
+    Json unidades = Json::parse(R"([
+      {"id":1,"nombre":"Kilogramo","simbolo":"kg"},{"id":2,"nombre":"Litro","simbolo":"L"},
+      {"id":3,"nombre":"Unidad","simbolo":"u"}])");
+    Json sucursales = Json::parse(R"([{"id":1,"nombre":"Casa Matriz"},{"id":2,"nombre":"Sucursal San Pedro Sula"}])");
+    Json ingredientes = Json::parse(R"([
+      {"id":1,"nombre":"Harina de trigo","tipo":"Simple","unidad_id":1},
+      {"id":2,"nombre":"Tomate","tipo":"Simple","unidad_id":1},
+      {"id":3,"nombre":"Cebolla","tipo":"Simple","unidad_id":1},
+      {"id":4,"nombre":"Queso mozzarella","tipo":"Simple","unidad_id":1},
+      {"id":5,"nombre":"Leche entera","tipo":"Simple","unidad_id":2},
+      {"id":6,"nombre":"Huevos","tipo":"Simple","unidad_id":3},
+      {"id":7,"nombre":"Salsa de tomate","tipo":"Compuesto","unidad_id":2,
+       "componentes":[{"ingrediente_id":2,"cantidad":2.0},{"ingrediente_id":3,"cantidad":0.5}]},
+      {"id":8,"nombre":"Masa para pizza","tipo":"Compuesto","unidad_id":1,
+       "componentes":[{"ingrediente_id":1,"cantidad":1.0},{"ingrediente_id":5,"cantidad":0.3},{"ingrediente_id":6,"cantidad":2.0}]}])");
+    std::vector<DemoStock> stocks = {
+        {1, 1, 48, 10, 0}, {1, 2, 22.5, 10, 0}, {2, 1, 16, 5, 0},   {2, 2, 3.5, 5, 0},  {3, 1, 9, 3, 0},
+        {3, 2, 4, 3, 0},   {4, 1, 12.75, 4, 0}, {5, 1, 30, 8, 0},   {5, 2, 14, 8, 0},   {6, 1, 120, 24, 0},
+        {6, 2, 60, 24, 0}, {7, 1, 6, 2, 2.5},   {7, 2, 1.5, 2, 2.5}, {8, 1, 4, 2, 1.5}, {8, 2, 0, 2, 0}};
+
+    const Json* ingrediente(int id) const {
+        for (const Json& i : ingredientes)
+            if (i.value("id", 0) == id) return &i;
+        return nullptr;
+    }
+    Json unidad(int id) const {
+        for (const Json& u : unidades)
+            if (u.value("id", 0) == id) return u;
+        return nullptr;
+    }
+    Json sucursal(int id) const {
+        for (const Json& s : sucursales)
+            if (s.value("id", 0) == id) return s;
+        return nullptr;
+    }
+    // The ingredient as the list and the record show it: its unit inside.
+    Json conUnidad(const Json& i) const {
+        Json out = {{"id", i["id"]}, {"nombre", i["nombre"]}, {"tipo", i["tipo"]}, {"unidad_id", i["unidad_id"]}};
+        out["unidades"] = unidad(i.value("unidad_id", 0));
+        return out;
+    }
+    Json fila(const DemoStock& s, bool withIngrediente) const {
+        Json row = {{"ingrediente_id", s.ingrediente},
+                    {"sucursal_id", s.sucursal},
+                    {"sucursal", sucursal(s.sucursal)},
+                    {"existencias", s.existencias},
+                    {"stock_minimo", s.minimo},
+                    {"cantidad_lote", s.lote}};
+        if (withIngrediente)
+            if (const Json* i = ingrediente(s.ingrediente)) row["ingrediente"] = conUnidad(*i);
+        return row;
+    }
+    std::vector<Json> filas(const RecordedRequest& req) const {
+        const QString busqueda = req.queryValue(QStringLiteral("busqueda")).trimmed().toLower();
+        const QString sucursalFiltro = req.queryValue(QStringLiteral("sucursal"));
+        const QString tipo = req.queryValue(QStringLiteral("tipo"));
+        std::vector<Json> out;
+        for (const DemoStock& s : stocks) {
+            const Json* i = ingrediente(s.ingrediente);
+            if (!i) continue;
+            if (!sucursalFiltro.isEmpty() && sucursalFiltro != QLatin1String("all") &&
+                sucursalFiltro != QString::number(s.sucursal))
+                continue;
+            if (!tipo.isEmpty() && tipo != QLatin1String("all") && QString::fromStdString(i->value("tipo", "")) != tipo)
+                continue;
+            if (!busqueda.isEmpty() && !QString::fromStdString(i->value("nombre", "")).toLower().contains(busqueda))
+                continue;
+            out.push_back(fila(s, true));
+        }
+        return out;
+    }
+    DemoStock* stock(int ingredienteId, int sucursalId) {
+        for (DemoStock& s : stocks)
+            if (s.ingrediente == ingredienteId && s.sucursal == sucursalId) return &s;
+        return nullptr;
+    }
+};
+
+int demoInt(const Json& v) {
+    if (v.is_number()) return v.get<int>();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toInt();
+    return 0;
+}
+
+}  // namespace
+
+void registerDemoIngredientes(FakeBackend& backend) {
+    auto demo = std::make_shared<DemoIngredientes>();
+
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ingredientes"), [demo](const RecordedRequest& req) {
+        const int page = std::max(1, req.queryValue(QStringLiteral("page")).toInt());
+        int perPage = req.queryValue(QStringLiteral("per_page")).toInt();
+        if (perPage <= 0) perPage = 20;
+        return FakeResponse::json(test::pagedReply(demo->filas(req), page, perPage, FakeResource::Paging::Meta));
+    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/:id"), [demo](const RecordedRequest& req) {
+        const int id = req.params.value(QStringLiteral("id")).toInt();
+        const Json* i = demo->ingrediente(id);
+        if (!i) return FakeResponse::json({{"message", "Ingrediente no encontrado"}}, 404);
+        Json record = demo->conUnidad(*i);
+        Json stocks = Json::array();
+        for (const DemoStock& s : demo->stocks)
+            if (s.ingrediente == id) stocks.push_back(demo->fila(s, false));
+        record["sucursales"] = stocks;
+        Json componentes = Json::array();
+        for (const Json& c : i->value("componentes", Json::array())) {
+            const Json* comp = demo->ingrediente(c.value("ingrediente_id", 0));
+            if (comp) componentes.push_back({{"ingrediente", demo->conUnidad(*comp)}, {"cantidad", c["cantidad"]}});
+        }
+        record["componentes"] = componentes;
+        return FakeResponse::json(record);
+    });
+    // Newer routes answer first: these sub-paths are not ids.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/export"), [demo](const RecordedRequest& req) {
+        Json list = Json::array();
+        for (const Json& r : demo->filas(req)) list.push_back(r);
+        return FakeResponse::json({{"ingredientes", list}});
+    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/unidades"),
+               [demo](const RecordedRequest&) { return FakeResponse::json(demo->unidades); });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ingredientes/producir/:id"), [demo](const RecordedRequest& req) {
+        const Json body = req.json.value_or(Json::object());
+        DemoStock* s = demo->stock(req.params.value(QStringLiteral("id")).toInt(), demoInt(body.value("sucursal_id", Json())));
+        const double lotes = body.value("lotes", 0.0);
+        if (!s || s->lote <= 0) return FakeResponse::json({{"message", "Sin cantidad por lote en esta sucursal"}}, 422);
+        if (lotes <= 0) return FakeResponse::json({{"message", "Lotes inválidos"}}, 422);
+        s->existencias += s->lote * lotes;
+        return FakeResponse::json({{"message", "Producción registrada"}, {"existencias", s->existencias}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ingredientes/transferir"), [demo](const RecordedRequest& req) {
+        const Json body = req.json.value_or(Json::object());
+        const int id = demoInt(body.value("ingrediente_id", Json()));
+        DemoStock* origen = demo->stock(id, demoInt(body.value("sucursal_origen_id", Json())));
+        const int destinoId = demoInt(body.value("sucursal_destino_id", Json()));
+        const double cantidad = body.value("cantidad", 0.0);
+        if (!origen || !demo->sucursal(destinoId).is_object() || cantidad <= 0)
+            return FakeResponse::json({{"message", "Transferencia inválida"}}, 422);
+        if (cantidad > origen->existencias) return FakeResponse::json({{"message", "Stock insuficiente en origen"}}, 422);
+        origen->existencias -= cantidad;
+        if (DemoStock* destino = demo->stock(id, destinoId)) destino->existencias += cantidad;
+        else demo->stocks.push_back({id, destinoId, cantidad, 0, 0});
+        return FakeResponse::json({{"message", "Transferencia realizada"}});
+    });
+}
+
+}  // namespace vok::devbackend
