@@ -26,10 +26,10 @@
 
 namespace {
 
-const QString kAjusteEntrada = QStringLiteral("entrada");
-const QString kAjusteSalida = QStringLiteral("salida");
+const QString kIngAjusteEntrada = QStringLiteral("entrada");
+const QString kIngAjusteSalida = QStringLiteral("salida");
 
-QLabel* ajusteErrorLabel(QWidget* parent) {
+QLabel* ingAjusteErrorLabel(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setProperty("variant", QStringLiteral("error"));
     l->setWordWrap(true);
@@ -38,7 +38,7 @@ QLabel* ajusteErrorLabel(QWidget* parent) {
 }
 
 // A field with its label above and its message below.
-QWidget* ajusteFieldBox(const QString& label, QWidget* field, QLabel* error, QWidget* parent) {
+QWidget* ingAjusteFieldBox(const QString& label, QWidget* field, QLabel* error, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +51,7 @@ QWidget* ajusteFieldBox(const QString& label, QWidget* field, QLabel* error, QWi
     return box;
 }
 
-void showFieldMessage(QLabel* error, QWidget* field, const QString& message) {
+void showIngAjusteMessage(QLabel* error, QWidget* field, const QString& message) {
     error->setText(message);
     error->setVisible(!message.isEmpty());
     field->setProperty("invalid", !message.isEmpty());
@@ -101,7 +101,7 @@ void IngredientStockAdjustDialog::buildUi() {
                                 movimientos_producto::textOf(fieldOrNull(row, "sucursal_id")));
     }
     sucursalCombo_->setCurrentIndex(stocks_.empty() ? -1 : 0);
-    col->addWidget(ajusteFieldBox(QStringLiteral("Sucursal"), sucursalCombo_, nullptr, form));
+    col->addWidget(ingAjusteFieldBox(QStringLiteral("Sucursal"), sucursalCombo_, nullptr, form));
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         sucursal_ = sucursalCombo_->itemData(index).toString();
@@ -130,22 +130,22 @@ void IngredientStockAdjustDialog::buildUi() {
     entrada_ = tipoButton(QStringLiteral("Entrada"), QStringLiteral("add_circle_outline"));
     salida_ = tipoButton(QStringLiteral("Salida"), QStringLiteral("remove_circle_outline"));
     entrada_->setChecked(true);
-    connect(entrada_, &QToolButton::clicked, this, [this] { setTipo(kAjusteEntrada); });
-    connect(salida_, &QToolButton::clicked, this, [this] { setTipo(kAjusteSalida); });
+    connect(entrada_, &QToolButton::clicked, this, [this] { setTipo(kIngAjusteEntrada); });
+    connect(salida_, &QToolButton::clicked, this, [this] { setTipo(kIngAjusteSalida); });
     col->addLayout(tipoRow);
 
     cantidad_ = new QLineEdit(form);
     cantidad_->setAccessibleName(QStringLiteral("Cantidad"));
     cantidad_->setPlaceholderText(QStringLiteral("Cantidad"));
     cantidad_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    cantidadError_ = ajusteErrorLabel(form);
-    col->addWidget(ajusteFieldBox(QStringLiteral("Cantidad"), cantidad_, cantidadError_, form));
+    cantidadError_ = ingAjusteErrorLabel(form);
+    col->addWidget(ingAjusteFieldBox(QStringLiteral("Cantidad"), cantidad_, cantidadError_, form));
 
     motivo_ = new QLineEdit(form);
     motivo_->setAccessibleName(QStringLiteral("Motivo"));
     motivo_->setPlaceholderText(QStringLiteral("Motivo"));
-    motivoError_ = ajusteErrorLabel(form);
-    col->addWidget(ajusteFieldBox(QStringLiteral("Motivo"), motivo_, motivoError_, form));
+    motivoError_ = ingAjusteErrorLabel(form);
+    col->addWidget(ingAjusteFieldBox(QStringLiteral("Motivo"), motivo_, motivoError_, form));
 
     detalle_ = new QPlainTextEdit(form);
     detalle_->setAccessibleName(QStringLiteral("Detalle (opcional)"));
@@ -153,7 +153,7 @@ void IngredientStockAdjustDialog::buildUi() {
     detalle_->setTabChangesFocus(true);
     const int line = detalle_->fontMetrics().lineSpacing();
     detalle_->setFixedHeight(3 * line + 12);
-    col->addWidget(ajusteFieldBox(QStringLiteral("Detalle (opcional)"), detalle_, nullptr, form));
+    col->addWidget(ingAjusteFieldBox(QStringLiteral("Detalle (opcional)"), detalle_, nullptr, form));
     outer->addWidget(form);
 
     auto* buttons = new QHBoxLayout();
@@ -202,8 +202,8 @@ void IngredientStockAdjustDialog::refreshStockActual() {
 
 void IngredientStockAdjustDialog::setTipo(const QString& tipo) {
     tipo_ = tipo;
-    entrada_->setChecked(tipo == kAjusteEntrada);
-    salida_->setChecked(tipo == kAjusteSalida);
+    entrada_->setChecked(tipo == kIngAjusteEntrada);
+    salida_->setChecked(tipo == kIngAjusteSalida);
 }
 
 QString IngredientStockAdjustDialog::fieldError(const QString& field) const {
@@ -217,9 +217,9 @@ bool IngredientStockAdjustDialog::validate() {
     // A decimal comma is refused here: "1,5" is no quantity.
     const std::optional<double> cantidad = Formatters::_toDouble(cantidad_->text().trimmed());
     const bool cantidadOk = cantidad && *cantidad > 0;
-    showFieldMessage(cantidadError_, cantidad_, cantidadOk ? QString() : QStringLiteral("Ingrese una cantidad valida"));
+    showIngAjusteMessage(cantidadError_, cantidad_, cantidadOk ? QString() : QStringLiteral("Ingrese una cantidad valida"));
     const bool motivoOk = !motivo_->text().trimmed().isEmpty();
-    showFieldMessage(motivoError_, motivo_, motivoOk ? QString() : QStringLiteral("Ingrese el motivo"));
+    showIngAjusteMessage(motivoError_, motivo_, motivoOk ? QString() : QStringLiteral("Ingrese el motivo"));
     return cantidadOk && motivoOk;
 }
 

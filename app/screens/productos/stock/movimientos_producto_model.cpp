@@ -18,7 +18,7 @@ const Json& rowField(const Json& row, const char* key) { return fieldOrNull(row,
 
 QString trimmedText(const Json& row, const char* key) { return textOf(rowField(row, key)).trimmed(); }
 
-bool isBlank(const Json& v) { return v.is_null() || textOf(v).trimmed().isEmpty(); }
+bool movimientoIsBlank(const Json& v) { return v.is_null() || textOf(v).trimmed().isEmpty(); }
 
 QString orFallback(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
 
@@ -143,8 +143,8 @@ Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal)
     for (Json& copy : out) {
         copy["movimiento_neto"] = asDouble(rowField(copy, "entrada")) - asDouble(rowField(copy, "salida"));
         copy["usuario"] = trimmedText(copy, "usuario").toStdString();
-        const bool sinOrigen = isBlank(rowField(copy, "origen"));
-        const bool sinDestino = isBlank(rowField(copy, "destino"));
+        const bool sinOrigen = movimientoIsBlank(rowField(copy, "origen"));
+        const bool sinDestino = movimientoIsBlank(rowField(copy, "destino"));
         if (sinOrigen) copy["origen"] = origenText(copy).toStdString();
         if (sinDestino) copy["destino"] = destinoText(copy).toStdString();
     }
