@@ -1,4 +1,5 @@
 #include "services/ingredientes_service.h"
+#include "services/transfer_body.h"
 
 #include <stdexcept>
 
@@ -89,13 +90,7 @@ QCoro::Task<Json> IngredientesService::producir(int id, int sucursalId, double l
 
 Json IngredientesService::transferenciaBody(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId,
                                             double cantidad, std::optional<QDate> fecha) {
-    Json body = Json::object();
-    body["ingrediente_id"] = ingredienteId;
-    body["sucursal_origen_id"] = sucursalOrigenId;
-    body["sucursal_destino_id"] = sucursalDestinoId;
-    body["cantidad"] = cantidad;
-    if (fecha && fecha->isValid()) body["fecha"] = fecha->toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    return body;
+    return stockTransferBody("ingrediente_id", ingredienteId, sucursalOrigenId, sucursalDestinoId, cantidad, fecha);
 }
 
 QCoro::Task<void> IngredientesService::transferir(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId,

@@ -1,4 +1,5 @@
 #include "services/productos_service.h"
+#include "services/transfer_body.h"
 
 #include <stdexcept>
 
@@ -154,13 +155,7 @@ QCoro::Task<Json> ProductosService::ajustarStockProducto(int id, int sucursalId,
 
 Json ProductosService::transferenciaBody(int productoId, int sucursalOrigenId, int sucursalDestinoId,
                                          double cantidad, std::optional<QDate> fecha) {
-    Json body = Json::object();
-    body["producto_id"] = productoId;
-    body["sucursal_origen_id"] = sucursalOrigenId;
-    body["sucursal_destino_id"] = sucursalDestinoId;
-    body["cantidad"] = cantidad;
-    if (fecha && fecha->isValid()) body["fecha"] = fecha->toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    return body;
+    return stockTransferBody("producto_id", productoId, sucursalOrigenId, sucursalDestinoId, cantidad, fecha);
 }
 
 QCoro::Task<void> ProductosService::transferirStock(int productoId, int sucursalOrigenId, int sucursalDestinoId,

@@ -20,6 +20,7 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 
+#include "utils/placeholder_picture.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
@@ -480,7 +481,7 @@ void ClienteFormScreen::mostrarPreview(const QByteArray& bytes, bool placeholder
         emit previewShown();
         return;
     }
-    if (!ok) pm = clientes::placeholderPicture(alto);
+    if (!ok) pm = placeholderPicture(alto);
     const qreal dpr = devicePixelRatioF();
     QPixmap scaled = pm.scaledToHeight(int(alto * dpr), Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(dpr);

@@ -57,21 +57,6 @@ QString fotoUrl(const QString& baseUrl, const QString& foto) {
     return baseUrl + QStringLiteral("/imagenes/") + foto;
 }
 
-QPixmap placeholderPicture(int side) {
-    const QString asset = QString::fromLatin1(kPlaceholderAsset);
-    QPixmap pm;
-    if (pm.load(QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + asset) ||
-        pm.load(QStringLiteral(":/") + asset))
-        return pm.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    // Without the asset: a neutral square with the picture symbol.
-    pm = QPixmap(side, side);
-    pm.fill(QColor(QStringLiteral("#eeeeee")));
-    QPainter p(&pm);
-    p.setFont(MaterialIcons::font(side / 2));
-    p.setPen(QColor(QStringLiteral("#9e9e9e")));
-    p.drawText(pm.rect(), Qt::AlignCenter, MaterialIcons::glyph(QStringLiteral("image")));
-    return pm;
-}
 
 QPixmap fotoCuadrada(const QPixmap& source, int side, qreal dpr, int radius) {
     const int lado = int(side * dpr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/placeholder_picture.h"
+
 // What the customer screens read out of a customer record and how they word it, apart
 // from the widgets: money, the photo address, the page of a list reply and the texts of
 // a failed save.
@@ -14,7 +16,7 @@
 
 namespace clientes {
 
-inline const char* const kPlaceholderAsset = "assets/images/imagen-01.png";
+inline const char* const kPlaceholderAsset = kPlaceholderPictureAsset;
 
 // The text of a member, empty when it is missing or null.
 QString texto(const Json& obj, const char* key);
@@ -38,8 +40,6 @@ QString dosDecimales(const Json* value);
 // "http(s)://" address as it is; "storage/…" and "…imagenes/…" under the base address;
 // anything else under its "/imagenes/".
 QString fotoUrl(const QString& baseUrl, const QString& foto);
-// The placeholder picture, cropped to a square of `side` logical pixels.
-QPixmap placeholderPicture(int side);
 // A picture cropped to cover a square with rounded corners.
 QPixmap fotoCuadrada(const QPixmap& source, int side, qreal dpr, int radius = 12);
 

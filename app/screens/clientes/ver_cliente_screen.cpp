@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 
+#include "utils/placeholder_picture.h"
 #include "core/api_error.h"
 #include "core/http_client.h"
 #include "core/json_cast.h"
@@ -251,7 +252,7 @@ QCoro::Task<void> VerClienteScreen::cargarFoto(QString url) {
 void VerClienteScreen::mostrarFoto(const QByteArray& bytes) {
     QPixmap pm;
     placeholderShown_ = bytes.isEmpty() || !pm.loadFromData(bytes);
-    if (placeholderShown_) pm = clientes::placeholderPicture(kFotoLado);
+    if (placeholderShown_) pm = placeholderPicture(kFotoLado);
     foto_->setPixmap(clientes::fotoCuadrada(pm, kFotoLado, devicePixelRatioF()));
     fotoProgreso_->hide();
     emit fotoMostrada();

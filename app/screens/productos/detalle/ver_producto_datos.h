@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/placeholder_picture.h"
+
 // What the product detail page shows of a product reply, apart from the widgets: the
 // fact rows, the stock per branch, the recipe lines, the picture address, the company
 // logo and the way back to the list with the filters it was opened from.
@@ -30,7 +32,7 @@ QString valorFila(const Json* value);
 // asset path; absolute addresses are kept; "storage/…" and "…imagenes/…" hang off the
 // backend's base address, anything else off its "/imagenes/".
 QString buildFotoUrl(const QString& baseUrl, const Json& value);
-inline const char* const kPlaceholderAsset = "assets/images/imagen-01.png";
+inline const char* const kPlaceholderAsset = kPlaceholderPictureAsset;
 
 // The picture to load: the address of `foto`, else of `imagen`; none when neither key
 // holds a value (the page shows the placeholder).

@@ -1,4 +1,5 @@
 #include "utils/theme_style.h"
+#include "utils/placeholder_picture.h"
 #include "screens/productos/detalle/ver_producto_screen.h"
 
 #include <QCoreApplication>
@@ -73,20 +74,6 @@ void vaciar(QLayout* layout) {
     }
 }
 
-QPixmap placeholder() {
-    const QString asset = QString::fromLatin1(ver_producto::kPlaceholderAsset);
-    QPixmap pm;
-    if (pm.load(QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + asset)) return pm;
-    if (pm.load(QStringLiteral(":/") + asset)) return pm;
-    // Without the asset: a neutral square with the picture symbol.
-    pm = QPixmap(kFotoLado, kFotoLado);
-    pm.fill(QColor(QStringLiteral("#eeeeee")));
-    QPainter p(&pm);
-    p.setFont(MaterialIcons::font(64));
-    p.setPen(QColor(QStringLiteral("#9e9e9e")));
-    p.drawText(pm.rect(), Qt::AlignCenter, MaterialIcons::glyph(QStringLiteral("image")));
-    return pm;
-}
 
 // The picture cropped to cover a square with rounded corners.
 QPixmap recortada(const QPixmap& source, qreal dpr) {
@@ -275,7 +262,7 @@ QCoro::Task<void> VerProductoScreen::cargarFoto(QString url) {
 
 void VerProductoScreen::mostrarFoto(const QByteArray& bytes) {
     QPixmap pm;
-    if (bytes.isEmpty() || !pm.loadFromData(bytes)) pm = placeholder();
+    if (bytes.isEmpty() || !pm.loadFromData(bytes)) pm = placeholderPicture(kFotoLado);
     foto_->setPixmap(recortada(pm, devicePixelRatioF()));
     fotoProgreso_->hide();
     emit fotoMostrada();

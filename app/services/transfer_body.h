@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include <QDate>
+
+#include "core/json.h"
+
+// The body of a stock transfer between two branches, shared by products and ingredients:
+// {<idKey>, sucursal_origen_id, sucursal_destino_id, cantidad[, fecha "yyyy-MM-dd"]},
+// in that order; `fecha` only when given and valid.
+Json stockTransferBody(std::string_view idKey, int id, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+                       std::optional<QDate> fecha);
