@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "documents/document_values.h"
+#include "documents/factura_documento.h"
 
 namespace moneda_carta {
 
@@ -19,6 +20,10 @@ double parseTasa(const Json& tasa) {
     bool ok = false;
     const double v = docval::textOf(tasa).trimmed().toDouble(&ok);
     return ok && std::isfinite(v) ? v : 1;
+}
+
+QString Terminos::money(double amount) const {
+    return simbolo + QLatin1Char(' ') + FacturaDocumento::_fmtMoney(amount);
 }
 
 Terminos terminos(const Json& moneda, double tasaBase) {

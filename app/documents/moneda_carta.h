@@ -23,6 +23,8 @@ struct Terminos {
     QString singular = QStringLiteral("lempira");
     QString plural = QStringLiteral("lempiras");
     QString etiqueta = QStringLiteral("Lempira (HNL)");  // what follows "Moneda: "
+    // The symbol, a blank and the money text: "L. 1,234.50".
+    QString money(double amount) const;
 };
 
 // `moneda` null (or no map) means no currency chosen. The factor is exactly 1 when

@@ -153,7 +153,14 @@ QByteArray render(const std::function<void(QTextDocument&)>& fill) {
         base.setKerning(false);
         doc.setDefaultFont(base);
         doc.setPageSize(QSizeF(kContentWidth, kContentHeight));
-        fill(doc);
+        doc.setUndoRedoEnabled(false);
+        {
+            // One edit block: the layout runs once at its end instead of after each cell.
+            QTextCursor batch(&doc);
+            batch.beginEditBlock();
+            fill(doc);
+            batch.endEditBlock();
+        }
 
         QPainter painter(&writer);
         const int pages = doc.pageCount();

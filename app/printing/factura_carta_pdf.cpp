@@ -11,8 +11,8 @@
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
 #include "documents/moneda_carta.h"
-#include "documents/numero_letras.h"
 #include "printing/carta_pdf.h"
+#include "printing/carta_secciones.h"
 #include "printing/print_pdf_smart.h"
 #include "services/ventas_service.h"
 #include "utils/logo_download.h"
@@ -23,84 +23,11 @@ namespace {
 
 using carta_pdf::BlockWriter;
 using carta_pdf::Style;
+using carta_secciones::fcStyle;
 using docval::at;
 using docval::textOf;
 
-Style fcStyle(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft, int maxLines = 0) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    s.maxLines = maxLines;
-    return s;
-}
-
-// Map parts of an address give their `name`, `nombre` or `direccion`, the first with text.
-QString fcPick(const Json& value) {
-    if (value.is_null()) return QString();
-    if (!value.is_object()) return textOf(value);
-    for (const char* k : {"name", "nombre", "direccion"}) {
-        const QString t = textOf(at(value, k));
-        if (!t.isEmpty()) return t;
-    }
-    return QString();
-}
-
-// The line code: the line's own `codigo_barra`, else its product's.
-QString fcCodigo(const Json& detalle) {
-    const QString own = textOf(at(detalle, "codigo_barra")).trimmed();
-    if (!own.isEmpty()) return own;
-    const Json& producto = at(detalle, "producto");
-    if (producto.is_object()) return textOf(at(producto, "codigo_barra")).trimmed();
-    return QString();
-}
-
-struct FcCurrency {
-    moneda_carta::Terminos t;
-    QString money(double amount) const { return t.simbolo + QLatin1Char(' ') + FacturaDocumento::_fmtMoney(amount); }
-};
-
-void fcLogo(BlockWriter& w, QTextDocument& doc, const QByteArray& bytes) {
-    if (bytes.isEmpty()) return;
-    const QImage image = QImage::fromData(bytes);
-    if (image.isNull() || image.width() <= 0) return;
-    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("carta-logo")), image);
-    w.image(QStringLiteral("carta-logo"), 120, 120.0 * image.height() / image.width(), Qt::AlignLeft);
-    w.gap(2);
-}
-
-void fcLeftBlock(BlockWriter& w, QTextDocument& doc, const FacturaDocumento& fd, const QByteArray& logo) {
-    const Json& empresa = fd.empresa();
-    const Json& venta = fd.venta();
-    if (fd.hasEmpresa()) fcLogo(w, doc, logo);
-    const QString razon = textOf(at(empresa, "razon_social"));
-    if (!razon.isEmpty()) w.line(razon, fcStyle(12, true));
-    const QString rtn = textOf(at(empresa, "rtn"));
-    if (!rtn.isEmpty()) w.line(QStringLiteral("RTN: ") + rtn, fcStyle(10));
-    const QString dir = textOf(at(empresa, "direccion")).trimmed();
-    if (!dir.isEmpty()) w.line(dir, fcStyle(10, false, Qt::AlignLeft, 3));
-    const QString tel = textOf(at(empresa, "telefono")).trimmed();
-    if (!tel.isEmpty()) w.line(QStringLiteral("Tel.: ") + tel, fcStyle(10));
-    const Json& sucursal = at(venta, "sucursal");
-    if (fd._showSucursalDatosEnTicket() && !sucursal.is_null()) {
-        const QString nombre = textOf(at(sucursal, "nombre"));
-        if (!nombre.isEmpty()) w.line(QStringLiteral("Sucursal: ") + nombre, fcStyle(10));
-        const QString sdir = textOf(at(sucursal, "direccion"));
-        if (!sdir.isEmpty()) w.line(sdir, fcStyle(10, false, Qt::AlignLeft, 3));
-        const QString stel = textOf(at(sucursal, "telefono"));
-        if (!stel.isEmpty()) w.line(QStringLiteral("Tel.: ") + stel, fcStyle(10));
-    }
-    w.gap(5);
-    const Json& cliente = at(venta, "cliente");
-    w.line(QStringLiteral("Datos del cliente"), fcStyle(12, true));
-    w.line(QStringLiteral("Nombre: ") + textOf(at(cliente, "nombre")), fcStyle(10));
-    w.line(QStringLiteral("RTN: ") + textOf(at(cliente, "rtn")), fcStyle(10));
-    w.line(QStringLiteral("Teléfono: ") + textOf(at(cliente, "telefono")), fcStyle(10));
-    const QString cdir = direccionCliente(cliente);
-    if (!cdir.isEmpty()) w.line(QStringLiteral("Dirección: ") + cdir, fcStyle(10, false, Qt::AlignLeft, 2));
-}
-
-void fcRightBlock(BlockWriter& w, const FacturaDocumento& fd, const FcCurrency& cur, const QColor& accent) {
+void fcRightBlock(BlockWriter& w, const FacturaDocumento& fd, const moneda_carta::Terminos& cur, const QColor& accent) {
     const Json& venta = fd.venta();
     const bool factura = fd.esFactura();
     Style title = fcStyle(18, true, Qt::AlignRight);
@@ -113,17 +40,11 @@ void fcRightBlock(BlockWriter& w, const FacturaDocumento& fd, const FcCurrency& 
         w.line(textOf(at(venta, "numero_factura")), numero);
     }
     w.line(QStringLiteral("Fecha: ") + FacturaDocumento::_formatDate(at(venta, "fecha")), fcStyle(10, false, Qt::AlignRight));
-    w.line(QStringLiteral("Moneda: ") + cur.t.etiqueta, fcStyle(10, false, Qt::AlignRight));
-    const Json& vendedor = at(venta, "vendedor");
-    const Json& usuario = at(venta, "usuario");
-    if (!vendedor.is_null() || !usuario.is_null()) w.gap(5);
-    if (!vendedor.is_null())
-        w.line(QStringLiteral("Vendedor: ") + textOf(at(vendedor, "name")), fcStyle(10, false, Qt::AlignRight, 1));
-    if (!usuario.is_null())
-        w.line(QStringLiteral("Cajero: ") + textOf(at(usuario, "name")), fcStyle(10, false, Qt::AlignRight, 1));
+    w.line(QStringLiteral("Moneda: ") + cur.etiqueta, fcStyle(10, false, Qt::AlignRight));
+    carta_secciones::vendedorCajero(w, venta);
 }
 
-void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, const FcCurrency& cur) {
+void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, const moneda_carta::Terminos& cur) {
     std::vector<carta_pdf::Column> cols;
     if (in.showCodigoBarra) cols.push_back({QStringLiteral("Código"), 50, Qt::AlignLeft, Qt::AlignLeft});
     cols.push_back({QStringLiteral("Producto"), 0, Qt::AlignLeft, Qt::AlignLeft});
@@ -148,7 +69,7 @@ void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, 
         cell(1, first, QStringLiteral("Sin productos"), Qt::AlignLeft, productoWidth);
         return;
     }
-    const double factor = cur.t.factor;
+    const double factor = cur.factor;
     for (int i = 0; i < int(lineas.size()); ++i) {
         const Json& d = *lineas[size_t(i)];
         const int row = i + 1;
@@ -169,7 +90,7 @@ void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, 
         for (const QString& s : partes)
             if (!s.trimmed().isEmpty()) visibles << s;
 
-        if (in.showCodigoBarra) cell(row, 0, fcCodigo(d), Qt::AlignLeft, 50);
+        if (in.showCodigoBarra) cell(row, 0, carta_secciones::codigoDetalle(d), Qt::AlignLeft, 50);
         cell(row, first, visibles.join(QLatin1Char('\n')), Qt::AlignLeft, productoWidth);
         cell(row, first + 1, FacturaDocumento::_fmtCantidad(q), Qt::AlignHCenter, 40);
         cell(row, first + 2, FacturaDocumento::_fmtMoney(u), Qt::AlignRight, 70);
@@ -177,8 +98,8 @@ void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, 
     }
 }
 
-void fcTotalsBox(BlockWriter& w, const FacturaDocumento& fd, const FcCurrency& cur, const FacturaTotals& totals) {
-    const double factor = cur.t.factor;
+void fcTotalsBox(BlockWriter& w, const FacturaDocumento& fd, const moneda_carta::Terminos& cur, const FacturaTotals& totals) {
+    const double factor = cur.factor;
     const Json& pagos = fd.pagos();
     const double boxInner = 420 - 2 * 8;
     QTextCursor inside = carta_pdf::insertRightBox(w, 420, 8, 0.5);
@@ -241,32 +162,6 @@ void fcCai(BlockWriter& w, const Json& cai) {
 
 }  // namespace
 
-QString direccionCliente(const Json& cliente) {
-    if (!cliente.is_object()) return QString();
-    const Json& list = at(cliente, "direcciones");
-    const Json* entry = nullptr;
-    if (list.is_array() && !list.empty()) {
-        for (const Json& d : list) {
-            if (!d.is_object()) continue;
-            const Json& flag = at(d, "predeterminada");
-            if ((flag.is_boolean() && flag.get<bool>()) || textOf(flag) == QLatin1String("1")) {
-                entry = &d;
-                break;
-            }
-        }
-        if (!entry && list.front().is_object()) entry = &list.front();
-    }
-    if (entry) {
-        QStringList parts;
-        for (const char* k : {"direccion", "ciudad", "departamento", "pais"}) {
-            const QString p = fcPick(at(*entry, k));
-            if (!p.trimmed().isEmpty()) parts << p;
-        }
-        if (!parts.isEmpty()) return parts.join(QStringLiteral(", ")).trimmed();
-    }
-    return textOf(at(cliente, "direccion")).trimmed();
-}
-
 QByteArray buildPdf(const Entrada& in) {
     DocumentPrintOptions options;
     options.posTemplate = in.posTemplate;
@@ -274,9 +169,9 @@ QByteArray buildPdf(const Entrada& in) {
     options.showCodigoBarra = in.showCodigoBarra;
     options.showDescripcion = in.showDescripcion;
     const FacturaDocumento fd(in.record, options);
-    const FcCurrency cur{moneda_carta::terminos(in.moneda, in.tasaBase)};
+    const moneda_carta::Terminos cur = moneda_carta::terminos(in.moneda, in.tasaBase);
     const FacturaTotals totals = fd._facturaTotals();
-    const double ahorro = fd.ahorroTotalVenta() * cur.t.factor;
+    const double ahorro = fd.ahorroTotalVenta() * cur.factor;
 
     return carta_pdf::render([&](QTextDocument& doc) {
         BlockWriter w(QTextCursor(&doc), carta_pdf::kContentWidth, carta_pdf::notoFamily());
@@ -284,7 +179,7 @@ QByteArray buildPdf(const Entrada& in) {
         const double rightWidth = carta_pdf::kContentWidth * 0.4 - 10;
         auto [left, right] = carta_pdf::insertColumns(w, leftWidth, 10, rightWidth);
         BlockWriter lw(left, leftWidth, w.family());
-        fcLeftBlock(lw, doc, fd, in.logo);
+        carta_secciones::leftBlock(lw, doc, fd, in.logo, true);
         BlockWriter rw(right, rightWidth, w.family());
         fcRightBlock(rw, fd, cur, in.accent);
 
@@ -295,15 +190,7 @@ QByteArray buildPdf(const Entrada& in) {
         w.gap(10);
 
         fcTotalsBox(w, fd, cur, totals);
-        w.gap(5);
-        w.line(QStringLiteral("Total en letras:"), fcStyle(carta_pdf::kDefaultSize));
-        Style words = fcStyle(carta_pdf::kDefaultSize);
-        words.italic = true;
-        w.line(NumeroALetras::numeroALetras(totals.total * cur.t.factor, cur.t.plural, cur.t.singular), words);
-        if (ahorro > 0.001) {
-            w.gap(4);
-            w.line(QStringLiteral("SU AHORRO: ") + cur.money(ahorro), fcStyle(14, true));
-        }
+        carta_secciones::closing(w, totals.total * cur.factor, cur, ahorro);
         const Json& cai = at(fd.venta(), "cai");
         if (cai.is_object() && fd.esFactura()) {
             w.rule();

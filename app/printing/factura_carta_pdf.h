@@ -31,9 +31,6 @@ struct Entrada {
 // cannot be loaded.
 QByteArray buildPdf(const Entrada& entrada);
 
-// The customer address of the letter documents; empty when there is none.
-QString direccionCliente(const Json& cliente);
-
 }  // namespace factura_carta
 
 // Reads the print options, the accent colour and the invoice record afresh, fetches the

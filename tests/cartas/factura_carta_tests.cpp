@@ -6,6 +6,7 @@
 #include "core/api_client.h"
 #include "core/http_client.h"
 #include "documents/numero_letras.h"
+#include "printing/carta_secciones.h"
 #include "printing/factura_carta_pdf.h"
 #include "services/ventas_service.h"
 #include "support/service_fixture.h"
@@ -74,12 +75,13 @@ private slots:
         QVERIFY(pdf.pages() >= 2);
         for (int i = 0; i < pdf.pages(); ++i) {
             QCOMPARE(pdf.size(i), QSizeF(612, 792));
-            QVERIFY2(pdf.page(i).contains("Producto Cant Precio Total"), qPrintable(pdf.page(i)));
+            // The reader may space out the letters of a continuation page; compare without blanks.
+            QVERIFY2(pdf.page(i).remove(QLatin1Char(' ')).contains("ProductoCantPrecioTotal"), qPrintable(pdf.page(i)));
         }
-        const QString all = pdf.all();
-        QVERIFY(all.contains("Producto 0 "));
-        QVERIFY(all.contains("Producto 59 "));
-        QVERIFY(pdf.page(pdf.pages() - 1).contains(QStringLiteral("¡Gracias por su compra!")));
+        const QString all = pdf.all().remove(QLatin1Char(' '));
+        QVERIFY(all.contains("Producto0110.0010.00"));
+        QVERIFY(all.contains("Producto59110.0010.00"));
+        QVERIFY(pdf.page(pdf.pages() - 1).remove(QLatin1Char(' ')).contains(QStringLiteral("¡Graciasporsucompra!")));
         QVERIFY(pdf.bytes.contains("NotoSans"));
         QVERIFY(!pdf.bytes.contains("Liberation"));
         const auto requests = fx.backend.requests();
@@ -164,7 +166,7 @@ private slots:
         fx.record = Json{{"venta", "no"}};
         QVERIFY_THROWS_EXCEPTION(std::exception, fx.build());
         fx.backend.setStatus("GET", "/ventas/factura/12", 404, Json{{"message", "No encontrada"}});
-        QVERIFY_THROWS_EXCEPTION(HttpException, fx.build());
+        QVERIFY_THROWS_EXCEPTION(HttpError, fx.build());
     }
 
     void customerAddress_data() {
@@ -179,7 +181,7 @@ private slots:
     void customerAddress() {
         QFETCH(QString, cliente);
         QFETCH(QString, esperado);
-        QCOMPARE(factura_carta::direccionCliente(Json::parse(cliente.toStdString())), esperado);
+        QCOMPARE(carta_secciones::direccionCliente(Json::parse(cliente.toStdString())), esperado);
     }
 };
 

@@ -50,7 +50,7 @@ QString recibido(const Json& obj, const char* key) {
     return v ? json_readers::textForm(*v) : QStringLiteral("-");
 }
 
-QString nombreDe(const Json* dir, const char* key) {
+QString nombreDireccionDe(const Json* dir, const char* key) {
     if (!dir || !dir->is_object()) return QStringLiteral("-");
     const Json* part = json_readers::field(*dir, key);
     if (!part || !part->is_object()) return QStringLiteral("-");
@@ -311,9 +311,9 @@ void VerClienteScreen::refresh() {
         {"Puntos", puntos ? json_readers::textForm(*puntos) : QStringLiteral("0")},
         {"Saldo a favor", clientes::formatMoney(saldo ? json_readers::textForm(*saldo) : QStringLiteral("0.00"))},
         {"Dirección", direccion},
-        {"País", nombreDe(dir, "pais")},
-        {"Departamento", nombreDe(dir, "departamento")},
-        {"Ciudad", nombreDe(dir, "ciudad")},
+        {"País", nombreDireccionDe(dir, "pais")},
+        {"Departamento", nombreDireccionDe(dir, "departamento")},
+        {"Ciudad", nombreDireccionDe(dir, "ciudad")},
     };
     for (const auto& [label, text] : values)
         for (auto& [l, v] : valores_)
