@@ -20,6 +20,12 @@
 
 namespace carta_pdf {
 
+namespace {
+// The text layout reads lengths in 1/96 inch and scales them to the device, which
+// here counts points; lengths handed to it are given in that unit.
+double cartaLen(double points) { return points * 96.0 / 72.0; }
+}  // namespace
+
 void ensureNotoFaces() {
     static bool ok = false;
     if (ok) return;
@@ -56,7 +62,7 @@ QFont BlockWriter::font(const Style& style) const {
 void BlockWriter::startBlock(Qt::Alignment align) {
     QTextBlockFormat bf;
     bf.setAlignment(align);
-    bf.setTopMargin(pendingGap_);
+    bf.setTopMargin(cartaLen(pendingGap_));
     bf.setBottomMargin(0);
     pendingGap_ = 0;
     if (first_) {
@@ -73,7 +79,8 @@ void BlockWriter::line(const QString& text, const Style& style) {
     const QFont f = font(style);
     cf.setFont(f);
     cf.setForeground(style.color);
-    cursor_.setBlockCharFormat(cf);
+    // Merged, not set: in a table cell this format also holds the cell's own (background).
+    cursor_.mergeBlockCharFormat(cf);
     const QString shown = style.maxLines > 0 ? limitLines(text, f, width_, style.maxLines) : text;
     // Line breaks inside one block, so a gap or alignment covers the whole text.
     QString flat = shown;
@@ -85,8 +92,8 @@ void BlockWriter::image(const QString& resourceName, double width, double height
     startBlock(align);
     QTextImageFormat img;
     img.setName(resourceName);
-    img.setWidth(width);
-    img.setHeight(height);
+    img.setWidth(cartaLen(width));
+    img.setHeight(cartaLen(height));
     cursor_.insertImage(img);
 }
 
@@ -201,21 +208,22 @@ QTextTable* insertItemTable(BlockWriter& at, const std::vector<Column>& columns,
         if (c.width > 0) fixed += c.width;
         else ++flexible;
     }
-    const double rest = flexible > 0 ? std::max(0.0, totalWidth - fixed) / flexible : 0;
+    // Each cell's border comes on top of its column's width; the flexible column gives it up.
+    const double borders = 2 * look.border * double(columns.size() + 1);
+    const double rest = flexible > 0 ? std::max(0.0, totalWidth - fixed - borders) / flexible : 0;
     QVector<QTextLength> widths;
-    for (const Column& c : columns) widths << QTextLength(QTextLength::FixedLength, c.width > 0 ? c.width : rest);
+    for (const Column& c : columns) widths << QTextLength(QTextLength::FixedLength, cartaLen(c.width > 0 ? c.width : rest));
 
     QTextTableFormat f;
     f.setColumnWidthConstraints(widths);
     f.setHeaderRowCount(1);
-    f.setBorder(look.border);
+    f.setBorder(cartaLen(look.border));
     f.setBorderBrush(look.borderColor);
     f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    f.setBorderCollapse(true);
-    f.setCellPadding(look.padding);
+    f.setBorderCollapse(false);
+    f.setCellPadding(cartaLen(look.padding));
     f.setCellSpacing(0);
     f.setMargin(0);
-    f.setWidth(QTextLength(QTextLength::FixedLength, totalWidth));
     QTextTable* table = at.insertTable(rows + 1, int(columns.size()), f);
 
     Style head;
@@ -224,7 +232,7 @@ QTextTable* insertItemTable(BlockWriter& at, const std::vector<Column>& columns,
     head.color = Qt::white;
     for (int c = 0; c < int(columns.size()); ++c) {
         QTextTableCell cell = table->cellAt(0, c);
-        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        QTextTableCellFormat cf;
         cf.setBackground(look.headerBackground);
         cell.setFormat(cf);
         BlockWriter w = cellWriter(table, 0, c, widths[c].rawValue() - 2 * look.padding, at.family());
@@ -240,25 +248,25 @@ BlockWriter cellWriter(QTextTable* table, int row, int column, double innerWidth
 
 std::pair<QTextCursor, QTextCursor> insertColumns(BlockWriter& at, double leftWidth, double gap, double rightWidth) {
     QTextTableFormat f = cartaPlainTable();
-    f.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, leftWidth),
-                                 QTextLength(QTextLength::FixedLength, gap),
-                                 QTextLength(QTextLength::FixedLength, rightWidth)});
-    f.setWidth(QTextLength(QTextLength::FixedLength, leftWidth + gap + rightWidth));
+    f.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, cartaLen(leftWidth)),
+                                 QTextLength(QTextLength::FixedLength, cartaLen(gap)),
+                                 QTextLength(QTextLength::FixedLength, cartaLen(rightWidth))});
+    f.setWidth(QTextLength(QTextLength::FixedLength, cartaLen(leftWidth + gap + rightWidth)));
     QTextTable* table = at.insertTable(1, 3, f);
     return {table->cellAt(0, 0).firstCursorPosition(), table->cellAt(0, 2).firstCursorPosition()};
 }
 
 QTextCursor insertRightBox(BlockWriter& at, double width, double margin, double border) {
     QTextTableFormat f;
-    f.setBorder(border);
+    f.setBorder(cartaLen(border));
     f.setBorderBrush(Qt::black);
     f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    f.setBorderCollapse(true);
-    f.setCellPadding(margin);
+    f.setBorderCollapse(false);
+    f.setCellPadding(cartaLen(margin));
     f.setCellSpacing(0);
     f.setMargin(0);
     f.setAlignment(Qt::AlignRight);
-    f.setWidth(QTextLength(QTextLength::FixedLength, width));
+    f.setWidth(QTextLength(QTextLength::FixedLength, cartaLen(width)));
     QTextTable* table = at.insertTable(1, 1, f);
     return table->cellAt(0, 0).firstCursorPosition();
 }
@@ -266,7 +274,7 @@ QTextCursor insertRightBox(BlockWriter& at, double width, double margin, double 
 void insertAmountLines(BlockWriter& at, const std::vector<AmountLine>& lines, double width, double size) {
     if (lines.empty()) return;
     QTextTableFormat f = cartaPlainTable();
-    f.setWidth(QTextLength(QTextLength::FixedLength, width));
+    f.setWidth(QTextLength(QTextLength::FixedLength, cartaLen(width)));
     f.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 50), QTextLength(QTextLength::PercentageLength, 50)});
     QTextTable* table = at.insertTable(int(lines.size()), 2, f);
     for (int r = 0; r < int(lines.size()); ++r) {

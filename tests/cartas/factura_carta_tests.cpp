@@ -97,6 +97,8 @@ private slots:
         venta["pagos"] = Json::array({Json{{"metodo", "Efectivo"}, {"monto", 200}, {"monto_entregado", 250}}});
         fx.record = cartaRecord(venta);
         const Json dolar = {{"nombre", "Dólares"}, {"codigo", "USD"}, {"simbolo", "$"}, {"tasa_cambio", 0.04}};
+        fx.record["empresa"] = Json{{"razon_social", "Comercial Nubra"}, {"logo", "logo.png"}, {"direccion", "Col. Palmira"}};
+        fx.record["venta"]["cai"] = {{"cai", "ABC-123"}, {"numero_inicial", 1}, {"numero_final", 500}};
         CartaLeida pdf(fx.build(dolar, 1));
         const QString t = pdf.all();
         QVERIFY2(t.contains("Arroz 2 4.00 8.00"), qPrintable(t));
