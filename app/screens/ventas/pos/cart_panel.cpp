@@ -123,6 +123,10 @@ void CartLineWidget::showPicture() { picture_->setPixmap(posPicture(cache_, url_
 
 void CartLineWidget::setItem(const cart_item::CartItem& item, const QString& pictureUrl, bool puedeEditarPrecio) {
     const auto& p = item.producto;
+    // Most lines are unchanged by a change of the cart: they keep what they show.
+    const Shown shown{p.id, p.nombre, p.codigoBarra, p.precio, item.cantidad, item.precio, pictureUrl, puedeEditarPrecio};
+    if (shown_ && *shown_ == shown) return;
+    shown_ = shown;
     if (pictureUrl != url_ || picture_->pixmap().isNull()) {
         url_ = pictureUrl;
         showPicture();

@@ -5,6 +5,7 @@
 // It shows what it is handed and says what the cashier asked for.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QScrollArea>
@@ -49,6 +50,18 @@ signals:
 private:
     void showPicture();
 
+    struct Shown {
+        qint64 id;
+        QString nombre;
+        QString codigo;
+        double lista;
+        qint64 cantidad;
+        double precio;
+        QString url;
+        bool editable;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
     RemoteImageCache* cache_;
     QString url_;
     QLabel* picture_;
