@@ -139,8 +139,7 @@ QString limitLines(const QString& text, const QFont& font, double width, int max
     return cut;
 }
 
-QByteArray render(const std::function<void(QTextDocument&)>& fill) {
-    ensureNotoFaces();
+QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString& family) {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
@@ -155,7 +154,7 @@ QByteArray render(const std::function<void(QTextDocument&)>& fill) {
         QTextDocument doc;
         doc.documentLayout()->setPaintDevice(&writer);
         doc.setDocumentMargin(0);
-        QFont base(notoFamily());
+        QFont base(family);
         base.setPointSizeF(kDefaultSize);
         base.setKerning(false);
         doc.setDefaultFont(base);

@@ -117,8 +117,8 @@ struct AmountLine {
 // The rows as a borderless two-column table `width` points wide.
 void insertAmountLines(BlockWriter& at, const std::vector<AmountLine>& lines, double width, double size);
 
-// Makes a document laid out for letter pages in Noto Sans, has `fill` write it, and
-// returns the PDF of every page it flows over.
-QByteArray render(const std::function<void(QTextDocument&)>& fill);
+// Makes a document laid out for letter pages in `family` (whose faces the caller has
+// registered), has `fill` write it, and returns the PDF of every page it flows over.
+QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString& family = notoFamily());
 
 }  // namespace carta_pdf

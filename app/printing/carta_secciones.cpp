@@ -49,13 +49,13 @@ QString codigoDetalle(const Json& detalle) {
 }
 
 
-void logo(BlockWriter& w, QTextDocument& doc, const QByteArray& bytes) {
+void logo(BlockWriter& w, QTextDocument& doc, const QByteArray& bytes, double width) {
     if (bytes.isEmpty()) return;
     const QImage image = QImage::fromData(bytes);
     if (image.isNull() || image.width() <= 0) return;
     doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("carta-logo")), image);
-    w.image(QStringLiteral("carta-logo"), 120, 120.0 * image.height() / image.width(), Qt::AlignLeft);
-    w.gap(2);
+    w.image(QStringLiteral("carta-logo"), width, width * image.height() / image.width(), Qt::AlignLeft);
+    w.gap(width > 120 ? 8 : 2);
 }
 
 void leftBlock(BlockWriter& w, QTextDocument& doc, const FacturaDocumento& fd, const QByteArray& logo, bool companyContact) {
@@ -125,6 +125,13 @@ void vendedorCajero(BlockWriter& w, const Json& venta) {
         w.line(QStringLiteral("Vendedor: ") + textOf(at(vendedor, "name")), fcStyle(10, false, Qt::AlignRight, 1));
     if (!usuario.is_null())
         w.line(QStringLiteral("Cajero: ") + textOf(at(usuario, "name")), fcStyle(10, false, Qt::AlignRight, 1));
+}
+
+double ahorroProductos(const FacturaDocumento& fd) {
+    double s = 0;
+    for (const Json& d : fd.detalles())
+        if (!FacturaDocumento::isEnvioLocal(d)) s += FacturaDocumento::_ahorroLinea(d);
+    return s;
 }
 
 void closing(BlockWriter& w, double total, const moneda_carta::Terminos& t, double ahorro) {

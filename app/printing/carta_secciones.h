@@ -18,9 +18,9 @@ namespace carta_secciones {
 
 carta_pdf::Style fcStyle(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft, int maxLines = 0);
 
-// The logo 120 points wide, proportions kept, 2 points above what follows; nothing for
-// bytes that are no image.
-void logo(carta_pdf::BlockWriter& w, QTextDocument& doc, const QByteArray& bytes);
+// The logo `width` points wide, proportions kept, with a gap below it (2 points at the
+// invoice's 120, 8 on the route sheet's 200); nothing for bytes that are no image.
+void logo(carta_pdf::BlockWriter& w, QTextDocument& doc, const QByteArray& bytes, double width = 120);
 
 // Logo, company, branch (unless the stored template is 1) and customer. The invoice
 // also prints the company's address and telephone (`companyContact`).
@@ -36,6 +36,9 @@ QString codigoDetalle(const Json& detalle);
 // The customer address: the default (else first) entry of `direcciones`, its parts
 // joined by ", ", else the customer's `direccion`; trimmed.
 QString direccionCliente(const Json& cliente);
+
+// The savings against the normal prices over the product lines (shipping lines left out).
+double ahorroProductos(const FacturaDocumento& fd);
 
 // "Total en letras:", the converted total in words and, above 0.001, "SU AHORRO: ".
 void closing(carta_pdf::BlockWriter& w, double total, const moneda_carta::Terminos& t, double ahorro);

@@ -163,6 +163,7 @@ void fcCai(BlockWriter& w, const Json& cai) {
 }  // namespace
 
 QByteArray buildPdf(const Entrada& in) {
+    carta_pdf::ensureNotoFaces();
     DocumentPrintOptions options;
     options.posTemplate = in.posTemplate;
     options.mostrarPreciosConIsv = in.mostrarPreciosConIsv;
@@ -171,7 +172,7 @@ QByteArray buildPdf(const Entrada& in) {
     const FacturaDocumento fd(in.record, options);
     const moneda_carta::Terminos cur = moneda_carta::terminos(in.moneda, in.tasaBase);
     const FacturaTotals totals = fd._facturaTotals();
-    const double ahorro = fd.ahorroTotalVenta() * cur.factor;
+    const double ahorro = carta_secciones::ahorroProductos(fd) * cur.factor;
 
     return carta_pdf::render([&](QTextDocument& doc) {
         BlockWriter w(QTextCursor(&doc), carta_pdf::kContentWidth, carta_pdf::notoFamily());
@@ -219,6 +220,5 @@ QCoro::Task<QByteArray> buildFacturaCartaPdf(int ventaId, VentasService& ventasS
     in.tasaBase = tasaBase;
     const QString url = carta_pdf::logoUrl(docval::at(in.record, "empresa"));
     in.logo = co_await logo_download::descargarLogo(url);
-    carta_pdf::ensureNotoFaces();
     co_return factura_carta::buildPdf(in);
 }

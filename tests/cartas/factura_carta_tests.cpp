@@ -114,6 +114,21 @@ private slots:
         QVERIFY(base0.all().contains("Arroz 2 100.00 200.00"));
     }
 
+    // Savings count the product lines only; a shipping line priced under its product's
+    // normal price adds nothing.
+    void savingsOverProductLines() {
+        Fx fx;
+        Json arroz = cartaLinea("Arroz", 2, 100);
+        arroz["producto"]["precio"] = 110;
+        Json envio = cartaLinea("Envío", 1, 10);
+        envio["es_envio"] = 1;
+        envio["producto"]["precio"] = 50;
+        fx.record = cartaRecord(cartaVenta(Json::array({arroz, envio})));
+        const QString t = CartaLeida(fx.build()).all();
+        QVERIFY2(t.contains("SU AHORRO: L. 20.00"), qPrintable(t));
+        QVERIFY(t.contains("Precio normal: L. 110.00"));
+    }
+
     void withoutCurrencyLempiras() {
         Fx fx;
         fx.record = cartaRecord(cartaVenta(Json::array({cartaLinea("Arroz", 1, 21)})));
