@@ -1,5 +1,7 @@
+#include "core/auth_service.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/flujo_caja/contar_dinero_screen.h"
 
 using namespace route;
 
@@ -14,7 +16,8 @@ std::vector<RouteDef> cajasRoutes() {
                  {service("CajasService"), service("SucursalesService"), service("EmpleadosService"), id()})},
         {"/flujo-caja", Guard::key("cajas.flujo.ver"),
          pending("FlujoCajaScreen", {service("FlujoCajaService"), service("CajasService"), session()})},
-        {"/flujo-caja/contar-dinero", Guard::key("cajas.flujo.ver"), pending("ContarDineroScreen", {session()})},
+        {"/flujo-caja/contar-dinero", Guard::key("cajas.flujo.ver"),
+         [](PageContext& c) -> QWidget* { return inShell(c, new ContarDineroScreen(*c.session())); }},
         {"/flujo-caja/conteo/:id", Guard::key("cajas.flujo.ver"),
          pending("ConteoCajaScreen", {service("FlujoCajaService"), id(), session()})},
         {"/flujo-caja/abrir", Guard::key("cajas.flujo.abrir"),

@@ -4,10 +4,12 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/catalogo/atributos/atributos_screen.h"
+#include "screens/catalogo/combos/combos_screen.h"
 #include "screens/catalogo/maestros/catalogo_maestros_screens.h"
 #include "screens/catalogo/maestros/ver_unidad_screen.h"
 #include "services/atributos_service.h"
 #include "services/categorias_service.h"
+#include "services/combos_service.h"
 #include "services/marcas_service.h"
 #include "services/reportes_service.h"
 #include "services/unidades_service.h"
@@ -49,8 +51,7 @@ RouteBuilder catalogoEditar() {
 
 std::vector<RouteDef> catalogoRoutes() {
     return {
-        {"/combos", Guard::anyOf({"combos.ver", "productos.ver"}),
-         pending("CombosScreen", {service("CombosService"), session()})},
+        {"/combos", Guard::anyOf({"combos.ver", "productos.ver"}), catalogoLista<CombosService, CombosScreen>()},
         {"/combos/nuevo", Guard::anyOf({"combos.crear", "productos.crear"}),
          pending("ComboFormScreen", {service("CombosService"), service("ProductosService"), constant("id", QVariant())})},
         {"/combos/editar/:id", Guard::anyOf({"combos.editar", "productos.editar"}),

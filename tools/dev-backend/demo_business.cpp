@@ -100,6 +100,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerClientesDemo(backend);
     registerPosDemo(backend);
     registerDemoIngredientes(backend);
+    registerDemoCombos(backend);
     return {};
 }
 

@@ -27,4 +27,7 @@ void registerClientesDemo(test::FakeBackend& backend);
 // The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
 void registerPosDemo(test::FakeBackend& backend);
 
+// The catalogue's combos (demo_combos.cpp).
+void registerDemoCombos(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend

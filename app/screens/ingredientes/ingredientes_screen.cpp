@@ -63,7 +63,7 @@ QString idTexto(const Json& r) {
     const auto id = idEntero(r);
     return id ? QString::number(*id) : QStringLiteral("-");
 }
-QString nombreDe(const Json& r) { return sds::textOf(fieldOrNull(fila::ingrediente(r), "nombre")); }
+QString nombreIngredienteDe(const Json& r) { return sds::textOf(fieldOrNull(fila::ingrediente(r), "nombre")); }
 QString tipoDe(const Json& r) { return sds::textOf(fieldOrNull(fila::ingrediente(r), "tipo")); }
 QString unidadDe(const Json& r) {
     return sds::textOf(fieldOrNull(fieldOrNull(fila::ingrediente(r), "unidades"), "nombre"));
@@ -149,7 +149,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
 
     model_ = new RowsTableModel(this);
     model_->setColumns({{QStringLiteral("#"), idTexto},
-                        {QStringLiteral("Nombre"), nombreDe},
+                        {QStringLiteral("Nombre"), nombreIngredienteDe},
                         {QStringLiteral("Tipo"), tipoDe},
                         {QStringLiteral("Unidad"), unidadDe},
                         {QStringLiteral("Existencias"), stockDe},
@@ -398,7 +398,7 @@ QWidget* IngredientesScreen::_buildCard(int row, QWidget* parent) {
                          .pixmap(24, 24));
     badge->setAccessibleName(tipoDe(r));
     linea->addWidget(badge, 0, Qt::AlignTop);
-    auto* card = new RecordCard(nombreDe(r), frame);
+    auto* card = new RecordCard(nombreIngredienteDe(r), frame);
     card->setProperty("tipo", frame->property("tipo"));
     card->setStyleSheet(QStringLiteral("#RecordCard { border: none; background: transparent; }"));
     linea->addWidget(card, 1);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "utils/placeholder_picture.h"
 #include "widgets/remote_image_cache.h"
 
 namespace {
@@ -46,15 +48,20 @@ QPixmap posPicture(RemoteImageCache* cache, const QString& url, QSize size) {
         if (auto pm = cache->pixmap(url))
             return pm->scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
                 .copy(0, 0, size.width(), size.height());
-    QPixmap out(size);
-    out.fill(QColor(0xEC, 0xEF, 0xF1));
-    QPainter p(&out);
-    p.setPen(QColor(0x90, 0xA4, 0xAE));
-    QFont f = p.font();
-    f.setPixelSize(qMax(8, size.height() / 3));
-    p.setFont(f);
-    p.drawText(out.rect(), Qt::AlignCenter, QStringLiteral("▣"));
-    return out;
+    // The shop's placeholder picture, cropped to fill like a product's own; read once per
+    // size, as every tile on screen paints it (UI thread only).
+    // Kept as images: a static pixmap would outlive the application's graphics system.
+    static QHash<QPair<int, int>, QImage> placeholders;
+    const QPair<int, int> key(size.width(), size.height());
+    auto it = placeholders.find(key);
+    if (it == placeholders.end()) {
+        if (placeholders.size() > 16) placeholders.clear();
+        it = placeholders.insert(key, placeholderPicture(qMax(size.width(), size.height()))
+                                          .scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                                          .copy(0, 0, size.width(), size.height())
+                                          .toImage());
+    }
+    return QPixmap::fromImage(*it);
 }
 
 CartLineWidget::CartLineWidget(RemoteImageCache* cache, QWidget* parent) : QFrame(parent), cache_(cache) {

@@ -1,0 +1,80 @@
+#include "screens/catalogo/combos/combo_list_labels.h"
+
+#include "models/json_readers.h"
+#include "screens/catalogo/combos/combo_pricing.h"
+
+namespace combo_list_labels {
+
+namespace {
+const Json* comboField(const Json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    auto it = record.find(key);
+    return it == record.end() ? nullptr : &*it;
+}
+QString comboFieldText(const Json& record, const char* key) {
+    const Json* v = comboField(record, key);
+    return v && !v->is_null() ? json_readers::textForm(*v) : QString();
+}
+}  // namespace
+
+bool flagOn(const Json& record, const char* key) {
+    const Json* v = comboField(record, key);
+    if (!v) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    return v->is_string() && v->get_ref<const std::string&>() == "1";
+}
+
+QString statusLabel(const Json& record) {
+    return flagOn(record, "is_active") ? QStringLiteral("Activo") : QStringLiteral("Inactivo");
+}
+
+QString _formatDateTime(const Json* value) {
+    if (!value || value->is_null()) return QStringLiteral("-");
+    const QString text = json_readers::textForm(*value);
+    if (text.trimmed().isEmpty()) return QStringLiteral("-");
+    const auto when = json_readers::parseIsoDateTime(text.trimmed());
+    if (!when) return text;
+    return when->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QString _scheduleLabel(const Json& record) {
+    if (!flagOn(record, "is_limited_time")) return QStringLiteral("Sin vigencia limitada");
+    return QStringLiteral("Desde ") + _formatDateTime(comboField(record, "starts_at")) + QStringLiteral(" hasta ") +
+           _formatDateTime(comboField(record, "ends_at"));
+}
+
+int _itemsCount(const Json& record) {
+    const Json* items = comboField(record, "items");
+    return items && items->is_array() ? static_cast<int>(items->size()) : 0;
+}
+
+QString _discountLabel(const Json& record) {
+    const QString value = comboFieldText(record, "discount_value");
+    if (comboFieldText(record, "discount_type") == QLatin1String("percentage")) return value + QStringLiteral("%");
+    return QStringLiteral("L ") + value;
+}
+
+QString _pricingModeLabel(const Json& record, bool allManual) {
+    if (!allManual) return QStringLiteral("Descuento global: ") + _discountLabel(record);
+    if (combo_pricing::lista::_toDouble(comboField(record, "discount_value")) > 0)
+        return QStringLiteral("Precio por item con ") + _discountLabel(record) + QStringLiteral(" como base");
+    return QStringLiteral("Precio por item ajustado manualmente");
+}
+
+QString nameOf(const Json& record) {
+    const Json* v = comboField(record, "name");
+    return v && !v->is_null() ? json_readers::textForm(*v) : QStringLiteral("Combo");
+}
+
+bool matches(const Json& record, const QString& loweredQuery) {
+    if (loweredQuery.isEmpty()) return true;
+    return comboFieldText(record, "name").toLower().contains(loweredQuery) ||
+           comboFieldText(record, "description").toLower().contains(loweredQuery);
+}
+
+std::optional<qint64> idOf(const Json& record) {
+    const Json* v = comboField(record, "id");
+    return v ? json_readers::jsonInteger(*v) : std::nullopt;
+}
+
+}  // namespace combo_list_labels

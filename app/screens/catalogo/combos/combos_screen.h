@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "widgets/rows_table_model.h"
+
+class CombosService;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QHBoxLayout;
+class RecordCard;
+class SessionView;
+class TableCardsView;
+
+// Every combo of the business with its prices, state and window: a table from 900 px of
+// width and cards below, a local search, the form by route and delete after a
+// confirmation. Only the latest load's reply is shown; a failed load keeps the list.
+class CombosScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        Json combos = Json::array();
+        bool loading = false;
+        bool filtrosOpen = false;
+        QString loadError;  // the last load's failure, while nothing could be shown
+    };
+
+    CombosScreen(CombosService& service, const SessionView& session, QWidget* parent = nullptr);
+    ~CombosScreen() override;
+
+    QCoro::Task<void> _cargar();
+    QCoro::Task<void> _eliminar(qint64 id, QString name);
+    Json _combosFiltrados() const;
+    void runAction(const Json& row, const QString& name);
+
+    const State& state() const { return state_; }
+    QLineEdit* searchField() const { return search_; }
+    QPushButton* nuevoButton() const { return nuevo_; }
+    QToolButton* filtrosToggle() const { return filtros_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    QLabel* emptyLabel() const { return empty_; }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    QList<RecordCard*> cards() const;
+
+private:
+    bool _canCreate() const;
+    bool _canEdit() const;
+    bool _canDelete() const;
+    QList<RowAction> actionsFor(const Json& row) const;
+    QWidget* makeCard(int row, QWidget* parent);
+    void refresh();
+    void layoutFilters();
+
+    CombosService& service_;
+    const SessionView& session_;
+    State state_;
+    unsigned loadSeq_ = 0;
+    QToolButton* refresh_;
+    QLineEdit* search_;
+    QPushButton* nuevo_;
+    QToolButton* filtros_;
+    QHBoxLayout* topRow_;
+    QWidget* narrowRow_;
+    QWidget* gap_;
+    QLabel* empty_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+};
