@@ -23,7 +23,7 @@ void collectTexts(const Json& v, QStringList& out, int depth) {
 
 // The text form of a body value: a text as is, null as none; an object or a list as the
 // texts it holds (a server that sends {"nombre": ["Requerido"]} as its message means the text).
-std::optional<QString> textOf(const Json& v) {
+std::optional<QString> messageTextOf(const Json& v) {
     if (v.is_null() || v.is_discarded()) return std::nullopt;
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     if (v.is_structured()) {
@@ -39,8 +39,8 @@ bool blank(const std::optional<QString>& t) { return !t || t->trimmed().isEmpty(
 std::optional<QString> fromBody(const Json& body) {
     if (!body.is_object()) return std::nullopt;
     const auto field = [&](const char* k) { auto it = body.find(k); return it == body.end() ? Json() : *it; };
-    const std::optional<QString> output = textOf(field("output"));
-    const std::optional<QString> message = textOf(field("message"));
+    const std::optional<QString> output = messageTextOf(field("output"));
+    const std::optional<QString> message = messageTextOf(field("message"));
     if (!blank(message)) {
         QString m = message->trimmed();
         if (!blank(output)) m += QStringLiteral(". ") + output->trimmed();
@@ -51,10 +51,10 @@ std::optional<QString> fromBody(const Json& body) {
         for (auto it = errors.begin(); it != errors.end(); ++it) {
             const Json& v = it.value();
             if (v.is_array() && !v.empty()) {
-                const std::optional<QString> first = textOf(v[0]);
+                const std::optional<QString> first = messageTextOf(v[0]);
                 if (!blank(first)) return *first;
             } else if (v.is_string()) {
-                const std::optional<QString> t = textOf(v);
+                const std::optional<QString> t = messageTextOf(v);
                 if (!blank(t)) return *t;
             }
         }

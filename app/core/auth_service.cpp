@@ -8,7 +8,7 @@
 
 namespace {
 
-QString key(const char* k) { return QString::fromLatin1(k); }
+QString prefKey(const char* k) { return QString::fromLatin1(k); }
 
 // A digest of the token that goes with the stored user ("" after a sign-out).
 constexpr char kTokenCheckKey[] = "nubra_vok_token_check";
@@ -128,33 +128,33 @@ QCoro::Task<void> AuthService::init() {
     auto& secrets = SecretStore::instance();
 
     // A token that an older version left in the preferences file moves to the secret store.
-    if (auto legacy = prefs.getString(key(kTokenKey))) {
-        prefs.remove(key(kTokenKey));
-        if (!legacy->isEmpty()) prefs.setString(key(kTokenCheckKey), tokenCheck(*legacy));
+    if (auto legacy = prefs.getString(prefKey(kTokenKey))) {
+        prefs.remove(prefKey(kTokenKey));
+        if (!legacy->isEmpty()) prefs.setString(prefKey(kTokenCheckKey), tokenCheck(*legacy));
         prefs.sync();
-        if (!legacy->isEmpty()) co_await secrets.write(key(kTokenKey), *legacy);
+        if (!legacy->isEmpty()) co_await secrets.write(prefKey(kTokenKey), *legacy);
         if (!self) co_return;
     }
-    std::optional<QString> token = co_await secrets.read(key(kTokenKey));
+    std::optional<QString> token = co_await secrets.read(prefKey(kTokenKey));
     if (!self) co_return;
     // A token that is not the stored user's (a sign-in or sign-out the credential store
     // missed) is never restored: the session starts signed out and the stale secret goes.
-    if (const auto check = prefs.getString(key(kTokenCheckKey)); check && token && tokenCheck(*token) != *check) {
+    if (const auto check = prefs.getString(prefKey(kTokenCheckKey)); check && token && tokenCheck(*token) != *check) {
         token.reset();
-        prefs.remove(key(kUserKey));
-        prefs.remove(key(kSuperTenantKey));
-        prefs.setString(key(kTokenCheckKey), QString());
+        prefs.remove(prefKey(kUserKey));
+        prefs.remove(prefKey(kSuperTenantKey));
+        prefs.setString(prefKey(kTokenCheckKey), QString());
         prefs.sync();
-        co_await secrets.remove(key(kTokenKey));
+        co_await secrets.remove(prefKey(kTokenKey));
         if (!self) co_return;
     }
     token_ = token;
 
-    if (auto stored = prefs.getString(key(kTenantKey))) tenantId_ = normalizeTenant(*stored);
+    if (auto stored = prefs.getString(prefKey(kTenantKey))) tenantId_ = normalizeTenant(*stored);
     else tenantId_.reset();
-    isSuperTenant_ = prefs.getBool(key(kSuperTenantKey)).value_or(false);
+    isSuperTenant_ = prefs.getBool(prefKey(kSuperTenantKey)).value_or(false);
 
-    if (auto userText = prefs.getString(key(kUserKey))) {
+    if (auto userText = prefs.getString(prefKey(kUserKey))) {
         // Written from a reply that read well; a store changed from outside that no
         // longer reads leaves the session without a user rather than failing start-up.
         const Json parsed = Json::parse(userText->toStdString(), nullptr, false);
@@ -172,7 +172,7 @@ QCoro::Task<std::optional<QString>> AuthService::getTenant() {
     // A copy: QCoro moves from an lvalue handed to co_return, which would empty the member.
     if (tenantId_ && !tenantId_->isEmpty()) co_return std::optional<QString>(tenantId_);
     std::optional<QString> t;
-    if (auto stored = PreferencesStore::instance().getString(key(kTenantKey))) {
+    if (auto stored = PreferencesStore::instance().getString(prefKey(kTenantKey))) {
         const QString n = normalizeTenant(*stored);
         if (!n.isEmpty()) t = n;
     }
@@ -197,7 +197,7 @@ QCoro::Task<void> AuthService::_loadAuthContext() {
             super = tenant.is_object() && flag.is_boolean() && flag.get<bool>();
         }
         isSuperTenant_ = super;
-        PreferencesStore::instance().setBool(key(kSuperTenantKey), super);
+        PreferencesStore::instance().setBool(prefKey(kSuperTenantKey), super);
     } catch (...) {
         // The flag keeps its stored value.
     }
@@ -206,7 +206,7 @@ QCoro::Task<void> AuthService::_loadAuthContext() {
 QCoro::Task<void> AuthService::login(const QString& login, const QString& password) {
     QPointer<AuthService> self(this);
     auto& prefs = PreferencesStore::instance();
-    tenantId_ = normalizeTenant(prefs.getString(key(kTenantKey)).value_or(QString()));
+    tenantId_ = normalizeTenant(prefs.getString(prefKey(kTenantKey)).value_or(QString()));
 
     if (!client_) throw LoginError(QStringLiteral("Error desconocido conectando a ."));
     HttpResponse reply;
@@ -235,10 +235,10 @@ QCoro::Task<void> AuthService::login(const QString& login, const QString& passwo
 
     token_ = token;
     user_ = std::move(user);
-    prefs.setString(key(kUserKey), QString::fromStdString(userJson.dump()));
-    prefs.setString(key(kTokenCheckKey), tokenCheck(token));
+    prefs.setString(prefKey(kUserKey), QString::fromStdString(userJson.dump()));
+    prefs.setString(prefKey(kTokenCheckKey), tokenCheck(token));
     prefs.sync();
-    co_await SecretStore::instance().write(key(kTokenKey), token);
+    co_await SecretStore::instance().write(prefKey(kTokenKey), token);
     if (!self) co_return;
 
     co_await _loadAuthContext();
@@ -249,13 +249,13 @@ QCoro::Task<void> AuthService::login(const QString& login, const QString& passwo
 QCoro::Task<void> AuthService::logout() {
     QPointer<AuthService> self(this);
     auto& prefs = PreferencesStore::instance();
-    prefs.remove(key(kTokenKey));
-    prefs.remove(key(kUserKey));
-    prefs.remove(key(kSuperTenantKey));
+    prefs.remove(prefKey(kTokenKey));
+    prefs.remove(prefKey(kUserKey));
+    prefs.remove(prefKey(kSuperTenantKey));
     // No token goes with the stored session any more, even one the store fails to delete.
-    prefs.setString(key(kTokenCheckKey), QString());
+    prefs.setString(prefKey(kTokenCheckKey), QString());
     prefs.sync();
-    co_await SecretStore::instance().remove(key(kTokenKey));
+    co_await SecretStore::instance().remove(prefKey(kTokenKey));
     if (!self) co_return;
 
     if (client_) {

@@ -7,11 +7,11 @@ using namespace json_readers;
 namespace gastos_model {
 
 namespace {
-constexpr const char* kRecord = "Gasto";
+constexpr const char* kGastoRecord = "Gasto";
 
-const Json* innerObject(const Json& json, const char* key) {
+const Json* gastoInnerObject(const Json& json, const char* key) {
     const Json* v = field(json, key);
-    if (v && !v->is_object()) fail(kRecord, key, QStringLiteral("objeto"), *v);
+    if (v && !v->is_object()) fail(kGastoRecord, key, QStringLiteral("objeto"), *v);
     return v;
 }
 
@@ -22,7 +22,7 @@ void putIf(Json& out, const char* key, const std::optional<QString>& v) {
     if (v) out[key] = v->toStdString();
 }
 
-QString showDate(const std::optional<QDateTime>& d) {
+QString gastoShowDate(const std::optional<QDateTime>& d) {
     if (!d) return QStringLiteral("null");
     QString out = d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     if (d->timeSpec() == Qt::UTC) out += QLatin1Char('Z');
@@ -57,7 +57,7 @@ Json Sucursal::toJson() const {
 }
 
 Gastos Gastos::fromMap(const Json& json) {
-    requireObject(json, kRecord);
+    requireObject(json, kGastoRecord);
     Gastos g;
     g.id = tolerantInteger(field(json, "id"));
     if (const Json* f = field(json, "fecha")) g.fecha = parseIsoDateTime(textForm(*f));
@@ -69,9 +69,9 @@ Gastos Gastos::fromMap(const Json& json) {
     g.proveedorId = tolerantInteger(field(json, "proveedor_id"));
     g.clienteId = tolerantInteger(field(json, "cliente_id"));
     g.sucursalId = tolerantInteger(field(json, "sucursal_id"));
-    if (const Json* p = innerObject(json, "proveedor")) g.proveedor = Proveedor::fromMap(*p);
-    if (const Json* c = innerObject(json, "cliente")) g.cliente = clientes_model::Cliente::fromJson(*c);
-    if (const Json* s = innerObject(json, "sucursal")) g.sucursal = Sucursal::fromMap(*s);
+    if (const Json* p = gastoInnerObject(json, "proveedor")) g.proveedor = Proveedor::fromMap(*p);
+    if (const Json* c = gastoInnerObject(json, "cliente")) g.cliente = clientes_model::Cliente::fromJson(*c);
+    if (const Json* s = gastoInnerObject(json, "sucursal")) g.sucursal = Sucursal::fromMap(*s);
     return g;
 }
 
@@ -98,7 +98,7 @@ std::string Gastos::toJson() const { return toMap().dump(); }
 QString Gastos::toString() const {
     return QStringLiteral("Gastos(id: %1, fecha: %2, descripcion: %3, monto: %4, usuarioId: %5, proveedorId: %6, "
                           "clienteId: %7, sucursalId: %8)")
-        .arg(showOptional(id), showDate(fecha), descripcion, showReal(monto), showOptional(usuarioId),
+        .arg(showOptional(id), gastoShowDate(fecha), descripcion, showReal(monto), showOptional(usuarioId),
              showOptional(proveedorId), showOptional(clienteId), showOptional(sucursalId));
 }
 

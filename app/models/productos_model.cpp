@@ -7,11 +7,11 @@ using namespace json_readers;
 namespace productos_model {
 
 namespace {
-constexpr const char* kRecord = "Producto";
+constexpr const char* kProductoRecord = "Producto";
 
 const Json* innerObject(const Json& json, const char* key) {
     const Json* v = field(json, key);
-    if (v && !v->is_object()) fail(kRecord, key, QStringLiteral("objeto"), *v);
+    if (v && !v->is_object()) fail(kProductoRecord, key, QStringLiteral("objeto"), *v);
     return v;
 }
 }  // namespace
@@ -40,7 +40,7 @@ QString Producto::asString(const Json* value) {
 }
 
 Producto Producto::fromJson(const Json& json) {
-    requireObject(json, kRecord);
+    requireObject(json, kProductoRecord);
     Producto p;
     p.id = asInt(field(json, "id"));
     p.nombre = asString(field(json, "nombre"));

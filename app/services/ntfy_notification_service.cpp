@@ -16,7 +16,7 @@
 namespace {
 
 // A value's text form: texts as they are, numbers and the rest as JSON; none when absent.
-std::optional<QString> textOf(const Json& obj, const char* key) {
+std::optional<QString> ntfyTextOf(const Json& obj, const char* key) {
     if (!obj.is_object()) return std::nullopt;
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<qint64> wholeNumberOf(const Json& obj, const char* key) {
     auto it = obj.find(key);
     if (it == obj.end()) return std::nullopt;
     if (it->is_number_integer() || it->is_number_unsigned()) return it->get<qint64>();
-    if (auto t = textOf(obj, key)) {
+    if (auto t = ntfyTextOf(obj, key)) {
         bool ok = false;
         const qint64 n = t->trimmed().toLongLong(&ok);
         if (ok) return n;
@@ -56,10 +56,10 @@ NtfyNotificationConfig NtfyNotificationConfig::fromJson(const Json& json) {
     NtfyNotificationConfig c;
     auto enabled = json.is_object() ? json.find("enabled") : json.end();
     c.enabled = json.is_object() && enabled != json.end() && enabled->is_boolean() && enabled->get<bool>();
-    if (auto b = textOf(json, "brand_name")) c.brand_name = *b;
-    c.server_url = textOf(json, "server_url").value_or(QString());
+    if (auto b = ntfyTextOf(json, "brand_name")) c.brand_name = *b;
+    c.server_url = ntfyTextOf(json, "server_url").value_or(QString());
     while (c.server_url.endsWith(QLatin1Char('/'))) c.server_url.chop(1);
-    if (auto t = textOf(json, "poll_timeout_seconds")) {
+    if (auto t = ntfyTextOf(json, "poll_timeout_seconds")) {
         bool ok = false;
         const qlonglong n = t->trimmed().toLongLong(&ok);
         // The wait of a poll is this plus 5 s: never zero or negative, never past an hour.
@@ -111,12 +111,12 @@ std::optional<QString> NtfyNotificationConfig::labelOf(const QString& topic) con
 
 NtfyNotificationItem NtfyNotificationItem::fromJson(const Json& json) {
     NtfyNotificationItem i;
-    i.id = textOf(json, "id").value_or(QString());
-    i.topic = textOf(json, "topic").value_or(QString());
-    i.sequence_id = textOf(json, "sequence_id");
-    i.title = textOf(json, "title").value_or(QString());
-    i.message = textOf(json, "message").value_or(QString());
-    if (auto p = textOf(json, "priority")) {
+    i.id = ntfyTextOf(json, "id").value_or(QString());
+    i.topic = ntfyTextOf(json, "topic").value_or(QString());
+    i.sequence_id = ntfyTextOf(json, "sequence_id");
+    i.title = ntfyTextOf(json, "title").value_or(QString());
+    i.message = ntfyTextOf(json, "message").value_or(QString());
+    if (auto p = ntfyTextOf(json, "priority")) {
         bool ok = false;
         const int n = p->trimmed().toInt(&ok);
         if (ok) i.priority = n;
@@ -127,7 +127,7 @@ NtfyNotificationItem NtfyNotificationItem::fromJson(const Json& json) {
             if (!s.isEmpty()) i.tags.append(s);
         }
     }
-    i.click = textOf(json, "click");
+    i.click = ntfyTextOf(json, "click");
     if (auto secs = wholeNumberOf(json, "time")) i.time = QDateTime::fromSecsSinceEpoch(*secs).toLocalTime();
     else i.time = QDateTime::currentDateTime();
     return i;
@@ -323,7 +323,7 @@ bool NtfyNotificationService::consumePollResponse(const QString& body) {
         const Json json = Json::parse(line.toStdString(), nullptr, false);
         if (json.is_discarded()) throw PollFailure("Línea de ntfy que no es JSON válido.");
         if (!json.is_object()) continue;
-        const QString event = textOf(json, "event").value_or(QString());
+        const QString event = ntfyTextOf(json, "event").value_or(QString());
         if (event == QLatin1String("message")) {
             const NtfyNotificationItem item = NtfyNotificationItem::fromJson(json);
             if (item.id.isEmpty() || item.message.trimmed().isEmpty()) continue;
@@ -331,7 +331,7 @@ bool NtfyNotificationService::consumePollResponse(const QString& body) {
             sinceSeconds_ = item.time.toSecsSinceEpoch();
             if (insertNotification(item)) changedList = true;
         } else if (event == QLatin1String("message_delete") || event == QLatin1String("message_clear")) {
-            const std::optional<QString> seq = textOf(json, "sequence_id");
+            const std::optional<QString> seq = ntfyTextOf(json, "sequence_id");
             if (!seq || seq->trimmed().isEmpty()) continue;
             if (removeNotificationBySequence(*seq)) changedList = true;
         }

@@ -35,7 +35,7 @@ namespace {
 constexpr int kDrawerWidth = 304;
 constexpr int kLogoHeight = 100;
 
-QString textOf(const Json& v) {
+QString layoutTextOf(const Json& v) {
     if (v.is_null()) return {};
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     return QString::fromStdString(v.dump());
@@ -154,7 +154,7 @@ bool LayoutScreen::empresaBool(const std::optional<Json>& empresa, const std::st
     auto it = empresa->find(key);
     if (it == empresa->end()) return false;
     if (it->is_boolean()) return it->get<bool>();
-    const QString t = textOf(*it).toLower().trimmed();
+    const QString t = layoutTextOf(*it).toLower().trimmed();
     return t == QLatin1String("1") || t == QLatin1String("true");
 }
 
@@ -165,7 +165,7 @@ bool LayoutScreen::esRestaurante(const std::optional<Json>& empresa) {
 std::optional<QString> LayoutScreen::logoAddress(const Json& empresa, const QString& baseUrl) {
     if (!empresa.is_object()) return std::nullopt;
     auto it = empresa.find("logo");
-    const QString logo = it == empresa.end() ? QString() : textOf(*it).trimmed();
+    const QString logo = it == empresa.end() ? QString() : layoutTextOf(*it).trimmed();
     if (logo.isEmpty()) return std::nullopt;
     return baseUrl + QStringLiteral("/imagenes/") + logo;
 }

@@ -7,7 +7,7 @@
 namespace ventas_cliente {
 
 namespace {
-QString oGuion(const std::optional<QString>& v) { return v && !v->trimmed().isEmpty() ? *v : QStringLiteral("-"); }
+QString oGuionCliente(const std::optional<QString>& v) { return v && !v->trimmed().isEmpty() ? *v : QStringLiteral("-"); }
 }  // namespace
 
 bool puedeCobrar(const ventas_model::Venta& v, bool permisoAbonar) {
@@ -24,8 +24,8 @@ VentaTextos textosDe(const ventas_model::Venta& v, bool permisoAbonar) {
     t.id = QString::number(v.id);
     t.documento = v.numeroFactura.trimmed().isEmpty() ? QStringLiteral("Recibo") : v.numeroFactura;
     t.estado = v.estado;
-    t.condicion = oGuion(v.condicionPago);
-    t.cobro = oGuion(v.estadoCobro);
+    t.condicion = oGuionCliente(v.condicionPago);
+    t.cobro = oGuionCliente(v.estadoCobro);
     t.total = clientes::dinero(v.total);
     t.saldo = clientes::dinero(v.saldoPendiente);
     const std::optional<QDateTime>& f = v.fecha ? v.fecha : v.updatedAt;

@@ -50,7 +50,7 @@ QString recibido(const Json& obj, const char* key) {
     return v ? json_readers::textForm(*v) : QStringLiteral("-");
 }
 
-QString nombreDireccionDe(const Json* dir, const char* key) {
+QString nombreClienteDe(const Json* dir, const char* key) {
     if (!dir || !dir->is_object()) return QStringLiteral("-");
     const Json* part = json_readers::field(*dir, key);
     if (!part || !part->is_object()) return QStringLiteral("-");
@@ -311,9 +311,9 @@ void VerClienteScreen::refresh() {
         {"Puntos", puntos ? json_readers::textForm(*puntos) : QStringLiteral("0")},
         {"Saldo a favor", clientes::formatMoney(saldo ? json_readers::textForm(*saldo) : QStringLiteral("0.00"))},
         {"Dirección", direccion},
-        {"País", nombreDireccionDe(dir, "pais")},
-        {"Departamento", nombreDireccionDe(dir, "departamento")},
-        {"Ciudad", nombreDireccionDe(dir, "ciudad")},
+        {"País", nombreClienteDe(dir, "pais")},
+        {"Departamento", nombreClienteDe(dir, "departamento")},
+        {"Ciudad", nombreClienteDe(dir, "ciudad")},
     };
     for (const auto& [label, text] : values)
         for (auto& [l, v] : valores_)

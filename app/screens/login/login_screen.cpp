@@ -46,12 +46,12 @@ const QString kMsgTimeout = QStringLiteral(
 const QString kMsgErrorPrefix = QStringLiteral("Error al iniciar sesión: ");
 const QString kMsgRespuestaInvalida = QStringLiteral("Respuesta inválida del servidor.");
 
-double luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
+double loginLuminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
 
 // The brand colour made bright enough to carry white text on the dark card.
 QColor buttonColor(QColor c) {
     c.setAlpha(255);
-    for (int i = 0; i < 6 && luminance(c) < 0.16; ++i) c = c.lighter(135);
+    for (int i = 0; i < 6 && loginLuminance(c) < 0.16; ++i) c = c.lighter(135);
     return c;
 }
 

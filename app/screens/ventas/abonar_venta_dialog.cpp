@@ -42,7 +42,7 @@ double numero(const Json& obj, const char* key) {
 }
 
 // The text form of a field, or none when it is missing or null.
-std::optional<QString> texto(const Json& obj, const char* key) { return json_readers::tolerantText(field(obj, key)); }
+std::optional<QString> textoPago(const Json& obj, const char* key) { return json_readers::tolerantText(field(obj, key)); }
 
 QString dinero(double v) { return Formatters::formatMoney(v); }
 
@@ -396,7 +396,7 @@ void AbonarVentaDialog::rebuildRegistrados() {
     for (const Json& p : state_.pagosRegistrados) {
         if (!first) registradosLayout_->addWidget(divider(registradosBox_));
         first = false;
-        const QString metodo = texto(p, "metodo").value_or(QStringLiteral("-"));
+        const QString metodo = textoPago(p, "metodo").value_or(QStringLiteral("-"));
         const Json* monto = field(p, "monto");
         auto* t = new QLabel(metodo + kSep + QStringLiteral("L. ") + Formatters::formatMoney(monto ? *monto : Json()),
                              registradosBox_);
@@ -404,8 +404,8 @@ void AbonarVentaDialog::rebuildRegistrados() {
         registradosLayout_->addWidget(t);
         registradosTexts_ << t->text();
         QStringList partes;
-        if (auto ref = texto(p, "referencia"); ref && !ref->isEmpty()) partes << QStringLiteral("Ref: ") + *ref;
-        if (auto creado = texto(p, "created_at"); creado && !creado->isEmpty()) {
+        if (auto ref = textoPago(p, "referencia"); ref && !ref->isEmpty()) partes << QStringLiteral("Ref: ") + *ref;
+        if (auto creado = textoPago(p, "created_at"); creado && !creado->isEmpty()) {
             const QDateTime dt = parseDateTime(*creado);
             if (dt.isValid()) {
                 // Honduras time, not the PC's zone: the same payment reads the same everywhere.
@@ -473,15 +473,15 @@ void AbonarVentaDialog::refresh() {
     const Json venta = state_.venta.value_or(Json::object());
 
     QString documento = QStringLiteral("Recibo");
-    if (auto n = texto(venta, "numero_factura"); n && !n->trimmed().isEmpty()) documento = *n;
+    if (auto n = textoPago(venta, "numero_factura"); n && !n->trimmed().isEmpty()) documento = *n;
     documento_->setText(QStringLiteral("Documento: ") + documento);
 
     QString cliente = QStringLiteral("-");
     if (const Json* c = field(venta, "cliente"); c && c->is_object())
-        if (auto nombre = texto(*c, "nombre"); nombre && !nombre->isEmpty()) cliente = *nombre;
+        if (auto nombre = textoPago(*c, "nombre"); nombre && !nombre->isEmpty()) cliente = *nombre;
     cliente_->setText(QStringLiteral("Cliente: ") + cliente);
-    condicion_->setText(QStringLiteral("Condición: ") + texto(venta, "condicion_pago").value_or(QStringLiteral("-")));
-    cobro_->setText(QStringLiteral("Cobro: ") + texto(venta, "estado_cobro").value_or(QStringLiteral("-")));
+    condicion_->setText(QStringLiteral("Condición: ") + textoPago(venta, "condicion_pago").value_or(QStringLiteral("-")));
+    cobro_->setText(QStringLiteral("Cobro: ") + textoPago(venta, "estado_cobro").value_or(QStringLiteral("-")));
     total_->setText(QStringLiteral("Total: L. ") + dinero(total()));
     saldo_->setText(QStringLiteral("Saldo pendiente: L. ") + dinero(saldoPendiente()));
 

@@ -24,7 +24,7 @@ namespace {
 
 const QString kEfectivo = QStringLiteral("Efectivo");
 
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
+QLabel* pagoFieldLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
     f.setBold(true);
@@ -66,7 +66,7 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     title->setFont(tf);
     col->addWidget(title);
 
-    auto* metodoLabel = fieldLabel(QStringLiteral("Método"), this);
+    auto* metodoLabel = pagoFieldLabel(QStringLiteral("Método"), this);
     metodoCombo_ = new QComboBox(this);
     metodoCombo_->setAccessibleName(QStringLiteral("Método"));
     for (const QString& m : metodos()) metodoCombo_->addItem(m, m);
@@ -74,7 +74,7 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     col->addWidget(metodoLabel);
     col->addWidget(metodoCombo_);
 
-    auto* montoLabel = fieldLabel(QStringLiteral("Monto"), this);
+    auto* montoLabel = pagoFieldLabel(QStringLiteral("Monto"), this);
     montoEdit_ = new QLineEdit(this);
     montoEdit_->setAccessibleName(QStringLiteral("Monto"));
     montoEdit_->setPlaceholderText(QStringLiteral("Máximo: ") + QString::number(maximo_, 'f', 2));
@@ -87,13 +87,13 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     referenciaRow_ = new QWidget(this);
     auto* rl = new QVBoxLayout(referenciaRow_);
     rl->setContentsMargins(0, 0, 0, 0);
-    auto* refLabel = fieldLabel(QStringLiteral("Referencia"), referenciaRow_);
+    auto* refLabel = pagoFieldLabel(QStringLiteral("Referencia"), referenciaRow_);
     referenciaEdit_ = new QLineEdit(referenciaRow_);
     referenciaEdit_->setAccessibleName(QStringLiteral("Referencia"));
     refLabel->setBuddy(referenciaEdit_);
     rl->addWidget(refLabel);
     rl->addWidget(referenciaEdit_);
-    rl->addWidget(fieldLabel(QStringLiteral("Comprobante (opcional)"), referenciaRow_));
+    rl->addWidget(pagoFieldLabel(QStringLiteral("Comprobante (opcional)"), referenciaRow_));
     auto* fileRow = new QHBoxLayout();
     adjuntar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), themeIconColor()),
                                 QStringLiteral("Adjuntar"), referenciaRow_);
@@ -111,7 +111,7 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     efectivoRow_ = new QWidget(this);
     auto* el = new QVBoxLayout(efectivoRow_);
     el->setContentsMargins(0, 0, 0, 0);
-    auto* entLabel = fieldLabel(QStringLiteral("Monto entregado"), efectivoRow_);
+    auto* entLabel = pagoFieldLabel(QStringLiteral("Monto entregado"), efectivoRow_);
     entregadoEdit_ = new QLineEdit(efectivoRow_);
     entregadoEdit_->setAccessibleName(QStringLiteral("Monto entregado"));
     entregadoEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -34,7 +34,7 @@ QString texto(const Json* v) {
     return QString::fromStdString(v->dump());
 }
 
-const Json* campo(const Json& obj, const char* key) {
+const Json* campoEtiqueta(const Json& obj, const char* key) {
     if (!obj.is_object()) return nullptr;
     auto it = obj.find(key);
     return it == obj.end() ? nullptr : &*it;
@@ -182,13 +182,13 @@ Etiqueta prepararEtiqueta(const Json& producto, const QByteArray& logo) {
         QImage img;
         if (img.loadFromData(logo) && !img.isNull()) e.logo = img;
     }
-    const Json* codigo = campo(producto, "codigo_barra");
+    const Json* codigo = campoEtiqueta(producto, "codigo_barra");
     e.codigo = codigo ? datosCodigoBarras(*codigo) : QString();
-    e.nombre = renderTextImageWrapped(texto(campo(producto, "nombre")), 2, 16, 552);
-    if (auto d = renderTextImageWrapped(texto(campo(producto, "descripcion")), 1, 14, 276)) e.descripcion = d->imagen;
-    const Json* marca = campo(producto, "marca");
+    e.nombre = renderTextImageWrapped(texto(campoEtiqueta(producto, "nombre")), 2, 16, 552);
+    if (auto d = renderTextImageWrapped(texto(campoEtiqueta(producto, "descripcion")), 1, 14, 276)) e.descripcion = d->imagen;
+    const Json* marca = campoEtiqueta(producto, "marca");
     if (marca && marca->is_object()) {
-        if (auto m = renderTextImageWrapped(texto(campo(*marca, "nombre")), 1, 14, 276)) e.marca = m->imagen;
+        if (auto m = renderTextImageWrapped(texto(campoEtiqueta(*marca, "nombre")), 1, 14, 276)) e.marca = m->imagen;
     }
     if (!e.codigo.isEmpty()) {
         e.digitos = renderTextImage(e.codigo, 14);

@@ -20,7 +20,7 @@ QStringList textList(const Json& obj, const char* key) {
 }
 
 // The id's text from the flat key, else from the related record, else from the plural key.
-std::optional<QString> idDe(const Json& p, const char* flat, const char* singular, const char* plural) {
+std::optional<QString> idDeRegistro(const Json& p, const char* flat, const char* singular, const char* plural) {
     if (const Json* v = member(p, flat)) return jsonText(*v);
     if (const Json* o = member(p, singular)) {
         if (const Json* v = member(*o, "id")) return jsonText(*v);
@@ -34,12 +34,12 @@ std::optional<QString> idDe(const Json& p, const char* flat, const char* singula
 }
 
 void cargarIds(ProductoFormState& s, const Json& p) {
-    s.sucursalId = idDe(p, "sucursal_id", "sucursal", "sucursales");
-    s.categoriaId = idDe(p, "categoria_id", "categoria", "categorias");
-    s.marcaId = idDe(p, "marca_id", "marca", "marcas");
-    s.impuestoId = idDe(p, "impuesto_id", "impuesto", "impuestos");
-    s.unidadId = idDe(p, "unidad_id", "unidad", "unidades");
-    s.proveedorId = idDe(p, "proveedor_id", "proveedor", nullptr);
+    s.sucursalId = idDeRegistro(p, "sucursal_id", "sucursal", "sucursales");
+    s.categoriaId = idDeRegistro(p, "categoria_id", "categoria", "categorias");
+    s.marcaId = idDeRegistro(p, "marca_id", "marca", "marcas");
+    s.impuestoId = idDeRegistro(p, "impuesto_id", "impuesto", "impuestos");
+    s.unidadId = idDeRegistro(p, "unidad_id", "unidad", "unidades");
+    s.proveedorId = idDeRegistro(p, "proveedor_id", "proveedor", nullptr);
 }
 
 bool esJsonTrue(const Json& p, const char* key) {
@@ -51,7 +51,7 @@ bool esJsonFalse(const Json& p, const char* key) {
     return v && v->is_boolean() && !v->get<bool>();
 }
 
-QString tipoDe(const Json& p) {
+QString tipoDeRegistro(const Json& p) {
     const QString t = textOf(p, "tipo");
     return t.isEmpty() ? QStringLiteral("Estandar") : t;
 }
@@ -115,7 +115,7 @@ void cargarDuplicado(ProductoFormState& s, const Json& reply) {
     s.precioCompra = member(p, "precio_compra") ? textOf(p, "precio_compra") : QStringLiteral("0");
     s.precio = textOf(p, "precio");
     s.precioMayorista = member(p, "precio_mayorista") ? textOf(p, "precio_mayorista") : s.precio;
-    s.tipo = tipoDe(p);
+    s.tipo = tipoDeRegistro(p);
     cargarIds(s, p);
     s.acumulaPuntos = boolValue(member(p, "acumula_puntos"));
     s.publicadoCatalogo = false;
@@ -153,7 +153,7 @@ QString cargarEdicion(ProductoFormState& s, const Json& reply, const Json& tabla
     s.precio = textOf(p, "precio");
     s.precioMayorista = member(p, "precio_mayorista") ? textOf(p, "precio_mayorista") : s.precio;
     s.comision = textOf(p, "comision");
-    s.tipo = tipoDe(p);
+    s.tipo = tipoDeRegistro(p);
     s.acumulaPuntos = strictBool(member(p, "acumula_puntos"));
     s.publicadoCatalogo = esJsonTrue(p, "publicado_catalogo");
     s.mostrarPrecioCatalogo = !esJsonFalse(p, "mostrar_precio_catalogo");

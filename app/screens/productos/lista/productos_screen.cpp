@@ -61,7 +61,7 @@ QString formEncode(const QString& s) {
     return QString::fromLatin1(QUrl::toPercentEncoding(s, QByteArray(), QByteArray("+"))).replace(QLatin1String("%20"), QLatin1String("+"));
 }
 
-QString idText(const Json& v) {
+QString productoIdText(const Json& v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     if (v.is_null()) return {};
     return QString::fromStdString(v.dump());
@@ -154,7 +154,7 @@ void ProductosScreen::runAction(const Json& row, const QString& name, bool fromC
     const QString nombre = pd::text(row, "nombre");
     if (name == QLatin1String("Ver")) return go(buildVerProductoUri(id));
     if (name == QLatin1String("Editar"))
-        return go(QStringLiteral("/productos/editar/") + idText(row.is_object() && row.contains("id") ? row["id"] : Json()));
+        return go(QStringLiteral("/productos/editar/") + productoIdText(row.is_object() && row.contains("id") ? row["id"] : Json()));
     if (name == QLatin1String("Eliminar")) {
         if (id > 0) eliminarProducto(id, nombre);
         return;
@@ -187,7 +187,7 @@ void ProductosScreen::aplicarSucursalRestringida(const Json* available) {
     QString candidate;
     if (const auto& u = auth_.user(); u && u->sucursalId) candidate = QString::number(*u->sucursalId);
     if (candidate.isEmpty() && !auth_.hasRole() && available && available->is_array() && !available->empty())
-        candidate = idText((*available)[0].is_object() && (*available)[0].contains("id") ? (*available)[0]["id"] : Json());
+        candidate = productoIdText((*available)[0].is_object() && (*available)[0].contains("id") ? (*available)[0]["id"] : Json());
     if (!candidate.isEmpty()) state_.sucursal = candidate;
 }
 
@@ -557,7 +557,7 @@ void ProductosScreen::fillCombos() {
         c->addItem(allLabel, QStringLiteral("all"));
         for (const Json& e : list) {
             if (!e.is_object()) continue;
-            c->addItem(pd::text(e, "nombre"), idText(e.contains("id") ? e["id"] : Json()));
+            c->addItem(pd::text(e, "nombre"), productoIdText(e.contains("id") ? e["id"] : Json()));
         }
         const int i = c->findData(current);
         if (i >= 0) c->setCurrentIndex(i);

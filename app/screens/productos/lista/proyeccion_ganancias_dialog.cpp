@@ -17,7 +17,7 @@
 namespace {
 
 // An integer, or a text that reads as one; otherwise `fallback`.
-long long readInt(const Json& v, long long fallback) {
+long long readProyeccionInt(const Json& v, long long fallback) {
     if (v.is_number_integer()) return v.get<long long>();
     if (v.is_string()) {
         bool ok = false;
@@ -56,8 +56,8 @@ QCoro::Task<GananciaProyeccion> GananciaProyeccionDialog::calcularProyeccion(Pro
                                                                                                   : Json::array();
         const Json meta = reply.is_object() && reply.contains("meta") && reply["meta"].is_object() ? reply["meta"]
                                                                                                    : Json::object();
-        last = readInt(meta.contains("last_page") ? meta["last_page"] : Json(), 1);
-        p.productos = readInt(meta.contains("total") ? meta["total"] : Json(), 0);
+        last = readProyeccionInt(meta.contains("last_page") ? meta["last_page"] : Json(), 1);
+        p.productos = readProyeccionInt(meta.contains("total") ? meta["total"] : Json(), 0);
         for (const Json& row : rows) {
             if (!row.is_object()) continue;
             const Json tipo = row.contains("tipo") ? row["tipo"] : Json();

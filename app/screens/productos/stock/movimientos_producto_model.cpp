@@ -18,7 +18,7 @@ const Json& rowField(const Json& row, const char* key) { return fieldOrNull(row,
 
 QString trimmedText(const Json& row, const char* key) { return textOf(rowField(row, key)).trimmed(); }
 
-bool isBlank(const Json& v) { return v.is_null() || textOf(v).trimmed().isEmpty(); }
+bool movimientoIsBlank(const Json& v) { return v.is_null() || textOf(v).trimmed().isEmpty(); }
 
 QString orFallback(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
 
@@ -134,8 +134,8 @@ Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal)
         copy["stock_resultante"] = running;
         copy["movimiento_neto"] = neto;
         copy["usuario"] = trimmedText(row, "usuario").toStdString();
-        if (isBlank(rowField(row, "origen"))) copy["origen"] = origenText(row).toStdString();
-        if (isBlank(rowField(row, "destino"))) copy["destino"] = destinoText(row).toStdString();
+        if (movimientoIsBlank(rowField(row, "origen"))) copy["origen"] = origenText(row).toStdString();
+        if (movimientoIsBlank(rowField(row, "destino"))) copy["destino"] = destinoText(row).toStdString();
         stock[key] = running - neto;
         out.push_back(std::move(copy));
     }

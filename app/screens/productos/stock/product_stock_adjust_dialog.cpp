@@ -43,7 +43,7 @@ QString twoDecimalsWhenFractional(double v) {
     return QString::number(v, 'f', v != std::floor(v) ? 2 : 0);
 }
 
-QLabel* errorLabel(QWidget* parent) {
+QLabel* ajusteErrorLabel(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setProperty("variant", QStringLiteral("error"));
     l->setWordWrap(true);
@@ -118,7 +118,7 @@ void ProductStockAdjustDialog::buildUi() {
     sucursalCombo_ = new QComboBox(form);
     sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
     sucursalCombo_->setMaximumWidth(320);
-    col->addWidget(fieldBox(QStringLiteral("Sucursal"), sucursalCombo_, errorLabel(form), form));
+    col->addWidget(fieldBox(QStringLiteral("Sucursal"), sucursalCombo_, ajusteErrorLabel(form), form));
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         sucursal_ = sucursalCombo_->itemData(index).toString();
@@ -152,7 +152,7 @@ void ProductStockAdjustDialog::buildUi() {
     col->addLayout(tipoRow);
 
     auto fieldWithError = [&](const QString& key, const QString& label, QWidget* field, QWidget* parent) {
-        QLabel* error = errorLabel(parent);
+        QLabel* error = ajusteErrorLabel(parent);
         errors_.append({key, error});
         return fieldBox(label, field, error, parent);
     };
@@ -186,7 +186,7 @@ void ProductStockAdjustDialog::buildUi() {
     const int line = detalle_->fontMetrics().lineSpacing();
     detalle_->setMinimumHeight(2 * line + 12);
     detalle_->setMaximumHeight(4 * line + 12);
-    col->addWidget(fieldBox(QStringLiteral("Detalle opcional"), detalle_, errorLabel(form), form));
+    col->addWidget(fieldBox(QStringLiteral("Detalle opcional"), detalle_, ajusteErrorLabel(form), form));
     col->addStretch();
     stack_->addWidget(form);
     outer->addWidget(stack_);

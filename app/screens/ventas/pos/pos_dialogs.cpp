@@ -77,7 +77,7 @@ void posPercentChips(QWidget* parent, QVBoxLayout* col, QLineEdit* field) {
     col->addLayout(row);
 }
 
-const QString kRojo = QStringLiteral("QPushButton { color: #C62828; }");
+const QString kDialogoRojo = QStringLiteral("QPushButton { color: #C62828; }");
 
 }  // namespace
 
@@ -167,7 +167,7 @@ DescuentoDialog::DescuentoDialog(const QString& subtotalLinea, double descuentoG
     posPercentChips(this, col, field_);
     auto* buttons = new QHBoxLayout();
     if (descuentoGlobal > 0) {
-        quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kRojo);
+        quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kDialogoRojo);
         buttons->addWidget(quitar_);
         connect(quitar_, &QPushButton::clicked, this, [this] {
             result_ = 0.0;
@@ -220,7 +220,7 @@ MontoDialog::MontoDialog(Tipo tipo, double actual, QWidget* parent) : EndingDial
     if (actual > 0) field_->setText(QString::number(actual, 'f', 2));
     auto* buttons = new QHBoxLayout();
     if (actual > 0) {
-        quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kRojo);
+        quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kDialogoRojo);
         buttons->addWidget(quitar_);
         connect(quitar_, &QPushButton::clicked, this, [this] {
             result_ = 0.0;
@@ -296,7 +296,7 @@ EditarPrecioDialog::EditarPrecioDialog(const Datos& datos, QWidget* parent) : En
     lista_->setFlat(true);
     listRow->addWidget(lista_);
     if (std::abs(datos.precioActual - datos.precioLista) > 0.001) {
-        reset_ = posDialogButton(QStringLiteral("Reset"), this, kRojo);
+        reset_ = posDialogButton(QStringLiteral("Reset"), this, kDialogoRojo);
         reset_->setFlat(true);
         listRow->addWidget(reset_);
         connect(reset_, &QPushButton::clicked, this, &EditarPrecioDialog::aPrecioLista);

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kVerde = QStringLiteral("#2E7D32");
-const QString kNaranja = QStringLiteral("#EF6C00");
+const QString kTotalesVerde = QStringLiteral("#2E7D32");
+const QString kTotalesNaranja = QStringLiteral("#EF6C00");
 
 QString totalesMoneyMinus(std::int64_t cents) { return QStringLiteral("- ") + pos_totales::moneyCents(cents); }
 }  // namespace
@@ -113,21 +113,21 @@ void TotalesBlock::mostrar(const pos_totales::Totales& t, const TotalesVista& v)
     descuento_->button()->setVisible(v.puedeDarDescuento);
     if (v.puedeDarDescuento) {
         const std::int64_t sum = t.descuento + t.descuentoLista;
-        descuento_->set(sum < 1 ? moneyCents(0) : totalesMoneyMinus(sum), false, kVerde);
+        descuento_->set(sum < 1 ? moneyCents(0) : totalesMoneyMinus(sum), false, kTotalesVerde);
         descuento_->button()->setText(v.descuentoGlobal > 0
                                           ? QStringLiteral("Editar (") + QString::number(v.descuentoGlobal * 100, 'f', 2) +
                                                 QStringLiteral("%)")
                                           : QStringLiteral("Agregar %"));
     } else {
-        descuento_->set(t.descuentoTotal < 1 ? moneyCents(0) : totalesMoneyMinus(t.descuentoTotal), false, kVerde);
+        descuento_->set(t.descuentoTotal < 1 ? moneyCents(0) : totalesMoneyMinus(t.descuentoTotal), false, kTotalesVerde);
     }
 
     combos_->setVisible(t.combos > 0);
-    if (t.combos > 0) combos_->set(totalesMoneyMinus(t.combos), false, kVerde);
+    if (t.combos > 0) combos_->set(totalesMoneyMinus(t.combos), false, kTotalesVerde);
     while (comboLines_.size() < size_t(v.combos.size())) {
         auto* l = new QLabel(this);
         l->setAlignment(Qt::AlignRight);
-        l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(kVerde));
+        l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(kTotalesVerde));
         combosBox_->addWidget(l);
         comboLines_.push_back(l);
     }
@@ -138,7 +138,7 @@ void TotalesBlock::mostrar(const pos_totales::Totales& t, const TotalesVista& v)
     for (int i = 0; i < v.combos.size(); ++i) comboLines_[size_t(i)]->setText(v.combos[i]);
 
     recargo_->setVisible(t.recargo > 0);
-    if (t.recargo > 0) recargo_->set(moneyCents(t.recargo), false, kNaranja);
+    if (t.recargo > 0) recargo_->set(moneyCents(t.recargo), false, kTotalesNaranja);
 
     const bool conPropina = t.propina > 0;
     propina_->setVisible(v.propinasHabilitadas || v.propina > 0);
