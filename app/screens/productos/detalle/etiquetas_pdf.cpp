@@ -13,8 +13,8 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
-#include "core/http_client.h"
 #include "printing/pdf_page_size.h"
+#include "utils/logo_download.h"
 
 namespace etiquetas {
 
@@ -286,19 +286,11 @@ QByteArray buildEtiquetaPdf(const Etiqueta& e, int cantidad) {
 }
 
 QCoro::Task<QByteArray> descargarLogo(QString url) {
-    if (!url.startsWith(QLatin1String("http"))) co_return QByteArray();
     auto cached = logoCache().constFind(url);
     if (cached != logoCache().constEnd()) co_return *cached;
-    try {
-        // A client of its own: the logo is fetched without the session's headers.
-        HttpClient client{QString()};
-        HttpResponse r = co_await client.get(url);
-        if (r.raw.isEmpty()) co_return QByteArray();
-        logoCache().insert(url, r.raw);
-        co_return r.raw;
-    } catch (const std::exception&) {
-        co_return QByteArray();
-    }
+    const QByteArray logo = co_await logo_download::descargarLogo(url);
+    if (!logo.isEmpty()) logoCache().insert(url, logo);
+    co_return logo;
 }
 
 QCoro::Task<QByteArray> buildEtiquetaPdf(Json producto, QString logoUrl, int cantidad) {

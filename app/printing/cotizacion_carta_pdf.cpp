@@ -1,0 +1,188 @@
+#include "printing/cotizacion_carta_pdf.h"
+
+#include <stdexcept>
+
+#include <QLocale>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include "documents/document_print_options.h"
+#include "documents/document_values.h"
+#include "documents/factura_documento.h"
+#include "documents/moneda_carta.h"
+#include "printing/carta_pdf.h"
+#include "printing/carta_secciones.h"
+#include "printing/print_pdf_smart.h"
+#include "services/ventas_service.h"
+#include "utils/logo_download.h"
+
+namespace cotizacion_carta {
+
+namespace {
+
+using carta_pdf::BlockWriter;
+using carta_pdf::Style;
+using carta_secciones::fcStyle;
+using docval::at;
+using docval::textOf;
+
+// The validity of a quotation: 15 days.
+constexpr qint64 kCotizacionVigenciaSegundos = 1296000;
+
+const Json& cotSourceDate(const Json& venta) {
+    const Json& updated = at(venta, "updated_at");
+    return updated.is_null() ? at(venta, "fecha") : updated;
+}
+
+void cotItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, const moneda_carta::Terminos& cur) {
+    std::vector<carta_pdf::Column> cols;
+    if (in.showCodigoBarra) cols.push_back({QStringLiteral("Código"), 50, Qt::AlignLeft, Qt::AlignHCenter});
+    cols.push_back({QStringLiteral("Producto"), 0, Qt::AlignLeft, Qt::AlignHCenter});
+    cols.push_back({QStringLiteral("Cant"), 40, Qt::AlignHCenter, Qt::AlignHCenter});
+    cols.push_back({QStringLiteral("Precio"), 70, Qt::AlignRight, Qt::AlignHCenter});
+    cols.push_back({QStringLiteral("Total"), 75, Qt::AlignRight, Qt::AlignHCenter});
+    const double productoWidth = carta_pdf::kContentWidth - 185 - (in.showCodigoBarra ? 50 : 0);
+
+    std::vector<const Json*> lineas;
+    for (const Json& d : fd.detalles())
+        if (!FacturaDocumento::isEnvioLocal(d)) lineas.push_back(&d);
+    carta_pdf::TableLook look;
+    look.padding = 4;
+    look.border = 0.5;
+    look.headerBackground = in.accent;
+    QTextTable* table = carta_pdf::insertItemTable(w, cols, int(lineas.size()), look);
+    const int first = in.showCodigoBarra ? 1 : 0;
+    const double pad = 2 * look.padding;
+    auto cell = [&](int row, int col, double width) {
+        return carta_pdf::cellWriter(table, row, col, width - pad, w.family());
+    };
+    for (int i = 0; i < int(lineas.size()); ++i) {
+        const Json& d = *lineas[size_t(i)];
+        const int row = i + 1;
+        const double q = FacturaDocumento::_toDouble(at(d, "cantidad"));
+        const double p = FacturaDocumento::_toDouble(at(d, "precio"));
+        if (in.showCodigoBarra) cell(row, 0, 50).line(carta_secciones::codigoDetalle(d), fcStyle(9, false, Qt::AlignLeft, 1));
+        BlockWriter producto = cell(row, first, productoWidth);
+        producto.line(FacturaDocumento::_getNombreDetalle(d), fcStyle(9));
+        if (in.showDescripcion) {
+            const Json& prod = at(d, "producto");
+            const Json& fuente = at(prod, "descripcion").is_null() ? at(at(d, "facturable"), "descripcion")
+                                                                   : at(prod, "descripcion");
+            const QString desc = FacturaDocumento::_normalizeDescription(fuente);
+            if (!desc.isEmpty()) {
+                producto.gap(2);
+                producto.line(desc, fcStyle(8));
+            }
+        }
+        const double normal = FacturaDocumento::precioNormalFromProducto(at(d, "producto"));
+        if (normal * cur.factor > 0 && p + 0.001 < normal) {
+            producto.gap(2);
+            Style s = fcStyle(8);
+            s.color = QColor(0x61, 0x61, 0x61);
+            producto.line(QStringLiteral("Precio normal: ") + cur.money(normal * cur.factor), s);
+        }
+        cell(row, first + 1, 40).line(FacturaDocumento::_fmtCantidad(q), fcStyle(9, false, Qt::AlignHCenter));
+        cell(row, first + 2, 70).line(FacturaDocumento::_fmtMoney(p * cur.factor), fcStyle(9, false, Qt::AlignRight));
+        cell(row, first + 3, 75).line(FacturaDocumento::_fmtMoney(q * p * cur.factor), fcStyle(9, false, Qt::AlignRight));
+    }
+}
+
+}  // namespace
+
+QDateTime baseDate(const Json& venta) {
+    const QString text = textOf(cotSourceDate(venta)).trimmed();
+    if (text.isEmpty()) return {};
+    const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return dt.isValid() ? dt.toLocalTime() : QDateTime();
+}
+
+QString dateText(const Json& venta) {
+    const QDateTime base = baseDate(venta);
+    if (!base.isValid()) return FacturaDocumento::_formatDate(cotSourceDate(venta));
+    return QLocale::c().toString(base, QStringLiteral("dd/MM/yyyy hh:mm AP"));
+}
+
+QString venceText(const Json& venta) {
+    const QDateTime base = baseDate(venta);
+    if (!base.isValid()) return QString();
+    return QLocale::c().toString(base.addSecs(kCotizacionVigenciaSegundos), QStringLiteral("dd/MM/yyyy"));
+}
+
+QByteArray buildPdf(const Entrada& in) {
+    carta_pdf::ensureNotoFaces();
+    DocumentPrintOptions options;
+    options.posTemplate = in.posTemplate;
+    const FacturaDocumento fd(in.record, options);
+    const Json& venta = fd.venta();
+    const Json moneda = in.moneda.is_object() ? in.moneda : at(venta, "moneda");
+    const moneda_carta::Terminos cur = moneda_carta::terminos(moneda, in.tasaBase);
+    // With the company's tax mode, as the letter invoice: an inclusive company's prices
+    // already hold the tax.
+    const FacturaTotals totals = fd._facturaTotals();
+    const double ahorro = carta_secciones::ahorroProductos(fd) * cur.factor;
+    const QString nota = textOf(at(venta, "notas")).trimmed();
+
+    return carta_pdf::render([&](QTextDocument& doc) {
+        BlockWriter w(QTextCursor(&doc), carta_pdf::kContentWidth, carta_pdf::notoFamily());
+        const double leftWidth = carta_pdf::kContentWidth * 0.6;
+        const double rightWidth = carta_pdf::kContentWidth * 0.4 - 10;
+        auto [left, right] = carta_pdf::insertColumns(w, leftWidth, 10, rightWidth);
+        BlockWriter lw(left, leftWidth, w.family());
+        carta_secciones::leftBlock(lw, doc, fd, in.logo, false);
+        BlockWriter rw(right, rightWidth, w.family());
+        Style title = fcStyle(18, true, Qt::AlignRight);
+        title.color = in.accent;
+        rw.line(QStringLiteral("COTIZACIÓN"), title);
+        rw.gap(8);
+        rw.line(QStringLiteral("Fecha: ") + dateText(venta), fcStyle(10, false, Qt::AlignRight));
+        rw.line(QStringLiteral("Vence: ") + venceText(venta), fcStyle(10, false, Qt::AlignRight));
+        rw.line(QStringLiteral("Moneda: ") + cur.etiqueta, fcStyle(10, false, Qt::AlignRight));
+        carta_secciones::vendedorCajero(rw, venta);
+
+        w.gap(10);
+        w.line(QStringLiteral("Detalle de productos"), fcStyle(12, true));
+        w.gap(3);
+        cotItemTable(w, fd, in, cur);
+        w.gap(10);
+
+        std::vector<carta_pdf::AmountLine> lines;
+        const double envio = totals.envio * cur.factor;
+        const QString sym = QLatin1Char(' ') + cur.simbolo;
+        auto money = [](double v) { return FacturaDocumento::_fmtMoney(v); };
+        if (envio > 0) lines.push_back({QStringLiteral("Envío:") + sym, money(envio)});
+        lines.push_back({QStringLiteral("Subtotal:") + sym, money(totals.subtotal * cur.factor)});
+        if (fd.esFactura()) lines.push_back({QStringLiteral("ISV:") + sym, money(totals.isv * cur.factor)});
+        lines.push_back({QStringLiteral("Total:") + sym, money(totals.total * cur.factor), true});
+        QTextCursor inside = carta_pdf::insertRightBox(w, 240, 8, 0.5);
+        BlockWriter box(inside, 240 - 16, w.family());
+        carta_pdf::insertAmountLines(box, lines, 240 - 16, carta_pdf::kDefaultSize);
+
+        carta_secciones::closing(w, totals.total * cur.factor, cur, ahorro);
+        if (!nota.isEmpty()) {
+            w.gap(8);
+            w.line(QStringLiteral("Nota de venta:"));
+            w.line(nota);
+        }
+        w.gap(6);
+        w.line(QStringLiteral("¡Gracias por su preferencia!"), fcStyle(10, false, Qt::AlignHCenter));
+    });
+}
+
+}  // namespace cotizacion_carta
+
+QCoro::Task<QByteArray> buildCotizacionPdfCarta(int ventaId, VentasService& ventasService, Json moneda,
+                                                bool showCodigoBarra, bool showDescripcion, double tasaBase) {
+    cotizacion_carta::Entrada in;
+    in.posTemplate = DocumentPrintOptionsService::load().posTemplate;
+    in.accent = loadSecondaryPdfColor();
+    in.record = co_await ventasService.obtenerFactura(ventaId);
+    if (!docval::at(in.record, "venta").is_object())
+        throw std::invalid_argument("La respuesta de la factura no trae la venta");
+    in.moneda = std::move(moneda);
+    in.showCodigoBarra = showCodigoBarra;
+    in.showDescripcion = showDescripcion;
+    in.tasaBase = tasaBase;
+    const QString url = carta_pdf::logoUrl(docval::at(in.record, "empresa"));
+    in.logo = co_await logo_download::descargarLogo(url);
+    co_return cotizacion_carta::buildPdf(in);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The letter-size quotation of one sale: the company, branch and customer, the date
+// and its 15-day validity, the products, the converted totals, the words, the savings
+// and the sale's note. A table taller than the page goes on under its repeated header.
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class VentasService;
+
+namespace cotizacion_carta {
+
+struct Entrada {
+    Json record;      // the invoice record: `venta` (a map) and `empresa`
+    QByteArray logo;  // empty: no logo
+    Json moneda;      // null: the sale's own `moneda`
+    bool showCodigoBarra = true;
+    bool showDescripcion = false;
+    double tasaBase = 1;
+    int posTemplate = 2;
+    QColor accent;
+};
+
+// `updated_at`, else `fecha`, as a local moment; invalid when empty or unparsable.
+QDateTime baseDate(const Json& venta);
+QString dateText(const Json& venta);     // "dd/MM/yyyy hh:mm AM"
+QString venceText(const Json& venta);    // base date + 15 days, "dd/MM/yyyy"
+
+// Throws std::invalid_argument when `venta` is no map, std::runtime_error when the faces
+// cannot be loaded.
+QByteArray buildPdf(const Entrada& entrada);
+
+}  // namespace cotizacion_carta
+
+QCoro::Task<QByteArray> buildCotizacionPdfCarta(int ventaId, VentasService& ventasService, Json moneda,
+                                                bool showCodigoBarra, bool showDescripcion, double tasaBase);

@@ -1,0 +1,41 @@
+#pragma once
+
+// The letter-size invoice (or receipt) of one sale, with every amount in the chosen
+// currency, flowing over as many letter pages as its item table needs.
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class VentasService;
+
+namespace factura_carta {
+
+// What one build works from, fetched and read beforehand.
+struct Entrada {
+    Json record;          // the invoice record: `venta` (a map) and `empresa`
+    QByteArray logo;      // empty: no logo
+    Json moneda;          // null: no currency chosen
+    bool mostrarPreciosConIsv = false;
+    bool showCodigoBarra = true;
+    bool showDescripcion = false;
+    double tasaBase = 1;
+    int posTemplate = 2;  // 1: no branch lines
+    QColor accent;
+};
+
+// Throws std::invalid_argument when `venta` is no map, std::runtime_error when the faces
+// cannot be loaded.
+QByteArray buildPdf(const Entrada& entrada);
+
+}  // namespace factura_carta
+
+// Reads the print options, the accent colour and the invoice record afresh, fetches the
+// logo (never failing for it) and builds the document. Fails with the record's read
+// error, a `venta` that is no map, or faces that do not load.
+QCoro::Task<QByteArray> buildFacturaCartaPdf(int ventaId, VentasService& ventasService, Json moneda,
+                                             bool mostrarPreciosConIsv, bool showCodigoBarra, bool showDescripcion,
+                                             double tasaBase);
