@@ -4,38 +4,14 @@
 
 #include "screens/flujo_caja/recibo_conteo.h"
 #include "screens/flujo_caja/ticket_caja_pdf.h"
+#include "support/pdf_reader.h"
 #include "support/test_registry.h"
-
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-// The PDF reader keeps parser caches that it never frees; they are not ours to report.
-#define VOK_TICKET_READER_ALLOCATIONS __lsan::ScopedDisabler lsanOff
-#else
-#define VOK_TICKET_READER_ALLOCATIONS
-#endif
 
 namespace {
 
 using ticket_caja::Linea;
 
-struct TicketLeido {
-    QByteArray bytes;
-    QBuffer buffer;
-    QPdfDocument doc;
-    explicit TicketLeido(QByteArray b) : bytes(std::move(b)), buffer(&bytes) {
-        VOK_TICKET_READER_ALLOCATIONS;
-        buffer.open(QIODevice::ReadOnly);
-        doc.load(&buffer);
-    }
-    QSizeF pageSize() {
-        VOK_TICKET_READER_ALLOCATIONS;
-        return doc.pagePointSize(0);
-    }
-    QString text() {
-        VOK_TICKET_READER_ALLOCATIONS;
-        return doc.getAllText(0).text();
-    }
-};
+using TicketLeido = vok::test::PdfReader;
 
 std::vector<Linea> aperturaSiete() {
     return {Linea::text(QStringLiteral("APERTURA DE CAJA"), true), Linea::kv(QStringLiteral("Flujo #"), QStringLiteral("12")),

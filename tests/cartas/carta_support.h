@@ -8,36 +8,16 @@
 #include <QStringList>
 
 #include "core/json.h"
-
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-// The PDF reader keeps parser caches that it never frees; they are not ours to report.
-#define VOK_CARTA_READER_SCOPE __lsan::ScopedDisabler cartaLsanOff
-#else
-#define VOK_CARTA_READER_SCOPE
-#endif
+#include "support/pdf_reader.h"
 
 namespace cartas_test {
 
 // Every page's text with runs of white space made one blank, so wrapped lines compare.
-struct CartaLeida {
-    QByteArray bytes;
-    QBuffer buffer;
-    QPdfDocument doc;
-    explicit CartaLeida(QByteArray b) : bytes(std::move(b)), buffer(&bytes) {
-        VOK_CARTA_READER_SCOPE;
-        buffer.open(QIODevice::ReadOnly);
-        doc.load(&buffer);
-    }
-    int pages() const { return doc.pageCount(); }
-    QSizeF size(int page) {
-        VOK_CARTA_READER_SCOPE;
-        return doc.pagePointSize(page);
-    }
-    QString page(int i) {
-        VOK_CARTA_READER_SCOPE;
-        return doc.getAllText(i).text().simplified();
-    }
+struct CartaLeida : vok::test::PdfReader {
+    using PdfReader::PdfReader;
+    int pages() const { return pageCount(); }
+    QSizeF size(int page) { return pageSize(page); }
+    QString page(int i) { return text(i).simplified(); }
     QString all() {
         QStringList parts;
         for (int i = 0; i < pages(); ++i) parts << page(i);

@@ -9,6 +9,7 @@
 
 #include "screens/productos/detalle/etiquetas_pdf.h"
 #include "support/backend/fake_backend.h"
+#include "support/pdf_reader.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
 #include "printing/code128.h"
@@ -17,37 +18,8 @@ using vok::test::FakeBackend;
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-// The PDF reader keeps parser caches that it never frees; they are not ours to report.
-#define VOK_PDF_READER_ALLOCATIONS __lsan::ScopedDisabler lsanOff
-#else
-#define VOK_PDF_READER_ALLOCATIONS
-#endif
-
 namespace {
-struct PdfLeido {
-    QByteArray bytes;
-    QBuffer buffer;
-    QPdfDocument doc;
-    explicit PdfLeido(QByteArray b) : bytes(std::move(b)), buffer(&bytes) {
-        VOK_PDF_READER_ALLOCATIONS;
-        buffer.open(QIODevice::ReadOnly);
-        doc.load(&buffer);
-    }
-    QImage render(int page, QSize size) {
-        VOK_PDF_READER_ALLOCATIONS;
-        return doc.render(page, size);
-    }
-    QSizeF pageSize(int page) {
-        VOK_PDF_READER_ALLOCATIONS;
-        return doc.pagePointSize(page);
-    }
-    QString text(int page) {
-        VOK_PDF_READER_ALLOCATIONS;
-        return doc.getAllText(page).text();
-    }
-};
+using PdfLeido = vok::test::PdfReader;
 
 // Dark runs along one row of a rendered page: the bars a scanner would see.
 int barrasEnFila(const QImage& img, int y) {
