@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <ctime>
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
         auto obj = entry.make();
         failures += QTest::qExec(obj.get(), args);
     }
+    // No thread may still be winding down when the process exits: LeakSanitizer's
+    // exit check stops every thread, and one half torn down has crashed it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThreadPool::globalInstance()->waitForDone();
     if (!ran) {
         std::fprintf(stderr, "no test class named %s\n", qPrintable(only));
         return 2;

@@ -1,12 +1,10 @@
 #include "screens/clientes/clientes_formato.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "core/http_client.h"
 #include "models/json_readers.h"
-#include "widgets/material_icons.h"
 
 namespace clientes {
 
