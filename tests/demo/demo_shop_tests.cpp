@@ -54,7 +54,7 @@ private slots:
         QTest::newRow("delivery route sheet")
             << QStringLiteral("/ventas/factura/ruta/1003")
             << QStringList{"Ruta delivery #1003", "Comercial Demo S. de R.L.", "Sucursal: Sucursal Norte",
-                           "Nombre: Ana Zelaya", "Res. Las Hadas, casa 12, Tegucigalpa, Francisco Morazán, Honduras"};
+                           "Nombre: Luis Rivera", "Res. Las Hadas, casa 12, Tegucigalpa, Francisco Morazán, Honduras"};
     }
     void everyBuiltPageShowsTheDemo() {
         QFETCH(QString, path);

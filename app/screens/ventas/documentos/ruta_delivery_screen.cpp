@@ -143,7 +143,7 @@ RutaDeliveryScreen::RutaDeliveryScreen(int ventaId, VentasService& ventasService
     auto* bcol = new QVBoxLayout(box);
     bcol->setContentsMargins(8, 8, 8, 8);
     direccion_ = rutaLine(box, bcol, 16, false);
-    direccion_->setAccessibleName(QStringLiteral("Dirección principal"));
+    direccion_->setAccessibleDescription(QStringLiteral("Dirección principal"));
     ccol->addWidget(box);
     hcol->addWidget(card_, 1, Qt::AlignTop);
     scroll->setWidget(holder);
