@@ -38,16 +38,6 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-QByteArray cartaScreenLogo() {
-    QImage img(40, 20, QImage::Format_RGB32);
-    img.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
 Json cartaScreenVenta() {
     Json v = Json::object();
     v["id"] = 12;
@@ -96,7 +86,7 @@ struct CartaScreenFx {
         backend.on("GET", "/ventas/factura/:id", [this](const RecordedRequest&) { return FakeResponse::json(record); });
         backend.on("GET", "/monedas", [this](const RecordedRequest&) { return monedasReply; });
         backend.on("GET", "/imagenes/logo.png",
-                   [](const RecordedRequest&) { return FakeResponse::text(cartaScreenLogo(), 200, "image/png"); });
+                   [](const RecordedRequest&) { return FakeResponse::text(cartas_test::cartaLogoPng(), 200, "image/png"); });
         http = std::make_unique<HttpClient>(backend.baseUrl());
         ventas = std::make_unique<VentasService>(*http);
         monedas = std::make_unique<MonedasService>(*http);
