@@ -322,6 +322,13 @@ private slots:
         QCOMPARE(names, QStringList({"Producto #9 | L 7.50", "Zeta | L 100", "agua | L 50,00", "Ñame | L 25.5"}));
         QCOMPARE(run.card(1)->baseLabel()->text(), QStringLiteral("Precio base: L 7.50"));
 
+        // The stored end lies before 2020: its picker opens on the first day it offers.
+        run.screen->endButton()->click();
+        QTRY_VERIFY(run.screen->findChild<DatePickerDialog*>());
+        QCOMPARE(run.screen->findChild<DatePickerDialog*>()->calendar()->selectedDate(), QDate(2020, 1, 1));
+        run.screen->findChild<DatePickerDialog*>()->cancelButton()->click();
+        QTRY_VERIFY(!run.screen->findChild<DatePickerDialog*>());
+
         // The window goes off: no dates are sent although the record had some.
         run.screen->limitedSwitch()->setChecked(false);
         run.screen->saveButton()->click();

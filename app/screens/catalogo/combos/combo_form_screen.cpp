@@ -79,7 +79,6 @@ QLabel* comboFormStat(const QString& caption, QWidget* parent, QHBoxLayout* row)
     small->setStyleSheet(QStringLiteral("font-size: 11px;"));
     auto* value = new QLabel(tile);
     value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
-    value->setAccessibleName(caption);
     col->addWidget(small);
     col->addWidget(value);
     row->addWidget(tile);
@@ -136,6 +135,8 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
     discountType_ = new QComboBox(body_);
     discountType_->addItem(QStringLiteral("Porcentaje"), QStringLiteral("percentage"));
     discountType_->addItem(QStringLiteral("Monto fijo"), QStringLiteral("fixed"));
+    // A stored type that is neither shows no entry and is sent back unchanged.
+    discountType_->setPlaceholderText(QStringLiteral("Otro"));
     discountTypeRow_ = new FormFieldRow(QStringLiteral("Descuento global opcional"), discountType_, body_);
     discountValue_ = new QLineEdit(QStringLiteral("0"), body_);
     discountValue_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
