@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/json.h"
+
 namespace vok::test { class FakeBackend; }
 
 namespace vok::devbackend {
@@ -14,6 +16,11 @@ QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir)
 
 // The sales list and kitchen board demo (demo_ventas.cpp).
 void registerVentasDemo(test::FakeBackend& backend);
+
+// The invoice record of a demo sale and the currencies of the letter documents
+// (demo_documentos.cpp).
+Json demoFacturaRecord(const Json& venta);
+Json demoMonedas();
 
 // The restaurant's ingredients, their stock, production and transfers (demo_ingredientes.cpp).
 void registerDemoIngredientes(test::FakeBackend& backend);
