@@ -34,6 +34,9 @@ void registerClientesDemo(test::FakeBackend& backend);
 // The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
 void registerPosDemo(test::FakeBackend& backend);
 
+// Customer returns and the sales they are picked from (demo_devoluciones.cpp).
+void registerDemoDevoluciones(test::FakeBackend& backend);
+
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);
 
