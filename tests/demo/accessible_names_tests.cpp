@@ -93,8 +93,9 @@ private slots:
                                  "/marcas/editar/1", "/unidades", "/unidades/ver/1", "/atributos", "/ventas",
                                  "/apartados", "/ventas/cocina", "/suscripciones-clientes",
                                  "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
-                                 "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/devoluciones",
-                                 "/devoluciones/nuevo", "/devoluciones/editar/1"}) {
+                                 "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
+                                 "/combos/nuevo", "/combos/editar/2", "/devoluciones", "/devoluciones/nuevo",
+                                 "/devoluciones/editar/1"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }
