@@ -3,6 +3,7 @@
 #include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/ingredientes/crear_ingrediente_screen.h"
 #include "screens/ingredientes/ingredientes_screen.h"
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
 #include "screens/ingredientes/ver_ingrediente_screen.h"
@@ -26,8 +27,14 @@ std::vector<RouteDef> ingredientesRoutes() {
              return inShell(c, new IngredientesScreen(ingredientes, productos, session, sucursal));
          }},
         {"/ingredientes/nuevo", Guard::key("ingredientes.crear"),
-         pending("CrearIngredienteScreen",
-                 {service("IngredientesService"), service("ProductosService"), queryInt("duplicar")})},
+         [](PageContext& c) -> QWidget* {
+             std::optional<int> duplicar;
+             if (const auto id = c.state().queryInt(QStringLiteral("duplicar"))) duplicar = int(*id);
+             HttpClient& client = pageClient(c);
+             auto& ingredientes = *c.make<IngredientesService>(client);
+             auto& productos = *c.make<ProductosService>(client);
+             return inShell(c, new CrearIngredienteScreen(ingredientes, productos, duplicar));
+         }},
         {"/ingredientes/ver/:id", Guard::key("ingredientes.ver"),
          [](PageContext& c) -> QWidget* {
              const int id = int(c.id());
