@@ -48,6 +48,8 @@ private slots:
             {"/unidades", bar}, {"/unidades/ver/1", bar}, {"/atributos", bar}, {"/ventas", bar},
             {"/apartados", bar}, {"/ventas/cocina", bar}, {"/suscripciones-clientes", bar},
             {"/suscripciones-clientes/planes", bar},
+            {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
+            {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;

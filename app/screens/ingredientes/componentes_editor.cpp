@@ -17,6 +17,7 @@
 #include "core/http_client.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
+#include "screens/ingredientes/ingrediente_form_parts.h"
 #include "services/ingredientes_service.h"
 #include "utils/number_text.h"
 #include "widgets/material_icons.h"
@@ -69,14 +70,6 @@ QString componenteUnidad(const Json& option) {
     return unit;
 }
 
-QLabel* componentesCaption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 }  // namespace
 
 ComponentesEditor::ComponentesEditor(Modo modo, IngredientesService& service, QWidget* parent)
@@ -85,7 +78,7 @@ ComponentesEditor::ComponentesEditor(Modo modo, IngredientesService& service, QW
     col->setContentsMargins(0, 0, 0, 0);
 
     auto* branchRow = new QHBoxLayout();
-    auto* branchCaption = componentesCaption(QStringLiteral("Sucursal para componentes"), this);
+    auto* branchCaption = ingrediente_form::caption(QStringLiteral("Sucursal para componentes"), this);
     branchRow->addWidget(branchCaption);
     sucursalCombo_ = new QComboBox(this);
     sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal para componentes"));
@@ -101,7 +94,7 @@ ComponentesEditor::ComponentesEditor(Modo modo, IngredientesService& service, QW
     });
 
     auto* headRow = new QHBoxLayout();
-    headRow->addWidget(componentesCaption(QStringLiteral("Componentes del Ingrediente"), this), 1);
+    headRow->addWidget(ingrediente_form::caption(QStringLiteral("Componentes del Ingrediente"), this), 1);
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
                                QStringLiteral("Agregar componente"), this);
     agregar_->setAccessibleName(QStringLiteral("Agregar componente"));

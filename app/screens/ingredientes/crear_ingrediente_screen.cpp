@@ -16,7 +16,6 @@
 #include "core/http_client.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
 #include "screens/ingredientes/componentes_editor.h"
 #include "screens/ingredientes/ingrediente_form_parts.h"
 #include "services/ingredientes_service.h"
@@ -30,13 +29,6 @@ namespace sds = stock_dialog_support;
 namespace ingf = ingrediente_form;
 
 namespace {
-
-const QString kCrearSimple = QStringLiteral("Simple");
-const QString kCrearCompuesto = QStringLiteral("Compuesto");
-
-void crearIngredienteGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 QString crearErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
@@ -80,39 +72,21 @@ void CrearIngredienteScreen::buildUi() {
     title_ = makeScreenTitle(duplicar_ ? QStringLiteral("Duplicar Ingrediente") : QStringLiteral("Nuevo Ingrediente"), this);
     bar->addWidget(title_, 1);
     outer->addLayout(bar);
-    connect(back_, &QToolButton::clicked, this, [] { crearIngredienteGo(QStringLiteral("/ingredientes")); });
+    connect(back_, &QToolButton::clicked, this, [] { ingf::irA(QStringLiteral("/ingredientes")); });
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* pageRow = new QHBoxLayout(page);
-    auto* form = new QWidget(page);
-    form->setMaximumWidth(760);
-    pageRow->addStretch();
-    pageRow->addWidget(form, 1);
-    pageRow->addStretch();
-    auto* col = new QVBoxLayout(form);
-    col->setSpacing(10);
-
-    nombre_ = new QLineEdit(form);
-    nombreRow_ = new FormFieldRow(QStringLiteral("Nombre"), nombre_, form);
-    nombreRow_->setValidator([this] {
-        return nombre_->text().trimmed().isEmpty() ? QStringLiteral("Ingrese nombre") : QString();
-    });
-    col->addWidget(nombreRow_);
-
-    unidad_ = ingf::selector(QStringLiteral("Unidad"), form);
-    col->addWidget(new FormFieldRow(QStringLiteral("Unidad"), unidad_, form));
+    QWidget* form = nullptr;
+    QVBoxLayout* col = nullptr;
+    QScrollArea* scroll = ingf::formPage(this, 760, &form, &col);
+    const ingf::Principales principales = ingf::principales(form, col);
+    nombre_ = principales.nombre;
+    nombreRow_ = principales.nombreRow;
+    unidad_ = principales.unidad;
+    tipo_ = principales.tipo;
     connect(unidad_, &QComboBox::activated, this,
             [this](int i) { state_.unidad = i < 0 ? QString() : unidad_->itemData(i).toString(); });
 
-    tipo_ = ingf::selector(QStringLiteral("Tipo"), form);
-    tipo_->addItem(kCrearSimple, kCrearSimple);
-    tipo_->addItem(kCrearCompuesto, kCrearCompuesto);
-    col->addWidget(new FormFieldRow(QStringLiteral("Tipo"), tipo_, form));
     connect(tipo_, &QComboBox::activated, this, [this](int i) {
-        setTipo(i < 0 ? kCrearSimple : tipo_->itemData(i).toString());
+        setTipo(i < 0 ? ingf::kSimple : tipo_->itemData(i).toString());
     });
 
     // Simple: the opening stock at one branch.
@@ -131,7 +105,7 @@ void CrearIngredienteScreen::buildUi() {
     existencias_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     existenciasRow_ = new FormFieldRow(QStringLiteral("Cantidad (existencias)"), existencias_, simple_);
     existenciasRow_->setValidator([this]() -> QString {
-        if (state_.tipo != kCrearSimple) return {};
+        if (state_.tipo != ingf::kSimple) return {};
         const QString t = existencias_->text().trimmed();
         if (t.isEmpty()) return QStringLiteral("Ingrese cantidad");
         const std::optional<double> v = ingf::leerCantidad(t);
@@ -157,7 +131,7 @@ void CrearIngredienteScreen::buildUi() {
     cantidadLote_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     cantidadLoteRow_ = new FormFieldRow(QStringLiteral("Cantidad por lote"), cantidadLote_, compuesto_);
     cantidadLoteRow_->setValidator([this]() -> QString {
-        if (state_.tipo != kCrearCompuesto) return {};
+        if (state_.tipo != ingf::kCompuesto) return {};
         const QString t = cantidadLote_->text().trimmed();
         if (t.isEmpty()) return {};
         const std::optional<double> v = ingf::leerCantidad(t);
@@ -194,14 +168,13 @@ void CrearIngredienteScreen::buildUi() {
     col->addLayout(buttons);
     col->addStretch();
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
-    connect(volver_, &QPushButton::clicked, this, [] { crearIngredienteGo(QStringLiteral("/ingredientes")); });
+    connect(volver_, &QPushButton::clicked, this, [] { ingf::irA(QStringLiteral("/ingredientes")); });
 
-    scroll->setWidget(page);
     outer->addWidget(scroll, 1);
 }
 
 void CrearIngredienteScreen::refresh() {
-    const bool compuesto = state_.tipo == kCrearCompuesto;
+    const bool compuesto = state_.tipo == ingf::kCompuesto;
     ingf::choose(tipo_, state_.tipo);
     ingf::choose(unidad_, state_.unidad);
     ingf::choose(sucursalStock_, state_.sucursalStock);
@@ -257,7 +230,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarSucursales() {
         componentes_->setSucursales(state_.sucursales);
         applyBranchDefaults();
         refresh();
-        if (state_.tipo == kCrearCompuesto) {
+        if (state_.tipo == ingf::kCompuesto) {
             QCoro::Task<void> opciones = componentes_->_cargarIngredientesSimples();
             co_await std::move(opciones);
             if (!self) co_return;
@@ -296,10 +269,10 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(int id)
             }
         }
         cantidadLote_->setText(ingf::campoDe(_cantidadLoteDesdeStocks(stocks, state_.sucursalLote)));
-        const QString umbralBranch = state_.tipo == kCrearSimple ? state_.sucursalStock : state_.sucursalLote;
+        const QString umbralBranch = state_.tipo == ingf::kSimple ? state_.sucursalStock : state_.sucursalLote;
         umbral_->setText(ingf::campoDe(_stockMinimoDesdeStocks(stocks, umbralBranch)));
         refresh();
-        if (state_.tipo == kCrearCompuesto) {
+        if (state_.tipo == ingf::kCompuesto) {
             QCoro::Task<void> opciones = componentes_->_cargarIngredientesSimples();
             co_await std::move(opciones);
             if (!self) co_return;
@@ -322,9 +295,9 @@ std::optional<double> CrearIngredienteScreen::_cantidadLoteDesdeStocks(const Jso
 }
 
 void CrearIngredienteScreen::setTipo(const QString& tipo) {
-    state_.tipo = tipo == kCrearCompuesto ? kCrearCompuesto : kCrearSimple;
+    state_.tipo = tipo == ingf::kCompuesto ? ingf::kCompuesto : ingf::kSimple;
     const QString first = ingf::primeraSucursal(state_.sucursales);
-    if (state_.tipo == kCrearCompuesto) {
+    if (state_.tipo == ingf::kCompuesto) {
         if (componentes_->sucursal().isEmpty() && !first.isEmpty()) componentes_->setSucursal(first);
         refresh();
         componentes_->_cargarIngredientesSimples();
@@ -344,7 +317,7 @@ bool CrearIngredienteScreen::validarCampos() {
 
 QString CrearIngredienteScreen::checkError() const {
     if (state_.unidad.isEmpty()) return QStringLiteral("Seleccione unidad");
-    if (state_.tipo == kCrearSimple) {
+    if (state_.tipo == ingf::kSimple) {
         if (state_.sucursalStock.isEmpty()) return QStringLiteral("Seleccione sucursal");
         const std::optional<double> v = ingf::leerCantidad(existencias_->text());
         if (!v || *v < 0) return QStringLiteral("Cantidad inválida (>=0)");
@@ -367,7 +340,7 @@ MultipartForm CrearIngredienteScreen::buildForm() const {
     form.addField(QStringLiteral("nombre"), nombre_->text().trimmed());
     form.addField(QStringLiteral("unidad_id"), state_.unidad);
     form.addField(QStringLiteral("tipo"), state_.tipo);
-    if (state_.tipo == kCrearSimple) {
+    if (state_.tipo == ingf::kSimple) {
         form.addField(QStringLiteral("sucursal_id"), state_.sucursalStock);
         form.addField(QStringLiteral("existencias"), numero(existencias_));
         if (conUmbral) form.addField(QStringLiteral("stock_minimo"), numero(umbral_));
@@ -405,7 +378,7 @@ QCoro::Task<void> CrearIngredienteScreen::_guardar() {
         ToastService::show(this, QStringLiteral("Ingrediente creado"), false, true);
         setSaving(false);
         emit saveEnded();
-        crearIngredienteGo(QStringLiteral("/ingredientes"));
+        ingf::irA(QStringLiteral("/ingredientes"));
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -1,18 +1,28 @@
 #include "screens/ingredientes/ingrediente_form_parts.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/json_cast.h"
+#include "router/navigator.h"
 #include "utils/number_text.h"
+#include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 
 namespace ingrediente_form {
+
+void irA(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
 
 QComboBox* selector(const QString& accessibleName, QWidget* parent, const QString& placeholder) {
     auto* c = new QComboBox(parent);
@@ -70,6 +80,41 @@ QPushButton* button(const QString& icon, const QString& text, QWidget* parent, b
     b->setAutoDefault(false);
     if (primary) b->setProperty("variant", QStringLiteral("primary"));
     return b;
+}
+
+QScrollArea* formPage(QWidget* parent, int maxWidth, QWidget** form, QVBoxLayout** column) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* pageRow = new QHBoxLayout(page);
+    *form = new QWidget(page);
+    (*form)->setMaximumWidth(maxWidth);
+    pageRow->addStretch();
+    pageRow->addWidget(*form, 1);
+    pageRow->addStretch();
+    *column = new QVBoxLayout(*form);
+    (*column)->setSpacing(10);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+Principales principales(QWidget* form, QVBoxLayout* column) {
+    Principales p{};
+    p.nombre = new QLineEdit(form);
+    p.nombreRow = new FormFieldRow(QStringLiteral("Nombre"), p.nombre, form);
+    QLineEdit* nombre = p.nombre;
+    p.nombreRow->setValidator([nombre] {
+        return nombre->text().trimmed().isEmpty() ? QStringLiteral("Ingrese nombre") : QString();
+    });
+    column->addWidget(p.nombreRow);
+    p.unidad = selector(QStringLiteral("Unidad"), form);
+    column->addWidget(new FormFieldRow(QStringLiteral("Unidad"), p.unidad, form));
+    p.tipo = selector(QStringLiteral("Tipo"), form);
+    p.tipo->addItem(kSimple, kSimple);
+    p.tipo->addItem(kCompuesto, kCompuesto);
+    column->addWidget(new FormFieldRow(QStringLiteral("Tipo"), p.tipo, form));
+    return p;
 }
 
 QString unidadDe(const Json& ingrediente) {

@@ -9,13 +9,23 @@
 
 #include "core/json.h"
 
+class FormFieldRow;
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
 class QPushButton;
 class QToolButton;
 class QWidget;
 
 namespace ingrediente_form {
+
+inline const QString kSimple = QStringLiteral("Simple");
+inline const QString kCompuesto = QStringLiteral("Compuesto");
+
+// Replaces the page with `path` (nothing before the router is built).
+void irA(const QString& path);
 
 // A selector named for screen readers; it shows `placeholder` while nothing is chosen.
 QComboBox* selector(const QString& accessibleName, QWidget* parent, const QString& placeholder = QString());
@@ -28,6 +38,19 @@ QLabel* caption(const QString& text, QWidget* parent);  // bold
 QLabel* note(const QString& text, QWidget* parent);     // small, muted
 QToolButton* backArrow(QWidget* parent);                // "Volver"
 QPushButton* button(const QString& icon, const QString& text, QWidget* parent, bool primary = false);
+
+// The scrolling page of a form: a centred column at most `maxWidth` wide.
+QScrollArea* formPage(QWidget* parent, int maxWidth, QWidget** form, QVBoxLayout** column);
+
+// The fields both forms open with: "Nombre" (checked: "Ingrese nombre"), "Unidad" and
+// "Tipo" ("Simple" or "Compuesto"), added to `column`.
+struct Principales {
+    QLineEdit* nombre;
+    FormFieldRow* nombreRow;
+    QComboBox* unidad;
+    QComboBox* tipo;
+};
+Principales principales(QWidget* form, QVBoxLayout* column);
 
 // The record's unit: `unidad_id`, else `unidades`.`id`, as text; empty for none.
 QString unidadDe(const Json& ingrediente);
