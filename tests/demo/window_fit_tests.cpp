@@ -50,6 +50,9 @@ private slots:
             {"/suscripciones-clientes/planes", bar},
             {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
             {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
+            {"/ventas/factura/carta/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
+            {"/ventas/cotizacion/pdf/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
+            {"/ventas/factura/ruta/1003", bar + QStringList{"Imprimir hoja de ruta", "Compartir imagen"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;
