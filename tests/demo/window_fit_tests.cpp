@@ -50,6 +50,8 @@ private slots:
             {"/suscripciones-clientes/planes", bar},
             {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
             {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
+            {"/combos", bar + QStringList{"Nuevo combo", "Actualizar"}}, {"/combos/nuevo", bar + QStringList{"Volver"}},
+            {"/combos/editar/2", bar + QStringList{"Volver"}},
             {"/ventas/factura/carta/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
             {"/ventas/cotizacion/pdf/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
             {"/ventas/factura/ruta/1003", bar + QStringList{"Imprimir hoja de ruta", "Compartir imagen"}},
