@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 #include <QStringList>
 
@@ -32,7 +34,7 @@ public:
         ++waiting_;
         // The relay lives in this frame, so the resume lands even if the navigator goes.
         RecordedPagesLeft relay;
-        QObject::connect(&pagesLeft_, &RecordedPagesLeft::left, &relay, &RecordedPagesLeft::left,
+        QObject::connect(pagesLeft_.get(), &RecordedPagesLeft::left, &relay, &RecordedPagesLeft::left,
                          Qt::DirectConnection);
         co_await qCoro(&relay, &RecordedPagesLeft::left);
     }
@@ -45,12 +47,12 @@ public:
     // Every page stacked by pushAndWait leaves; their waits end on the next event-loop turn.
     void leavePushed() {
         waiting_ = 0;
-        emit pagesLeft_.left();
+        emit pagesLeft_->left();
     }
 
 private:
     int waiting_ = 0;
-    RecordedPagesLeft pagesLeft_;
+    std::shared_ptr<RecordedPagesLeft> pagesLeft_ = std::make_shared<RecordedPagesLeft>();
 };
 
 }  // namespace vok::test
