@@ -101,6 +101,8 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoDevoluciones(backend);
     registerPosDemo(backend);
     registerDemoIngredientes(backend);
+    registerDemoInsumos(backend);
+    registerDemoOperativo(backend);
     registerDemoCombos(backend);
     return {};
 }

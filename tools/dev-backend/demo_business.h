@@ -40,4 +40,8 @@ void registerDemoDevoluciones(test::FakeBackend& backend);
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);
 
+// Supplies and the operational inventory (demo_insumos.cpp, demo_operativo.cpp).
+void registerDemoInsumos(test::FakeBackend& backend);
+void registerDemoOperativo(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend
