@@ -104,6 +104,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoInsumos(backend);
     registerDemoOperativo(backend);
     registerDemoCombos(backend);
+    registerDemoCompras(backend);
     return {};
 }
 

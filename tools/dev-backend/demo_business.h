@@ -44,4 +44,7 @@ void registerDemoCombos(test::FakeBackend& backend);
 void registerDemoInsumos(test::FakeBackend& backend);
 void registerDemoOperativo(test::FakeBackend& backend);
 
+// Purchases: suppliers, the form's searches and recorded purchases (demo_compras.cpp).
+void registerDemoCompras(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend
