@@ -91,12 +91,12 @@ private slots:
                                  "/productos/1/ventas", "/productos/editar/1", "/productos/nuevo",
                                  "/configuracion/tour-kernova", "/categorias", "/categorias/nuevo", "/marcas",
                                  "/marcas/editar/1", "/unidades", "/unidades/ver/1", "/atributos", "/ventas",
-                                 "/apartados", "/ventas/cocina", "/suscripciones-clientes",
+                                 "/apartados", "/ventas/cocina", "/ventas/factura/1003", "/suscripciones-clientes",
                                  "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
                                  "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
                                  "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
                                  "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
-                                 "/devoluciones/editar/1"}) {
+                                 "/devoluciones/editar/1", "/compras/nuevo"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }

@@ -49,12 +49,14 @@ private slots:
             {"/apartados", bar}, {"/ventas/cocina", bar}, {"/suscripciones-clientes", bar},
             {"/suscripciones-clientes/planes", bar},
             {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
+            {"/compras/nuevo", bar + QStringList{"Agregar detalle", "Guardar", "Volver a compras"}},
             {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
             {"/combos", bar + QStringList{"Nuevo combo", "Actualizar"}}, {"/combos/nuevo", bar + QStringList{"Volver"}},
             {"/combos/editar/2", bar + QStringList{"Volver"}},
             {"/ventas/factura/carta/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
             {"/ventas/cotizacion/pdf/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
             {"/ventas/factura/ruta/1003", bar + QStringList{"Imprimir hoja de ruta", "Compartir imagen"}},
+            {"/ventas/factura/1003", bar + QStringList{"Volver a ventas"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;
