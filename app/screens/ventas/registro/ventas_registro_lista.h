@@ -1,5 +1,7 @@
 #pragma once
 
+// Public face of the sales screens: the customer's and the product's sales lists are built from it.
+
 #include <functional>
 
 #include <QList>
