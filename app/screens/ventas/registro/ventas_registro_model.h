@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the sales screens: the customer's and the product's sales lists are built from it.
+// Public face of the sales screens: the product and customer sales lists read their texts and model here.
 
 #include <functional>
 #include <vector>
