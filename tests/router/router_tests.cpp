@@ -249,6 +249,28 @@ private slots:
         r.router.reset();
         QVERIFY(Navigator::instance() == nullptr);
     }
+
+    void aReadyBuiltPageStacksAtTheSameLocation() {
+        AppRouter r;
+        r.session.keys = {QStringLiteral("clientes.ver")};
+        Navigator::setInstance(r.router.get());
+        QCoro::waitFor(r.router->navigate(QStringLiteral("/clientes")));
+        QPointer<QWidget> list = r.router->currentPage();
+
+        QPointer<QWidget> ticket = new QWidget();
+        Navigator::pushScreen(ticket);
+        QCOMPARE(r.router->depth(), 2);
+        QCOMPARE(r.router->currentLocation(), QStringLiteral("/clientes"));
+        QVERIFY(r.router->view()->currentWidget() != list.data());
+        QVERIFY(r.router->currentPage()->isAncestorOf(ticket) || r.router->currentPage() == ticket.data());
+
+        Navigator::back(QStringLiteral("/"));
+        flushDeletes();
+        QVERIFY(ticket.isNull());
+        QCOMPARE(r.router->view()->currentWidget(), list.data());
+        r.router.reset();
+        QVERIFY(Navigator::instance() == nullptr);
+    }
 };
 
 // The mechanics on small tables of their own.
