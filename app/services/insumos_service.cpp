@@ -1,0 +1,60 @@
+#include "services/insumos_service.h"
+
+#include "core/http_client.h"
+
+QCoro::Task<Json> InsumosService::obtenerInsumos(QString busqueda, int page, int perPage) {
+    QueryItems query;
+    query.append({QStringLiteral("page"), QString::number(page)});
+    query.append({QStringLiteral("per_page"), QString::number(perPage)});
+    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
+    HttpResponse r = co_await client_->get(QStringLiteral("/insumos"), query);
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> InsumosService::obtenerInsumo(int id) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/insumos/") + QString::number(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<InsumosService::Reply> InsumosService::write(QString method, QString path, std::optional<Json> body) {
+    RequestOptions options;
+    options.method = method;
+    options.path = path;
+    if (body) {
+        options.json = std::move(body);
+        options.setHeader("Accept", "application/json");
+    }
+    // A refusal's body carries the backend's reason; a redirect is never taken for a success.
+    options.validateStatus = [](int status) { return status > 0 && status < 500; };
+    options.followRedirects = false;
+    HttpResponse r = co_await client_->request(std::move(options));
+    co_return Reply{r.status, std::move(r.data)};
+}
+
+QCoro::Task<InsumosService::Reply> InsumosService::crearInsumo(Json body) {
+    return write(QStringLiteral("POST"), QStringLiteral("/insumos/store"), std::move(body));
+}
+
+QCoro::Task<InsumosService::Reply> InsumosService::actualizarInsumo(int id, Json body) {
+    return write(QStringLiteral("POST"), QStringLiteral("/insumos/update/") + QString::number(id), std::move(body));
+}
+
+QCoro::Task<InsumosService::Reply> InsumosService::eliminarInsumo(int id) {
+    return write(QStringLiteral("DELETE"), QStringLiteral("/insumos/") + QString::number(id), std::nullopt);
+}
+
+QCoro::Task<InsumosService::Reply> InsumosService::registrarUsoInsumos(int idVenta, Json insumos) {
+    Json body = Json::object();
+    body["id_venta"] = idVenta;
+    body["insumos"] = insumos.is_array() ? std::move(insumos) : Json::array();
+    return write(QStringLiteral("POST"), QStringLiteral("/insumos/registrar-uso"), std::move(body));
+}
+
+QCoro::Task<Json> InsumosService::historialVenta(int idVenta) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/insumos/historial/") + QString::number(idVenta));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<InsumosService::Reply> InsumosService::eliminarUsoVenta(int idUso) {
+    return write(QStringLiteral("DELETE"), QStringLiteral("/insumos/uso/") + QString::number(idUso), std::nullopt);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class HttpClient;
+
+// REST client of the supplies ("/insumos") and of their use in sales. Every call hands back
+// the decoded reply body unchanged; no typed record, no state.
+class InsumosService {
+public:
+    // A write's reply: any status below 500 (a redirect included, never followed) comes back
+    // as data, so a refusal (400–499) is read here as a reply whose `status` tells it apart.
+    struct Reply {
+        int status = 0;
+        Json data;
+        bool accepted() const { return status >= 200 && status < 300; }
+    };
+
+    explicit InsumosService(HttpClient& client) : client_(&client) {}
+
+    // GET "/insumos" with `page`, `per_page` and `busqueda` (only when not empty, untrimmed).
+    QCoro::Task<Json> obtenerInsumos(QString busqueda, int page, int perPage);
+    QCoro::Task<Json> obtenerInsumo(int id);
+    QCoro::Task<Reply> crearInsumo(Json body);
+    QCoro::Task<Reply> actualizarInsumo(int id, Json body);
+    QCoro::Task<Reply> eliminarInsumo(int id);
+    // POST "/insumos/registrar-uso" with {"id_venta": <id>, "insumos": [<uses in order>]}.
+    QCoro::Task<Reply> registrarUsoInsumos(int idVenta, Json insumos);
+    QCoro::Task<Json> historialVenta(int idVenta);
+    QCoro::Task<Reply> eliminarUsoVenta(int idUso);
+
+private:
+    QCoro::Task<Reply> write(QString method, QString path, std::optional<Json> body);
+
+    HttpClient* client_;
+};
