@@ -101,6 +101,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerPosDemo(backend);
     registerDemoIngredientes(backend);
     registerDemoCombos(backend);
+    registerDemoCajas(backend);
     return {};
 }
 

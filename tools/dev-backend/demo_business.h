@@ -30,4 +30,7 @@ void registerPosDemo(test::FakeBackend& backend);
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);
 
+// Cash registers and their cash flows (demo_cajas.cpp).
+void registerDemoCajas(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend
