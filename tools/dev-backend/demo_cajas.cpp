@@ -4,9 +4,11 @@
 #include "demo_business.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include "support/backend/fake_backend.h"
 
