@@ -48,6 +48,9 @@ private slots:
             {"/unidades", bar}, {"/unidades/ver/1", bar}, {"/atributos", bar}, {"/ventas", bar},
             {"/apartados", bar}, {"/ventas/cocina", bar}, {"/suscripciones-clientes", bar},
             {"/suscripciones-clientes/planes", bar},
+            {"/ventas/factura/carta/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
+            {"/ventas/cotizacion/pdf/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
+            {"/ventas/factura/ruta/1003", bar + QStringList{"Imprimir hoja de ruta", "Compartir imagen"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;

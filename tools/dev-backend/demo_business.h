@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/json.h"
+
 namespace vok::test { class FakeBackend; }
 
 namespace vok::devbackend {
@@ -15,6 +17,11 @@ QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir)
 // The sales list and kitchen board demo (demo_ventas.cpp).
 void registerVentasDemo(test::FakeBackend& backend);
 
+// The invoice record of a demo sale and the currencies of the letter documents
+// (demo_documentos.cpp).
+Json demoFacturaRecord(const Json& venta);
+Json demoMonedas();
+
 // The restaurant's ingredients, their stock, production and transfers (demo_ingredientes.cpp).
 void registerDemoIngredientes(test::FakeBackend& backend);
 
@@ -26,6 +33,9 @@ void registerClientesDemo(test::FakeBackend& backend);
 
 // The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
 void registerPosDemo(test::FakeBackend& backend);
+
+// Customer returns and the sales they are picked from (demo_devoluciones.cpp).
+void registerDemoDevoluciones(test::FakeBackend& backend);
 
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);
