@@ -13,6 +13,7 @@
 #include "printing/escpos_bytes.h"
 #include "printing/factura_carta_pdf.h"
 #include "printing/print_preview_pdf.h"
+#include "printing/recibo_pos_pdf.h"
 
 namespace {
 
@@ -80,6 +81,16 @@ void BM_PreviewPdf100WithKitchen(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(print_preview::buildPrintPreviewPdf(doc).size());
 }
 BENCHMARK(BM_PreviewPdf100WithKitchen)->Unit(benchmark::kMillisecond);
+
+// The 75 mm receipt PDF of a 100-line sale (no logo): rebuilt with the print preview on
+// every option change of the invoice screen.
+void BM_ReciboPosPdf100(benchmark::State& state) {
+    DocumentPrintOptions o;
+    o.showDescripcion = true;
+    const FacturaDocumento doc(Json{{"venta", benchVenta(100)}, {"empresa", {{"razon_social", "Empresa"}}}}, o);
+    for (auto _ : state) benchmark::DoNotOptimize(recibo_pos::buildPdf(doc, QByteArray()).size());
+}
+BENCHMARK(BM_ReciboPosPdf100)->Unit(benchmark::kMillisecond);
 
 // The letter invoice of a 200-line sale, converted to another currency, from a decoded
 // record: what every switch and currency change on its screen builds again.
