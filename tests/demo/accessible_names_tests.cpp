@@ -94,7 +94,8 @@ private slots:
                                  "/apartados", "/ventas/cocina", "/suscripciones-clientes",
                                  "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
                                  "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
-                                 "/combos/nuevo", "/combos/editar/2"}) {
+                                 "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
+                                 "/ingredientes/editar/8"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }

@@ -48,6 +48,8 @@ private slots:
             {"/unidades", bar}, {"/unidades/ver/1", bar}, {"/atributos", bar}, {"/ventas", bar},
             {"/apartados", bar}, {"/ventas/cocina", bar}, {"/suscripciones-clientes", bar},
             {"/suscripciones-clientes/planes", bar},
+            {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
+            {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
             {"/combos", bar + QStringList{"Nuevo combo", "Actualizar"}}, {"/combos/nuevo", bar + QStringList{"Volver"}},
             {"/combos/editar/2", bar + QStringList{"Volver"}},
             {"/ventas/factura/carta/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
