@@ -95,7 +95,8 @@ private slots:
                                  "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
                                  "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
                                  "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
-                                 "/ingredientes/editar/8"}) {
+                                 "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
+                                 "/devoluciones/editar/1"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }
