@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <qcoro/qcorotask.h>
+
 class QWidget;
 
 // Where screens ask to change route. The router installs the app's navigator; tests
@@ -17,6 +19,10 @@ public:
     virtual void push(const QString& location, const QVariant& extra = {}) = 0;
     // Takes ownership of `page`. A navigator that cannot stack pages drops it.
     virtual void pushPage(QWidget* page);
+    // Stacks the page and finishes once that page has left the stack, whichever way it
+    // left (a step back, a `go` replacing every page, the router going away); at once
+    // when no page was stacked (a later navigation superseded it).
+    virtual QCoro::Task<void> pushAndWait(const QString& location, const QVariant& extra = {}) = 0;
     virtual bool canPop() const = 0;
     virtual void pop() = 0;
     virtual QString currentLocation() const = 0;

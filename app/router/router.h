@@ -64,6 +64,7 @@ public:
     void push(const QString& location, const QVariant& extra = {}) override;
     // In the shell when there is a session, at the current location.
     void pushPage(QWidget* page) override;
+    QCoro::Task<void> pushAndWait(const QString& location, const QVariant& extra = {}) override;
     bool canPop() const override;
     void pop() override;
     QString currentLocation() const override;
@@ -77,6 +78,8 @@ public:
 signals:
     // A page was shown: the final location after redirects.
     void pageShown(const QString& location);
+    // A page was taken off the stack (it is deleted later).
+    void pageLeft(QWidget* page);
 
 private:
     struct Entry {
@@ -85,6 +88,8 @@ private:
     };
 
     QWidget* buildPage(const Resolution& resolution);
+    // navigate(), handing back the page it stacked (none when superseded).
+    QCoro::Task<QPointer<QWidget>> show(QString location, QVariant extra, bool push);
     void showTop();
 
     std::vector<RouteDef> routes_;

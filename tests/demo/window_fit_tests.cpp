@@ -49,6 +49,7 @@ private slots:
             {"/apartados", bar}, {"/ventas/cocina", bar}, {"/suscripciones-clientes", bar},
             {"/suscripciones-clientes/planes", bar},
             {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
+            {"/compras/nuevo", bar + QStringList{"Agregar detalle", "Guardar", "Volver a compras"}},
             {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
             {"/combos", bar + QStringList{"Nuevo combo", "Actualizar"}}, {"/combos/nuevo", bar + QStringList{"Volver"}},
             {"/combos/editar/2", bar + QStringList{"Volver"}},

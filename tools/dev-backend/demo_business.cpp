@@ -103,6 +103,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoIngredientes(backend);
     registerDemoCombos(backend);
     registerDemoCajas(backend);
+    registerDemoCompras(backend);
     return {};
 }
 

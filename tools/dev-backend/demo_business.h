@@ -42,5 +42,7 @@ void registerDemoCombos(test::FakeBackend& backend);
 
 // Cash registers and their cash flows (demo_cajas.cpp).
 void registerDemoCajas(test::FakeBackend& backend);
+// Purchases: suppliers, the form's searches and recorded purchases (demo_compras.cpp).
+void registerDemoCompras(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
