@@ -29,7 +29,7 @@ public:
     QStringList gone;
     bool history = false;
     int pops = 0;
-    std::vector<std::unique_ptr<QWidget>> pages;
+    std::vector<std::shared_ptr<QWidget>> pages;
     void go(const QString& l, const QVariant& = {}) override { gone << l; }
     void push(const QString& l, const QVariant& = {}) override { gone << l; }
     void pushPage(QWidget* page) override { pages.emplace_back(page); }
