@@ -22,6 +22,7 @@
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
 #include "support/toast_recorder.h"
+#include "support/wait_task.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast_host.h"
 
@@ -67,7 +68,7 @@ struct EditorFixture {
         backend.start();
         ApiClient::setBaseUrl(backend.baseUrl());
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());
-        const Json user = {{"id", 1}, {"nombre", "Ana"}, {"roles", Json::array({{{"nombre", "Admin"}}})}};
+        const Json user = {{"id", 1}, {"nombre", "Ana"}, {"roles", Json::array({{{"nombre", "Admin"}, {"permisos", Json::array()}}})}};
         backend.onJson("POST", "/login", {{"token", "tok"}, {"user", user}});
         backend.onJson("GET", "/auth/context", Json::object());
         backend.onJson("GET", "/api/productos/productosPOS", {{"productos", Json::array({producto(7, "Café", 100.0)})}});
@@ -89,7 +90,7 @@ struct EditorFixture {
         backend.onJson("POST", "/api/ventas/store", {{"venta", {{"id", "15"}}}});
         backend.onJson("POST", "/api/ventas/facturar/:id", {{"message", "ok"}});
         auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl()));
-        QCoro::waitFor(auth->login(QStringLiteral("ana"), QStringLiteral("x")));
+        vok::test::wait(auth->login(QStringLiteral("ana"), QStringLiteral("x")));
         http.reset(ApiClient::create(*auth));
         productos = std::make_unique<ProductosService>(*http);
         clientes = std::make_unique<ClientesService>(*http);
