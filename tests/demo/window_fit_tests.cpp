@@ -48,6 +48,9 @@ private slots:
             {"/unidades", bar}, {"/unidades/ver/1", bar}, {"/atributos", bar}, {"/ventas", bar},
             {"/apartados", bar}, {"/ventas/cocina", bar}, {"/suscripciones-clientes", bar},
             {"/suscripciones-clientes/planes", bar},
+            {"/ventas/pos/editar/1002", bar + QStringList{"Guardar", "Facturar"}},
+            {"/apartados/nuevo", bar + QStringList{"Guardar Apartado", "Convertir en Factura"}},
+            {"/ventas/rapida", bar + QStringList{"Guardar", "Facturar"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;

@@ -27,6 +27,9 @@ void registerClientesDemo(test::FakeBackend& backend);
 // The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
 void registerPosDemo(test::FakeBackend& backend);
 
+// The sale editor's lock, updates, invoices and delivered supplies (demo_editor.cpp).
+void registerEditorDemo(test::FakeBackend& backend);
+
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);
 
