@@ -11,7 +11,9 @@
 #include "documents/factura_documento.h"
 #include "documents/sale_ticket_lines.h"
 #include "printing/escpos_bytes.h"
+#include "printing/factura_carta_pdf.h"
 #include "printing/print_preview_pdf.h"
+#include "printing/recibo_pos_pdf.h"
 
 namespace {
 
@@ -79,6 +81,34 @@ void BM_PreviewPdf100WithKitchen(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(print_preview::buildPrintPreviewPdf(doc).size());
 }
 BENCHMARK(BM_PreviewPdf100WithKitchen)->Unit(benchmark::kMillisecond);
+
+// The 75 mm receipt PDF of a 100-line sale (no logo): rebuilt with the print preview on
+// every option change of the invoice screen.
+void BM_ReciboPosPdf100(benchmark::State& state) {
+    DocumentPrintOptions o;
+    o.showDescripcion = true;
+    const FacturaDocumento doc(Json{{"venta", benchVenta(100)}, {"empresa", {{"razon_social", "Empresa"}}}}, o);
+    for (auto _ : state) benchmark::DoNotOptimize(recibo_pos::buildPdf(doc, QByteArray()).size());
+}
+BENCHMARK(BM_ReciboPosPdf100)->Unit(benchmark::kMillisecond);
+
+// The letter invoice of a 200-line sale, converted to another currency, from a decoded
+// record: what every switch and currency change on its screen builds again.
+void BM_FacturaCartaPdf200(benchmark::State& state) {
+    factura_carta::Entrada in;
+    in.record = Json{{"venta", benchVenta(200)},
+                     {"empresa", {{"razon_social", "Empresa"}, {"rtn", "08019000000001"}, {"direccion", "Calle 1"}}}};
+    in.moneda = {{"id", 2}, {"nombre", "Dólar"}, {"simbolo", "$"}, {"codigo", "USD"}, {"tasa_cambio", 0.04}};
+    in.showDescripcion = true;
+    in.accent = QColor(0x4B, 0x00, 0x82);
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray pdf = factura_carta::buildPdf(in);
+        size = pdf.size();
+        benchmark::DoNotOptimize(size);
+    }
+}
+BENCHMARK(BM_FacturaCartaPdf200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

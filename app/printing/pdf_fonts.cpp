@@ -14,7 +14,8 @@ bool ensureRegistered() {
     done = true;
     ok = true;
     for (const char* file : {"fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf",
-                             "fonts/LiberationMono-Regular.ttf", "fonts/LiberationMono-Bold.ttf"}) {
+                             "fonts/LiberationSans-Italic.ttf", "fonts/LiberationMono-Regular.ttf",
+                             "fonts/LiberationMono-Bold.ttf"}) {
         const QString path = AppPaths::assetPath(QString::fromLatin1(file));
         if (QFontDatabase::addApplicationFont(path) < 0) {
             qDebug("No se pudo cargar la fuente %s", qPrintable(path));
@@ -40,6 +41,11 @@ QFont pdfFontOf(const QString& family, double pointSize, bool bold) {
 }  // namespace
 
 QFont helvetica(double pointSize, bool bold) { return pdfFontOf(helveticaFamily(), pointSize, bold); }
+QFont helveticaOblique(double pointSize) {
+    QFont f = pdfFontOf(helveticaFamily(), pointSize, false);
+    f.setItalic(true);
+    return f;
+}
 QFont courier(double pointSize, bool bold) { return pdfFontOf(courierFamily(), pointSize, bold); }
 
 }  // namespace pdf_fonts

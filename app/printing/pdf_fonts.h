@@ -17,6 +17,7 @@ QString helveticaFamily();  // "Liberation Sans"
 QString courierFamily();    // "Liberation Mono"
 
 QFont helvetica(double pointSize, bool bold = false);
+QFont helveticaOblique(double pointSize);
 QFont courier(double pointSize, bool bold = false);
 
 }  // namespace pdf_fonts

@@ -45,24 +45,51 @@ QString parte(const Json& value) {
     return texts.join(QLatin1Char(' '));
 }
 
-QString direccion(const Json& cliente) {
+namespace {
+// The default entry of a non-empty `direcciones` (a map whose `predeterminada` is true
+// or reads "1"), else its first entry; null without entries.
+const Json* rutaDireccionElegida(const Json& cliente) {
     const Json& list = at(cliente, "direcciones");
-    if (!list.is_array() || list.empty()) return textOf(at(cliente, "direccion"));
-    const Json* entry = &list.front();
+    if (!list.is_array() || list.empty()) return nullptr;
     for (const Json& d : list) {
         if (!d.is_object()) continue;
         const Json& flag = at(d, "predeterminada");
-        if ((flag.is_boolean() && flag.get<bool>()) || textOf(flag) == QLatin1String("1")) {
-            entry = &d;
-            break;
-        }
+        if ((flag.is_boolean() && flag.get<bool>()) || textOf(flag) == QLatin1String("1")) return &d;
     }
+    return &list.front();
+}
+
+QString rutaDireccionUnida(const Json& entry, QString (*parteDe)(const Json&)) {
     QStringList parts;
     for (const char* k : {"direccion", "ciudad", "departamento", "pais"}) {
-        const QString p = parte(at(*entry, k));
+        const QString p = parteDe(at(entry, k));
         if (!p.isEmpty()) parts << p;
     }
     return parts.join(QStringLiteral(", "));
+}
+}  // namespace
+
+QString direccion(const Json& cliente) {
+    const Json* entry = rutaDireccionElegida(cliente);
+    if (!entry) return textOf(at(cliente, "direccion"));
+    return rutaDireccionUnida(*entry, &parte);
+}
+
+QString parteTarjeta(const Json& value) {
+    if (!value.is_object()) return textOf(value);
+    for (const char* k : {"name", "nombre", "direccion"}) {
+        const QString t = textOf(at(value, k));
+        if (!t.isEmpty()) return t;
+    }
+    return QString::fromStdString(value.dump());
+}
+
+QString direccionTarjeta(const Json& cliente) {
+    if (const Json* entry = rutaDireccionElegida(cliente)) {
+        const QString joined = rutaDireccionUnida(*entry, &parteTarjeta);
+        if (!joined.isEmpty()) return joined;
+    }
+    return textOf(at(cliente, "direccion"));
 }
 
 QByteArray buildPdf(const Json& record, const QByteArray& logo, const QColor& accent) {

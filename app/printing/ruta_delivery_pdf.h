@@ -27,6 +27,12 @@ QString direccion(const Json& cliente);
 // joined by a blank ({"id":5} gives "5"); any other value its text.
 QString parte(const Json& value);
 
+// The route screen's card reads the address a little differently: a map part with no
+// name shows as its compact JSON ({"id":5}), and an empty result falls back to the
+// customer's `direccion`.
+QString direccionTarjeta(const Json& cliente);
+QString parteTarjeta(const Json& value);
+
 // The page for `record` (with `venta` a map); throws std::invalid_argument otherwise.
 QByteArray buildPdf(const Json& record, const QByteArray& logo, const QColor& accent);
 

@@ -4,6 +4,7 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/catalogo/atributos/atributos_screen.h"
+#include "screens/catalogo/combos/combo_form_screen.h"
 #include "screens/catalogo/combos/combos_screen.h"
 #include "screens/catalogo/maestros/catalogo_maestros_screens.h"
 #include "screens/catalogo/maestros/ver_unidad_screen.h"
@@ -11,6 +12,7 @@
 #include "services/categorias_service.h"
 #include "services/combos_service.h"
 #include "services/marcas_service.h"
+#include "services/productos_service.h"
 #include "services/reportes_service.h"
 #include "services/unidades_service.h"
 
@@ -47,15 +49,25 @@ RouteBuilder catalogoEditar() {
     };
 }
 
+// Both services of the combo form share the page's one client.
+RouteBuilder comboForm(bool editing) {
+    return [editing](PageContext& c) -> QWidget* {
+        std::optional<int> id;
+        if (editing) id = int(c.id());
+        HttpClient& client = pageClient(c);
+        auto& combos = *c.make<CombosService>(client);
+        auto& productos = *c.make<ProductosService>(client);
+        return inShell(c, new ComboFormScreen(combos, productos, id));
+    };
+}
+
 }  // namespace
 
 std::vector<RouteDef> catalogoRoutes() {
     return {
         {"/combos", Guard::anyOf({"combos.ver", "productos.ver"}), catalogoLista<CombosService, CombosScreen>()},
-        {"/combos/nuevo", Guard::anyOf({"combos.crear", "productos.crear"}),
-         pending("ComboFormScreen", {service("CombosService"), service("ProductosService"), constant("id", QVariant())})},
-        {"/combos/editar/:id", Guard::anyOf({"combos.editar", "productos.editar"}),
-         pending("ComboFormScreen", {service("CombosService"), service("ProductosService"), id()})},
+        {"/combos/nuevo", Guard::anyOf({"combos.crear", "productos.crear"}), comboForm(false)},
+        {"/combos/editar/:id", Guard::anyOf({"combos.editar", "productos.editar"}), comboForm(true)},
         {"/marcas", Guard::key("marcas.ver"), catalogoLista<MarcasService, MarcasScreen>()},
         {"/marcas/nuevo", Guard::key("marcas.crear"), catalogoCrear<MarcasService, CrearMarcaScreen>()},
         {"/marcas/editar/:id", Guard::key("marcas.editar"), catalogoEditar<MarcasService, EditarMarcaScreen>()},

@@ -1,4 +1,5 @@
 #include "core/auth_service.h"
+#include "core/http_client.h"
 #include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
@@ -6,6 +7,9 @@
 #include "screens/clientes/clientes_screen.h"
 #include "screens/clientes/ventas_cliente_screen.h"
 #include "screens/clientes/ver_cliente_screen.h"
+#include "screens/devoluciones/devolucion_form_screen.h"
+#include "screens/devoluciones/devoluciones_screen.h"
+#include "services/devoluciones_service.h"
 #include "services/clientes_service.h"
 #include "screens/configuracion/puntos_screen.h"
 #include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
@@ -41,11 +45,28 @@ std::vector<RouteDef> clientesRoutes() {
                        "suscripciones_clientes.planes.editar"}),
          suscripcionesClientesRoute(0)},
         {"/devoluciones", Guard::key("devoluciones.ver"),
-         pending("DevolucionesScreen", {service("DevolucionesService"), session()})},
+         [](PageContext& c) -> QWidget* {
+             std::optional<qint64> sucursal;
+             if (const auto& user = c.session()->user()) sucursal = user->sucursalId;
+             auto& service = *c.make<DevolucionesService>(pageClient(c));
+             return inShell(c, new DevolucionesScreen(service, clientesSession(c), sucursal));
+         }},
+        // The return forms give their one client to both services.
         {"/devoluciones/nuevo", Guard::key("devoluciones.crear"),
-         pending("CrearDevolucionScreen", {service("DevolucionesService"), service("ClientesService")})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             auto& devoluciones = *c.make<DevolucionesService>(client);
+             auto& clientes = *c.make<ClientesService>(client);
+             return inShell(c, new CrearDevolucionScreen(devoluciones, clientes));
+         }},
         {"/devoluciones/editar/:id", Guard::key("devoluciones.editar"),
-         pending("EditarDevolucionScreen", {service("DevolucionesService"), service("ClientesService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = static_cast<int>(c.id());
+             HttpClient& client = pageClient(c);
+             auto& devoluciones = *c.make<DevolucionesService>(client);
+             auto& clientes = *c.make<ClientesService>(client);
+             return inShell(c, new EditarDevolucionScreen(devoluciones, clientes, id));
+         }},
         {"/clientes", Guard::key("clientes.ver"),
          [](PageContext& c) -> QWidget* {
              auto& service = *c.make<ClientesService>(pageClient(c));

@@ -1,24 +1,46 @@
+#include <limits>
+
 #include "router/pos_route_data.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/ventas/cocina/cocina_screen.h"
 #include "screens/ventas/editor/pos_editar_screen.h"
+#include "screens/ventas/documentos/cotizacion_pdf_screen.h"
+#include "screens/ventas/documentos/factura_carta_screen.h"
+#include "screens/ventas/documentos/ruta_delivery_screen.h"
 #include "screens/ventas/lista/ventas_screen.h"
 #include "screens/ventas/pos/pos_screen.h"
 #include "services/clientes_service.h"
 #include "services/combos_service.h"
+#include "services/monedas_service.h"
 #include "services/productos_service.h"
 
 using namespace route;
 
 namespace {
 
+// The sales and layaways lists: one screen over the shared sales client.
+RouteBuilder listaVentas(QString tipo, QString titulo, QString rutaNuevo, QString rutaEditar) {
+    return [=](PageContext& c) -> QWidget* {
+        if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+        return inShell(c, new VentasScreen(*c.sharedVentas(), *c.session(), tipo, titulo, rutaNuevo, rutaEditar));
+    };
+}
+
+// The sale documents take the sale id as an int: a larger one is no sale of ours.
+int ventaRouteId(PageContext& c) {
+    const qint64 id = c.id();
+    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+        throw RouteBuildError(QStringLiteral("El identificador de la venta no es válido."));
+    return int(id);
+}
+
 // The sale editor in one of its modes, on a new session client for its own services and
 // the shared sales client.
 RouteBuilder editor(bool conId, bool rapida, bool apartado) {
     return [=](PageContext& c) -> QWidget* {
         if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
-        const qint64 ventaId = conId ? c.id() : 0;
+        const qint64 ventaId = conId ? ventaRouteId(c) : 0;
         HttpClient& client = pageClient(c);
         auto& productos = *c.make<ProductosService>(client);
         auto& clientes = *c.make<ClientesService>(client);
@@ -27,14 +49,6 @@ RouteBuilder editor(bool conId, bool rapida, bool apartado) {
             return inShell(c, new VentaRapidaScreen(productos, clientes, *c.sharedVentas(), *c.session(), combos));
         return inShell(c, new PosEditarScreen(productos, clientes, *c.sharedVentas(), combos, ventaId, *c.session(),
                                                false, apartado));
-    };
-}
-
-// The sales and layaways lists: one screen over the shared sales client.
-RouteBuilder listaVentas(QString tipo, QString titulo, QString rutaNuevo, QString rutaEditar) {
-    return [=](PageContext& c) -> QWidget* {
-        if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
-        return inShell(c, new VentasScreen(*c.sharedVentas(), *c.session(), tipo, titulo, rutaNuevo, rutaEditar));
     };
 }
 
@@ -72,11 +86,27 @@ std::vector<RouteDef> ventasRoutes() {
         {"/ventas/factura/:id", Guard::key("ventas.ver"),
          pending("FacturaScreen", {id(), sharedVentas(), session()})},
         {"/ventas/factura/carta/:id", Guard::key("ventas.ver"),
-         pending("FacturaCartaScreen", {id(), sharedVentas(), service("MonedasService")}), "ventas.factura.carta"},
+         [](PageContext& c) -> QWidget* {
+             const int ventaId = ventaRouteId(c);
+             if (!c.sharedVentas()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+             auto& monedas = *c.make<MonedasService>(pageClient(c));
+             return inShell(c, new FacturaCartaScreen(ventaId, *c.sharedVentas(), monedas));
+         },
+         "ventas.factura.carta"},
         {"/ventas/factura/ruta/:id", Guard::key("ventas.ver"),
-         pending("RutaDeliveryScreen", {id(), sharedVentas()}), "ventas.factura.ruta"},
+         [](PageContext& c) -> QWidget* {
+             const int ventaId = ventaRouteId(c);
+             if (!c.sharedVentas()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+             return inShell(c, new RutaDeliveryScreen(ventaId, *c.sharedVentas()));
+         },
+         "ventas.factura.ruta"},
         {"/ventas/cotizacion/pdf/:id", Guard::key("ventas.ver"),
-         pending("CotizacionPdfScreen", {id(), sharedVentas(), service("MonedasService")})},
+         [](PageContext& c) -> QWidget* {
+             const int ventaId = ventaRouteId(c);
+             if (!c.sharedVentas()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+             auto& monedas = *c.make<MonedasService>(pageClient(c));
+             return inShell(c, new CotizacionPdfScreen(ventaId, *c.sharedVentas(), &monedas));
+         }},
         {"/ventas", Guard::key("ventas.ver"),
          listaVentas(QStringLiteral("Venta"), QStringLiteral("Ventas"), QStringLiteral("/ventas/pos"),
                      QStringLiteral("/ventas/pos/editar"))},

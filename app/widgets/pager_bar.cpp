@@ -8,7 +8,7 @@
 PagerBar::PagerBar(const QString& noun, QWidget* parent) : QFrame(parent), noun_(noun) {
     setObjectName(QStringLiteral("PagerBar"));
     // Its colours are the theme's table heading colours (the application style sheet).
-    auto* row = new QHBoxLayout(this);
+    auto* row = row_ = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
 
     totalLabel_ = new QLabel(this);
@@ -42,6 +42,14 @@ PagerBar::PagerBar(const QString& noun, QWidget* parent) : QFrame(parent), noun_
         if (current_ < last_) emit pageRequested(current_ + 1);
     });
     setPage(1, 1, 0);
+}
+
+void PagerBar::hideTotal() {
+    if (totalHidden_) return;
+    totalHidden_ = true;
+    totalLabel_->hide();
+    row_->insertStretch(0, 1);
+    row_->addStretch(1);
 }
 
 QPushButton* PagerBar::addAction(const QString& text, const QString& iconName) {

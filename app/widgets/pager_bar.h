@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -16,6 +17,8 @@ public:
     explicit PagerBar(const QString& noun = QStringLiteral("registros"), QWidget* parent = nullptr);
 
     void setPage(int current, int last, long long total);
+    // A pager alone, centred, for a list that shows its total elsewhere (above its cards).
+    void hideTotal();
     // Adds a text button between the total and the pager; returns it for connecting.
     QPushButton* addAction(const QString& text, const QString& iconName = QString());
 
@@ -34,9 +37,11 @@ private:
     int current_ = 1;
     int last_ = 1;
     long long total_ = 0;
+    QHBoxLayout* row_;
+    bool totalHidden_ = false;
     QLabel* totalLabel_;
     QLabel* pageLabel_;
     QToolButton* prev_;
     QToolButton* next_;
-    class QHBoxLayout* actions_;
+    QHBoxLayout* actions_;
 };

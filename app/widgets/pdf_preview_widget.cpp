@@ -16,6 +16,7 @@
 #include "core/toast_service.h"
 #include "printing/pdf_print.h"
 #include "utils/file_share.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 
 // The pages, one under the other, each rendered when it is first painted at the
@@ -110,6 +111,7 @@ PdfPreviewWidget::PdfPreviewWidget(QWidget* parent) : QWidget(parent) {
     pages_ = new PdfPagesView(scroll_);
     scroll_->setWidget(pages_);
     stack_->addWidget(scroll_);
+    stack_->addWidget(busy_indicator::makePage(stack_, 240, QStringLiteral("Generando documento")));
     col->addWidget(stack_, 1);
     print_->setEnabled(false);
     share_->setEnabled(false);
@@ -153,6 +155,19 @@ void PdfPreviewWidget::setBytes(const QByteArray& bytes) {
     bytes_ = bytes;
     load();
 }
+
+void PdfPreviewWidget::showLoading() {
+    built_ = true;
+    pages_->setDocument(nullptr);
+    if (doc_) doc_->disconnect(this);
+    doc_.reset();
+    bytes_.clear();
+    stack_->setCurrentIndex(2);
+    print_->setEnabled(false);
+    share_->setEnabled(false);
+}
+
+bool PdfPreviewWidget::isLoading() const { return stack_->currentIndex() == 2; }
 
 void PdfPreviewWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -38,6 +38,10 @@ public:
     void rebuild();
     // Shows these bytes (no builder run).
     void setBytes(const QByteArray& bytes);
+    // A moving bar in place of the pages while the caller builds the bytes elsewhere;
+    // the next setBytes() ends it.
+    void showLoading();
+    bool isLoading() const;
 
     QByteArray bytes() const { return bytes_; }
     bool hasError() const;

@@ -1,5 +1,7 @@
 #include "widgets/rows_table_model.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
@@ -25,15 +27,28 @@ void RowsTableModel::setActions(const QString& title, ActionsFn actions) {
 
 void RowsTableModel::setRows(Json rows) {
     beginResetModel();
+    source_.reset();
+    picked_.clear();
     rows_ = rows.is_array() ? std::move(rows) : Json::array();
     lines_.assign(rows_.size(), std::nullopt);
+    endResetModel();
+}
+
+void RowsTableModel::setRowsOf(std::shared_ptr<const Json> source, std::vector<size_t> picked) {
+    beginResetModel();
+    rows_ = Json::array();
+    const size_t n = source && source->is_array() ? source->size() : 0;
+    picked.erase(std::remove_if(picked.begin(), picked.end(), [n](size_t i) { return i >= n; }), picked.end());
+    source_ = n ? std::move(source) : nullptr;
+    picked_ = source_ ? std::move(picked) : std::vector<size_t>();
+    lines_.assign(picked_.size(), std::nullopt);
     endResetModel();
 }
 
 const RowsTableModel::Line& RowsTableModel::lineAt(size_t i) const {
     std::optional<Line>& slot = lines_[i];
     if (slot) return *slot;
-    const Json& r = rows_[i];
+    const Json& r = rowAt(static_cast<int>(i));
     Line& l = slot.emplace();
     l.cells.reserve(columns_.size());
     for (const Column& c : columns_) {

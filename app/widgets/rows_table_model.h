@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,9 +34,15 @@ public:
     void setActions(const QString& title, ActionsFn actions);
     // Anything but an array shows no rows.
     void setRows(Json rows);
+    // The rows picked (by index) out of a list kept elsewhere, such as the matches of a
+    // local search, without copying them; the model shares the list with its owner.
+    void setRowsOf(std::shared_ptr<const Json> source, std::vector<size_t> picked);
 
+    // The rows given to setRows (empty while showing picked rows).
     const Json& rows() const { return rows_; }
-    const Json& rowAt(int row) const { return rows_[static_cast<size_t>(row)]; }
+    const Json& rowAt(int row) const {
+        return source_ ? (*source_)[picked_[static_cast<size_t>(row)]] : rows_[static_cast<size_t>(row)];
+    }
     int actionsColumn() const { return actionsFn_ ? static_cast<int>(columns_.size()) : -1; }
     QList<RowAction> actionsAt(int row) const;
     QString textAt(int row, int column) const;
@@ -57,5 +64,7 @@ private:
     QString actionsTitle_;
     ActionsFn actionsFn_;
     Json rows_ = Json::array();
+    std::shared_ptr<const Json> source_;
+    std::vector<size_t> picked_;
     mutable std::vector<std::optional<Line>> lines_;
 };

@@ -3,6 +3,7 @@
 // Reading the letter documents back, and a sale record to build them from.
 
 #include <QBuffer>
+#include <QImage>
 #include <QPdfDocument>
 #include <QRegularExpression>
 #include <QStringList>
@@ -24,6 +25,17 @@ struct CartaLeida : vok::test::PdfReader {
         return parts.join(QLatin1Char(' '));
     }
 };
+
+// A small PNG standing for the company logo.
+inline QByteArray cartaLogoPng() {
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
 
 // One sale line of `cantidad` x `precio` named `nombre`.
 inline Json cartaLinea(const char* nombre, double cantidad, double precio) {

@@ -14,22 +14,13 @@
 #include "support/wait_task.h"
 
 using cartas_test::CartaLeida;
+using cartas_test::cartaLogoPng;
 using cartas_test::cartaLinea;
 using cartas_test::cartaRecord;
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
 
 namespace {
-
-QByteArray cartaLogoPng() {
-    QImage img(40, 20, QImage::Format_RGB32);
-    img.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
 
 Json cartaVenta(const Json& detalles, const char* tipo = "Factura") {
     Json v = Json::object();

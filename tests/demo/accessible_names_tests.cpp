@@ -92,7 +92,9 @@ private slots:
                                  "/configuracion/tour-kernova", "/categorias", "/categorias/nuevo", "/marcas",
                                  "/marcas/editar/1", "/unidades", "/unidades/ver/1", "/atributos", "/ventas",
                                  "/apartados", "/ventas/cocina", "/suscripciones-clientes",
-                                 "/suscripciones-clientes/planes", "/ventas/pos/editar/1002", "/apartados/nuevo",
+                                 "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
+                                 "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
+                                 "/combos/nuevo", "/combos/editar/2", "/ventas/pos/editar/1002", "/apartados/nuevo",
                                  "/ventas/rapida"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;

@@ -48,6 +48,18 @@ private slots:
         QTest::newRow("edit form") << QStringLiteral("/productos/editar/1")
                                    << QStringList{"Café molido 400 g", "7421000000011"};
         QTest::newRow("new product form") << QStringLiteral("/productos/nuevo") << QStringList{"Nuevo Producto"};
+        QTest::newRow("combo list") << QStringLiteral("/combos")
+                                    << QStringList{"Desayuno catracho", "Baleadas en casa", "Sin vigencia limitada"};
+        QTest::newRow("combo edit form") << QStringLiteral("/combos/editar/1")
+                                         << QStringList{"Editar Combo", "Desayuno catracho", "L 259.00", "L 233.10",
+                                                        "L 25.90", "Precio calculado"};
+        QTest::newRow("letter invoice")
+            << QStringLiteral("/ventas/factura/carta/1003")
+            << QStringList{"Factura carta #1003", "Moneda: ", "Lempira (L.) — Predeterminada"};
+        QTest::newRow("delivery route sheet")
+            << QStringLiteral("/ventas/factura/ruta/1003")
+            << QStringList{"Ruta delivery #1003", "Comercial Demo S. de R.L.", "Sucursal: Sucursal Norte",
+                           "Nombre: Luis Rivera", "Res. Las Hadas, casa 12, Tegucigalpa, Francisco Morazán, Honduras"};
     }
     void everyBuiltPageShowsTheDemo() {
         QFETCH(QString, path);

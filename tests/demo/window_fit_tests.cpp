@@ -51,6 +51,11 @@ private slots:
             {"/ventas/pos/editar/1002", bar + QStringList{"Guardar", "Facturar"}},
             {"/apartados/nuevo", bar + QStringList{"Guardar Apartado", "Convertir en Factura"}},
             {"/ventas/rapida", bar + QStringList{"Guardar", "Facturar"}},
+            {"/combos", bar + QStringList{"Nuevo combo", "Actualizar"}}, {"/combos/nuevo", bar + QStringList{"Volver"}},
+            {"/combos/editar/2", bar + QStringList{"Volver"}},
+            {"/ventas/factura/carta/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
+            {"/ventas/cotizacion/pdf/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
+            {"/ventas/factura/ruta/1003", bar + QStringList{"Imprimir hoja de ruta", "Compartir imagen"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;

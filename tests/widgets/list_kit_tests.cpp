@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -19,6 +20,7 @@
 #include "widgets/row_actions_delegate.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/table_cards_view.h"
+#include "widgets/time_picker_dialog.h"
 
 namespace {
 
@@ -71,6 +73,21 @@ private slots:
         QCOMPARE(calls, 3);  // each row once
         m.setRows(Json::object());
         QCOMPARE(m.rowCount(), 0);
+    }
+
+    void modelShowsPickedRowsOfASharedList() {
+        RowsTableModel m;
+        configureKitModel(m);
+        auto source = std::make_shared<const Json>(kitRows());
+        m.setRowsOf(source, {2, 0, 7});  // an index past the end is dropped
+        QCOMPARE(m.rowCount(), 2);
+        QCOMPARE(m.textAt(0, 1), QStringLiteral("Raro"));
+        QCOMPARE(m.rowAt(1), (*source)[0]);
+        QCOMPARE(&m.rowAt(1), &(*source)[0]);  // not a copy
+        m.setRowsOf(nullptr, {0});
+        QCOMPARE(m.rowCount(), 0);
+        m.setRows(kitRows());
+        QCOMPARE(m.textAt(0, 1), QStringLiteral("Pan"));
     }
 
     void delegateButtonsReportTheirAction_data() {
@@ -296,6 +313,21 @@ private slots:
         QTimer::singleShot(30, &screen, [&screen] { screen.findChild<DatePickerDialog*>()->cancelButton()->click(); });
         QCOMPARE(vok::test::wait(DatePickerDialog::pick(&screen, QDate(2025, 3, 1), QDate(2020, 1, 1), QDate(2100, 1, 1))),
                  std::optional<QDate>());
+    }
+
+    void timePickAnswersWithHourAndMinuteOrNone() {
+        QWidget screen;
+        screen.show();
+        QTimer::singleShot(30, &screen, [&screen] {
+            auto* d = screen.findChild<TimePickerDialog*>();
+            QVERIFY(d);
+            QCOMPARE(d->timeEdit()->time(), QTime(8, 5));  // seconds dropped
+            d->timeEdit()->setTime(QTime(23, 59, 30));
+            d->acceptButton()->click();
+        });
+        QCOMPARE(vok::test::wait(TimePickerDialog::pick(&screen, QTime(8, 5, 40))), std::optional<QTime>(QTime(23, 59)));
+        QTimer::singleShot(30, &screen, [&screen] { screen.findChild<TimePickerDialog*>()->cancelButton()->click(); });
+        QCOMPARE(vok::test::wait(TimePickerDialog::pick(&screen, QTime(8, 5))), std::optional<QTime>());
     }
 };
 

@@ -99,6 +99,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoSuscripciones(backend);
     registerCatalogoDemo(backend);
     registerClientesDemo(backend);
+    registerDemoDevoluciones(backend);
     registerPosDemo(backend);
     registerDemoIngredientes(backend);
     registerDemoCombos(backend);

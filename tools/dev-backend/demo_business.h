@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/json.h"
+
 namespace vok::test { class FakeBackend; }
 
 namespace vok::devbackend {
@@ -14,6 +16,11 @@ QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir)
 
 // The sales list and kitchen board demo (demo_ventas.cpp).
 void registerVentasDemo(test::FakeBackend& backend);
+
+// The invoice record of a demo sale and the currencies of the letter documents
+// (demo_documentos.cpp).
+Json demoFacturaRecord(const Json& venta);
+Json demoMonedas();
 
 // The restaurant's ingredients, their stock, production and transfers (demo_ingredientes.cpp).
 void registerDemoIngredientes(test::FakeBackend& backend);
@@ -29,6 +36,8 @@ void registerPosDemo(test::FakeBackend& backend);
 
 // The sale editor's lock, updates, invoices and delivered supplies (demo_editor.cpp).
 void registerEditorDemo(test::FakeBackend& backend);
+// Customer returns and the sales they are picked from (demo_devoluciones.cpp).
+void registerDemoDevoluciones(test::FakeBackend& backend);
 
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);

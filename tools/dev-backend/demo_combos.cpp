@@ -1,12 +1,52 @@
 // Demo combos of the shop's products: one by percentage, one by a fixed amount, one with
-// manual prices on every line, and one outside its window (inactive).
+// manual prices on every line, and one outside its window (inactive). A combo saved from
+// the form keeps each item's product snapshot, as the list reads its prices from it.
 #include "demo_business.h"
 
 #include "support/backend/fake_backend.h"
+#include "support/backend/http_message.h"
 
 namespace vok::devbackend {
 
+namespace {
+
+Json demoComboWithSnapshots(test::FakeBackend& backend, Json body) {
+    test::FakeResource& productos = backend.resource(QStringLiteral("productos"));
+    if (!body.contains("items") || !body["items"].is_array()) return body;
+    for (Json& item : body["items"]) {
+        if (!item.is_object() || !item.contains("product_id") || !item["product_id"].is_number_integer()) continue;
+        if (const Json* p = productos.find(item["product_id"].get<long long>()))
+            item["product"] = {{"nombre", p->value("nombre", Json())}, {"precio", p->value("precio", Json())}};
+    }
+    return body;
+}
+
+void registerDemoComboSaves(test::FakeBackend& backend) {
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/combos/store"), [&backend](const test::RecordedRequest& req) {
+        test::FakeResource& res = backend.resource(QStringLiteral("combos"));
+        Json created = {{"id", res.nextId++}};
+        const Json body = demoComboWithSnapshots(backend, req.json.value_or(Json::object()));
+        for (auto it = body.begin(); body.is_object() && it != body.end(); ++it)
+            if (it.key() != "id") created[it.key()] = it.value();
+        res.rows.push_back(created);
+        return test::FakeResponse::json({{"message", "Combo creado"}, {"data", created}}, 201);
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/combos/update/:id"),
+               [&backend](const test::RecordedRequest& req) {
+                   test::FakeResource& res = backend.resource(QStringLiteral("combos"));
+                   Json* row = res.find(req.params.value(QStringLiteral("id")).toLongLong());
+                   if (!row) return test::FakeResponse::json({{"message", "No encontrado"}}, 404);
+                   const Json body = demoComboWithSnapshots(backend, req.json.value_or(Json::object()));
+                   for (auto it = body.begin(); body.is_object() && it != body.end(); ++it)
+                       if (it.key() != "id") (*row)[it.key()] = it.value();
+                   return test::FakeResponse::json({{"message", "Combo actualizado"}, {"data", *row}});
+               });
+}
+
+}  // namespace
+
 void registerDemoCombos(test::FakeBackend& backend) {
+    registerDemoComboSaves(backend);
     auto& res = backend.resource(QStringLiteral("combos"));
     res.paging = test::FakeResource::Paging::BareList;
     res.wrapSingleInData = false;

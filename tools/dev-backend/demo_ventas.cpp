@@ -128,6 +128,11 @@ void registerVentasDemo(FakeBackend& backend) {
         if (!ok || page < 1) page = 1;
         return FakeResponse::json(test::pagedReply(rows, page, 15, test::FakeResource::Paging::Meta));
     });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/factura/:id"), [d](const RecordedRequest& r) {
+        Json* v = demoVentasFind(d->ventas, r.params.value(QStringLiteral("id")).toLongLong());
+        return v ? FakeResponse::json(demoFacturaRecord(*v)) : FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
+    });
+    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/monedas"), demoMonedas());
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id/history"), [](const RecordedRequest&) {
         return FakeResponse::json(Json::array(
             {{{"id", 1}, {"creado_en", demoVentasIso(300)}, {"modificado_por", "Administrador"},

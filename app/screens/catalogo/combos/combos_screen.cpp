@@ -202,12 +202,12 @@ void CombosScreen::runAction(const Json& row, const QString& name) {
     else if (name == QLatin1String("Eliminar") && _canDelete()) _eliminar(*id, labels::nameOf(row));
 }
 
-Json CombosScreen::_combosFiltrados() const {
+std::vector<size_t> CombosScreen::_combosFiltrados() const {
     const QString q = search_->text().trimmed().toLower();
-    if (q.isEmpty()) return state_.combos;
-    Json out = Json::array();
-    for (const Json& c : state_.combos)
-        if (labels::matches(c, q)) out.push_back(c);
+    std::vector<size_t> out;
+    out.reserve(state_.combos.size());
+    for (size_t i = 0; i < state_.combos.size(); ++i)
+        if (q.isEmpty() || labels::matches(state_.combos[i], q)) out.push_back(i);
     return out;
 }
 
@@ -226,6 +226,7 @@ QCoro::Task<void> CombosScreen::_cargar() {
         for (Json& c : list)
             if (c.is_object()) kept.push_back(std::move(c));
         state_.combos = std::move(kept);
+        shown_ = std::make_shared<const Json>(state_.combos);
         state_.loadError.clear();
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
@@ -278,7 +279,7 @@ void CombosScreen::layoutFilters() {
 
 void CombosScreen::refresh() {
     layoutFilters();
-    const Json shown = _combosFiltrados();
+    std::vector<size_t> shown = _combosFiltrados();
     const bool empty = !state_.loading && shown.empty();
     if (empty) {
         // A failed first load says so instead of claiming there are no combos.
@@ -287,6 +288,6 @@ void CombosScreen::refresh() {
     }
     // The view stays in place (it measures the width the layout follows), only empty.
     empty_->setVisible(empty);
-    if (!state_.loading) model_->setRows(shown);
+    if (!state_.loading) model_->setRowsOf(shown_, std::move(shown));
     view_->setBusy(state_.loading);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QString>
 #include <QWidget>
 
@@ -36,7 +39,8 @@ public:
 
     QCoro::Task<void> _cargar();
     QCoro::Task<void> _eliminar(qint64 id, QString name);
-    Json _combosFiltrados() const;
+    // Indexes of the combos matching the search, in the backend's order.
+    std::vector<size_t> _combosFiltrados() const;
     void runAction(const Json& row, const QString& name);
 
     const State& state() const { return state_; }
@@ -61,6 +65,7 @@ private:
     CombosService& service_;
     const SessionView& session_;
     State state_;
+    std::shared_ptr<const Json> shown_;  // the loaded combos, shared with the table
     unsigned loadSeq_ = 0;
     QToolButton* refresh_;
     QLineEdit* search_;

@@ -1,0 +1,484 @@
+#include "screens/devoluciones/devoluciones_screen.h"
+
+#include <stdexcept>
+
+#include <QComboBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "router/session_view.h"
+#include "screens/devoluciones/anular_devolucion_dialog.h"
+#include "screens/devoluciones/devolucion_texto.h"
+#include "services/devoluciones_service.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+#include "widgets/record_card.h"
+#include "widgets/rows_table_model.h"
+#include "widgets/table_cards_view.h"
+
+namespace dt = devolucion_texto;
+
+namespace {
+
+const QString kEditar = QStringLiteral("Editar");
+const QString kAnular = QStringLiteral("Anular devolución");
+const int kColumnaEstado = 5;
+
+void devolucionesGo(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+QString devolucionNombreDe(const Json& row, const char* key) {
+    const Json* o = row.is_object() ? json_readers::field(row, key) : nullptr;
+    const Json* nombre = o && o->is_object() ? json_readers::field(*o, "nombre") : nullptr;
+    return nombre ? dt::texto(*nombre) : QStringLiteral("-");
+}
+QString devolucionIdTexto(const Json& r) { return QStringLiteral("#") + dt::campo(r, "id"); }
+QString devolucionFecha(const Json& r) { return dt::fechaCorta(dt::campo(r, "fecha")); }
+QString devolucionSucursal(const Json& r) { return devolucionNombreDe(r, "sucursal"); }
+QString devolucionCliente(const Json& r) { return devolucionNombreDe(r, "cliente"); }
+QString devolucionGuion(const Json& r, const char* key) {
+    const Json* v = r.is_object() ? json_readers::field(r, key) : nullptr;
+    return v ? dt::texto(*v) : QStringLiteral("-");
+}
+QString devolucionMotivo(const Json& r) { return devolucionGuion(r, "motivo"); }
+QString devolucionEstado(const Json& r) { return devolucionGuion(r, "estado"); }
+QString devolucionItems(const Json& r) {
+    const Json* d = r.is_object() ? json_readers::field(r, "detalle") : nullptr;
+    return QString::number(d && d->is_array() ? d->size() : 0);
+}
+
+// The state of a voided return in red and bold.
+class DevolucionesTableModel : public RowsTableModel {
+public:
+    using RowsTableModel::RowsTableModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.isValid() && index.column() == kColumnaEstado && index.row() < rowCount() &&
+            DevolucionesScreen::anulada(rowAt(index.row()))) {
+            if (role == Qt::ForegroundRole) return QColor(0xC6, 0x28, 0x28);
+            if (role == Qt::FontRole) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+        }
+        return RowsTableModel::data(index, role);
+    }
+};
+
+// A page number of `meta`: the value's text read as a whole number, else the fallback.
+long long devolucionesNumero(const Json& meta, const char* key, long long fallback) {
+    const Json* v = json_readers::field(meta, key);
+    if (!v) return fallback;
+    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
+}
+
+QComboBox* devolucionesCombo(const QString& name, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setAccessibleName(name);
+    c->setToolTip(name);
+    c->setMinimumWidth(150);
+    return c;
+}
+
+void devolucionesPlace(QBoxLayout* target, QWidget* w, int index, std::initializer_list<QBoxLayout*> from) {
+    for (QBoxLayout* l : from)
+        if (l->indexOf(w) >= 0) l->removeWidget(w);
+    target->insertWidget(index, w);
+}
+
+}  // namespace
+
+bool DevolucionesScreen::anulada(const Json& row) {
+    return dt::campo(row, "estado").toLower() == QLatin1String("anulada");
+}
+
+DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const SessionView& session,
+                                       std::optional<qint64> sucursalUsuario, QWidget* parent)
+    : QWidget(parent), service_(service), session_(session), sucursalUsuario_(sucursalUsuario) {
+    setObjectName(QStringLiteral("DevolucionesScreen"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addStretch();
+    titleRow->addWidget(makeScreenTitle(QStringLiteral("Devoluciones"), this));
+    titleRow->addStretch();
+    actualizar_ = new QToolButton(this);
+    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), themeIconColor(), 20));
+    actualizar_->setToolTip(QStringLiteral("Actualizar"));
+    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
+    titleRow->addWidget(actualizar_);
+    col->addLayout(titleRow);
+
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("Buscar (motivo, fecha, producto...)"));
+    search_->setAccessibleName(QStringLiteral("Buscar (motivo, fecha, producto...)"));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), themeIconColor(), 18), QLineEdit::LeadingPosition);
+    sucursalCombo_ = devolucionesCombo(QStringLiteral("Sucursal"), this);
+    estadoCombo_ = devolucionesCombo(QStringLiteral("Estado"), this);
+    estadoCombo_->addItem(QStringLiteral("Todos los Estados"), QStringLiteral("all"));
+    estadoCombo_->addItem(QStringLiteral("Registrada"), QStringLiteral("Registrada"));
+    estadoCombo_->addItem(QStringLiteral("Anulada"), QStringLiteral("Anulada"));
+    ordenCombo_ = devolucionesCombo(QStringLiteral("Orden"), this);
+    for (const char* o : {"Fecha creado Desc", "Fecha creado Asc"}) ordenCombo_->addItem(QString::fromLatin1(o), QString::fromLatin1(o));
+    nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18), QStringLiteral("Nueva"), this);
+    nueva_->setAutoDefault(false);
+
+    wideHolder_ = new QWidget(this);
+    wideRow_ = new QHBoxLayout(wideHolder_);
+    wideRow_->setContentsMargins(0, 0, 0, 0);
+    // The row never holds the screen wider than its window: the layout switch decides.
+    wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    wideRow_->addStretch();
+    wideRow_->addStretch();
+    col->addWidget(wideHolder_);
+
+    filtrosCard_ = new QFrame(this);
+    filtrosCard_->setFrameShape(QFrame::StyledPanel);
+    auto* cardCol = new QVBoxLayout(filtrosCard_);
+    cardCol->setContentsMargins(8, 4, 8, 8);
+    auto* headerRow = new QHBoxLayout();
+    filtrosHeader_ = new QToolButton(filtrosCard_);
+    filtrosHeader_->setText(QStringLiteral("Filtros"));
+    filtrosHeader_->setAccessibleName(QStringLiteral("Filtros"));
+    filtrosHeader_->setCheckable(true);
+    filtrosHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    filtrosHeader_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), themeIconColor(), 18));
+    filtrosHeader_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    headerRow->addWidget(filtrosHeader_, 1);
+    flecha_ = new QLabel(filtrosCard_);
+    headerRow->addWidget(flecha_);
+    cardCol->addLayout(headerRow);
+    filtrosBody_ = new QWidget(filtrosCard_);
+    filtrosColumn_ = new QVBoxLayout(filtrosBody_);
+    filtrosColumn_->setContentsMargins(0, 0, 0, 0);
+    cardCol->addWidget(filtrosBody_);
+    col->addWidget(filtrosCard_);
+
+    model_ = new DevolucionesTableModel(this);
+    model_->setColumns({{QStringLiteral("#"), devolucionIdTexto},
+                        {QStringLiteral("Fecha"), devolucionFecha},
+                        {QStringLiteral("Sucursal"), devolucionSucursal},
+                        {QStringLiteral("Cliente"), devolucionCliente},
+                        {QStringLiteral("Motivo"), devolucionMotivo},
+                        {QStringLiteral("Estado"), devolucionEstado},
+                        {QStringLiteral("Items"), devolucionItems}});
+    model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
+
+    content_ = new QStackedWidget(this);
+    view_ = new TableCardsView(model_, content_);
+    view_->setBreakpoint(kAnchoAmplio);
+    QTableView* table = view_->table();
+    table->setAccessibleName(QStringLiteral("Devoluciones"));
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 4px; }")
+            .arg(cssColor(currentThemeColors().secondary)));
+    // 1120 px of columns at least: a narrower window scrolls the table sideways.
+    const int widths[] = {70, 120, 180, 220, 220, 120, 70, 120};
+    for (int c = 0; c < 8; ++c) table->setColumnWidth(c, widths[c]);
+    view_->addPager(QStringLiteral("devoluciones"));
+    cardsTotal_ = new QLabel(view_->cardsPage());
+    QFont bold = cardsTotal_->font();
+    bold.setBold(true);
+    cardsTotal_->setFont(bold);
+    static_cast<QVBoxLayout*>(view_->cardsPage()->layout())->insertWidget(0, cardsTotal_);
+    cardsPager_ = new PagerBar(QStringLiteral("devoluciones"), view_->cardsPage());
+    cardsPager_->hideTotal();
+    view_->cardsPage()->layout()->addWidget(cardsPager_);
+    view_->setCardFactory([this](int row, QWidget* parent) { return buildCard(row, parent); });
+    content_->addWidget(view_);
+    vacio_ = new QLabel(QStringLiteral("Sin devoluciones"), content_);
+    vacio_->setAlignment(Qt::AlignCenter);
+    content_->addWidget(vacio_);
+    col->addWidget(content_, 1);
+
+    connect(actualizar_, &QToolButton::clicked, this, [this] { _load(state_.currentPage); });
+    connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
+    connect(sucursalCombo_, &QComboBox::activated, this, [this](int i) {
+        const QString v = sucursalCombo_->itemData(i).toString();
+        state_.sucursal = v.isEmpty() ? QStringLiteral("all") : v;
+        refresh();
+        _load(1);
+    });
+    connect(estadoCombo_, &QComboBox::activated, this, [this](int i) {
+        const QString v = estadoCombo_->itemData(i).toString();
+        state_.estado = v.isEmpty() ? QStringLiteral("all") : v;
+        _load(1);
+    });
+    connect(ordenCombo_, &QComboBox::activated, this, [this](int i) {
+        const QString v = ordenCombo_->itemData(i).toString();
+        state_.orden = v.isEmpty() ? QStringLiteral("Fecha creado Desc") : v;
+        _load(1);
+    });
+    connect(nueva_, &QPushButton::clicked, this, [] { devolucionesGo(QStringLiteral("/devoluciones/nuevo")); });
+    connect(filtrosHeader_, &QToolButton::toggled, this, [this](bool open) {
+        state_.filtrosAbiertos = open;
+        refresh();
+    });
+    connect(view_, &TableCardsView::wideChanged, this, [this] { refresh(); });
+    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
+    });
+    for (PagerBar* p : {view_->pager(), cardsPager_})
+        connect(p, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
+
+    _aplicarSucursalAdminPorDefecto();
+    refresh();
+    _cargarSucursales();
+    _load(1);
+}
+
+DevolucionesScreen::~DevolucionesScreen() = default;
+
+std::optional<QString> DevolucionesScreen::_adminSucursalId() const {
+    if (!session_.hasRole() || !sucursalUsuario_) return std::nullopt;
+    return QString::number(*sucursalUsuario_);
+}
+
+void DevolucionesScreen::_aplicarSucursalAdminPorDefecto() {
+    if (state_.sucursal != QLatin1String("all")) return;
+    if (const auto id = _adminSucursalId(); id && !id->isEmpty()) state_.sucursal = *id;
+}
+
+PagerBar* DevolucionesScreen::tablePager() const { return view_->pager(); }
+QWidget* DevolucionesScreen::currentContent() const { return content_->currentWidget(); }
+AnularDevolucionDialog* DevolucionesScreen::anularDialog() const { return anularDialog_.data(); }
+
+QCoro::Task<void> DevolucionesScreen::_cargarSucursales() {
+    QPointer<DevolucionesScreen> self(this);
+    try {
+        QCoro::Task<Json> request = service_.obtenerSucursales();
+        const Json lista = co_await std::move(request);
+        if (!self) co_return;
+        state_.sucursales = lista;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error cargando sucursales: ") +
+                                     dt::friendlyError(e, QStringLiteral("no se pudo leer la lista")),
+                           true);
+    }
+    refresh();
+}
+
+QCoro::Task<void> DevolucionesScreen::_load(int page) {
+    QPointer<DevolucionesScreen> self(this);
+    state_.loading = true;
+    refresh();
+    try {
+        QCoro::Task<Json> request =
+            service_.obtenerDevoluciones(search_->text().trimmed(), state_.estado, state_.orden, page, state_.sucursal);
+        const Json reply = co_await std::move(request);
+        if (!self) co_return;
+        Json rows = Json::array();
+        long long current = page, last = page, total = 0;
+        if (reply.is_object()) {
+            if (const Json* data = json_readers::field(reply, "data")) {
+                if (!data->is_array()) throw std::runtime_error("La lista de devoluciones no es una lista");
+                rows = *data;
+            }
+            const Json* meta = json_readers::field(reply, "meta");
+            if (meta && meta->is_object()) {
+                current = devolucionesNumero(*meta, "current_page", current);
+                last = devolucionesNumero(*meta, "last_page", last);
+                total = devolucionesNumero(*meta, "total", total);
+            }
+        } else if (reply.is_array()) {
+            rows = reply;
+        } else {
+            // Text or nothing where a page was expected: an error, not an empty list.
+            throw std::runtime_error("Respuesta inválida del servidor");
+        }
+        state_.rows = std::move(rows);
+        state_.currentPage = int(qBound(1LL, current, 1000000000LL));
+        state_.lastPage = int(qBound(1LL, last, 1000000000LL));
+        state_.total = qMax(0LL, total);
+        model_->setRows(state_.rows);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error cargando devoluciones: ") +
+                                     dt::friendlyError(e, QStringLiteral("no se pudo leer la lista")),
+                           true);
+    }
+    state_.loading = false;
+    refresh();
+    emit loaded();
+}
+
+QList<RowAction> DevolucionesScreen::actionsFor(const Json& row) const {
+    const bool voided = anulada(row);
+    QList<RowAction> out;
+    if (session_.hasPermission(QStringLiteral("devoluciones.editar")))
+        out.append(voided ? RowAction(QStringLiteral("Devolución anulada"), false, QStringLiteral("edit"))
+                          : RowAction(kEditar, true, QStringLiteral("edit")));
+    if (session_.hasPermission(QStringLiteral("devoluciones.anular")))
+        out.append(voided ? RowAction(QStringLiteral("Ya anulada"), false, QStringLiteral("block"))
+                          : RowAction(kAnular, true, QStringLiteral("block")));
+    return out;
+}
+
+void DevolucionesScreen::runAction(const Json& row, const QString& name) {
+    if (anulada(row)) return;
+    const QString id = dt::campo(row, "id");
+    if (id.isEmpty()) return;
+    if (name == kEditar && session_.hasPermission(QStringLiteral("devoluciones.editar")))
+        devolucionesGo(QStringLiteral("/devoluciones/editar/") + id);
+    else if (name == kAnular && session_.hasPermission(QStringLiteral("devoluciones.anular")))
+        _showAnularModal(row);
+}
+
+void DevolucionesScreen::_showAnularModal(const Json& row) {
+    const std::optional<qint64> id = json_readers::parseInteger(dt::campo(row, "id"));
+    if (!id) return;
+    if (anularDialog_) anularDialog_->close();
+    auto* d = new AnularDevolucionDialog(int(*id), this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(Qt::WindowModal);
+    anularDialog_ = d;
+    connect(d, &AnularDevolucionDialog::confirmed, this, [this, d] { anular(QPointer<AnularDevolucionDialog>(d)); });
+    d->open();
+}
+
+QCoro::Task<void> DevolucionesScreen::anular(QPointer<AnularDevolucionDialog> dialog) {
+    QPointer<DevolucionesScreen> self(this);
+    if (!dialog || dialog->isBusy()) co_return;
+    const int id = dialog->devolucionId();
+    dialog->setBusy(true);
+    try {
+        QCoro::Task<Json> request = service_.anularDevolucion(id);
+        const Json reply = co_await std::move(request);
+        if (!self) co_return;
+        const Json* error = reply.is_object() ? json_readers::field(reply, "error") : nullptr;
+        if (error) {
+            ToastService::show(this, dt::texto(*error), true);
+        } else {
+            ToastService::show(this, QStringLiteral("Devolución anulada"), false, true);
+            if (dialog) {
+                dialog->setBusy(false);
+                dialog->accept();
+            }
+            _load(state_.currentPage);
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error anulando devolución: ") +
+                                     dt::friendlyError(e, QStringLiteral("No se pudo anular la devolución")),
+                           true);
+    }
+    if (dialog) dialog->setBusy(false);
+    emit anulacionDone();
+}
+
+QWidget* DevolucionesScreen::buildCard(int row, QWidget* parent) {
+    const Json& r = model_->rowAt(row);
+    const bool voided = anulada(r);
+    auto* card = new RecordCard(devolucionIdTexto(r), parent);
+    card->setTrailingChip(devolucionEstado(r));
+    for (QLabel* chip : card->findChildren<QLabel*>())
+        if (chip->property("chipText").isValid())
+            chip->setStyleSheet(voided ? QStringLiteral("QLabel { color: #c62828; background: #ffebee; border-radius: 10px; padding: 2px 8px; }")
+                                       : QStringLiteral("QLabel { color: #2e7d32; background: #e8f5e9; border-radius: 10px; padding: 2px 8px; }"));
+    card->addLine(QStringLiteral("Fecha: ") + devolucionFecha(r));
+    card->addLine(QStringLiteral("Sucursal: ") + devolucionSucursal(r));
+    card->addLine(QStringLiteral("Cliente: ") + devolucionCliente(r));
+    card->addLine(QStringLiteral("Motivo: ") + devolucionMotivo(r));
+    card->addLine(QStringLiteral("Items: ") + devolucionItems(r));
+    for (const RowAction& a : actionsFor(r)) {
+        QPushButton* b = card->addButton(a);
+        b->setEnabled(a.enabled);
+        b->setToolTip(a.name);
+    }
+    const Json copy = r;
+    connect(card, &RecordCard::actionTriggered, this, [this, copy](const QString& name) {
+        // The dialog opens once the click is over.
+        QTimer::singleShot(0, this, [this, copy, name] { runAction(copy, name); });
+    });
+    return card;
+}
+
+QList<RecordCard*> DevolucionesScreen::cards() const {
+    QList<RecordCard*> out;
+    for (QWidget* w : view_->cards())
+        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
+    return out;
+}
+
+void DevolucionesScreen::fillSucursales() {
+    const int count = state_.sucursales.is_array() ? int(state_.sucursales.size()) : 0;
+    const QString key = (view_->isWide() ? QStringLiteral("devolucion-sucursal-desktop-")
+                                         : QStringLiteral("devolucion-sucursal-mobile-")) +
+                        state_.sucursal + QLatin1Char('-') + QString::number(count);
+    if (key == sucursalesKey_) return;
+    sucursalesKey_ = key;
+    const QSignalBlocker block(sucursalCombo_);
+    sucursalCombo_->clear();
+    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
+    for (int i = 0; i < count; ++i) {
+        const Json& s = state_.sucursales[size_t(i)];
+        if (s.is_object()) sucursalCombo_->addItem(dt::campo(s, "nombre"), dt::campo(s, "id"));
+        else sucursalCombo_->addItem(dt::texto(s), dt::texto(s));
+    }
+    sucursalCombo_->setCurrentIndex(qMax(0, sucursalCombo_->findData(state_.sucursal)));
+}
+
+void DevolucionesScreen::layoutFilters() {
+    const bool wide = view_->isWide();
+    const std::initializer_list<QBoxLayout*> all = {wideRow_, filtrosColumn_};
+    const int placed = wide ? 1 : 0;
+    if (placed != placedWide_) {
+        int i = wide ? 1 : 0;
+        QBoxLayout* target = wide ? static_cast<QBoxLayout*>(wideRow_) : filtrosColumn_;
+        for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(sucursalCombo_),
+                           static_cast<QWidget*>(estadoCombo_), static_cast<QWidget*>(ordenCombo_),
+                           static_cast<QWidget*>(nueva_)})
+            devolucionesPlace(target, w, i++, all);
+        search_->setMinimumWidth(wide ? 240 : 0);
+        nueva_->setText(wide ? QStringLiteral("Nueva") : QStringLiteral("Nueva Devolución"));
+        nueva_->setAccessibleName(nueva_->text());
+        placedWide_ = placed;
+    }
+    wideHolder_->setVisible(wide);
+    filtrosCard_->setVisible(!wide);
+    filtrosBody_->setVisible(!wide && state_.filtrosAbiertos);
+    if (filtrosHeader_->isChecked() != state_.filtrosAbiertos) filtrosHeader_->setChecked(state_.filtrosAbiertos);
+    const QString flecha = state_.filtrosAbiertos ? QStringLiteral("expand_less") : QStringLiteral("expand_more");
+    filtrosHeader_->setProperty("flecha", flecha);
+    flecha_->setPixmap(MaterialIcons::icon(flecha, themeIconColor(), 20).pixmap(20, 20));
+    // Permissions are asked anew on every rebuild.
+    nueva_->setVisible(session_.hasPermission(QStringLiteral("devoluciones.crear")));
+    nueva_->setEnabled(!state_.loading);
+}
+
+void DevolucionesScreen::refresh() {
+    layoutFilters();
+    fillSucursales();
+    {
+        const QSignalBlocker a(estadoCombo_), b(ordenCombo_);
+        estadoCombo_->setCurrentIndex(qMax(0, estadoCombo_->findData(state_.estado)));
+        ordenCombo_->setCurrentIndex(qMax(0, ordenCombo_->findData(state_.orden)));
+    }
+    if (!state_.loading) {
+        for (PagerBar* p : {view_->pager(), cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
+        cardsTotal_->setText(QStringLiteral("Total: ") + QString::number(state_.total) + QStringLiteral(" devoluciones"));
+    }
+    view_->setBusy(state_.loading);
+    content_->setCurrentWidget(!state_.loading && model_->rowCount() == 0 ? static_cast<QWidget*>(vacio_) : view_);
+}

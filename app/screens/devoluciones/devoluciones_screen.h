@@ -1,0 +1,126 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "widgets/row_actions_delegate.h"
+
+class AnularDevolucionDialog;
+class DevolucionesService;
+class PagerBar;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class RecordCard;
+class RowsTableModel;
+class SessionView;
+class TableCardsView;
+
+// "Devoluciones": the customer returns page by page, filtered by search (on Enter),
+// branch, state and order, as a table from 800 px of width and as cards below; each row
+// can be edited or voided while its state is not "anulada". An administrator starts on
+// the branch of the user record. Loads are not sequenced: the last reply to arrive wins.
+class DevolucionesScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kAnchoAmplio = 800;
+
+    struct State {
+        bool loading = false;
+        bool filtrosAbiertos = false;
+        Json rows = Json::array();
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        QString sucursal = QStringLiteral("all");
+        QString orden = QStringLiteral("Fecha creado Desc");
+        QString estado = QStringLiteral("all");
+        Json sucursales = Json::array();
+    };
+
+    // `sucursalUsuario` is the branch of the signed-in user's record, when it has one.
+    DevolucionesScreen(DevolucionesService& service, const SessionView& session, std::optional<qint64> sucursalUsuario,
+                       QWidget* parent = nullptr);
+    ~DevolucionesScreen() override;
+
+    QCoro::Task<void> _load(int page = 1);
+    QCoro::Task<void> _cargarSucursales();
+    void _showAnularModal(const Json& row);
+    void runAction(const Json& row, const QString& name);
+    QList<RowAction> actionsFor(const Json& row) const;
+    static bool anulada(const Json& row);
+
+    const State& state() const { return state_; }
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* sucursalCombo() const { return sucursalCombo_; }
+    QComboBox* estadoCombo() const { return estadoCombo_; }
+    QComboBox* ordenCombo() const { return ordenCombo_; }
+    QPushButton* nuevaButton() const { return nueva_; }
+    QToolButton* actualizarButton() const { return actualizar_; }
+    QToolButton* filtrosHeader() const { return filtrosHeader_; }
+    QWidget* filtrosPanel() const { return filtrosCard_; }
+    QWidget* filtrosBody() const { return filtrosBody_; }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const { return cardsPager_; }
+    QLabel* cardsTotal() const { return cardsTotal_; }
+    QLabel* vacioLabel() const { return vacio_; }
+    QWidget* currentContent() const;
+    QList<RecordCard*> cards() const;
+    AnularDevolucionDialog* anularDialog() const;
+
+signals:
+    void loaded();        // each load has ended
+    void anulacionDone();  // a void request has ended
+
+private:
+    void _aplicarSucursalAdminPorDefecto();
+    std::optional<QString> _adminSucursalId() const;
+    QCoro::Task<void> anular(QPointer<AnularDevolucionDialog> dialog);
+    QWidget* buildCard(int row, QWidget* parent);
+    void fillSucursales();
+    void layoutFilters();
+    void refresh();
+
+    DevolucionesService& service_;
+    const SessionView& session_;
+    std::optional<qint64> sucursalUsuario_;
+    State state_;
+    QString sucursalesKey_;
+    int placedWide_ = -1;
+
+    QToolButton* actualizar_;
+    QLineEdit* search_;
+    QComboBox* sucursalCombo_;
+    QComboBox* estadoCombo_;
+    QComboBox* ordenCombo_;
+    QPushButton* nueva_;
+    QWidget* wideHolder_;
+    QHBoxLayout* wideRow_;
+    QFrame* filtrosCard_;
+    QToolButton* filtrosHeader_;
+    QLabel* flecha_;
+    QWidget* filtrosBody_;
+    QVBoxLayout* filtrosColumn_;
+    QStackedWidget* content_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+    PagerBar* cardsPager_;
+    QLabel* cardsTotal_;
+    QLabel* vacio_;
+    QPointer<AnularDevolucionDialog> anularDialog_;
+};
