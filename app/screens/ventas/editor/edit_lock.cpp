@@ -11,11 +11,14 @@
 
 namespace {
 
-// Runs on the shared sales client, which outlives every screen: the release may end after
-// the editor is gone.
-QCoro::Task<void> releaseLockDetached(VentasService* ventas, int id, QString token) {
+// Runs on the shared sales client's HTTP client, in a frame of its own: the release may end
+// after the editor is gone, and at the program's end the shared service may go before the
+// screens (then there is nothing left to send it on).
+QCoro::Task<void> releaseLockDetached(QPointer<HttpClient> client, int id, QString token) {
+    if (!client) co_return;
     try {
-        auto task = ventas->releaseEditLock(id, token);
+        VentasService ventas(*client);
+        auto task = ventas.releaseEditLock(id, token);
         co_await std::move(task);
     } catch (...) {
     }
@@ -24,7 +27,11 @@ QCoro::Task<void> releaseLockDetached(VentasService* ventas, int id, QString tok
 }  // namespace
 
 EditLock::EditLock(VentasService& ventas, std::function<qint64()> ventaId, QObject* parent)
-    : QObject(parent), ventas_(ventas), ventaId_(std::move(ventaId)), timer_(new QTimer(this)) {
+    : QObject(parent),
+      ventas_(ventas),
+      releaseClient_(&ventas.client()),
+      ventaId_(std::move(ventaId)),
+      timer_(new QTimer(this)) {
     clock_ = [] { return QDateTime::currentDateTimeUtc(); };
     timer_->setInterval(15000);
     connect(timer_, &QTimer::timeout, this, [this] { heartbeat(); });
@@ -140,7 +147,7 @@ QCoro::Task<void> EditLock::heartbeat() {
 QCoro::Task<void> EditLock::release() {
     const qint64 id = ventaId_();
     if (id < 1 || !token_) co_return;
-    auto task = releaseLockDetached(&ventas_, int(id), *token_);
+    auto task = releaseLockDetached(releaseClient_, int(id), *token_);
     co_await std::move(task);
 }
 
@@ -159,5 +166,5 @@ void EditLock::dispose() {
     if (disposed_) return;
     disposed_ = true;
     timer_->stop();
-    if (requerido() && token_) releaseLockDetached(&ventas_, int(ventaId_()), *token_);
+    if (requerido() && token_) releaseLockDetached(releaseClient_, int(ventaId_()), *token_);
 }

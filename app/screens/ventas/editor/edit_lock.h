@@ -10,12 +10,14 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 
+class HttpClient;
 class QTimer;
 class VentasService;
 
@@ -62,6 +64,7 @@ private:
     QCoro::Task<void> reportLost(QString message);
 
     VentasService& ventas_;
+    QPointer<HttpClient> releaseClient_;
     std::function<qint64()> ventaId_;
     std::function<QDateTime()> clock_;
     std::function<QCoro::Task<void>(QString)> lost_;
