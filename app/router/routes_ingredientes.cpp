@@ -1,8 +1,12 @@
+#include <limits>
+
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/ingredientes/crear_ingrediente_screen.h"
+#include "screens/ingredientes/editar_ingrediente_screen.h"
 #include "screens/ingredientes/ingredientes_screen.h"
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
 #include "screens/ingredientes/ver_ingrediente_screen.h"
@@ -26,8 +30,15 @@ std::vector<RouteDef> ingredientesRoutes() {
              return inShell(c, new IngredientesScreen(ingredientes, productos, session, sucursal));
          }},
         {"/ingredientes/nuevo", Guard::key("ingredientes.crear"),
-         pending("CrearIngredienteScreen",
-                 {service("IngredientesService"), service("ProductosService"), queryInt("duplicar")})},
+         [](PageContext& c) -> QWidget* {
+             std::optional<int> duplicar;
+             const auto id = c.state().queryInt(QStringLiteral("duplicar"));
+             if (id && *id >= 0 && *id <= std::numeric_limits<int>::max()) duplicar = int(*id);
+             HttpClient& client = pageClient(c);
+             auto& ingredientes = *c.make<IngredientesService>(client);
+             auto& productos = *c.make<ProductosService>(client);
+             return inShell(c, new CrearIngredienteScreen(ingredientes, productos, duplicar));
+         }},
         {"/ingredientes/ver/:id", Guard::key("ingredientes.ver"),
          [](PageContext& c) -> QWidget* {
              const int id = int(c.id());
@@ -43,6 +54,12 @@ std::vector<RouteDef> ingredientesRoutes() {
              return inShell(c, new MovimientosIngredienteScreen(ingredientes, id));
          }},
         {"/ingredientes/editar/:id", Guard::key("ingredientes.editar"),
-         pending("EditarIngredienteScreen", {service("IngredientesService"), service("ProductosService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             HttpClient& client = pageClient(c);
+             auto& ingredientes = *c.make<IngredientesService>(client);
+             auto& productos = *c.make<ProductosService>(client);
+             return inShell(c, new EditarIngredienteScreen(ingredientes, productos, id));
+         }},
     };
 }

@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#include <QDialog>
+#include <QPointer>
+
 #include "core/http_client.h"
+#include "core/toast_service.h"
 #include "core/api_error.h"
 #include "core/formatters.h"
 #include "core/json_cast.h"
@@ -61,6 +65,35 @@ QString errorText(const std::exception& error, const QString& fallback) {
     }
     const QString text = QString::fromUtf8(error.what());
     return text.isEmpty() ? fallback : text;
+}
+
+QCoro::Task<void> endAdjustmentSave(QDialog* dialog, QWidget* context, std::function<QCoro::Task<Json>()> send,
+                                    std::function<void(bool)> setSaving, std::function<QCoro::Task<void>()> onSaved) {
+    QPointer<QDialog> self(dialog);
+    QPointer<QWidget> toastContext(context);
+    setSaving(true);
+    try {
+        QCoro::Task<Json> request = send();
+        co_await std::move(request);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(toastContext ? toastContext.data() : self.data(),
+                           QStringLiteral("Error guardando ajuste: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           true);
+        setSaving(false);
+        co_return;
+    }
+    if (!self) co_return;
+    ToastService::show(toastContext ? toastContext.data() : self.data(), QStringLiteral("Ajuste guardado"), false, true);
+    setSaving(false);  // a dialog still saving refuses to close
+    self->accept();
+    if (!onSaved) co_return;
+    try {
+        QCoro::Task<void> reload = onSaved();
+        co_await std::move(reload);
+    } catch (const std::exception&) {
+        // The caller's reload reports its own failures.
+    }
 }
 
 }  // namespace stock_dialog_support

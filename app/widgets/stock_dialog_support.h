@@ -3,13 +3,19 @@
 // Readings and texts shared by the transfer and production dialogs.
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include "core/json.h"
+
+class QDialog;
+class QWidget;
 
 namespace stock_dialog_support {
 
@@ -30,6 +36,15 @@ QString qtyPattern(double value);
 // else the client's own message (a raw transport text becomes the fixed connection
 // text), else `fallback`; any other failure gives its own text.
 QString errorText(const std::exception& error, const QString& fallback);
+
+// How a stock adjustment dialog ends its save. `setSaving(true)`, then the request that
+// `send` starts (it may throw at once, for an input the request cannot carry). On
+// success "Ajuste guardado", the dialog accepted, then the caller's `onSaved` awaited; on
+// failure "Error guardando ajuste: " with the reason, the dialog kept open with its input.
+// Toasts go to `context` while it lives, else to the dialog. A dialog gone meanwhile
+// changes nothing.
+QCoro::Task<void> endAdjustmentSave(QDialog* dialog, QWidget* context, std::function<QCoro::Task<Json>()> send,
+                                    std::function<void(bool)> setSaving, std::function<QCoro::Task<void>()> onSaved);
 
 }  // namespace stock_dialog_support
 

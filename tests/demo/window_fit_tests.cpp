@@ -51,6 +51,8 @@ private slots:
             {"/ventas/pos/editar/1002", bar + QStringList{"Guardar", "Facturar"}},
             {"/apartados/nuevo", bar + QStringList{"Guardar Apartado", "Convertir en Factura"}},
             {"/ventas/rapida", bar + QStringList{"Guardar", "Facturar"}},
+            {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
+            {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
             {"/combos", bar + QStringList{"Nuevo combo", "Actualizar"}}, {"/combos/nuevo", bar + QStringList{"Volver"}},
             {"/combos/editar/2", bar + QStringList{"Volver"}},
             {"/ventas/factura/carta/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},

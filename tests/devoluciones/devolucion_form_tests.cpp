@@ -130,6 +130,21 @@ private slots:
         QVERIFY(run.f.posts().isEmpty());
     }
 
+    // A branch entry that is a plain value stands for its own text, which is no id to send.
+    void plainBranchEntryIsNotSent() {
+        CrearRun run;
+        run.f.lookups();
+        run.f.backend.onJson(kGet, QStringLiteral("/productos/foraneas"), {{"sucursales", Json::array({"Centro", 4})}});
+        run.open();
+        QTRY_COMPARE(run.screen->sucursalCombo()->currentText(), QStringLiteral("Centro"));
+        QCOMPARE(run.screen->sucursalCombo()->itemData(1).toString(), QStringLiteral("4"));
+        elegirCliente(run.screen, QStringLiteral("ana"));
+        run.screen->guardarButton()->click();
+        QCOMPARE(run.screen->sucursalRow()->error(), QStringLiteral("Sucursal inválida"));
+        QTest::qWait(50);
+        QVERIFY(run.f.posts().isEmpty());
+    }
+
     // The quantity follows the sale line's bounds while the user types; the credit is
     // always quantity × unit price; the body carries what the line shows.
     void quantityBoundsAndTheBody() {

@@ -1,40 +1,10 @@
 // The return screens on the dev backend's demo shop, as `./scripts/run` shows them.
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAccessible>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include "support/demo_run.h"
 #include "support/test_registry.h"
 
 using demotest::DemoRun;
-
-namespace {
-
-// The controls a user can act on that a screen reader would meet without a name.
-QStringList devolucionesSinNombre(QWidget* page) {
-    QStringList out;
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(page) || w->focusPolicy() == Qt::NoFocus) continue;
-        if (!(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-              qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)))
-            continue;
-        if (qobject_cast<QPlainTextEdit*>(w) && w->accessibleName().isEmpty()) {
-            out << QStringLiteral("QPlainTextEdit");
-            continue;
-        }
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-        const QString name = qobject_cast<QComboBox*>(w) ? w->accessibleName() : (a ? a->text(QAccessible::Name) : QString());
-        if (name.trimmed().isEmpty())
-            out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
-    }
-    return out;
-}
-
-}  // namespace
 
 class DevolucionesDemoTest : public QObject {
     Q_OBJECT
@@ -60,10 +30,8 @@ private slots:
         QVERIFY(page);
         const QString missing = DemoRun::missingFrom(page, texts);
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        // Every control's name is checked with the other pages' (tests/demo).
         QCOMPARE(run.window->size(), QSize(1280, 720));
-        QTest::qWait(300);
-        const QStringList unnamed = devolucionesSinNombre(page);
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     }
 };
 

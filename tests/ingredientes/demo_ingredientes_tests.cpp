@@ -7,6 +7,9 @@
 #include "demo_business.h"
 #include "ingredientes/ingredientes_fixture.h"
 #include "router/fake_session.h"
+#include "screens/ingredientes/componentes_editor.h"
+#include "screens/ingredientes/crear_ingrediente_screen.h"
+#include "screens/ingredientes/editar_ingrediente_screen.h"
 #include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
 #include "screens/ingredientes/ingredientes_screen.h"
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
@@ -78,6 +81,37 @@ private slots:
         // The newest movement shows the stock it left; the opening one what was there before.
         QCOMPARE(screen->model()->cellText(0, MovimientosTableModel::StockResultante), QStringLiteral("45"));
         QCOMPARE(screen->model()->cellText(0, MovimientosTableModel::Notas), QStringLiteral("Merma"));
+    }
+
+    void createCopyAndEditOnTheDemo() {
+        IngredientesFixture f;
+        QCOMPARE(vok::devbackend::loadDemoBusiness(f.backend, QStringLiteral(VOK_DEV_FIXTURES_DIR)), QString());
+        // A copy of the pizza dough keeps its recipe and lands in the list.
+        auto* crear = new CrearIngredienteScreen(*f.ingredientes, *f.service, 8);
+        f.open(crear, 1100);
+        QTRY_VERIFY(!crear->state().saving && crear->componentes()->optionsLoaded());
+        QCOMPARE(crear->nombreEdit()->text(), QStringLiteral("Masa para pizza + Copia"));
+        QCOMPARE(crear->componentes()->rows().size(), std::size_t(3));
+        crear->guardarButton()->click();
+        QTRY_VERIFY(f.toasts->has(QStringLiteral("Ingrediente creado")));
+        const Json copia = QCoro::waitFor(f.ingredientes->obtenerIngrediente(9));
+        QCOMPARE(copia["nombre"], Json("Masa para pizza + Copia"));
+        QCOMPARE(copia["componentes"].size(), std::size_t(3));
+
+        auto* editar = new EditarIngredienteScreen(*f.ingredientes, *f.service, 9);
+        f.open(editar, 1100);
+        QTRY_VERIFY(!editar->state().busy);
+        QCOMPARE(editar->stockLines().first(), QStringLiteral("Casa Matriz|Existencias: 0 | Umbral: 2"));
+        editar->umbralEdit()->setText(QStringLiteral("5"));
+        editar->guardarUmbralButton()->click();
+        QTRY_VERIFY(f.toasts->has(QStringLiteral("Umbral mínimo actualizado")));
+        QTRY_VERIFY(!editar->state().busy);
+        QCOMPARE(editar->stockLines().first(), QStringLiteral("Casa Matriz|Existencias: 0 | Umbral: 5"));
+        editar->nombreEdit()->setText(QStringLiteral("Masa integral"));
+        editar->guardarButton()->click();
+        QTRY_VERIFY(f.toasts->has(QStringLiteral("Ingrediente actualizado")));
+        const Json editado = QCoro::waitFor(f.ingredientes->obtenerIngrediente(9));
+        QCOMPARE(editado["nombre"], Json("Masa integral"));
     }
 };
 

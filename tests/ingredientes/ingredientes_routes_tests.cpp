@@ -10,6 +10,8 @@
 #include "router/auth_session_view.h"
 #include "router/route_table.h"
 #include "router/router.h"
+#include "screens/ingredientes/crear_ingrediente_screen.h"
+#include "screens/ingredientes/editar_ingrediente_screen.h"
 #include "screens/ingredientes/ingredientes_screen.h"
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
 #include "screens/ingredientes/ver_ingrediente_screen.h"
@@ -29,7 +31,9 @@ std::unique_ptr<AuthService> adminDeSucursal3(FakeBackend& backend) {
                        {"nombre", "Ana"},
                        {"sucursal_id", 3},
                        {"roles", Json::array({{{"nombre", "Admin"},
-                                               {"permisos", Json::array({{{"nombre", "ingredientes.ver"}}})}}})}};
+                                               {"permisos", Json::array({{{"nombre", "ingredientes.ver"}},
+                                                                         {{"nombre", "ingredientes.crear"}},
+                                                                         {{"nombre", "ingredientes.editar"}}})}}})}};
     backend.onJson(QStringLiteral("POST"), QStringLiteral("/api/login"), {{"token", "tok"}, {"user", user}});
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), Json::object());
     auto auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl() + QStringLiteral("/api")));
@@ -97,6 +101,53 @@ private slots:
             // An id that is no integer gets the router's error page, not a screen.
             QCoro::waitFor(router.navigate(QStringLiteral("/ingredientes/abc/movimientos")));
             QVERIFY(!screenIn<MovimientosIngredienteScreen>(router.currentPage()));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ApiClient::setBaseUrl(QString());
+    }
+
+    void formRoutes_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("screen");  // "crear", "duplicar", "editar" or "" for the error page
+        QTest::newRow("new") << QStringLiteral("/ingredientes/nuevo") << QStringLiteral("crear");
+        QTest::newRow("copy") << QStringLiteral("/ingredientes/nuevo?duplicar=12") << QStringLiteral("duplicar");
+        QTest::newRow("copy id not a number") << QStringLiteral("/ingredientes/nuevo?duplicar=x") << QStringLiteral("crear");
+        QTest::newRow("edit") << QStringLiteral("/ingredientes/editar/12") << QStringLiteral("editar");
+        QTest::newRow("edit id not a number") << QStringLiteral("/ingredientes/editar/1.5") << QString();
+    }
+    void formRoutes() {
+        QFETCH(QString, path);
+        QFETCH(QString, screen);
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        ApiClient::setBaseUrl(backend.baseUrl());
+        auto auth = adminDeSucursal3(backend);
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/:id"),
+                       {{"id", 12}, {"nombre", "Masa"}, {"tipo", "Simple"}});
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/unidades"), Json::array());
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/productos/foraneas"),
+                       {{"sucursales", Json::array()}, {"marcas", Json::array()}});
+        AuthSessionView<AuthService> view(*auth);
+        AppContext app;
+        app.session = auth.get();
+        app.sessionView = &view;
+        {
+            Router router(buildRouteTable(), app, ingredientesNoRedirect);
+            backend.clearRequests();
+            QCoro::waitFor(router.navigate(path));
+            auto* crear = screenIn<CrearIngredienteScreen>(router.currentPage());
+            auto* editar = screenIn<EditarIngredienteScreen>(router.currentPage());
+            QCOMPARE(crear != nullptr, screen == QLatin1String("crear") || screen == QLatin1String("duplicar"));
+            QCOMPARE(editar != nullptr, screen == QLatin1String("editar"));
+            if (screen == QLatin1String("duplicar") || screen == QLatin1String("editar")) {
+                QTRY_COMPARE(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/12")).size(), 1);
+                const auto read = backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/12")).first();
+                QCOMPARE(read.header("authorization"), QByteArray("Bearer tok"));
+            }
+            if (crear) QTRY_VERIFY(!crear->state().saving);
+            if (editar) QTRY_VERIFY(!editar->state().busy);
+            if (screen == QLatin1String("crear"))
+                QVERIFY(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/ingredientes/12")).isEmpty());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ApiClient::setBaseUrl(QString());

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include <QDateTime>
+#include <QMap>
+#include <QRegularExpression>
 #include <vector>
 
 #include "support/backend/fake_backend.h"
@@ -167,6 +169,24 @@ int demoInt(const Json& v) {
     return 0;
 }
 
+// The recipe a create or edit form sends: componentes[i][ingrediente_id] and [cantidad].
+Json demoComponentes(const RecordedRequest& req) {
+    QMap<int, Json> byIndex;
+    static const QRegularExpression key(QStringLiteral(R"(^componentes\[(\d+)\]\[(\w+)\]$)"));
+    for (const auto& p : req.parts) {
+        const QRegularExpressionMatch m = key.match(p.name);
+        if (!m.hasMatch()) continue;
+        Json& c = byIndex[m.captured(1).toInt()];
+        if (m.captured(2) == QLatin1String("ingrediente_id")) c["ingrediente_id"] = p.text().toInt();
+        else if (m.captured(2) == QLatin1String("cantidad")) c["cantidad"] = p.text().toDouble();
+    }
+    Json out = Json::array();
+    for (const Json& c : byIndex) out.push_back(c);
+    return out;
+}
+
+double demoNumber(const RecordedRequest& req, const QString& name) { return req.partText(name).toDouble(); }
+
 }  // namespace
 
 void registerDemoIngredientes(FakeBackend& backend) {
@@ -254,6 +274,58 @@ void registerDemoIngredientes(FakeBackend& backend) {
         demo->registrar(id, s->sucursal, salida ? "Ajuste salida" : "Ajuste entrada", salida ? 0 : cantidad,
                         salida ? cantidad : 0, notas);
         return FakeResponse::json({{"message", "Ajuste guardado"}, {"existencias", s->existencias}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ingredientes/store"), [demo](const RecordedRequest& req) {
+        const QString nombre = req.partText(QStringLiteral("nombre")).trimmed();
+        if (nombre.isEmpty())
+            return FakeResponse::json({{"errors", {{"nombre", {"El nombre es obligatorio"}}}}}, 422);
+        int id = 0;
+        for (const Json& i : demo->ingredientes) id = std::max(id, i.value("id", 0));
+        ++id;
+        const QString tipo = req.partText(QStringLiteral("tipo"));
+        Json ing = {{"id", id},
+                    {"nombre", nombre.toStdString()},
+                    {"tipo", tipo.toStdString()},
+                    {"unidad_id", req.partText(QStringLiteral("unidad_id")).toInt()}};
+        if (tipo == QLatin1String("Compuesto")) ing["componentes"] = demoComponentes(req);
+        demo->ingredientes.push_back(ing);
+        const int sucursal = req.partText(QStringLiteral("sucursal_id")).toInt();
+        if (demo->sucursal(sucursal).is_object()) {
+            const double existencias = demoNumber(req, QStringLiteral("existencias"));
+            demo->stocks.push_back({id, sucursal, existencias, demoNumber(req, QStringLiteral("stock_minimo")),
+                                    demoNumber(req, QStringLiteral("cantidad_lote"))});
+            demo->registrar(id, sucursal, "Stock inicial", existencias, 0, QString());
+        }
+        return FakeResponse::json({{"message", "Ingrediente creado"}, {"ingrediente", demo->conUnidad(ing)}}, 201);
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ingredientes/update/:id"), [demo](const RecordedRequest& req) {
+        const int id = req.params.value(QStringLiteral("id")).toInt();
+        Json* ing = nullptr;
+        for (Json& i : demo->ingredientes)
+            if (i.value("id", 0) == id) ing = &i;
+        if (!ing) return FakeResponse::json({{"message", "Ingrediente no encontrado"}}, 404);
+        const QStringList names = req.partNames();
+        if (!names.contains(QStringLiteral("nombre"))) {
+            // A per-branch setting: the threshold or the batch size.
+            const int sucursal = req.partText(QStringLiteral("sucursal_id")).toInt();
+            if (!demo->sucursal(sucursal).is_object()) return FakeResponse::json({{"message", "Sucursal inválida"}}, 422);
+            DemoStock* s = demo->stock(id, sucursal);
+            if (!s) {
+                demo->stocks.push_back({id, sucursal, 0, 0, 0});
+                s = &demo->stocks.back();
+            }
+            if (names.contains(QStringLiteral("stock_minimo"))) s->minimo = demoNumber(req, QStringLiteral("stock_minimo"));
+            if (names.contains(QStringLiteral("cantidad_lote"))) s->lote = demoNumber(req, QStringLiteral("cantidad_lote"));
+            return FakeResponse::json({{"message", "Ingrediente actualizado"}});
+        }
+        const QString nombre = req.partText(QStringLiteral("nombre")).trimmed();
+        if (nombre.isEmpty())
+            return FakeResponse::json({{"errors", {{"nombre", {"El nombre es obligatorio"}}}}}, 422);
+        (*ing)["nombre"] = nombre.toStdString();
+        (*ing)["unidad_id"] = req.partText(QStringLiteral("unidad_id")).toInt();
+        (*ing)["tipo"] = req.partText(QStringLiteral("tipo")).toStdString();
+        (*ing)["componentes"] = demoComponentes(req);
+        return FakeResponse::json({{"message", "Ingrediente actualizado"}});
     });
 }
 

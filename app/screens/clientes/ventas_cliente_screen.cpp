@@ -6,14 +6,11 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,13 +22,13 @@
 #include "router/session_view.h"
 #include "screens/clientes/clientes_formato.h"
 #include "screens/clientes/ventas_cliente_table_model.h"
+#include "screens/ventas/registro/ventas_registro_lista.h"
 #include "screens/ventas/abonar_venta_dialog.h"
 #include "services/clientes_service.h"
 #include "services/ventas_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
-#include "widgets/pager_bar.h"
 
 using ventas_model::Venta;
 using ventas_model::VentasResponse;
@@ -54,7 +51,7 @@ VentasClienteScreen::VentasClienteScreen(VentasService& ventasService, ClientesS
 
 VentasClienteScreen::~VentasClienteScreen() = default;
 
-bool VentasClienteScreen::usaTabla() const { return listStack_->width() >= kTablaDesde; }
+bool VentasClienteScreen::usaTabla() const { return lista_->width() >= kTablaDesde; }
 bool VentasClienteScreen::cabeceraEnFila() const { return header_->width() >= kCabeceraEnFila; }
 bool VentasClienteScreen::loadingShown() const { return mainStack_->currentIndex() == 0; }
 
@@ -103,10 +100,7 @@ QCoro::Task<void> VentasClienteScreen::loadVentas(int page) {
         state_.lastPage = ventasClientePage(r.lastPage);
         state_.total = r.total;
         model_->setVentas(state_.ventas, session_.hasPermission(QStringLiteral("ventas.abonar")));
-        tableButtons_.clear();
-        cardButtons_.clear();
-        cards_.clear();
-        tablaShown_ = !usaTabla();  // forces the shown view to be rebuilt
+        lista_->nuevaPagina(usaTabla());
         refreshView();
     } catch (const std::exception& e) {
         if (!self || seq != ventasSeq_) co_return;
@@ -204,141 +198,38 @@ void VentasClienteScreen::buildUi() {
     connect(volver_, &QPushButton::clicked, this, &VentasClienteScreen::volver);
     connect(filtro_, &QComboBox::activated, this, [this](int i) { elegirFiltro(filtro_->itemData(i).toString()); });
 
-    listStack_ = new QStackedWidget(content);
-    empty_ = new QLabel(QStringLiteral("Sin ventas para este cliente"), listStack_);
-    empty_->setAlignment(Qt::AlignCenter);
-    listStack_->addWidget(empty_);
+    model_ = new VentasClienteTableModel(this);
+    VentasRegistroLista::Config lista;
+    lista.vacio = QStringLiteral("Sin ventas para este cliente");
+    lista.tablaNombre = QStringLiteral("Ventas del cliente");
+    // At least 1200 px of columns.
+    lista.anchos = {80, 220, 140, 120, 120, 130, 130, 150, 120};
+    lista.cardNombre = QStringLiteral("VentaClienteCard");
+    lista.lineas = [](const ventas_cliente::VentaTextos& t) {
+        return QStringList{QStringLiteral("Estado: ") + t.estado, QStringLiteral("Condición: ") + t.condicion,
+                           QStringLiteral("Cobro: ") + t.cobro,   QStringLiteral("Total: ") + t.total,
+                           QStringLiteral("Saldo: ") + t.saldo,   QStringLiteral("Fecha: ") + t.fecha};
+    };
+    lista.puedeCobrar = [this](const Venta& v) {
+        return ventas_cliente::puedeCobrar(v, session_.hasPermission(QStringLiteral("ventas.abonar")));
+    };
+    lista_ = new VentasRegistroLista(model_, std::move(lista), content);
+    connect(lista_, &VentasRegistroLista::facturaPedida, this, &VentasClienteScreen::verFactura);
+    connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](int id) { abrirCobro(id); });
+    connect(lista_, &VentasRegistroLista::paginaPedida, this, [this](int page) { loadVentas(page); });
+    cl->addWidget(lista_, 1);
+    lista_->installEventFilter(this);
 
-    auto* tablePage = new QFrame(listStack_);
-    tablePage->setFrameShape(QFrame::StyledPanel);
-    auto* tpl = new QVBoxLayout(tablePage);
-    table_ = new QTableView(tablePage);
-    table_->setAccessibleName(QStringLiteral("Ventas del cliente"));
-    model_ = new VentasClienteTableModel(table_);
-    table_->setModel(model_);
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setTabKeyNavigation(false);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(40);
-    // At least 1200 px of columns, so a narrow window scrolls instead of squeezing them.
-    const int anchos[VentasClienteTableModel::ColumnCount] = {80, 220, 140, 120, 120, 130, 130, 150, 120};
-    for (int c = 0; c < VentasClienteTableModel::ColumnCount; ++c) table_->setColumnWidth(c, anchos[c]);
-    connect(table_, &QTableView::activated, this, [this](const QModelIndex& idx) {
-        if (idx.isValid() && idx.row() < static_cast<int>(state_.ventas.size()))
-            verFactura(state_.ventas[static_cast<size_t>(idx.row())].id);
-    });
-    tpl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(QStringLiteral("ventas"), tablePage);
-    tpl->addWidget(tablePager_);
-    listStack_->addWidget(tablePage);
-
-    auto* cardsPage = new QFrame(listStack_);
-    cardsPage->setFrameShape(QFrame::StyledPanel);
-    auto* cpl = new QVBoxLayout(cardsPage);
-    cardsScroll_ = new QScrollArea(cardsPage);
-    cardsScroll_->setWidgetResizable(true);
-    cardsScroll_->setFrameShape(QFrame::NoFrame);
-    cardsBody_ = new QWidget(cardsScroll_);
-    auto* cbl = new QVBoxLayout(cardsBody_);
-    cbl->setSpacing(10);
-    cardsScroll_->setWidget(cardsBody_);
-    cpl->addWidget(cardsScroll_, 1);
-    cardsPager_ = new PagerBar(QStringLiteral("ventas"), cardsPage);
-    cpl->addWidget(cardsPager_);
-    listStack_->addWidget(cardsPage);
-    cl->addWidget(listStack_, 1);
-    listStack_->installEventFilter(this);
-
-    for (PagerBar* p : {tablePager_, cardsPager_})
-        connect(p, &PagerBar::pageRequested, this, [this](int page) { loadVentas(page); });
     mainStack_->addWidget(content);
     col->addWidget(mainStack_, 1);
 }
 
-QWidget* VentasClienteScreen::actionsFor(const Venta& v, QWidget* parent, QList<QToolButton*>* out) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(2, 0, 2, 0);
-    auto* factura = new QToolButton(box);
-    factura->setIcon(MaterialIcons::icon(QStringLiteral("receipt"), QColor(QStringLiteral("#009688"))));
-    factura->setToolTip(QStringLiteral("Ver factura"));
-    factura->setAccessibleName(QStringLiteral("Ver factura"));
-    factura->setFocusPolicy(Qt::StrongFocus);
-    const long long id = v.id;
-    connect(factura, &QToolButton::clicked, this, [this, id] { verFactura(id); });
-    row->addWidget(factura);
-    out->append(factura);
-    if (ventas_cliente::puedeCobrar(v, session_.hasPermission(QStringLiteral("ventas.abonar")))) {
-        auto* cobrar = new QToolButton(box);
-        cobrar->setIcon(MaterialIcons::icon(QStringLiteral("payments"), currentThemeColors().success));
-        const QString tip = ventas_cliente::cobrarTooltip(v);
-        cobrar->setToolTip(tip);
-        cobrar->setAccessibleName(tip);
-        cobrar->setFocusPolicy(Qt::StrongFocus);
-        connect(cobrar, &QToolButton::clicked, this, [this, id] { abrirCobro(static_cast<int>(id)); });
-        row->addWidget(cobrar);
-        out->append(cobrar);
-    }
-    row->addStretch();
-    return box;
-}
-
-void VentasClienteScreen::rebuildTableActions() {
-    tableButtons_.clear();
-    for (int r = 0; r < static_cast<int>(state_.ventas.size()); ++r) {
-        QList<QToolButton*> buttons;
-        table_->setIndexWidget(model_->index(r, VentasClienteTableModel::Acciones),
-                               actionsFor(state_.ventas[static_cast<size_t>(r)], table_->viewport(), &buttons));
-        tableButtons_ << buttons;
-    }
-}
-
-void VentasClienteScreen::rebuildCards() {
-    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    cards_.clear();
-    cardButtons_.clear();
-    const bool abonar = session_.hasPermission(QStringLiteral("ventas.abonar"));
-    for (const Venta& v : state_.ventas) {
-        const ventas_cliente::VentaTextos t = ventas_cliente::textosDe(v, abonar);
-        auto* card = new QFrame(cardsBody_);
-        card->setObjectName(QStringLiteral("VentaClienteCard"));
-        card->setFrameShape(QFrame::StyledPanel);
-        auto* c = new QVBoxLayout(card);
-        auto* head = new QLabel(QStringLiteral("Venta #") + t.id + QStringLiteral(" · ") + t.documento, card);
-        QFont bf = head->font();
-        bf.setBold(true);
-        head->setFont(bf);
-        c->addWidget(head);
-        const QStringList lines = {QStringLiteral("Estado: ") + t.estado,   QStringLiteral("Condición: ") + t.condicion,
-                                   QStringLiteral("Cobro: ") + t.cobro,     QStringLiteral("Total: ") + t.total,
-                                   QStringLiteral("Saldo: ") + t.saldo,     QStringLiteral("Fecha: ") + t.fecha};
-        for (const QString& line : lines) {
-            auto* l = new QLabel(line, card);
-            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            c->addWidget(l);
-        }
-        QList<QToolButton*> buttons;
-        c->addWidget(actionsFor(v, card, &buttons));
-        cardButtons_ << buttons;
-        cards_ << card;
-        layout->addWidget(card);
-    }
-    layout->addStretch();
-}
-
-QList<QToolButton*> VentasClienteScreen::actionButtons(int row) const {
-    const auto& list = usaTabla() ? tableButtons_ : cardButtons_;
-    return row >= 0 && row < list.size() ? list[row] : QList<QToolButton*>();
-}
+QList<QToolButton*> VentasClienteScreen::actionButtons(int row) const { return lista_->actionButtons(row, usaTabla()); }
+QTableView* VentasClienteScreen::table() const { return lista_->table(); }
+PagerBar* VentasClienteScreen::tablePager() const { return lista_->tablePager(); }
+PagerBar* VentasClienteScreen::cardsPager() const { return lista_->cardsPager(); }
+QList<QFrame*> VentasClienteScreen::cards() const { return lista_->cards(); }
+QLabel* VentasClienteScreen::emptyLabel() const { return lista_->emptyLabel(); }
 
 void VentasClienteScreen::layoutHeader() {
     const bool fila = cabeceraEnFila();
@@ -360,30 +251,20 @@ void VentasClienteScreen::refreshView() {
     ventasCount_->setText(QStringLiteral("Ventas: ") + QString::number(state_.total));
     filtro_->setCurrentIndex(filtro_->findData(state_.tipoSaldo));
 
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
-    const bool tabla = usaTabla();
-    if (state_.ventas.empty()) {
-        listStack_->setCurrentIndex(0);
-    } else {
-        if (tabla != tablaShown_) {
-            if (tabla) rebuildTableActions();
-            else rebuildCards();
-            tablaShown_ = tabla;
-        }
-        listStack_->setCurrentIndex(tabla ? 1 : 2);
-    }
+    lista_->setPage(state_.currentPage, state_.lastPage, state_.total);
+    lista_->mostrar(usaTabla());
     layoutHeader();
 }
 
 void VentasClienteScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (usaTabla() != tablaShown_) refreshView();
+    if (usaTabla() != lista_->tablaShown()) refreshView();
 }
 
 bool VentasClienteScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
         if (watched == header_) layoutHeader();
-        else if (watched == listStack_ && usaTabla() != tablaShown_ && !state_.ventas.empty()) refreshView();
+        else if (watched == lista_ && usaTabla() != lista_->tablaShown() && !state_.ventas.empty()) refreshView();
     }
     return QWidget::eventFilter(watched, event);
 }

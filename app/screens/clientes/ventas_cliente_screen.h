@@ -19,12 +19,12 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
 class SessionView;
 class VentasClienteTableModel;
+class VentasRegistroLista;
 class VentasService;
 
 // "Ventas del cliente" ("/clientes/:id/ventas"): the customer's balance and credit and
@@ -73,12 +73,12 @@ public:
     QPushButton* refrescarButton() const { return refrescar_; }
     QPushButton* volverButton() const { return volver_; }
     QFrame* headerCard() const { return header_; }
-    QTableView* table() const { return table_; }
+    QTableView* table() const;
     VentasClienteTableModel* model() const { return model_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
-    QList<QFrame*> cards() const { return cards_; }
-    QLabel* emptyLabel() const { return empty_; }
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const;
+    QList<QFrame*> cards() const;
+    QLabel* emptyLabel() const;
     QList<QToolButton*> actionButtons(int row) const;
 
 signals:
@@ -92,17 +92,13 @@ protected:
 private:
     void buildUi();
     void refreshView();
-    void rebuildTableActions();
-    void rebuildCards();
     void layoutHeader();
-    QWidget* actionsFor(const ventas_model::Venta& venta, QWidget* parent, QList<QToolButton*>* out);
 
     VentasService& ventas_;
     ClientesService& clientes_;
     const int clienteId_;
     const SessionView& session_;
     State state_;
-    bool tablaShown_ = true;
     unsigned ventasSeq_ = 0;
 
     QLabel* title_ = nullptr;
@@ -117,15 +113,6 @@ private:
     QPushButton* refrescar_ = nullptr;
     QPushButton* volver_ = nullptr;
     QWidget* botones_ = nullptr;
-    QStackedWidget* listStack_ = nullptr;
-    QLabel* empty_ = nullptr;
-    QTableView* table_ = nullptr;
     VentasClienteTableModel* model_ = nullptr;
-    PagerBar* tablePager_ = nullptr;
-    QScrollArea* cardsScroll_ = nullptr;
-    QWidget* cardsBody_ = nullptr;
-    PagerBar* cardsPager_ = nullptr;
-    QList<QFrame*> cards_;
-    QList<QList<QToolButton*>> tableButtons_;
-    QList<QList<QToolButton*>> cardButtons_;
+    VentasRegistroLista* lista_ = nullptr;
 };

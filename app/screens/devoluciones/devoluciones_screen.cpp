@@ -24,6 +24,7 @@
 #include "services/devoluciones_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -93,12 +94,6 @@ QComboBox* devolucionesCombo(const QString& name, QWidget* parent) {
     c->setToolTip(name);
     c->setMinimumWidth(150);
     return c;
-}
-
-void devolucionesPlace(QBoxLayout* target, QWidget* w, int index, std::initializer_list<QBoxLayout*> from) {
-    for (QBoxLayout* l : from)
-        if (l->indexOf(w) >= 0) l->removeWidget(w);
-    target->insertWidget(index, w);
 }
 
 }  // namespace
@@ -449,7 +444,7 @@ void DevolucionesScreen::layoutFilters() {
         for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(sucursalCombo_),
                            static_cast<QWidget*>(estadoCombo_), static_cast<QWidget*>(ordenCombo_),
                            static_cast<QWidget*>(nueva_)})
-            devolucionesPlace(target, w, i++, all);
+            placeInLayout(target, w, i++, all);
         search_->setMinimumWidth(wide ? 240 : 0);
         nueva_->setText(wide ? QStringLiteral("Nueva") : QStringLiteral("Nueva Devolución"));
         nueva_->setAccessibleName(nueva_->text());

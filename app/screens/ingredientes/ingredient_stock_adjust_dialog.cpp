@@ -23,6 +23,7 @@
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
+#include "widgets/stock_dialog_support.h"
 
 namespace {
 
@@ -239,8 +240,6 @@ QCoro::Task<void> IngredientStockAdjustDialog::_guardar() {
         ToastService::show(toastContext, QStringLiteral("Seleccione una sucursal"), true);
         co_return;
     }
-    QPointer<IngredientStockAdjustDialog> self(this);
-    QPointer<QWidget> context(toastContext);
     IngredientesService& service = service_;
     const double cantidad = Formatters::_toDouble(cantidad_->text().trimmed()).value_or(0.0);
     const QString tipo = tipo_;
@@ -248,34 +247,20 @@ QCoro::Task<void> IngredientStockAdjustDialog::_guardar() {
     const QString detalle = detalle_->toPlainText().trimmed();
     const QString sucursalTexto = sucursal_;
     const int ingredienteId = ingredienteId_;
-
-    setSaving(true);
-    try {
+    std::function<QCoro::Task<Json>()> send = [&service, ingredienteId, sucursalTexto, tipo, cantidad, motivo,
+                                               detalle]() {
         bool idOk = false;
         const int sucursalId = sucursalTexto.toInt(&idOk);
         if (!idOk) throw std::runtime_error("Sucursal invalida: " + sucursalTexto.toStdString());
-        co_await service.ajustarStockIngrediente(ingredienteId, sucursalId, tipo, cantidad, motivo, detalle);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        ToastService::show(context ? context.data() : self.data(),
-                           QStringLiteral("Error guardando ajuste: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
-                           true);
-        self->setSaving(false);
-        co_return;
-    }
-    if (!self) co_return;
-    ToastService::show(context ? context.data() : self.data(), QStringLiteral("Ajuste guardado"), false, true);
-    OnSaved onSaved = onSaved_;
-    self->saving_ = false;  // the close below must not be refused
-    self->accept();
-    if (onSaved) {
-        try {
-            co_await onSaved();
-        } catch (const std::exception&) {
-            // The caller's reload reports its own failures.
-        }
-    }
-    if (self && self->isVisible()) self->setSaving(false);
+        return service.ajustarStockIngrediente(ingredienteId, sucursalId, tipo, cantidad, motivo, detalle);
+    };
+    QPointer<IngredientStockAdjustDialog> self(this);
+    std::function<void(bool)> saving = [self](bool on) {
+        if (self) self->setSaving(on);
+    };
+    QCoro::Task<void> ending = stock_dialog_support::endAdjustmentSave(this, toastContext, std::move(send),
+                                                                       std::move(saving), onSaved_);
+    co_await std::move(ending);
 }
 
 void IngredientStockAdjustDialog::reject() {

@@ -27,6 +27,7 @@
 #include "services/productos_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -90,13 +91,6 @@ QComboBox* ingredientesCombo(const QString& name, QWidget* parent) {
     c->setAccessibleName(name);
     c->setMinimumWidth(150);
     return c;
-}
-
-// Moves `w` to position `index` of `target`, out of whichever of `from` holds it.
-void ingredientesPlace(QBoxLayout* target, QWidget* w, int index, std::initializer_list<QBoxLayout*> from) {
-    for (QBoxLayout* l : from)
-        if (l->indexOf(w) >= 0) l->removeWidget(w);
-    target->insertWidget(index, w);
 }
 
 }  // namespace
@@ -289,15 +283,15 @@ void IngredientesScreen::layoutFilters() {
         for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(sucursalCombo_),
                            static_cast<QWidget*>(tipoCombo_), static_cast<QWidget*>(agregar_),
                            static_cast<QWidget*>(exportar_)})
-            ingredientesPlace(wideRow_, w, i++, all);
+            placeInLayout(wideRow_, w, i++, all);
         search_->setMinimumWidth(220);
         agregar_->setText(QStringLiteral("Agregar Ingrediente"));
     } else {
-        ingredientesPlace(filtrosColumn_, search_, 0, all);
-        ingredientesPlace(filtrosColumn_, sucursalCombo_, filtrosColumn_->indexOf(sucursalLabel_) + 1, all);
-        ingredientesPlace(filtrosColumn_, tipoCombo_, filtrosColumn_->indexOf(tipoLabel_) + 1, all);
-        ingredientesPlace(narrowButtonsRow_, agregar_, 0, all);
-        ingredientesPlace(narrowButtonsRow_, exportar_, 1, all);
+        placeInLayout(filtrosColumn_, search_, 0, all);
+        placeInLayout(filtrosColumn_, sucursalCombo_, filtrosColumn_->indexOf(sucursalLabel_) + 1, all);
+        placeInLayout(filtrosColumn_, tipoCombo_, filtrosColumn_->indexOf(tipoLabel_) + 1, all);
+        placeInLayout(narrowButtonsRow_, agregar_, 0, all);
+        placeInLayout(narrowButtonsRow_, exportar_, 1, all);
         search_->setMinimumWidth(0);
         agregar_->setText(QStringLiteral("Agregar"));
     }

@@ -363,8 +363,6 @@ QCoro::Task<void> ProductStockAdjustDialog::guardar() {
         co_return;
     }
 
-    QPointer<ProductStockAdjustDialog> self(this);
-    QPointer<QWidget> context(toastContext);
     ProductosService& service = service_;
     const bool entrada = tipo_ == kEntrada;
     const std::optional<double> precioCompra = entrada ? optionalPrice(precioCompra_->text()) : std::nullopt;
@@ -375,32 +373,18 @@ QCoro::Task<void> ProductStockAdjustDialog::guardar() {
     const QString motivo = motivo_->text().trimmed();
     const QString detalle = detalle_->toPlainText().trimmed();
     const int productoId = productoId_;
-
-    setSaving(true);
-    try {
-        co_await service.ajustarStockProducto(productoId, sucursalId, tipo, cantidad, motivo, detalle, precioCompra,
-                                              precio, precioMayorista);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        ToastService::show(context ? context.data() : self.data(),
-                           QStringLiteral("Error guardando ajuste: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
-                           true);
-        self->setSaving(false);
-        co_return;
-    }
-    if (!self) co_return;
-    ToastService::show(context ? context.data() : self.data(), QStringLiteral("Ajuste guardado"), false, true);
-    OnSaved onSaved = onSaved_;
-    self->saving_ = false;  // the close below must not be refused
-    self->accept();
-    if (onSaved) {
-        try {
-            co_await onSaved();
-        } catch (const std::exception&) {
-            // The caller's reload reports its own failures.
-        }
-    }
-    if (self && self->isVisible()) self->setSaving(false);
+    std::function<QCoro::Task<Json>()> send = [&service, productoId, sucursalId, tipo, cantidad, motivo, detalle,
+                                               precioCompra, precio, precioMayorista]() {
+        return service.ajustarStockProducto(productoId, sucursalId, tipo, cantidad, motivo, detalle, precioCompra,
+                                            precio, precioMayorista);
+    };
+    QPointer<ProductStockAdjustDialog> self(this);
+    std::function<void(bool)> saving = [self](bool on) {
+        if (self) self->setSaving(on);
+    };
+    QCoro::Task<void> ending = stock_dialog_support::endAdjustmentSave(this, toastContext, std::move(send),
+                                                                       std::move(saving), onSaved_);
+    co_await std::move(ending);
 }
 
 void ProductStockAdjustDialog::reject() {

@@ -5,20 +5,17 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "models/json_readers.h"
 #include "screens/productos/ventas/ventas_producto_table_model.h"
+#include "screens/ventas/registro/ventas_registro_lista.h"
 #include "screens/ventas/abonar_venta_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "services/productos_service.h"
@@ -29,7 +26,6 @@
 #include "router/navigator.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
-#include "widgets/pager_bar.h"
 #include "widgets/busy_indicator.h"
 
 using ventas_model::Venta;
@@ -43,16 +39,6 @@ int clampPage(qint64 v) { return static_cast<int>(qBound(qint64(0), v, qint64(10
 
 QString textoDe(const Json& obj, const char* key) {
     return json_readers::tolerantText(json_readers::field(obj, key)).value_or(QString());
-}
-
-// The pager in the theme's secondary colour.
-void pintarPager(PagerBar* pager) {
-    const QString bg = cssColor(currentThemeColors().secondary);
-    pager->setStyleSheet(QStringLiteral(
-        "#PagerBar { background: %1; border-radius: 8px; }"
-        "#PagerBar QLabel, #PagerBar QPushButton, #PagerBar QToolButton { color: white; }"
-        "#PagerBar QPushButton, #PagerBar QToolButton { background: transparent; border: none; padding: 4px 8px; }"
-        "#PagerBar QToolButton:disabled { color: rgba(255,255,255,90); }").arg(bg));
 }
 
 }  // namespace
@@ -114,10 +100,7 @@ QCoro::Task<void> VentasProductoScreen::loadVentas(int page) {
         state_.lastPage = clampPage(r.lastPage);
         state_.total = r.total;
         model_->setVentas(state_.ventas);
-        tableButtons_.clear();
-        cardButtons_.clear();
-        cards_.clear();
-        tablaShown_ = !usaTabla();  // forces the shown view to be rebuilt
+        lista_->nuevaPagina(usaTabla());
         refreshView();
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error cargando ventas: ") + apiErrorText(e), true);
@@ -199,148 +182,40 @@ void VentasProductoScreen::buildUi() {
     cl->addWidget(header_);
 
     // The sales: the empty text, the table or the cards.
-    listStack_ = new QStackedWidget(content);
-    empty_ = new QLabel(QStringLiteral("Sin ventas para este producto"), listStack_);
-    empty_->setObjectName(QStringLiteral("SinVentas"));
-    empty_->setAlignment(Qt::AlignCenter);
-    listStack_->addWidget(empty_);
+    model_ = new VentasProductoTableModel(this);
+    VentasRegistroLista::Config lista;
+    lista.vacio = QStringLiteral("Sin ventas para este producto");
+    lista.vacioNombre = QStringLiteral("SinVentas");
+    lista.tablaNombre = QStringLiteral("Ventas del producto");
+    // At least 1200 px of columns.
+    lista.anchos = {70, 200, 140, 110, 110, 110, 120, 120, 140, 120};
+    lista.anchoMinimo = 60;
+    lista.cardsNombre = QStringLiteral("VentasProductoCards");
+    lista.cardNombre = QStringLiteral("VentaCard");
+    lista.pagersEnColor = true;
+    lista.lineas = [](const vp::VentaTextos& t) {
+        return QStringList{QStringLiteral("Cliente: ") + t.cliente,     QStringLiteral("Estado: ") + t.estado,
+                           QStringLiteral("Condición: ") + t.condicion, QStringLiteral("Cobro: ") + t.cobro,
+                           QStringLiteral("Total: ") + t.total,         QStringLiteral("Saldo: ") + t.saldo,
+                           QStringLiteral("Fecha: ") + t.fecha};
+    };
+    lista.puedeCobrar = [](const Venta& v) { return vp::puedeCobrar(v); };
+    lista_ = new VentasRegistroLista(model_, std::move(lista), content);
+    connect(lista_, &VentasRegistroLista::facturaPedida, this, &VentasProductoScreen::verFactura);
+    connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](int id) { abrirCobro(id); });
+    connect(lista_, &VentasRegistroLista::paginaPedida, this, [this](int page) { loadVentas(page); });
+    cl->addWidget(lista_, 1);
 
-    auto* tablePage = new QFrame(listStack_);
-    tablePage->setFrameShape(QFrame::StyledPanel);
-    auto* tpl = new QVBoxLayout(tablePage);
-    table_ = new QTableView(tablePage);
-    table_->setAccessibleName(QStringLiteral("Ventas del producto"));
-    model_ = new VentasProductoTableModel(table_);
-    table_->setModel(model_);
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the table for the row buttons instead of walking its cells.
-    table_->setTabKeyNavigation(false);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(40);
-    auto* hh = table_->horizontalHeader();
-    // At least 1200 px of columns, so a narrow window scrolls instead of squeezing them.
-    hh->setMinimumSectionSize(60);
-    const int anchos[VentasProductoTableModel::ColumnCount] = {70, 200, 140, 110, 110, 110, 120, 120, 140, 120};
-    for (int c = 0; c < VentasProductoTableModel::ColumnCount; ++c) table_->setColumnWidth(c, anchos[c]);
-    connect(table_, &QTableView::activated, this, [this](const QModelIndex& idx) {
-        if (idx.isValid() && idx.row() < static_cast<int>(state_.ventas.size()))
-            verFactura(state_.ventas[static_cast<size_t>(idx.row())].id);
-    });
-    tpl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(QStringLiteral("ventas"), tablePage);
-    tpl->addWidget(tablePager_);
-    listStack_->addWidget(tablePage);
-
-    auto* cardsPage = new QFrame(listStack_);
-    cardsPage->setFrameShape(QFrame::StyledPanel);
-    auto* cpl = new QVBoxLayout(cardsPage);
-    cardsScroll_ = new QScrollArea(cardsPage);
-    cardsScroll_->setWidgetResizable(true);
-    cardsScroll_->setFrameShape(QFrame::NoFrame);
-    cardsBody_ = new QWidget(cardsScroll_);
-    cardsBody_->setObjectName(QStringLiteral("VentasProductoCards"));
-    auto* cbl = new QVBoxLayout(cardsBody_);
-    cbl->setSpacing(10);
-    cardsScroll_->setWidget(cardsBody_);
-    cpl->addWidget(cardsScroll_, 1);
-    cardsPager_ = new PagerBar(QStringLiteral("ventas"), cardsPage);
-    cpl->addWidget(cardsPager_);
-    listStack_->addWidget(cardsPage);
-    cl->addWidget(listStack_, 1);
-
-    for (PagerBar* p : {tablePager_, cardsPager_}) {
-        pintarPager(p);
-        // A page change keeps the rows shown until the new page is stored.
-        connect(p, &PagerBar::pageRequested, this, [this](int page) { loadVentas(page); });
-    }
     mainStack_->addWidget(content);
     col->addWidget(mainStack_, 1);
 }
 
-QWidget* VentasProductoScreen::actionsFor(const Venta& v, QWidget* parent, QList<QToolButton*>* out) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(2, 0, 2, 0);
-    auto* factura = new QToolButton(box);
-    factura->setIcon(MaterialIcons::icon(QStringLiteral("receipt"), QColor(QStringLiteral("#009688"))));
-    factura->setToolTip(QStringLiteral("Ver factura"));
-    factura->setAccessibleName(QStringLiteral("Ver factura"));
-    factura->setFocusPolicy(Qt::StrongFocus);
-    const long long id = v.id;
-    connect(factura, &QToolButton::clicked, this, [this, id] { verFactura(id); });
-    row->addWidget(factura);
-    out->append(factura);
-    if (vp::puedeCobrar(v)) {
-        auto* cobrar = new QToolButton(box);
-        cobrar->setIcon(MaterialIcons::icon(QStringLiteral("payments"), currentThemeColors().success));
-        const QString tip = vp::cobrarTooltip(v);
-        cobrar->setToolTip(tip);
-        cobrar->setAccessibleName(tip);
-        cobrar->setFocusPolicy(Qt::StrongFocus);
-        connect(cobrar, &QToolButton::clicked, this, [this, id] { abrirCobro(static_cast<int>(id)); });
-        row->addWidget(cobrar);
-        out->append(cobrar);
-    }
-    row->addStretch();
-    return box;
-}
-
-void VentasProductoScreen::rebuildTableActions() {
-    tableButtons_.clear();
-    for (int r = 0; r < static_cast<int>(state_.ventas.size()); ++r) {
-        QList<QToolButton*> buttons;
-        table_->setIndexWidget(model_->index(r, VentasProductoTableModel::Acciones),
-                               actionsFor(state_.ventas[static_cast<size_t>(r)], table_->viewport(), &buttons));
-        tableButtons_ << buttons;
-    }
-}
-
-void VentasProductoScreen::rebuildCards() {
-    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    cards_.clear();
-    cardButtons_.clear();
-    for (const Venta& v : state_.ventas) {
-        const vp::VentaTextos t = vp::textosDe(v);
-        auto* card = new QFrame(cardsBody_);
-        card->setObjectName(QStringLiteral("VentaCard"));
-        card->setFrameShape(QFrame::StyledPanel);
-        auto* c = new QVBoxLayout(card);
-        auto* head = new QLabel(QStringLiteral("Venta #") + t.id + QStringLiteral(" · ") + t.documento, card);
-        QFont bf = head->font();
-        bf.setBold(true);
-        head->setFont(bf);
-        c->addWidget(head);
-        const QStringList lines = {QStringLiteral("Cliente: ") + t.cliente,   QStringLiteral("Estado: ") + t.estado,
-                                   QStringLiteral("Condición: ") + t.condicion, QStringLiteral("Cobro: ") + t.cobro,
-                                   QStringLiteral("Total: ") + t.total,       QStringLiteral("Saldo: ") + t.saldo,
-                                   QStringLiteral("Fecha: ") + t.fecha};
-        for (const QString& line : lines) {
-            auto* l = new QLabel(line, card);
-            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            c->addWidget(l);
-        }
-        QList<QToolButton*> buttons;
-        c->addWidget(actionsFor(v, card, &buttons));
-        cardButtons_ << buttons;
-        cards_ << card;
-        layout->addWidget(card);
-    }
-    layout->addStretch();
-}
-
-QList<QToolButton*> VentasProductoScreen::actionButtons(int row) const {
-    const auto& list = usaTabla() ? tableButtons_ : cardButtons_;
-    return row >= 0 && row < list.size() ? list[row] : QList<QToolButton*>();
-}
+QList<QToolButton*> VentasProductoScreen::actionButtons(int row) const { return lista_->actionButtons(row, usaTabla()); }
+QTableView* VentasProductoScreen::table() const { return lista_->table(); }
+PagerBar* VentasProductoScreen::tablePager() const { return lista_->tablePager(); }
+PagerBar* VentasProductoScreen::cardsPager() const { return lista_->cardsPager(); }
+QList<QFrame*> VentasProductoScreen::cards() const { return lista_->cards(); }
+QLabel* VentasProductoScreen::emptyLabel() const { return lista_->emptyLabel(); }
 
 void VentasProductoScreen::layoutHeader() {
     const auto direction = cabeceraEnFila() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
@@ -358,24 +233,14 @@ void VentasProductoScreen::refreshView() {
     codigo_->setVisible(!codigo.isEmpty());
     ventasCount_->setText(QStringLiteral("Ventas: ") + QString::number(state_.total));
 
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
-    const bool tabla = usaTabla();
-    if (state_.ventas.empty()) {
-        listStack_->setCurrentIndex(0);
-    } else {
-        if (tabla != tablaShown_) {
-            if (tabla) rebuildTableActions();
-            else rebuildCards();
-            tablaShown_ = tabla;
-        }
-        listStack_->setCurrentIndex(tabla ? 1 : 2);
-    }
+    lista_->setPage(state_.currentPage, state_.lastPage, state_.total);
+    lista_->mostrar(usaTabla());
     layoutHeader();
 }
 
 void VentasProductoScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (usaTabla() != tablaShown_) refreshView();
+    if (usaTabla() != lista_->tablaShown()) refreshView();
 }
 
 bool VentasProductoScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -18,12 +18,12 @@ class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class VentasProductoTableModel;
+class VentasRegistroLista;
 class VentasService;
 
 // "Ventas del producto" ("/productos/:id/ventas"): the sales that contain one product,
@@ -70,13 +70,13 @@ public:
     QPushButton* refrescarButton() const { return refrescar_; }
     QPushButton* volverButton() const { return volver_; }
     QFrame* headerCard() const { return header_; }
-    QTableView* table() const { return table_; }
+    QTableView* table() const;
     VentasProductoTableModel* model() const { return model_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const;
     // The sale cards shown now (empty in the table view).
-    QList<QFrame*> cards() const { return cards_; }
-    QLabel* emptyLabel() const { return empty_; }
+    QList<QFrame*> cards() const;
+    QLabel* emptyLabel() const;
     // The buttons of a sale, in the table or on its card: "Ver factura" and, when
     // offered, the collection button.
     QList<QToolButton*> actionButtons(int row) const;
@@ -93,16 +93,12 @@ protected:
 private:
     void buildUi();
     void refreshView();
-    void rebuildTableActions();
-    void rebuildCards();
     void layoutHeader();
-    QWidget* actionsFor(const ventas_model::Venta& venta, QWidget* parent, QList<QToolButton*>* out);
 
     VentasService& ventas_;
     ProductosService& productos_;
     const int productoId_;
     State state_;
-    bool tablaShown_ = true;
 
     QLabel* title_ = nullptr;
     QStackedWidget* mainStack_ = nullptr;
@@ -113,15 +109,6 @@ private:
     QLabel* ventasCount_ = nullptr;
     QPushButton* refrescar_ = nullptr;
     QPushButton* volver_ = nullptr;
-    QStackedWidget* listStack_ = nullptr;
-    QLabel* empty_ = nullptr;
-    QTableView* table_ = nullptr;
     VentasProductoTableModel* model_ = nullptr;
-    PagerBar* tablePager_ = nullptr;
-    QScrollArea* cardsScroll_ = nullptr;
-    QWidget* cardsBody_ = nullptr;
-    PagerBar* cardsPager_ = nullptr;
-    QList<QFrame*> cards_;
-    QList<QList<QToolButton*>> tableButtons_;
-    QList<QList<QToolButton*>> cardButtons_;
+    VentasRegistroLista* lista_ = nullptr;
 };

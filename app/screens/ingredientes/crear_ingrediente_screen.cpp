@@ -1,0 +1,389 @@
+#include "screens/ingredientes/crear_ingrediente_screen.h"
+
+#include <stdexcept>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/http_client.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "screens/ingredientes/componentes_editor.h"
+#include "screens/ingredientes/ingrediente_form_parts.h"
+#include "services/ingredientes_service.h"
+#include "services/productos_service.h"
+#include "utils/number_text.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/form_field_row.h"
+#include "widgets/stock_dialog_support.h"
+
+namespace sds = stock_dialog_support;
+namespace ingf = ingrediente_form;
+
+namespace {
+
+QString crearErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
+
+// The copy's lookups: `sucursal_id` names a row's branch first; a row of the branch
+// without the value lets the walk go on.
+std::optional<double> crearDesdeStocks(const Json& stocks, const QString& sucursal, const char* key) {
+    if (sucursal.isEmpty() || !stocks.is_array()) return std::nullopt;
+    for (const Json& row : stocks) {
+        if (!row.is_object()) continue;
+        const Json& id = fieldOrNull(row, "sucursal_id");
+        const QString rowBranch = !id.is_null() ? sds::textOf(id) : sds::textOf(fieldOrNull(fieldOrNull(row, "sucursal"), "id"));
+        if (rowBranch != sucursal) continue;
+        const Json& v = fieldOrNull(row, key);
+        if (v.is_number()) return v.get<double>();
+        if (v.is_string()) return ingf::leerCantidad(QString::fromStdString(v.get<std::string>()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CrearIngredienteScreen::CrearIngredienteScreen(IngredientesService& service, ProductosService& productos,
+                                               std::optional<int> duplicar, QWidget* parent)
+    : QWidget(parent), service_(service), productos_(productos), duplicar_(duplicar) {
+    buildUi();
+    refresh();
+    // The three loads run side by side, each applying its own reply.
+    _cargarUnidades();
+    _cargarSucursales();
+    if (duplicar_) _cargarIngredienteParaDuplicar(*duplicar_);
+}
+
+CrearIngredienteScreen::~CrearIngredienteScreen() = default;
+
+void CrearIngredienteScreen::buildUi() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 8, 12, 12);
+    auto* bar = new QHBoxLayout();
+    back_ = ingf::backArrow(this);
+    bar->addWidget(back_);
+    title_ = makeScreenTitle(duplicar_ ? QStringLiteral("Duplicar Ingrediente") : QStringLiteral("Nuevo Ingrediente"), this);
+    bar->addWidget(title_, 1);
+    outer->addLayout(bar);
+    connect(back_, &QToolButton::clicked, this, [] { ingf::irA(QStringLiteral("/ingredientes")); });
+
+    QWidget* form = nullptr;
+    QVBoxLayout* col = nullptr;
+    QScrollArea* scroll = ingf::formPage(this, 760, &form, &col);
+    const ingf::Principales principales = ingf::principales(form, col);
+    nombre_ = principales.nombre;
+    nombreRow_ = principales.nombreRow;
+    unidad_ = principales.unidad;
+    tipo_ = principales.tipo;
+    connect(unidad_, &QComboBox::activated, this,
+            [this](int i) { state_.unidad = i < 0 ? QString() : unidad_->itemData(i).toString(); });
+
+    connect(tipo_, &QComboBox::activated, this, [this](int i) {
+        setTipo(i < 0 ? ingf::kSimple : tipo_->itemData(i).toString());
+    });
+
+    // Simple: the opening stock at one branch.
+    simple_ = new QWidget(form);
+    auto* sc = new QVBoxLayout(simple_);
+    sc->setContentsMargins(0, 0, 0, 0);
+    auto* stockRow = new QHBoxLayout();
+    auto* stockCaption = ingf::caption(QStringLiteral("Stock inicial"), simple_);
+    stockRow->addWidget(stockCaption);
+    sucursalStock_ = ingf::selector(QStringLiteral("Sucursal del stock inicial"), simple_, QStringLiteral("Sucursal"));
+    stockRow->addWidget(sucursalStock_, 1);
+    sc->addLayout(stockRow);
+    connect(sucursalStock_, &QComboBox::activated, this,
+            [this](int i) { state_.sucursalStock = i < 0 ? QString() : sucursalStock_->itemData(i).toString(); });
+    existencias_ = new QLineEdit(simple_);
+    existencias_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    existenciasRow_ = new FormFieldRow(QStringLiteral("Cantidad (existencias)"), existencias_, simple_);
+    existenciasRow_->setValidator([this]() -> QString {
+        if (state_.tipo != ingf::kSimple) return {};
+        const QString t = existencias_->text().trimmed();
+        if (t.isEmpty()) return QStringLiteral("Ingrese cantidad");
+        const std::optional<double> v = ingf::leerCantidad(t);
+        if (!v || *v < 0) return QStringLiteral("Cantidad inválida (>=0)");
+        return {};
+    });
+    sc->addWidget(existenciasRow_);
+    col->addWidget(simple_);
+
+    // Composite: the recipe and the batch size at one branch.
+    compuesto_ = new QWidget(form);
+    auto* cc = new QVBoxLayout(compuesto_);
+    cc->setContentsMargins(0, 0, 0, 0);
+    componentes_ = new ComponentesEditor(ComponentesEditor::Modo::Crear, service_, compuesto_);
+    cc->addWidget(componentes_);
+    cc->addWidget(ingf::caption(QStringLiteral("Producción por lote (opcional)"), compuesto_));
+    auto* loteRow = new QHBoxLayout();
+    sucursalLote_ = ingf::selector(QStringLiteral("Sucursal de producción por lote"), compuesto_, QStringLiteral("Sucursal"));
+    loteRow->addWidget(sucursalLote_, 1, Qt::AlignTop);
+    connect(sucursalLote_, &QComboBox::activated, this,
+            [this](int i) { state_.sucursalLote = i < 0 ? QString() : sucursalLote_->itemData(i).toString(); });
+    cantidadLote_ = new QLineEdit(compuesto_);
+    cantidadLote_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    cantidadLoteRow_ = new FormFieldRow(QStringLiteral("Cantidad por lote"), cantidadLote_, compuesto_);
+    cantidadLoteRow_->setValidator([this]() -> QString {
+        if (state_.tipo != ingf::kCompuesto) return {};
+        const QString t = cantidadLote_->text().trimmed();
+        if (t.isEmpty()) return {};
+        const std::optional<double> v = ingf::leerCantidad(t);
+        return !v || *v < 0 ? QStringLiteral("Cantidad inválida") : QString();
+    });
+    auto* loteBox = new QVBoxLayout();
+    loteBox->addWidget(cantidadLoteRow_);
+    loteBox->addWidget(ingf::note(QStringLiteral("0 para desactivar"), compuesto_));
+    loteRow->addLayout(loteBox, 1);
+    cc->addLayout(loteRow);
+    col->addWidget(compuesto_);
+
+    // One threshold field for both types.
+    umbral_ = new QLineEdit(form);
+    umbral_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    umbralRow_ = new FormFieldRow(QStringLiteral("Umbral mínimo para el siguiente día"), umbral_, form);
+    umbralRow_->setValidator([this]() -> QString {
+        const QString t = umbral_->text().trimmed();
+        if (t.isEmpty()) return {};
+        const std::optional<double> v = ingf::leerCantidad(t);
+        return !v || *v < 0 ? QStringLiteral("Umbral inválido (>=0)") : QString();
+    });
+    col->addWidget(umbralRow_);
+    umbralNote_ = ingf::note(QString(), form);
+    col->addWidget(umbralNote_);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    guardar_ = ingf::button(QStringLiteral("save"), QStringLiteral("Guardar"), form, true);
+    volver_ = ingf::button(QString(), QStringLiteral("Volver"), form);
+    buttons->addWidget(guardar_);
+    buttons->addWidget(volver_);
+    buttons->addStretch();
+    col->addLayout(buttons);
+    col->addStretch();
+    connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
+    connect(volver_, &QPushButton::clicked, this, [] { ingf::irA(QStringLiteral("/ingredientes")); });
+
+    outer->addWidget(scroll, 1);
+}
+
+void CrearIngredienteScreen::refresh() {
+    const bool compuesto = state_.tipo == ingf::kCompuesto;
+    ingf::choose(tipo_, state_.tipo);
+    ingf::choose(unidad_, state_.unidad);
+    ingf::choose(sucursalStock_, state_.sucursalStock);
+    ingf::choose(sucursalLote_, state_.sucursalLote);
+    simple_->setVisible(!compuesto);
+    compuesto_->setVisible(compuesto);
+    umbralNote_->setText(compuesto ? QStringLiteral("Si el compuesto queda por debajo, el reporte sugerirá producirlo mañana.")
+                                   : QStringLiteral("Si queda por debajo, el reporte lo marcará para comprar o reponer."));
+    guardar_->setEnabled(!state_.saving);
+}
+
+void CrearIngredienteScreen::setSaving(bool saving) {
+    state_.saving = saving;
+    guardar_->setEnabled(!saving);
+}
+
+void CrearIngredienteScreen::applyBranchDefaults() {
+    const QString first = ingf::primeraSucursal(state_.sucursales);
+    if (first.isEmpty()) return;
+    // Only choices still open take the first branch: a copy's branch stays.
+    if (state_.sucursalStock.isEmpty()) state_.sucursalStock = first;
+    if (state_.sucursalLote.isEmpty()) state_.sucursalLote = first;
+    if (componentes_->sucursal().isEmpty()) componentes_->setSucursal(first);
+}
+
+QCoro::Task<void> CrearIngredienteScreen::_cargarUnidades() {
+    QPointer<CrearIngredienteScreen> self(this);
+    try {
+        QCoro::Task<Json> request = service_.obtenerUnidades();
+        const Json unidades = co_await std::move(request);
+        if (!self) co_return;
+        if (!unidades.is_array()) throw std::runtime_error("Respuesta invalida del servidor");
+        state_.unidades = unidades;
+        ingf::fill(unidad_, state_.unidades, state_.unidad);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error unidades: ") + crearErrorText(e), true);
+    }
+    emit loadEnded();
+}
+
+QCoro::Task<void> CrearIngredienteScreen::_cargarSucursales() {
+    QPointer<CrearIngredienteScreen> self(this);
+    try {
+        QCoro::Task<Json> request = productos_.obtenerTablasForaneas();
+        const Json tablas = co_await std::move(request);
+        if (!self) co_return;
+        const Json& sucursales = fieldOrNull(tablas, "sucursales");
+        if (!sucursales.is_null() && !sucursales.is_array()) throw std::runtime_error("Respuesta invalida del servidor");
+        state_.sucursales = sucursales.is_array() ? sucursales : Json::array();
+        ingf::fill(sucursalStock_, state_.sucursales, state_.sucursalStock);
+        ingf::fill(sucursalLote_, state_.sucursales, state_.sucursalLote);
+        componentes_->setSucursales(state_.sucursales);
+        applyBranchDefaults();
+        refresh();
+        if (state_.tipo == ingf::kCompuesto) {
+            QCoro::Task<void> opciones = componentes_->_cargarIngredientesSimples();
+            co_await std::move(opciones);
+            if (!self) co_return;
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error sucursales: ") + crearErrorText(e), true);
+    }
+    emit loadEnded();
+}
+
+QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(int id) {
+    QPointer<CrearIngredienteScreen> self(this);
+    setSaving(true);
+    try {
+        QCoro::Task<Json> request = service_.obtenerIngrediente(id);
+        const Json ing = co_await std::move(request);
+        if (!self) co_return;
+        if (!ing.is_object()) throw std::runtime_error("Respuesta invalida del servidor");
+        const Json& stocksField = fieldOrNull(ing, "sucursales");
+        const Json stocks = stocksField.is_array() ? stocksField : Json::array();
+        componentes_->setRows(ComponentesEditor::leerComponentes(ing));
+        nombre_->setText(sds::textOf(fieldOrNull(ing, "nombre")) + QStringLiteral(" + Copia"));
+        state_.unidad = ingf::unidadDe(ing);
+        state_.tipo = ingf::tipoDe(ing);
+        existencias_->setText(QStringLiteral("0"));  // stock is not copied
+        if (!stocks.empty()) {
+            const Json& first = stocks[0];
+            const Json& sid = fieldOrNull(first, "sucursal_id");
+            const QString branch =
+                !sid.is_null() ? sds::textOf(sid) : sds::textOf(fieldOrNull(fieldOrNull(first, "sucursal"), "id"));
+            if (!branch.isEmpty()) {
+                state_.sucursalStock = branch;
+                state_.sucursalLote = branch;
+                componentes_->setSucursal(branch);
+            }
+        }
+        cantidadLote_->setText(ingf::campoDe(_cantidadLoteDesdeStocks(stocks, state_.sucursalLote)));
+        const QString umbralBranch = state_.tipo == ingf::kSimple ? state_.sucursalStock : state_.sucursalLote;
+        umbral_->setText(ingf::campoDe(_stockMinimoDesdeStocks(stocks, umbralBranch)));
+        refresh();
+        if (state_.tipo == ingf::kCompuesto) {
+            QCoro::Task<void> opciones = componentes_->_cargarIngredientesSimples();
+            co_await std::move(opciones);
+            if (!self) co_return;
+        }
+        refresh();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error al duplicar ingrediente: ") + crearErrorText(e), true);
+    }
+    setSaving(false);
+    emit loadEnded();
+}
+
+std::optional<double> CrearIngredienteScreen::_stockMinimoDesdeStocks(const Json& stocks, const QString& sucursal) {
+    return crearDesdeStocks(stocks, sucursal, "stock_minimo");
+}
+
+std::optional<double> CrearIngredienteScreen::_cantidadLoteDesdeStocks(const Json& stocks, const QString& sucursal) {
+    return crearDesdeStocks(stocks, sucursal, "cantidad_lote");
+}
+
+void CrearIngredienteScreen::setTipo(const QString& tipo) {
+    state_.tipo = tipo == ingf::kCompuesto ? ingf::kCompuesto : ingf::kSimple;
+    const QString first = ingf::primeraSucursal(state_.sucursales);
+    if (state_.tipo == ingf::kCompuesto) {
+        if (componentes_->sucursal().isEmpty() && !first.isEmpty()) componentes_->setSucursal(first);
+        refresh();
+        componentes_->_cargarIngredientesSimples();
+        return;
+    }
+    if (state_.sucursalStock.isEmpty() && !first.isEmpty()) state_.sucursalStock = first;
+    refresh();
+}
+
+bool CrearIngredienteScreen::validarCampos() {
+    bool ok = nombreRow_->validate();
+    ok &= existenciasRow_->validate();
+    ok &= cantidadLoteRow_->validate();
+    ok &= umbralRow_->validate();
+    return ok;
+}
+
+QString CrearIngredienteScreen::checkError() const {
+    if (state_.unidad.isEmpty()) return QStringLiteral("Seleccione unidad");
+    if (state_.tipo == ingf::kSimple) {
+        if (state_.sucursalStock.isEmpty()) return QStringLiteral("Seleccione sucursal");
+        const std::optional<double> v = ingf::leerCantidad(existencias_->text());
+        if (!v || *v < 0) return QStringLiteral("Cantidad inválida (>=0)");
+        return {};
+    }
+    const QString rows = componentes_->validar();
+    if (!rows.isEmpty()) return rows;
+    if (!cantidadLote_->text().trimmed().isEmpty()) {
+        if (state_.sucursalLote.isEmpty()) return QStringLiteral("Seleccione sucursal para cantidad por lote");
+        const std::optional<double> v = ingf::leerCantidad(cantidadLote_->text());
+        if (!v || *v < 0) return QStringLiteral("Cantidad por lote inválida (>=0)");
+    }
+    return {};
+}
+
+MultipartForm CrearIngredienteScreen::buildForm() const {
+    auto numero = [](const QLineEdit* e) { return numberText(ingf::leerCantidad(e->text()).value_or(0.0)); };
+    const bool conUmbral = !umbral_->text().trimmed().isEmpty();
+    MultipartForm form;
+    form.addField(QStringLiteral("nombre"), nombre_->text().trimmed());
+    form.addField(QStringLiteral("unidad_id"), state_.unidad);
+    form.addField(QStringLiteral("tipo"), state_.tipo);
+    if (state_.tipo == ingf::kSimple) {
+        form.addField(QStringLiteral("sucursal_id"), state_.sucursalStock);
+        form.addField(QStringLiteral("existencias"), numero(existencias_));
+        if (conUmbral) form.addField(QStringLiteral("stock_minimo"), numero(umbral_));
+        return form;
+    }
+    componentes_->appendTo(form);
+    const bool conLote = !cantidadLote_->text().trimmed().isEmpty();
+    if ((conLote || conUmbral) && !state_.sucursalLote.isEmpty()) {
+        form.addField(QStringLiteral("sucursal_id"), state_.sucursalLote);
+        if (conLote) form.addField(QStringLiteral("cantidad_lote"), numero(cantidadLote_));
+        if (conUmbral) form.addField(QStringLiteral("stock_minimo"), numero(umbral_));
+    }
+    return form;
+}
+
+QCoro::Task<void> CrearIngredienteScreen::_guardar() {
+    if (state_.saving) co_return;
+    if (!validarCampos()) {
+        emit saveEnded();
+        co_return;  // the messages stand under the fields
+    }
+    const QString problem = checkError();
+    if (!problem.isEmpty()) {
+        ToastService::show(this, problem, true);
+        emit saveEnded();
+        co_return;
+    }
+    QPointer<CrearIngredienteScreen> self(this);
+    MultipartForm form = buildForm();
+    setSaving(true);
+    try {
+        QCoro::Task<Json> request = service_.agregarIngrediente(std::move(form));
+        co_await std::move(request);
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Ingrediente creado"), false, true);
+        setSaving(false);
+        emit saveEnded();
+        ingf::irA(QStringLiteral("/ingredientes"));
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error al crear: ") + crearErrorText(e), true);
+    }
+    setSaving(false);
+    emit saveEnded();
+}

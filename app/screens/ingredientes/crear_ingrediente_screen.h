@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class ComponentesEditor;
+class FormFieldRow;
+class IngredientesService;
+class MultipartForm;
+class ProductosService;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// "Nuevo Ingrediente", or "Duplicar Ingrediente" over a copy of another one: name, unit
+// and type; the opening stock and threshold of a simple ingredient at one branch, or the
+// recipe, batch size and threshold of a composite one.
+class CrearIngredienteScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        QString unidad;  // chosen unit id as text; empty for none
+        QString tipo = QStringLiteral("Simple");
+        Json unidades = Json::array();
+        Json sucursales = Json::array();
+        QString sucursalStock;  // branch of the opening stock
+        QString sucursalLote;   // branch of the batch size (and the composite's threshold)
+        bool saving = false;
+    };
+
+    CrearIngredienteScreen(IngredientesService& service, ProductosService& productos, std::optional<int> duplicar,
+                           QWidget* parent = nullptr);
+    ~CrearIngredienteScreen() override;
+
+    QCoro::Task<void> _cargarUnidades();
+    QCoro::Task<void> _cargarSucursales();
+    QCoro::Task<void> _cargarIngredienteParaDuplicar(int id);
+    QCoro::Task<void> _guardar();
+    void setTipo(const QString& tipo);
+
+    // A value of the stock rows for a branch: the first row of that branch carrying one.
+    static std::optional<double> _stockMinimoDesdeStocks(const Json& stocks, const QString& sucursal);
+    static std::optional<double> _cantidadLoteDesdeStocks(const Json& stocks, const QString& sucursal);
+    // The form as it would be sent now (after the checks passed).
+    MultipartForm buildForm() const;
+    // The field validators, their messages shown under the fields.
+    bool validarCampos();
+    // The first failing check after the validators; empty when the form may be sent.
+    QString checkError() const;
+
+    const State& state() const { return state_; }
+    ComponentesEditor* componentes() const { return componentes_; }
+    QLabel* titleLabel() const { return title_; }
+    QToolButton* backButton() const { return back_; }
+    QLineEdit* nombreEdit() const { return nombre_; }
+    QComboBox* unidadCombo() const { return unidad_; }
+    QComboBox* tipoCombo() const { return tipo_; }
+    QComboBox* sucursalStockCombo() const { return sucursalStock_; }
+    QComboBox* sucursalLoteCombo() const { return sucursalLote_; }
+    QLineEdit* existenciasEdit() const { return existencias_; }
+    QLineEdit* cantidadLoteEdit() const { return cantidadLote_; }
+    QLineEdit* umbralEdit() const { return umbral_; }
+    FormFieldRow* nombreRow() const { return nombreRow_; }
+    FormFieldRow* existenciasRow() const { return existenciasRow_; }
+    FormFieldRow* cantidadLoteRow() const { return cantidadLoteRow_; }
+    FormFieldRow* umbralRow() const { return umbralRow_; }
+    QWidget* simpleSection() const { return simple_; }
+    QWidget* compuestoSection() const { return compuesto_; }
+    QLabel* umbralNote() const { return umbralNote_; }
+    QPushButton* guardarButton() const { return guardar_; }
+    QPushButton* volverButton() const { return volver_; }
+
+signals:
+    void loadEnded();  // one of the start-up loads ended
+    void saveEnded();
+
+private:
+    void buildUi();
+    void refresh();
+    void setSaving(bool saving);
+    void applyBranchDefaults();
+
+    IngredientesService& service_;
+    ProductosService& productos_;
+    std::optional<int> duplicar_;
+    State state_;
+
+    QLabel* title_ = nullptr;
+    QToolButton* back_ = nullptr;
+    QLineEdit* nombre_ = nullptr;
+    QComboBox* unidad_ = nullptr;
+    QComboBox* tipo_ = nullptr;
+    QComboBox* sucursalStock_ = nullptr;
+    QComboBox* sucursalLote_ = nullptr;
+    QLineEdit* existencias_ = nullptr;
+    QLineEdit* cantidadLote_ = nullptr;
+    QLineEdit* umbral_ = nullptr;
+    FormFieldRow* nombreRow_ = nullptr;
+    FormFieldRow* existenciasRow_ = nullptr;
+    FormFieldRow* cantidadLoteRow_ = nullptr;
+    FormFieldRow* umbralRow_ = nullptr;
+    QWidget* simple_ = nullptr;
+    QWidget* compuesto_ = nullptr;
+    QLabel* umbralNote_ = nullptr;
+    ComponentesEditor* componentes_ = nullptr;
+    QPushButton* guardar_ = nullptr;
+    QPushButton* volver_ = nullptr;
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class ComponentesEditor;
+class FormFieldRow;
+class IngredientesService;
+class ProductosService;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// "Editar Ingrediente": name, unit, type and recipe saved together; the stock at every
+// branch; the batch size and the threshold saved per branch by their own buttons.
+class EditarIngredienteScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        bool busy = true;
+        bool loaded = false;  // the record was read once; the main save needs it
+        Json unidades = Json::array();
+        Json sucursales = Json::array();
+        Json stocks = Json::array();
+        QString stockFilter;  // branch id; empty for all
+        QString unidad;
+        QString tipo = QStringLiteral("Simple");
+        QString sucursalLote;
+        QString sucursalUmbral;
+    };
+
+    EditarIngredienteScreen(IngredientesService& service, ProductosService& productos, int id,
+                            QWidget* parent = nullptr);
+    ~EditarIngredienteScreen() override;
+
+    // Units, branches and the record, awaited together and shown at once. `keepForm`
+    // leaves the name, unit, type and recipe as the user has them.
+    QCoro::Task<void> _loadAll(bool keepForm = false);
+    QCoro::Task<void> _guardar();
+    QCoro::Task<void> _guardarStockMinimo();
+    QCoro::Task<void> _guardarCantidadLote();
+    void setTipo(const QString& tipo);
+
+    // The value of the first stock row of a branch (`sucursal`.`id`, else `sucursal_id`).
+    std::optional<double> _stockMinimoFromStocks(const QString& sucursal) const;
+    std::optional<double> _cantidadLoteFromStocks(const QString& sucursal) const;
+    // The text a failed save shows: the server's own words when it sent some.
+    static QString _extractBackendMessage(const std::exception& error, const QString& fallback);
+
+    const State& state() const { return state_; }
+    bool showsBusy() const;
+    ComponentesEditor* componentes() const { return componentes_; }
+    QToolButton* backButton() const { return back_; }
+    QLineEdit* nombreEdit() const { return nombre_; }
+    FormFieldRow* nombreRow() const { return nombreRow_; }
+    QComboBox* unidadCombo() const { return unidad_; }
+    QComboBox* tipoCombo() const { return tipo_; }
+    QPushButton* guardarButton() const { return guardar_; }
+    QPushButton* movimientosButton() const { return movimientos_; }
+    QPushButton* volverButton() const { return volver_; }
+    QComboBox* filtroCombo() const { return filtro_; }
+    QLabel* sinStocksLabel() const { return sinStocks_; }
+    // One text per stock line shown: "<branch>|Existencias: … | Umbral: …".
+    QStringList stockLines() const;
+    QWidget* loteSection() const { return lote_; }
+    QLabel* simpleNote() const { return simpleNote_; }
+    QComboBox* sucursalLoteCombo() const { return sucursalLote_; }
+    QLineEdit* cantidadLoteEdit() const { return cantidadLote_; }
+    QPushButton* guardarLoteButton() const { return guardarLote_; }
+    QComboBox* sucursalUmbralCombo() const { return sucursalUmbral_; }
+    QLineEdit* umbralEdit() const { return umbral_; }
+    QPushButton* guardarUmbralButton() const { return guardarUmbral_; }
+
+signals:
+    void loadEnded();
+    void saveEnded();
+
+private:
+    void buildUi();
+    void refresh();
+    void refreshStocks();
+    void setBusy(bool busy);
+    QCoro::Task<void> guardarPorSucursal(bool umbral);
+
+    IngredientesService& service_;
+    ProductosService& productos_;
+    const int id_;
+    State state_;
+
+    QToolButton* back_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QWidget* loadingPage_ = nullptr;
+    QWidget* body_ = nullptr;
+    QLineEdit* nombre_ = nullptr;
+    FormFieldRow* nombreRow_ = nullptr;
+    QComboBox* unidad_ = nullptr;
+    QComboBox* tipo_ = nullptr;
+    QWidget* compuesto_ = nullptr;
+    ComponentesEditor* componentes_ = nullptr;
+    QPushButton* guardar_ = nullptr;
+    QPushButton* movimientos_ = nullptr;
+    QPushButton* volver_ = nullptr;
+    QComboBox* filtro_ = nullptr;
+    QLabel* sinStocks_ = nullptr;
+    QWidget* stocksBox_ = nullptr;
+    QVBoxLayout* stocksLayout_ = nullptr;
+    QList<QPair<QLabel*, QLabel*>> stockLines_;
+    QWidget* lote_ = nullptr;
+    QLabel* simpleNote_ = nullptr;
+    QComboBox* sucursalLote_ = nullptr;
+    QLineEdit* cantidadLote_ = nullptr;
+    QPushButton* guardarLote_ = nullptr;
+    QComboBox* sucursalUmbral_ = nullptr;
+    QLineEdit* umbral_ = nullptr;
+    QPushButton* guardarUmbral_ = nullptr;
+};

@@ -1,0 +1,140 @@
+#include "screens/ingredientes/ingrediente_form_parts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/json_cast.h"
+#include "router/navigator.h"
+#include "utils/number_text.h"
+#include "widgets/form_field_row.h"
+#include "widgets/material_icons.h"
+#include "widgets/stock_dialog_support.h"
+
+namespace sds = stock_dialog_support;
+
+namespace ingrediente_form {
+
+void irA(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+QComboBox* selector(const QString& accessibleName, QWidget* parent, const QString& placeholder) {
+    auto* c = new QComboBox(parent);
+    c->setAccessibleName(accessibleName);
+    c->setPlaceholderText(placeholder.isEmpty() ? accessibleName : placeholder);
+    c->setMinimumWidth(200);
+    return c;
+}
+
+void fill(QComboBox* combo, const Json& list, const QString& current) {
+    combo->clear();
+    if (list.is_array())
+        for (const Json& e : list) {
+            if (!e.is_object()) continue;
+            combo->addItem(sds::textOf(fieldOrNull(e, "nombre")), sds::textOf(fieldOrNull(e, "id")));
+        }
+    choose(combo, current);
+}
+
+void choose(QComboBox* combo, const QString& value) {
+    combo->setCurrentIndex(value.isEmpty() ? -1 : combo->findData(value));
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLabel* note(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setProperty("variant", QStringLiteral("muted"));
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 0.9);
+    l->setFont(f);
+    return l;
+}
+
+QToolButton* backArrow(QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), parent->palette().color(QPalette::ButtonText), 20));
+    b->setToolTip(QStringLiteral("Volver"));
+    b->setAccessibleName(QStringLiteral("Volver"));
+    return b;
+}
+
+QPushButton* button(const QString& icon, const QString& text, QWidget* parent, bool primary) {
+    const QColor color = primary ? QColor(Qt::white) : parent->palette().color(QPalette::ButtonText);
+    auto* b = icon.isEmpty() ? new QPushButton(text, parent)
+                             : new QPushButton(MaterialIcons::icon(icon, color, 18), text, parent);
+    b->setAccessibleName(text);
+    b->setAutoDefault(false);
+    if (primary) b->setProperty("variant", QStringLiteral("primary"));
+    return b;
+}
+
+QScrollArea* formPage(QWidget* parent, int maxWidth, QWidget** form, QVBoxLayout** column) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* pageRow = new QHBoxLayout(page);
+    *form = new QWidget(page);
+    (*form)->setMaximumWidth(maxWidth);
+    pageRow->addStretch();
+    pageRow->addWidget(*form, 1);
+    pageRow->addStretch();
+    *column = new QVBoxLayout(*form);
+    (*column)->setSpacing(10);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+Principales principales(QWidget* form, QVBoxLayout* column) {
+    Principales p{};
+    p.nombre = new QLineEdit(form);
+    p.nombreRow = new FormFieldRow(QStringLiteral("Nombre"), p.nombre, form);
+    QLineEdit* nombre = p.nombre;
+    p.nombreRow->setValidator([nombre] {
+        return nombre->text().trimmed().isEmpty() ? QStringLiteral("Ingrese nombre") : QString();
+    });
+    column->addWidget(p.nombreRow);
+    p.unidad = selector(QStringLiteral("Unidad"), form);
+    column->addWidget(new FormFieldRow(QStringLiteral("Unidad"), p.unidad, form));
+    p.tipo = selector(QStringLiteral("Tipo"), form);
+    p.tipo->addItem(kSimple, kSimple);
+    p.tipo->addItem(kCompuesto, kCompuesto);
+    column->addWidget(new FormFieldRow(QStringLiteral("Tipo"), p.tipo, form));
+    return p;
+}
+
+QString unidadDe(const Json& ingrediente) {
+    const Json& id = fieldOrNull(ingrediente, "unidad_id");
+    if (!id.is_null()) return sds::textOf(id);
+    return sds::textOf(fieldOrNull(fieldOrNull(ingrediente, "unidades"), "id"));
+}
+
+QString tipoDe(const Json& ingrediente) {
+    const Json& t = fieldOrNull(ingrediente, "tipo");
+    return t.is_null() ? QStringLiteral("Simple") : sds::textOf(t);
+}
+
+QString primeraSucursal(const Json& sucursales) {
+    if (!sucursales.is_array() || sucursales.empty()) return {};
+    return sds::textOf(fieldOrNull(sucursales[0], "id"));
+}
+
+std::optional<double> leerCantidad(const QString& text) { return sds::parseQuantity(text); }
+
+QString campoDe(std::optional<double> value) { return value ? numberText(*value) : QString(); }
+
+}  // namespace ingrediente_form

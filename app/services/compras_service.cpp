@@ -1,0 +1,125 @@
+#include "services/compras_service.h"
+
+#include "core/json_cast.h"
+#include "utils/comprobante_archivo.h"
+
+namespace {
+
+const QString kComprasPath = QStringLiteral("/compras");
+
+}  // namespace
+
+QCoro::Task<Json> ComprasService::obtenerCompras(int page, QString busqueda, QString sucursal, QString orden,
+                                                 QString estado) {
+    QueryItems q;
+    q.append({QStringLiteral("page"), QString::number(page)});
+    q.append({QStringLiteral("per_page"), QStringLiteral("20")});
+    // Only emptiness is tested: "all" goes as it is.
+    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
+    if (!sucursal.isEmpty()) q.append({QStringLiteral("sucursal"), sucursal});
+    if (!orden.isEmpty()) q.append({QStringLiteral("orden"), orden});
+    if (!estado.isEmpty()) q.append({QStringLiteral("estado"), estado});
+    try {
+        HttpResponse r = co_await client_->get(kComprasPath, q);
+        // A JSON reply that did not decode arrives as its text: no page either.
+        const bool undecoded = r.data.is_string() && r.contentType.toLower().contains("json");
+        if (!undecoded) co_return std::move(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json{{"data", Json::array()}};
+}
+
+QCoro::Task<Json> ComprasService::obtenerCompra(int id) {
+    HttpResponse r = co_await client_->get(kComprasPath + QLatin1Char('/') + QString::number(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ComprasService::sendStrict(QString path, std::optional<Json> json,
+                                             std::shared_ptr<MultipartForm> form) {
+    RequestOptions options;
+    options.method = QStringLiteral("POST");
+    options.path = std::move(path);
+    options.json = std::move(json);
+    options.form = std::move(form);
+    options.setHeader("Accept", "application/json");
+    options.validateStatus = [](int status) { return status >= 200 && status < 300; };
+    options.followRedirects = false;
+    HttpResponse r = co_await client_->request(std::move(options));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ComprasService::agregarCompra(MultipartForm form) {
+    QCoro::Task<Json> send =
+        sendStrict(kComprasPath + QStringLiteral("/store"), std::nullopt, std::make_shared<MultipartForm>(std::move(form)));
+    co_return co_await std::move(send);
+}
+
+Json ComprasService::anularBody(const QString& notas) {
+    if (notas.isEmpty()) return Json::object();
+    return Json{{"notas", notas.toStdString()}};
+}
+
+QCoro::Task<Json> ComprasService::anularCompra(int id, QString notas) {
+    QCoro::Task<Json> send =
+        sendStrict(kComprasPath + QStringLiteral("/anular/") + QString::number(id), anularBody(notas), nullptr);
+    co_return co_await std::move(send);
+}
+
+QCoro::Task<Json> ComprasService::lookupList(QString path, QueryItems query) {
+    try {
+        HttpResponse r = co_await client_->get(path, query);
+        if (r.data.is_array()) co_return std::move(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> ComprasService::obtenerSucursales() {
+    try {
+        HttpResponse r = co_await client_->get(QStringLiteral("/productos/foraneas"));
+        const Json& sucursales = fieldOrNull(r.data, "sucursales");
+        if (sucursales.is_array()) co_return Json(sucursales);
+    } catch (const std::exception&) {
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> ComprasService::obtenerProveedores() {
+    QCoro::Task<Json> read = lookupList(kComprasPath + QStringLiteral("/proveedores"), {});
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<Json> ComprasService::buscarProductos(int sucursalId, QString q) {
+    QueryItems query;
+    query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
+    query.append({QStringLiteral("q"), q});
+    QCoro::Task<Json> read = lookupList(kComprasPath + QStringLiteral("/productos"), query);
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<Json> ComprasService::buscarIngredientes(int sucursalId, QString q) {
+    QueryItems query;
+    query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
+    query.append({QStringLiteral("q"), q});
+    QCoro::Task<Json> read = lookupList(kComprasPath + QStringLiteral("/ingredientes"), query);
+    co_return co_await std::move(read);
+}
+
+QString ComprasService::detallesText(const Json& detalles) {
+    return QString::fromStdString((detalles.is_array() ? detalles : Json::array()).dump());
+}
+
+MultipartForm ComprasService::compraForm(const QString& proveedorId, const QString& sucursalId, const QDate& fecha,
+                                         const QString& total, const Json& detalles,
+                                         const std::optional<Comprobante>& comprobante) {
+    MultipartForm form;
+    form.addField(QStringLiteral("proveedor_id"), proveedorId);
+    form.addField(QStringLiteral("sucursal_id"), sucursalId);
+    form.addField(QStringLiteral("fecha"), fecha.toString(QStringLiteral("yyyy-MM-dd")));
+    form.addField(QStringLiteral("total"), total);
+    form.addField(QStringLiteral("detalles"), detallesText(detalles));
+    if (comprobante)
+        form.addFile(QStringLiteral("comprobante"), comprobante->bytes, comprobante->fileName,
+                     comprobanteContentType(comprobante->fileName));
+    return form;
+}
