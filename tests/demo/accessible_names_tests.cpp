@@ -94,14 +94,10 @@ private slots:
                                  "/apartados", "/ventas/cocina", "/suscripciones-clientes",
                                  "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
                                  "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
-<<<<<<< HEAD
-                                 "/combos/nuevo", "/combos/editar/2", "/ventas/pos/editar/1002", "/apartados/nuevo",
-                                 "/ventas/rapida"}) {
-=======
                                  "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
                                  "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
-                                 "/devoluciones/editar/1"}) {
->>>>>>> main
+                                 "/devoluciones/editar/1", "/ventas/pos/editar/1002", "/apartados/nuevo",
+                                 "/ventas/rapida"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }
