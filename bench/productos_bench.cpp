@@ -3,6 +3,8 @@
 // screen path against a loopback backend.
 #include <QApplication>
 #include <QTableView>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -88,11 +90,25 @@ void BM_ProductosScreenPage(benchmark::State& state) {
     layout->addWidget(screen);
     window.show();
     QCoreApplication::processEvents();
+    // How long the window's thread goes without turning its event loop (it cannot paint
+    // meanwhile): the longest gap between the ticks of a 1 ms timer, over the whole load.
+    QElapsedTimer sinceTick;
+    double longestStallMs = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStallMs = std::max(longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
     for (auto _ : state) {
+        sinceTick.start();
+        ticker.start();
         QCoro::waitFor(screen->obtenerProductos(1));
         benchmark::DoNotOptimize(screen->table()->viewport()->grab());
+        ticker.stop();
     }
-    state.counters["rows"] = double(screen->state().rows.size());
+    state.counters["rows"] = double(screen->rows().size());
+    state.counters["longest_stall_ms"] = longestStallMs;
 }
 BENCHMARK(BM_ProductosScreenPage)->Unit(benchmark::kMillisecond);
 

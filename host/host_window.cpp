@@ -16,7 +16,8 @@ namespace vok::host {
 HostWindow::HostWindow(EngineProject project, QWidget* parent)
     : QWidget(parent), project_(std::move(project)) {
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowIcon(QIcon(QStringLiteral(":/vok/icon-256.png")));
+    // Named as PNG: a bare file name makes Qt probe (and load) every image format plugin.
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/vok/icon-256.png"), "PNG")));
 }
 
 HostWindow::~HostWindow() { releaseView(); }

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 // ---------------------------------------------------------------------------
@@ -266,6 +268,15 @@ bool isJsonType(const QByteArray& contentType) {
     return media == "application/json" || media == "text/json" || media.endsWith("+json");
 }
 
+// Replies from this size on are parsed off the window's thread: below it, handing the
+// work over costs more than it saves.
+constexpr qsizetype kWorkerDecodeBytes = 256 * 1024;
+
+struct DecodedBody {
+    Json json;
+    bool invalid = false;
+};
+
 // The reply body as JSON: parsed when the reply says JSON, else the text as a JSON
 // string; null when empty. `parsed` tells whether JSON was expected and read.
 Json decodeBody(const QByteArray& raw, const QByteArray& contentType, bool* jsonInvalid) {
@@ -343,7 +354,15 @@ void HttpClient::setDefaultHeader(const QByteArray& name, const QByteArray& valu
     defaultHeaders_.append({name, value});
 }
 
-void HttpClient::setSslConfiguration(const QSslConfiguration& config) { ssl_ = config; }
+void HttpClient::setSslConfiguration(const QSslConfiguration& config) {
+    ssl_ = config;
+    sslPending_ = {};
+}
+
+void HttpClient::setSslConfiguration(QFuture<std::optional<QSslConfiguration>> pending) {
+    ssl_.reset();
+    sslPending_ = std::move(pending);
+}
 
 void HttpClient::cancelAll() {
     CancelToken old = clientCancel_;
@@ -403,6 +422,17 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
         }
         if ((options.cancel && options.cancel->isCancelled()))
             throw HttpError(HttpError::Kind::Cancel, QStringLiteral("Solicitud cancelada."), url);
+        if (sslPending_.isValid() && url.scheme() == QLatin1String("https")) {
+            QFuture<std::optional<QSslConfiguration>> pending = sslPending_;
+            if (!pending.isFinished()) {
+                co_await pending;
+                if (!self) throw HttpError(HttpError::Kind::Cancel, QStringLiteral("Solicitud cancelada."), url);
+            }
+            if (sslPending_.isValid()) {
+                ssl_ = pending.result();
+                sslPending_ = {};
+            }
+        }
 
         auto op = std::make_unique<PendingRequest>();
         op->timeouts = timeouts_;
@@ -576,7 +606,21 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
         response.url = url;
         response.raw = op->buffer;
         bool jsonInvalid = false;
-        response.data = decodeBody(op->buffer, contentType, &jsonInvalid);
+        if (op->buffer.size() >= kWorkerDecodeBytes && isJsonType(contentType)) {
+            // A large reply (a page of thousands of products) is parsed on a worker thread,
+            // so that the window keeps painting meanwhile; the same parser, the same result.
+            QFuture<DecodedBody> decoding = QtConcurrent::run([bytes = op->buffer, contentType] {
+                DecodedBody out;
+                out.json = decodeBody(bytes, contentType, &out.invalid);
+                return out;
+            });
+            co_await decoding;
+            DecodedBody decoded = decoding.takeResult();
+            response.data = std::move(decoded.json);
+            jsonInvalid = decoded.invalid;
+        } else {
+            response.data = decodeBody(op->buffer, contentType, &jsonInvalid);
+        }
 
         if (!op->accept(status)) {
             if (op->sink) op->sink->cancelWriting();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -146,6 +147,9 @@ public:
     void addInterceptor(std::shared_ptr<RequestInterceptor> interceptor);
     void setDefaultHeader(const QByteArray& name, const QByteArray& value);
     void setSslConfiguration(const QSslConfiguration& config);
+    // A configuration still being prepared: the first https request waits for it; an empty
+    // result leaves the default one.
+    void setSslConfiguration(QFuture<std::optional<QSslConfiguration>> pending);
 
     QCoro::Task<HttpResponse> request(RequestOptions options);
 
@@ -178,5 +182,6 @@ private:
     QList<QPair<QByteArray, QByteArray>> defaultHeaders_;
     QNetworkAccessManager* nam_;
     std::optional<QSslConfiguration> ssl_;
+    QFuture<std::optional<QSslConfiguration>> sslPending_;
     CancelToken clientCancel_;
 };

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include <QFuture>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -19,14 +20,19 @@ void setBundledRootCaPath(const QString& path);
 QString bundledRootCaPath();
 
 // Loads the trust context once per process (later calls return at once). A missing
-// or unreadable file leaves it absent, silently.
+// or unreadable file leaves it absent, silently. Reading the system's root list takes
+// most of a start-up's time, so the awaitable form only starts the load on a worker
+// thread and returns: nothing before the first window needs TLS, and an https request
+// waits for the load (see applyBundledRootCa).
 QCoro::Task<void> initBundledRootCa();
 void initBundledRootCaNow();  // the same, synchronous
 
-// The loaded trust context, when there is one.
+// The loaded trust context, when there is one; waits for a load still under way.
 std::optional<QSslConfiguration> bundledTrustContext();
 
-// Makes the client's connections use the trust context when it was loaded; returns the client.
+// Makes the client's https connections use the trust context: at once when it is loaded,
+// else once the load under way ends (the client awaits it before its first https request).
+// Returns the client.
 HttpClient* applyBundledRootCa(HttpClient* client);
 
 // Tests only: forget the first attempt so that the load can run again.

@@ -7,6 +7,7 @@
 #include "screens/ventas/editor/pos_editar_screen.h"
 #include "screens/ventas/documentos/cotizacion_pdf_screen.h"
 #include "screens/ventas/documentos/factura_carta_screen.h"
+#include "screens/ventas/documentos/factura_screen.h"
 #include "screens/ventas/documentos/ruta_delivery_screen.h"
 #include "screens/ventas/lista/ventas_screen.h"
 #include "screens/ventas/pos/pos_screen.h"
@@ -84,7 +85,11 @@ std::vector<RouteDef> ventasRoutes() {
 
         // Sales documents
         {"/ventas/factura/:id", Guard::key("ventas.ver"),
-         pending("FacturaScreen", {id(), sharedVentas(), session()})},
+         [](PageContext& c) -> QWidget* {
+             const int ventaId = ventaRouteId(c);
+             if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+             return inShell(c, new FacturaScreen(ventaId, *c.sharedVentas(), *c.session()));
+         }},
         {"/ventas/factura/carta/:id", Guard::key("ventas.ver"),
          [](PageContext& c) -> QWidget* {
              const int ventaId = ventaRouteId(c);

@@ -27,18 +27,8 @@ public:
     Result share(QWidget* parent, const QByteArray& bytes, const QString& fileName, const QString&) override {
         auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::SharePlugin>();
         if (!plugin) throw std::runtime_error("No hay un servicio para compartir archivos");
-        const QString base = privateFolder();
-        if (!QDir().mkpath(base)) throw std::runtime_error("No se pudo crear la carpeta de archivos compartidos");
-        QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QTemporaryDir dir(base + QStringLiteral("/share-XXXXXX"));  // created with mode 0700
-        if (!dir.isValid()) throw std::runtime_error("No se pudo crear la carpeta de archivos compartidos");
-        // Kept after the share: the application chosen to open it may read it later.
-        dir.setAutoRemove(false);
-        QFile file(dir.filePath(fileShareSafeName(fileName)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            throw std::runtime_error(QStringLiteral("No se pudo escribir el archivo: %1").arg(file.errorString()).toStdString());
-        file.close();
-        const auto r = plugin->shareFiles({file.fileName()}, fileShareSafeName(fileName), parent);
+        const QString path = writePrivateFile(bytes, fileName);
+        const auto r = plugin->shareFiles({path}, fileShareSafeName(fileName), parent);
         if (r == vok::engine::SharePlugin::Result::Unavailable)
             throw std::runtime_error("No se pudo compartir el archivo");
         return r == vok::engine::SharePlugin::Result::Success ? Result::Shared : Result::Dismissed;
@@ -56,6 +46,21 @@ FileShare& FileShare::instance() {
 }
 
 void FileShare::setInstance(FileShare* share) { fileShareOverride = share; }
+
+QString FileShare::writePrivateFile(const QByteArray& bytes, const QString& fileName) {
+    const QString base = privateFolder();
+    if (!QDir().mkpath(base)) throw std::runtime_error("No se pudo crear la carpeta de archivos compartidos");
+    QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QTemporaryDir dir(base + QStringLiteral("/share-XXXXXX"));  // created with mode 0700
+    if (!dir.isValid()) throw std::runtime_error("No se pudo crear la carpeta de archivos compartidos");
+    // Kept afterwards: the application chosen to open it may read it later.
+    dir.setAutoRemove(false);
+    QFile file(dir.filePath(fileShareSafeName(fileName)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error(QStringLiteral("No se pudo escribir el archivo: %1").arg(file.errorString()).toStdString());
+    file.close();
+    return file.fileName();
+}
 
 QString FileShare::privateFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);

@@ -25,4 +25,8 @@ public:
 
     // The private folder the shared files are written in.
     static QString privateFolder();
+    // Writes the bytes as `fileName` in a new folder of its own (mode 0700) under the
+    // private folder and returns the file's path; throws std::runtime_error with a
+    // Spanish text when it cannot.
+    static QString writePrivateFile(const QByteArray& bytes, const QString& fileName);
 };

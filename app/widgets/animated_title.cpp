@@ -1,5 +1,6 @@
 #include "widgets/animated_title.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainter>
@@ -10,6 +11,9 @@
 
 namespace {
 constexpr qint64 kHalfCycleMs = 9000;
+constexpr int kFastestTickMs = 33;
+constexpr int kSlowestTickMs = 250;
+constexpr double kStepPx = 1.5;
 }
 
 AnimatedGradientTitle::AnimatedGradientTitle(const QString& text, QWidget* parent)
@@ -18,7 +22,7 @@ AnimatedGradientTitle::AnimatedGradientTitle(const QString& text, QWidget* paren
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text_);
-    ticker_->setInterval(33);  // about 30 frames a second is smooth for a slow sweep
+    ticker_->setInterval(tickIntervalMs());
     connect(ticker_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     clock_.start();
 }
@@ -43,13 +47,63 @@ QList<QColor> AnimatedGradientTitle::gradientColors() {
 
 void AnimatedGradientTitle::freezeAt(double value) {
     frozen_ = value < 0 ? -1 : std::min(1.0, value);
-    if (frozen_ < 0) {
-        clock_.restart();
-        if (isVisible()) ticker_->start();
+    if (frozen_ < 0) clock_.restart();
+    syncTicker();
+    update();
+}
+
+bool AnimatedGradientTitle::isAnimating() const { return ticker_->isActive(); }
+
+int AnimatedGradientTitle::tickIntervalMs() const {
+    // The gradient's ends turn on a circle of half the text's width. Its seven colours
+    // blend softly over some 8 px each, so a step of 1.5 px at the ends (less everywhere
+    // else) cannot be seen, and each frame costs the whole window a repaint and a flush.
+    const double radiusPx = QFontMetrics(titleFont()).horizontalAdvance(text_) / 2.0;
+    const double pxPerMs = radiusPx * angleFor(1.0) / double(kHalfCycleMs);
+    if (pxPerMs <= 0) return kSlowestTickMs;
+    return std::clamp(int(std::lround(kStepPx / pxPerMs)), kFastestTickMs, kSlowestTickMs);
+}
+
+bool AnimatedGradientTitle::seenMoving() const {
+    if (frozen_ >= 0 || !isVisible()) return false;
+    const QWidget* w = window();
+    return w->isActiveWindow() && !(w->windowState() & Qt::WindowMinimized);
+}
+
+void AnimatedGradientTitle::syncTicker() {
+    if (seenMoving()) {
+        if (!ticker_->isActive()) {
+            ticker_->start();
+            update();  // the value moved on while it was still
+        }
     } else {
         ticker_->stop();
     }
-    update();
+}
+
+void AnimatedGradientTitle::watchWindow() {
+    QWidget* w = window();
+    if (w == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = w;
+    if (w != this) w->installEventFilter(this);
+}
+
+bool AnimatedGradientTitle::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_) {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+            syncTicker();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QFont AnimatedGradientTitle::titleFont() const {
@@ -68,7 +122,8 @@ void AnimatedGradientTitle::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Each showing starts the sweep again from the beginning.
     clock_.restart();
-    if (frozen_ < 0) ticker_->start();
+    watchWindow();
+    syncTicker();
 }
 
 void AnimatedGradientTitle::hideEvent(QHideEvent* event) {
@@ -76,22 +131,73 @@ void AnimatedGradientTitle::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void AnimatedGradientTitle::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+void AnimatedGradientTitle::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    mask_ = QImage();
+}
+
+void AnimatedGradientTitle::layoutText() {
     const QFont font = titleFont();
     const QFontMetrics fm(font);
     const int textWidth = fm.horizontalAdvance(text_);
-    const QRectF box((width() - textWidth) / 2.0, (height() - fm.height()) / 2.0, textWidth, fm.height());
-
+    textBox_ = QRectF((width() - textWidth) / 2.0, (height() - fm.height()) / 2.0, textWidth, fm.height());
     QPainterPath path;
-    path.addText(box.left(), box.top() + fm.ascent(), font, text_);
+    path.addText(textBox_.left(), textBox_.top() + fm.ascent(), font, text_);
 
-    const double angle = angleFor(animationValue());
-    const QPointF centre = box.center();
-    const QPointF half(std::cos(angle) * box.width() / 2.0, std::sin(angle) * box.width() / 2.0);
-    QLinearGradient gradient(centre - half, centre + half);
+    // The text's coverage, once per size: each frame only recolours it.
+    const qreal dpr = devicePixelRatioF();
+    mask_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    mask_.fill(Qt::transparent);
+    {
+        QPainter mp(&mask_);
+        mp.setRenderHint(QPainter::Antialiasing);
+        mp.scale(dpr, dpr);
+        mp.fillPath(path, Qt::white);
+    }
+    frame_ = QImage(mask_.size(), QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(dpr);
+
+    // The gradient's colours at 256 evenly spaced places, as a linear gradient would pad them.
     const QList<QColor> colors = gradientColors();
-    for (int i = 0; i < colors.size(); ++i) gradient.setColorAt(double(i) / (colors.size() - 1), colors[i]);
-    p.fillPath(path, gradient);
+    ramp_.resize(256);
+    for (int i = 0; i < 256; ++i) {
+        const double at = i / 255.0 * (colors.size() - 1);
+        const int k = std::min(int(at), int(colors.size()) - 2);
+        const double f = at - k;
+        const QColor& a = colors[k];
+        const QColor& b = colors[k + 1];
+        ramp_[size_t(i)] = qRgb(int(std::lround(a.red() + (b.red() - a.red()) * f)),
+                                int(std::lround(a.green() + (b.green() - a.green()) * f)),
+                                int(std::lround(a.blue() + (b.blue() - a.blue()) * f)));
+    }
+}
+
+void AnimatedGradientTitle::paintEvent(QPaintEvent*) {
+    if (mask_.isNull() || mask_.size() != (QSizeF(size()) * devicePixelRatioF()).toSize()) layoutText();
+    // Drawn by hand: the raster engine hands gradient fills to worker threads, and waking
+    // them costs more than colouring these few hundred pixels here.
+    const qreal dpr = devicePixelRatioF();
+    const double angle = angleFor(animationValue());
+    const QPointF centre = textBox_.center() * dpr;
+    const QPointF half(std::cos(angle) * textBox_.width() * dpr / 2.0, std::sin(angle) * textBox_.width() * dpr / 2.0);
+    const QPointF start = centre - half;
+    const QPointF axis = half * 2.0;
+    const double axisLength2 = QPointF::dotProduct(axis, axis);
+    for (int y = 0; y < mask_.height(); ++y) {
+        const auto* cover = reinterpret_cast<const QRgb*>(mask_.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(frame_.scanLine(y));
+        for (int x = 0; x < mask_.width(); ++x) {
+            const int alpha = qAlpha(cover[x]);
+            if (alpha == 0) {
+                out[x] = 0;
+                continue;
+            }
+            const QPointF at(x + 0.5 - start.x(), y + 0.5 - start.y());
+            const double t = axisLength2 > 0 ? QPointF::dotProduct(at, axis) / axisLength2 : 0.0;
+            const QRgb c = ramp_[size_t(std::clamp(int(t * 255.0 + 0.5), 0, 255))];
+            out[x] = qRgba(qRed(c) * alpha / 255, qGreen(c) * alpha / 255, qBlue(c) * alpha / 255, alpha);
+        }
+    }
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), frame_);
 }

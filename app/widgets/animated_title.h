@@ -1,6 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -9,6 +13,8 @@ class QTimer;
 // The product's name drawn through a colour gradient that turns slowly without end: the
 // animation value runs 0 → 1 in 9 s and back in 9 s, and the gradient is turned about the
 // centre of the text's box by value × 2 × 3.1416 radians. Mode-independent colours.
+// It repaints only while someone can see it move: shown, in an active window that is not
+// minimised; and only as often as the sweep moves the gradient's ends by about a pixel.
 class AnimatedGradientTitle : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +35,10 @@ public:
     // Holds the animation at one value (tests and screenshots); a negative value resumes.
     void freezeAt(double value);
 
+    // Whether the title repaints itself now, and how often (ms) while it does.
+    bool isAnimating() const;
+    int tickIntervalMs() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -36,12 +46,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QFont titleFont() const;
+    bool seenMoving() const;
+    void syncTicker();
+    void watchWindow();
+    void layoutText();
 
     QString text_;
     QTimer* ticker_;
     QElapsedTimer clock_;
     double frozen_ = -1;
+    QPointer<QWidget> watchedWindow_;
+    QRectF textBox_;
+    QImage mask_;   // the text's coverage at the screen's pixel ratio, once per size
+    QImage frame_;  // the coloured text of the frame being drawn
+    std::vector<QRgb> ramp_;
 };

@@ -446,6 +446,7 @@ private slots:
         QTest::newRow("letter invoice") << "/ventas/factura/carta/12" << "FacturaCartaScreen";
         QTest::newRow("quotation") << "/ventas/cotizacion/pdf/12" << "CotizacionPdfScreen";
         QTest::newRow("route sheet") << "/ventas/factura/ruta/12" << "RutaDeliveryScreen";
+        QTest::newRow("invoice") << "/ventas/factura/12" << "FacturaScreen";
     }
     void routesBuildTheirScreens() {
         QFETCH(QString, path);

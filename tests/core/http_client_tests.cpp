@@ -191,6 +191,36 @@ private slots:
         QVERIFY(!bad->message.trimmed().isEmpty());
     }
 
+    // A reply large enough to be parsed on a worker thread reads exactly as a small one:
+    // key order, number kinds; and broken JSON fails the same way.
+    void largeRepliesDecodeLikeSmallOnes() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        Json rows = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            rows.push_back({{"z", i}, {"precio", 12.0}, {"nombre", "Producto de prueba número " + std::to_string(i)}});
+        const Json body = {{"data", rows}, {"meta", {{"total", 6000}}}};
+        const std::string text = body.dump();
+        QVERIFY(text.size() > 300 * 1024);
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/big"), body);
+        backend.on(QStringLiteral("GET"), QStringLiteral("/big-bad"), [text](const RecordedRequest&) {
+            return FakeResponse::text(QByteArray::fromStdString(text + ",]"), 200, "application/json");
+        });
+        HttpClient client(backend.baseUrl());
+
+        const HttpResponse r = vok::test::wait(client.get(QStringLiteral("/big")));
+        QCOMPARE(r.data.begin().key(), std::string("data"));
+        QCOMPARE(r.data["data"].size(), size_t(6000));
+        QCOMPARE(r.data["data"][5999].begin().key(), std::string("z"));
+        QVERIFY(r.data["data"][0]["precio"].is_number_float());
+        QVERIFY(r.data["data"][0]["z"].is_number_integer());
+        QCOMPARE(r.data.dump(), text);
+
+        const auto bad = failureOf([&] { return client.get(QStringLiteral("/big-bad")); });
+        QVERIFY(bad);
+        QCOMPARE(bad->message, QStringLiteral("La respuesta del servidor no es JSON válido."));
+    }
+
     void statusesOutsideTheAcceptedOnesFail() {
         FakeBackend backend;
         QVERIFY(backend.start());

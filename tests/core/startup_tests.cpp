@@ -17,6 +17,7 @@
 #include "startup.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
+#include "support/wait_task.h"
 #include "widgets/toast_host.h"
 
 using vok::test::FakeBackend;
@@ -177,6 +178,15 @@ private slots:
         for (const auto& cert : ctx->caCertificates())
             if (cert.subjectInfo(QSslCertificate::CommonName).contains(QStringLiteral("ISRG Root X1"))) found = true;
         QVERIFY(found);
+
+        // Start-up only starts the load; whoever needs the trust gets it once it is there.
+        resetBundledRootCaForTests();
+        setBundledRootCaPath(qEnvironmentVariable("VOK_SOURCE_DIR") + QStringLiteral("/app/assets/isrg-root-x1.pem"));
+        vok::test::wait(initBundledRootCa());
+        std::unique_ptr<HttpClient> client(applyBundledRootCa(new HttpClient(QStringLiteral("http://127.0.0.1:1"))));
+        const auto later = bundledTrustContext();
+        QVERIFY(later.has_value());
+        QCOMPARE(later->caCertificates().size(), ctx->caCertificates().size());
 
         resetBundledRootCaForTests();
         setBundledRootCaPath(QStringLiteral("/nonexistent/cert.pem"));

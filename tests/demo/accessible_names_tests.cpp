@@ -91,7 +91,7 @@ private slots:
                                  "/productos/1/ventas", "/productos/editar/1", "/productos/nuevo",
                                  "/configuracion/tour-kernova", "/categorias", "/categorias/nuevo", "/marcas",
                                  "/marcas/editar/1", "/unidades", "/unidades/ver/1", "/atributos", "/ventas",
-                                 "/apartados", "/ventas/cocina", "/suscripciones-clientes",
+                                 "/apartados", "/ventas/cocina", "/ventas/factura/1003", "/suscripciones-clientes",
                                  "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
                                  "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
                                  "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",

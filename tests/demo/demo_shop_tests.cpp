@@ -56,6 +56,10 @@ private slots:
         QTest::newRow("letter invoice")
             << QStringLiteral("/ventas/factura/carta/1003")
             << QStringList{"Factura carta #1003", "Moneda: ", "Lempira (L.) — Predeterminada"};
+        QTest::newRow("invoice")
+            << QStringLiteral("/ventas/factura/1003")
+            << QStringList{"Factura #1003", "Vista de Impresión", "Vista PDF", "Guía de ruta (delivery)", "Ajustar pagos",
+                           "Revertir venta"};
         QTest::newRow("delivery route sheet")
             << QStringLiteral("/ventas/factura/ruta/1003")
             << QStringList{"Ruta delivery #1003", "Comercial Demo S. de R.L.", "Sucursal: Sucursal Norte",

@@ -306,7 +306,7 @@ private slots:
                                               {"meta", {{"current_page", page}, {"last_page", page}, {"total", 40}}}});
         f.backend.onJson("DELETE", "/productos/:id", {{"ok", true}});
         f.open(QStringLiteral("page=%1").arg(page));
-        f.screen->runAction(f.screen->state().rows[0], "Eliminar", false);
+        f.screen->runAction(f.screen->rows()[0], "Eliminar", false);
         ConfirmDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = f.screen->findChild<ConfirmDialog*>()));
         QCOMPARE(dialog->findChild<QLabel*>("ConfirmText")->text(),

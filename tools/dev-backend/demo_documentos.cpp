@@ -59,7 +59,10 @@ Json demoFacturaRecord(const Json& venta) {
     v["total"] = total;
     v["tipo_documento"] = id % 5 == 0 ? "Recibo" : "Factura";
     v["moneda"] = {{"nombre", "Lempira"}, {"simbolo", "L."}, {"codigo", "HNL"}, {"tasa_cambio", 1}};
-    v["pagos"] = Json::array({{{"id", id * 10}, {"metodo", "Efectivo"}, {"monto", total}, {"monto_entregado", std::ceil(total / 100) * 100}}});
+    // Payments adjusted through the demo stay as adjusted.
+    if (!v["pagos"].is_array() || v["pagos"].empty())
+        v["pagos"] = Json::array(
+            {{{"id", id * 10}, {"metodo", "Efectivo"}, {"monto", total}, {"monto_entregado", std::ceil(total / 100) * 100}}});
     v["cai"] = {{"cai", "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F"},
                 {"prefijo", "000-001-01"},
                 {"rango_inicial", 1},

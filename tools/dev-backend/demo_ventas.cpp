@@ -133,6 +133,18 @@ void registerVentasDemo(FakeBackend& backend) {
         return v ? FakeResponse::json(demoFacturaRecord(*v)) : FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
     });
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/monedas"), demoMonedas());
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/ajuste/:id"), [d](const RecordedRequest& r) {
+        Json* v = demoVentasFind(d->ventas, r.params.value(QStringLiteral("id")).toLongLong());
+        if (!v) return FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
+        (*v)["pagos"] = r.json.value_or(Json::object()).value("pagos", Json::array());
+        return FakeResponse::json({{"message", "Pagos ajustados"}, {"venta", *v}});
+    });
+    // The demo's users sign in with "demo1234"; the same word confirms an administrator's action.
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/auth/verify-password"), [](const RecordedRequest& r) {
+        if (r.json.value_or(Json::object()).value("password", std::string()) == "demo1234")
+            return FakeResponse::json({{"valid", true}});
+        return FakeResponse::json({{"message", "Contraseña incorrecta"}}, 401);
+    });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id/history"), [](const RecordedRequest&) {
         return FakeResponse::json(Json::array(
             {{{"id", 1}, {"creado_en", demoVentasIso(300)}, {"modificado_por", "Administrador"},

@@ -1,7 +1,6 @@
 #include "screens/login/login_screen.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +20,7 @@
 #include "core/http_client.h"
 #include "core/preferences_store.h"
 #include "core/toast_service.h"
+#include "widgets/soft_shadow.h"
 #include "startup.h"
 #include "theme_notifier.h"
 #include "router/navigator.h"
@@ -125,11 +125,7 @@ void LoginScreen::buildUi() {
     card->setMaximumWidth(500);
     card->setMinimumWidth(320);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(48);
-    shadow->setOffset(0, 12);
-    shadow->setColor(QColor(0, 0, 0, 110));
-    card->setGraphicsEffect(shadow);
+    installSoftShadow(card, SoftShadowStyle{48, QPoint(0, 12), QColor(0, 0, 0, 110), 20});
     row->addWidget(card, 10);
     row->addStretch(1);
     centre->addLayout(row);
@@ -263,11 +259,7 @@ void LoginScreen::buildUi() {
         " padding: 14px 20px; font-weight: bold; font-size: 14px; }\n"
         "QPushButton#tenantFab:hover { background-color: #E6DAFF; }\n"
         "QPushButton#tenantFab:focus { border: 2px solid #4B0082; padding: 12px 18px; }\n"));
-    auto* fabShadow = new QGraphicsDropShadowEffect(tenantFab_);
-    fabShadow->setBlurRadius(24);
-    fabShadow->setOffset(0, 6);
-    fabShadow->setColor(QColor(0, 0, 0, 90));
-    tenantFab_->setGraphicsEffect(fabShadow);
+    installSoftShadow(tenantFab_, SoftShadowStyle{24, QPoint(0, 6), QColor(0, 0, 0, 90), 16});
     tenantFab_->adjustSize();
     tenantFab_->raise();
 

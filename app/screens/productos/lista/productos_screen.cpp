@@ -94,6 +94,8 @@ ProductosScreen::ProductosScreen(HttpClient* client, AuthService& auth, bool con
     QTimer::singleShot(0, this, &ProductosScreen::restoreFromQuery);
 }
 
+const Json& ProductosScreen::rows() const { return model_->rows(); }
+
 ProductosScreen::~ProductosScreen() = default;
 
 // --- permissions and view choice ------------------------------------------------------
@@ -200,7 +202,7 @@ QCoro::Task<void> ProductosScreen::cargarActividadEconomica() {
         const bool esRestaurante = empresas_model::esRestaurante(empresas_model::unwrapEmpresa(reply));
         if (esRestaurante != state_.esRestaurante) {
             state_.esRestaurante = esRestaurante;
-            model_->setRows(state_.rows);  // "Producir" depends on it
+            model_->refreshLines();  // "Producir" depends on it
             rebuildCards();
         }
         refreshView();
@@ -267,8 +269,8 @@ QCoro::Task<void> ProductosScreen::obtenerProductos(int page) {
     state_.loading = true;
     refreshView();
     try {
-        const Json reply = co_await service_->obtenerProductos(state_.categoria, state_.orden, page, state_.sucursal,
-                                                               state_.busqueda, state_.marca);
+        Json reply = co_await service_->obtenerProductos(state_.categoria, state_.orden, page, state_.sucursal,
+                                                         state_.busqueda, state_.marca);
         if (!self) co_return;
         if (!reply.contains("data") || !reply["data"].is_array()) throw std::runtime_error("data no es una lista");
         if (!reply.contains("meta") || !reply["meta"].is_object()) throw std::runtime_error("meta no es un objeto");
@@ -276,7 +278,6 @@ QCoro::Task<void> ProductosScreen::obtenerProductos(int page) {
         for (const char* k : {"current_page", "last_page", "total"})
             if (!meta.contains(k) || !meta[k].is_number_integer())
                 throw std::runtime_error(std::string(k) + " no es un entero");
-        state_.rows = reply["data"];
         state_.currentPage = meta["current_page"].get<int>();
         state_.lastPage = meta["last_page"].get<int>();
         state_.total = meta["total"].get<long long>();
@@ -288,7 +289,7 @@ QCoro::Task<void> ProductosScreen::obtenerProductos(int page) {
             if (consultaGlobal_ || !auth_.hasRole()) return std::nullopt;
             return RowAction{QStringLiteral("Historial"), pd::idOf(r) > 0};
         });
-        model_->setRows(state_.rows);
+        model_->setRows(std::move(reply["data"]));  // moved, not copied: a page can hold thousands
         rebuildCards();
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error al obtener productos: ") + apiErrorText(e), true);
@@ -313,7 +314,7 @@ QCoro::Task<void> ProductosScreen::eliminarProducto(long long id, QString nombre
         co_await service_->eliminarProducto(static_cast<int>(id));
         if (!self) co_return;
         ToastService::show(this, QStringLiteral("Producto eliminado"), false, true);
-        const int page = state_.rows.size() > 1 ? state_.currentPage : (state_.currentPage > 1 ? state_.currentPage - 1 : 1);
+        const int page = model_->rows().size() > 1 ? state_.currentPage : (state_.currentPage > 1 ? state_.currentPage - 1 : 1);
         co_await obtenerProductos(page);
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + apiErrorText(e), true);
@@ -515,7 +516,7 @@ void ProductosScreen::buildUi() {
     connect(model_, &QAbstractItemModel::modelReset, table_, nameWidth);
     // The delegate also opens a row's actions as a menu (Enter, the menu key, a right click).
     connect(delegate_, &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row >= 0 && row < static_cast<int>(state_.rows.size())) runAction(model_->rowAt(row), name, false);
+        if (row >= 0 && row < static_cast<int>(model_->rows().size())) runAction(model_->rowAt(row), name, false);
     });
     tl->addWidget(table_, 1);
     tablePager_ = new PagerBar(QStringLiteral("productos"), tablePage);
@@ -639,7 +640,7 @@ void ProductosScreen::rebuildCards() {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    if (state_.rows.empty()) {
+    if (model_->rows().empty()) {
         auto* empty = new QLabel(QStringLiteral("No hay productos disponibles"), cardsBody_);
         empty->setObjectName(QStringLiteral("SinProductos"));
         empty->setAlignment(Qt::AlignCenter);
@@ -648,7 +649,7 @@ void ProductosScreen::rebuildCards() {
     }
     // Cards are built only while they are the view; a wide table needs none.
     if (usarVistaTabla(isNarrow())) return;
-    for (const Json& row : state_.rows) {
+    for (const Json& row : model_->rows()) {
         auto* card = new ProductoCard(row, totalizar(), consultaGlobal_, cardMenuEntries(row), cardsBody_);
         connect(card, &ProductoCard::actionChosen, this, [this, row](const QString& name) { runAction(row, name, true); });
         layout->addWidget(card);
@@ -660,7 +661,7 @@ void ProductosScreen::refreshView() {
     for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
     const bool tabla = usarVistaTabla(isNarrow());
     const int wanted = state_.loading ? 0 : (tabla ? 1 : 2);
-    if (wanted == 2 && listStack_->currentIndex() != 2 && !state_.rows.empty() &&
+    if (wanted == 2 && listStack_->currentIndex() != 2 && !model_->rows().empty() &&
         cardsBody_->findChildren<ProductoCard*>().isEmpty())
         rebuildCards();
     listStack_->setCurrentIndex(wanted);

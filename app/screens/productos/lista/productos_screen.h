@@ -43,8 +43,10 @@ public:
                     QWidget* parent = nullptr);
     ~ProductosScreen() override;
 
+    // The page's products, held once, by the table's model.
+    const Json& rows() const;
+
     struct State {
-        Json rows = Json::array();
         int currentPage = 1;
         int lastPage = 1;
         long long total = 0;

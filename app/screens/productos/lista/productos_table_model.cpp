@@ -32,6 +32,13 @@ void ProductosTableModel::setRows(Json rows) {
     endResetModel();
 }
 
+void ProductosTableModel::refreshLines() {
+    beginResetModel();
+    lines_.clear();
+    lines_.resize(rows_.size());
+    endResetModel();
+}
+
 // A row's texts are laid out the first time the row is asked for, so a page of
 // thousands of products costs only the rows that are painted.
 const ProductosTableModel::Line& ProductosTableModel::lineAt(size_t i) const {

@@ -26,6 +26,8 @@ public:
     void configure(bool consultaGlobal, bool totalizar, std::function<QList<RowAction>(const Json&)> actions,
                    std::function<std::optional<RowAction>(const Json&)> historial);
     void setRows(Json rows);
+    // Lays the rows out again (their actions depend on the company's kind).
+    void refreshLines();
     const Json& rows() const { return rows_; }
     const Json& rowAt(int row) const { return rows_[static_cast<size_t>(row)]; }
 
