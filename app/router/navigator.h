@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <qcoro/qcorotask.h>
+
 // Where screens ask to change route. The router installs the app's navigator; tests
 // install one that records. `go` replaces the page, `push` stacks it; `extra` is the
 // route data handed to the next screen (a reverted sale's cart, for one).
@@ -11,6 +13,10 @@ public:
     virtual ~Navigator();
     virtual void go(const QString& location, const QVariant& extra = {}) = 0;
     virtual void push(const QString& location, const QVariant& extra = {}) = 0;
+    // Stacks the page and finishes once that page has left the stack, whichever way it
+    // left (a step back, a `go` replacing every page, the router going away); at once
+    // when no page was stacked (a later navigation superseded it).
+    virtual QCoro::Task<void> pushAndWait(const QString& location, const QVariant& extra = {}) = 0;
     virtual bool canPop() const = 0;
     virtual void pop() = 0;
     virtual QString currentLocation() const = 0;

@@ -2,6 +2,8 @@
 
 #include <QStackedWidget>
 
+#include <qcoro/qcorosignal.h>
+
 #include "router/router_error_page.h"
 #include "router/session_view.h"
 
@@ -156,32 +158,81 @@ QWidget* Router::buildPage(const Resolution& resolution) {
 }
 
 QCoro::Task<void> Router::navigate(QString location, QVariant extra, bool push) {
+    auto shown = show(std::move(location), std::move(extra), push);
+    co_await shown;
+}
+
+QCoro::Task<QPointer<QWidget>> Router::show(QString location, QVariant extra, bool push) {
     const quint64 seq = ++navigationSeq_;
     QPointer<Router> self(this);
-    Resolution resolution = co_await resolve(location, extra);
+    auto resolving = resolve(location, extra);
+    Resolution resolution = co_await resolving;
     // A newer navigation started while this one waited: it wins.
-    if (!self || seq != navigationSeq_ || !view_) co_return;
+    if (!self || seq != navigationSeq_ || !view_) co_return QPointer<QWidget>();
 
     QWidget* page = buildPage(resolution);
     if (!self || !view_) {
         delete page;
-        co_return;
+        co_return QPointer<QWidget>();
     }
     if (!push) {
         // Deferred: the screen asking to leave may still be on the call stack.
-        for (Entry& entry : stack_) {
+        std::vector<Entry> gone;
+        gone.swap(stack_);
+        for (Entry& entry : gone) {
             if (entry.page) {
                 view_->removeWidget(entry.page);
                 entry.page->hide();
                 entry.page->deleteLater();
             }
         }
-        stack_.clear();
+        for (Entry& entry : gone) {
+            if (entry.page) emit pageLeft(entry.page);
+        }
+        if (!self || !view_) co_return QPointer<QWidget>();
     }
     view_->addWidget(page);
     stack_.push_back(Entry{resolution.state, page});
+    QPointer<QWidget> shownPage(page);
     showTop();
     emit pageShown(resolution.location());
+    co_return shownPage;
+}
+
+namespace {
+
+// Carries the end of a stacked page into the waiting coroutine's frame: QCoro resumes
+// a signal await through the sender, which must outlive the wait (the page does not).
+class PageLeaveRelay : public QObject {
+    Q_OBJECT
+public:
+    void fire() {
+        if (fired_) return;
+        fired_ = true;
+        emit left();
+    }
+signals:
+    void left();
+
+private:
+    bool fired_ = false;
+};
+
+}  // namespace
+
+QCoro::Task<void> Router::pushAndWait(const QString& location, const QVariant& extra) {
+    QPointer<Router> self(this);
+    auto shown = show(location, extra, true);
+    QPointer<QWidget> page = co_await shown;
+    if (!self || !page) co_return;
+    PageLeaveRelay relay;
+    QWidget* watched = page.data();
+    // Whichever comes first: off the stack, or deleted (with the router's view, too).
+    connect(this, &Router::pageLeft, &relay, [&relay, watched](QWidget* left) {
+        if (left == watched) relay.fire();
+    }, Qt::DirectConnection);
+    connect(watched, &QObject::destroyed, &relay, [&relay] { relay.fire(); }, Qt::DirectConnection);
+    co_await qCoro(&relay, &PageLeaveRelay::left);
 }
 
 void Router::go(const QString& location, const QVariant& extra) { navigate(location, extra, false); }
@@ -202,6 +253,7 @@ void Router::pop() {
     }
     showTop();
     emit pageShown(currentLocation());
+    if (top.page) emit pageLeft(top.page);
 }
 
 QString Router::currentLocation() const {
@@ -219,3 +271,5 @@ void Router::showTop() {
     if (!view_ || stack_.empty() || !stack_.back().page) return;
     view_->setCurrentWidget(stack_.back().page);
 }
+
+#include "router.moc"

@@ -62,6 +62,7 @@ public:
     // Navigator
     void go(const QString& location, const QVariant& extra = {}) override;
     void push(const QString& location, const QVariant& extra = {}) override;
+    QCoro::Task<void> pushAndWait(const QString& location, const QVariant& extra = {}) override;
     bool canPop() const override;
     void pop() override;
     QString currentLocation() const override;
@@ -75,6 +76,8 @@ public:
 signals:
     // A page was shown: the final location after redirects.
     void pageShown(const QString& location);
+    // A page was taken off the stack (it is deleted later).
+    void pageLeft(QWidget* page);
 
 private:
     struct Entry {
@@ -83,6 +86,8 @@ private:
     };
 
     QWidget* buildPage(const Resolution& resolution);
+    // navigate(), handing back the page it stacked (none when superseded).
+    QCoro::Task<QPointer<QWidget>> show(QString location, QVariant extra, bool push);
     void showTop();
 
     std::vector<RouteDef> routes_;

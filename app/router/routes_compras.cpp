@@ -1,6 +1,8 @@
 #include <QWidget>
 
 #include "router/route_builders.h"
+#include "screens/compras/crear_compra_screen.h"
+#include "services/compras_service.h"
 #include "router/route_table.h"
 
 using namespace route;
@@ -23,7 +25,11 @@ std::vector<RouteDef> comprasRoutes() {
         {"/gastos/editar/:id", Guard::key("gastos.editar"),
          pending("EditarGastoScreen", {service("GastosService"), service("ClientesService"), id()})},
         {"/compras", Guard::key("compras.ver"), pending("ComprasScreen", {service("ComprasService"), session()})},
-        {"/compras/nuevo", Guard::key("compras.crear"), pending("CrearCompraScreen", {service("ComprasService")})},
+        {"/compras/nuevo", Guard::key("compras.crear"),
+         [](PageContext& c) -> QWidget* {
+             auto& compras = *c.make<ComprasService>(pageClient(c));
+             return inShell(c, new CrearCompraScreen(compras));
+         }},
         {"/compras/ver/:id", Guard::key("compras.ver"),
          pending("VerCompraScreen", {service("ComprasService"), session(), id()})},
         // Purchases are viewed, not edited: this route always sends home, so its empty

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -10,7 +11,8 @@ class QToolButton;
 
 // The band under a list: "Total: " with the count and the list's noun, optional extra
 // buttons (a list adds its own, e.g. "Ganancia" and "Exportar"), and the page-of-pages
-// pager. Previous is enabled from page 2 on, next while below the last page.
+// pager. Previous is enabled from page 2 on, next while below the last page. The worded
+// style is a centred "Anterior" · "Página 2 de 5" · "Siguiente" row instead.
 class PagerBar : public QFrame {
     Q_OBJECT
 public:
@@ -19,6 +21,13 @@ public:
     void setPage(int current, int last, long long total);
     // A pager alone, centred, for a list that shows its total elsewhere (above its cards).
     void hideTotal();
+    // The worded pager, centred and without the total on the left: "Anterior",
+    // "Página 2 de 5" (with " · 60 registros" when `withCount`), "Siguiente", and the
+    // first- and last-page buttons around them when `firstAndLast`.
+    void setWorded(bool withCount, bool firstAndLast = false);
+    // Narrow form: the total on a line of its own, the pager centred under it.
+    void setStacked(bool stacked);
+    bool isStacked() const { return stacked_; }
     // Adds a text button between the total and the pager; returns it for connecting.
     QPushButton* addAction(const QString& text, const QString& iconName = QString());
 
@@ -28,6 +37,9 @@ public:
     QString pageText() const;
     QToolButton* previousButton() const { return prev_; }
     QToolButton* nextButton() const { return next_; }
+    // Only in the worded style with first and last buttons; else hidden.
+    QToolButton* firstButton() const { return first_; }
+    QToolButton* lastButton() const { return lastBtn_; }
 
 signals:
     void pageRequested(int page);
@@ -37,11 +49,16 @@ private:
     int current_ = 1;
     int last_ = 1;
     long long total_ = 0;
-    QHBoxLayout* row_;
+    QBoxLayout* row_;
     bool totalHidden_ = false;
+    bool worded_ = false;
+    bool wordedCount_ = false;
+    bool stacked_ = false;
     QLabel* totalLabel_;
     QLabel* pageLabel_;
     QToolButton* prev_;
     QToolButton* next_;
+    QToolButton* first_;
+    QToolButton* lastBtn_;
     QHBoxLayout* actions_;
 };

@@ -79,12 +79,23 @@ QLabel* RecordCard::addLine(const QString& text) {
     return l;
 }
 
-QLabel* RecordCard::addChip(const QString& text, const QString& icon) {
+QWidget* RecordCard::chipsRow() {
     if (!chipsRow_) {
         chipsRow_ = new QWidget(this);
         new FilaFluida(chipsRow_, 6, 4);
         column_->insertWidget(column_->count() - (buttonsRow_ ? 1 : 0), chipsRow_);
     }
+    return chipsRow_;
+}
+
+void RecordCard::addChipWidget(QWidget* widget) {
+    QWidget* row = chipsRow();
+    widget->setParent(row);
+    row->layout()->addWidget(widget);
+}
+
+QLabel* RecordCard::addChip(const QString& text, const QString& icon) {
+    chipsRow();
     QLabel* chip = makeChip(text, icon, chipsRow_);
     chipsRow_->layout()->addWidget(chip);
     chips_ << chip;

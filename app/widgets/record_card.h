@@ -26,6 +26,8 @@ public:
     void setTrailingMenu(const QList<RowAction>& actions);
     QLabel* addLine(const QString& text);
     QLabel* addChip(const QString& text, const QString& icon = QString());
+    // A chip of the caller's own making (a coloured pill), after the chips so far.
+    void addChipWidget(QWidget* widget);
     QPushButton* addButton(const RowAction& action, ButtonStyle style = ButtonStyle::Outlined);
 
     QString title() const;
@@ -40,6 +42,7 @@ signals:
     void actionTriggered(const QString& name);
 
 private:
+    QWidget* chipsRow();
     QLabel* makeChip(const QString& text, const QString& icon, QWidget* parent) const;
     QVBoxLayout* column_;
     class QHBoxLayout* head_;

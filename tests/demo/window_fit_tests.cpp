@@ -52,6 +52,7 @@ private slots:
             {"/apartados/nuevo", bar + QStringList{"Guardar Apartado", "Convertir en Factura"}},
             {"/ventas/rapida", bar + QStringList{"Guardar", "Facturar"}},
             {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
+            {"/compras/nuevo", bar + QStringList{"Agregar detalle", "Guardar", "Volver a compras"}},
             {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
             {"/combos", bar + QStringList{"Nuevo combo", "Actualizar"}}, {"/combos/nuevo", bar + QStringList{"Volver"}},
             {"/combos/editar/2", bar + QStringList{"Volver"}},

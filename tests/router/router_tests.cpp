@@ -359,6 +359,79 @@ private slots:
         QVERIFY(qobject_cast<RouterErrorPage*>(router.currentPage()));
     }
 
+    void pushAndWaitEndsWhenItsPageLeaves_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("step back") << "pop";
+        QTest::newRow("replaced by go") << "go";
+        QTest::newRow("router gone") << "destroy";
+        QTest::newRow("page on top of it popped first") << "nested";
+    }
+    void pushAndWaitEndsWhenItsPageLeaves() {
+        QFETCH(QString, how);
+        FakeSession session;
+        AppContext app;
+        app.sessionView = &session;
+        std::vector<RouteDef> table;
+        auto page = [](PageContext&) -> QWidget* { return new QWidget; };
+        table.push_back({"/a", Guard::none(), page});
+        table.push_back({"/b", Guard::none(), page});
+        table.push_back({"/c", Guard::none(), page});
+        auto router = std::make_unique<Router>(std::move(table), app, TopRedirect{});
+        QCoro::waitFor(router->navigate(QStringLiteral("/a")));
+
+        bool ended = false;
+        auto waitB = [](Router* r, bool* done) -> QCoro::Task<void> {
+            co_await r->pushAndWait(QStringLiteral("/b"));
+            *done = true;
+        };
+        auto task = waitB(router.get(), &ended);
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/b"));
+        QTest::qWait(20);
+        QVERIFY(!ended);
+
+        if (how == QLatin1String("pop")) {
+            router->pop();
+        } else if (how == QLatin1String("go")) {
+            router->go(QStringLiteral("/c"));
+        } else if (how == QLatin1String("destroy")) {
+            router.reset();
+        } else {
+            QCoro::waitFor(router->navigate(QStringLiteral("/c"), {}, true));
+            router->pop();  // "/c" leaves; "/b" is still stacked
+            QTest::qWait(20);
+            QVERIFY(!ended);
+            router->pop();
+        }
+        QTRY_VERIFY(ended);
+        if (router) QCOMPARE(router->currentLocation(), how == QLatin1String("go") ? QStringLiteral("/c") : QStringLiteral("/a"));
+    }
+
+    void pushAndWaitEndsAtOnceWhenSuperseded() {
+        FakeSession session;
+        AppContext app;
+        app.sessionView = &session;
+        std::vector<RouteDef> table;
+        auto page = [](PageContext&) -> QWidget* { return new QWidget; };
+        table.push_back({"/slow", Guard::none(), page});
+        table.push_back({"/fast", Guard::none(), page});
+        TopRedirect wait = [](const RouteState& state) -> QCoro::Task<std::optional<QString>> {
+            return [](QString path) -> QCoro::Task<std::optional<QString>> {
+                if (path == QLatin1String("/slow")) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+                co_return std::nullopt;
+            }(state.location.path);
+        };
+        Router router(std::move(table), app, wait);
+        bool ended = false;
+        auto waitSlow = [](Router* r, bool* done) -> QCoro::Task<void> {
+            co_await r->pushAndWait(QStringLiteral("/slow"));
+            *done = true;
+        };
+        auto task = waitSlow(&router, &ended);
+        router.go(QStringLiteral("/fast"));
+        QTRY_VERIFY(ended);
+        QCOMPARE(router.currentLocation(), QStringLiteral("/fast"));
+    }
+
     void locationsParseAndPrint() {
         const RouteLocation loc = RouteLocation::parse(QStringLiteral("productos/ver/5?busqueda=caf%C3%A9+negro&page=2#top"));
         QCOMPARE(loc.path, QStringLiteral("/productos/ver/5"));

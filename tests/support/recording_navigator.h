@@ -1,23 +1,58 @@
 #pragma once
 
+#include <memory>
+
+#include <QObject>
 #include <QStringList>
+
+#include <qcoro/qcorosignal.h>
 
 #include "router/navigator.h"
 
 namespace vok::test {
 
+// Tells the pages stacked by RecordingNavigator::pushAndWait that they have left.
+class RecordedPagesLeft : public QObject {
+    Q_OBJECT
+signals:
+    void left();
+};
+
 // Records where a screen navigates instead of going there. `history` says whether a
-// way back exists; `pops` counts the steps back taken.
+// way back exists; `pops` counts the steps back taken. A pushAndWait stays open until
+// leavePushed() says its page has gone.
 class RecordingNavigator : public Navigator {
 public:
     QStringList gone;
     bool history = false;
     int pops = 0;
+    ~RecordingNavigator() override { leavePushed(); }
     void go(const QString& l, const QVariant& = {}) override { gone << l; }
     void push(const QString& l, const QVariant& = {}) override { gone << l; }
+    QCoro::Task<void> pushAndWait(const QString& l, const QVariant& = {}) override {
+        gone << l;
+        ++waiting_;
+        // The relay lives in this frame, so the resume lands even if the navigator goes.
+        RecordedPagesLeft relay;
+        QObject::connect(pagesLeft_.get(), &RecordedPagesLeft::left, &relay, &RecordedPagesLeft::left,
+                         Qt::DirectConnection);
+        co_await qCoro(&relay, &RecordedPagesLeft::left);
+    }
     bool canPop() const override { return history; }
     void pop() override { ++pops; }
     QString currentLocation() const override { return gone.isEmpty() ? QString() : gone.last(); }
+
+    // Pushes still waiting for their page to leave.
+    int waiting() const { return waiting_; }
+    // Every page stacked by pushAndWait leaves; their waits end on the next event-loop turn.
+    void leavePushed() {
+        waiting_ = 0;
+        emit pagesLeft_->left();
+    }
+
+private:
+    int waiting_ = 0;
+    std::shared_ptr<RecordedPagesLeft> pagesLeft_ = std::make_shared<RecordedPagesLeft>();
 };
 
 }  // namespace vok::test

@@ -212,6 +212,63 @@ private slots:
         QCOMPARE(view.cards().size(), wide ? 1 : 1);
     }
 
+    void pagerStylesWordTheirPage_data() {
+        QTest::addColumn<int>("style");  // 0 plain, 1 worded, 2 worded with count, 3 with first and last
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("requests");  // first, previous, next, last clicked in turn
+        QTest::newRow("plain") << 0 << 2 << 5 << "2 / 5" << QList<int>{1, 3};
+        QTest::newRow("worded") << 1 << 2 << 5 << "Página 2 de 5" << QList<int>{1, 3};
+        QTest::newRow("worded count") << 2 << 1 << 1 << "Página 1 de 1 · 60 registros" << QList<int>{};
+        QTest::newRow("first and last") << 3 << 2 << 5 << "Página 2 de 5" << QList<int>{1, 1, 3, 5};
+        QTest::newRow("on the last page") << 3 << 5 << 5 << "Página 5 de 5" << QList<int>{1, 4};
+    }
+    void pagerStylesWordTheirPage() {
+        QFETCH(int, style);
+        QFETCH(int, current);
+        QFETCH(int, last);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, requests);
+        PagerBar pager;
+        if (style > 0) pager.setWorded(style == 2, style == 3);
+        pager.setPage(current, last, 60);
+        QCOMPARE(pager.pageText(), text);
+        bool shown = false;
+        for (QLabel* l : pager.findChildren<QLabel*>()) shown = shown || l->text() == text;
+        QVERIFY(shown);
+        if (style > 0) {
+            QCOMPARE(pager.previousButton()->accessibleName(), QStringLiteral("Anterior"));
+            QCOMPARE(pager.nextButton()->accessibleName(), QStringLiteral("Siguiente"));
+            QVERIFY(pager.previousButton()->text().contains(QStringLiteral("Anterior")));
+        }
+        QCOMPARE(pager.firstButton()->isVisibleTo(&pager), style == 3);
+        QSignalSpy spy(&pager, &PagerBar::pageRequested);
+        for (QToolButton* b : {pager.firstButton(), pager.previousButton(), pager.nextButton(), pager.lastButton()}) {
+            if (b->isVisibleTo(&pager)) b->click();
+        }
+        QList<int> asked;
+        for (const auto& args : spy) asked << args[0].toInt();
+        QCOMPARE(asked, requests);
+    }
+
+    void pagerStacksTheTotalAboveThePages() {
+        PagerBar pager(QStringLiteral("insumos"));
+        pager.setPage(1, 3, 41);
+        pager.resize(500, 120);
+        pager.setStacked(true);
+        pager.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pager));
+        QLabel* total = nullptr;
+        for (QLabel* l : pager.findChildren<QLabel*>()) {
+            if (l->text() == QStringLiteral("Total: 41 insumos")) total = l;
+        }
+        QVERIFY(total);
+        QVERIFY(total->geometry().bottom() <= pager.previousButton()->geometry().top());
+        pager.setStacked(false);
+        QTRY_VERIFY(total->geometry().top() < pager.previousButton()->geometry().bottom());
+    }
+
     void cardShowsItsPartsAndReportsActions() {
         RecordCard card("Bebidas");
         card.setTrailingChip("Visible", "public");

@@ -103,6 +103,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerPosDemo(backend);
     registerDemoIngredientes(backend);
     registerDemoCombos(backend);
+    registerDemoCompras(backend);
     return {};
 }
 

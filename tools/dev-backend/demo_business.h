@@ -42,4 +42,7 @@ void registerDemoDevoluciones(test::FakeBackend& backend);
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);
 
+// Purchases: suppliers, the form's searches and recorded purchases (demo_compras.cpp).
+void registerDemoCompras(test::FakeBackend& backend);
+
 }  // namespace vok::devbackend

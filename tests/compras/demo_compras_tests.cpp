@@ -1,0 +1,119 @@
+// The dev backend's purchases answer the purchase form as the backend does, and the route
+// builds the form on a session client.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/api_client.h"
+#include "core/auth_service.h"
+#include "core/secret_store.h"
+#include "demo_business.h"
+#include "productos_stock/stock_test_support.h"
+#include "router/auth_session_view.h"
+#include "router/route_table.h"
+#include "router/router.h"
+#include "screens/compras/buscar_item_compra_dialog.h"
+#include "screens/compras/crear_compra_screen.h"
+#include "screens/compras/detalle_compra_row.h"
+#include "services/compras_service.h"
+#include "support/test_registry.h"
+#include "support/wait_task.h"
+
+namespace {
+
+QCoro::Task<std::optional<QString>> comprasNoRedirect(const RouteState&) { co_return std::nullopt; }
+
+bool comprasChoose(QComboBox* combo, const QString& value) {
+    const int i = combo->findData(value);
+    if (i < 0) return false;
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    return true;
+}
+
+}  // namespace
+
+class DemoComprasTest : public QObject {
+    Q_OBJECT
+private slots:
+    void purchaseOnTheDemo() {
+        stock_test::Fixture f;
+        QCOMPARE(vok::devbackend::loadDemoBusiness(f.backend, QStringLiteral(VOK_DEV_FIXTURES_DIR)), QString());
+        ComprasService compras(*f.client);
+        auto* screen = new CrearCompraScreen(compras);
+        f.open(screen, 1200);
+        QTRY_COMPARE(screen->proveedorCombo()->count(), 3);
+        QVERIFY(comprasChoose(screen->proveedorCombo(), QStringLiteral("2")));
+        QVERIFY(comprasChoose(screen->sucursalCombo(), QStringLiteral("1")));
+        DetalleCompraRow* row = screen->lineas().first();
+        QTest::mouseClick(row->itemEdit(), Qt::LeftButton);
+        BuscarItemCompraDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = screen->findChild<BuscarItemCompraDialog*>()));
+        dialog->searchEdit()->setText(QStringLiteral("a"));
+        QTRY_VERIFY(dialog->list()->count() > 0);
+        dialog->pickRow(0);
+        QTRY_VERIFY(!row->itemId().isEmpty());
+        row->cantidadEdit()->setText(QStringLiteral("2"));
+        row->precioEdit()->setText(QStringLiteral("12.25"));
+        screen->guardarButton()->click();
+        QTRY_VERIFY(f.toasts->has(QStringLiteral("Compra registrada")));
+        const Json compra = vok::test::wait(compras.obtenerCompra(1));
+        QCOMPARE(compra["total"], Json("24.50"));
+        QCOMPARE(compra["proveedor"]["nombre"], Json("Importadora del Norte"));
+        QCOMPARE(compra["detalle"][0]["cantidad"], Json(2.0));
+    }
+
+    void routeBuildsTheForm() {
+        vok::test::FakeBackend backend;
+        QVERIFY(backend.start());
+        ApiClient::setBaseUrl(backend.baseUrl());
+        SecretStore::setInstance(std::make_unique<MemorySecretStore>());
+        const Json user = {{"id", 1},
+                           {"nombre", "Ana"},
+                           {"roles", Json::array({{{"nombre", "Caja"},
+                                                   {"permisos", Json::array({{{"nombre", "compras.crear"}}})}}})}};
+        backend.onJson(QStringLiteral("POST"), QStringLiteral("/api/login"), {{"token", "tok"}, {"user", user}});
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), Json::object());
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores"), Json::array());
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), {{"empresa", Json::object()}});
+        auto auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl() + QStringLiteral("/api")));
+        QCoro::waitFor(auth->login(QStringLiteral("ana"), QStringLiteral("x")));
+        AuthSessionView<AuthService> view(*auth);
+        AppContext app;
+        app.session = auth.get();
+        app.sessionView = &view;
+        {
+            Router router(buildRouteTable(), app, comprasNoRedirect);
+            QCoro::waitFor(router.navigate(QStringLiteral("/compras/nuevo")));
+            QWidget* page = router.currentPage();
+            QVERIFY(page);
+            auto* form = qobject_cast<CrearCompraScreen*>(page) ? qobject_cast<CrearCompraScreen*>(page)
+                                                                : page->findChild<CrearCompraScreen*>();
+            QVERIFY(form);
+            QTRY_VERIFY(!backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/empresa")).isEmpty());
+            QCOMPARE(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores")).first().header("authorization"),
+                     QByteArray("Bearer tok"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ApiClient::setBaseUrl(QString());
+    }
+
+    void closedWhileLoadingIsHarmless() {
+        stock_test::Fixture f;
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores"), Json::array());
+        f.backend.setDelay(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores"), 200);
+        f.open();
+        ComprasService compras(*f.client);
+        auto* screen = new CrearCompraScreen(compras, f.screen);
+        screen->show();
+        QTest::qWait(30);
+        delete screen;
+        QTest::qWait(400);
+        QVERIFY(f.toasts->seen.isEmpty());
+    }
+};
+VOK_TEST(DemoComprasTest)
+
+#include "demo_compras_tests.moc"
