@@ -1,8 +1,13 @@
 #include "widgets/busy_indicator.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "utils/theme_style.h"
 
 namespace busy_indicator {
 
@@ -22,6 +27,41 @@ QWidget* makePage(QWidget* parent, int maxWidth, const QString& accessibleName) 
     col->addWidget(makeBar(page, maxWidth, accessibleName), 0, Qt::AlignCenter);
     col->addStretch();
     return page;
+}
+
+RetryPage makeRetryPage(QWidget* parent, const QString& title, const QString& text) {
+    RetryPage r;
+    r.page = new QWidget(parent);
+    auto* col = new QVBoxLayout(r.page);
+    r.bar = new QHBoxLayout();
+    r.bar->addWidget(makeScreenTitle(title, r.page), 1);
+    col->addLayout(r.bar);
+    col->addStretch();
+    r.text = new QLabel(text, r.page);
+    r.text->setAlignment(Qt::AlignCenter);
+    r.text->setWordWrap(true);
+    r.text->setProperty("variant", QStringLiteral("error"));
+    col->addWidget(r.text);
+    r.retry = new QPushButton(QStringLiteral("Reintentar"), r.page);
+    r.retry->setAccessibleName(QStringLiteral("Reintentar"));
+    col->addWidget(r.retry, 0, Qt::AlignHCenter);
+    col->addStretch();
+    return r;
+}
+
+PrimaryBar makePrimaryBar(QWidget* parent) {
+    const ThemeColors& theme = currentThemeColors();
+    PrimaryBar b;
+    b.bar = new QFrame(parent);
+    b.bar->setObjectName(QStringLiteral("PrimaryBar"));
+    b.bar->setStyleSheet(QStringLiteral("#PrimaryBar { background: %1; }").arg(cssColor(theme.primary)));
+    b.row = new QHBoxLayout(b.bar);
+    b.row->setContentsMargins(8, 4, 8, 4);
+    b.title = new QLabel(b.bar);
+    b.title->setAlignment(Qt::AlignCenter);
+    b.title->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: bold;").arg(cssColor(theme.onPrimary)));
+    b.row->addWidget(b.title, 1);
+    return b;
 }
 
 }  // namespace busy_indicator

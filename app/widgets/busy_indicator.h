@@ -2,8 +2,11 @@
 
 #include <QString>
 
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QWidget;
 
 // The small building blocks every screen starts with: the moving bar shown while
@@ -15,6 +18,24 @@ QProgressBar* makeBar(QWidget* parent, int maxWidth = 240,
                       const QString& accessibleName = QStringLiteral("Cargando"));
 // A page with the bar centred, for the loading slot of a stacked widget.
 QWidget* makePage(QWidget* parent, int maxWidth = 240, const QString& accessibleName = QStringLiteral("Cargando"));
+
+// A failed read's page: a top row with the screen's title, the error text centred and
+// "Reintentar" under it. `bar` takes further controls (a back button first).
+struct RetryPage {
+    QWidget* page = nullptr;
+    QHBoxLayout* bar = nullptr;
+    QLabel* text = nullptr;
+    QPushButton* retry = nullptr;
+};
+RetryPage makeRetryPage(QWidget* parent, const QString& title, const QString& text);
+
+// A bar in the theme's primary colour with a centred title in the colour that reads on it.
+struct PrimaryBar {
+    QFrame* bar = nullptr;
+    QHBoxLayout* row = nullptr;  // holds the title; controls go before or after it
+    QLabel* title = nullptr;
+};
+PrimaryBar makePrimaryBar(QWidget* parent);
 
 }  // namespace busy_indicator
 

@@ -3,21 +3,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include "core/api_error.h"
-#include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "screens/suscripciones_clientes/suscripciones_ui.h"
 #include "screens/suscripciones_clientes/suscripciones_valores.h"
 #include "services/suscripciones_clientes_service.h"
-#include "widgets/dialog_end_relay.h"
 
 namespace sv = suscripciones_valores;
 namespace su = suscripciones_ui;
@@ -29,16 +23,6 @@ QLineEdit* planLine(const QString& label, QWidget* parent) {
     e->setAccessibleName(label);
     e->setPlaceholderText(label);
     return e;
-}
-
-// A labelled field with its error text below, in a grid cell.
-void planCell(QGridLayout* grid, int row, int col, int span, const QString& label, QWidget* field, QLabel* error) {
-    auto* box = new QVBoxLayout();
-    box->setSpacing(2);
-    box->addWidget(new QLabel(label, field->parentWidget()));
-    box->addWidget(field);
-    if (error) box->addWidget(error);
-    grid->addLayout(box, row, col, 1, span);
 }
 
 std::optional<double> planMontoValido(const QString& text) {
@@ -57,37 +41,27 @@ std::optional<qint64> planIntervaloValido(const QString& text) {
 
 PlanDialog::PlanDialog(SuscripcionesClientesService& service, std::optional<Json> plan, const Json& impuestos,
                        QWidget* parent)
-    : EndingDialog(parent), service_(service), plan_(std::move(plan)) {
-    const QString title = edita() ? QStringLiteral("Editar Plan") : QStringLiteral("Nuevo Plan");
-    setWindowTitle(title);
-    setAccessibleName(title);
-    setObjectName(QStringLiteral("PlanDialog"));
+    : SuscripcionesFormDialog(plan.has_value(),
+                              {plan ? QStringLiteral("Editar Plan") : QStringLiteral("Nuevo Plan"), QStringLiteral("PlanDialog"),
+                               480, QStringLiteral("No se pudo crear el plan."),
+                               QStringLiteral("No se pudo actualizar el plan.")},
+                              parent),
+      service_(service), plan_(std::move(plan)) {
     const Json p = plan_.value_or(Json::object());
-
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(title, this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
-    heading->setFont(hf);
-    col->addWidget(heading);
-
-    auto* content = new QWidget(this);
-    content->setFixedWidth(su::dialogWidth(parent, 480));
-    auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
+    QWidget* content = this->content();
+    QGridLayout* grid = this->grid();
 
     nombre_ = planLine(QStringLiteral("Nombre del plan"), content);
     nombre_->setText(sv::texto(p, "nombre"));
     nombreError_ = su::fieldError(content);
-    planCell(grid, 0, 0, 2, QStringLiteral("Nombre del plan"), nombre_, nombreError_);
+    cell(0, 0, 2, QStringLiteral("Nombre del plan"), nombre_, nombreError_);
 
     descripcion_ = new QPlainTextEdit(content);
     descripcion_->setAccessibleName(QStringLiteral("Descripcion"));
     descripcion_->setTabChangesFocus(true);
     descripcion_->setFixedHeight(descripcion_->fontMetrics().lineSpacing() * 2 + 16);
     descripcion_->setPlainText(sv::texto(p, "descripcion"));
-    planCell(grid, 1, 0, 2, QStringLiteral("Descripcion"), descripcion_, nullptr);
+    cell(1, 0, 2, QStringLiteral("Descripcion"), descripcion_, nullptr);
 
     auto numero = [&p](const char* key) {
         const Json* v = json_readers::field(p, key);
@@ -96,7 +70,7 @@ PlanDialog::PlanDialog(SuscripcionesClientesService& service, std::optional<Json
     precio_ = planLine(QStringLiteral("Precio mensual"), content);
     precio_->setText(numero("precio_mensual"));
     precioError_ = su::fieldError(content);
-    planCell(grid, 2, 0, 1, QStringLiteral("Precio mensual"), precio_, precioError_);
+    cell(2, 0, 1, QStringLiteral("Precio mensual"), precio_, precioError_);
 
     intervalo_ = planLine(QStringLiteral("Intervalo (meses)"), content);
     {
@@ -104,12 +78,12 @@ PlanDialog::PlanDialog(SuscripcionesClientesService& service, std::optional<Json
         intervalo_->setText(QString::number(v ? sv::asInt(*v, 1) : 1));
     }
     intervaloError_ = su::fieldError(content);
-    planCell(grid, 2, 1, 1, QStringLiteral("Intervalo (meses)"), intervalo_, intervaloError_);
+    cell(2, 1, 1, QStringLiteral("Intervalo (meses)"), intervalo_, intervaloError_);
 
     mora_ = planLine(QStringLiteral("Tasa mora fija"), content);
     mora_->setText(numero("tasa_mora"));
     moraError_ = su::fieldError(content);
-    planCell(grid, 3, 0, 2, QStringLiteral("Tasa mora fija"), mora_, moraError_);
+    cell(3, 0, 2, QStringLiteral("Tasa mora fija"), mora_, moraError_);
 
     impuesto_ = new QComboBox(content);
     impuesto_->setAccessibleName(QStringLiteral("Impuesto"));
@@ -135,35 +109,17 @@ PlanDialog::PlanDialog(SuscripcionesClientesService& service, std::optional<Json
         impuesto_->setCurrentIndex(impuesto_->count() > 0 ? 0 : -1);
     }
     impuestoError_ = su::fieldError(content);
-    planCell(grid, 4, 0, 2, QStringLiteral("Impuesto"), impuesto_, impuestoError_);
+    cell(4, 0, 2, QStringLiteral("Impuesto"), impuesto_, impuestoError_);
 
     activo_ = new QCheckBox(QStringLiteral("Activo"), content);
     activo_->setAccessibleName(QStringLiteral("Activo"));
     const Json* activo = json_readers::field(p, "activo");
     activo_->setChecked(!(activo && activo->is_boolean() && !activo->get<bool>()));
     grid->addWidget(activo_, 5, 0, 1, 2);
-    col->addWidget(content);
-
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancel_->setAccessibleName(QStringLiteral("Cancelar"));
-    const QString confirmText = edita() ? QStringLiteral("Guardar") : QStringLiteral("Crear");
-    confirm_ = new QPushButton(confirmText, this);
-    confirm_->setAccessibleName(confirmText);
-    confirm_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(confirm_);
-    col->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(confirm_, &QPushButton::clicked, this, [this] { guardar(); });
+    terminar();
 }
 
 PlanDialog::~PlanDialog() { end(); }
-
-void PlanDialog::reject() {
-    if (!saving_) EndingDialog::reject();
-}
 
 bool PlanDialog::validar() {
     bool ok = true;
@@ -191,48 +147,21 @@ PlanDatos PlanDialog::datos() const {
     return d;
 }
 
-void PlanDialog::setSaving(bool saving) {
-    saving_ = saving;
-    for (QWidget* w : std::initializer_list<QWidget*>{confirm_, cancel_, impuesto_, activo_}) w->setEnabled(!saving);
-}
+QList<QWidget*> PlanDialog::bloqueados() const { return {impuesto_, activo_}; }
 
-QCoro::Task<void> PlanDialog::guardar() {
-    if (saving_ || !validar()) co_return;
-    QPointer<PlanDialog> self(this);
+QCoro::Task<void> PlanDialog::enviar() {
     const PlanDatos d = datos();
-    const bool editando = edita();
-    const qint64 id = editando ? sv::asInt(plan_->value("id", Json())) : 0;
-    setSaving(true);
-    try {
-        if (editando) co_await service_.actualizarPlan(id, d);
-        else co_await service_.crearPlan(d);
-        if (!self) co_return;
-        saved_ = true;
-        setSaving(false);
-        accept();
-        co_return;
-    } catch (const std::exception& e) {
-        if (self)
-            ToastService::show(this,
-                               apiErrorMessage(e, editando ? QStringLiteral("No se pudo actualizar el plan.")
-                                                           : QStringLiteral("No se pudo crear el plan.")),
-                               true);
+    if (edita()) {
+        const qint64 id = sv::asInt(plan_->value("id", Json()));
+        co_await service_.actualizarPlan(id, d);
+    } else {
+        co_await service_.crearPlan(d);
     }
-    if (!self) co_return;
-    setSaving(false);
-    emit saveFinished();
 }
 
 QCoro::Task<bool> PlanDialog::abrir(QWidget* parent, SuscripcionesClientesService& service, std::optional<Json> plan,
                                     Json impuestos) {
-    QPointer<PlanDialog> dialog = new PlanDialog(service, std::move(plan), impuestos, parent);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    co_await DialogEndRelay::wait(dialog.data());
-    bool saved = false;
-    if (dialog) {
-        saved = dialog->saved();
-        dialog->deleteLater();
-    }
+    auto modal = abrirModal(new PlanDialog(service, std::move(plan), impuestos, parent));
+    const bool saved = co_await std::move(modal);
     co_return saved;
 }

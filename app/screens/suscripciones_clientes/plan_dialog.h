@@ -5,20 +5,18 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "widgets/ending_dialog.h"
+#include "screens/suscripciones_clientes/suscripciones_form_dialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class SuscripcionesClientesService;
 struct PlanDatos;
 
-// Creates or edits one subscription plan; the save runs while the dialog stays open,
-// and a failure keeps what was typed.
-class PlanDialog : public EndingDialog {
+// Creates or edits one subscription plan.
+class PlanDialog : public SuscripcionesFormDialog {
     Q_OBJECT
 public:
     PlanDialog(SuscripcionesClientesService& service, std::optional<Json> plan, const Json& impuestos,
@@ -29,11 +27,8 @@ public:
     static QCoro::Task<bool> abrir(QWidget* parent, SuscripcionesClientesService& service, std::optional<Json> plan,
                                    Json impuestos);
 
-    bool edita() const { return plan_.has_value(); }
-    bool saved() const { return saved_; }
-    bool saving() const { return saving_; }
     // Runs the checks; shows each message under its field.
-    bool validar();
+    bool validar() override;
     // The values as sent (call after validar()).
     PlanDatos datos() const;
 
@@ -44,29 +39,20 @@ public:
     QLineEdit* moraField() const { return mora_; }
     QComboBox* impuestoCombo() const { return impuesto_; }
     QCheckBox* activoSwitch() const { return activo_; }
-    QPushButton* confirmButton() const { return confirm_; }
-    QPushButton* cancelButton() const { return cancel_; }
     QLabel* nombreError() const { return nombreError_; }
     QLabel* precioError() const { return precioError_; }
     QLabel* intervaloError() const { return intervaloError_; }
     QLabel* moraError() const { return moraError_; }
     QLabel* impuestoError() const { return impuestoError_; }
 
-signals:
-    void saveFinished();
-
 protected:
-    // Esc and the window's close button wait while a save runs.
-    void reject() override;
+    QCoro::Task<void> enviar() override;
+    QList<QWidget*> bloqueados() const override;
 
 private:
-    QCoro::Task<void> guardar();
-    void setSaving(bool saving);
 
     SuscripcionesClientesService& service_;
     std::optional<Json> plan_;
-    bool saved_ = false;
-    bool saving_ = false;
 
     QLineEdit* nombre_;
     QPlainTextEdit* descripcion_;
@@ -75,8 +61,6 @@ private:
     QLineEdit* mora_;
     QComboBox* impuesto_;
     QCheckBox* activo_;
-    QPushButton* confirm_;
-    QPushButton* cancel_;
     QLabel* nombreError_;
     QLabel* precioError_;
     QLabel* intervaloError_;

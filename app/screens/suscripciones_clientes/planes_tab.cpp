@@ -12,8 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -23,10 +21,10 @@
 #include "core/toast_service.h"
 #include "screens/suscripciones_clientes/plan_dialog.h"
 #include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
+#include "screens/suscripciones_clientes/suscripciones_lista.h"
 #include "screens/suscripciones_clientes/suscripciones_ui.h"
 #include "screens/suscripciones_clientes/suscripciones_valores.h"
 #include "services/suscripciones_clientes_service.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -36,7 +34,6 @@ namespace su = suscripciones_ui;
 
 namespace {
 
-enum PlanesPage { kPlanesLoading = 0, kPlanesTable = 1, kPlanesCards = 2, kPlanesEmpty = 3 };
 
 QString planIntervalo(const Json& p) {
     const Json* v = p.is_object() && p.contains("intervalo_meses") ? &p["intervalo_meses"] : nullptr;
@@ -63,7 +60,7 @@ bool PlanesTab::canViewPlanes() const {
 }
 
 bool PlanesTab::usaTabla() const { return width() >= kTablaDesde; }
-bool PlanesTab::loadingShown() const { return stack_->currentIndex() == kPlanesLoading; }
+bool PlanesTab::loadingShown() const { return stack_->currentIndex() == SuscripcionesListaPagina::Cargando; }
 
 // --- loading ------------------------------------------------------------------------
 
@@ -176,45 +173,14 @@ void PlanesTab::buildUi() {
     }
     col->addWidget(filterCard);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-
-    auto* tablePage = new QWidget(stack_);
-    auto* tpl = new QVBoxLayout(tablePage);
-    tpl->setContentsMargins(0, 0, 0, 0);
-    table_ = su::makeTable({QStringLiteral("#"), QStringLiteral("Plan"), QStringLiteral("Precio"), QStringLiteral("Intervalo"),
-                            QStringLiteral("Mora"), QStringLiteral("Impuesto"), QStringLiteral("Estado"),
-                            QStringLiteral("Acciones")},
-                           {60, 260, 130, 120, 120, 140, 110, 110}, QStringLiteral("Planes"), tablePage);
-    tpl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(QStringLiteral("planes"), tablePage);
-    tpl->addWidget(tablePager_);
-    stack_->addWidget(tablePage);
-
-    auto* cardsPage = new QWidget(stack_);
-    auto* cpl = new QVBoxLayout(cardsPage);
-    cpl->setContentsMargins(0, 0, 0, 0);
-    cardsScroll_ = new QScrollArea(cardsPage);
-    cardsScroll_->setWidgetResizable(true);
-    cardsScroll_->setFrameShape(QFrame::NoFrame);
-    cardsBody_ = new QWidget(cardsScroll_);
-    auto* cbl = new QVBoxLayout(cardsBody_);
-    cbl->setSpacing(8);
-    cardsScroll_->setWidget(cardsBody_);
-    cpl->addWidget(cardsScroll_, 1);
-    cardsPager_ = new PagerBar(QStringLiteral("planes"), cardsPage);
-    cpl->addWidget(cardsPager_);
-    stack_->addWidget(cardsPage);
-
-    empty_ = new QLabel(QStringLiteral("No hay planes registrados."), stack_);
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
+    stack_ = new SuscripcionesListaPagina(
+        {QStringLiteral("#"), QStringLiteral("Plan"), QStringLiteral("Precio"), QStringLiteral("Intervalo"),
+         QStringLiteral("Mora"), QStringLiteral("Impuesto"), QStringLiteral("Estado"), QStringLiteral("Acciones")},
+        {60, 260, 130, 120, 120, 140, 110, 110}, QStringLiteral("Planes"), QStringLiteral("planes"),
+        QStringLiteral("No hay planes registrados."), this);
     col->addWidget(stack_, 1);
 
-    for (PagerBar* p : {tablePager_, cardsPager_}) {
-        su::paintPager(p);
-        connect(p, &PagerBar::pageRequested, this, [this](int page) { cargarPlanes(page); });
-    }
+    connect(stack_, &SuscripcionesListaPagina::paginaPedida, this, [this](int page) { cargarPlanes(page); });
 }
 
 void PlanesTab::rebuildRows() {
@@ -222,26 +188,26 @@ void PlanesTab::rebuildRows() {
     const bool puedeEliminar = frame_.auth().hasPermission(QStringLiteral("suscripciones_clientes.planes.eliminar"));
     const Json& planes = state_.planes;
 
-    table_->clearContents();
-    table_->setRowCount(int(planes.size()));
+    stack_->table()->clearContents();
+    stack_->table()->setRowCount(int(planes.size()));
     rowButtons_.clear();
     for (int r = 0; r < int(planes.size()); ++r) {
         const Json& p = planes[size_t(r)];
         const QStringList cells = {sv::texto(p, "id"), sv::texto(p, "nombre"), planMoney(p, "precio_mensual"),
                                    planIntervalo(p), planMoney(p, "tasa_mora"),
                                    sv::textoAnidado(p, "impuesto", "nombre", QStringLiteral("-"))};
-        for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < cells.size(); ++c) stack_->table()->setItem(r, c, new QTableWidgetItem(cells[c]));
         const Json* activo = p.contains("activo") ? &p["activo"] : nullptr;
         const bool esActivo = activo && activo->is_boolean() && activo->get<bool>();
-        auto* chipBox = new QWidget(table_);
+        auto* chipBox = new QWidget(stack_->table());
         auto* chipRow = new QHBoxLayout(chipBox);
         chipRow->setContentsMargins(4, 2, 4, 2);
         chipRow->addWidget(su::chip(esActivo ? QStringLiteral("Activo") : QStringLiteral("Inactivo"),
                                     esActivo ? QColor(0xC8, 0xE6, 0xC9) : QColor(0xE0, 0xE0, 0xE0), chipBox));
         chipRow->addStretch();
-        table_->setCellWidget(r, 6, chipBox);
+        stack_->table()->setCellWidget(r, 6, chipBox);
 
-        auto* actions = new QWidget(table_);
+        auto* actions = new QWidget(stack_->table());
         auto* ar = new QHBoxLayout(actions);
         ar->setContentsMargins(2, 0, 2, 0);
         QList<QToolButton*> buttons;
@@ -258,18 +224,15 @@ void PlanesTab::rebuildRows() {
             buttons << b;
         }
         ar->addStretch();
-        table_->setCellWidget(r, 7, actions);
+        stack_->table()->setCellWidget(r, 7, actions);
         rowButtons_ << buttons;
     }
 
-    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    QVBoxLayout* layout = stack_->vaciarTarjetas();
+    QWidget* cardsBody = stack_->cardsBody();
     cards_.clear();
     for (const Json& p : planes) {
-        auto* card = new QFrame(cardsBody_);
+        auto* card = new QFrame(cardsBody);
         card->setObjectName(QStringLiteral("PlanCard"));
         card->setFrameShape(QFrame::StyledPanel);
         auto* row = new QHBoxLayout(card);
@@ -317,13 +280,16 @@ void PlanesTab::refreshView() {
     filters_->setDirection(tabla ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     estado_->setMinimumWidth(tabla ? 170 : 0);
     estado_->setMaximumWidth(tabla ? 170 : QWIDGETSIZE_MAX);
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
-    if (state_.loading || frame_.foraneasLoading()) stack_->setCurrentIndex(kPlanesLoading);
-    else if (tabla) stack_->setCurrentIndex(kPlanesTable);
-    else stack_->setCurrentIndex(state_.planes.empty() ? kPlanesEmpty : kPlanesCards);
+    stack_->setPage(state_.currentPage, state_.lastPage, state_.total);
+    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.planes.empty());
 }
 
 void PlanesTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (usaTabla() != tablaShown_) refreshView();
 }
+
+QTableWidget* PlanesTab::table() const { return stack_->table(); }
+PagerBar* PlanesTab::tablePager() const { return stack_->tablePager(); }
+PagerBar* PlanesTab::cardsPager() const { return stack_->cardsPager(); }
+QLabel* PlanesTab::emptyLabel() const { return stack_->emptyLabel(); }

@@ -17,11 +17,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
-class QStackedWidget;
 class QTableWidget;
 class QToolButton;
 class SuscripcionesClientesScreen;
+class SuscripcionesListaPagina;
 
 // The "Planes" tab: the subscription plans page by page, searchable and filtered by
 // active state, a table from 900 px and cards below; plans are created, edited and
@@ -56,10 +55,10 @@ public:
     QLineEdit* searchField() const { return search_; }
     QComboBox* estadoCombo() const { return estado_; }
     QPushButton* nuevoButton() const { return nuevo_; }  // null without the create key
-    QTableWidget* table() const { return table_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
-    QLabel* emptyLabel() const { return empty_; }
+    QTableWidget* table() const;
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const;
+    QLabel* emptyLabel() const;
     QList<QFrame*> cards() const { return cards_; }
     // The table row's buttons ("Editar", "Eliminar" as offered).
     QList<QToolButton*> rowButtons(int row) const;
@@ -87,13 +86,7 @@ private:
     QLineEdit* search_ = nullptr;
     QComboBox* estado_ = nullptr;
     QPushButton* nuevo_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QTableWidget* table_ = nullptr;
-    PagerBar* tablePager_ = nullptr;
-    QScrollArea* cardsScroll_ = nullptr;
-    QWidget* cardsBody_ = nullptr;
-    PagerBar* cardsPager_ = nullptr;
-    QLabel* empty_ = nullptr;
+    SuscripcionesListaPagina* stack_ = nullptr;
     QList<QFrame*> cards_;
     QList<QList<QToolButton*>> rowButtons_;
 };

@@ -3,37 +3,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include "core/api_error.h"
 #include "core/json_cast.h"
-#include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "screens/suscripciones_clientes/fecha_dialog.h"
 #include "screens/suscripciones_clientes/suscripciones_ui.h"
 #include "screens/suscripciones_clientes/suscripciones_valores.h"
 #include "services/suscripciones_clientes_service.h"
-#include "widgets/dialog_end_relay.h"
 
 namespace sv = suscripciones_valores;
 namespace su = suscripciones_ui;
 
 namespace {
-
-void susCell(QGridLayout* grid, int row, int col, int span, const QString& label, QWidget* field, QLabel* error) {
-    auto* box = new QVBoxLayout();
-    box->setSpacing(2);
-    if (!label.isEmpty()) box->addWidget(new QLabel(label, field->parentWidget()));
-    box->addWidget(field);
-    if (error) box->addWidget(error);
-    grid->addLayout(box, row, col, 1, span);
-}
 
 // Selects the entry whose value is `id`, adding one labelled `missing` when the list
 // has none, so that an edit keeps the row's value unless the user picks another.
@@ -54,11 +40,13 @@ void susSelect(QComboBox* combo, const std::optional<qint64>& id, const QString&
 
 SuscripcionDialog::SuscripcionDialog(SuscripcionesClientesService& service, std::optional<Json> row,
                                      const Json& clientes, const Json& planes, QWidget* parent)
-    : EndingDialog(parent), service_(service), row_(std::move(row)) {
-    const QString title = edita() ? QStringLiteral("Editar suscripcion") : QStringLiteral("Nueva suscripcion");
-    setWindowTitle(title);
-    setAccessibleName(title);
-    setObjectName(QStringLiteral("SuscripcionDialog"));
+    : SuscripcionesFormDialog(row.has_value(),
+                              {row ? QStringLiteral("Editar suscripcion") : QStringLiteral("Nueva suscripcion"),
+                               QStringLiteral("SuscripcionDialog"), 520,
+                               QStringLiteral("No se pudo crear la suscripcion."),
+                               QStringLiteral("No se pudo actualizar la suscripcion.")},
+                              parent),
+      service_(service), row_(std::move(row)) {
     const Json r = row_.value_or(Json::object());
 
     fechaInicio_ = sv::asDate(fieldOrNull(r, "fecha_inicio"));
@@ -68,18 +56,8 @@ SuscripcionDialog::SuscripcionDialog(SuscripcionesClientesService& service, std:
     montoInicial_ = sv::texto(r, "monto_personalizado");
     notasIniciales_ = sv::texto(r, "notas");
 
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(title, this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
-    heading->setFont(hf);
-    col->addWidget(heading);
-
-    auto* content = new QWidget(this);
-    content->setFixedWidth(su::dialogWidth(parent, 520));
-    auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
+    QWidget* content = this->content();
+    QGridLayout* grid = this->grid();
 
     cliente_ = new QComboBox(content);
     cliente_->setAccessibleName(QStringLiteral("Cliente"));
@@ -90,7 +68,7 @@ SuscripcionDialog::SuscripcionDialog(SuscripcionesClientesService& service, std:
     susSelect(cliente_, sv::asIntOrNull(fieldOrNull(r, "cliente_id")),
               sv::textoAnidado(r, "cliente", "nombre", QStringLiteral("Cliente actual")));
     clienteError_ = su::fieldError(content);
-    susCell(grid, 0, 0, 2, QStringLiteral("Cliente"), cliente_, clienteError_);
+    cell(0, 0, 2, QStringLiteral("Cliente"), cliente_, clienteError_);
 
     plan_ = new QComboBox(content);
     plan_->setAccessibleName(QStringLiteral("Plan"));
@@ -101,23 +79,23 @@ SuscripcionDialog::SuscripcionDialog(SuscripcionesClientesService& service, std:
     susSelect(plan_, sv::asIntOrNull(fieldOrNull(r, "plan_id")),
               sv::textoAnidado(r, "plan", "nombre", QStringLiteral("Plan actual")));
     planError_ = su::fieldError(content);
-    susCell(grid, 1, 0, 2, QStringLiteral("Plan"), plan_, planError_);
+    cell(1, 0, 2, QStringLiteral("Plan"), plan_, planError_);
 
     inicio_ = new QPushButton(content);
     proximo_ = new QPushButton(content);
     connect(inicio_, &QPushButton::clicked, this, [this] { pickDate(true); });
     connect(proximo_, &QPushButton::clicked, this, [this] { pickDate(false); });
-    susCell(grid, 2, 0, 1, QString(), inicio_, nullptr);
-    susCell(grid, 2, 1, 1, QString(), proximo_, nullptr);
+    cell(2, 0, 1, QString(), inicio_, nullptr);
+    cell(2, 1, 1, QString(), proximo_, nullptr);
 
     diaCobro_ = new QLineEdit(diaCobroInicial_, content);
     diaCobro_->setAccessibleName(QStringLiteral("Dia cobro (1-31)"));
     diaError_ = su::fieldError(content);
-    susCell(grid, 3, 0, 1, QStringLiteral("Dia cobro (1-31)"), diaCobro_, diaError_);
+    cell(3, 0, 1, QStringLiteral("Dia cobro (1-31)"), diaCobro_, diaError_);
     monto_ = new QLineEdit(montoInicial_, content);
     monto_->setAccessibleName(QStringLiteral("Monto personalizado"));
     montoError_ = su::fieldError(content);
-    susCell(grid, 3, 1, 1, QStringLiteral("Monto personalizado"), monto_, montoError_);
+    cell(3, 1, 1, QStringLiteral("Monto personalizado"), monto_, montoError_);
 
     estado_ = new QComboBox(content);
     estado_->setAccessibleName(QStringLiteral("Estado"));
@@ -129,7 +107,7 @@ SuscripcionDialog::SuscripcionDialog(SuscripcionesClientesService& service, std:
         ei = estado_->count() - 1;
     }
     estado_->setCurrentIndex(ei);
-    susCell(grid, 4, 0, 1, QStringLiteral("Estado"), estado_, nullptr);
+    cell(4, 0, 1, QStringLiteral("Estado"), estado_, nullptr);
 
     mora_ = new QCheckBox(QStringLiteral("Aplicar mora"), content);
     mora_->setAccessibleName(QStringLiteral("Aplicar mora"));
@@ -141,30 +119,12 @@ SuscripcionDialog::SuscripcionDialog(SuscripcionesClientesService& service, std:
     notas_->setAccessibleName(QStringLiteral("Notas"));
     notas_->setTabChangesFocus(true);
     notas_->setFixedHeight(notas_->fontMetrics().lineSpacing() * 2 + 16);
-    susCell(grid, 5, 0, 2, QStringLiteral("Notas"), notas_, nullptr);
-    col->addWidget(content);
-
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancel_->setAccessibleName(QStringLiteral("Cancelar"));
-    const QString confirmText = edita() ? QStringLiteral("Guardar") : QStringLiteral("Crear");
-    confirm_ = new QPushButton(confirmText, this);
-    confirm_->setAccessibleName(confirmText);
-    confirm_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(confirm_);
-    col->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(confirm_, &QPushButton::clicked, this, [this] { guardar(); });
+    cell(5, 0, 2, QStringLiteral("Notas"), notas_, nullptr);
+    terminar();
     refreshDates();
 }
 
 SuscripcionDialog::~SuscripcionDialog() { end(); }
-
-void SuscripcionDialog::reject() {
-    if (!saving_) EndingDialog::reject();
-}
 
 void SuscripcionDialog::refreshDates() {
     inicio_->setText(QStringLiteral("Inicio: ") + sv::displayDate(Json(fechaInicio_.toStdString())));
@@ -230,49 +190,21 @@ SuscripcionDatos SuscripcionDialog::datos() const {
     return d;
 }
 
-void SuscripcionDialog::setSaving(bool saving) {
-    saving_ = saving;
-    for (QWidget* w : std::initializer_list<QWidget*>{confirm_, cancel_, cliente_, plan_, estado_, inicio_, proximo_, mora_})
-        w->setEnabled(!saving);
-}
+QList<QWidget*> SuscripcionDialog::bloqueados() const { return {cliente_, plan_, estado_, inicio_, proximo_, mora_}; }
 
-QCoro::Task<void> SuscripcionDialog::guardar() {
-    if (saving_ || !validar()) co_return;
-    QPointer<SuscripcionDialog> self(this);
+QCoro::Task<void> SuscripcionDialog::enviar() {
     const SuscripcionDatos d = datos();
-    const bool editando = edita();
-    const qint64 id = editando ? sv::asInt(fieldOrNull(*row_, "id")) : 0;
-    setSaving(true);
-    try {
-        if (editando) co_await service_.actualizarSuscripcion(id, d);
-        else co_await service_.crearSuscripcion(d);
-        if (!self) co_return;
-        saved_ = true;
-        setSaving(false);
-        accept();
-        co_return;
-    } catch (const std::exception& e) {
-        if (self)
-            ToastService::show(this,
-                               apiErrorMessage(e, editando ? QStringLiteral("No se pudo actualizar la suscripcion.")
-                                                           : QStringLiteral("No se pudo crear la suscripcion.")),
-                               true);
+    if (edita()) {
+        const qint64 id = sv::asInt(fieldOrNull(*row_, "id"));
+        co_await service_.actualizarSuscripcion(id, d);
+    } else {
+        co_await service_.crearSuscripcion(d);
     }
-    if (!self) co_return;
-    setSaving(false);
-    emit saveFinished();
 }
 
 QCoro::Task<bool> SuscripcionDialog::abrir(QWidget* parent, SuscripcionesClientesService& service, std::optional<Json> row,
                                            Json clientes, Json planes) {
-    QPointer<SuscripcionDialog> dialog = new SuscripcionDialog(service, std::move(row), clientes, planes, parent);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    co_await DialogEndRelay::wait(dialog.data());
-    bool saved = false;
-    if (dialog) {
-        saved = dialog->saved();
-        dialog->deleteLater();
-    }
+    auto modal = abrirModal(new SuscripcionDialog(service, std::move(row), clientes, planes, parent));
+    const bool saved = co_await std::move(modal);
     co_return saved;
 }

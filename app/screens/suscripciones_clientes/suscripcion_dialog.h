@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "widgets/ending_dialog.h"
+#include "screens/suscripciones_clientes/suscripciones_form_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,9 +19,8 @@ class QPushButton;
 class SuscripcionesClientesService;
 struct SuscripcionDatos;
 
-// Creates or edits one customer subscription; the save runs while the dialog stays
-// open, and a failure keeps what was entered.
-class SuscripcionDialog : public EndingDialog {
+// Creates or edits one customer subscription.
+class SuscripcionDialog : public SuscripcionesFormDialog {
     Q_OBJECT
 public:
     SuscripcionDialog(SuscripcionesClientesService& service, std::optional<Json> row, const Json& clientes,
@@ -32,9 +31,6 @@ public:
     static QCoro::Task<bool> abrir(QWidget* parent, SuscripcionesClientesService& service, std::optional<Json> row,
                                    Json clientes, Json planes);
 
-    bool edita() const { return row_.has_value(); }
-    bool saved() const { return saved_; }
-    bool saving() const { return saving_; }
     const QString& fechaInicio() const { return fechaInicio_; }
     const QString& proximoPago() const { return proximoPago_; }
 
@@ -42,7 +38,7 @@ public:
     QCoro::Task<void> pickDate(bool inicio);
     // What a picked day does: a start also sets an empty next payment 30 days later.
     void aplicarFecha(bool inicio, const QDate& day);
-    bool validar();
+    bool validar() override;
     SuscripcionDatos datos() const;
 
     QComboBox* clienteCombo() const { return cliente_; }
@@ -54,22 +50,16 @@ public:
     QComboBox* estadoCombo() const { return estado_; }
     QCheckBox* moraSwitch() const { return mora_; }
     QPlainTextEdit* notasField() const { return notas_; }
-    QPushButton* confirmButton() const { return confirm_; }
-    QPushButton* cancelButton() const { return cancel_; }
     QLabel* clienteError() const { return clienteError_; }
     QLabel* planError() const { return planError_; }
     QLabel* diaCobroError() const { return diaError_; }
     QLabel* montoError() const { return montoError_; }
 
-signals:
-    void saveFinished();
-
 protected:
-    void reject() override;
+    QCoro::Task<void> enviar() override;
+    QList<QWidget*> bloqueados() const override;
 
 private:
-    QCoro::Task<void> guardar();
-    void setSaving(bool saving);
     void refreshDates();
 
     SuscripcionesClientesService& service_;
@@ -79,8 +69,6 @@ private:
     QString diaCobroInicial_;
     QString montoInicial_;
     QString notasIniciales_;
-    bool saved_ = false;
-    bool saving_ = false;
 
     QComboBox* cliente_;
     QComboBox* plan_;
@@ -91,8 +79,6 @@ private:
     QComboBox* estado_;
     QCheckBox* mora_;
     QPlainTextEdit* notas_;
-    QPushButton* confirm_;
-    QPushButton* cancel_;
     QLabel* clienteError_;
     QLabel* planError_;
     QLabel* diaError_;

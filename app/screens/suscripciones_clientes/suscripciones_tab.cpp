@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -23,10 +21,10 @@
 #include "screens/suscripciones_clientes/planes_tab.h"
 #include "screens/suscripciones_clientes/suscripcion_dialog.h"
 #include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
+#include "screens/suscripciones_clientes/suscripciones_lista.h"
 #include "screens/suscripciones_clientes/suscripciones_ui.h"
 #include "screens/suscripciones_clientes/suscripciones_valores.h"
 #include "services/suscripciones_clientes_service.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
@@ -37,7 +35,6 @@ namespace su = suscripciones_ui;
 
 namespace {
 
-enum SusPage { kSusLoading = 0, kSusTable = 1, kSusCards = 2, kSusEmpty = 3 };
 
 const QString kKeyRenovar = QStringLiteral("suscripciones_clientes.renovar");
 const QString kKeyFacturar = QStringLiteral("suscripciones_clientes.facturar");
@@ -62,7 +59,7 @@ bool SuscripcionesTab::canViewSuscripciones() const {
 bool SuscripcionesTab::puedeCobrar() const { return frame_.canAny({kKeyRenovar, kKeyFacturar}); }
 
 bool SuscripcionesTab::usaTabla() const { return width() >= kTablaDesde; }
-bool SuscripcionesTab::loadingShown() const { return stack_->currentIndex() == kSusLoading; }
+bool SuscripcionesTab::loadingShown() const { return stack_->currentIndex() == SuscripcionesListaPagina::Cargando; }
 
 // --- loading ------------------------------------------------------------------------
 
@@ -289,45 +286,14 @@ void SuscripcionesTab::buildUi() {
     }
     col->addWidget(filterCard);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-
-    auto* tablePage = new QWidget(stack_);
-    auto* tpl = new QVBoxLayout(tablePage);
-    tpl->setContentsMargins(0, 0, 0, 0);
-    table_ = su::makeTable({QStringLiteral("#"), QStringLiteral("Cliente"), QStringLiteral("Plan"), QStringLiteral("Inicio"),
-                            QStringLiteral("Proximo pago"), QStringLiteral("Estado"), QStringLiteral("Monto"),
-                            QStringLiteral("Acciones")},
-                           {60, 220, 200, 120, 130, 140, 150, 300}, QStringLiteral("Suscripciones"), tablePage);
-    tpl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(QStringLiteral("suscripciones"), tablePage);
-    tpl->addWidget(tablePager_);
-    stack_->addWidget(tablePage);
-
-    auto* cardsPage = new QWidget(stack_);
-    auto* cpl = new QVBoxLayout(cardsPage);
-    cpl->setContentsMargins(0, 0, 0, 0);
-    cardsScroll_ = new QScrollArea(cardsPage);
-    cardsScroll_->setWidgetResizable(true);
-    cardsScroll_->setFrameShape(QFrame::NoFrame);
-    cardsBody_ = new QWidget(cardsScroll_);
-    auto* cbl = new QVBoxLayout(cardsBody_);
-    cbl->setSpacing(8);
-    cardsScroll_->setWidget(cardsBody_);
-    cpl->addWidget(cardsScroll_, 1);
-    cardsPager_ = new PagerBar(QStringLiteral("suscripciones"), cardsPage);
-    cpl->addWidget(cardsPager_);
-    stack_->addWidget(cardsPage);
-
-    empty_ = new QLabel(QStringLiteral("No hay suscripciones registradas."), stack_);
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
+    stack_ = new SuscripcionesListaPagina(
+        {QStringLiteral("#"), QStringLiteral("Cliente"), QStringLiteral("Plan"), QStringLiteral("Inicio"),
+         QStringLiteral("Proximo pago"), QStringLiteral("Estado"), QStringLiteral("Monto"), QStringLiteral("Acciones")},
+        {60, 220, 200, 120, 130, 140, 150, 300}, QStringLiteral("Suscripciones"), QStringLiteral("suscripciones"),
+        QStringLiteral("No hay suscripciones registradas."), this);
     col->addWidget(stack_, 1);
 
-    for (PagerBar* p : {tablePager_, cardsPager_}) {
-        su::paintPager(p);
-        connect(p, &PagerBar::pageRequested, this, [this](int page) { cargarSuscripciones(page); });
-    }
+    connect(stack_, &SuscripcionesListaPagina::paginaPedida, this, [this](int page) { cargarSuscripciones(page); });
 }
 
 void SuscripcionesTab::refreshPlanFilter() {
@@ -347,8 +313,8 @@ void SuscripcionesTab::rebuildRows() {
     const Json& rows = state_.suscripciones;
     cobrarButtons_.clear();
 
-    table_->clearContents();
-    table_->setRowCount(int(rows.size()));
+    stack_->table()->clearContents();
+    stack_->table()->setRowCount(int(rows.size()));
     tableButtons_.clear();
     for (int r = 0; r < int(rows.size()); ++r) {
         const Json& s = rows[size_t(r)];
@@ -358,17 +324,17 @@ void SuscripcionesTab::rebuildRows() {
                                    sv::textoAnidado(s, "plan", "nombre", QStringLiteral("-")),
                                    sv::displayDate(fieldOrNull(s, "fecha_inicio")),
                                    sv::displayDate(fieldOrNull(s, "proximo_pago"))};
-        for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < cells.size(); ++c) stack_->table()->setItem(r, c, new QTableWidgetItem(cells[c]));
         const QString estado = sv::texto(s, "estado");
-        auto* chipBox = new QWidget(table_);
+        auto* chipBox = new QWidget(stack_->table());
         auto* chipRow = new QHBoxLayout(chipBox);
         chipRow->setContentsMargins(4, 2, 4, 2);
         chipRow->addWidget(su::chip(estado, sv::estadoColor(estado), chipBox));
         chipRow->addStretch();
-        table_->setCellWidget(r, 5, chipBox);
-        table_->setItem(r, 6, new QTableWidgetItem(QStringLiteral("L. ") + sv::fmtMoney(sv::montoDe(s))));
+        stack_->table()->setCellWidget(r, 5, chipBox);
+        stack_->table()->setItem(r, 6, new QTableWidgetItem(QStringLiteral("L. ") + sv::fmtMoney(sv::montoDe(s))));
 
-        auto* actions = new QWidget(table_);
+        auto* actions = new QWidget(stack_->table());
         auto* ar = new QHBoxLayout(actions);
         ar->setContentsMargins(2, 0, 2, 0);
         QHash<QString, QToolButton*> buttons;
@@ -386,20 +352,17 @@ void SuscripcionesTab::rebuildRows() {
         add(QStringLiteral("Historial"), QStringLiteral("history"), QColor(0x3F, 0x51, 0xB5), [this, s] { verRenovaciones(s); });
         if (puedeEliminar) add(QStringLiteral("Eliminar"), QStringLiteral("delete"), QColor(0xC6, 0x28, 0x28), [this, s] { eliminarSuscripcion(s); });
         ar->addStretch();
-        table_->setCellWidget(r, 7, actions);
+        stack_->table()->setCellWidget(r, 7, actions);
         tableButtons_ << buttons;
     }
 
-    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    QVBoxLayout* layout = stack_->vaciarTarjetas();
+    QWidget* cardsBody = stack_->cardsBody();
     cards_.clear();
     cardButtons_.clear();
     for (const Json& s : rows) {
         const qint64 id = sv::asInt(fieldOrNull(s, "id"));
-        auto* card = new QFrame(cardsBody_);
+        auto* card = new QFrame(cardsBody);
         card->setObjectName(QStringLiteral("SuscripcionCard"));
         card->setFrameShape(QFrame::StyledPanel);
         auto* c = new QVBoxLayout(card);
@@ -464,13 +427,16 @@ void SuscripcionesTab::refreshView() {
     estado_->setMaximumWidth(tabla ? 170 : QWIDGETSIZE_MAX);
     plan_->setMinimumWidth(tabla ? 220 : 0);
     plan_->setMaximumWidth(tabla ? 220 : QWIDGETSIZE_MAX);
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
-    if (state_.loading || frame_.foraneasLoading()) stack_->setCurrentIndex(kSusLoading);
-    else if (tabla) stack_->setCurrentIndex(kSusTable);
-    else stack_->setCurrentIndex(state_.suscripciones.empty() ? kSusEmpty : kSusCards);
+    stack_->setPage(state_.currentPage, state_.lastPage, state_.total);
+    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.suscripciones.empty());
 }
 
 void SuscripcionesTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (usaTabla() != tablaShown_) refreshView();
 }
+
+QTableWidget* SuscripcionesTab::table() const { return stack_->table(); }
+PagerBar* SuscripcionesTab::tablePager() const { return stack_->tablePager(); }
+PagerBar* SuscripcionesTab::cardsPager() const { return stack_->cardsPager(); }
+QLabel* SuscripcionesTab::emptyLabel() const { return stack_->emptyLabel(); }

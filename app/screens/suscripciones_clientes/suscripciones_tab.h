@@ -20,11 +20,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
-class QStackedWidget;
 class QTableWidget;
 class QToolButton;
 class SuscripcionesClientesScreen;
+class SuscripcionesListaPagina;
 
 // The "Suscripciones" tab: the customers' subscriptions page by page, searchable and
 // filtered by state and plan, a table from 960 px and cards below; subscriptions are
@@ -65,10 +64,10 @@ public:
     QComboBox* estadoCombo() const { return estado_; }
     QComboBox* planCombo() const { return plan_; }
     QPushButton* nuevaButton() const { return nueva_; }  // null without the create key
-    QTableWidget* table() const { return table_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
-    QLabel* emptyLabel() const { return empty_; }
+    QTableWidget* table() const;
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const;
+    QLabel* emptyLabel() const;
     QList<QFrame*> cards() const { return cards_; }
     // The buttons of a row, in the table or on its card, by their names.
     QToolButton* tableButton(int row, const QString& name) const;
@@ -99,13 +98,7 @@ private:
     QComboBox* estado_ = nullptr;
     QComboBox* plan_ = nullptr;
     QPushButton* nueva_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QTableWidget* table_ = nullptr;
-    PagerBar* tablePager_ = nullptr;
-    QScrollArea* cardsScroll_ = nullptr;
-    QWidget* cardsBody_ = nullptr;
-    PagerBar* cardsPager_ = nullptr;
-    QLabel* empty_ = nullptr;
+    SuscripcionesListaPagina* stack_ = nullptr;
     QList<QFrame*> cards_;
     QList<QHash<QString, QToolButton*>> tableButtons_;
     QList<QHash<QString, QPushButton*>> cardButtons_;

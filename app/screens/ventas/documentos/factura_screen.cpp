@@ -85,39 +85,24 @@ FacturaScreen::FacturaScreen(int id, VentasService& ventas, AuthService& auth, Q
     stack_->addWidget(busy_indicator::makePage(stack_));
 
     // Failed view.
-    auto* failed = new QWidget(stack_);
-    auto* fcol = new QVBoxLayout(failed);
-    auto* frow = new QHBoxLayout();
-    frow->addWidget(facturaBackButton(failed, themeIconColor()));
-    frow->addWidget(makeScreenTitle(QStringLiteral("Factura"), failed), 1);
-    fcol->addLayout(frow);
-    fcol->addStretch();
-    failedText_ = new QLabel(QStringLiteral("No se pudo cargar la factura"), failed);
-    failedText_->setAlignment(Qt::AlignCenter);
-    failedText_->setProperty("variant", QStringLiteral("error"));
-    fcol->addWidget(failedText_);
-    retry_ = new QPushButton(QStringLiteral("Reintentar"), failed);
-    retry_->setAccessibleName(QStringLiteral("Reintentar"));
-    fcol->addWidget(retry_, 0, Qt::AlignHCenter);
-    fcol->addStretch();
+    busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QStringLiteral("Factura"),
+                                                                     QStringLiteral("No se pudo cargar la factura"));
+    failed.bar->insertWidget(0, facturaBackButton(failed.page, themeIconColor()));
+    failedText_ = failed.text;
+    retry_ = failed.retry;
     connect(retry_, &QPushButton::clicked, this, [this] { loadFactura(); });
-    stack_->addWidget(failed);
+    stack_->addWidget(failed.page);
 
     // Loaded view.
     auto* loaded = new QWidget(stack_);
     auto* lcol = new QVBoxLayout(loaded);
     lcol->setContentsMargins(0, 0, 0, 0);
     lcol->setSpacing(0);
-    header_ = new QFrame(loaded);
-    header_->setObjectName(QStringLiteral("FacturaHeader"));
-    header_->setStyleSheet(QStringLiteral("#FacturaHeader { background: %1; }").arg(cssColor(theme.primary)));
-    auto* hrow = new QHBoxLayout(header_);
-    hrow->setContentsMargins(8, 4, 8, 4);
-    hrow->addWidget(facturaBackButton(header_, theme.onPrimary));
-    title_ = new QLabel(header_);
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: bold;").arg(cssColor(theme.onPrimary)));
-    hrow->addWidget(title_, 1);
+    busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(loaded);
+    header_ = bar.bar;
+    title_ = bar.title;
+    auto* hrow = bar.row;
+    hrow->insertWidget(0, facturaBackButton(header_, theme.onPrimary));
     hrow->addSpacing(30);
     lcol->addWidget(header_);
 

@@ -67,41 +67,27 @@ RutaDeliveryScreen::RutaDeliveryScreen(int ventaId, VentasService& ventasService
 
     stack_->addWidget(busy_indicator::makePage(stack_));
 
-    auto* errorPage = new QWidget(stack_);
-    auto* ecol = new QVBoxLayout(errorPage);
-    errorTitle_ = makeScreenTitle(QStringLiteral("Hoja de ruta"), errorPage);
-    ecol->addWidget(errorTitle_);
-    ecol->addStretch();
-    errorText_ = new QLabel(QStringLiteral("No se pudo cargar la venta"), errorPage);
-    errorText_->setAlignment(Qt::AlignCenter);
-    errorText_->setProperty("variant", QStringLiteral("error"));
-    ecol->addWidget(errorText_);
-    retry_ = new QPushButton(QStringLiteral("Reintentar"), errorPage);
-    retry_->setAccessibleName(QStringLiteral("Reintentar"));
-    ecol->addWidget(retry_, 0, Qt::AlignHCenter);
-    ecol->addStretch();
+    busy_indicator::RetryPage errorPage = busy_indicator::makeRetryPage(stack_, QStringLiteral("Hoja de ruta"),
+                                                                        QStringLiteral("No se pudo cargar la venta"));
+    errorText_ = errorPage.text;
+    retry_ = errorPage.retry;
     connect(retry_, &QPushButton::clicked, this, [this] { loadVenta(); });
-    stack_->addWidget(errorPage);
+    stack_->addWidget(errorPage.page);
 
     auto* sheet = new QWidget(stack_);
     auto* scol = new QVBoxLayout(sheet);
     scol->setContentsMargins(0, 0, 0, 0);
     scol->setSpacing(0);
-    header_ = new QFrame(sheet);
-    header_->setObjectName(QStringLiteral("RutaHeader"));
-    header_->setStyleSheet(QStringLiteral("#RutaHeader { background: %1; }").arg(cssColor(theme.primary)));
-    auto* hrow = new QHBoxLayout(header_);
-    hrow->setContentsMargins(12, 4, 12, 4);
-    title_ = new QLabel(header_);
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: bold;").arg(cssColor(theme.onPrimary)));
+    busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(sheet);
+    header_ = bar.bar;
+    title_ = bar.title;
+    auto* hrow = bar.row;
     print_ = rutaHeaderButton(header_, QStringLiteral("print"), QStringLiteral("Imprimir hoja de ruta"), Qt::white);
     share_ = rutaHeaderButton(header_, QStringLiteral("share"), QStringLiteral("Compartir imagen"), Qt::white);
     // As wide as the two actions on the left, so the title sits in the middle.
     auto* spacer = new QWidget(header_);
     spacer->setFixedWidth(2 * 34);
-    hrow->addWidget(spacer);
-    hrow->addWidget(title_, 1);
+    hrow->insertWidget(0, spacer);
     hrow->addWidget(print_);
     hrow->addWidget(share_);
     scol->addWidget(header_);

@@ -70,7 +70,6 @@ private:
     bool printing_ = false;
 
     QStackedWidget* stack_ = nullptr;
-    QLabel* errorTitle_ = nullptr;
     QLabel* errorText_ = nullptr;
     QPushButton* retry_ = nullptr;
     QWidget* header_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Public face of the sales screens: the product and customer sales lists are shown through it.
+
 #include <functional>
 
 #include <QList>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Public face of the sales screens: the product and customer sales lists read their texts and model here.
+
 #include <functional>
 #include <vector>
 
