@@ -105,6 +105,8 @@ void BM_ProductosScreenPage(benchmark::State& state) {
         ticker.start();
         QCoro::waitFor(screen->obtenerProductos(1));
         benchmark::DoNotOptimize(screen->table()->viewport()->grab());
+        // The stall that ends the load has no tick after it.
+        longestStallMs = std::max(longestStallMs, sinceTick.nsecsElapsed() / 1e6);
         ticker.stop();
     }
     state.counters["rows"] = double(screen->rows().size());

@@ -606,7 +606,9 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
         response.url = url;
         response.raw = op->buffer;
         bool jsonInvalid = false;
-        if (op->buffer.size() >= kWorkerDecodeBytes && isJsonType(contentType)) {
+        if (!options.decodeJson && op->accept(status)) {
+            // The caller reads the body itself.
+        } else if (op->buffer.size() >= kWorkerDecodeBytes && isJsonType(contentType)) {
             // A large reply (a page of thousands of products) is parsed on a worker thread,
             // so that the window keeps painting meanwhile; the same parser, the same result.
             QFuture<DecodedBody> decoding = QtConcurrent::run([bytes = op->buffer, contentType] {

@@ -106,6 +106,9 @@ struct RequestOptions {
     bool followRedirects = true;
     int maxRedirects = 5;
     std::optional<CancelToken> cancel;
+    // false: an accepted reply's body is left in `raw` only (the caller reads it its own
+    // way, e.g. a large export); refusals are still decoded for their message.
+    bool decodeJson = true;
 
     QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
     bool hasHeader(const QByteArray& name) const;

@@ -23,6 +23,13 @@ QString plain(const Json& v, const QString& fallback) {
     return QString::fromStdString(v.dump());
 }
 
+// The same in UTF-8, as the workbook takes it: no detour through QString per cell.
+std::string plainUtf8(const Json& v, const char* fallback) {
+    if (v.is_null()) return fallback;
+    if (v.is_string()) return v.get_ref<const std::string&>();
+    return v.dump();
+}
+
 const Json& nullJson() {
     static const Json n;
     return n;
@@ -44,6 +51,25 @@ const Json* nestedMap(const Json& row, const char* key) {
 QString nestedText(const Json& row, const char* map, const char* key, const QString& fallback) {
     const Json* m = nestedMap(row, map);
     return m ? plain(cellField(*m, key), fallback) : fallback;
+}
+
+std::string nestedTextUtf8(const Json& row, const char* map, const char* key, const char* fallback) {
+    const Json* m = nestedMap(row, map);
+    return m ? plainUtf8(cellField(*m, key), fallback) : fallback;
+}
+
+std::string marcaNombreUtf8(const Json& p) {
+    // A brand sent as plain text instead of a map is skipped, not fatal: the file is
+    // still useful without that one name.
+    for (const char* key : {"marca", "marcas"}) {
+        const Json& m = cellField(p, key);
+        if (m.is_object()) {
+            std::string name = plainUtf8(cellField(m, "nombre"), "");
+            if (!name.empty()) return name;
+        }
+    }
+    std::string name = plainUtf8(cellField(p, "marca_nombre"), "");
+    return name.empty() ? std::string("-") : name;
 }
 
 double stockKey(const Json& row) {
@@ -82,21 +108,31 @@ const QStringList& productHeaders() {
     return h;
 }
 
+std::vector<std::string> productCellsUtf8(const Json& p) {
+    std::string creado = plainUtf8(cellField(p, "created_at"), "");
+    const size_t t = creado.find('T');
+    if (t != std::string::npos) creado.resize(t);
+    std::vector<std::string> cells;
+    cells.reserve(11);
+    cells.push_back(plainUtf8(cellField(p, "id"), ""));
+    cells.push_back(plainUtf8(cellField(p, "nombre"), ""));
+    cells.push_back(plainUtf8(cellField(p, "codigo_barra"), ""));
+    cells.push_back(plainUtf8(cellField(p, "precio_compra"), "0"));
+    cells.push_back(plainUtf8(cellField(p, "precio"), "0"));
+    cells.push_back(plainUtf8(cellField(p, "existencias"), "0"));
+    cells.push_back(nestedTextUtf8(p, "categorias", "nombre", "-"));
+    cells.push_back(marcaNombreUtf8(p));
+    cells.push_back(nestedTextUtf8(p, "impuestos", "nombre", "-"));
+    cells.push_back(plainUtf8(cellField(p, "descripcion"), ""));
+    cells.push_back(std::move(creado));
+    return cells;
+}
+
 QStringList productCells(const Json& p) {
-    QString creado = plain(cellField(p, "created_at"), QString());
-    const int t = creado.indexOf(QLatin1Char('T'));
-    if (t >= 0) creado.truncate(t);
-    return {plain(cellField(p, "id"), QString()),
-            plain(cellField(p, "nombre"), QString()),
-            plain(cellField(p, "codigo_barra"), QString()),
-            plain(cellField(p, "precio_compra"), QStringLiteral("0")),
-            plain(cellField(p, "precio"), QStringLiteral("0")),
-            plain(cellField(p, "existencias"), QStringLiteral("0")),
-            nestedText(p, "categorias", "nombre", QStringLiteral("-")),
-            ExportService::marcaNombre(p),
-            nestedText(p, "impuestos", "nombre", QStringLiteral("-")),
-            plain(cellField(p, "descripcion"), QString()),
-            creado};
+    QStringList out;
+    out.reserve(11);
+    for (const std::string& cell : productCellsUtf8(p)) out.append(QString::fromStdString(cell));
+    return out;
 }
 
 const QStringList& ingredientHeaders() {
@@ -191,6 +227,18 @@ public:
     void rowOf(int row, const QStringList& cells, bool bold = false) {
         for (int c = 0; c < cells.size(); ++c) text(row, c, cells[c], bold);
     }
+    void rowOf(int row, const std::vector<std::string>& cells) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const std::string& v = cells[c];
+            // Within the cell's limit in bytes it is within it in characters too.
+            if (v.size() > 32767) {
+                text(row, int(c), QString::fromStdString(v));
+                continue;
+            }
+            const lxw_error err = worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(c), v.c_str(), nullptr);
+            if (err != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(err));
+        }
+    }
     void save() {
         const lxw_error err = workbook_close(wb_);
         wb_ = nullptr;
@@ -269,19 +317,7 @@ QString ExportService::guardCsvText(const QString& value) {
     return value;
 }
 
-QString ExportService::marcaNombre(const Json& p) {
-    // A brand sent as plain text instead of a map is skipped, not fatal: the file is
-    // still useful without that one name.
-    for (const char* key : {"marca", "marcas"}) {
-        const Json& m = cellField(p, key);
-        if (m.is_object()) {
-            const QString name = plain(cellField(m, "nombre"), QString());
-            if (!name.isEmpty()) return name;
-        }
-    }
-    const QString name = plain(cellField(p, "marca_nombre"), QString());
-    return name.isEmpty() ? QStringLiteral("-") : name;
-}
+QString ExportService::marcaNombre(const Json& p) { return QString::fromStdString(marcaNombreUtf8(p)); }
 
 QString ExportService::downloadDirectory() {
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -299,7 +335,7 @@ void ExportService::writeProductosCsv(const QString& path, const Json& rows) {
 }
 
 void ExportService::writeProductosXlsx(const QString& path, const Json& rows) {
-    writeXlsx(path, productHeaders(), sortedByStock(rows), productCells);
+    writeXlsx(path, productHeaders(), sortedByStock(rows), productCellsUtf8);
 }
 
 void ExportService::writeIngredientesCsv(const QString& path, const Json& rows) {

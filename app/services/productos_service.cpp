@@ -1,7 +1,11 @@
 #include "services/productos_service.h"
+#include "services/productos_export_rows.h"
 #include "services/transfer_body.h"
 
 #include <stdexcept>
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -101,11 +105,19 @@ QCoro::Task<Json> ProductosService::obtenerProductosExport(QString busqueda, QSt
     if (!categoria.isEmpty()) query.append({QStringLiteral("categoria"), categoria});
     if (!marca.isEmpty() && marca != QLatin1String("all")) query.append({QStringLiteral("marca"), marca});
 
-    HttpResponse r = co_await client_->get(QStringLiteral("/productos/export"), query);
-    if (r.data.is_object() && r.data.contains("productos") && r.data["productos"].is_array())
-        co_return r.data["productos"];
-    if (r.data.is_array()) co_return std::move(r.data);
-    co_return Json::array();
+    RequestOptions options;
+    options.method = QStringLiteral("GET");
+    options.path = QStringLiteral("/productos/export");
+    options.query = query;
+    options.decodeJson = false;  // read below, keeping only what the file shows
+    HttpResponse r = co_await client_->request(std::move(options));
+    if (!r.contentType.toLower().contains("json")) co_return Json::array();
+    // Tens of thousands of products: read on a worker thread, the window keeps painting.
+    QFuture<std::optional<Json>> reading = QtConcurrent::run(readProductExportRows, std::move(r.raw));
+    co_await reading;
+    std::optional<Json> rows = reading.takeResult();
+    if (!rows) throw std::runtime_error("La respuesta del servidor no es JSON válido.");
+    co_return std::move(*rows);
 }
 
 QCoro::Task<Json> ProductosService::obtenerProducto(int id) {

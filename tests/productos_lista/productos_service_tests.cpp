@@ -1,3 +1,5 @@
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
@@ -6,6 +8,8 @@
 #include "services/productos_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/service_fixture.h"
+#include "documents/export_service.h"
+#include "services/productos_export_rows.h"
 #include "support/test_registry.h"
 
 using vok::test::FakeBackend;
@@ -133,6 +137,58 @@ private slots:
         QCOMPARE(f.backend.lastRequest().queryValue("marca"), QStringLiteral("4"));
         f.backend.onJson(kGet, QStringLiteral("/productos/export"), {{"data", products(2)}});
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosExport({}, {}, {}, {})), Json::array());
+    }
+
+    // The export's reply keeps only what the files show, in the order and kinds received.
+    void exportRowsKeepWhatTheFilesShow_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("rows");  // dumped; empty: not JSON
+        const QByteArray product =
+            R"({"id":7,"imagenes":[{"url":"a.png"}],"nombre":"Café","precio":12.0,"stock_minimo":3,)"
+            R"("categorias":{"nombre":"Bebidas","orden":2},"existencias":"4.50","marca":null,"created_at":"2025-01-02T10:00:00"})";
+        const QByteArray kept =
+            R"({"id":7,"nombre":"Café","precio":12.0,"categorias":{"nombre":"Bebidas","orden":2},)"
+            R"("existencias":"4.50","marca":null,"created_at":"2025-01-02T10:00:00"})";
+        QTest::newRow("bare list") << "[" + product + "]" << "[" + kept + "]";
+        QTest::newRow("productos") << R"({"meta":{"total":1},"productos":[)" + product + "]}" << "[" + kept + "]";
+        QTest::newRow("other key") << R"({"data":[)" + product + "]}" << QByteArray("[]");
+        QTest::newRow("productos not a list") << QByteArray(R"({"productos":{"id":1}})") << QByteArray("[]");
+        QTest::newRow("rows that are not products") << QByteArray(R"([1,"x",null])") << QByteArray(R"([1,"x",null])");
+        QTest::newRow("scalar") << QByteArray("42") << QByteArray("[]");
+        QTest::newRow("not JSON") << QByteArray(R"([{"id":1},)") << QByteArray();
+    }
+    void exportRowsKeepWhatTheFilesShow() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, rows);
+        const std::optional<Json> got = readProductExportRows(reply);
+        if (rows.isEmpty()) {
+            QVERIFY(!got);
+            return;
+        }
+        QVERIFY(got);
+        QCOMPARE(QByteArray::fromStdString(got->dump()), rows);
+    }
+
+    // What a file shows is the same whether read from the whole records or the kept fields.
+    void exportFilesUnchangedByTheNarrowRead() {
+        Json full = Json::array();
+        for (int i = 0; i < 40; ++i)
+            full.push_back({{"id", i}, {"sku", "S" + std::to_string(i)}, {"nombre", "Producto \"" + std::to_string(i) + "\""},
+                            {"codigo_barra", i % 3 ? Json("7501" + std::to_string(i)) : Json()},
+                            {"precio_compra", i * 1.5}, {"precio", std::to_string(i) + ".00"}, {"existencias", 40 - i},
+                            {"categorias", {{"nombre", "Cat"}, {"id", 2}}}, {"marcas", {{"nombre", "M"}}},
+                            {"impuestos", i % 2 ? Json({{"nombre", "ISV 15%"}}) : Json()}, {"descripcion", "=SUM(A1)"},
+                            {"created_at", "2025-03-0" + std::to_string(1 + i % 9) + "T08:00:00"},
+                            {"variantes", Json::array({{{"id", 1}}})}});
+        const std::optional<Json> narrow = readProductExportRows(QByteArray::fromStdString(full.dump()));
+        QVERIFY(narrow);
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a.csv")), b = dir.filePath(QStringLiteral("b.csv"));
+        ExportService::writeProductosCsv(a, full);
+        ExportService::writeProductosCsv(b, *narrow);
+        QFile fa(a), fb(b);
+        QVERIFY(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+        QCOMPARE(fb.readAll(), fa.readAll());
     }
 
     void lookupsFallBackToMarcas() {
