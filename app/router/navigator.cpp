@@ -1,5 +1,7 @@
 #include "router/navigator.h"
 
+#include <QWidget>
+
 namespace {
 Navigator* g_navigator = nullptr;
 }
@@ -16,4 +18,13 @@ void Navigator::back(const QString& fallback) {
     if (!n) return;
     if (n->canPop()) n->pop();
     else n->go(fallback);
+}
+
+void Navigator::pushPage(QWidget* page) {
+    if (page) page->deleteLater();
+}
+
+void Navigator::pushScreen(QWidget* page) {
+    if (Navigator* n = instance()) n->pushPage(page);
+    else if (page) page->deleteLater();
 }

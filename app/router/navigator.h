@@ -5,14 +5,20 @@
 
 #include <qcoro/qcorotask.h>
 
+class QWidget;
+
 // Where screens ask to change route. The router installs the app's navigator; tests
 // install one that records. `go` replaces the page, `push` stacks it; `extra` is the
-// route data handed to the next screen (a reverted sale's cart, for one).
+// route data handed to the next screen (a reverted sale's cart, for one). `pushPage`
+// stacks a screen already built (one with no route of its own, such as a ticket preview)
+// over the current page at the same location; the back step pops it.
 class Navigator {
 public:
     virtual ~Navigator();
     virtual void go(const QString& location, const QVariant& extra = {}) = 0;
     virtual void push(const QString& location, const QVariant& extra = {}) = 0;
+    // Takes ownership of `page`. A navigator that cannot stack pages drops it.
+    virtual void pushPage(QWidget* page);
     // Stacks the page and finishes once that page has left the stack, whichever way it
     // left (a step back, a `go` replacing every page, the router going away); at once
     // when no page was stacked (a later navigation superseded it).
@@ -27,4 +33,7 @@ public:
     // One step back through the app-wide navigator, else to `fallback`; nothing
     // before the router is built.
     static void back(const QString& fallback);
+    // `page` over the current one through the app-wide navigator; dropped before the
+    // router is built.
+    static void pushScreen(QWidget* page);
 };

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "router/route_builders.h"
 #include "router/router_error_page.h"
 #include "router/session_view.h"
 
@@ -238,6 +239,22 @@ QCoro::Task<void> Router::pushAndWait(const QString& location, const QVariant& e
 void Router::go(const QString& location, const QVariant& extra) { navigate(location, extra, false); }
 
 void Router::push(const QString& location, const QVariant& extra) { navigate(location, extra, true); }
+
+void Router::pushPage(QWidget* page) {
+    if (!page) return;
+    if (!view_) {
+        page->deleteLater();
+        return;
+    }
+    ++navigationSeq_;  // a navigation still resolving must not land under the pushed page
+    RouteState state = stack_.empty() ? RouteState{} : stack_.back().state;
+    PageContext context(state, app_);
+    QWidget* shown = route::inShell(context, page);
+    view_->addWidget(shown);
+    stack_.push_back(Entry{state, shown});
+    showTop();
+    emit pageShown(currentLocation());
+}
 
 bool Router::canPop() const { return stack_.size() > 1; }
 

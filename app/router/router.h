@@ -62,6 +62,8 @@ public:
     // Navigator
     void go(const QString& location, const QVariant& extra = {}) override;
     void push(const QString& location, const QVariant& extra = {}) override;
+    // In the shell when there is a session, at the current location.
+    void pushPage(QWidget* page) override;
     QCoro::Task<void> pushAndWait(const QString& location, const QVariant& extra = {}) override;
     bool canPop() const override;
     void pop() override;

@@ -2,6 +2,9 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/flujo_caja/contar_dinero_screen.h"
+#include "screens/flujo_caja/flujo_caja_screen.h"
+#include "services/cajas_service.h"
+#include "services/flujo_caja_service.h"
 
 using namespace route;
 
@@ -15,7 +18,12 @@ std::vector<RouteDef> cajasRoutes() {
          pending("EditarCajaScreen",
                  {service("CajasService"), service("SucursalesService"), service("EmpleadosService"), id()})},
         {"/flujo-caja", Guard::key("cajas.flujo.ver"),
-         pending("FlujoCajaScreen", {service("FlujoCajaService"), service("CajasService"), session()})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             auto* flujos = c.make<FlujoCajaService>(client);
+             auto* cajas = c.make<CajasService>(client);
+             return inShell(c, new FlujoCajaScreen(*flujos, *cajas, *c.session()));
+         }},
         {"/flujo-caja/contar-dinero", Guard::key("cajas.flujo.ver"),
          [](PageContext& c) -> QWidget* { return inShell(c, new ContarDineroScreen(*c.session())); }},
         {"/flujo-caja/conteo/:id", Guard::key("cajas.flujo.ver"),

@@ -4,6 +4,7 @@
 
 #include "screens/flujo_caja/recibo_conteo.h"
 #include "screens/flujo_caja/ticket_caja_pdf.h"
+#include "caja/ticket_line_texts.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 
@@ -96,19 +97,6 @@ private slots:
         QVERIFY(!bytes.contains("LiberationMono"));
     }
 };
-
-QStringList lineTexts(const std::vector<Linea>& ls) {
-    QStringList out;
-    for (const Linea& l : ls) {
-        switch (l.tipo) {
-        case ticket_caja::TipoLinea::text: out << (l.negrita ? QStringLiteral("*") : QString()) + l.texto; break;
-        case ticket_caja::TipoLinea::kv: out << l.etiqueta + QStringLiteral(" | ") + l.valor; break;
-        case ticket_caja::TipoLinea::divider: out << QStringLiteral("---"); break;
-        case ticket_caja::TipoLinea::spacer: out << QString(); break;
-        }
-    }
-    return out;
-}
 
 ContarDineroResult conteoDe(double total, std::vector<std::pair<QString, qint64>> cantidades) {
     ContarDineroResult r;

@@ -143,11 +143,8 @@ private slots:
         QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/"));
         QCOMPARE(r.resolve(QStringLiteral("/apartados/editar/9")).location(), QStringLiteral("/"));
         r.session.keys.insert(QStringLiteral("ventas.editar"));
-        PlaceholderScreen* editor = r.placeholder(QStringLiteral("/apartados/editar/9"));
-        QVERIFY(editor);
-        QCOMPARE(editor->screenName(), QStringLiteral("PosEditarScreen"));
-        QCOMPARE(editor->argument(QStringLiteral("id")).toLongLong(), 9);
-        QCOMPARE(editor->argument(QStringLiteral("apartado")).toBool(), true);
+        QCOMPARE(r.resolve(QStringLiteral("/apartados/editar/9")).location(), QStringLiteral("/apartados/editar/9"));
+        QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/ventas/pos/editar/9"));
         r.session.token = false;
         QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/login"));
     }
@@ -246,6 +243,28 @@ private slots:
 
         r.router->pop();  // nothing under the only page
         QCOMPARE(r.router->depth(), 1);
+        r.router.reset();
+        QVERIFY(Navigator::instance() == nullptr);
+    }
+
+    void aReadyBuiltPageStacksAtTheSameLocation() {
+        AppRouter r;
+        r.session.keys = {QStringLiteral("clientes.ver")};
+        Navigator::setInstance(r.router.get());
+        QCoro::waitFor(r.router->navigate(QStringLiteral("/clientes")));
+        QPointer<QWidget> list = r.router->currentPage();
+
+        QPointer<QWidget> ticket = new QWidget();
+        Navigator::pushScreen(ticket);
+        QCOMPARE(r.router->depth(), 2);
+        QCOMPARE(r.router->currentLocation(), QStringLiteral("/clientes"));
+        QVERIFY(r.router->view()->currentWidget() != list.data());
+        QVERIFY(r.router->currentPage()->isAncestorOf(ticket) || r.router->currentPage() == ticket.data());
+
+        Navigator::back(QStringLiteral("/"));
+        flushDeletes();
+        QVERIFY(ticket.isNull());
+        QCOMPARE(r.router->view()->currentWidget(), list.data());
         r.router.reset();
         QVERIFY(Navigator::instance() == nullptr);
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QObject>
 #include <QStringList>
+#include <QWidget>
 
 #include <qcoro/qcorosignal.h>
 
@@ -20,15 +22,18 @@ signals:
 
 // Records where a screen navigates instead of going there. `history` says whether a
 // way back exists; `pops` counts the steps back taken. A pushAndWait stays open until
-// leavePushed() says its page has gone.
+// leavePushed() says its page has gone. Pages pushed ready-built are kept (and owned)
+// in `pages`, latest last.
 class RecordingNavigator : public Navigator {
 public:
     QStringList gone;
     bool history = false;
     int pops = 0;
-    ~RecordingNavigator() override { leavePushed(); }
+    std::vector<std::shared_ptr<QWidget>> pages;
     void go(const QString& l, const QVariant& = {}) override { gone << l; }
     void push(const QString& l, const QVariant& = {}) override { gone << l; }
+    void pushPage(QWidget* page) override { pages.emplace_back(page); }
+    ~RecordingNavigator() override { leavePushed(); }
     QCoro::Task<void> pushAndWait(const QString& l, const QVariant& = {}) override {
         gone << l;
         ++waiting_;
@@ -42,6 +47,11 @@ public:
     void pop() override { ++pops; }
     QString currentLocation() const override { return gone.isEmpty() ? QString() : gone.last(); }
 
+    // The latest pushed page when it is a T, else null.
+    template <class T>
+    T* lastPage() const {
+        return pages.empty() ? nullptr : qobject_cast<T*>(pages.back().get());
+    }
     // Pushes still waiting for their page to leave.
     int waiting() const { return waiting_; }
     // Every page stacked by pushAndWait leaves; their waits end on the next event-loop turn.

@@ -6,17 +6,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "router/navigator.h"
 #include "screens/flujo_caja/conteo_denominaciones.h"
+#include "screens/flujo_caja/conteo_efectivo_ticket_screen.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 
 ContarDineroScreen::ContarDineroScreen(AuthService& session, QWidget* parent) : QWidget(parent), session_(&session) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 8);
-    outer->addWidget(makeScreenTitle(QStringLiteral("Contar dinero"), this, false));
+    auto* bar = new QHBoxLayout();
+    bar->addStretch();
+    bar->addWidget(makeScreenTitle(QStringLiteral("Contar dinero"), this, false));
+    bar->addStretch();
+    imprimir_ = new QToolButton(this);
+    imprimir_->setIcon(MaterialIcons::icon(QStringLiteral("print"), palette().color(QPalette::ButtonText), 22));
+    imprimir_->setToolTip(QStringLiteral("Imprimir recibo"));
+    imprimir_->setAccessibleName(QStringLiteral("Imprimir recibo"));
+    bar->addWidget(imprimir_);
+    outer->addLayout(bar);
 
     auto* center = new QHBoxLayout();
     auto* card = new QFrame(this);
@@ -68,6 +79,10 @@ ContarDineroScreen::ContarDineroScreen(AuthService& session, QWidget* parent) : 
     connect(conteo_, &ConteoDenominaciones::changed, this, [this] { redibujar(); });
     connect(manual_, &QLineEdit::textChanged, this, [this] { redibujar(); });
     connect(limpiarManual_, &QAction::triggered, manual_, &QLineEdit::clear);
+    connect(imprimir_, &QToolButton::clicked, this, [this] {
+        Navigator::pushScreen(
+            new ConteoEfectivoTicketScreen(QStringLiteral("Recibo conteo"), resultadoActual(), *session_));
+    });
     connect(limpiar_, &QPushButton::clicked, this, [this] {
         conteo_->limpiar();
         manual_->clear();

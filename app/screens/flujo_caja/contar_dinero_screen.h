@@ -10,6 +10,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 // The money count as a full screen: the counts by denomination and an optional typed
 // total that, when not blank, replaces the counted one everywhere.
@@ -26,6 +27,7 @@ public:
     QLabel* totalLabel() const { return total_; }
     QLineEdit* totalManual() const { return manual_; }
     QAction* limpiarManualAction() const { return limpiarManual_; }
+    QToolButton* imprimirButton() const { return imprimir_; }
     QPushButton* limpiarButton() const { return limpiar_; }
     QPushButton* volverButton() const { return volver_; }
     QPushButton* usarButton() const { return usar_; }
@@ -38,6 +40,7 @@ private:
     void redibujar();
 
     AuthService* session_;  // for the count receipt
+    QToolButton* imprimir_;
     ConteoDenominaciones* conteo_;
     QLabel* total_;
     QLineEdit* manual_;

@@ -4,14 +4,13 @@
 
 #include "core/formatters.h"
 
-namespace {
-
-// "L. 500 x 2:" with "L. 1,000.00", for every denomination of the group counted above zero.
-bool agregarGrupoRecibo(std::vector<ticket_caja::Linea>& out, const ContarDineroResult& r, bool billetes) {
+bool agregarLineasDenominacion(std::vector<ticket_caja::Linea>& out,
+                               const std::vector<std::pair<QString, qint64>>& cantidades, bool billetes) {
+    const ContarDineroResult conteo{0.0, cantidades};
     bool alguno = false;
     for (const Denominacion& d : denominaciones()) {
         if (d.billete != billetes) continue;
-        const qint64 n = r.cantidad(d.clave);
+        const qint64 n = conteo.cantidad(d.clave);
         if (n <= 0) continue;
         out.push_back(ticket_caja::Linea::kv(
             QStringLiteral("L. %1 x %2:").arg(d.clave).arg(n),
@@ -20,8 +19,6 @@ bool agregarGrupoRecibo(std::vector<ticket_caja::Linea>& out, const ContarDinero
     }
     return alguno;
 }
-
-}  // namespace
 
 std::vector<ticket_caja::Linea> lineasReciboConteo(const ContarDineroResult& resultado, const QString& usuario,
                                                    const QDateTime& ahora) {
@@ -32,10 +29,10 @@ std::vector<ticket_caja::Linea> lineasReciboConteo(const ContarDineroResult& res
     out.push_back(Linea::text(QLocale::c().toString(ahora, QStringLiteral("dd/MM/yyyy hh:mm AP"))));
     out.push_back(Linea::divider());
     out.push_back(Linea::text(QStringLiteral("BILLETES"), true));
-    if (!agregarGrupoRecibo(out, resultado, true)) out.push_back(Linea::text(QStringLiteral("Billetes: (sin conteo)")));
+    if (!agregarLineasDenominacion(out, resultado.cantidades, true)) out.push_back(Linea::text(QStringLiteral("Billetes: (sin conteo)")));
     out.push_back(Linea::divider());
     out.push_back(Linea::text(QStringLiteral("MONEDAS"), true));
-    if (!agregarGrupoRecibo(out, resultado, false)) out.push_back(Linea::text(QStringLiteral("Monedas: (sin conteo)")));
+    if (!agregarLineasDenominacion(out, resultado.cantidades, false)) out.push_back(Linea::text(QStringLiteral("Monedas: (sin conteo)")));
     out.push_back(Linea::divider());
     out.push_back(Linea::kv(QStringLiteral("TOTAL:"), QStringLiteral("L. ") + Formatters::formatMoney(resultado.total)));
     out.push_back(Linea::spacer());

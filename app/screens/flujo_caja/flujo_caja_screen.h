@@ -1,0 +1,103 @@
+#pragma once
+
+#include <optional>
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
+#include "widgets/row_actions_delegate.h"
+
+class AuthService;
+class CajasService;
+class FlujoCajaService;
+class QComboBox;
+class QHBoxLayout;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class RecordCard;
+class RowsTableModel;
+class TableCardsView;
+
+// The "Fecha" cell of a flow: the opening moment and, under it, the last change, each as
+// "dd/MM/yyyy hh:mm:ss AM" in the PC's time (zone-less texts shown as they are).
+namespace flujo_caja_lista {
+QStringList fechaCelda(const Json& flujo, const QDate& hoy);
+}
+
+// The cash flows one server page at a time, with a state filter and, for administrators,
+// a branch filter; anyone else sees only the flows of the register he or she operates.
+// "Abrir Caja" is offered while no flow is open in the list's scope. A table from 800 px
+// of width, cards below; rows open the tickets, the count, the closing and the edit dialog.
+class FlujoCajaScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        Json rows = Json::array();
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        std::optional<QString> estado;
+        QString sucursal = QStringLiteral("all");
+        Json sucursales = Json::array();
+        std::optional<QString> cajaAsignada;
+        bool canOpen = false;
+        bool loading = false;
+        bool filtroSucursalVisible = false;
+    };
+
+    FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, AuthService& auth, QWidget* parent = nullptr);
+    ~FlujoCajaScreen() override;
+
+    QCoro::Task<void> _inicializarPantalla();
+    QCoro::Task<void> _cargarSucursales();
+    // False when the register reply could not be read: the screen then loads nothing.
+    QCoro::Task<bool> _resolverCajaAsignada();
+    QCoro::Task<void> _obtenerFlujos(int page = 1);
+    QCoro::Task<void> _editarFlujo(Json flujo);
+    bool _canEditarFlujo() const;
+
+    const State& state() const { return state_; }
+    QList<RowAction> tableActions(const Json& flujo) const;
+    QList<RowAction> cardActions(const Json& flujo) const;
+    // Runs a row action by its name; `fromCard` reads the id the cards' way.
+    void runAction(const Json& flujo, const QString& name, bool fromCard);
+
+    QPushButton* abrirButton() const { return abrir_; }
+    QComboBox* sucursalCombo() const { return sucursalCombo_; }
+    QComboBox* estadoCombo() const { return estadoCombo_; }
+    QToolButton* filtroButton() const { return filtroToggle_; }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    QList<RecordCard*> cards() const;
+
+private:
+    void applyReplies(const Json& page, const Json& probe);
+    void fillSucursales();
+    void placeFilters();
+    void refresh();
+    QWidget* buildCard(int row, QWidget* parent);
+    void abrirTicket(const Json& flujo, FlujoCajaTicketTipo tipo, bool fromCard);
+
+    FlujoCajaService& flujos_;
+    CajasService& cajas_;
+    AuthService& auth_;
+    State state_;
+
+    QPushButton* abrir_;
+    QHBoxLayout* filtrosRow_;
+    QVBoxLayout* narrowColumn_;
+    QWidget* sucursalBox_;
+    QComboBox* sucursalCombo_;
+    QComboBox* estadoCombo_;
+    QToolButton* filtroToggle_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+};

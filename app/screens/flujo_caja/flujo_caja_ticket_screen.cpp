@@ -1,0 +1,66 @@
+#include "screens/flujo_caja/flujo_caja_ticket_screen.h"
+
+#include <QPointer>
+
+#include "services/flujo_caja_service.h"
+
+FlujoCajaTicketScreen::FlujoCajaTicketScreen(FlujoCajaService& service, qint64 flujoId, FlujoCajaTicketTipo tipo,
+                                             bool isAdmin, Opciones opciones, flujo_caja_ticket::Reloj reloj,
+                                             QWidget* parent)
+    : TicketPdfScreen(flujo_caja_ticket::tituloPantalla(tipo), parent), service_(service), reloj_(std::move(reloj)) {
+    entrada_.tipo = tipo;
+    entrada_.flujoId = flujoId;
+    entrada_.isAdmin = isAdmin;
+    entrada_.montoTexto = std::move(opciones.montoTexto);
+    entrada_.cantidades = std::move(opciones.cantidades);
+    connect(this, &TicketPdfScreen::reintentar, this, [this] { _load(); });
+    if (opciones.flujo) {
+        flujo_ = std::move(*opciones.flujo);
+        loading_ = false;
+        refresh();
+    } else {
+        _load();
+    }
+}
+
+std::vector<ticket_caja::Linea> FlujoCajaTicketScreen::lineas() const {
+    flujo_caja_ticket::EntradaTicket e = entrada_;
+    e.flujo = flujo_ ? *flujo_ : Json::object();
+    return flujo_caja_ticket::_buildItems(e, reloj_);
+}
+
+QCoro::Task<void> FlujoCajaTicketScreen::_load() {
+    QPointer<FlujoCajaTicketScreen> self(this);
+    loading_ = true;
+    error_ = false;
+    refresh();
+    std::optional<Json> leido;
+    bool fallo = false;
+    try {
+        auto read = service_.obtenerFlujo(entrada_.flujoId);
+        Json reply = co_await std::move(read);
+        if (reply.is_object()) leido = std::move(reply);
+    } catch (...) {
+        fallo = true;
+    }
+    if (!self) co_return;
+    flujo_ = std::move(leido);
+    error_ = fallo;
+    loading_ = false;
+    refresh();
+}
+
+void FlujoCajaTicketScreen::refresh() {
+    if (loading_) {
+        showLoading();
+        return;
+    }
+    if (error_ || !flujo_) {
+        showFailed(QStringLiteral("No se pudo cargar el ticket"));
+        return;
+    }
+    flujo_caja_ticket::EntradaTicket e = entrada_;
+    e.flujo = *flujo_;
+    const flujo_caja_ticket::Reloj reloj = reloj_;
+    showPreview([e, reloj] { return flujo_caja_ticket::_buildPdf(e, reloj); });
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+class PdfPreviewWidget;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+// The frame of the cash-ticket screens pushed over their caller: a bar with "Volver",
+// the title and "Imprimir", and under it a loading view, a failed view with "Reintentar",
+// or the ticket's PDF previewed in a card of at most 340 px. The preview and the print
+// path both run the same writer, so each shows the document as written at that moment.
+class TicketPdfScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Writer = std::function<QByteArray()>;
+
+    explicit TicketPdfScreen(const QString& title, QWidget* parent = nullptr);
+
+    QString title() const { return title_; }
+    QToolButton* volverButton() const { return volver_; }
+    QToolButton* imprimirButton() const { return imprimir_; }
+    QPushButton* reintentarButton() const { return reintentar_; }
+    PdfPreviewWidget* preview() const { return preview_; }
+    QLabel* failedLabel() const { return failed_; }
+    bool isLoadingShown() const;
+    bool isFailedShown() const;
+    bool isPreviewShown() const;
+
+    // Writes the document as the print path would.
+    QByteArray writePdf() const { return writer_ ? writer_() : QByteArray(); }
+    // Through the printer settings (or the system dialog); toasts on this screen.
+    void imprimir();
+
+signals:
+    void reintentar();
+
+protected:
+    void showLoading();
+    void showFailed(const QString& text);
+    void showPreview(Writer writer);
+
+private:
+    QString title_;
+    Writer writer_;
+    QToolButton* volver_;
+    QToolButton* imprimir_;
+    QStackedWidget* stack_;
+    QWidget* loading_;
+    QWidget* failedPage_;
+    QLabel* failed_;
+    QPushButton* reintentar_;
+    QWidget* previewPage_;
+    PdfPreviewWidget* preview_;
+};
