@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "models/json_readers.h"
 #include "core/api_client.h"
 #include "core/api_error.h"
 #include "core/auth_service.h"
