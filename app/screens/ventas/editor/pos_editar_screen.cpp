@@ -27,6 +27,8 @@
 #include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_carrito.h"
+#include "screens/ventas/pos/pos_clientes.h"
+#include "screens/ventas/pos/pos_combos.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "services/clientes_service.h"
@@ -37,6 +39,7 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/crear_cliente_rapido_dialog.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_image_cache.h"
@@ -67,6 +70,12 @@ PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& c
     lock_->setLostHandler([this](QString message) { return handleLostEditLock(std::move(message)); });
     connect(lock_, &EditLock::changed, this, &PosEditarScreen::refresh);
     images_ = new RemoteImageCache(productos_.client(), this);
+    PosCombos::Hooks hooks;
+    hooks.refresh = [this] { refresh(); };
+    hooks.instalar = [this](std::vector<cart_item::CartItem> items) { return instalar(std::move(items)); };
+    hooks.precioBase = [this](const productos_model::Producto& p) { return precioBaseProducto(p); };
+    combosCtl_ = new PosCombos(this, state_, ventas_, combos_, std::move(hooks));
+    connect(this, &PosEditarScreen::carritoCambiado, combosCtl_, [this] { combosCtl_->refreshCombos(); });
     buildUi();
     refresh();
     // Started one after the other; only the sale waits, for its lock.
@@ -155,6 +164,11 @@ void PosEditarScreen::buildUi() {
     connect(catalogo_, &CatalogoPanel::productoTocado, this, [this](int i) {
         if (i >= 0 && i < int(state_.productos.size())) addToCart(state_.productos[size_t(i)]);
     });
+    catalogo_->setComboTrasVendedor();
+    catalogo_->setPuedeCrearClientes(puedeCrearClientes());
+    connect(catalogo_, &CatalogoPanel::buscarClienteTocado, this, [this] { buscarCliente(); });
+    connect(catalogo_, &CatalogoPanel::nuevoClienteTocado, this, [this] { crearClienteRapido(); });
+    connect(catalogo_, &CatalogoPanel::agregarComboTocado, combosCtl_, [this] { combosCtl_->abrirSelectorCombos(); });
 
     connect(cart_, &CartPanel::vaciar, this, &PosEditarScreen::clearCart);
     connect(cart_, &CartPanel::guardar, this, [this] { actualizarVenta(); });
@@ -254,6 +268,36 @@ void PosEditarScreen::setCliente(std::optional<qint64> id) {
     catalogo_->mostrar(state_, false, true);
     refresh();
     aplicarPrecioCliente();
+}
+
+bool PosEditarScreen::puedeCrearClientes() const { return pos_clientes::puedeCrear(auth_); }
+
+void PosEditarScreen::seleccionarCliente(const clientes_model::Cliente& cliente) {
+    // Recorded as the sale's own customer too: a customer list answering later restores it.
+    state_.clienteIdFijado = cliente.id;
+    state_.clienteFijado = cliente;
+    setCliente(cliente.id);
+}
+
+QCoro::Task<void> PosEditarScreen::buscarCliente() {
+    QPointer<PosEditarScreen> self(this);
+    auto task = pos_clientes::buscar(this, state_.clientes);
+    const std::optional<clientes_model::Cliente> elegido = co_await std::move(task);
+    if (!self || !elegido) co_return;
+    seleccionarCliente(*elegido);
+}
+
+QCoro::Task<void> PosEditarScreen::crearClienteRapido() {
+    if (!puedeCrearClientes()) {
+        toast(QStringLiteral("No tiene permisos para crear clientes"), true);
+        co_return;
+    }
+    QPointer<PosEditarScreen> self(this);
+    auto task = CrearClienteRapidoDialog::show(clientes_, this);
+    const std::optional<clientes_model::Cliente> nuevo = co_await std::move(task);
+    if (!self || !nuevo) co_return;
+    state_.clientes.insert(state_.clientes.begin(), *nuevo);
+    seleccionarCliente(*nuevo);
 }
 
 void PosEditarScreen::setCondicionPago(const QString& condicion) {

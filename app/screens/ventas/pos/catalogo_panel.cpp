@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,9 @@
 #include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "screens/ventas/pos/pos_state.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
 
 namespace {
 
@@ -70,6 +74,35 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
     auto* pc = new QVBoxLayout(params_);
     pc->setContentsMargins(0, 0, 0, 0);
     pc->setSpacing(6);
+    clientesRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    clientesRow_->setSpacing(6);
+    buscarCliente_ = new QPushButton(MaterialIcons::icon(QStringLiteral("search"), themeIconColor()),
+                                     QStringLiteral("Buscar Cliente"), params_);
+    buscarCliente_->setAccessibleName(QStringLiteral("Buscar Cliente"));
+    buscarCliente_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BDBDBD; border-radius: 6px;"
+                                                 " padding: 6px 10px; background: transparent; }"));
+    nuevoCliente_ = new QPushButton(MaterialIcons::icon(QStringLiteral("person_add"), Qt::white),
+                                    QStringLiteral("Nuevo Cliente"), params_);
+    nuevoCliente_->setAccessibleName(QStringLiteral("Nuevo Cliente"));
+    nuevoCliente_->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color:"
+                                                " palette(highlighted-text); border-radius: 6px; padding: 6px 10px; }"));
+    nuevoCliente_->setVisible(false);
+    clientesRow_->addWidget(buscarCliente_, 1);
+    clientesRow_->addWidget(nuevoCliente_, 0);
+    pc->addLayout(clientesRow_);
+    combo_ = new QPushButton(MaterialIcons::icon(QStringLiteral("inventory_2"), themeIconColor()),
+                             QStringLiteral("Agregar combo"), params_);
+    combo_->setAccessibleName(QStringLiteral("Agregar combo"));
+    combo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // While the list loads, a small moving bar stands where the icon was.
+    auto* comboInner = new QHBoxLayout(combo_);
+    comboInner->setContentsMargins(8, 0, 0, 0);
+    comboSpinner_ = busy_indicator::makeBar(combo_, 16, QStringLiteral("Cargando combos"));
+    comboSpinner_->setFixedSize(16, 6);
+    comboSpinner_->setVisible(false);
+    comboInner->addWidget(comboSpinner_, 0, Qt::AlignVCenter | Qt::AlignLeft);
+    comboInner->addStretch(1);
+    pc->addWidget(combo_);
     seleccionado_ = new QLabel(QStringLiteral("Seleccionado: (ninguno)"), params_);
     seleccionado_->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
     pc->addWidget(seleccionado_);
@@ -127,6 +160,9 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
         emit tipoDocumentoElegido(t.isEmpty() ? QStringLiteral("Recibo") : t);
     });
     connect(mesa_, &QComboBox::activated, this, [this](int i) { emit mesaElegida(idOf(mesa_->itemData(i))); });
+    connect(buscarCliente_, &QPushButton::clicked, this, &CatalogoPanel::buscarClienteTocado);
+    connect(nuevoCliente_, &QPushButton::clicked, this, &CatalogoPanel::nuevoClienteTocado);
+    connect(combo_, &QPushButton::clicked, this, &CatalogoPanel::agregarComboTocado);
     connect(grid_, &ProductosGridView::tapped, this, [this](int row) {
         const int i = grid_->gridModel()->catalogIndex(row);
         if (i >= 0) emit productoTocado(i);
@@ -232,6 +268,12 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
     if (toggle_->isChecked() != s.parametrosExpandidos) toggle_->setChecked(s.parametrosExpandidos);
     if (search_->text() != s.busqueda) search_->setText(s.busqueda);
 
+    combo_->setEnabled(!s.cargandoCombos);
+    combo_->setText(s.cargandoCombos ? QStringLiteral("Cargando combos...") : QStringLiteral("Agregar combo"));
+    combo_->setAccessibleName(combo_->text());
+    combo_->setIcon(s.cargandoCombos ? QIcon() : MaterialIcons::icon(QStringLiteral("inventory_2"), themeIconColor()));
+    comboSpinner_->setVisible(s.cargandoCombos);
+
     const auto* cliente = s.clienteSeleccionado();
     seleccionado_->setText(cliente ? QStringLiteral("Seleccionado: ") + cliente->nombre
                                    : QStringLiteral("Seleccionado: (ninguno)"));
@@ -294,6 +336,27 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
     else if (preciosCambio)
         grid_->gridModel()->pricesChanged();
     syncing_ = false;
+}
+
+void CatalogoPanel::setComboTrasVendedor() {
+    auto* pc = static_cast<QVBoxLayout*>(params_->layout());
+    pc->removeWidget(combo_);
+    // The seller menu sits in its labelled box; the button goes right after that box.
+    QWidget* box = vendedor_->parentWidget();
+    pc->insertWidget(pc->indexOf(box) + 1, combo_);
+}
+
+void CatalogoPanel::setPuedeCrearClientes(bool puede) {
+    puedeCrearClientes_ = puede;
+    nuevoCliente_->setVisible(puede);
+}
+
+void CatalogoPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // One row from a window of 800 on (the search button takes the room left), else one
+    // under the other at full width.
+    const int w = window() ? window()->width() : width();
+    clientesRow_->setDirection(w >= 800 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void CatalogoPanel::setFacturaPrimero() {

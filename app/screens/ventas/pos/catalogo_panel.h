@@ -16,6 +16,7 @@
 
 struct PosState;
 class ProductosGridView;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -37,11 +38,19 @@ public:
     void setColumns(int columns);
     // The sale editor lists "Factura con CAI" first.
     void setFacturaPrimero();
+    // The sale editor shows the combo button under the seller menu.
+    void setComboTrasVendedor();
+    // "Nuevo Cliente" is there only for users who may create customers.
+    void setPuedeCrearClientes(bool puede);
 
     QLineEdit* searchField() const { return search_; }
     QToolButton* parametrosButton() const { return toggle_; }
     QWidget* parametros() const { return params_; }
     QLabel* seleccionadoLabel() const { return seleccionado_; }
+    QPushButton* buscarClienteButton() const { return buscarCliente_; }
+    QPushButton* nuevoClienteButton() const { return nuevoCliente_; }
+    QBoxLayout* clientesRow() const { return clientesRow_; }
+    QPushButton* comboButton() const { return combo_; }
     QComboBox* vendedorMenu() const { return vendedor_; }
     QComboBox* tipoDocumentoMenu() const { return tipo_; }
     QComboBox* mesaMenu() const { return mesa_; }
@@ -61,9 +70,13 @@ signals:
     void mesaElegida(std::optional<qint64> id);
     void parametrosAbiertos(bool open);
     void productoTocado(int catalogIndex);
+    void buscarClienteTocado();
+    void nuevoClienteTocado();
+    void agregarComboTocado();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool dragChips(QObject* watched, QEvent* event);
@@ -75,6 +88,12 @@ private:
     QToolButton* toggle_;
     QWidget* params_;
     QLabel* seleccionado_;
+    QBoxLayout* clientesRow_;
+    QPushButton* buscarCliente_;
+    QPushButton* nuevoCliente_;
+    QPushButton* combo_;
+    QWidget* comboSpinner_;
+    bool puedeCrearClientes_ = false;
     QComboBox* vendedor_;
     QComboBox* tipo_;
     QWidget* mesaBox_;

@@ -17,6 +17,7 @@ class CartPanel;
 class CatalogoPanel;
 class ClientesService;
 class CombosService;
+class PosCombos;
 class ProductosService;
 class QHBoxLayout;
 class QLabel;
@@ -75,6 +76,16 @@ public:
     void setTipoDocumento(const QString& tipo);
     void setMesa(std::optional<qint64> id);
     void setCliente(std::optional<qint64> id);
+
+    // The customer: search, choice (with the price rule) and the quick customer.
+    QCoro::Task<void> buscarCliente();
+    void seleccionarCliente(const clientes_model::Cliente& cliente);
+    const clientes_model::Cliente* clienteSeleccionadoObj() const { return state_.clienteSeleccionado(); }
+    bool puedeCrearClientes() const;
+    QCoro::Task<void> crearClienteRapido();
+
+    // Combos: the re-check after every cart change and the selector.
+    PosCombos* combosControl() const { return combosCtl_; }
 
     bool puedeDarDescuento() const;
     bool isAdmin() const;
@@ -135,4 +146,5 @@ private:
     QLabel* resumenArticulos_ = nullptr;
     QLabel* resumenCobro_ = nullptr;
     EndingDialog* sheet_ = nullptr;
+    PosCombos* combosCtl_ = nullptr;
 };
