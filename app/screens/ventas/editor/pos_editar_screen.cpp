@@ -39,7 +39,6 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/crear_cliente_rapido_dialog.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_image_cache.h"
@@ -288,12 +287,8 @@ QCoro::Task<void> PosEditarScreen::buscarCliente() {
 }
 
 QCoro::Task<void> PosEditarScreen::crearClienteRapido() {
-    if (!puedeCrearClientes()) {
-        toast(QStringLiteral("No tiene permisos para crear clientes"), true);
-        co_return;
-    }
     QPointer<PosEditarScreen> self(this);
-    auto task = CrearClienteRapidoDialog::show(clientes_, this);
+    auto task = pos_clientes::crearRapido(this, clientes_, auth_);
     const std::optional<clientes_model::Cliente> nuevo = co_await std::move(task);
     if (!self || !nuevo) co_return;
     state_.clientes.insert(state_.clientes.begin(), *nuevo);

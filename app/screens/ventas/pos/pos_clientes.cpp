@@ -1,6 +1,8 @@
 #include "screens/ventas/pos/pos_clientes.h"
 
 #include "core/auth_service.h"
+#include "core/toast_service.h"
+#include "widgets/crear_cliente_rapido_dialog.h"
 
 namespace pos_clientes {
 
@@ -31,6 +33,16 @@ QCoro::Task<std::optional<clientes_model::Cliente>> buscar(QWidget* screen,
 
 bool puedeCrear(const AuthService& auth) {
     return auth.hasRole() || auth.hasPermission(QStringLiteral("clientes.crear"));
+}
+
+QCoro::Task<std::optional<clientes_model::Cliente>> crearRapido(QWidget* screen, ClientesService& clientes,
+                                                                const AuthService& auth) {
+    if (!puedeCrear(auth)) {
+        ToastService::show(screen, QStringLiteral("No tiene permisos para crear clientes"), true);
+        co_return std::nullopt;
+    }
+    auto task = CrearClienteRapidoDialog::show(clientes, screen);
+    co_return co_await std::move(task);
 }
 
 }  // namespace pos_clientes

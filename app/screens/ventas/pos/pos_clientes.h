@@ -12,6 +12,7 @@
 #include "widgets/cliente_busqueda_dialog.h"
 
 class AuthService;
+class ClientesService;
 class QWidget;
 
 namespace pos_clientes {
@@ -27,5 +28,10 @@ QCoro::Task<std::optional<clientes_model::Cliente>> buscar(QWidget* screen, std:
 
 // The role "Admin" or the permission "clientes.crear".
 bool puedeCrear(const AuthService& auth);
+
+// The quick customer: refused with the error toast "No tiene permisos para crear
+// clientes" without the right; else the created customer, or none.
+QCoro::Task<std::optional<clientes_model::Cliente>> crearRapido(QWidget* screen, ClientesService& clientes,
+                                                                const AuthService& auth);
 
 }  // namespace pos_clientes

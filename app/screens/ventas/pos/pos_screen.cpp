@@ -31,7 +31,6 @@
 #include "services/ventas_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/crear_cliente_rapido_dialog.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/ending_dialog.h"
 #include "widgets/remote_image_cache.h"
@@ -304,12 +303,8 @@ QCoro::Task<void> PosScreen::buscarCliente() {
 }
 
 QCoro::Task<void> PosScreen::crearClienteRapido() {
-    if (!puedeCrearClientes()) {
-        toast(QStringLiteral("No tiene permisos para crear clientes"), true);
-        co_return;
-    }
     QPointer<PosScreen> self(this);
-    auto task = CrearClienteRapidoDialog::show(clientes_, this);
+    auto task = pos_clientes::crearRapido(this, clientes_, auth_);
     const std::optional<clientes_model::Cliente> nuevo = co_await std::move(task);
     if (!self || !nuevo) co_return;
     state_.clientes.insert(state_.clientes.begin(), *nuevo);
