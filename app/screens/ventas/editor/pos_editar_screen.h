@@ -23,8 +23,8 @@ class CombosService;
 class EditLock;
 class PosCombos;
 class PagoCard;
+class PosPanes;
 class ProductosService;
-class QBoxLayout;
 class QLabel;
 class QToolButton;
 class RemoteImageCache;
@@ -101,6 +101,7 @@ public:
     CatalogoPanel* catalogo() const { return catalogo_; }
     CartPanel* cart() const { return cart_; }
     PagoCard* pagoCard() const { return pagoCard_; }
+    PosPanes* panes() const { return panes_; }
     QLabel* titulo() const { return titulo_; }
     QToolButton* cotizacionButton() const { return cotizacion_; }
 
@@ -108,9 +109,6 @@ signals:
     void carritoCambiado();
     void loadApplied(const QString& which);
     void accionTerminada(const QString& which);
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildUi();
@@ -144,7 +142,7 @@ private:
     CatalogoPanel* catalogo_ = nullptr;
     CartPanel* cart_ = nullptr;
     PagoCard* pagoCard_ = nullptr;
-    QBoxLayout* panes_ = nullptr;
+    PosPanes* panes_ = nullptr;
     PosCombos* combosCtl_ = nullptr;
 };
 
