@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class BottomSheet;
+// The sheet's accessor converts a QPointer, which needs the complete type.
+#include "widgets/bottom_sheet.h"
+
 class CartPanel;
 class CatalogoPanel;
 class QHBoxLayout;
