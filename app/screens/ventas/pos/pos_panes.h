@@ -10,9 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
-// The sheet's accessor converts a QPointer, which needs the complete type.
-#include "widgets/bottom_sheet.h"
-
+class BottomSheet;
 class CartPanel;
 class CatalogoPanel;
 class QHBoxLayout;
