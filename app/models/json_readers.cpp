@@ -23,6 +23,14 @@ const Json* firstField(const Json& object, std::initializer_list<std::string_vie
     return nullptr;
 }
 
+long long pageNumber(const Json& meta, const char* key, long long fallback) {
+    const Json* v = meta.is_object() ? field(meta, key) : nullptr;
+    if (!v || v->is_null()) return fallback;
+    if (!v->is_number())
+        throw JsonReadError(QStringLiteral("%1 no es un número (%2)").arg(QString::fromLatin1(key), kindName(*v)));
+    return v->is_number_integer() ? v->get<long long>() : static_cast<long long>(v->get<double>());
+}
+
 QString kindName(const Json& value) {
     switch (value.type()) {
     case Json::value_t::null: return QStringLiteral("nulo");

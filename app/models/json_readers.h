@@ -36,6 +36,10 @@ void requireObject(const Json& value, const char* record);
 // Spanish name of a JSON value's kind, for error messages.
 QString kindName(const Json& value);
 
+// A page number of a list reply's `meta`: a JSON number cut to an integer; `fallback`
+// when absent; anything else (the text "2") throws JsonReadError.
+long long pageNumber(const Json& meta, const char* key, long long fallback);
+
 // The value as text whatever its kind: a text itself, an integer its digits, a real its
 // shortest decimal form with at least one digit after the point ("7.0", "12.5"), a
 // boolean "true"/"false", null "null", lists and objects their compact JSON.

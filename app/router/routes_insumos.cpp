@@ -1,20 +1,48 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "router/auth_session_view.h"
+#include "screens/insumos/insumo_form_screen.h"
+#include "screens/insumos/inventario_operativo_screen.h"
+#include "screens/insumos/insumos_screen.h"
+#include "services/categorias_service.h"
+#include "services/insumos_service.h"
+#include "services/inventario_operativo_service.h"
+#include "services/unidades_service.h"
 
 using namespace route;
 
 std::vector<RouteDef> insumosRoutes() {
     return {
         {"/inventario-operativo", Guard::key("inventario_operativo.ver"),
-         pending("InventarioOperativoScreen", {service("InventarioOperativoService"), session()})},
+         [](PageContext& c) -> QWidget* {
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+             auto& service = *c.make<InventarioOperativoService>(pageClient(c));
+             return inShell(c, new InventarioOperativoScreen(service, session));
+         }},
+        // The three supplies routes make their three services on one page client.
         {"/insumos", Guard::key("insumos.ver"),
-         pending("InsumosScreen", {service("InsumosService"), service("CategoriasService"), service("UnidadesService")})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             return inShell(c, new InsumosScreen(*c.make<InsumosService>(client), *c.make<CategoriasService>(client),
+                                                 *c.make<UnidadesService>(client)));
+         }},
         {"/insumos/nuevo", Guard::key("insumos.crear"),
-         pending("CrearInsumoScreen",
-                 {service("InsumosService"), service("CategoriasService"), service("UnidadesService")})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             return inShell(c, new CrearInsumoScreen(*c.make<InsumosService>(client),
+                                                     *c.make<CategoriasService>(client),
+                                                     *c.make<UnidadesService>(client)));
+         }},
         {"/insumos/editar/:id", Guard::key("insumos.editar"),
-         pending("EditarInsumoScreen",
-                 {service("InsumosService"), service("CategoriasService"), service("UnidadesService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             HttpClient& client = pageClient(c);
+             return inShell(c, new EditarInsumoScreen(*c.make<InsumosService>(client),
+                                                      *c.make<CategoriasService>(client),
+                                                      *c.make<UnidadesService>(client), id));
+         }},
         {"/inventario/transferencias", Guard::key("transferencias.ver"),
          pending("TransferenciasInventarioScreen", {service("TransferenciaInventarioService")})},
         {"/inventario/transferencias/masiva", Guard::key("transferencias.crear"),

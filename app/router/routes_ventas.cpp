@@ -4,6 +4,7 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/ventas/cocina/cocina_screen.h"
+#include "screens/ventas/editor/pos_editar_screen.h"
 #include "screens/ventas/documentos/cotizacion_pdf_screen.h"
 #include "screens/ventas/documentos/factura_carta_screen.h"
 #include "screens/ventas/documentos/factura_screen.h"
@@ -18,16 +19,6 @@
 using namespace route;
 
 namespace {
-
-QList<Arg> posServices() {
-    return {service("ProductosService"), service("ClientesService"), sharedVentas(), service("CombosService")};
-}
-
-QList<Arg> editorArgs(Arg saleId, bool layaway) {
-    QList<Arg> args = posServices();
-    args << saleId << session() << constant("venta rápida", false) << constant("apartado", layaway);
-    return args;
-}
 
 // The sales and layaways lists: one screen over the shared sales client.
 RouteBuilder listaVentas(QString tipo, QString titulo, QString rutaNuevo, QString rutaEditar) {
@@ -45,12 +36,29 @@ int ventaRouteId(PageContext& c) {
     return int(id);
 }
 
+// The sale editor in one of its modes, on a new session client for its own services and
+// the shared sales client.
+RouteBuilder editor(bool conId, bool rapida, bool apartado) {
+    return [=](PageContext& c) -> QWidget* {
+        if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+        const qint64 ventaId = conId ? ventaRouteId(c) : 0;
+        HttpClient& client = pageClient(c);
+        auto& productos = *c.make<ProductosService>(client);
+        auto& clientes = *c.make<ClientesService>(client);
+        auto& combos = *c.make<CombosService>(client);
+        if (rapida)
+            return inShell(c, new VentaRapidaScreen(productos, clientes, *c.sharedVentas(), *c.session(), combos));
+        return inShell(c, new PosEditarScreen(productos, clientes, *c.sharedVentas(), combos, ventaId, *c.session(),
+                                               false, apartado));
+    };
+}
+
 }  // namespace
 
 std::vector<RouteDef> ventasRoutes() {
     // The sale editor holds the sale's edit lock; it is opened from the sales list's
     // edit action, which needs "ventas.editar", so its routes need that key as well.
-    const Guard editor = Guard::key("ventas.editar");
+    const Guard editorGuard = Guard::key("ventas.editar");
     return {
         // Point of sale
         {"/ventas/pos", Guard::key("ventas.crear"),
@@ -64,13 +72,10 @@ std::vector<RouteDef> ventasRoutes() {
              return inShell(c, new PosScreen(productos, clientes, *c.sharedVentas(), combos, *c.session(),
                                              data.clienteId, data.items));
          }},
-        {"/apartados/nuevo", Guard::key("ventas.crear"),
-         pending("PosEditarScreen", editorArgs(constant("id", qint64(0)), true))},
-        {"/ventas/rapida", Guard::key("ventas.crear"),
-         pending("VentaRapidaScreen", {service("ProductosService"), service("ClientesService"), sharedVentas(),
-                                       session(), service("CombosService")})},
-        {"/ventas/pos/editar/:id", editor, pending("PosEditarScreen", editorArgs(id(), false))},
-        {"/apartados/editar/:id", editor, pending("PosEditarScreen", editorArgs(id(), true))},
+        {"/apartados/nuevo", Guard::key("ventas.crear"), editor(false, false, true)},
+        {"/ventas/rapida", Guard::key("ventas.crear"), editor(false, true, false)},
+        {"/ventas/pos/editar/:id", editorGuard, editor(true, false, false)},
+        {"/apartados/editar/:id", editorGuard, editor(true, false, true)},
         {"/mesas", Guard::key("mesas.ver"), pending("MesasScreen", {service("MesasService"), session()})},
         {"/mesas/nueva", Guard::key("mesas.crear"), pending("CrearMesaScreen", {service("MesasService")})},
         {"/mesas/ver/:id", Guard::key("mesas.ver"),

@@ -11,7 +11,7 @@
 #include "widgets/dialog_end_relay.h"
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& cancelText,
-                             const QString& confirmText, QWidget* parent)
+                             const QString& confirmText, QWidget* parent, bool cancelIsDefault)
     : EndingDialog(parent) {
     setWindowTitle(title);
     setObjectName(QStringLiteral("ConfirmDialog"));
@@ -34,7 +34,12 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     cancel_->setAccessibleName(cancelText);
     confirm_ = new QPushButton(confirmText, this);
     confirm_->setAccessibleName(confirmText);
-    confirm_->setDefault(true);
+    cancel_->setVisible(!cancelText.isEmpty());
+    (cancelIsDefault && !cancelText.isEmpty() ? cancel_ : confirm_)->setDefault(true);
+    if (cancelIsDefault && !cancelText.isEmpty()) {
+        confirm_->setAutoDefault(false);
+        cancel_->setFocus();
+    }
     buttons->addWidget(cancel_);
     buttons->addWidget(confirm_);
     col->addLayout(buttons);
@@ -51,8 +56,8 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
 ConfirmDialog::~ConfirmDialog() { end(); }
 
 QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, QString title, QString text, QString cancelText,
-                                                    QString confirmText) {
-    QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, text, cancelText, confirmText, parent);
+                                                    QString confirmText, bool cancelIsDefault) {
+    QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, text, cancelText, confirmText, parent, cancelIsDefault);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // Deleted here, not on close: a queued resumption aimed at a deleted dialog would be dropped.

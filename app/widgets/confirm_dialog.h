@@ -16,13 +16,16 @@ class QPushButton;
 class ConfirmDialog : public EndingDialog {
     Q_OBJECT
 public:
+    // An empty `cancelText` leaves a notice with the one button. `cancelIsDefault` puts the
+    // focus and Enter on the cancel button, so a stray Enter (a scanner's) confirms nothing.
     ConfirmDialog(const QString& title, const QString& text, const QString& cancelText, const QString& confirmText,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, bool cancelIsDefault = false);
     ~ConfirmDialog() override;
 
     static QCoro::Task<std::optional<bool>> ask(QWidget* parent, QString title, QString text,
                                                 QString cancelText = QStringLiteral("Cancelar"),
-                                                QString confirmText = QStringLiteral("Eliminar"));
+                                                QString confirmText = QStringLiteral("Eliminar"),
+                                                bool cancelIsDefault = false);
 
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* confirmButton() const { return confirm_; }

@@ -25,6 +25,7 @@ QVBoxLayout* StockMoveDialog::buildBody(const QString& title, int width, const Q
     inner->setContentsMargins(0, 0, 0, 0);
     firstLine_ = new QLabel(firstLine + nombre, body);
     firstLine_->setWordWrap(true);
+    firstLine_->setVisible(!firstLine_->text().isEmpty());
     inner->addWidget(firstLine_);
     column_->addWidget(body);
     return inner;
@@ -74,7 +75,8 @@ QCoro::Task<void> StockMoveDialog::submit(std::function<QCoro::Task<void>()> sen
         co_await std::move(request);
     } catch (const std::exception& e) {
         if (self) {
-            ToastService::show(context ? context.data() : self.data(), sds::errorText(e, fallback), true);
+            ToastService::show(context ? context.data() : self.data(),
+                               self->errorPrefix_ + sds::errorText(e, fallback), true);
             self->setBusy(false);
         }
         co_return;

@@ -21,6 +21,8 @@ public:
     bool isBusy() const { return busy_; }
     QLabel* firstLineLabel() const { return firstLine_; }
     QPushButton* cancelarButton() const { return cancelar_; }
+    // Put before the server's text of a failed move ("Error registrando movimiento: ").
+    void setErrorPrefix(const QString& prefix) { errorPrefix_ = prefix; }
 
 public slots:
     void reject() override;
@@ -28,7 +30,8 @@ public slots:
 protected:
     StockMoveDialog(std::function<void()> onSuccess, QWidget* parent);
 
-    // Sets the title and builds the body, whose first line reads `firstLine` + `nombre`;
+    // Sets the title and builds the body, whose first line reads `firstLine` + `nombre`
+    // (none when both are empty);
     // returns the body's column for the move's fields.
     QVBoxLayout* buildBody(const QString& title, int width, const QString& firstLine, const QString& nombre);
     // The button row under the body; `action` runs `onAction` when clicked.
@@ -48,6 +51,7 @@ private:
 
     std::function<void()> onSuccess_;
     bool busy_ = false;
+    QString errorPrefix_;
     QVBoxLayout* column_ = nullptr;
     QLabel* firstLine_ = nullptr;
     QPushButton* cancelar_ = nullptr;

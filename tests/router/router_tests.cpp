@@ -143,11 +143,8 @@ private slots:
         QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/"));
         QCOMPARE(r.resolve(QStringLiteral("/apartados/editar/9")).location(), QStringLiteral("/"));
         r.session.keys.insert(QStringLiteral("ventas.editar"));
-        PlaceholderScreen* editor = r.placeholder(QStringLiteral("/apartados/editar/9"));
-        QVERIFY(editor);
-        QCOMPARE(editor->screenName(), QStringLiteral("PosEditarScreen"));
-        QCOMPARE(editor->argument(QStringLiteral("id")).toLongLong(), 9);
-        QCOMPARE(editor->argument(QStringLiteral("apartado")).toBool(), true);
+        QCOMPARE(r.resolve(QStringLiteral("/apartados/editar/9")).location(), QStringLiteral("/apartados/editar/9"));
+        QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/ventas/pos/editar/9"));
         r.session.token = false;
         QCOMPARE(r.resolve(QStringLiteral("/ventas/pos/editar/9")).location(), QStringLiteral("/login"));
     }

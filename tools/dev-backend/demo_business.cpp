@@ -78,6 +78,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
         backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), Json{{"data", *empresa}});
 
     registerVentasDemo(backend);
+    registerEditorDemo(backend);
 
     const QDir dir(fixturesDir);
     for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
@@ -101,6 +102,8 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoDevoluciones(backend);
     registerPosDemo(backend);
     registerDemoIngredientes(backend);
+    registerDemoInsumos(backend);
+    registerDemoOperativo(backend);
     registerDemoCombos(backend);
     registerDemoCajas(backend);
     registerDemoCompras(backend);

@@ -34,11 +34,17 @@ void registerClientesDemo(test::FakeBackend& backend);
 // The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
 void registerPosDemo(test::FakeBackend& backend);
 
+// The sale editor's lock, updates, invoices and delivered supplies (demo_editor.cpp).
+void registerEditorDemo(test::FakeBackend& backend);
 // Customer returns and the sales they are picked from (demo_devoluciones.cpp).
 void registerDemoDevoluciones(test::FakeBackend& backend);
 
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);
+
+// Supplies and the operational inventory (demo_insumos.cpp, demo_operativo.cpp).
+void registerDemoInsumos(test::FakeBackend& backend);
+void registerDemoOperativo(test::FakeBackend& backend);
 
 // Cash registers and their cash flows (demo_cajas.cpp).
 void registerDemoCajas(test::FakeBackend& backend);

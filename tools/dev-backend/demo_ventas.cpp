@@ -1,6 +1,7 @@
 // Demo sales, layaways and kitchen orders for the dev backend: the sales list with its
 // filters and row actions, and a kitchen board that receives a new order now and then.
 
+#include <cmath>
 #include <memory>
 
 #include <QDateTime>
@@ -48,7 +49,7 @@ void demoVentasSeed(DemoVentasData& d) {
                   {"total", total},
                   {"condicion_pago", credito ? "Credito" : "Contado"},
                   {"saldo_pendiente", credito && estado != "Anulada" ? total / 2 : 0.0},
-                  {"cliente", {{"nombre", clientes[i % 8]}}},
+                  {"cliente", {{"id", 900 + i % 8}, {"nombre", clientes[i % 8]}}},
                   {"sucursal", {{"id", i % 2 + 1}, {"nombre", i % 2 ? "Sucursal Norte" : "Casa Matriz"}}},
                   {"vendedor", {{"id", 1}, {"name", i % 3 ? "Administrador" : "Cajero Demo"}}},
                   {"notas", i % 5 == 0 ? "Entregar por la tarde" : ""},
@@ -56,6 +57,19 @@ void demoVentasSeed(DemoVentasData& d) {
                   {"updated_at", demoVentasIso(i * 90)},
                   {"pagos", Json::array()},
                   {"detalles", Json::array()}};
+        // Lines and payments the sale editor opens with.
+        const double precio = std::round(total * 0.6);
+        v["detalles"].push_back({{"producto", {{"id", 1 + i % 5}, {"nombre", i % 2 ? "Café molido 500 g" : "Azúcar 2 kg"},
+                                               {"precio", precio}, {"existencias", 50}, {"codigo_barra", ""}}},
+                                 {"cantidad", "1"},
+                                 {"precio", precio}});
+        v["detalles"].push_back({{"producto", {{"id", 10}, {"nombre", "Bolsa ecológica"}, {"precio", 5.0},
+                                               {"existencias", 200}, {"codigo_barra", ""}}},
+                                 {"cantidad", 2},
+                                 {"precio", 5.0}});
+        if (i % 3 == 0) v["detalles"].push_back({{"es_envio", true}, {"precio", 50.0}});
+        if (i % 2 == 0) v["pagos"].push_back({{"metodo", "Efectivo"}, {"monto", 100.0}, {"monto_entregado", 100.0},
+                                              {"referencia", nullptr}, {"recibo", nullptr}});
         d.ventas.push_back(v);
     }
     const char* platos[] = {"Baleada sencilla", "Pollo chuco", "Sopa de caracol", "Pastelitos de perro",

@@ -164,6 +164,7 @@ CartPanel::CartPanel(RemoteImageCache* cache, QWidget* parent) : QScrollArea(par
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(this);
     auto* col = new QVBoxLayout(content);
+    column_ = col;
     col->setContentsMargins(4, 4, 4, 4);
     col->setSpacing(8);
 
@@ -250,4 +251,25 @@ void CartPanel::mostrar(const CartPanelVista& v) {
     totales_->mostrar(v.totales, v.totalesVista);
     resumen_->mostrar(v.totales);
     guardar_->setEnabled(v.guardarHabilitado);
+    if (facturar_) {
+        guardar_->setText(v.guardarTexto);
+        guardar_->setAccessibleName(v.guardarTexto);
+        facturar_->setText(v.facturarTexto);
+        facturar_->setAccessibleName(v.facturarTexto);
+        facturar_->setEnabled(v.facturarHabilitado);
+    }
+}
+
+void CartPanel::addEditorParts(QWidget* paymentCard) {
+    if (facturar_) return;
+    facturar_ = new QPushButton(QStringLiteral("Facturar"), widget());
+    facturar_->setAccessibleName(QStringLiteral("Facturar"));
+    facturar_->setMinimumHeight(40);
+    facturar_->setStyleSheet(QStringLiteral("QPushButton { background: #512DA8; color: white; border-radius: 8px;"
+                                            " font-weight: bold; } QPushButton:disabled { background: #B39DDB; }"));
+    const int at = column_->indexOf(guardar_) + 1;
+    column_->insertWidget(at, facturar_);
+    paymentCard->setParent(widget());
+    column_->insertWidget(at + 1, paymentCard);
+    connect(facturar_, &QPushButton::clicked, this, &CartPanel::facturar);
 }

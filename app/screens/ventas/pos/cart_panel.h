@@ -82,6 +82,10 @@ struct CartPanelVista {
     TotalesVista totalesVista;
     bool puedeEditarPrecio = false;
     bool guardarHabilitado = false;
+    // The sale editor's buttons (shown once addEditorParts ran).
+    QString guardarTexto = QStringLiteral("Guardar");
+    QString facturarTexto = QStringLiteral("Facturar");
+    bool facturarHabilitado = false;
     std::function<QString(const productos_model::Producto&)> pictureUrl;
 };
 
@@ -91,6 +95,9 @@ public:
     CartPanel(RemoteImageCache* cache, QWidget* parent = nullptr);
 
     void mostrar(const CartPanelVista& v);
+    // The sale editor: an invoice button under "Guardar", then its payment card.
+    void addEditorParts(QWidget* paymentCard);
+    QPushButton* facturarButton() const { return facturar_; }
 
     QPushButton* vaciarButton() const { return vaciar_; }
     QPushButton* guardarButton() const { return guardar_; }
@@ -102,6 +109,7 @@ public:
 signals:
     void vaciar();
     void guardar();
+    void facturar();
     void menos(int index);
     void mas(int index);
     void cantidad(int index);
@@ -119,6 +127,8 @@ private:
     QLabel* empty_ = nullptr;
     QPushButton* vaciar_ = nullptr;
     QPushButton* guardar_ = nullptr;
+    QPushButton* facturar_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
     TotalesBlock* totales_ = nullptr;
     ResumenRapido* resumen_ = nullptr;
     std::vector<CartLineWidget*> lines_;

@@ -251,7 +251,8 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
     for (int i = 0; i < vendedor_->count(); ++i)
         if (s.vendedorId && idOf(vendedor_->itemData(i)) == s.vendedorId) vi = i;
     vendedor_->setCurrentIndex(vi);
-    tipo_->setCurrentIndex(s.tipoDocumento == QStringLiteral("Factura") ? 1 : 0);
+    tipo_->setCurrentIndex(tipo_->findData(s.tipoDocumento == QStringLiteral("Factura") ? QStringLiteral("Factura")
+                                                                                          : QStringLiteral("Recibo")));
 
     std::vector<qint64> mkey;
     for (const auto& m : s.mesas) mkey.push_back(m.id);
@@ -293,4 +294,10 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
     else if (preciosCambio)
         grid_->gridModel()->pricesChanged();
     syncing_ = false;
+}
+
+void CatalogoPanel::setFacturaPrimero() {
+    tipo_->clear();
+    tipo_->addItem(QStringLiteral("Factura con CAI"), QStringLiteral("Factura"));
+    tipo_->addItem(QStringLiteral("Recibo sin CAI"), QStringLiteral("Recibo"));
 }

@@ -35,6 +35,8 @@ public:
     // `filtroCambio`: the grid's rows must be filtered again (search, category, catalogue).
     void mostrar(const PosState& s, bool filtroCambio, bool preciosCambio);
     void setColumns(int columns);
+    // The sale editor lists "Factura con CAI" first.
+    void setFacturaPrimero();
 
     QLineEdit* searchField() const { return search_; }
     QToolButton* parametrosButton() const { return toggle_; }

@@ -185,16 +185,20 @@ Json cuerpoVenta(const PosState& s) {
     body["notas"] = nullptr;
     body["tipo_documento"] = s.tipoDocumento.toStdString();
     body["propina"] = pos_totales::round2(s.propina);
-    Json items = Json::array();
-    for (const auto& item : s.items) {
+    body["items"] = itemsJson(s.items);
+    return body;
+}
+
+Json itemsJson(const std::vector<cart_item::CartItem>& items) {
+    Json out = Json::array();
+    for (const auto& item : items) {
         Json line = Json::object();
         line["producto_id"] = item.producto.id;
         line["cantidad"] = item.cantidad;
         line["precio"] = pos_totales::round2(item.precio);
-        items.push_back(std::move(line));
+        out.push_back(std::move(line));
     }
-    body["items"] = std::move(items);
-    return body;
+    return out;
 }
 
 }  // namespace pos_logic

@@ -54,6 +54,8 @@ qint64 usuarioIdVendedor(const Json& vendedor);
 // else the first seller; none for an empty list.
 std::optional<qint64> vendedorInicial(const std::vector<Json>& vendedores, std::optional<qint64> usuario);
 
+// The cart lines as the sale bodies carry them: {producto_id, cantidad, precio in cents}.
+Json itemsJson(const std::vector<cart_item::CartItem>& items);
 // The body of POST "/ventas/store" for the pending sale.
 Json cuerpoVenta(const PosState& state);
 

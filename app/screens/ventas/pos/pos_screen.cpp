@@ -20,6 +20,7 @@
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/catalogo_panel.h"
+#include "screens/ventas/pos/pos_carrito.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "services/clientes_service.h"
@@ -36,11 +37,6 @@ namespace {
 constexpr int kMargin = 12;
 constexpr int kBreakpoint = 800;
 
-const Json* posListOf(const Json& reply, const char* key) {
-    if (!reply.is_object()) return nullptr;
-    const auto it = reply.find(key);
-    return it != reply.end() && it->is_array() ? &*it : nullptr;
-}
 }  // namespace
 
 PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, VentasService& ventas,
@@ -170,21 +166,7 @@ void PosScreen::refresh(PosCambio cambio) {
     v.totalesVista.propina = state_.propina;
     v.totalesVista.propinasHabilitadas = state_.propinasHabilitadas;
     v.totalesVista.puedeDarDescuento = puedeDarDescuento();
-    for (const Json& c : state_.combosAplicados) {
-        QString name = QStringLiteral("Combo");
-        qint64 times = 0;
-        if (c.is_object()) {
-            if (const auto n = c.find("name"); n != c.end() && n->is_string()) name = QString::fromStdString(n->get<std::string>());
-            if (const auto tt = c.find("times"); tt != c.end()) {
-                if (tt->is_number_integer()) times = tt->get<qint64>();
-                else if (tt->is_string()) times = QString::fromStdString(tt->get<std::string>()).trimmed().toLongLong();
-                else if (tt->is_number_float() && std::isfinite(tt->get<double>()) &&
-                         std::trunc(tt->get<double>()) == tt->get<double>())
-                    times = qint64(tt->get<double>());
-            }
-        }
-        v.totalesVista.combos << (times >= 2 ? name + QStringLiteral(" x") + QString::number(times) : name);
-    }
+    v.totalesVista.combos = pos_carrito::lineasCombos(state_.combosAplicados);
     v.puedeEditarPrecio = isAdmin();
     v.guardarHabilitado = !state_.items.empty() && !state_.guardando;
     v.pictureUrl = [this](const productos_model::Producto& p) { return pictureUrl(p); };
@@ -309,22 +291,12 @@ QCoro::Task<void> PosScreen::obtenerProductos() {
         r = Json::object();
     }
     if (!self) co_return;
-    const Json* lista = posListOf(r, "productos");
-    if (!lista) {
+    auto productos = pos_carrito::leerProductos(r);
+    if (!productos) {
         emit loadApplied(QStringLiteral("productos"));
         co_return;
     }
-    std::vector<productos_model::Producto> productos;
-    productos.reserve(lista->size());
-    for (const Json& e : *lista) {
-        // An entry that cannot be read is left out; the rest of the catalogue loads.
-        if (!e.is_object()) continue;
-        try {
-            productos.push_back(productos_model::Producto::fromJson(normalizeJson(e)));
-        } catch (const std::exception&) {
-        }
-    }
-    state_.productos = std::move(productos);
+    state_.productos = std::move(*productos);
     refresh({true, false});
     aplicarItemsIniciales();
     emit loadApplied(QStringLiteral("productos"));
@@ -351,15 +323,8 @@ QCoro::Task<void> PosScreen::obtenerCategorias() {
         r = Json::object();
     }
     if (!self) co_return;
-    if (const Json* lista = posListOf(r, "categorias")) {
-        std::vector<categorias_model::Categoria> categorias;
-        for (const Json& e : *lista) {
-            try {
-                categorias.push_back(categorias_model::Categoria::fromJson(e));
-            } catch (const std::exception&) {
-            }
-        }
-        state_.categorias = std::move(categorias);
+    if (auto categorias = pos_carrito::leerCategorias(r)) {
+        state_.categorias = std::move(*categorias);
         refresh();
     }
     emit loadApplied(QStringLiteral("categorias"));
@@ -377,7 +342,7 @@ QCoro::Task<void> PosScreen::obtenerMesas() {
     }
     if (!self) co_return;
     bool ok = false;
-    if (const Json* lista = posListOf(r, "data")) {
+    if (const Json* lista = pos_carrito::lista(r, "data")) {
         try {
             std::vector<mesa_model::Mesa> mesas;
             for (const Json& e : *lista) mesas.push_back(mesa_model::Mesa::fromJson(e));
@@ -402,16 +367,8 @@ QCoro::Task<void> PosScreen::obtenerClientes() {
         r = Json::object();
     }
     if (!self) co_return;
-    if (const Json* lista = posListOf(r, "clientes")) {
-        std::vector<clientes_model::Cliente> clientes;
-        for (const Json& e : *lista) {
-            if (!e.is_object()) continue;
-            try {
-                clientes.push_back(clientes_model::Cliente::fromJson(normalizeJson(e)));
-            } catch (const std::exception&) {
-            }
-        }
-        state_.clientes = std::move(clientes);
+    if (auto clientes = pos_carrito::leerClientes(r)) {
+        state_.clientes = std::move(*clientes);
         if (!state_.clienteId && !state_.clientes.empty()) state_.clienteId = state_.clientes.front().id;
         refresh({false, true});
         aplicarPrecioCliente();
@@ -522,54 +479,32 @@ QCoro::Task<void> PosScreen::onTapProducto(int catalogIndex) {
 }
 
 void PosScreen::addToCart(const productos_model::Producto& producto) {
-    auto items = state_.items;
-    int found = -1;
-    for (int i = 0; i < int(items.size()); ++i)
-        if (items[size_t(i)].producto.id == producto.id) {
-            found = i;
-            break;
-        }
-    const qint64 n = found < 0 ? 0 : items[size_t(found)].cantidad;
-    if (!producto.sinLimite && producto.existencias < double(n + 1)) {
-        toast(QStringLiteral("No hay existencias suficientes. Disponible: ") +
-                  pos_logic::enteroTexto(pos_logic::disponible(producto)),
-              true);
+    auto c = pos_carrito::agregar(state_.items, producto, precioBaseProducto(producto));
+    if (!c.error.isEmpty()) {
+        toast(c.error, true);
         return;
     }
-    if (found < 0) items.push_back({producto, 1, precioBaseProducto(producto), false});
-    else items[size_t(found)] = items[size_t(found)].copyWith(n + 1);
-    instalar(std::move(items));
+    instalar(std::move(c.items));
 }
 
 void PosScreen::increment(int index) {
     if (index < 0 || index >= int(state_.items.size())) return;
-    auto items = state_.items;
-    auto& line = items[size_t(index)];
-    const qint64 q = line.cantidad + 1;
-    if (!line.producto.sinLimite && line.producto.existencias < double(q)) {
-        toast(QStringLiteral("No hay existencias suficientes. Disponible: ") +
-                  pos_logic::enteroTexto(pos_logic::disponible(line.producto)),
-              true);
+    auto c = pos_carrito::incrementar(state_.items, index);
+    if (!c.error.isEmpty()) {
+        toast(c.error, true);
         return;
     }
-    line = line.copyWith(q);
-    instalar(std::move(items));
+    instalar(std::move(c.items));
 }
 
 void PosScreen::decrement(int index) {
     if (index < 0 || index >= int(state_.items.size())) return;
-    auto items = state_.items;
-    const qint64 q = items[size_t(index)].cantidad - 1;
-    if (q <= 0) items.erase(items.begin() + index);
-    else items[size_t(index)] = items[size_t(index)].copyWith(q);
-    instalar(std::move(items));
+    instalar(pos_carrito::decrementar(state_.items, index));
 }
 
 void PosScreen::remove(int index) {
     if (index < 0 || index >= int(state_.items.size())) return;
-    auto items = state_.items;
-    items.erase(items.begin() + index);
-    instalar(std::move(items));
+    instalar(pos_carrito::quitar(state_.items, index));
 }
 
 QCoro::Task<void> PosScreen::editarCantidadItem(int index) {
@@ -647,17 +582,10 @@ QCoro::Task<void> PosScreen::editarPrecioItem(int index) {
 }
 
 void PosScreen::aplicarPrecioCliente() {
-    auto items = state_.items;
-    bool changed = false;
-    for (auto& line : items) {
-        if (line.precioManual) continue;
-        const double base = double(pos_totales::toCents(precioBaseProducto(line.producto))) / 100.0;
-        if (std::abs(line.precio - base) > 0.001) {
-            line = line.copyWith(std::nullopt, base, false);
-            changed = true;
-        }
-    }
-    if (changed) instalar(std::move(items));
+    auto items = pos_carrito::repreciar(state_.items, [this](const productos_model::Producto& p) {
+        return precioBaseProducto(p);
+    });
+    if (items) instalar(std::move(*items));
 }
 
 // ---- the pending sale ----

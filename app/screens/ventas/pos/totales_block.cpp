@@ -40,6 +40,7 @@ void TotalRow::setLabel(const QString& label) {
 
 void TotalRow::set(const QString& value, bool bold, const QString& color, int size, bool strike) {
     value_->setText(value);
+    value_->setAccessibleDescription(value);  // read after the row's name
     QString css = QStringLiteral("font-size: %1px;").arg(size);
     if (bold) css += QStringLiteral(" font-weight: bold;");
     if (!color.isEmpty()) css += QStringLiteral(" color: %1;").arg(color);
@@ -185,4 +186,5 @@ void ResumenRapido::mostrar(const pos_totales::Totales& t) {
     titulos_[2]->setText(cobro ? QStringLiteral("Cobro") : QStringLiteral("Total"));
     valores_[2]->setAccessibleName(titulos_[2]->text());
     valores_[2]->setText(pos_totales::moneyCents(cobro ? t.totalCobro : t.total));
+    for (QLabel* v : valores_) v->setAccessibleDescription(v->text());
 }

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class CategoriasService;
+class InsumosService;
+class PagerBar;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class RecordCard;
+class RowsTableModel;
+class TableCardsView;
+class UnidadesService;
+
+// The supplies, 20 a page, as cards at every width: search box and "Nuevo Insumo" in
+// one row from 800 px, in a "Filtros" section below; each keystroke loads page 1 and
+// only the latest load's reply is shown. The forms open on top of it and the list
+// reloads when they leave.
+class InsumosScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        Json rows = Json::array();
+        bool loading = false;
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        QString busqueda;
+        bool filtrosAbiertos = false;
+    };
+
+    InsumosScreen(InsumosService& insumos, CategoriasService& categorias, UnidadesService& unidades,
+                  QWidget* parent = nullptr);
+    ~InsumosScreen() override;
+
+    QCoro::Task<void> _cargarInsumos(int page = 1);
+    QCoro::Task<void> _eliminarInsumo(int id);
+    QCoro::Task<void> nuevoInsumo();
+    QCoro::Task<void> editarInsumo(int id);
+
+    // The date of a card: PC local time, "dd/MM/yyyy"; "--/--/----" when absent.
+    static QString _formatDate(const QString& text);
+
+    const State& state() const { return state_; }
+    QLineEdit* searchField() const { return search_; }
+    QPushButton* nuevoButton() const { return nuevo_; }
+    QToolButton* actualizarButton() const { return actualizar_; }
+    QToolButton* filtrosHeader() const { return filtrosHeader_; }
+    QWidget* filtrosPanel() const { return filtrosCard_; }
+    QWidget* filtrosBody() const { return filtrosBody_; }
+    QLabel* vacioLabel() const { return vacio_; }
+    PagerBar* pager() const { return pager_; }
+    TableCardsView* view() const { return view_; }
+    QList<RecordCard*> cards() const;
+    bool isWide() const { return wide_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* _buildCard(int row, QWidget* parent);
+    QLabel* _buildStockPill(double stock, const QString& unidad, QWidget* parent) const;
+    void applyPage(const Json& reply, int requested);
+    void refresh();
+    void runAction(const Json& row, const QString& name);
+
+    InsumosService& insumosService_;
+    State state_;
+    unsigned loadSeq_ = 0;
+    bool wide_ = true;
+    int placedWide_ = -1;
+
+    QToolButton* actualizar_;
+    QLineEdit* search_;
+    QPushButton* nuevo_;
+    QWidget* wideHolder_;
+    QHBoxLayout* wideRow_;
+    QFrame* filtrosCard_;
+    QToolButton* filtrosHeader_;
+    QLabel* flecha_;
+    QWidget* filtrosBody_;
+    QVBoxLayout* filtrosColumn_;
+    QWidget* narrowHolder_;
+    QHBoxLayout* narrowRow_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+    QLabel* vacio_;
+    PagerBar* pager_;
+};

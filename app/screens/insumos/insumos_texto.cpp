@@ -1,0 +1,32 @@
+#include "screens/insumos/insumos_texto.h"
+
+#include "core/json_cast.h"
+#include "widgets/stock_dialog_support.h"
+
+namespace insumos_texto {
+
+QString textoDe(const Json& value) { return stock_dialog_support::textOf(value); }
+
+double decimalDe(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    bool ok = false;
+    const double d = textoDe(value).trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+std::optional<int> enteroDe(const Json& value) {
+    if (value.is_number_integer()) return value.get<int>();
+    if (!value.is_string()) return std::nullopt;
+    bool ok = false;
+    const int n = textoDe(value).trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+QString rechazo(const InsumosService::Reply& reply) {
+    const Json& message = fieldOrNull(reply.data, "message");
+    if (message.is_string() && !message.get<std::string>().empty()) return textoDe(message);
+    return QStringLiteral("Solicitud rechazada (%1)").arg(reply.status);
+}
+
+}  // namespace insumos_texto

@@ -1,0 +1,441 @@
+#include "screens/insumos/inventario_operativo_screen.h"
+
+#include <limits>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/session_view.h"
+#include "screens/insumos/operativo_dialogs.h"
+#include "services/inventario_operativo_service.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/fila_fluida.h"
+#include "widgets/layout_place.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+#include "widgets/record_card.h"
+#include "widgets/rows_table_model.h"
+#include "widgets/stock_dialog_support.h"
+#include "widgets/table_cards_view.h"
+
+namespace sds = stock_dialog_support;
+
+namespace {
+
+constexpr int kOperativoAncho = 900;
+
+QString operativoError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
+
+QString textoOCero(const Json& item, const char* key) {
+    const Json& v = fieldOrNull(item, key);
+    return v.is_null() ? QStringLiteral("0") : sds::textOf(v);
+}
+
+Json listaOVacia(const Json& map, const char* key) {
+    const Json& v = fieldOrNull(map, key);
+    return v.is_array() ? v : Json::array();
+}
+
+}  // namespace
+
+InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService& service, const SessionView& session,
+                                                     QWidget* parent)
+    : QWidget(parent), service_(service) {
+    canCreate_ = session.hasPermission(QStringLiteral("inventario_operativo.crear"));
+    canEdit_ = session.hasPermission(QStringLiteral("inventario_operativo.editar"));
+    canDelete_ = session.hasPermission(QStringLiteral("inventario_operativo.eliminar"));
+    canAdjust_ = session.hasPermission(QStringLiteral("inventario_operativo.ajustar"));
+    canViewMovements_ = session.hasPermission(QStringLiteral("inventario_operativo.movimientos")) ||
+                        session.hasPermission(QStringLiteral("inventario_operativo.ver"));
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(8);
+    col->addWidget(makeScreenTitle(QStringLiteral("Inventario Operativo"), this), 0, Qt::AlignHCenter);
+
+    _buildFiltros();
+    wideHolder_ = new QWidget(this);
+    wideColumn_ = new QVBoxLayout(wideHolder_);
+    wideColumn_->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(wideHolder_);
+
+    filtrosCard_ = new QFrame(this);
+    filtrosCard_->setFrameShape(QFrame::StyledPanel);
+    auto* cardCol = new QVBoxLayout(filtrosCard_);
+    cardCol->setContentsMargins(8, 4, 8, 8);
+    filtrosHeader_ = new QToolButton(filtrosCard_);
+    filtrosHeader_->setText(QStringLiteral("Filtros"));
+    filtrosHeader_->setAccessibleName(QStringLiteral("Filtros"));
+    filtrosHeader_->setCheckable(true);
+    filtrosHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    filtrosHeader_->setIcon(
+        MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 18));
+    filtrosHeader_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    cardCol->addWidget(filtrosHeader_);
+    filtrosBody_ = new QWidget(filtrosCard_);
+    filtrosColumn_ = new QVBoxLayout(filtrosBody_);
+    filtrosColumn_->setContentsMargins(0, 0, 0, 0);
+    cardCol->addWidget(filtrosBody_);
+    col->addWidget(filtrosCard_);
+
+    model_ = new RowsTableModel(this);
+    model_->setColumns({
+        {QStringLiteral("Item"), [](const Json& r) { return sds::textOf(fieldOrNull(r, "nombre")); }},
+        {QStringLiteral("Categoría"), [](const Json& r) { return _nombreRelacionado(fieldOrNull(r, "categoria")); }},
+        {QStringLiteral("Presentación"), [](const Json& r) { return sds::textOf(fieldOrNull(r, "presentacion")); }},
+        {QStringLiteral("Cantidad"), [](const Json& r) { return textoOCero(r, "cantidad_actual"); }},
+        {QStringLiteral("Mínimo"), [](const Json& r) { return textoOCero(r, "stock_minimo"); }},
+        {QStringLiteral("Proveedor"), [](const Json& r) { return _nombreRelacionado(fieldOrNull(r, "proveedor")); }},
+        {QStringLiteral("Sucursal"), [](const Json& r) { return _nombreRelacionado(fieldOrNull(r, "sucursal")); }},
+        {QStringLiteral("Estado"), [](const Json& r) { return enAlerta(r) ? QStringLiteral("Stock bajo") : QStringLiteral("OK"); },
+         [](const Json& r) { return enAlerta(r) ? QStringLiteral("warning") : QStringLiteral("check_circle"); }},
+    });
+    model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return _acciones(r); });
+    view_ = new TableCardsView(model_, this);
+    QTableView* table = view_->table();
+    table->setAccessibleName(QStringLiteral("Inventario operativo"));
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int widths[] = {220, 150, 140, 90, 90, 160, 150, 110, 200};
+    for (int c = 0; c < 9; ++c) table->setColumnWidth(c, widths[c]);
+    vacio_ = new QLabel(QStringLiteral("Sin items operativos"), this);
+    vacio_->setAlignment(Qt::AlignCenter);
+    view_->setCardFactory([this](int row, QWidget* parent) { return _buildCard(row, parent); });
+    col->addWidget(vacio_, 1);
+    col->addWidget(view_, 1);
+    pager_ = new PagerBar(QStringLiteral("registros"), this);
+    pager_->setWorded(true);
+    col->addWidget(pager_);
+
+    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
+    });
+    connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
+    connect(filtrosHeader_, &QToolButton::toggled, this, [this](bool open) {
+        state_.filtrosAbiertos = open;
+        refresh();
+    });
+
+    refresh();
+    // Both at once: the list does not wait for the lookups.
+    _cargarForaneas();
+    _load(1);
+}
+
+InventarioOperativoScreen::~InventarioOperativoScreen() = default;
+
+void InventarioOperativoScreen::_buildFiltros() {
+    filtros_ = new QWidget(this);
+    auto* fila = new FilaFluida(filtros_, 8, 8);
+    search_ = new QLineEdit(filtros_);
+    search_->setPlaceholderText(QStringLiteral("Buscar"));
+    search_->setAccessibleName(QStringLiteral("Buscar"));
+    search_->setFixedWidth(280);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
+                       QLineEdit::LeadingPosition);
+    categoriaCombo_ = new QComboBox(filtros_);
+    categoriaCombo_->setAccessibleName(QStringLiteral("Categoría"));
+    categoriaCombo_->setFixedWidth(220);
+    sucursalCombo_ = new QComboBox(filtros_);
+    sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
+    sucursalCombo_->setFixedWidth(220);
+    alertas_ = new QPushButton(QStringLiteral("Solo alertas"), filtros_);
+    alertas_->setAccessibleName(QStringLiteral("Solo alertas"));
+    alertas_->setCheckable(true);
+    alertas_->setAutoDefault(false);
+    actualizar_ = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 18),
+        QStringLiteral("Actualizar"), filtros_);
+    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
+    actualizar_->setAutoDefault(false);
+    nuevo_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
+                             QStringLiteral("Nuevo"), filtros_);
+    nuevo_->setAccessibleName(QStringLiteral("Nuevo"));
+    nuevo_->setAutoDefault(false);
+    nuevo_->setVisible(canCreate_);
+    for (QWidget* w : std::initializer_list<QWidget*>{search_, categoriaCombo_, sucursalCombo_, alertas_, actualizar_})
+        fila->addWidget(w);
+    if (canCreate_) fila->addWidget(nuevo_);
+    fillCombos();
+
+    connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
+    connect(categoriaCombo_, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = categoriaCombo_->itemData(index);
+        state_.categoria = v.isValid() ? v.toString() : QStringLiteral("all");
+        _load(1);
+    });
+    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = sucursalCombo_->itemData(index);
+        state_.sucursal = v.isValid() ? v.toString() : QStringLiteral("all");
+        _load(1);
+    });
+    connect(alertas_, &QPushButton::toggled, this, [this](bool on) {
+        state_.soloAlertas = on;
+        _load(1);
+    });
+    connect(actualizar_, &QPushButton::clicked, this, [this] { _load(1); });
+    connect(nuevo_, &QPushButton::clicked, this, [this] { _abrirFormulario(); });
+}
+
+void InventarioOperativoScreen::fillCombos() {
+    auto fill = [](QComboBox* combo, const Json& rows, const QString& chosen) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItem(QStringLiteral("Todas"), QStringLiteral("all"));
+        for (const Json& r : rows) combo->addItem(sds::textOf(fieldOrNull(r, "nombre")), sds::textOf(fieldOrNull(r, "id")));
+        combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+    };
+    fill(categoriaCombo_, state_.categorias, state_.categoria);
+    fill(sucursalCombo_, state_.sucursales, state_.sucursal);
+}
+
+void InventarioOperativoScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyLayout();
+}
+
+void InventarioOperativoScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void InventarioOperativoScreen::applyLayout() {
+    // The window's width decides, not the screen's own (the shell takes some of it).
+    const bool wide = window()->width() >= kOperativoAncho;
+    if (wide == wide_ && placedWide_ >= 0) return;
+    wide_ = wide;
+    view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
+    refresh();
+}
+
+void InventarioOperativoScreen::refresh() {
+    const int placed = wide_ ? 1 : 0;
+    if (placed != placedWide_) {
+        if (wide_) placeInLayout(wideColumn_, filtros_, 0, {wideColumn_, filtrosColumn_});
+        else placeInLayout(filtrosColumn_, filtros_, 0, {wideColumn_, filtrosColumn_});
+        placedWide_ = placed;
+    }
+    wideHolder_->setVisible(wide_);
+    filtrosCard_->setVisible(!wide_);
+    filtrosBody_->setVisible(!wide_ && state_.filtrosAbiertos);
+    filtrosHeader_->setToolTip(state_.filtrosAbiertos ? QStringLiteral("Ocultar filtros")
+                                                      : QStringLiteral("Mostrar filtros"));
+    actualizar_->setEnabled(!state_.loading);
+    if (!state_.loading) {
+        model_->setRows(state_.rows);
+        pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
+    }
+    const bool sinFilas = !state_.loading && model_->rowCount() == 0;
+    vacio_->setVisible(sinFilas);
+    view_->setVisible(!sinFilas);
+    view_->setBusy(state_.loading);
+}
+
+QList<RecordCard*> InventarioOperativoScreen::cards() const {
+    QList<RecordCard*> out;
+    for (QWidget* w : view_->cards())
+        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
+    return out;
+}
+
+std::optional<long long> InventarioOperativoScreen::_intValue(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    if (value.is_number_integer()) return value.get<long long>();
+    const QString text = sds::textOf(value);
+    if (text.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const long long n = text.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+Json InventarioOperativoScreen::_numValue(const QString& text) {
+    static const QRegularExpression entero(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
+    static const QRegularExpression real(QStringLiteral(R"(^\s*[+-]?(\d+\.\d*|\.\d+)\s*$)"));
+    if (entero.match(text).hasMatch()) {
+        bool ok = false;
+        const long long n = text.trimmed().toLongLong(&ok);
+        if (ok) return n;
+    }
+    if (real.match(text).hasMatch()) return text.trimmed().toDouble();
+    return 0;
+}
+
+QString InventarioOperativoScreen::_nombreRelacionado(const Json& value) {
+    return value.is_object() ? sds::textOf(fieldOrNull(value, "nombre")) : QString();
+}
+
+bool InventarioOperativoScreen::enAlerta(const Json& item) {
+    const Json& a = fieldOrNull(item, "alerta_activa");
+    return a.is_boolean() && a.get<bool>();
+}
+
+QList<RowAction> InventarioOperativoScreen::_acciones(const Json& item) const {
+    // A row whose id gives no integer can be acted on in no way.
+    const bool id = _intValue(fieldOrNull(item, "id")).has_value();
+    return {{QStringLiteral("Entrada"), id && canAdjust_, QStringLiteral("add_circle_outline")},
+            {QStringLiteral("Salida"), id && canAdjust_, QStringLiteral("remove_circle_outline")},
+            {QStringLiteral("Movimientos"), id && canViewMovements_, QStringLiteral("history")},
+            {QStringLiteral("Editar"), id && canEdit_, QStringLiteral("edit")},
+            {QStringLiteral("Eliminar"), id && canDelete_, QStringLiteral("delete")}};
+}
+
+void InventarioOperativoScreen::runAction(const Json& item, const QString& name) {
+    if (name == QLatin1String("Entrada") && canAdjust_) _abrirAjuste(item, QStringLiteral("entrada"));
+    else if (name == QLatin1String("Salida") && canAdjust_) _abrirAjuste(item, QStringLiteral("salida"));
+    else if (name == QLatin1String("Movimientos") && canViewMovements_) _verMovimientos(item);
+    else if (name == QLatin1String("Editar") && canEdit_) _abrirFormulario(item);
+    else if (name == QLatin1String("Eliminar") && canDelete_) _eliminar(item);
+}
+
+QWidget* InventarioOperativoScreen::_buildCard(int row, QWidget* parent) {
+    const Json& r = model_->rowAt(row);
+    auto* card = new RecordCard(sds::textOf(fieldOrNull(r, "nombre")), parent);
+    const bool alerta = enAlerta(r);
+    card->setTrailingChip(alerta ? QStringLiteral("Stock bajo") : QStringLiteral("OK"),
+                          alerta ? QStringLiteral("warning") : QStringLiteral("check_circle"));
+    card->setProperty("alerta", alerta);
+    card->addLine(QStringLiteral("Categoría: ") + _nombreRelacionado(fieldOrNull(r, "categoria")));
+    card->addLine(QStringLiteral("Cantidad: ") + textoOCero(r, "cantidad_actual") + QStringLiteral(" / mínimo ") +
+                  textoOCero(r, "stock_minimo"));
+    const QString proveedor = _nombreRelacionado(fieldOrNull(r, "proveedor"));
+    if (!proveedor.isEmpty()) card->addLine(QStringLiteral("Proveedor: ") + proveedor);
+    for (const RowAction& a : _acciones(r)) card->addButton(a, RecordCard::ButtonStyle::Text);
+    const Json copy = r;
+    connect(card, &RecordCard::actionTriggered, this, [this, copy](const QString& name) {
+        QTimer::singleShot(0, this, [this, copy, name] { runAction(copy, name); });
+    });
+    return card;
+}
+
+void InventarioOperativoScreen::applyPage(const Json& reply) {
+    const Json& meta = fieldOrNull(reply, "meta");
+    if (!meta.is_null() && !meta.is_object()) throw JsonReadError(QStringLiteral("meta no es un objeto"));
+    const Json& data = fieldOrNull(reply, "data");
+    if (!data.is_null() && !data.is_array()) throw JsonReadError(QStringLiteral("data no es una lista"));
+    const Json rows = data.is_array() ? data : Json::array();
+    const long long current = json_readers::pageNumber(meta, "current_page", 1);
+    const long long last = json_readers::pageNumber(meta, "last_page", 1);
+    const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(rows.size()));
+    state_.rows = rows;
+    state_.currentPage = static_cast<int>(current);
+    state_.lastPage = static_cast<int>(last);
+    state_.total = total;
+}
+
+QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
+    const unsigned seq = ++loadSeq_;
+    state_.loading = true;
+    refresh();
+    QPointer<InventarioOperativoScreen> self(this);
+    try {
+        auto request = service_.obtenerItems(page, search_->text().trimmed(), state_.categoria, state_.sucursal,
+                                             state_.soloAlertas);
+        const Json reply = co_await request;
+        if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
+        applyPage(reply);
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        ToastService::show(this, QStringLiteral("Error cargando inventario: ") + operativoError(e), true);
+    }
+    if (!self || seq != loadSeq_) co_return;
+    state_.loading = false;
+    refresh();
+}
+
+QCoro::Task<void> InventarioOperativoScreen::_cargarForaneas() {
+    QPointer<InventarioOperativoScreen> self(this);
+    try {
+        auto request = service_.obtenerForaneas();
+        const Json reply = co_await request;
+        if (!self) co_return;
+        state_.categorias = listaOVacia(reply, "categorias");
+        state_.proveedores = listaOVacia(reply, "proveedores");
+        state_.sucursales = listaOVacia(reply, "sucursales");
+        fillCombos();
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error cargando filtros: ") + operativoError(e), true);
+    }
+}
+
+QCoro::Task<void> InventarioOperativoScreen::_eliminar(Json item) {
+    QPointer<InventarioOperativoScreen> self(this);
+    auto asking = ConfirmDialog::ask(this, QStringLiteral("Eliminar item"),
+                                     QStringLiteral("¿Eliminar ") + sds::textOf(fieldOrNull(item, "nombre")) +
+                                         QStringLiteral(" del inventario operativo?"));
+    const std::optional<bool> answer = co_await asking;
+    if (!self || answer != std::optional<bool>(true)) co_return;
+    try {
+        const auto id = _intValue(fieldOrNull(item, "id"));
+        if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
+        auto request = service_.eliminarItem(static_cast<int>(*id));
+        co_await request;
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error eliminando item: ") + operativoError(e), true);
+        co_return;
+    }
+    if (!self) co_return;
+    auto reload = _load(state_.currentPage);
+    co_await reload;
+    if (self) ToastService::show(this, QStringLiteral("Item eliminado"), false, true);
+}
+
+QCoro::Task<void> InventarioOperativoScreen::_abrirFormulario(std::optional<Json> item) {
+    QPointer<InventarioOperativoScreen> self(this);
+    Lookups lookups{state_.categorias, state_.proveedores, state_.sucursales};
+    auto dialog = ItemOperativoDialog::run(this, service_, std::move(item), lookups);
+    const bool saved = co_await dialog;
+    if (!self || !saved) co_return;
+    // The lookups first, so that a category created by name shows in the filters.
+    auto lookupsReload = _cargarForaneas();
+    co_await lookupsReload;
+    if (!self) co_return;
+    auto reload = _load(state_.currentPage);
+    co_await reload;
+    if (self) ToastService::show(this, QStringLiteral("Inventario actualizado"), false, true);
+}
+
+QCoro::Task<void> InventarioOperativoScreen::_abrirAjuste(Json item, QString tipo) {
+    QPointer<InventarioOperativoScreen> self(this);
+    auto dialog = AjusteOperativoDialog::run(this, service_, std::move(item), tipo);
+    const bool saved = co_await dialog;
+    if (!self || !saved) co_return;
+    auto reload = _load(state_.currentPage);
+    co_await reload;
+    if (self) ToastService::show(this, QStringLiteral("Movimiento registrado"), false, true);
+}
+
+QCoro::Task<void> InventarioOperativoScreen::_verMovimientos(Json item) {
+    QPointer<InventarioOperativoScreen> self(this);
+    Json movimientos;
+    try {
+        const auto id = _intValue(fieldOrNull(item, "id"));
+        if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
+        auto request = service_.obtenerMovimientos(static_cast<int>(*id));
+        movimientos = co_await request;
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error cargando movimientos: ") + operativoError(e), true);
+        co_return;
+    }
+    if (!self) co_return;
+    auto dialog = MovimientosOperativoDialog::run(this, sds::textOf(fieldOrNull(item, "nombre")), movimientos);
+    co_await dialog;
+}

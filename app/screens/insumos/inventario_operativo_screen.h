@@ -1,0 +1,130 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "widgets/row_actions_delegate.h"
+
+class InventarioOperativoService;
+class PagerBar;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class RecordCard;
+class RowsTableModel;
+class SessionView;
+class TableCardsView;
+
+// The items the business keeps for its own use: search (on Enter), category, branch and
+// alerts-only filters, a table from a 900 px window (cards below, the filters then in a
+// "Filtros" section), five row actions by permission, and the worded pager. Only the
+// latest load's reply is shown.
+class InventarioOperativoScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        QString categoria = QStringLiteral("all");
+        QString sucursal = QStringLiteral("all");
+        bool soloAlertas = false;
+        bool loading = false;
+        bool filtrosAbiertos = false;
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        Json rows = Json::array();
+        Json categorias = Json::array();
+        Json proveedores = Json::array();
+        Json sucursales = Json::array();
+    };
+
+    InventarioOperativoScreen(InventarioOperativoService& service, const SessionView& session,
+                              QWidget* parent = nullptr);
+    ~InventarioOperativoScreen() override;
+
+    QCoro::Task<void> _load(int page = 1);
+    QCoro::Task<void> _cargarForaneas();
+    QCoro::Task<void> _eliminar(Json item);
+    QCoro::Task<void> _abrirFormulario(std::optional<Json> item = std::nullopt);
+    QCoro::Task<void> _abrirAjuste(Json item, QString tipo);
+    QCoro::Task<void> _verMovimientos(Json item);
+
+    // No value, or an empty text, gives none; an integer as is; other text parsed as an
+    // integer ("3.0" and 3.5 give none).
+    static std::optional<long long> _intValue(const Json& value);
+    // Digits give an integer, digits with a point a real; anything else 0.
+    static Json _numValue(const QString& text);
+    static QString _nombreRelacionado(const Json& value);
+    static bool enAlerta(const Json& item);
+
+    bool canCreate() const { return canCreate_; }
+    bool canEdit() const { return canEdit_; }
+    bool canDelete() const { return canDelete_; }
+    bool canAdjust() const { return canAdjust_; }
+    bool canViewMovements() const { return canViewMovements_; }
+    QList<RowAction> _acciones(const Json& item) const;
+    void runAction(const Json& item, const QString& name);
+
+    const State& state() const { return state_; }
+    InventarioOperativoService& service() const { return service_; }
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* categoriaCombo() const { return categoriaCombo_; }
+    QComboBox* sucursalCombo() const { return sucursalCombo_; }
+    QPushButton* alertasChip() const { return alertas_; }
+    QPushButton* actualizarButton() const { return actualizar_; }
+    QPushButton* nuevoButton() const { return nuevo_; }
+    QToolButton* filtrosHeader() const { return filtrosHeader_; }
+    QWidget* filtrosPanel() const { return filtrosCard_; }
+    QLabel* vacioLabel() const { return vacio_; }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    PagerBar* pager() const { return pager_; }
+    QList<RecordCard*> cards() const;
+    bool isWide() const { return wide_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _buildFiltros();
+    QWidget* _buildCard(int row, QWidget* parent);
+    void applyLayout();
+    void applyPage(const Json& reply);
+    void fillCombos();
+    void refresh();
+
+    InventarioOperativoService& service_;
+    State state_;
+    bool canCreate_, canEdit_, canDelete_, canAdjust_, canViewMovements_;
+    unsigned loadSeq_ = 0;
+    bool wide_ = true;
+    int placedWide_ = -1;
+
+    QLineEdit* search_;
+    QComboBox* categoriaCombo_;
+    QComboBox* sucursalCombo_;
+    QPushButton* alertas_;
+    QPushButton* actualizar_;
+    QPushButton* nuevo_;
+    QWidget* filtros_;
+    QWidget* wideHolder_;
+    QVBoxLayout* wideColumn_;
+    QFrame* filtrosCard_;
+    QToolButton* filtrosHeader_;
+    QWidget* filtrosBody_;
+    QVBoxLayout* filtrosColumn_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+    QLabel* vacio_;
+    PagerBar* pager_;
+};

@@ -1,0 +1,391 @@
+#include "screens/ventas/editor/pago_editor_dialog.h"
+
+#include <cmath>
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/toast_service.h"
+#include "documents/pos_totales.h"
+#include "engine/plugin_registry.h"
+#include "models/json_readers.h"
+#include "screens/ventas/editor/pos_editar_logic.h"
+#include "utils/theme_style.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/dialog_end_relay.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+constexpr double kTolerancia = 0.001;
+const QString kPagoEfectivo = QStringLiteral("Efectivo");
+const QString kPagoSaldo = QStringLiteral("Saldo");
+const QString kPagoPuntos = QStringLiteral("Puntos");
+
+QLabel* pagoEditorLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLineEdit* pagoEditorField(const QString& name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setAccessibleName(name);
+    e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return e;
+}
+
+double pagoRound(double v) { return pos_totales::round2(v); }
+
+}  // namespace
+
+double PagoEditorDialog::leerNumero(const QString& text) { return json_readers::parseDecimal(text).value_or(0.0); }
+
+PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* parent)
+    : EndingDialog(parent), c_(contexto), metodo_(kPagoEfectivo), monto_(contexto.pendiente) {
+    setObjectName(QStringLiteral("PagoEditorDialog"));
+    setWindowTitle(QStringLiteral("Agregar pago"));
+    setAccessibleName(windowTitle());
+    auto* outer = new QVBoxLayout(this);
+    auto* title = pagoEditorLabel(windowTitle(), this);
+    outer->addWidget(title);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedWidth(350 + 24);
+    auto* content = new QWidget(scroll);
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 8, 0);
+
+    col->addWidget(pagoEditorLabel(QStringLiteral("Método"), content));
+    metodoCombo_ = new QComboBox(content);
+    metodoCombo_->setAccessibleName(QStringLiteral("Método"));
+    const std::pair<const char*, const char*> metodos[] = {{"Efectivo", "Efectivo"}, {"Tarjeta", "Tarjeta"},
+                                                           {"Transferencia", "Transferencia"},
+                                                           {"NubraPay", "NubraPay"},
+                                                           {"Saldo", "Saldo del cliente"},
+                                                           {"Puntos", "Puntos del cliente"}};
+    for (const auto& [value, label] : metodos) metodoCombo_->addItem(QString::fromUtf8(label), QString::fromUtf8(value));
+    col->addWidget(metodoCombo_);
+
+    puntosBox_ = new QWidget(content);
+    auto* pl = new QVBoxLayout(puntosBox_);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(pagoEditorLabel(QStringLiteral("Puntos"), puntosBox_));
+    puntosEdit_ = pagoEditorField(QStringLiteral("Puntos"), puntosBox_);
+    pl->addWidget(puntosEdit_);
+    equivalente_ = new QLabel(puntosBox_);
+    equivalente_->setObjectName(QStringLiteral("EquivalentePuntos"));
+    equivalente_->setWordWrap(true);
+    pl->addWidget(equivalente_);
+    col->addWidget(puntosBox_);
+
+    saldoBox_ = new QWidget(content);
+    auto* sl = new QVBoxLayout(saldoBox_);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->addWidget(pagoEditorLabel(QStringLiteral("Monto"), saldoBox_));
+    saldoEdit_ = pagoEditorField(QStringLiteral("Monto"), saldoBox_);
+    sl->addWidget(saldoEdit_);
+    col->addWidget(saldoBox_);
+
+    entregaBox_ = new QWidget(content);
+    auto* el = new QVBoxLayout(entregaBox_);
+    el->setContentsMargins(0, 0, 0, 0);
+    el->addWidget(pagoEditorLabel(QStringLiteral("Monto entregado"), entregaBox_));
+    entregadoEdit_ = pagoEditorField(QStringLiteral("Monto entregado"), entregaBox_);
+    el->addWidget(entregadoEdit_);
+    cambio_ = new QLabel(entregaBox_);
+    cambio_->setObjectName(QStringLiteral("CambioPago"));
+    el->addWidget(cambio_);
+    col->addWidget(entregaBox_);
+
+    referenciaBox_ = new QWidget(content);
+    auto* rl = new QVBoxLayout(referenciaBox_);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(pagoEditorLabel(QStringLiteral("Referencia"), referenciaBox_));
+    referenciaEdit_ = new QLineEdit(referenciaBox_);
+    referenciaEdit_->setAccessibleName(QStringLiteral("Referencia"));
+    rl->addWidget(referenciaEdit_);
+    rl->addWidget(pagoEditorLabel(QStringLiteral("Comprobante (opcional)"), referenciaBox_));
+    auto* fileRow = new QHBoxLayout();
+    adjuntar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), themeIconColor()),
+                                QStringLiteral("Adjuntar comprobante"), referenciaBox_);
+    adjuntar_->setAccessibleName(QStringLiteral("Adjuntar comprobante"));
+    adjuntar_->setAutoDefault(false);
+    archivo_ = new QLabel(referenciaBox_);
+    archivo_->setObjectName(QStringLiteral("ArchivoComprobante"));
+    archivo_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fileRow->addWidget(adjuntar_);
+    fileRow->addWidget(archivo_, 1);
+    rl->addLayout(fileRow);
+    col->addWidget(referenciaBox_);
+
+    clienteAviso_ = new QLabel(QStringLiteral("Debe seleccionar un cliente para usar Saldo/Puntos."), content);
+    clienteAviso_->setStyleSheet(QStringLiteral("color: #C62828;"));
+    clienteAviso_->setWordWrap(true);
+    col->addWidget(clienteAviso_);
+    totales_ = new QLabel(content);
+    totales_->setObjectName(QStringLiteral("TotalesPago"));
+    totales_->setWordWrap(true);
+    col->addWidget(totales_);
+    col->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar_->setAccessibleName(QStringLiteral("Cancelar"));
+    cancelar_->setAutoDefault(false);
+    agregar_ = new QPushButton(QStringLiteral("Agregar"), this);
+    agregar_->setAccessibleName(QStringLiteral("Agregar"));
+    agregar_->setDefault(true);
+    buttons->addWidget(cancelar_);
+    buttons->addWidget(agregar_);
+    outer->addLayout(buttons);
+    resize(400, 460);
+
+    connect(metodoCombo_, &QComboBox::activated, this,
+            [this](int i) { elegirMetodo(i >= 0 ? metodoCombo_->itemData(i).toString() : QString()); });
+    connect(puntosEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        puntos_ = leerNumero(t);
+        refresh();
+    });
+    connect(saldoEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        monto_ = leerNumero(t);
+        refresh();
+    });
+    connect(entregadoEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        entregado_ = leerNumero(t);
+        refresh();
+    });
+    connect(referenciaEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { referencia_ = t; });
+    connect(adjuntar_, &QPushButton::clicked, this, &PagoEditorDialog::adjuntar);
+    connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter on a field lands here too: it adds only while the payment is acceptable.
+    connect(agregar_, &QPushButton::clicked, this, [this] { confirmar(); });
+    refresh();
+    entregadoEdit_->setFocus();
+}
+
+PagoEditorDialog::~PagoEditorDialog() { end(); }
+
+bool PagoEditorDialog::esEntrega() const { return metodo_ != kPagoSaldo && metodo_ != kPagoPuntos; }
+
+double PagoEditorDialog::valorPuntos() const {
+    return metodo_ == kPagoPuntos && c_.valorPunto > 0 ? pagoRound(puntos_ * c_.valorPunto) : 0.0;
+}
+
+double PagoEditorDialog::aplicado() const { return pagoRound(std::min(entregado_, monto_)); }
+
+double PagoEditorDialog::cambioEfectivo() const { return metodo_ == kPagoEfectivo ? entregado_ - monto_ : 0.0; }
+
+double PagoEditorDialog::excedente() const { return esEntrega() && entregado_ - monto_ > 0 ? entregado_ - monto_ : 0.0; }
+
+void PagoEditorDialog::elegirMetodo(const QString& metodo) {
+    metodo_ = metodo.isEmpty() ? kPagoEfectivo : metodo;
+    referencia_.clear();
+    entregado_ = 0;
+    puntos_ = 0;
+    archivoNombre_.reset();
+    archivoRuta_.reset();
+    archivoBytes_.reset();
+    const double p = c_.pendiente;
+    if (metodo_ == kPagoPuntos) {
+        if (c_.valorPunto > 0) puntos_ = std::min(pagoRound(p / c_.valorPunto), c_.puntosDisponibles);
+        monto_ = 0;
+    } else if (metodo_ == kPagoSaldo) {
+        monto_ = std::min(p, c_.saldoDisponible);
+    } else {
+        monto_ = p;
+    }
+    referenciaEdit_->clear();
+    entregadoEdit_->clear();
+    puntosEdit_->setText(puntos_ > 0 ? QString::number(puntos_, 'f', 2) : QString());
+    saldoEdit_->setText(QString::number(monto_, 'f', 2));
+    refresh();
+}
+
+void PagoEditorDialog::setComprobante(const QString& nombre, const QString& ruta, const QByteArray& bytes) {
+    archivoNombre_ = nombre;
+    archivoRuta_ = ruta;
+    archivoBytes_ = bytes;
+    refresh();
+}
+
+void PagoEditorDialog::adjuntar() {
+    auto* files = vok::engine::PluginRegistry::instance().get<vok::engine::FileSelectorPlugin>();
+    if (!files) {
+        ToastService::show(this, QStringLiteral("El selector de archivos no está disponible."), true);
+        return;
+    }
+    const QString path = files->openFile(QStringLiteral("Seleccionar comprobante"), {});
+    if (path.isEmpty()) return;  // cancelled: nothing changes
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ToastService::show(this,
+                           QStringLiteral("No se pudo leer el archivo \"%1\": %2")
+                               .arg(QFileInfo(path).fileName(), file.errorString()),
+                           true);
+        return;
+    }
+    setComprobante(QFileInfo(path).fileName(), path, file.readAll());
+}
+
+bool PagoEditorDialog::puedeAgregar() const {
+    if (!esEntrega() && !c_.hayCliente) return false;
+    const double p = c_.pendiente;
+    if (metodo_ == kPagoPuntos) {
+        const double v = valorPuntos();
+        return puntos_ > 0 && v > 0 && v <= p + kTolerancia && puntos_ <= c_.puntosDisponibles + kTolerancia;
+    }
+    if (metodo_ == kPagoSaldo)
+        return monto_ > 0 && monto_ <= p + kTolerancia && monto_ <= c_.saldoDisponible + kTolerancia;
+    if (entregado_ <= 0) return false;
+    return c_.hayCliente || entregado_ <= p + kTolerancia;
+}
+
+void PagoEditorDialog::refresh() {
+    const int index = metodoCombo_->findData(metodo_);
+    if (index >= 0 && metodoCombo_->currentIndex() != index) metodoCombo_->setCurrentIndex(index);
+    const bool puntos = metodo_ == kPagoPuntos;
+    const bool saldo = metodo_ == kPagoSaldo;
+    const bool efectivo = metodo_ == kPagoEfectivo;
+    puntosBox_->setVisible(puntos);
+    saldoBox_->setVisible(saldo);
+    entregaBox_->setVisible(esEntrega());
+    referenciaBox_->setVisible(esEntrega() && !efectivo);
+
+    puntosEdit_->setPlaceholderText(QStringLiteral("Máximo: ") + QString::number(c_.puntosDisponibles, 'f', 2) +
+                                    QStringLiteral(" pts"));
+    if (c_.valorPunto > 0) {
+        equivalente_->setText(QStringLiteral("Equivalente: ") + pos_totales::money(valorPuntos()) +
+                              QStringLiteral(" (1 punto = L. ") + QString::number(c_.valorPunto, 'f', 2) +
+                              QStringLiteral(")"));
+        equivalente_->setStyleSheet(QString());
+    } else {
+        equivalente_->setText(QStringLiteral("No se encontró configuración de puntos (valor_punto)."));
+        equivalente_->setStyleSheet(QStringLiteral("color: #C62828;"));
+    }
+    saldoEdit_->setPlaceholderText(QStringLiteral("Disponible: ") + pos_totales::money(c_.saldoDisponible));
+    if (efectivo) {
+        entregadoEdit_->setPlaceholderText(QStringLiteral("Dinero que entregó el cliente"));
+        cambio_->setText(QStringLiteral("Cambio: ") + pos_totales::money(cambioEfectivo()));
+        cambio_->setStyleSheet(QString());
+        cambio_->setVisible(true);
+    } else {
+        entregadoEdit_->setPlaceholderText(QStringLiteral("Máximo: ") + pos_totales::money(c_.pendiente));
+        cambio_->setText(QStringLiteral("Cambio: ") + pos_totales::money(excedente()));
+        cambio_->setStyleSheet(QStringLiteral("color: #1565C0;"));
+        cambio_->setVisible(excedente() > kTolerancia);
+    }
+    archivo_->setText(archivoNombre_ ? pos_editar::shortenFilename(*archivoNombre_)
+                                     : QStringLiteral("Ningún archivo seleccionado"));
+    archivo_->setToolTip(archivoNombre_.value_or(QString()));
+    clienteAviso_->setVisible(!esEntrega() && !c_.hayCliente);
+    totales_->setText(QStringLiteral("Total a cobrar: ") + pos_totales::money(c_.totalCobro) + QStringLiteral("    ") +
+                      QStringLiteral("Faltante: ") + pos_totales::money(c_.pendiente));
+    agregar_->setEnabled(puedeAgregar() && !confirmando_);
+    agregar_->setDefault(agregar_->isEnabled());
+}
+
+void PagoEditorDialog::agregarPago() {
+    PagoDraft d;
+    d.pago.metodo = metodo_;
+    if (metodo_ == kPagoPuntos) d.pago.monto = valorPuntos();
+    else if (metodo_ == kPagoSaldo) d.pago.monto = monto_;
+    else d.pago.monto = aplicado();
+    d.pago.montoEntregado = esEntrega() ? entregado_ : 0.0;
+    if (metodo_ == kPagoPuntos) d.pago.puntos = puntos_;
+    if (!referencia_.isEmpty()) d.pago.referencia = referencia_;
+    d.pago.comprobantePath = archivoRuta_;
+    d.comprobanteBytes = archivoBytes_;
+    d.comprobanteNombre = archivoNombre_;
+    resultado_ = std::move(d);
+    accept();
+}
+
+QCoro::Task<void> PagoEditorDialog::confirmar() {
+    if (confirmando_ || !puedeAgregar()) co_return;
+    QPointer<PagoEditorDialog> self(this);
+    if (!esEntrega() && !c_.hayCliente) {
+        ToastService::show(this, QStringLiteral("Debe seleccionar un cliente"), true);
+        co_return;
+    }
+    if (metodo_ == kPagoSaldo && monto_ - c_.saldoDisponible > kTolerancia) {
+        ToastService::show(this, QStringLiteral("El monto excede el saldo disponible del cliente"), true);
+        co_return;
+    }
+    if (metodo_ == kPagoPuntos) {
+        if (c_.valorPunto <= 0) {
+            ToastService::show(this, QStringLiteral("No hay configuración de puntos activa"), true);
+            co_return;
+        }
+        if (puntos_ - c_.puntosDisponibles > kTolerancia) {
+            ToastService::show(this, QStringLiteral("Los puntos exceden lo disponible del cliente"), true);
+            co_return;
+        }
+    }
+    const double x = excedente();
+    const double cambio = cambioEfectivo();
+    if (esEntrega() && (x > kTolerancia || cambio > kTolerancia) && c_.hayCliente) {
+        const double m = x > 0 ? x : cambio;
+        confirmando_ = true;
+        refresh();
+        QWidget* owner = parentWidget();
+        if (c_.esRestaurante) {
+            auto task = ConfirmDialog::ask(this, QStringLiteral("Excedente detectado"),
+                                           QStringLiteral("En restaurantes este monto no se guarda como saldo a favor. "
+                                                          "Debe rectificar el cobro o devolver ") +
+                                               pos_totales::money(m) + QStringLiteral(" al cliente."),
+                                           QString(), QStringLiteral("Entendido"));
+            co_await std::move(task);
+            if (!self || isEnded()) co_return;
+        } else {
+            auto task = ConfirmDialog::ask(this, QStringLiteral("Cambio"),
+                                           QStringLiteral("Monto a procesar: ") + pos_totales::money(m) +
+                                               QStringLiteral("\n¿Qué deseas hacer con este monto?"),
+                                           QStringLiteral("Devolver al cliente"),
+                                           QStringLiteral("Guardar como saldo a favor"));
+            const std::optional<bool> answer = co_await std::move(task);
+            if (!self || isEnded()) co_return;
+            confirmando_ = false;
+            if (!answer) {
+                refresh();
+                co_return;
+            }
+            if (*answer) {
+                agregarPago();
+                ToastService::show(owner, QStringLiteral("Saldo a favor de ") + pos_totales::money(m) +
+                                              QStringLiteral(" será guardado al cliente"),
+                                   false, true);
+                co_return;
+            }
+        }
+        confirmando_ = false;
+    }
+    agregarPago();
+}
+
+QCoro::Task<std::optional<PagoDraft>> PagoEditorDialog::pedir(QWidget* parent, PagoEditorContexto contexto) {
+    QPointer<PagoEditorDialog> dialog = new PagoEditorDialog(contexto, parent);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    co_await DialogEndRelay::wait(dialog.data());
+    std::optional<PagoDraft> out;
+    if (dialog) {
+        out = dialog->resultado();
+        dialog->deleteLater();
+    }
+    co_return out;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// "Agregar pago" of the sale editor: one payment in cash, card, transfer, NubraPay, the
+// customer's balance or loyalty points, with the change, a reference and a receipt file.
+// With a customer, money handed over above what is due asks what to do with it (or, in a
+// restaurant, only tells). The dialog works on what it is handed and returns the payment.
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "screens/ventas/agregar_pago_dialog.h"
+#include "widgets/ending_dialog.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+struct PagoEditorContexto {
+    double pendiente = 0;    // P: total plus tip less the payments listed
+    double totalCobro = 0;   // total plus tip
+    double saldoDisponible = 0;
+    double puntosDisponibles = 0;
+    double valorPunto = 0;
+    bool hayCliente = false;
+    bool esRestaurante = false;
+};
+
+class PagoEditorDialog : public EndingDialog {
+    Q_OBJECT
+public:
+    PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* parent);
+    ~PagoEditorDialog() override;
+
+    // Opens the dialog without blocking; the payment on "Agregar", none otherwise.
+    static QCoro::Task<std::optional<PagoDraft>> pedir(QWidget* parent, PagoEditorContexto contexto);
+
+    // A typed amount: a decimal number with a point, blanks allowed; anything else is 0.
+    static double leerNumero(const QString& text);
+
+    bool puedeAgregar() const;
+    const QString& metodo() const { return metodo_; }
+    const std::optional<PagoDraft>& resultado() const { return resultado_; }
+
+    QComboBox* metodoCombo() const { return metodoCombo_; }
+    QLineEdit* puntosEdit() const { return puntosEdit_; }
+    QLabel* equivalenteLabel() const { return equivalente_; }
+    QLineEdit* saldoEdit() const { return saldoEdit_; }
+    QLineEdit* entregadoEdit() const { return entregadoEdit_; }
+    QLabel* cambioLabel() const { return cambio_; }
+    QLineEdit* referenciaEdit() const { return referenciaEdit_; }
+    QPushButton* adjuntarButton() const { return adjuntar_; }
+    QLabel* archivoLabel() const { return archivo_; }
+    QLabel* clienteAviso() const { return clienteAviso_; }
+    QLabel* totalesLabel() const { return totales_; }
+    QPushButton* cancelarButton() const { return cancelar_; }
+    QPushButton* agregarButton() const { return agregar_; }
+    // Sets a picked receipt as the file picker would.
+    void setComprobante(const QString& nombre, const QString& ruta, const QByteArray& bytes);
+
+private:
+    void elegirMetodo(const QString& metodo);
+    void adjuntar();
+    void refresh();
+    QCoro::Task<void> confirmar();
+    bool esEntrega() const;
+    double valorPuntos() const;
+    double aplicado() const;
+    double cambioEfectivo() const;
+    double excedente() const;
+    void agregarPago();
+
+    PagoEditorContexto c_;
+    QString metodo_;
+    double monto_ = 0;
+    double entregado_ = 0;
+    QString referencia_;
+    double puntos_ = 0;
+    std::optional<QString> archivoNombre_;
+    std::optional<QString> archivoRuta_;
+    std::optional<QByteArray> archivoBytes_;
+    std::optional<PagoDraft> resultado_;
+    bool confirmando_ = false;
+
+    QComboBox* metodoCombo_ = nullptr;
+    QWidget* puntosBox_ = nullptr;
+    QLineEdit* puntosEdit_ = nullptr;
+    QLabel* equivalente_ = nullptr;
+    QWidget* saldoBox_ = nullptr;
+    QLineEdit* saldoEdit_ = nullptr;
+    QWidget* entregaBox_ = nullptr;
+    QLineEdit* entregadoEdit_ = nullptr;
+    QLabel* cambio_ = nullptr;
+    QWidget* referenciaBox_ = nullptr;
+    QLineEdit* referenciaEdit_ = nullptr;
+    QPushButton* adjuntar_ = nullptr;
+    QLabel* archivo_ = nullptr;
+    QLabel* clienteAviso_ = nullptr;
+    QLabel* totales_ = nullptr;
+    QPushButton* cancelar_ = nullptr;
+    QPushButton* agregar_ = nullptr;
+};

@@ -1,0 +1,60 @@
+#include "services/inventario_operativo_service.h"
+
+#include "core/http_client.h"
+
+namespace {
+const QString kInventarioOperativo = QStringLiteral("/inventario-operativo");
+QString itemOperativoPath(int id) { return kInventarioOperativo + QLatin1Char('/') + QString::number(id); }
+}  // namespace
+
+QCoro::Task<Json> InventarioOperativoService::obtenerItems(int page, QString busqueda, QString categoria,
+                                                           QString sucursal, bool soloAlertas) {
+    QueryItems query;
+    query.append({QStringLiteral("page"), QString::number(page)});
+    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
+    if (categoria != QLatin1String("all")) query.append({QStringLiteral("categoria"), categoria});
+    if (sucursal != QLatin1String("all")) query.append({QStringLiteral("sucursal"), sucursal});
+    if (soloAlertas) query.append({QStringLiteral("solo_alertas"), QStringLiteral("true")});
+    HttpResponse r = co_await client_->get(kInventarioOperativo, query);
+    if (r.data.is_object()) co_return std::move(r.data);
+    Json data = r.data.is_array() ? r.data : Json::array();
+    Json meta = {{"current_page", page}, {"last_page", 1}, {"total", data.size()}};
+    co_return Json{{"data", std::move(data)}, {"meta", std::move(meta)}};
+}
+
+QCoro::Task<Json> InventarioOperativoService::obtenerForaneas() {
+    HttpResponse r = co_await client_->get(kInventarioOperativo + QStringLiteral("/foraneas"));
+    if (r.data.is_object()) co_return std::move(r.data);
+    co_return Json::object();
+}
+
+QCoro::Task<Json> InventarioOperativoService::crearItem(Json body) {
+    HttpResponse r = co_await client_->post(kInventarioOperativo + QStringLiteral("/store"), std::move(body));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> InventarioOperativoService::actualizarItem(int id, Json body) {
+    HttpResponse r =
+        co_await client_->post(kInventarioOperativo + QStringLiteral("/update/") + QString::number(id), std::move(body));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<void> InventarioOperativoService::eliminarItem(int id) { co_await client_->del(itemOperativoPath(id)); }
+
+QCoro::Task<Json> InventarioOperativoService::ajustarStock(int id, QString tipo, Json cantidad, QString motivo,
+                                                           QString detalle) {
+    Json body = Json::object();
+    body["tipo"] = tipo.toStdString();
+    body["cantidad"] = std::move(cantidad);
+    body["motivo"] = motivo.toStdString();
+    const QString d = detalle.trimmed();
+    if (!d.isEmpty()) body["detalle"] = d.toStdString();
+    HttpResponse r = co_await client_->post(itemOperativoPath(id) + QStringLiteral("/ajustar-stock"), std::move(body));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> InventarioOperativoService::obtenerMovimientos(int id) {
+    HttpResponse r = co_await client_->get(itemOperativoPath(id) + QStringLiteral("/movimientos"));
+    if (r.data.is_array()) co_return std::move(r.data);
+    co_return Json::array();
+}

@@ -1,0 +1,220 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "screens/ventas/editor/pos_editar_logic.h"
+#include "screens/ventas/pos/cart_panel.h"
+#include "screens/ventas/pos/pos_dialogs.h"
+#include "screens/ventas/pos/totales_block.h"
+#include "support/test_registry.h"
+#include "tests/pos_editar/editor_fixture.h"
+
+using namespace editortest;
+
+namespace {
+pagos_model::Pago pagoDe(const char* metodo, double monto, double entregado = 0) {
+    pagos_model::Pago p;
+    p.metodo = QString::fromLatin1(metodo);
+    p.monto = monto;
+    p.montoEntregado = entregado;
+    return p;
+}
+// Confirms the invoice question.
+bool confirmarFactura(EditorFixture& f) {
+    auto* q = f.dialog<ConfirmDialog>();
+    if (!q) return false;
+    QTest::mouseClick(q->confirmButton(), Qt::LeftButton);
+    return true;
+}
+}  // namespace
+
+class PosEditarGuardarTest : public QObject {
+    Q_OBJECT
+private slots:
+    void savingAStoredSaleSendsJson() {
+        EditorFixture f;
+        f.open(42);
+        f.backend.setDelay("POST", "/api/ventas/update/42", 300);
+        QTest::mouseClick(f.screen->cart()->guardarButton(), Qt::LeftButton);
+        QTRY_VERIFY(!f.backend.requestsTo("POST", "/api/ventas/update/42").isEmpty() ||
+                    !f.screen->cart()->guardarButton()->isEnabled());
+        QVERIFY(!f.screen->cart()->guardarButton()->isEnabled());  // no second start while it runs
+        QVERIFY(!f.screen->cart()->facturarButton()->isEnabled());
+        QTRY_VERIFY(f.toastTexts().contains(QStringLiteral("Venta actualizada")));
+        const QByteArray body = f.backend.requestsTo("POST", "/api/ventas/update/42").front().body;
+        QVERIFY2(body.startsWith(R"({"edit_lock_token":"t1","solo_actualizar":true,"mesa_id":null,)"), body.constData());
+        QVERIFY(body.contains(R"("tipo_registro":"Venta","condicion_pago":"Contado","costo_envio":0.0,)"));
+        QVERIFY(body.contains(R"("items":[{"producto_id":7,"cantidad":1,"precio":100.0}])"));
+        QVERIFY(f.screen->cart()->guardarButton()->isEnabled());
+    }
+
+    // Receipt files go as a form, which still carries the sale's kind, condition, due date
+    // and the receipts stored before.
+    void receiptsGoAsAFormThatLosesNothing() {
+        EditorFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ticket.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PNGDATA");
+        file.close();
+        f.venta["condicion_pago"] = "Credito";
+        f.venta["fecha_vencimiento"] = "2026-03-07";
+        f.venta["pagos"] = Json::array({{{"metodo", "Tarjeta"}, {"monto", 5}, {"recibo", "recibos/previo.jpg"}}});
+        f.open(42, true);
+        auto p = pagoDe("Transferencia", 12.5, 12.5);
+        p.comprobantePath = path;
+        f.screen->agregarPago(p, std::nullopt, std::nullopt);
+        f.screen->agregarPago(pagoDe("NubraPay", 1), QByteArray("raw"), std::nullopt);
+        QTest::mouseClick(f.screen->cart()->guardarButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.toastTexts().contains(QStringLiteral("Venta actualizada")));
+        const RecordedRequest r = f.backend.requestsTo("POST", "/api/ventas/update/42").front();
+        QCOMPARE(r.partNames().mid(0, 10),
+                 QStringList({"edit_lock_token", "solo_actualizar", "mesa_id", "cliente_id", "tipo_documento",
+                              "tipo_registro", "condicion_pago", "fecha_vencimiento", "costo_envio", "propina"}));
+        QCOMPARE(r.partText("tipo_registro"), QStringLiteral("Apartado"));
+        QCOMPARE(r.partText("condicion_pago"), QStringLiteral("Credito"));
+        QCOMPARE(r.partText("fecha_vencimiento"), QStringLiteral("2026-03-07"));
+        QCOMPARE(r.partText("solo_actualizar"), QStringLiteral("1"));
+        QCOMPARE(r.partText("items[0][precio]"), QStringLiteral("100.00"));
+        QCOMPARE(r.partText("pagos[1][monto]"), QStringLiteral("12.50"));
+        QCOMPARE(r.partText("pagos[1][monto_entregado]"), QStringLiteral("12.50"));
+        const auto* stored = r.part(QStringLiteral("pagos[0][recibo]"));
+        QVERIFY(stored && !stored->isFile());
+        QCOMPARE(stored->text(), QStringLiteral("recibos/previo.jpg"));
+        const auto* ticket = r.part(QStringLiteral("pagos[1][recibo]"));
+        QVERIFY(ticket && ticket->isFile());
+        QCOMPARE(ticket->fileName, QStringLiteral("ticket.png"));
+        QCOMPARE(ticket->data, QByteArray("PNGDATA"));
+        QCOMPARE(r.part(QStringLiteral("pagos[2][recibo]"))->fileName, QStringLiteral("recibo_2.bin"));
+    }
+
+    void aCreatedSaleTakesItsIdButHoldsNoLock() {
+        EditorFixture f;
+        f.openRapida();
+        f.screen->addToCart(f.screen->state().productos.front());
+        QTest::mouseClick(f.screen->cart()->guardarButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.toastTexts().contains(QStringLiteral("Venta creada")));
+        QCOMPARE(f.screen->ventaIdOperativo(), 15);
+        const QByteArray body = f.backend.requestsTo("POST", "/api/ventas/store").front().body;
+        QVERIFY2(body.startsWith(R"({"solo_actualizar":true,"mesa_id":null,"cliente_id":5,"tipo_documento":"Recibo","tipo_registro":"Venta",)"),
+                 body.constData());
+        QTRY_VERIFY(!f.screen->cart()->guardarButton()->isEnabled());
+        QVERIFY(!f.screen->cart()->facturarButton()->isEnabled());
+        QVERIFY(f.screen->cotizacionButton()->isVisible());
+    }
+
+    void theIdOfACreateAnswer_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<qint64>("id");  // 0: none
+        QTest::newRow("venta id as text") << QByteArray(R"({"venta":{"id":"15"}})") << qint64(15);
+        QTest::newRow("top-level id") << QByteArray(R"({"id":16,"venta":{"id":3}})") << qint64(16);
+        QTest::newRow("data id") << QByteArray(R"({"data":{"id":"17"}})") << qint64(17);
+        QTest::newRow("unreadable") << QByteArray(R"({"id":"x"})") << qint64(0);
+        QTest::newRow("no id") << QByteArray(R"({"message":"ok"})") << qint64(0);
+        QTest::newRow("a list") << QByteArray(R"([15])") << qint64(0);
+    }
+    void theIdOfACreateAnswer() {
+        QFETCH(QByteArray, answer);
+        QFETCH(qint64, id);
+        QCOMPARE(pos_editar::extractVentaId(Json::parse(answer.toStdString())).value_or(0), id);
+    }
+
+    // Refused before anything is sent.
+    void invoiceChecks_data() {
+        QTest::addColumn<QString>("condicion");
+        QTest::addColumn<double>("pagado");
+        QTest::addColumn<bool>("descuento");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cash short") << "Contado" << 90.0 << false
+                                    << "Para ventas de contado debe cubrir el 100%. Faltan L. 10.00";
+        QTest::newRow("cash short, discount not counted")
+            << "Contado" << 90.0 << true << "Para ventas de contado debe cubrir el 100%. Faltan L. 10.00";
+        QTest::newRow("credit a cent over") << "Credito" << 100.01 << false
+                                            << "El total de pagos no puede exceder el total a cobrar de la venta";
+    }
+    void invoiceChecks() {
+        QFETCH(QString, condicion);
+        QFETCH(double, pagado);
+        QFETCH(bool, descuento);
+        QFETCH(QString, message);
+        EditorFixture f;
+        f.open(42);
+        f.screen->setCondicionPago(condicion);
+        f.screen->agregarPago(pagoDe("Efectivo", pagado, pagado), std::nullopt, std::nullopt);
+        if (descuento) {
+            QTest::mouseClick(f.screen->cart()->totales()->descuentoRow()->button(), Qt::LeftButton);
+            auto* d = f.dialog<DescuentoDialog>();
+            QVERIFY(d);
+            d->field()->setText(QStringLiteral("10"));
+            QTest::mouseClick(d->guardarButton(), Qt::LeftButton);
+            QTRY_COMPARE(f.screen->state().descuentoGlobal, 0.1);
+        }
+        f.backend.clearRequests();
+        QTest::mouseClick(f.screen->cart()->facturarButton(), Qt::LeftButton);
+        QVERIFY(confirmarFactura(f));
+        QTRY_VERIFY(f.toastTexts().contains(message));
+        QTest::qWait(50);
+        QVERIFY(f.trailOf(QStringLiteral("/api/ventas/update")).isEmpty());
+        QVERIFY(f.trailOf(QStringLiteral("/api/ventas/facturar")).isEmpty());
+        QVERIFY(f.screen->cart()->facturarButton()->isEnabled());
+    }
+
+    void theInvoiceQuestionStartsOnCancel() {
+        EditorFixture f;
+        f.open(42);
+        f.screen->agregarPago(pagoDe("Efectivo", 100), std::nullopt, std::nullopt);
+        QTest::mouseClick(f.screen->cart()->facturarButton(), Qt::LeftButton);
+        auto* q = f.dialog<ConfirmDialog>();
+        QVERIFY(q);
+        QCOMPARE(q->windowTitle(), QStringLiteral("¿Facturar venta?"));
+        QTRY_COMPARE(QApplication::focusWidget(), q->cancelButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // a scanner's stray Enter
+        QTRY_VERIFY(q->isEnded() || !q->isVisible());
+        QTest::qWait(50);
+        QVERIFY(f.trailOf(QStringLiteral("/api/ventas/facturar")).isEmpty());
+    }
+
+    void aQuickSaleIsStoredLockedInvoicedAndReleased() {
+        EditorFixture f;
+        f.openRapida();
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.screen->agregarPago(pagoDe("Efectivo", 100), std::nullopt, std::nullopt);
+        f.backend.clearRequests();
+        QTest::mouseClick(f.screen->cart()->facturarButton(), Qt::LeftButton);
+        QVERIFY(confirmarFactura(f));
+        QTRY_COMPARE(f.navigator.gone, QStringList{"/ventas/factura/15"});
+        QCOMPARE(f.trailOf(QStringLiteral("/api/ventas/")),
+                 QStringList({"POST /api/ventas/store", "POST /api/ventas/15/edit-lock/acquire",
+                              "POST /api/ventas/facturar/15", "POST /api/ventas/15/edit-lock/release"}));
+        QCOMPARE(f.backend.requestsTo("POST", "/api/ventas/facturar/15").front().body,
+                 QByteArray(R"({"edit_lock_token":"t1","cliente_id":5,"condicion_pago":"Contado",)"
+                            R"("pagos":[{"metodo":"Efectivo","monto":100.0,"monto_entregado":100.0}]})"));
+        QVERIFY(f.toastTexts().contains(QStringLiteral("Venta creada")));
+        QCOMPARE(f.toastTexts().last(), QStringLiteral("Factura generada"));
+        QVERIFY(!f.screen->lock()->token());
+        QVERIFY(!f.screen->cart()->facturarButton()->isEnabled());
+    }
+
+    void aConflictOnUpdateEndsTheEditing() {
+        EditorFixture f;
+        f.open(42);
+        f.backend.setStatus("POST", "/api/ventas/update/42", 409, {{"message", "Luis tomó la venta"}});
+        QTest::mouseClick(f.screen->cart()->guardarButton(), Qt::LeftButton);
+        auto* d = f.dialog<ConfirmDialog>();
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Venta en edición"));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("ConfirmText"))->text(), QStringLiteral("Luis tomó la venta"));
+        QVERIFY(!f.screen->cart()->guardarButton()->isEnabled());
+        QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.navigator.gone, QStringList{"/ventas"});
+        QVERIFY(!f.toastTexts().contains(QStringLiteral("Venta actualizada")));
+    }
+};
+
+VOK_TEST(PosEditarGuardarTest)
+#include "pos_editar_guardar_tests.moc"
