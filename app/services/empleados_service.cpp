@@ -12,10 +12,12 @@ QCoro::Task<Json> EmpleadosService::obtenerEmpleados(Filtros f) {
     if (f.departamento_id != QStringLiteral("all"))
         query.append({QStringLiteral("departamento_id"), f.departamento_id});
     HttpResponse r = co_await client_->get(QStringLiteral("/empleados"), query);
-    if (!r.data.is_array()) co_return std::move(r.data);
-    const auto total = static_cast<qint64>(r.data.size());
+    if (r.data.is_object()) co_return std::move(r.data);
+    // A bare list is one page holding all its rows; anything else an empty page.
+    Json rows = r.data.is_array() ? std::move(r.data) : Json::array();
+    const auto total = static_cast<qint64>(rows.size());
     Json out = Json::object();
-    out["data"] = std::move(r.data);
+    out["data"] = std::move(rows);
     out["meta"] = {{"current_page", f.page}, {"last_page", 1}, {"per_page", f.perPage}, {"total", total}};
     out["links"] = {{"first", nullptr}, {"last", nullptr}, {"prev", nullptr}, {"next", nullptr}};
     co_return out;

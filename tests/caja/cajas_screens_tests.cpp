@@ -9,11 +9,12 @@
 
 #include "core/auth_service.h"
 #include "core/http_client.h"
-#include "screens/flujo_caja/caja_form_screen.h"
-#include "screens/flujo_caja/cajas_screen.h"
+#include "screens/cajas/caja_form_screen.h"
+#include "screens/cajas/cajas_screen.h"
 #include "services/cajas_service.h"
 #include "services/empleados_service.h"
 #include "services/sucursales_service.h"
+#include "caja/caja_fixture.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
 #include "support/service_fixture.h"
@@ -32,32 +33,16 @@ namespace {
 const QString kGetCj = QStringLiteral("GET");
 const QString kPostCj = QStringLiteral("POST");
 
-Json usuarioCj(bool admin, std::optional<int> empleado, std::optional<int> sucursal, const QStringList& keys) {
-    Json permisos = Json::array();
-    for (const QString& k : keys) permisos.push_back({{"nombre", k.toStdString()}});
-    Json u = {{"id", 1}, {"nombre", "Ana"},
-              {"roles", Json::array({{{"nombre", admin ? "Admin" : "Cajero"}, {"permisos", permisos}}})}};
-    if (empleado) u["empleado_id"] = *empleado;
-    if (sucursal) u["sucursal_id"] = *sucursal;
-    return u;
-}
+using caja_test::usuario;
 
-struct CjFixture {
-    vok::test::FakeBackend backend;
-    std::unique_ptr<AuthService> auth;
-    std::unique_ptr<HttpClient> http;
+// The register screens' services on the fixture's client, with a page of two branches
+// and of two employees (one named under `name`).
+struct CjFixture : caja_test::ScreenFixture {
     std::unique_ptr<CajasService> cajas;
     std::unique_ptr<SucursalesService> sucursales;
     std::unique_ptr<EmpleadosService> empleados;
-    vok::test::RecordingNavigator nav;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<vok::test::ToastLog> toasts;
 
-    explicit CjFixture(const Json& user) {
-        backend.start();
-        backend.setApiPrefix(QString());
-        auth = vok::test::signedInAuthAs(backend, user);
-        http = std::make_unique<HttpClient>(backend.baseUrl());
+    explicit CjFixture(const Json& user) : ScreenFixture(user) {
         cajas = std::make_unique<CajasService>(*http);
         sucursales = std::make_unique<SucursalesService>(*http);
         empleados = std::make_unique<EmpleadosService>(*http);
@@ -66,25 +51,8 @@ struct CjFixture {
         backend.onJson(kGetCj, QStringLiteral("/empleados"),
                        Json::array({{{"id", 7}, {"nombre", "María"}}, {{"id", 8}, {"name", "Carlos"}}}));
         backend.clearRequests();
-        Navigator::setInstance(&nav);
     }
-    ~CjFixture() {
-        toasts.reset();
-        window.reset();
-        Navigator::setInstance(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    template <class Screen>
-    Screen* show(Screen* screen, int width = 1200) {
-        window = std::make_unique<QWidget>();
-        window->resize(width, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->addWidget(screen);
-        toasts = std::make_unique<vok::test::ToastLog>(new ToastHost(window.get()));
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
-        return screen;
-    }
+    ~CjFixture() { close(); }
     QList<vok::test::RecordedRequest> lists() const { return backend.requestsTo(kGetCj, QStringLiteral("/cajas")); }
 };
 
@@ -101,36 +69,82 @@ private slots:
                                           << QByteArray(R"({"data":[{"id":1}],"meta":{"total":1}})");
         QTest::newRow("list wrapped") << 200 << QByteArray(R"([{"id":1}])")
                                       << QByteArray(R"({"data":[{"id":1}],"meta":{},"links":{}})");
+        QTest::newRow("text wrapped") << 200 << QByteArray(R"("ok")")
+                                      << QByteArray(R"({"data":"ok","meta":{},"links":{}})");
         QTest::newRow("failure is empty") << 500 << QByteArray(R"({"message":"x"})")
                                           << QByteArray(R"({"data":[],"meta":{},"links":{}})");
+        QTest::newRow("malformed is empty") << 200 << QByteArray(R"({"data":[)")
+                                            << QByteArray(R"({"data":[],"meta":{},"links":{}})");
     }
     void branchesNeverFail() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, expected);
         vok::test::ServiceFixture<SucursalesService> f;
-        f.backend.onJson(kGetCj, QStringLiteral("/sucursales"), Json::parse(body.constData()), status);
+        f.backend.on(kGetCj, QStringLiteral("/sucursales"), [body, status](const vok::test::RecordedRequest&) {
+            return vok::test::FakeResponse::text(body, status, "application/json");
+        });
         const Json got = vok::test::wait(f.service->obtenerSucursales());
         QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/sucursales"));
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=1&per_page=10"));
-        vok::test::wait(f.service->obtenerSucursales(QStringLiteral("cen tro"), 2, 5));
-        QCOMPARE(f.backend.lastRequest().queryValue(QStringLiteral("busqueda")), QStringLiteral("cen tro"));
-        QCOMPARE(f.backend.lastRequest().queryValue(QStringLiteral("per_page")), QStringLiteral("5"));
+        vok::test::wait(f.service->obtenerSucursales(QStringLiteral(" "), 2, 5));
+        QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=2&per_page=5&busqueda=%20"));
     }
 
-    void employeesWrapABareList() {
+    void employeesQuery_data() {
+        QTest::addColumn<QString>("busqueda");
+        QTest::addColumn<QString>("sucursal");
+        QTest::addColumn<QString>("departamento");
+        QTest::addColumn<QString>("query");
+        const QString base = QStringLiteral("page=1&orden=Fecha%20creado%20Desc&per_page=20");
+        QTest::newRow("defaults") << "" << "all" << "all" << base;
+        QTest::newRow("a blank search is sent") << " " << "all" << "all" << base + "&busqueda=%20";
+        QTest::newRow("filters unless all") << "" << "3" << "" << base + "&sucursal_id=3&departamento_id=";
+    }
+    void employeesQuery() {
+        QFETCH(QString, busqueda);
+        QFETCH(QString, sucursal);
+        QFETCH(QString, departamento);
+        QFETCH(QString, query);
         vok::test::ServiceFixture<EmpleadosService> f;
-        f.backend.onJson(kGetCj, QStringLiteral("/empleados"), Json::array({{{"id", 7}}, {{"id", 8}}}));
-        const Json got = vok::test::wait(f.service->obtenerEmpleados());
-        QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=1&orden=Fecha%20creado%20Desc&per_page=20"));
-        QCOMPARE(QByteArray::fromStdString(got.dump()),
-                 QByteArray(R"({"data":[{"id":7},{"id":8}],"meta":{"current_page":1,"last_page":1,"per_page":20,"total":2},)"
-                            R"("links":{"first":null,"last":null,"prev":null,"next":null}})"));
+        f.backend.onJson(kGetCj, QStringLiteral("/empleados"), {{"data", Json::array()}});
         EmpleadosService::Filtros filtros;
-        filtros.sucursal_id = QStringLiteral("3");
+        filtros.busqueda = busqueda;
+        filtros.sucursal_id = sucursal;
+        filtros.departamento_id = departamento;
         vok::test::wait(f.service->obtenerEmpleados(filtros));
-        QCOMPARE(f.backend.lastRequest().queryValue(QStringLiteral("sucursal_id")), QStringLiteral("3"));
-        QVERIFY(!f.backend.lastRequest().hasQuery(QStringLiteral("departamento_id")));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/empleados"));
+        QCOMPARE(f.backend.lastRequest().rawQuery, query);
+    }
+
+    void employeesReplies_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray links = R"("links":{"first":null,"last":null,"prev":null,"next":null}})";
+        QTest::newRow("object unchanged") << QByteArray(R"({"data":[{"id":7}],"meta":{"total":"1"}})")
+                                          << QByteArray(R"({"data":[{"id":7}],"meta":{"total":"1"}})");
+        QTest::newRow("bare list is one page")
+            << QByteArray(R"([{"id":7},{"id":8}])")
+            << QByteArray(R"({"data":[{"id":7},{"id":8}],"meta":{"current_page":3,"last_page":1,"per_page":20,"total":2},)") +
+                   links;
+        QTest::newRow("anything else is an empty page")
+            << QByteArray(R"("sin datos")")
+            << QByteArray(R"({"data":[],"meta":{"current_page":3,"last_page":1,"per_page":20,"total":0},)") + links;
+    }
+    void employeesReplies() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, expected);
+        vok::test::ServiceFixture<EmpleadosService> f;
+        f.backend.onJson(kGetCj, QStringLiteral("/empleados"), Json::parse(body.constData()));
+        EmpleadosService::Filtros filtros;
+        filtros.page = 3;
+        const Json got = vok::test::wait(f.service->obtenerEmpleados(filtros));
+        QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+    }
+
+    void employeesFailuresReachTheCaller() {
+        vok::test::ServiceFixture<EmpleadosService> f;
         f.backend.onJson(kGetCj, QStringLiteral("/empleados"), {{"message", "x"}}, 500);
         QVERIFY_THROWS_EXCEPTION(std::exception, vok::test::wait(f.service->obtenerEmpleados()));
     }
@@ -140,7 +154,7 @@ class CajasScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void nonAdminWithoutEmployeeReadsNothing() {
-        CjFixture f(usuarioCj(false, std::nullopt, 2, {"cajas.ver"}));
+        CjFixture f(usuario(false, std::nullopt, 2, {"cajas.ver"}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 1}}})}});
         auto* s = f.show(new CajasScreen(*f.cajas, *f.auth));
         QTest::qWait(150);
@@ -160,7 +174,7 @@ private slots:
     void responsibleByEmployeeIdOnly() {
         QFETCH(QByteArray, cajas);
         QFETCH(QString, cajaId);
-        CjFixture f(usuarioCj(false, 7, 2, {"cajas.ver"}));
+        CjFixture f(usuario(false, 7, 2, {"cajas.ver"}));
         f.backend.on(kGetCj, QStringLiteral("/cajas"), [cajas](const vok::test::RecordedRequest& r) {
             if (r.queryValue(QStringLiteral("per_page")) == QStringLiteral("500"))
                 return vok::test::FakeResponse::json({{"data", Json::parse(cajas.constData())}});
@@ -182,7 +196,7 @@ private slots:
     }
 
     void adminBranchSearchAndActions() {
-        CjFixture f(usuarioCj(true, std::nullopt, 3, {"cajas.ver", "cajas.crear"}));
+        CjFixture f(usuario(true, std::nullopt, 3, {"cajas.ver", "cajas.crear"}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas"),
                          {{"data", Json::array({{{"id", 1}, {"nombre", "Caja 1"}, {"sucursales", {{"nombre", "Centro"}}},
                                                  {"responsable", {{"nombre", "María"}}}}})}});
@@ -210,8 +224,36 @@ private slots:
         QCOMPARE(f.nav.gone.last(), QStringLiteral("/cajas/nueva"));
     }
 
+    void latestSearchWins() {
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.ver", "cajas.editar"}));
+        f.backend.on(kGetCj, QStringLiteral("/cajas"), [](const vok::test::RecordedRequest& r) {
+            const std::string q = r.queryValue(QStringLiteral("q")).toStdString();
+            auto reply = vok::test::FakeResponse::json(
+                {{"data", Json::array({{{"id", 1}, {"nombre", "Caja " + q}}, "x", {{"id", nullptr}, {"nombre", "Sin id"}}})}});
+            if (q == "a") reply.delayMs = 300;  // the older search answers last
+            return reply;
+        });
+        auto* s = f.show(new CajasScreen(*f.cajas, *f.auth));
+        QTRY_COMPARE(s->model()->rowCount(), 3);
+        s->searchField()->setText(QStringLiteral("a"));
+        s->searchField()->setText(QStringLiteral("ab"));
+        QTRY_COMPARE(s->model()->textAt(0, 1), QStringLiteral("Caja ab"));
+        QTest::qWait(450);
+        QCOMPARE(f.lists().size(), 3);
+        QCOMPARE(s->model()->textAt(0, 1), QStringLiteral("Caja ab"));
+        QVERIFY(!s->state().loading);
+        // An entry that is no object shows empty cells; one without an id offers no page.
+        QCOMPARE(s->model()->textAt(1, 1), QString());
+        QCOMPARE(s->model()->textAt(1, 4), QStringLiteral("Activa"));
+        const QList<RowAction> sinId = s->model()->actionsAt(2);
+        QCOMPARE(sinId.size(), 2);
+        QVERIFY(!sinId[0].enabled && !sinId[1].enabled);
+        s->runAction(s->model()->rowAt(2), QStringLiteral("Ver"));
+        QVERIFY(f.nav.gone.isEmpty());
+    }
+
     void unreadableReplyKeepsTheRows() {
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 1}}})}});
         auto* s = f.show(new CajasScreen(*f.cajas, *f.auth));
         QTRY_COMPARE(s->model()->rowCount(), 1);
@@ -224,7 +266,7 @@ private slots:
     }
 
     void narrowMoreOptions() {
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {"cajas.crear", "cajas.ver", "cajas.editar"}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.crear", "cajas.ver", "cajas.editar"}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 1}, {"nombre", "Caja 1"}}})}});
         auto* s = f.show(new CajasScreen(*f.cajas, *f.auth), 700);
         QTRY_COMPARE(s->cards().size(), 1);
@@ -256,7 +298,7 @@ private slots:
     void createSendsResponsibleOnlyWhenChosen() {
         QFETCH(int, responsable);
         QFETCH(QByteArray, body);
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
         f.backend.onJson(kPostCj, QStringLiteral("/cajas/store"), {{"id", 9}}, 201);
         auto* s = f.show(new CrearCajaScreen(*f.cajas, *f.sucursales, *f.empleados));
         QTRY_COMPARE(s->responsableCombo()->count(), 3);
@@ -290,7 +332,7 @@ private slots:
         QFETCH(bool, sucursal);
         QFETCH(QString, toast);
         QFETCH(bool, requerido);
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
         auto* s = f.show(new CrearCajaScreen(*f.cajas, *f.sucursales, *f.empleados));
         QTRY_COMPARE(s->sucursalCombo()->count(), 2);
         s->nombreField()->setText(nombre);
@@ -303,7 +345,7 @@ private slots:
     }
 
     void editKeepsIdsAndClearsTheResponsible() {
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas/5"),
                          {{"id", 5}, {"nombre", "Caja SPS"}, {"sucursales", {{"id", 4}, {"nombre", "Norte"}}},
                           {"responsable", {{"id", 7}}}, {"estado", "Cerrada"}});
@@ -325,7 +367,7 @@ private slots:
     }
 
     void editOutsideTheOfferedPagesKeepsItsIds() {
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas/5"),
                          {{"id", 5}, {"nombre", "Caja"}, {"sucursal_id", 40}, {"responsable_id", 70}});
         f.backend.onJson(kPostCj, QStringLiteral("/cajas/update/5"), {{"message", "Nombre duplicado"}}, 422);
@@ -349,7 +391,7 @@ private slots:
     void failedEditLoadCannotSave() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas/5"), Json::parse(body.constData()), status);
         auto* s = f.show(new EditarCajaScreen(*f.cajas, *f.sucursales, *f.empleados, 5));
         QTRY_VERIFY(s->isFormShown());
@@ -367,7 +409,7 @@ private slots:
     }
 
     void createWithoutEmployeesFillsNothing() {
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
         f.backend.onJson(kGetCj, QStringLiteral("/empleados"), {{"message", "Sin permiso"}}, 403);
         auto* s = f.show(new CrearCajaScreen(*f.cajas, *f.sucursales, *f.empleados));
         QTRY_VERIFY(!f.toasts->texts().isEmpty());
@@ -388,7 +430,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QStringList, texts);
-        CjFixture f(usuarioCj(true, std::nullopt, std::nullopt, {}));
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas/5"), Json::parse(body.constData()), status);
         auto* s = f.show(new VerCajaScreen(*f.cajas, 5));
         QTRY_VERIFY(!s->loading());
@@ -396,7 +438,48 @@ private slots:
     }
 };
 
+// A reply that lands after its screen closed touches nothing: no navigation, no crash.
+class CajasClosedMidRequestTest : public QObject {
+    Q_OBJECT
+private slots:
+    void closedScreenChangesNothing_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("list") << "list";
+        QTest::newRow("edit load") << "edit";
+        QTest::newRow("create save") << "save";
+        QTest::newRow("detail") << "detail";
+    }
+    void closedScreenChangesNothing() {
+        QFETCH(QString, screen);
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.ver"}));
+        f.backend.onJson(kGetCj, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 1}}})}});
+        f.backend.onJson(kGetCj, QStringLiteral("/cajas/5"), {{"id", 5}, {"nombre", "Caja"}, {"sucursal_id", 3}});
+        f.backend.onJson(kPostCj, QStringLiteral("/cajas/store"), {{"id", 9}}, 201);
+        f.backend.setDelay(kGetCj, QStringLiteral("/cajas"), 200);
+        f.backend.setDelay(kGetCj, QStringLiteral("/cajas/5"), 200);
+        f.backend.setDelay(kPostCj, QStringLiteral("/cajas/store"), 200);
+        if (screen == QStringLiteral("list")) {
+            f.show(new CajasScreen(*f.cajas, *f.auth));
+        } else if (screen == QStringLiteral("edit")) {
+            f.show(new EditarCajaScreen(*f.cajas, *f.sucursales, *f.empleados, 5));
+        } else if (screen == QStringLiteral("detail")) {
+            f.show(new VerCajaScreen(*f.cajas, 5));
+        } else {
+            auto* s = f.show(new CrearCajaScreen(*f.cajas, *f.sucursales, *f.empleados));
+            QTRY_COMPARE(s->sucursalCombo()->count(), 2);
+            s->nombreField()->setText(QStringLiteral("Caja 2"));
+            emit s->sucursalCombo()->activated(0);
+            QTest::mouseClick(s->guardarButton(), Qt::LeftButton);
+        }
+        QVERIFY(f.backend.waitForRequests(screen == QStringLiteral("save") ? 3 : 1));
+        f.window.reset();
+        QTest::qWait(350);
+        QVERIFY(f.nav.gone.isEmpty());
+    }
+};
+
 VOK_TEST(CajasLookupServicesTest)
+VOK_TEST(CajasClosedMidRequestTest)
 VOK_TEST(CajasScreenTest)
 VOK_TEST(CajaFormTest)
 #include "cajas_screens_tests.moc"

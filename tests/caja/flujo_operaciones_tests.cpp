@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "caja/caja_fixture.h"
 #include "caja/ticket_line_texts.h"
 #include "core/auth_service.h"
 #include "core/http_client.h"
@@ -32,51 +33,19 @@ namespace {
 const QString kGetOp = QStringLiteral("GET");
 const QString kPostOp = QStringLiteral("POST");
 
-Json usuarioOp(bool admin, std::optional<int> empleado = std::nullopt, std::optional<int> sucursal = std::nullopt) {
-    Json u = {{"id", 1}, {"nombre", "Ana"}, {"roles", Json::array({{{"nombre", admin ? "Admin" : "Cajero"}}})}};
-    if (empleado) u["empleado_id"] = *empleado;
-    if (sucursal) u["sucursal_id"] = *sucursal;
-    return u;
-}
+using caja_test::usuario;
 
-struct OpFixture {
-    vok::test::FakeBackend backend;
-    std::unique_ptr<AuthService> auth;
-    std::unique_ptr<HttpClient> http;
+// The cash-flow and register services on the fixture's client.
+struct OpFixture : caja_test::ScreenFixture {
     std::unique_ptr<FlujoCajaService> flujos;
     std::unique_ptr<CajasService> cajas;
-    vok::test::RecordingNavigator nav;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<vok::test::ToastLog> toasts;
 
-    explicit OpFixture(const Json& user) {
-        backend.start();
-        backend.setApiPrefix(QString());
-        auth = vok::test::signedInAuthAs(backend, user);
-        http = std::make_unique<HttpClient>(backend.baseUrl());
+    explicit OpFixture(const Json& user) : ScreenFixture(user) {
         flujos = std::make_unique<FlujoCajaService>(*http);
         cajas = std::make_unique<CajasService>(*http);
         backend.clearRequests();
-        Navigator::setInstance(&nav);
     }
-    ~OpFixture() {
-        toasts.reset();
-        window.reset();
-        Navigator::setInstance(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    template <class Screen>
-    Screen* show(Screen* screen) {
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->addWidget(screen);
-        toasts = std::make_unique<vok::test::ToastLog>(new ToastHost(window.get()));
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
-        return screen;
-    }
-    QStringList texts() const { return toasts->texts(); }
+    ~OpFixture() { close(); }
     QList<vok::test::RecordedRequest> posts(const QString& path) const { return backend.requestsTo(kPostOp, path); }
 };
 
@@ -103,7 +72,7 @@ private slots:
     void closesWithTheTextTyped() {
         QFETCH(QString, typed);
         QFETCH(QByteArray, body);
-        OpFixture f(usuarioOp(false));
+        OpFixture f(usuario(false));
         f.backend.onJson(kPostOp, QStringLiteral("/flujo-caja/cerrar/12"), {{"ok", true}});
         auto* s = f.show(new CerrarCajaScreen(*f.flujos, 12, *f.auth));
         QVERIFY(s);
@@ -115,9 +84,13 @@ private slots:
     }
 
     void countedTotalIsWhatCloses() {
-        OpFixture f(usuarioOp(false));
+        OpFixture f(usuario(false));
         f.backend.onJson(kPostOp, QStringLiteral("/flujo-caja/cerrar/12"), {{"ok", true}});
         auto* s = f.show(new CerrarCajaScreen(*f.flujos, 12, *f.auth));
+        QToolButton* contar = nullptr;
+        for (QToolButton* b : s->saldoField()->findChildren<QToolButton*>())
+            if (b->accessibleName() == QStringLiteral("Contar dinero")) contar = b;
+        QVERIFY(contar && (contar->focusPolicy() & Qt::TabFocus));  // reached by the keyboard
         contarEnDialogo(s, s->contarAction(),
                         {{"500", "2"}, {"200", "1"}, {"20", "1"}, {"10", "1"}, {"2", "2"}, {"0.50", "1"}});
         QTRY_COMPARE(s->saldoField()->text(), QStringLiteral("1234.50"));
@@ -127,7 +100,7 @@ private slots:
     }
 
     void refusedClosingKeepsTheInput() {
-        OpFixture f(usuarioOp(false));
+        OpFixture f(usuario(false));
         f.backend.onJson(kPostOp, QStringLiteral("/flujo-caja/cerrar/12"), {{"message", "El flujo ya está cerrado."}}, 422);
         f.backend.setDelay(kPostOp, QStringLiteral("/flujo-caja/cerrar/12"), 100);
         auto* s = f.show(new CerrarCajaScreen(*f.flujos, 12, *f.auth));
@@ -143,7 +116,7 @@ private slots:
     }
 
     void previewAndCountGoAbove() {
-        OpFixture f(usuarioOp(true));
+        OpFixture f(usuario(true));
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/12"), {{"id", 12}, {"saldo_final", "800"}});
         auto* s = f.show(new CerrarCajaScreen(*f.flujos, 12, *f.auth));
         QTest::mouseClick(s->imprimirButton(), Qt::LeftButton);
@@ -157,7 +130,7 @@ private slots:
         QTRY_VERIFY(ticket->isPreviewShown());
         QVERIFY(lineTexts(ticket->lineas()).contains(QStringLiteral("Saldo final: | L. 950.00")));
         QTest::mouseClick(s->conteoButton(), Qt::LeftButton);
-        QCOMPARE(f.nav.gone, QStringList({"/flujo-caja/conteo/12"}));
+        QCOMPARE(f.nav.pushed, QStringList({"/flujo-caja/conteo/12"}));
         QCOMPARE(s->saldoField()->text(), QStringLiteral(" 950 "));
     }
 };
@@ -179,7 +152,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, text);
         QFETCH(bool, red);
-        OpFixture f(usuarioOp(false));
+        OpFixture f(usuario(false));
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/conteo/4"),
                          {{"saldo_inicial", "100"}, {"resumen", {{"efectivo_esperado", "1,500.00"}}}});
         auto* s = f.show(new ConteoCajaScreen(*f.flujos, 4, *f.auth));
@@ -200,7 +173,7 @@ private slots:
     void printNeedsSomeCash() {
         QFETCH(int, esperado);
         QFETCH(bool, printed);
-        OpFixture f(usuarioOp(false));
+        OpFixture f(usuario(false));
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/conteo/4"), {{"resumen", {{"efectivo_esperado", esperado}}}});
         auto* s = f.show(new ConteoCajaScreen(*f.flujos, 4, *f.auth));
         QTRY_VERIFY(s->isContentShown());
@@ -215,7 +188,7 @@ private slots:
     }
 
     void typedTotalOverTheCountWarns() {
-        OpFixture f(usuarioOp(true));
+        OpFixture f(usuario(true));
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/conteo/4"),
                          {{"total_ingresos", 99}, {"resumen", {{"efectivo_esperado", 1250}}}});
         auto* s = f.show(new ConteoCajaScreen(*f.flujos, 4, *f.auth));
@@ -256,7 +229,7 @@ private slots:
     void unreadableCountDataRetries() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        OpFixture f(usuarioOp(false));
+        OpFixture f(usuario(false));
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/conteo/4"), Json::parse(body.constData()), status);
         auto* s = f.show(new ConteoCajaScreen(*f.flujos, 4, *f.auth));
         QTRY_VERIFY(s->isFailedShown());
@@ -279,7 +252,7 @@ private slots:
     void cleanup() { PreferencesStore::instance().remove(QString::fromLatin1(AbrirCajaScreen::kPendingKey)); }
 
     void pendingRegisterAlreadyOpenLeaves() {
-        OpFixture f(usuarioOp(true, std::nullopt, 2));
+        OpFixture f(usuario(true, std::nullopt, 2));
         PreferencesStore::instance().setString(QString::fromLatin1(AbrirCajaScreen::kPendingKey), QStringLiteral("7"));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"),
                          {{"data", Json::array({{{"id", 3}, {"nombre", "Caja 3"}}, {{"id", 7}, {"nombre", "Caja 7"}}})}});
@@ -313,7 +286,7 @@ private slots:
         QFETCH(QByteArray, cajas);
         QFETCH(QString, seleccion);
         QFETCH(bool, checked);
-        OpFixture f(usuarioOp(admin, 9, 2));
+        OpFixture f(usuario(admin, 9, 2));
         PreferencesStore::instance().setString(QString::fromLatin1(AbrirCajaScreen::kPendingKey), QStringLiteral("99"));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", Json::parse(cajas.constData())}});
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/actual"), {{"id", nullptr}});
@@ -339,7 +312,7 @@ private slots:
     }
 
     void failingCheckStillLetsSave() {
-        OpFixture f(usuarioOp(false, 9));
+        OpFixture f(usuario(false, 9));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 7}, {"responsable_id", "9"}}})}});
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/actual"), {{"message", "Sin conexión"}}, 500);
         f.backend.onJson(kPostOp, QStringLiteral("/flujo-caja/abrir"), {{"ok", true}});
@@ -358,7 +331,7 @@ private slots:
     void opensWithTheTextTyped() {
         QFETCH(QString, typed);
         QFETCH(QByteArray, body);
-        OpFixture f(usuarioOp(true));
+        OpFixture f(usuario(true));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 7}, {"nombre", "Caja 7"}}})}});
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/actual"), Json::array());
         f.backend.onJson(kPostOp, QStringLiteral("/flujo-caja/abrir"), {{"ok", true}});
@@ -376,7 +349,7 @@ private slots:
     }
 
     void refusedOpeningShowsTheServersText() {
-        OpFixture f(usuarioOp(true));
+        OpFixture f(usuario(true));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 7}}, {{"id", 8}}})}});
         f.backend.onJson(kPostOp, QStringLiteral("/flujo-caja/abrir"), {{"message", "La caja ya tiene un flujo abierto."}}, 422);
         auto* s = f.show(new AbrirCajaScreen(*f.flujos, *f.cajas, *f.auth, reloj()));
@@ -410,7 +383,7 @@ private slots:
         QFETCH(QByteArray, cajas);
         QFETCH(QString, typed);
         QFETCH(QStringList, lines);
-        OpFixture f(usuarioOp(true));
+        OpFixture f(usuario(true));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", Json::parse(cajas.constData())}});
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/actual"), Json::object());
         auto* s = f.show(new AbrirCajaScreen(*f.flujos, *f.cajas, *f.auth, reloj()));
@@ -425,7 +398,7 @@ private slots:
     }
 
     void unexpectedRegisterReply() {
-        OpFixture f(usuarioOp(true));
+        OpFixture f(usuario(true));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", {{"id", 1}}}});
         auto* s = f.show(new AbrirCajaScreen(*f.flujos, *f.cajas, *f.auth, reloj()));
         QTRY_VERIFY(f.texts().contains(QStringLiteral("Error: formato inesperado al cargar cajas")));
@@ -433,7 +406,7 @@ private slots:
     }
 
     void closedMidLoadChangesNothing() {
-        OpFixture f(usuarioOp(false, 9));
+        OpFixture f(usuario(false, 9));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 7}, {"responsable_id", 9}}})}});
         f.backend.setDelay(kGetOp, QStringLiteral("/cajas"), 150);
         f.show(new AbrirCajaScreen(*f.flujos, *f.cajas, *f.auth, reloj()));

@@ -47,8 +47,8 @@ AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     auto* bar = new QHBoxLayout();
-    QToolButton* atras = caja_widgets::botonBarra(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    imprimir_ = caja_widgets::botonBarra(QStringLiteral("print"), QStringLiteral("Imprimir resumen"), this);
+    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir resumen"), this);
     bar->addWidget(atras);
     bar->addWidget(makeScreenTitle(QStringLiteral("Abrir Caja"), this));
     bar->addStretch();

@@ -9,19 +9,18 @@
 
 namespace caja_widgets {
 
-QToolButton* botonBarra(const QString& icon, const QString& name, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(MaterialIcons::icon(icon, themeIconColor(), 22));
-    b->setToolTip(name);
-    b->setAccessibleName(name);
-    return b;
-}
-
 QAction* accionContar(QLineEdit* field, const QString& tooltip) {
     QAction* a = field->addAction(MaterialIcons::icon(QStringLiteral("calculate"), themeIconColor(), 20),
                                   QLineEdit::TrailingPosition);
     a->setToolTip(tooltip);
     a->setText(tooltip);
+    // The field draws the action as a button of its own that takes no focus: make it
+    // reachable by Tab and named, like any other control.
+    for (QToolButton* b : field->findChildren<QToolButton*>())
+        if (b->defaultAction() == a) {
+            b->setFocusPolicy(Qt::TabFocus);
+            b->setAccessibleName(tooltip);
+        }
     return a;
 }
 

@@ -32,9 +32,9 @@ CerrarCajaScreen::CerrarCajaScreen(FlujoCajaService& service, qint64 flujoId, Au
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     auto* bar = new QHBoxLayout();
-    QToolButton* atras = caja_widgets::botonBarra(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    imprimir_ = caja_widgets::botonBarra(QStringLiteral("print"), QStringLiteral("Imprimir resumen"), this);
-    conteo_ = caja_widgets::botonBarra(QStringLiteral("calculate"), QStringLiteral("Conteo / Cuadre"), this);
+    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir resumen"), this);
+    conteo_ = makeBarButton(QStringLiteral("calculate"), QStringLiteral("Conteo / Cuadre"), this);
     bar->addWidget(atras);
     bar->addWidget(makeScreenTitle(QStringLiteral("Cerrar Caja"), this));
     bar->addStretch();

@@ -56,9 +56,9 @@ ConteoCajaScreen::ConteoCajaScreen(FlujoCajaService& service, qint64 flujoId, Au
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     auto* bar = new QHBoxLayout();
-    QToolButton* atras = caja_widgets::botonBarra(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    imprimir_ = caja_widgets::botonBarra(QStringLiteral("print"), QStringLiteral("Imprimir"), this);
-    refrescar_ = caja_widgets::botonBarra(QStringLiteral("refresh"), QStringLiteral("Refrescar"), this);
+    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir"), this);
+    refrescar_ = makeBarButton(QStringLiteral("refresh"), QStringLiteral("Refrescar"), this);
     bar->addWidget(atras);
     bar->addWidget(makeScreenTitle(QStringLiteral("Conteo / Cuadre de caja"), this));
     bar->addStretch();
@@ -194,8 +194,9 @@ void ConteoCajaScreen::fillResumen() {
         QFont f = v->font();
         f.setWeight(QFont::DemiBold);
         v->setFont(f);
-        v->setAccessibleName(label);
-        row->setProperty("fila", label + QStringLiteral(": ") + v->text());
+        const QString leida = label + QStringLiteral(": ") + v->text();
+        v->setAccessibleName(leida);  // a screen reader says what the amount is
+        row->setProperty("fila", leida);
         h->addWidget(l);
         h->addStretch();
         h->addWidget(v);

@@ -10,7 +10,6 @@
 
 #include "printing/print_pdf_smart.h"
 #include "router/navigator.h"
-#include "screens/flujo_caja/caja_widgets.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/pdf_preview_widget.h"
 
@@ -20,8 +19,8 @@ TicketPdfScreen::TicketPdfScreen(const QString& title, QWidget* parent) : QWidge
     col->setContentsMargins(12, 8, 12, 8);
 
     auto* bar = new QHBoxLayout();
-    volver_ = caja_widgets::botonBarra(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    imprimir_ = caja_widgets::botonBarra(QStringLiteral("print"), QStringLiteral("Imprimir"), this);
+    volver_ = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir"), this);
     bar->addWidget(volver_);
     bar->addStretch();
     bar->addWidget(makeScreenTitle(title, this));

@@ -1,4 +1,4 @@
-#include "screens/flujo_caja/cajas_screen.h"
+#include "screens/cajas/cajas_screen.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -218,6 +218,8 @@ QCoro::Task<void> CajasScreen::_resolverCajaAsignada() {
 
 QCoro::Task<void> CajasScreen::_obtenerCajas(int page) {
     QPointer<CajasScreen> self(this);
+    // Only the latest load may fill the list: a slower reply to an older search is dropped.
+    const int seq = ++loadSeq_;
     const bool admin = auth_.hasRole();
     std::optional<qint64> cajaId;
     if (!admin) {
@@ -240,7 +242,7 @@ QCoro::Task<void> CajasScreen::_obtenerCajas(int page) {
     refresh();
     auto read = service_.obtenerCajas(page, sucursal, 20, state_.busqueda, cajaId);
     const Json reply = co_await std::move(read);
-    if (!self) co_return;
+    if (!self || seq != loadSeq_) co_return;
     applyReply(reply);
 }
 
@@ -264,15 +266,18 @@ void CajasScreen::applyReply(const Json& reply) {
     refresh();
 }
 
-QList<RowAction> CajasScreen::actionsFor(const Json&) const {
+QList<RowAction> CajasScreen::actionsFor(const Json& caja) const {
+    // A register without an id has no page to open.
+    const bool conId = !cjCampo(caja, "id").isEmpty();
     QList<RowAction> out;
-    if (auth_.hasPermission(QStringLiteral("cajas.ver"))) out << RowAction(kCjVer, true, QStringLiteral("visibility"));
-    if (auth_.hasPermission(QStringLiteral("cajas.editar"))) out << RowAction(kCjEditar, true, QStringLiteral("edit"));
+    if (auth_.hasPermission(QStringLiteral("cajas.ver"))) out << RowAction(kCjVer, conId, QStringLiteral("visibility"));
+    if (auth_.hasPermission(QStringLiteral("cajas.editar"))) out << RowAction(kCjEditar, conId, QStringLiteral("edit"));
     return out;
 }
 
 void CajasScreen::runAction(const Json& caja, const QString& name) {
     const QString id = cjCampo(caja, "id");
+    if (id.isEmpty()) return;
     if (name == kCjVer) cjIr(QStringLiteral("/cajas/ver/") + id);
     else if (name == kCjEditar) cjIr(QStringLiteral("/cajas/editar/") + id);
 }

@@ -1,4 +1,4 @@
-#include "screens/flujo_caja/caja_form_screen.h"
+#include "screens/cajas/caja_form_screen.h"
 
 #include <algorithm>
 
@@ -18,7 +18,6 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "router/navigator.h"
-#include "screens/flujo_caja/caja_widgets.h"
 #include "services/cajas_service.h"
 #include "services/empleados_service.h"
 #include "services/sucursales_service.h"
@@ -60,7 +59,7 @@ CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursale
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     auto* bar = new QHBoxLayout();
-    QToolButton* atras = caja_widgets::botonBarra(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
     bar->addWidget(atras);
     bar->addWidget(makeScreenTitle(isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"), this));
     bar->addStretch();
@@ -264,7 +263,7 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     auto* bar = new QHBoxLayout();
-    QToolButton* atras = caja_widgets::botonBarra(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
     bar->addWidget(atras);
     bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de Caja"), this));
     bar->addStretch();

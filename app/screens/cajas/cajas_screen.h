@@ -71,6 +71,7 @@ private:
     CajasService& service_;
     AuthService& auth_;
     State state_;
+    int loadSeq_ = 0;
     QLineEdit* search_;
     QToolButton* masToggle_;
     QWidget* sucursalBox_;
