@@ -1,22 +1,50 @@
 #include "core/auth_service.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/flujo_caja/abrir_caja_screen.h"
+#include "screens/cajas/caja_form_screen.h"
+#include "screens/cajas/cajas_screen.h"
+#include "screens/flujo_caja/cerrar_caja_screen.h"
 #include "screens/flujo_caja/contar_dinero_screen.h"
+#include "screens/flujo_caja/conteo_caja_screen.h"
 #include "screens/flujo_caja/flujo_caja_screen.h"
 #include "services/cajas_service.h"
+#include "services/empleados_service.h"
 #include "services/flujo_caja_service.h"
+#include "services/sucursales_service.h"
 
 using namespace route;
 
 std::vector<RouteDef> cajasRoutes() {
     return {
-        {"/cajas", Guard::key("cajas.ver"), pending("CajasScreen", {service("CajasService"), session()})},
+        {"/cajas", Guard::key("cajas.ver"),
+         [](PageContext& c) -> QWidget* {
+             auto* cajas = c.make<CajasService>(pageClient(c));
+             return inShell(c, new CajasScreen(*cajas, *c.session()));
+         }},
         {"/cajas/nueva", Guard::key("cajas.crear"),
-         pending("CrearCajaScreen", {service("CajasService"), service("SucursalesService"), service("EmpleadosService")})},
-        {"/cajas/ver/:id", Guard::key("cajas.ver"), pending("VerCajaScreen", {service("CajasService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             auto* cajas = c.make<CajasService>(client);
+             auto* sucursales = c.make<SucursalesService>(client);
+             auto* empleados = c.make<EmpleadosService>(client);
+             return inShell(c, new CrearCajaScreen(*cajas, *sucursales, *empleados));
+         }},
+        {"/cajas/ver/:id", Guard::key("cajas.ver"),
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             auto* cajas = c.make<CajasService>(pageClient(c));
+             return inShell(c, new VerCajaScreen(*cajas, id));
+         }},
         {"/cajas/editar/:id", Guard::key("cajas.editar"),
-         pending("EditarCajaScreen",
-                 {service("CajasService"), service("SucursalesService"), service("EmpleadosService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             HttpClient& client = pageClient(c);
+             auto* cajas = c.make<CajasService>(client);
+             auto* sucursales = c.make<SucursalesService>(client);
+             auto* empleados = c.make<EmpleadosService>(client);
+             return inShell(c, new EditarCajaScreen(*cajas, *sucursales, *empleados, id));
+         }},
         {"/flujo-caja", Guard::key("cajas.flujo.ver"),
          [](PageContext& c) -> QWidget* {
              HttpClient& client = pageClient(c);
@@ -27,10 +55,23 @@ std::vector<RouteDef> cajasRoutes() {
         {"/flujo-caja/contar-dinero", Guard::key("cajas.flujo.ver"),
          [](PageContext& c) -> QWidget* { return inShell(c, new ContarDineroScreen(*c.session())); }},
         {"/flujo-caja/conteo/:id", Guard::key("cajas.flujo.ver"),
-         pending("ConteoCajaScreen", {service("FlujoCajaService"), id(), session()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             auto* flujos = c.make<FlujoCajaService>(pageClient(c));
+             return inShell(c, new ConteoCajaScreen(*flujos, id, *c.session()));
+         }},
         {"/flujo-caja/abrir", Guard::key("cajas.flujo.abrir"),
-         pending("AbrirCajaScreen", {service("FlujoCajaService"), service("CajasService"), session()})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             auto* flujos = c.make<FlujoCajaService>(client);
+             auto* cajas = c.make<CajasService>(client);
+             return inShell(c, new AbrirCajaScreen(*flujos, *cajas, *c.session()));
+         }},
         {"/flujo-caja/cerrar/:id", Guard::key("cajas.flujo.cerrar"),
-         pending("CerrarCajaScreen", {service("FlujoCajaService"), id(), session()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             auto* flujos = c.make<FlujoCajaService>(pageClient(c));
+             return inShell(c, new CerrarCajaScreen(*flujos, id, *c.session()));
+         }},
     };
 }

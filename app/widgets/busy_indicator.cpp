@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "utils/theme_style.h"
+#include "widgets/material_icons.h"
 
 namespace busy_indicator {
 
@@ -75,4 +77,12 @@ QLabel* makeScreenTitle(const QString& text, QWidget* parent, bool accent) {
     title->setFont(f);
     if (accent) title->setStyleSheet(QStringLiteral("color: palette(link);"));  // the accent reads on the page in both modes
     return title;
+}
+
+QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(MaterialIcons::icon(icon, themeIconColor(), 22));
+    b->setToolTip(name);
+    b->setAccessibleName(name);
+    return b;
 }

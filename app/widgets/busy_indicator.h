@@ -7,6 +7,7 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // The small building blocks every screen starts with: the moving bar shown while
@@ -42,3 +43,7 @@ PrimaryBar makePrimaryBar(QWidget* parent);
 // A screen's centred bold title, 1.4 times the text size; `accent` colours it with the
 // palette's highlight.
 QLabel* makeScreenTitle(const QString& text, QWidget* parent, bool accent = true);
+
+// An icon button of a screen's top bar (back, print, refresh…); its name is its tooltip
+// and its accessible name.
+QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "caja/caja_fixture.h"
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "screens/flujo_caja/editar_flujo_dialog.h"
@@ -32,15 +33,7 @@ namespace {
 const QString kGetFl = QStringLiteral("GET");
 const QString kListaFl = QStringLiteral("/flujo-caja");
 
-Json usuarioFl(bool admin, std::optional<int> empleado, std::optional<int> sucursal, const QStringList& keys) {
-    Json permisos = Json::array();
-    for (const QString& k : keys) permisos.push_back({{"nombre", k.toStdString()}});
-    Json u = {{"id", 1}, {"nombre", "Ana"},
-              {"roles", Json::array({{{"nombre", admin ? "Admin" : "Cajero"}, {"permisos", permisos}}})}};
-    if (empleado) u["empleado_id"] = *empleado;
-    if (sucursal) u["sucursal_id"] = *sucursal;
-    return u;
-}
+using caja_test::usuario;
 
 Json flujoFl(int id, const char* estado) {
     Json f = {{"id", id}, {"caja", {{"nombre", "Caja 1"}}}, {"saldo_inicial", "1500.00"},
@@ -144,7 +137,7 @@ class FlujoCajaScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void nonAdminWithoutEmployeeReadsNothing() {
-        ListaFixture f(usuarioFl(false, std::nullopt, 2, {}), paginaFl(Json::array({flujoFl(1, "Abierta")})),
+        ListaFixture f(usuario(false, std::nullopt, 2, {}), paginaFl(Json::array({flujoFl(1, "Abierta")})),
                        paginaFl(Json::array()));
         f.open();
         QTest::qWait(150);
@@ -155,7 +148,7 @@ private slots:
     }
 
     void nonAdminListsTheRegisterOperated() {
-        ListaFixture f(usuarioFl(false, 9, 2, {}), paginaFl(Json::array({flujoFl(1, "Cerrada")})),
+        ListaFixture f(usuario(false, 9, 2, {}), paginaFl(Json::array({flujoFl(1, "Cerrada")})),
                        paginaFl(Json::array()));
         f.backend.onJson(kGetFl, QStringLiteral("/cajas"),
                          {{"data", Json::array({"no es objeto", {{"id", 4}, {"responsable_id", "8"}},
@@ -171,7 +164,7 @@ private slots:
     }
 
     void adminStartsOnTheUsersBranch() {
-        ListaFixture f(usuarioFl(true, std::nullopt, 3, {}), paginaFl(Json::array({flujoFl(1, "Abierta")})),
+        ListaFixture f(usuario(true, std::nullopt, 3, {}), paginaFl(Json::array({flujoFl(1, "Abierta")})),
                        paginaFl(Json::array({flujoFl(1, "Abierta")})));
         f.open();
         f.settle(2);
@@ -201,7 +194,7 @@ private slots:
         QFETCH(QByteArray, probe);
         QFETCH(int, probeStatus);
         QFETCH(bool, abrir);
-        ListaFixture f(usuarioFl(true, std::nullopt, std::nullopt, {}), paginaFl(Json::array()), paginaFl(Json::array()));
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {}), paginaFl(Json::array()), paginaFl(Json::array()));
         f.open();
         f.settle(2);
         f.answer(paginaFl(Json::array({flujoFl(2, "Cerrada")})), Json::parse(probe.constData()), probeStatus);
@@ -217,7 +210,7 @@ private slots:
     }
 
     void pagerAndUnreadableReplies() {
-        ListaFixture f(usuarioFl(true, std::nullopt, std::nullopt, {}),
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {}),
                        paginaFl(Json::array({flujoFl(1, "Abierta")}), {{"current_page", "2"}, {"last_page", 5},
                                                                       {"total", "90"}}),
                        paginaFl(Json::array()));
@@ -265,7 +258,7 @@ private slots:
     }
 
     void actionsFollowTheOwnOrShownState() {
-        ListaFixture f(usuarioFl(true, std::nullopt, std::nullopt, {"cajas.flujo.editar"}),
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.flujo.editar"}),
                        paginaFl(Json::array({flujoFl(1, nullptr), flujoFl(2, "Cerrada")})), paginaFl(Json::array()));
         f.open(700);
         f.settle(2);
@@ -294,7 +287,7 @@ private slots:
     }
 
     void ticketsOpenForPositiveIds() {
-        ListaFixture f(usuarioFl(true, std::nullopt, std::nullopt, {}), paginaFl(Json::array()), paginaFl(Json::array()));
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {}), paginaFl(Json::array()), paginaFl(Json::array()));
         f.backend.onJson(kGetFl, QStringLiteral("/flujo-caja/12"), flujoFl(12, "Cerrada"));
         f.open();
         f.settle(2);
@@ -320,7 +313,7 @@ private slots:
         QFETCH(QString, inicial);
         QFETCH(QString, final);
         QFETCH(QByteArray, body);
-        ListaFixture f(usuarioFl(true, std::nullopt, std::nullopt, {"cajas.flujo.editar"}),
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.flujo.editar"}),
                        paginaFl(Json::array({flujoFl(7, nullptr)})), paginaFl(Json::array()));
         f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/flujo-caja/update/7"), {{"ok", true}});
         f.open();
@@ -347,7 +340,7 @@ private slots:
     }
 
     void failedEditKeepsTheList() {
-        ListaFixture f(usuarioFl(true, std::nullopt, std::nullopt, {"cajas.flujo.editar"}),
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.flujo.editar"}),
                        paginaFl(Json::array({flujoFl(7, "Abierta")})), paginaFl(Json::array()));
         f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/flujo-caja/update/7"), {{"message", "Flujo cerrado"}}, 422);
         f.open();
@@ -362,7 +355,7 @@ private slots:
     }
 
     void withoutEditKeyNoEditAnywhere() {
-        ListaFixture f(usuarioFl(true, std::nullopt, std::nullopt, {}), paginaFl(Json::array({flujoFl(7, "Abierta")})),
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {}), paginaFl(Json::array({flujoFl(7, "Abierta")})),
                        paginaFl(Json::array()));
         f.open(700);
         f.settle(2);
@@ -376,7 +369,7 @@ private slots:
     }
 
     void closedMidLoadChangesNothing() {
-        ListaFixture f(usuarioFl(true, std::nullopt, std::nullopt, {}), paginaFl(Json::array()), paginaFl(Json::array()));
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {}), paginaFl(Json::array()), paginaFl(Json::array()));
         f.backend.setDelay(kGetFl, kListaFl, 150);
         f.open();
         QVERIFY(f.backend.waitForRequests(2));

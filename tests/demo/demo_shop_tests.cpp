@@ -64,6 +64,38 @@ private slots:
             << QStringLiteral("/ventas/factura/ruta/1003")
             << QStringList{"Ruta delivery #1003", "Comercial Demo S. de R.L.", "Sucursal: Sucursal Norte",
                            "Nombre: Luis Rivera", "Res. Las Hadas, casa 12, Tegucigalpa, Francisco Morazán, Honduras"};
+        QTest::newRow("registers of the user's branch")
+            << QStringLiteral("/cajas")
+            << QStringList{"Caja Principal", "Caja Express", "Casa Matriz", "María López", "Total: 2 cajas", "1 / 1"};
+        QTest::newRow("register detail")
+            << QStringLiteral("/cajas/ver/3")
+            << QStringList{"Detalle de Caja", "Caja SPS", "ID: 3", "Sucursal: Sucursal San Pedro Sula",
+                           "Responsable: Carlos Mejía", "Estado: Activa"};
+        QTest::newRow("register edit form")
+            << QStringLiteral("/cajas/editar/3")
+            << QStringList{"Editar Caja", "Caja SPS", "Sucursal San Pedro Sula", "Carlos Mejía", "Sin responsable asignado"};
+        QTest::newRow("opening a register") << QStringLiteral("/flujo-caja/abrir")
+                                            << QStringList{"Abrir Caja", "Caja Principal", "Caja SPS", "Saldo inicial"};
+        QTest::newRow("count of the open flow")
+            << QStringLiteral("/flujo-caja/conteo/7")
+            << QStringList{"Conteo / Cuadre de caja", "L. 1,500.00", "Debe tener en caja", "Cobros", "Diferencia: "};
+        QTest::newRow("closing the open flow") << QStringLiteral("/flujo-caja/cerrar/7")
+                                               << QStringList{"Cerrar Caja", "Saldo final", "Cerrar"};
+    }
+
+    // The demo cashier operates "Caja Principal": the list shows only it, and opening it
+    // again is refused because its flow is open.
+    void cashierWorksTheirOwnRegister() {
+        DemoRun run(true, QSize(1280, 720), QStringLiteral("cajero"));
+        QCOMPARE(run.loginError, QString());
+        QWidget* page = run.open(QStringLiteral("/cajas"));
+        QVERIFY(page);
+        const QString missing = DemoRun::missingFrom(page, {"Caja Principal", "Total: 1 cajas"});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        QVERIFY(!vok::test::shownTexts(page).contains(QStringLiteral("Caja Express")));
+        run.router()->go(QStringLiteral("/flujo-caja/abrir"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.router()->currentLocation(), QStringLiteral("/flujo-caja"), 5000);
+        QCOMPARE(run.toasts->currentText(), QStringLiteral("La caja ya está abierta."));
     }
     void everyBuiltPageShowsTheDemo() {
         QFETCH(QString, path);

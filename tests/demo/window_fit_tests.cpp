@@ -60,6 +60,11 @@ private slots:
             {"/ventas/cotizacion/pdf/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
             {"/ventas/factura/ruta/1003", bar + QStringList{"Imprimir hoja de ruta", "Compartir imagen"}},
             {"/ventas/factura/1003", bar + QStringList{"Volver a ventas"}},
+            {"/cajas", bar + QStringList{"Agregar Caja"}}, {"/cajas/nueva", bar + QStringList{"Guardar", "Volver"}},
+            {"/cajas/editar/1", bar + QStringList{"Actualizar", "Volver"}}, {"/cajas/ver/1", bar + QStringList{"Volver"}},
+            {"/flujo-caja/abrir", bar + QStringList{"Imprimir resumen", "Abrir", "Volver"}},
+            {"/flujo-caja/conteo/7", bar + QStringList{"Imprimir", "Refrescar"}},
+            {"/flujo-caja/cerrar/7", bar + QStringList{"Imprimir resumen", "Conteo / Cuadre", "Cerrar", "Volver"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;

@@ -23,15 +23,19 @@ signals:
 // Records where a screen navigates instead of going there. `history` says whether a
 // way back exists; `pops` counts the steps back taken. A pushAndWait stays open until
 // leavePushed() says its page has gone. Pages pushed ready-built are kept (and owned)
-// in `pages`, latest last.
+// in `pages`, latest last; locations pushed (stacked, not replacing) also go to `pushed`.
 class RecordingNavigator : public Navigator {
 public:
     QStringList gone;
+    QStringList pushed;
     bool history = false;
     int pops = 0;
     std::vector<std::shared_ptr<QWidget>> pages;
     void go(const QString& l, const QVariant& = {}) override { gone << l; }
-    void push(const QString& l, const QVariant& = {}) override { gone << l; }
+    void push(const QString& l, const QVariant& = {}) override {
+        gone << l;
+        pushed << l;
+    }
     void pushPage(QWidget* page) override { pages.emplace_back(page); }
     ~RecordingNavigator() override { leavePushed(); }
     QCoro::Task<void> pushAndWait(const QString& l, const QVariant& = {}) override {

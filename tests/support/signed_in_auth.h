@@ -10,6 +10,7 @@
 #include "core/http_client.h"
 #include "core/secret_store.h"
 #include "support/backend/fake_backend.h"
+#include "support/wait_task.h"
 
 namespace vok::test {
 
@@ -20,7 +21,8 @@ inline std::unique_ptr<AuthService> signedInAuthAs(FakeBackend& backend, const J
     backend.onJson(QStringLiteral("POST"), QStringLiteral("/login"), {{"token", "tok"}, {"user", user}});
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/auth/context"), Json::object());
     auto auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl()));
-    QCoro::waitFor(auth->login(QStringLiteral("ana"), QStringLiteral("x")));
+    // A login that throws fails the test at once instead of leaving it waiting.
+    vok::test::wait(auth->login(QStringLiteral("ana"), QStringLiteral("x")));
     return auth;
 }
 

@@ -46,38 +46,30 @@ bool presenteNoVacio(const Json& object, const char* key) {
     return presente(object, key) && !_text(fieldOrNull(object, key)).isEmpty();
 }
 
-// The first of the keys present in its object: {object, key} pairs in order.
-const Json& primero(std::initializer_list<std::pair<const Json*, const char*>> candidatos) {
-    for (const auto& [obj, key] : candidatos)
-        if (presente(*obj, key)) return fieldOrNull(*obj, key);
-    static const Json nulo;
-    return nulo;
-}
-
 void seccionesResumen(std::vector<Linea>& out, const Json& f, const Json& r) {
     out.push_back(Linea::divider());
     out.push_back(Linea::text(QStringLiteral("COBROS"), true));
-    _addIfHas(out, QStringLiteral("Efectivo"), primero({{&r, "efectivo_total"}, {&f, "efectivo_total"}}));
+    _addIfHas(out, QStringLiteral("Efectivo"), primerPresente({{&r, "efectivo_total"}, {&f, "efectivo_total"}}));
     _addIfHas(out, QStringLiteral("Transferencia"),
-              primero({{&r, "transferencia_total"}, {&f, "transferencia_total"}}));
-    _addIfHas(out, QStringLiteral("Tarjeta"), primero({{&r, "tarjeta_total"}, {&f, "tarjeta_total"}}));
+              primerPresente({{&r, "transferencia_total"}, {&f, "transferencia_total"}}));
+    _addIfHas(out, QStringLiteral("Tarjeta"), primerPresente({{&r, "tarjeta_total"}, {&f, "tarjeta_total"}}));
     _addIfHas(out, QStringLiteral("Total cobrado"),
-              primero({{&r, "total_cobrado"}, {&r, "total_ingresos"}, {&f, "total_ingresos"}}));
+              primerPresente({{&r, "total_cobrado"}, {&r, "total_ingresos"}, {&f, "total_ingresos"}}));
 
     out.push_back(Linea::divider());
     out.push_back(Linea::text(QStringLiteral("VENTAS (REFERENCIA)"), true));
-    _addIfHas(out, QStringLiteral("Total ventas"), primero({{&r, "total_ventas"}, {&r, "ventas_total"}}));
+    _addIfHas(out, QStringLiteral("Total ventas"), primerPresente({{&r, "total_ventas"}, {&r, "ventas_total"}}));
     _addIfHas(out, QStringLiteral("Ventas contado"), fieldOrNull(r, "ventas_contado_total"));
     _addIfHas(out, QStringLiteral("Ventas crédito"), fieldOrNull(r, "ventas_credito_total"));
 
     out.push_back(Linea::divider());
     out.push_back(Linea::text(QStringLiteral("EGRESOS (SI APLICA)"), true));
-    _addIfHas(out, QStringLiteral("Gastos"), primero({{&r, "gastos_total"}, {&r, "total_gastos"}}));
+    _addIfHas(out, QStringLiteral("Gastos"), primerPresente({{&r, "gastos_total"}, {&r, "total_gastos"}}));
     _addIfHas(out, QStringLiteral("Gastos efectivo"),
-              primero({{&r, "gastos_efectivo_total"}, {&r, "gastos_efectivo"}}));
-    _addIfHas(out, QStringLiteral("Compras"), primero({{&r, "compras_total"}, {&r, "total_compras"}}));
+              primerPresente({{&r, "gastos_efectivo_total"}, {&r, "gastos_efectivo"}}));
+    _addIfHas(out, QStringLiteral("Compras"), primerPresente({{&r, "compras_total"}, {&r, "total_compras"}}));
     _addIfHas(out, QStringLiteral("Compras efectivo"),
-              primero({{&r, "compras_efectivo_total"}, {&r, "compras_efectivo"}}));
+              primerPresente({{&r, "compras_efectivo_total"}, {&r, "compras_efectivo"}}));
 }
 
 bool hayTotales(const Json& r) {
@@ -96,6 +88,13 @@ void lineasCuadre(std::vector<Linea>& out, bool isAdmin, const Json& r) {
 }
 
 }  // namespace
+
+const Json& primerPresente(std::initializer_list<std::pair<const Json*, const char*>> candidatos) {
+    for (const auto& [obj, key] : candidatos)
+        if (presente(*obj, key)) return fieldOrNull(*obj, key);
+    static const Json nulo;
+    return nulo;
+}
 
 Reloj relojDelSistema() {
     return [] { return QDateTime::currentDateTime(); };

@@ -40,6 +40,10 @@ std::vector<ticket_caja::Linea> _buildItems(const EntradaTicket& entrada, const 
 // The PDF of those lines at the ticket's own 75 mm size.
 QByteArray _buildPdf(const EntradaTicket& entrada, const Reloj& reloj);
 
+// The value of the first {object, key} whose key holds a value other than null; null
+// when none does.
+const Json& primerPresente(std::initializer_list<std::pair<const Json*, const char*>> candidatos);
+
 // A value's text, trimmed; empty for none.
 QString _text(const Json& value);
 // An amount as a number: numbers unchanged, none 0, anything else read leniently as text.

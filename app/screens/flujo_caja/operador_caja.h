@@ -1,5 +1,8 @@
 #pragma once
 
+// Public face of the cash-flow screens: the register list finds the register a user
+// operates through it.
+
 #include <optional>
 
 #include <QString>

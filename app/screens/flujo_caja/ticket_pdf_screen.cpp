@@ -10,22 +10,8 @@
 
 #include "printing/print_pdf_smart.h"
 #include "router/navigator.h"
-#include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/material_icons.h"
 #include "widgets/pdf_preview_widget.h"
-
-namespace {
-
-QToolButton* ticketBarButton(const QString& icon, const QString& name, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(MaterialIcons::icon(icon, themeIconColor(), 22));
-    b->setToolTip(name);
-    b->setAccessibleName(name);
-    return b;
-}
-
-}  // namespace
 
 TicketPdfScreen::TicketPdfScreen(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {
     setAccessibleName(title);
@@ -33,8 +19,8 @@ TicketPdfScreen::TicketPdfScreen(const QString& title, QWidget* parent) : QWidge
     col->setContentsMargins(12, 8, 12, 8);
 
     auto* bar = new QHBoxLayout();
-    volver_ = ticketBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    imprimir_ = ticketBarButton(QStringLiteral("print"), QStringLiteral("Imprimir"), this);
+    volver_ = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir"), this);
     bar->addWidget(volver_);
     bar->addStretch();
     bar->addWidget(makeScreenTitle(title, this));

@@ -1,0 +1,343 @@
+#include "screens/cajas/cajas_screen.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/auth_service.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "screens/flujo_caja/operador_caja.h"
+#include "services/cajas_service.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+#include "widgets/record_card.h"
+#include "widgets/rows_table_model.h"
+#include "widgets/table_cards_view.h"
+
+namespace {
+
+const QString kCjVer = QStringLiteral("Ver");
+const QString kCjEditar = QStringLiteral("Editar");
+
+QString cjTexto(const Json& v) {
+    if (v.is_null()) return {};
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    return json_readers::textForm(v);
+}
+
+QString cjCampo(const Json& o, const char* key) { return cjTexto(fieldOrNull(o, key)); }
+
+QString cjSucursal(const Json& c) {
+    for (const char* k : {"sucursal", "sucursales"}) {
+        const Json& n = fieldOrNull(fieldOrNull(c, k), "nombre");
+        if (!n.is_null()) return cjTexto(n);
+    }
+    return QStringLiteral("-");
+}
+
+QString cjResponsable(const Json& c) {
+    const Json& r = fieldOrNull(c, "responsable");
+    for (const char* k : {"name", "nombre"}) {
+        const Json& n = fieldOrNull(r, k);
+        if (!n.is_null()) return cjTexto(n);
+    }
+    return QStringLiteral("-");
+}
+
+QString cjEstado(const Json& c) {
+    const Json& e = fieldOrNull(c, "estado");
+    return e.is_null() ? QStringLiteral("Activa") : cjTexto(e);
+}
+
+// A page number: an integer as it is, else read from its text; the fallback otherwise.
+long long cjPagina(const Json& meta, const char* key, long long fallback) {
+    const Json& v = fieldOrNull(meta, key);
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_null()) return fallback;
+    return json_readers::parseInteger(cjTexto(v)).value_or(fallback);
+}
+
+void cjIr(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+}  // namespace
+
+CajasScreen::CajasScreen(CajasService& service, AuthService& auth, QWidget* parent)
+    : QWidget(parent), service_(service), auth_(auth) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(8);
+    col->addWidget(makeScreenTitle(QStringLiteral("Cajas"), this));
+
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("Buscar caja..."));
+    search_->setAccessibleName(QStringLiteral("Buscar caja..."));
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), themeIconColor(), 18), QLineEdit::LeadingPosition);
+    masToggle_ = new QToolButton(this);
+    masToggle_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), themeIconColor(), 22));
+    masToggle_->setToolTip(QStringLiteral("Más opciones"));
+    masToggle_->setAccessibleName(QStringLiteral("Más opciones"));
+
+    sucursalBox_ = new QWidget(this);
+    auto* sb = new QVBoxLayout(sucursalBox_);
+    sb->setContentsMargins(0, 0, 0, 0);
+    sb->setSpacing(2);
+    auto* sucursalLabel = new QLabel(QStringLiteral("Sucursal"), sucursalBox_);
+    sucursalCombo_ = new QComboBox(sucursalBox_);
+    sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
+    sucursalLabel->setBuddy(sucursalCombo_);
+    sb->addWidget(sucursalLabel);
+    sb->addWidget(sucursalCombo_);
+
+    agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18),
+                               QStringLiteral("Agregar Caja"), this);
+    agregar_->setAccessibleName(QStringLiteral("Agregar Caja"));
+    agregar_->setAutoDefault(false);
+
+    topRow_ = new QHBoxLayout();
+    topRow_->addWidget(search_, 1);
+    topRow_->addWidget(masToggle_);
+    col->addLayout(topRow_);
+    narrowCol_ = new QVBoxLayout();
+    col->addLayout(narrowCol_);
+    masSection_ = new QFrame(this);
+    masSection_->setFrameShape(QFrame::StyledPanel);
+    masSection_->setAccessibleName(QStringLiteral("Más opciones"));
+    masBody_ = new QVBoxLayout(masSection_);
+    auto* masTitle = new QLabel(QStringLiteral("Más opciones"), masSection_);
+    QFont bold = masTitle->font();
+    bold.setBold(true);
+    masTitle->setFont(bold);
+    masBody_->addWidget(masTitle);
+    col->addWidget(masSection_);
+
+    model_ = new RowsTableModel(this);
+    model_->setColumns({{QStringLiteral("#"), [](const Json& c) { return cjCampo(c, "id"); }},
+                        {QStringLiteral("Nombre"), [](const Json& c) { return cjCampo(c, "nombre"); }},
+                        {QStringLiteral("Sucursal"), cjSucursal},
+                        {QStringLiteral("Responsable"), cjResponsable},
+                        {QStringLiteral("Estado"), cjEstado}});
+    model_->setActions(QStringLiteral("Acciones"), [this](const Json& c) { return actionsFor(c); });
+    view_ = new TableCardsView(model_, this);
+    view_->setBreakpoint(800);
+    QTableView* table = view_->table();
+    table->setAccessibleName(QStringLiteral("Cajas"));
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int widths[] = {60, 220, 200, 200, 110, 130};
+    for (int c = 0; c < 6; ++c) table->setColumnWidth(c, widths[c]);
+    view_->addPager(QStringLiteral("cajas"));
+    view_->setCardFactory([this](int row, QWidget* p) { return buildCard(row, p); });
+    col->addWidget(view_, 1);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        state_.busqueda = text;
+        _obtenerCajas(1);
+    });
+    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
+        const QString value = sucursalCombo_->itemData(index).toString();
+        state_.sucursal = value.isEmpty() ? QStringLiteral("all") : value;
+        _obtenerCajas(1);
+    });
+    connect(masToggle_, &QToolButton::clicked, this, [this] {
+        state_.masOpciones = !state_.masOpciones;
+        placeFilters();
+    });
+    connect(agregar_, &QPushButton::clicked, this, [] { cjIr(QStringLiteral("/cajas/nueva")); });
+    connect(view_->pager(), &PagerBar::pageRequested, this, [this](int page) { _obtenerCajas(page); });
+    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
+    });
+    connect(view_, &TableCardsView::wideChanged, this, [this] { placeFilters(); });
+
+    fillSucursales();
+    placeFilters();
+    refresh();
+    _inicializar();
+}
+
+QCoro::Task<void> CajasScreen::_inicializar() {
+    QPointer<CajasScreen> self(this);
+    if (auth_.hasRole()) {
+        const auto& user = auth_.user();
+        if (user && user->sucursalId) state_.sucursal = QString::number(*user->sucursalId);
+        fillSucursales();
+        auto read = service_.obtenerSucursales();
+        Json lista = co_await std::move(read);
+        if (!self) co_return;
+        state_.sucursales = lista.is_array() ? std::move(lista) : Json::array();
+        fillSucursales();
+    } else {
+        auto resolver = _resolverCajaAsignada();
+        co_await std::move(resolver);
+        if (!self) co_return;
+    }
+    auto carga = _obtenerCajas(1);
+    co_await std::move(carga);
+}
+
+QCoro::Task<void> CajasScreen::_resolverCajaAsignada() {
+    QPointer<CajasScreen> self(this);
+    const auto& user = auth_.user();
+    if (!user || !user->empleadoId) co_return;
+    const QString empleado = QString::number(*user->empleadoId);
+    std::optional<QString> sucursal;
+    if (user->sucursalId) sucursal = QString::number(*user->sucursalId);
+    auto read = service_.obtenerCajas(1, sucursal, 500);
+    const Json reply = co_await std::move(read);
+    if (!self) co_return;
+    const Json& data = fieldOrNull(reply, "data");
+    std::optional<QString> asignada;
+    if (data.is_array()) {
+        const Json vacia = Json::object();
+        for (const Json& e : data) {
+            const Json& caja = e.is_object() ? e : vacia;
+            const QString responsable = operador_caja::responsableEmpleadoId(caja);
+            if (responsable.isEmpty() || responsable != empleado) continue;
+            const Json& id = fieldOrNull(caja, "id");
+            if (!id.is_null()) asignada = cjTexto(id);
+            break;
+        }
+    }
+    state_.cajaAsignada = asignada;
+}
+
+QCoro::Task<void> CajasScreen::_obtenerCajas(int page) {
+    QPointer<CajasScreen> self(this);
+    // Only the latest load may fill the list: a slower reply to an older search is dropped.
+    const int seq = ++loadSeq_;
+    const bool admin = auth_.hasRole();
+    std::optional<qint64> cajaId;
+    if (!admin) {
+        const QString asignada = state_.cajaAsignada.value_or(QString());
+        cajaId = asignada.isEmpty() ? std::nullopt : json_readers::parseInteger(asignada);
+        if (!cajaId) {
+            state_.rows = Json::array();
+            state_.currentPage = 1;
+            state_.lastPage = 1;
+            state_.total = 0;
+            state_.loading = false;
+            model_->setRows(state_.rows);
+            refresh();
+            co_return;
+        }
+    }
+    std::optional<QString> sucursal;
+    if (admin && state_.sucursal != QStringLiteral("all")) sucursal = state_.sucursal;
+    state_.loading = true;
+    refresh();
+    auto read = service_.obtenerCajas(page, sucursal, 20, state_.busqueda, cajaId);
+    const Json reply = co_await std::move(read);
+    if (!self || seq != loadSeq_) co_return;
+    applyReply(reply);
+}
+
+void CajasScreen::applyReply(const Json& reply) {
+    state_.loading = false;
+    const Json& data = fieldOrNull(reply, "data");
+    const Json& meta = fieldOrNull(reply, "meta");
+    if ((!data.is_null() && !data.is_array()) || (!meta.is_null() && !meta.is_object())) {
+        const QString que = !data.is_null() && !data.is_array()
+                                ? QStringLiteral("la lista de cajas no es una lista (%1)").arg(json_readers::kindName(data))
+                                : QStringLiteral("los datos de página no son un objeto (%1)").arg(json_readers::kindName(meta));
+        ToastService::show(this, QStringLiteral("Error al obtener cajas: ") + que, true);
+        refresh();
+        return;
+    }
+    state_.rows = data.is_null() ? Json::array() : data;
+    state_.currentPage = static_cast<int>(cjPagina(meta, "current_page", 1));
+    state_.lastPage = static_cast<int>(cjPagina(meta, "last_page", 1));
+    state_.total = cjPagina(meta, "total", 0);
+    model_->setRows(state_.rows);
+    refresh();
+}
+
+QList<RowAction> CajasScreen::actionsFor(const Json& caja) const {
+    // A register without an id has no page to open.
+    const bool conId = !cjCampo(caja, "id").isEmpty();
+    QList<RowAction> out;
+    if (auth_.hasPermission(QStringLiteral("cajas.ver"))) out << RowAction(kCjVer, conId, QStringLiteral("visibility"));
+    if (auth_.hasPermission(QStringLiteral("cajas.editar"))) out << RowAction(kCjEditar, conId, QStringLiteral("edit"));
+    return out;
+}
+
+void CajasScreen::runAction(const Json& caja, const QString& name) {
+    const QString id = cjCampo(caja, "id");
+    if (id.isEmpty()) return;
+    if (name == kCjVer) cjIr(QStringLiteral("/cajas/ver/") + id);
+    else if (name == kCjEditar) cjIr(QStringLiteral("/cajas/editar/") + id);
+}
+
+void CajasScreen::fillSucursales() {
+    sucursalCombo_->clear();
+    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
+    for (const Json& s : state_.sucursales)
+        if (s.is_object()) sucursalCombo_->addItem(cjCampo(s, "nombre"), cjCampo(s, "id"));
+    sucursalCombo_->setCurrentIndex(sucursalCombo_->findData(state_.sucursal));
+}
+
+void CajasScreen::placeFilters() {
+    const bool admin = auth_.hasRole();
+    const bool crear = auth_.hasPermission(QStringLiteral("cajas.crear"));
+    const bool wide = view_->isWide();
+    for (QWidget* w : {sucursalBox_, static_cast<QWidget*>(agregar_)}) {
+        topRow_->removeWidget(w);
+        narrowCol_->removeWidget(w);
+        masBody_->removeWidget(w);
+    }
+    masToggle_->setVisible(!wide);
+    if (wide) {
+        sucursalCombo_->setFixedWidth(220);
+        topRow_->addWidget(sucursalBox_);
+        topRow_->addWidget(agregar_, 0, Qt::AlignBottom);
+        masSection_->hide();
+    } else {
+        sucursalCombo_->setMinimumWidth(0);
+        sucursalCombo_->setMaximumWidth(QWIDGETSIZE_MAX);
+        narrowCol_->addWidget(sucursalBox_);
+        if (state_.masOpciones) masBody_->addWidget(agregar_);
+        else narrowCol_->addWidget(agregar_);
+        masSection_->setVisible(state_.masOpciones);
+    }
+    sucursalBox_->setVisible(admin);
+    agregar_->setVisible(crear);
+}
+
+void CajasScreen::refresh() {
+    view_->setBusy(state_.loading);
+    if (PagerBar* pager = view_->pager()) pager->setPage(state_.currentPage, state_.lastPage, state_.total);
+}
+
+QWidget* CajasScreen::buildCard(int row, QWidget* parent) {
+    const Json& c = model_->rowAt(row);
+    auto* card = new RecordCard(cjCampo(c, "nombre"), parent);
+    card->addLine(QStringLiteral("ID: ") + cjCampo(c, "id"));
+    card->addLine(QStringLiteral("Sucursal: ") + cjSucursal(c));
+    card->addLine(QStringLiteral("Responsable: ") + cjResponsable(c));
+    card->addLine(QStringLiteral("Estado: ") + cjEstado(c));
+    for (const RowAction& a : actionsFor(c)) card->addButton(a);
+    const Json copia = c;
+    connect(card, &RecordCard::actionTriggered, this, [this, copia](const QString& name) { runAction(copia, name); });
+    return card;
+}
+
+QList<RecordCard*> CajasScreen::cards() const {
+    QList<RecordCard*> out;
+    for (QWidget* w : view_->cards())
+        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
+    return out;
+}

@@ -1,0 +1,266 @@
+#include "screens/flujo_caja/abrir_caja_screen.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/auth_service.h"
+#include "core/json_cast.h"
+#include "core/preferences_store.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "screens/flujo_caja/caja_widgets.h"
+#include "screens/flujo_caja/contar_dinero_dialog.h"
+#include "screens/flujo_caja/conteo_efectivo_ticket_screen.h"
+#include "screens/flujo_caja/operador_caja.h"
+#include "services/cajas_service.h"
+#include "services/flujo_caja_service.h"
+#include "widgets/busy_indicator.h"
+
+namespace {
+
+void abrirCajaIr(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+// A register's `id` as text; empty when it has none.
+QString abrirCajaId(const Json& caja) {
+    const Json& id = fieldOrNull(caja, "id");
+    if (id.is_null()) return {};
+    return id.is_string() ? QString::fromStdString(id.get<std::string>()) : json_readers::textForm(id);
+}
+
+}  // namespace
+
+AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, AuthService& auth,
+                                 flujo_caja_ticket::Reloj reloj, QWidget* parent)
+    : QWidget(parent), flujos_(flujos), cajas_(cajas), auth_(auth), reloj_(std::move(reloj)) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    auto* bar = new QHBoxLayout();
+    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir resumen"), this);
+    bar->addWidget(atras);
+    bar->addWidget(makeScreenTitle(QStringLiteral("Abrir Caja"), this));
+    bar->addStretch();
+    bar->addWidget(imprimir_);
+    col->addLayout(bar);
+
+    auto* form = new QWidget(this);
+    form->setMaximumWidth(520);
+    auto* fcol = new QVBoxLayout(form);
+    auto* cajaLabel = new QLabel(QStringLiteral("Caja"), form);
+    caja_ = new QComboBox(form);
+    caja_->setAccessibleName(QStringLiteral("Caja"));
+    cajaLabel->setBuddy(caja_);
+    fcol->addWidget(cajaLabel);
+    fcol->addWidget(caja_);
+    const bool admin = auth_.hasRole();
+    cajaLabel->setVisible(admin);
+    caja_->setVisible(admin);
+    auto* saldoLabel = new QLabel(QStringLiteral("Saldo inicial"), form);
+    saldo_ = new QLineEdit(QStringLiteral("0"), form);
+    saldo_->setAccessibleName(QStringLiteral("Saldo inicial"));
+    saldo_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    saldoLabel->setBuddy(saldo_);
+    contar_ = caja_widgets::accionContar(saldo_, QStringLiteral("Contar dinero"));
+    fcol->addWidget(saldoLabel);
+    fcol->addWidget(saldo_);
+    auto* row = new QHBoxLayout();
+    abrir_ = new QPushButton(QStringLiteral("Abrir"), form);
+    volver_ = new QPushButton(QStringLiteral("Volver"), form);
+    for (QPushButton* b : {abrir_, volver_}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+    }
+    row->addWidget(abrir_);
+    row->addWidget(volver_);
+    fcol->addLayout(row);
+    col->addWidget(form, 0, Qt::AlignHCenter);
+    col->addStretch();
+
+    connect(atras, &QToolButton::clicked, this, [] { abrirCajaIr(QStringLiteral("/flujo-caja")); });
+    connect(volver_, &QPushButton::clicked, this, [] { abrirCajaIr(QStringLiteral("/flujo-caja")); });
+    connect(imprimir_, &QToolButton::clicked, this, [this] { _previewApertura(); });
+    connect(contar_, &QAction::triggered, this, [this] { _contarDinero(); });
+    connect(abrir_, &QPushButton::clicked, this, [this] { _guardar(); });
+    connect(caja_, &QComboBox::activated, this, [this](int index) {
+        state_.seleccion = caja_->itemData(index).toString();
+    });
+    _cargarCajas();
+}
+
+QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
+    QPointer<AbrirCajaScreen> self(this);
+    const bool admin = auth_.hasRole();
+    const std::optional<User> user = auth_.user();
+    std::optional<QString> sucursal;
+    if (!admin && user && user->sucursalId) sucursal = QString::number(*user->sucursalId);
+    auto read = cajas_.obtenerCajas(1, sucursal, 100);
+    const Json reply = co_await std::move(read);
+    if (!self) co_return;
+    const Json& data0 = fieldOrNull(reply, "data");
+    if (!data0.is_null() && !data0.is_array()) {
+        ToastService::show(this, QStringLiteral("Error: formato inesperado al cargar cajas"), true);
+        loaded_ = true;
+        co_return;
+    }
+    const Json lista = data0.is_null() ? Json::array() : data0;
+    bool comprobar = !admin;
+    std::optional<QString> pendiente;
+    if (admin) {
+        PreferencesStore& prefs = PreferencesStore::instance();
+        const QString key = QString::fromLatin1(kPendingKey);
+        if (const std::optional<QString> leido = prefs.getString(key)) {
+            prefs.remove(key);
+            if (!prefs.contains(key)) {
+                pendiente = *leido;
+                comprobar = true;
+            }
+        }
+    }
+    std::optional<QString> seleccion;
+    const Json vacia = Json::object();
+    const User nadie;
+    for (const Json& entrada : lista) {
+        const Json& caja = entrada.is_object() ? entrada : vacia;
+        if (admin && pendiente && abrirCajaId(caja) == *pendiente) {
+            seleccion = *pendiente;
+            break;
+        }
+        if (operador_caja::_usuarioPuedeOperarCaja(user ? *user : nadie, caja)) {
+            const QString id = abrirCajaId(caja);
+            if (!id.isEmpty()) seleccion = id;
+            break;
+        }
+    }
+    if (admin && !seleccion && lista.size() == 1) {
+        const QString id = abrirCajaId(lista[0].is_object() ? lista[0] : vacia);
+        if (!id.isEmpty()) seleccion = id;
+        comprobar = true;
+    }
+    state_.cajas = lista;
+    if (seleccion) state_.seleccion = seleccion;
+    fillCajas();
+    loaded_ = true;
+
+    const std::optional<qint64> id = seleccion ? json_readers::parseInteger(*seleccion) : std::nullopt;
+    if (!comprobar || !id) co_return;
+    QString error;
+    bool abierta = false;
+    try {
+        auto check = flujos_.obtenerFlujoActual(*id);
+        const Json actual = co_await std::move(check);
+        abierta = actual.is_object() && !fieldOrNull(actual, "id").is_null();
+    } catch (const std::exception& e) {
+        error = apiErrorMessage(e, QString::fromUtf8(e.what()));
+    }
+    if (!self) co_return;
+    if (!error.isEmpty()) {
+        ToastService::show(this, QStringLiteral("Error cargando cajas: ") + error, true);
+    } else if (abierta) {
+        ToastService::show(this, QStringLiteral("La caja ya está abierta."));
+        abrirCajaIr(QStringLiteral("/flujo-caja"));
+    }
+}
+
+void AbrirCajaScreen::fillCajas() {
+    caja_->clear();
+    for (const Json& c : state_.cajas) {
+        const QString id = c.is_object() ? abrirCajaId(c) : QString();
+        const Json& nombre = fieldOrNull(c, "nombre");
+        QString label = nombre.is_null() ? id : (nombre.is_string() ? QString::fromStdString(nombre.get<std::string>())
+                                                                     : json_readers::textForm(nombre));
+        if (label.isEmpty() && nombre.is_null()) label = QStringLiteral("-");
+        caja_->addItem(label, id);
+    }
+    caja_->setCurrentIndex(state_.seleccion ? caja_->findData(*state_.seleccion) : -1);
+}
+
+QCoro::Task<void> AbrirCajaScreen::_contarDinero() {
+    QPointer<AbrirCajaScreen> self(this);
+    auto dialog = ContarDineroDialog::show(this);
+    const std::optional<ContarDineroResult> r = co_await std::move(dialog);
+    if (!self || !r) co_return;
+    saldo_->setText(caja_widgets::totalParaCampo(r->total));
+}
+
+QCoro::Task<void> AbrirCajaScreen::_guardar() {
+    if (state_.saving) co_return;
+    QPointer<AbrirCajaScreen> self(this);
+    const QString seleccion = state_.seleccion.value_or(QString());
+    if (seleccion.isEmpty()) {
+        ToastService::show(this,
+                           auth_.hasRole() ? QStringLiteral("Seleccione una caja")
+                                           : QStringLiteral("No tienes una caja asignada"),
+                           true);
+        co_return;
+    }
+    state_.saving = true;
+    abrir_->setEnabled(false);
+    const QString typed = saldo_->text().trimmed();
+    const Json body = {{"caja_id", seleccion.toStdString()},
+                       {"saldo_inicial", (typed.isEmpty() ? QStringLiteral("0") : typed).toStdString()}};
+    QString error;
+    bool ok = false;
+    try {
+        auto send = flujos_.abrir(body);
+        co_await std::move(send);
+        ok = true;
+    } catch (const std::exception& e) {
+        error = apiErrorMessage(e, QString::fromUtf8(e.what()));
+    }
+    if (!self) co_return;
+    state_.saving = false;
+    abrir_->setEnabled(true);
+    if (ok) {
+        ToastService::show(this, QStringLiteral("Caja abierta"), false, true);
+        abrirCajaIr(QStringLiteral("/flujo-caja"));
+    } else {
+        ToastService::show(this, QStringLiteral("Error al abrir caja: ") + error, true);
+    }
+}
+
+QString AbrirCajaScreen::_money(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return QStringLiteral("L. ") + QString::number(json_readers::parseDecimal(t).value_or(0.0), 'f', 2);
+}
+
+QString AbrirCajaScreen::_cajaNombreSeleccionada() const {
+    if (!state_.seleccion) return {};
+    for (const Json& c : state_.cajas) {
+        if (!c.is_object() || abrirCajaId(c) != *state_.seleccion) continue;
+        const Json& nombre = fieldOrNull(c, "nombre");
+        if (nombre.is_null()) return {};
+        return nombre.is_string() ? QString::fromStdString(nombre.get<std::string>()) : json_readers::textForm(nombre);
+    }
+    return {};
+}
+
+QStringList AbrirCajaScreen::_buildAperturaTicket() const {
+    QString texto = QStringLiteral("APERTURA DE CAJA\n");
+    const QString usuario = auth_.user() ? auth_.user()->nombre.trimmed() : QString();
+    if (!usuario.isEmpty()) texto += QStringLiteral("Usuario: ") + usuario + QLatin1Char('\n');
+    texto += QLocale::c().toString(reloj_(), QStringLiteral("dd/MM/yyyy hh:mm AP")) + QLatin1Char('\n');
+    const QString nombre = _cajaNombreSeleccionada();
+    if (!nombre.trimmed().isEmpty()) texto += QStringLiteral("Caja: ") + nombre + QLatin1Char('\n');
+    else if (state_.seleccion) texto += QStringLiteral("Caja ID: ") + *state_.seleccion + QLatin1Char('\n');
+    texto += QString(30, QLatin1Char('-')) + QLatin1Char('\n');
+    texto += QStringLiteral("Saldo inicial: ") + _money(saldo_->text()) + QLatin1Char('\n');
+    texto += QLatin1Char('\n');
+    return texto.split(QLatin1Char('\n'));
+}
+
+void AbrirCajaScreen::_previewApertura() {
+    Navigator::pushScreen(new TicketPreviewScreen(QStringLiteral("Ticket apertura"), _buildAperturaTicket()));
+}

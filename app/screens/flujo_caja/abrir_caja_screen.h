@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
+
+class AuthService;
+class CajasService;
+class FlujoCajaService;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// Opens a cash flow on one register with an opening balance sent as typed. An
+// administrator chooses the register (the one the home dashboard left pending comes
+// first); anyone else opens the register he or she operates. A register chosen for the
+// user is first checked for an open flow. The opening summary previews as a ticket.
+class AbrirCajaScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char kPendingKey[] = "pending_open_caja_id";
+
+    struct State {
+        Json cajas = Json::array();
+        std::optional<QString> seleccion;
+        bool saving = false;
+    };
+
+    AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, AuthService& auth,
+                    flujo_caja_ticket::Reloj reloj = flujo_caja_ticket::relojDelSistema(), QWidget* parent = nullptr);
+
+    QCoro::Task<void> _cargarCajas();
+    QCoro::Task<void> _guardar();
+    QCoro::Task<void> _contarDinero();
+    void _previewApertura();
+    QStringList _buildAperturaTicket() const;
+    QString _cajaNombreSeleccionada() const;
+    // "L. " and the amount typed (a comma read as the point) with two decimals; 0 when it
+    // does not read.
+    static QString _money(const QString& text);
+
+    const State& state() const { return state_; }
+    bool loaded() const { return loaded_; }
+    QComboBox* cajaCombo() const { return caja_; }
+    QLineEdit* saldoField() const { return saldo_; }
+    QAction* contarAction() const { return contar_; }
+    QPushButton* abrirButton() const { return abrir_; }
+    QPushButton* volverButton() const { return volver_; }
+    QToolButton* imprimirButton() const { return imprimir_; }
+
+private:
+    void fillCajas();
+
+    FlujoCajaService& flujos_;
+    CajasService& cajas_;
+    AuthService& auth_;
+    flujo_caja_ticket::Reloj reloj_;
+    State state_;
+    bool loaded_ = false;
+    QToolButton* imprimir_;
+    QComboBox* caja_;
+    QLineEdit* saldo_;
+    QAction* contar_;
+    QPushButton* abrir_;
+    QPushButton* volver_;
+};
