@@ -15,6 +15,7 @@
 #include "compras_list_fixture.h"
 #include "screens/compras/anular_compra_dialog.h"
 #include "screens/compras/compras_screen.h"
+#include "screens/compras/recibo_compra_screen.h"
 #include "support/test_registry.h"
 #include "widgets/pager_bar.h"
 #include "widgets/rows_table_model.h"
@@ -120,6 +121,11 @@ private slots:
         QVERIFY(!ComprasScreen::anulada(Json::parse(R"({"anulada":"1"})")));
         comprasTrigger(s, 2, QStringLiteral("Ver"));
         QTRY_COMPARE(f.nav.gone, QStringList{"/compras/ver/23"});
+        // The printable receipt is pushed over the list with the id read from its text.
+        comprasTrigger(s, 2, QStringLiteral("Imprimir recibo"));
+        QTRY_VERIFY(f.nav.lastPage<ReciboCompraScreen>());
+        QCOMPARE(f.nav.lastPage<ReciboCompraScreen>()->title(), QStringLiteral("Recibo compra #23"));
+        QCOMPARE(ComprasScreen::compraId(Json::parse(R"({"id":"x"})")), 0);
         QVERIFY(s->table()->minimumWidth() <= 1280);
         int width = 0;
         for (int c = 0; c < m->columnCount(); ++c) width += s->table()->columnWidth(c);
@@ -135,7 +141,9 @@ private slots:
         auto* s = f.show(new ComprasScreen(*f.service, f.session, std::nullopt));
         QTRY_COMPARE(s->model()->rowCount(), 3);
         QVERIFY(!s->nuevaButton()->isVisible());
-        for (const auto& a : comprasMenu(s, 0)) QVERIFY(a.first != QLatin1String("Anular compra"));
+        QStringList names;
+        for (const auto& a : comprasMenu(s, 0)) names << a.first;
+        QCOMPARE(names, (QStringList{"Ver", "Imprimir recibo"}));
     }
 
     void pagerReadsMetaAsText_data() {

@@ -1,5 +1,6 @@
 #include "screens/compras/compras_screen.h"
 
+#include <climits>
 #include <stdexcept>
 
 #include <QBoxLayout>
@@ -20,6 +21,7 @@
 #include "router/navigator.h"
 #include "router/session_view.h"
 #include "screens/compras/anular_compra_dialog.h"
+#include "screens/compras/recibo_compra_screen.h"
 #include "services/compras_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
@@ -31,6 +33,7 @@
 namespace {
 
 const QString kComprasVer = QStringLiteral("Ver");
+const QString kComprasRecibo = QStringLiteral("Imprimir recibo");
 const QString kComprasAnular = QStringLiteral("Anular compra");
 const QString kComprasAnulada = QStringLiteral("Compra anulada");
 const int kComprasColComprobante = 5;
@@ -293,7 +296,10 @@ QCoro::Task<void> ComprasScreen::_load(int page) {
 
 QList<RowAction> ComprasScreen::actionsFor(const Json& row) const {
     QList<RowAction> out;
-    if (session_.hasPermission(QStringLiteral("compras.ver"))) out.append(RowAction(kComprasVer, true, QStringLiteral("visibility")));
+    if (session_.hasPermission(QStringLiteral("compras.ver"))) {
+        out.append(RowAction(kComprasVer, true, QStringLiteral("visibility")));
+        out.append(RowAction(kComprasRecibo, true, QStringLiteral("receipt_long")));
+    }
     if (session_.hasPermission(QStringLiteral("compras.anular")))
         out.append(anulada(row) ? RowAction(kComprasAnulada, false, QStringLiteral("cancel"))
                                 : RowAction(kComprasAnular, true, QStringLiteral("cancel")));
@@ -305,6 +311,10 @@ void ComprasScreen::runAction(int row, const QString& name) {
     const Json r = model_->rowAt(row);
     if (name == kComprasVer && session_.hasPermission(QStringLiteral("compras.ver"))) {
         comprasGo(QStringLiteral("/compras/ver/") + comprasTexto(r, "id"));
+    } else if (name == kComprasRecibo && session_.hasPermission(QStringLiteral("compras.ver"))) {
+        // An id that does not read asks for receipt 0, which the backend refuses.
+        const qint64 id = compraId(r);
+        Navigator::pushScreen(new ReciboCompraScreen(id >= INT_MIN && id <= INT_MAX ? int(id) : 0, service_));
     } else if (name == kComprasAnular && session_.hasPermission(QStringLiteral("compras.anular")) && !anulada(r)) {
         _showAnularModal(compraId(r), comprasNombreDe(r, "proveedor"));
     }
