@@ -96,7 +96,7 @@ private slots:
                                  "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
                                  "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
                                  "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
-                                 "/devoluciones/editar/1", "/compras/nuevo", "/ventas/pos/editar/1002",
+                                 "/devoluciones/editar/1", "/compras/nuevo", "/compras", "/compras/ver/1", "/ventas/pos/editar/1002",
                                  "/apartados/nuevo", "/ventas/rapida"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
