@@ -1,5 +1,6 @@
 // The purchase form with 200 lines: one keystroke in a price, which recomputes that
-// line's subtotal and the total, with and without the next frame painted.
+// line's subtotal and the total, with and without the next frame painted; and the 75 mm
+// receipt of a purchase with 100 lines, built whole.
 #include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/http_client.h"
+#include "printing/recibo_registro_pdf.h"
 #include "screens/compras/crear_compra_screen.h"
 #include "screens/compras/detalle_compra_row.h"
 #include "services/compras_service.h"
@@ -64,6 +66,19 @@ void BM_CompraPriceKeystroke200Painted(benchmark::State& state) {
     state.counters["lines"] = kLineas;
 }
 BENCHMARK(BM_CompraPriceKeystroke200Painted)->Unit(benchmark::kMillisecond);
+
+void BM_ReciboCompra100(benchmark::State& state) {
+    recibo_registro::Datos d;
+    Json detalle = Json::array();
+    for (int i = 0; i < 100; ++i)
+        detalle.push_back({{"cantidad", 1 + i % 5}, {"subtotal", 12.5 * (1 + i % 5)},
+                           {"producto", {{"nombre", "Producto de prueba con un nombre largo número " + std::to_string(i)}}}});
+    d.record = {{"id", 1}, {"fecha", "2026-12-01 10:00:00"}, {"total", "6250.00"}, {"detalle", detalle}};
+    d.empresa = Json{{"razon_social", "Comercial Demo"}, {"rtn", "08019000000001"}};
+    for (auto _ : state) benchmark::DoNotOptimize(recibo_registro::_buildPdf(d));
+    state.counters["lines"] = 100;
+}
+BENCHMARK(BM_ReciboCompra100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

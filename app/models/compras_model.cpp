@@ -50,7 +50,7 @@ DetalleCompra DetalleCompra::fromJson(const Json& json) {
     DetalleCompra d;
     d.id = optionalInteger(json, "id", rec);
     d.compraId = requireInteger(json, "compra_id", rec);
-    d.productoId = requireInteger(json, "producto_id", rec);
+    d.productoId = optionalInteger(json, "producto_id", rec);
     d.cantidad = Compras::toDouble(field(json, "cantidad"));
     d.precio = Compras::toDouble(field(json, "precio"));
     d.subtotal = Compras::toDouble(field(json, "subtotal"));
@@ -61,7 +61,7 @@ Json DetalleCompra::toJson() const {
     Json out = Json::object();
     if (id) out["id"] = *id;
     out["compra_id"] = compraId;
-    out["producto_id"] = productoId;
+    if (productoId) out["producto_id"] = *productoId;
     out["cantidad"] = cantidad;
     out["precio"] = precio;
     out["subtotal"] = subtotal;

@@ -33,14 +33,16 @@ struct Sucursal {
 struct DetalleCompra {
     std::optional<qint64> id;
     qint64 compraId = 0;
-    qint64 productoId = 0;
+    std::optional<qint64> productoId;  // none on an ingredient line
     double cantidad = 0;
     double precio = 0;
     double subtotal = 0;
 
-    // Throws JsonReadError unless `compra_id` and `producto_id` are JSON integers.
+    // Throws JsonReadError unless `compra_id` is a JSON integer, or when `producto_id` is
+    // present but not one (an ingredient line has none).
     static DetalleCompra fromJson(const Json& json);
-    Json toJson() const;  // "id" (when set), "compra_id", "producto_id", "cantidad", "precio", "subtotal"
+    // "id" and "producto_id" (each when set), "compra_id", "cantidad", "precio", "subtotal"
+    Json toJson() const;
 };
 
 struct Compras {

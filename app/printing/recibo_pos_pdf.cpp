@@ -19,6 +19,7 @@
 #include "printing/carta_pdf.h"
 #include "printing/pdf_fonts.h"
 #include "printing/pdf_page_size.h"
+#include "printing/pdf_text_lines.h"
 #include "utils/logo_download.h"
 
 namespace recibo_pos {
@@ -29,7 +30,7 @@ using docval::at;
 using docval::textOf;
 using FD = FacturaDocumento;
 
-constexpr int kReciboDpi = 1200;
+constexpr int kReciboDpi = pdf_text_lines::kDpi;
 constexpr double kReciboPxPerPt = kReciboDpi / 72.0;
 constexpr double kContentWidth = kPageWidthPt - 2 * kMarginPt;
 constexpr double kLabelBox = 100;
@@ -39,22 +40,8 @@ constexpr double kTotalsWidth = kLabelBox + kAmountGap + kAmountBox;
 const QColor kReciboGrey(97, 97, 97);
 const QColor kReciboHeaderFill(224, 224, 224);
 
-// Metrics at the writer's resolution, so that layout and painting agree.
-QPaintDevice* reciboMetrics() {
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_ARGB32);
-        const int dpm = int(std::lround(kReciboDpi / 0.0254));
-        img.setDotsPerMeterX(dpm);
-        img.setDotsPerMeterY(dpm);
-        return img;
-    }();
-    return &device;
-}
-
-double reciboLineHeight(const QFont& font) { return QFontMetricsF(font, reciboMetrics()).height() / kReciboPxPerPt; }
-double reciboTextWidth(const QFont& font, const QString& text) {
-    return QFontMetricsF(font, reciboMetrics()).horizontalAdvance(text) / kReciboPxPerPt;
-}
+double reciboLineHeight(const QFont& font) { return pdf_text_lines::lineHeight(font); }
+double reciboTextWidth(const QFont& font, const QString& text) { return pdf_text_lines::textWidth(font, text); }
 
 struct ReciboItem {
     enum class Kind { Text, Fill, Rule, Image };
@@ -74,30 +61,8 @@ public:
 
     void space(double pt) { y += pt; }
 
-    // The text's lines at `width` (its own line breaks kept), at most `maxLines` (0: all).
     static QStringList wrap(const QFont& font, const QString& text, double width, int maxLines) {
-        QStringList out;
-        QString t = text;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        for (const QString& para : t.split(QLatin1Char('\n'))) {
-            if (para.isEmpty()) {
-                out << QString();
-            } else {
-                QTextLayout layout(para, font, reciboMetrics());
-                QTextOption option;
-                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                layout.setTextOption(option);
-                layout.beginLayout();
-                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                    line.setLineWidth(std::max(1.0, width * kReciboPxPerPt));
-                    out << para.mid(line.textStart(), line.textLength()).trimmed();
-                }
-                layout.endLayout();
-            }
-            if (maxLines > 0 && out.size() >= maxLines) break;
-        }
-        if (maxLines > 0) while (out.size() > maxLines) out.removeLast();
-        return out;
+        return pdf_text_lines::wrap(font, text, width, maxLines);
     }
 
     // Text in the box [x, x + width) from the current line down.
@@ -134,7 +99,7 @@ public:
     // One line of a single cell, cut to its width.
     void cell(const QString& text, const QFont& font, Qt::Alignment align, double x, double width, double top,
               const QColor& color = Qt::black) {
-        const QString shown = QFontMetricsF(font, reciboMetrics()).elidedText(text, Qt::ElideRight, width * kReciboPxPerPt);
+        const QString shown = QFontMetricsF(font, pdf_text_lines::metricsDevice()).elidedText(text, Qt::ElideRight, width * kReciboPxPerPt);
         const double w = std::min(width, reciboTextWidth(font, shown));
         double lx = x;
         if (align & Qt::AlignHCenter) lx = x + (width - w) / 2;

@@ -3,7 +3,9 @@
 #include "core/auth_service.h"
 #include "router/auth_session_view.h"
 #include "router/route_builders.h"
+#include "screens/compras/compras_screen.h"
 #include "screens/compras/crear_compra_screen.h"
+#include "screens/compras/ver_compra_screen.h"
 #include "screens/gastos/gasto_form_screen.h"
 #include "screens/gastos/gastos_screen.h"
 #include "screens/gastos/ver_gasto_screen.h"
@@ -13,6 +15,14 @@
 #include "router/route_table.h"
 
 using namespace route;
+
+namespace {
+
+// The purchase screens ask the session only for permissions and the role, through the
+// guards' view of it.
+const SessionView& comprasSession(PageContext& c) { return *c.make<AuthSessionView<AuthService>>(*c.session()); }
+
+}  // namespace
 
 std::vector<RouteDef> comprasRoutes() {
     return {
@@ -48,14 +58,24 @@ std::vector<RouteDef> comprasRoutes() {
              HttpClient& client = pageClient(c);
              return inShell(c, new EditarGastoScreen(*c.make<GastosService>(client), *c.make<ClientesService>(client), id));
          }},
-        {"/compras", Guard::key("compras.ver"), pending("ComprasScreen", {service("ComprasService"), session()})},
+        {"/compras", Guard::key("compras.ver"),
+         [](PageContext& c) -> QWidget* {
+             std::optional<qint64> sucursal;
+             if (const auto& user = c.session()->user()) sucursal = user->sucursalId;
+             auto& compras = *c.make<ComprasService>(pageClient(c));
+             return inShell(c, new ComprasScreen(compras, comprasSession(c), sucursal));
+         }},
         {"/compras/nuevo", Guard::key("compras.crear"),
          [](PageContext& c) -> QWidget* {
              auto& compras = *c.make<ComprasService>(pageClient(c));
              return inShell(c, new CrearCompraScreen(compras));
          }},
         {"/compras/ver/:id", Guard::key("compras.ver"),
-         pending("VerCompraScreen", {service("ComprasService"), session(), id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             auto& compras = *c.make<ComprasService>(pageClient(c));
+             return inShell(c, new VerCompraScreen(compras, comprasSession(c), id));
+         }},
         // Purchases are viewed, not edited: this route always sends home, so its empty
         // page is never shown.
         {"/compras/editar/:id", Guard::alwaysHome(),

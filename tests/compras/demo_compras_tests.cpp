@@ -14,7 +14,14 @@
 #include "router/auth_session_view.h"
 #include "router/route_table.h"
 #include "router/router.h"
+#include <QSignalSpy>
+
+#include "screens/compras/anular_compra_dialog.h"
 #include "screens/compras/buscar_item_compra_dialog.h"
+#include "screens/compras/compras_screen.h"
+#include "screens/compras/ver_compra_screen.h"
+#include "support/recording_navigator.h"
+#include "widgets/rows_table_model.h"
 #include "screens/compras/crear_compra_screen.h"
 #include "screens/compras/detalle_compra_row.h"
 #include "services/compras_service.h"
@@ -59,7 +66,8 @@ private slots:
         row->precioEdit()->setText(QStringLiteral("12.25"));
         screen->guardarButton()->click();
         QTRY_VERIFY(f.toasts->has(QStringLiteral("Compra registrada")));
-        const Json compra = vok::test::wait(compras.obtenerCompra(1));
+        // After the demo's three recorded purchases.
+        const Json compra = vok::test::wait(compras.obtenerCompra(4));
         QCOMPARE(compra["total"], Json("24.50"));
         QCOMPARE(compra["proveedor"]["nombre"], Json("Importadora del Norte"));
         QCOMPARE(compra["detalle"][0]["cantidad"], Json(2.0));
@@ -95,6 +103,60 @@ private slots:
             QTRY_VERIFY(!backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/empresa")).isEmpty());
             QCOMPARE(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores")).first().header("authorization"),
                      QByteArray("Bearer tok"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ApiClient::setBaseUrl(QString());
+    }
+
+    // An administrator of branch 1 opens the demo's list through its route and voids a
+    // purchase; another purchase's detail reads.
+    void listAndDetailOnTheDemo() {
+        vok::test::FakeBackend backend;
+        QVERIFY(backend.start());
+        QCOMPARE(vok::devbackend::loadDemoBusiness(backend, QStringLiteral(VOK_DEV_FIXTURES_DIR)), QString());
+        ApiClient::setBaseUrl(backend.baseUrl());
+        SecretStore::setInstance(std::make_unique<MemorySecretStore>());
+        vok::test::RecordingNavigator nav;
+        const Json permisos = Json::parse(R"([{"nombre":"compras.ver"},{"nombre":"compras.anular"}])");
+        const Json user = {{"id", 1}, {"nombre", "Ana"}, {"sucursal_id", 1},
+                           {"roles", Json::array({{{"nombre", "Admin"}, {"permisos", permisos}}})}};
+        backend.onJson(QStringLiteral("POST"), QStringLiteral("/api/login"), {{"token", "tok"}, {"user", user}});
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), Json::object());
+        auto auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl() + QStringLiteral("/api")));
+        QCoro::waitFor(auth->login(QStringLiteral("ana"), QStringLiteral("x")));
+        AuthSessionView<AuthService> view(*auth);
+        AppContext app;
+        app.session = auth.get();
+        app.sessionView = &view;
+        {
+            Router router(buildRouteTable(), app, comprasNoRedirect);
+            QCoro::waitFor(router.navigate(QStringLiteral("/compras")));
+            QWidget* page = router.currentPage();
+            QVERIFY(page);
+            auto* list = page->findChild<ComprasScreen*>();
+            QVERIFY(list);
+            QTRY_COMPARE(list->model()->rowCount(), 2);  // the two purchases of branch 1, newest first
+            QCOMPARE(list->model()->textAt(0, 0), QStringLiteral("3"));
+            QCOMPARE(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/compras")).first().queryValue(
+                         QStringLiteral("sucursal")),
+                     QStringLiteral("1"));
+            QTRY_VERIFY(list->sucursalCombo()->count() > 1);
+            Navigator::setInstance(&nav);
+            list->_showAnularModal(1, QStringLiteral("Distribuidora Centroamericana"));
+            QTRY_VERIFY(list->anularDialog());
+            QSignalSpy done(list, &ComprasScreen::anulacionDone);
+            list->anularDialog()->confirmarButton()->click();
+            QVERIFY(done.wait(5000));
+            QVERIFY(ComprasScreen::anulada(list->model()->rowAt(1)));
+            Navigator::setInstance(nullptr);
+        }
+        {
+            HttpClient client(backend.baseUrl() + QStringLiteral("/api"));
+            ComprasService compras(client);
+            VerCompraScreen ver(compras, view, 2);
+            QTRY_VERIFY(ver.compra().has_value());
+            QCOMPARE(ver.rowValue(QStringLiteral("Total")), QStringLiteral("640.00"));
+            QCOMPARE(ver.rowValue(QStringLiteral("Sucursal")), QStringLiteral("Sucursal San Pedro Sula"));
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ApiClient::setBaseUrl(QString());

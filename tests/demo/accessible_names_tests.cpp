@@ -96,9 +96,10 @@ private slots:
                                  "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
                                  "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
                                  "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
-                                 "/devoluciones/editar/1", "/compras/nuevo", "/ventas/pos/editar/1002",
-                                 "/apartados/nuevo", "/ventas/rapida", "/cajas", "/cajas/nueva", "/cajas/editar/1",
-                                 "/cajas/ver/1", "/flujo-caja/abrir", "/flujo-caja/conteo/7", "/flujo-caja/cerrar/7"}) {
+                                 "/devoluciones/editar/1", "/compras/nuevo", "/compras", "/compras/ver/1",
+                                 "/ventas/pos/editar/1002", "/apartados/nuevo", "/ventas/rapida", "/cajas", "/cajas/nueva",
+                                 "/cajas/editar/1", "/cajas/ver/1", "/flujo-caja/abrir", "/flujo-caja/conteo/7",
+                                 "/flujo-caja/cerrar/7"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }

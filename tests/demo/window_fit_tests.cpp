@@ -53,6 +53,8 @@ private slots:
             {"/ventas/rapida", bar + QStringList{"Guardar", "Facturar"}},
             {"/ingredientes/nuevo", bar + QStringList{"Volver", "Guardar"}},
             {"/compras/nuevo", bar + QStringList{"Agregar detalle", "Guardar", "Volver a compras"}},
+            {"/compras", bar + QStringList{"Nueva Compra"}},
+            {"/compras/ver/1", bar + QStringList{"Ver comprobante", "Anular compra"}},
             {"/ingredientes/editar/8", bar + QStringList{"Guardar", "Movimientos", "Volver"}},
             {"/combos", bar + QStringList{"Nuevo combo", "Actualizar"}}, {"/combos/nuevo", bar + QStringList{"Volver"}},
             {"/combos/editar/2", bar + QStringList{"Volver"}},

@@ -37,8 +37,19 @@ private slots:
         QVERIFY(!c.sucursal->id);
         QCOMPARE(c.detalle.size(), size_t(1));
         QCOMPARE(c.detalle[0].cantidad, 2.0);
+        QCOMPARE(*c.detalle[0].productoId, qint64(4));
         QCOMPARE(c.toString(), QStringLiteral("Compras(id: 10, proveedorId: 3, fecha: 2024-03-05 10:15:00.250Z, total: "
                                               "300.0, comprobante: compras/10.pdf, sucursalId: 1, detalleCount: 1)"));
+    }
+
+    // An ingredient line of a restaurant's purchase has no product id; the purchase still reads.
+    void readsAnIngredientLine() {
+        const Compras c = Compras::fromJson(parse(kCompra + R"(,"detalle":[{"compra_id":1,"ingrediente_id":9,"cantidad":3},
+            {"compra_id":1,"producto_id":null,"cantidad":1}]})"));
+        QCOMPARE(c.detalle.size(), size_t(2));
+        QVERIFY(!c.detalle[0].productoId && !c.detalle[1].productoId);
+        QCOMPARE(c.detalle[0].cantidad, 3.0);
+        QCOMPARE(keysOf(c.toJson()["detalle"][0]), QStringList({"compra_id", "cantidad", "precio", "subtotal"}));
     }
 
     void isStrictAboutIdsAndShapes_data() {
@@ -55,7 +66,8 @@ private slots:
         QTest::newRow("sucursal nombre number") << kCompra + R"(,"sucursal":{"nombre":1}})";
         QTest::newRow("detalle object") << kCompra + R"(,"detalle":{}})";
         QTest::newRow("detalle entry text") << kCompra + R"(,"detalle":["x"]})";
-        QTest::newRow("line without producto_id") << kCompra + R"(,"detalle":[{"compra_id":1}]})";
+        QTest::newRow("line without compra_id") << kCompra + R"(,"detalle":[{"producto_id":2}]})";
+        QTest::newRow("line producto_id text") << kCompra + R"(,"detalle":[{"compra_id":1,"producto_id":"2"}]})";
         QTest::newRow("line id text") << kCompra + R"(,"detalle":[{"id":"1","compra_id":1,"producto_id":2}]})";
     }
     void isStrictAboutIdsAndShapes() {

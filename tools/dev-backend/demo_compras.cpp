@@ -1,7 +1,9 @@
 // The demo shop's purchases: the suppliers, the product and ingredient searches of the
-// purchase form, recording a purchase with its lines and receipt, the list and one record.
+// purchase form, recording a purchase with its lines and receipt, the paged list with its
+// filters, one record and the void.
 #include "demo_business.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QDateTime>
@@ -24,10 +26,61 @@ const Json kDemoCompraIngredientes = Json::parse(R"([
   {"id": 1, "nombre": "Harina de trigo"}, {"id": 2, "nombre": "Tomate"}, {"id": 3, "nombre": "Cebolla"},
   {"id": 4, "nombre": "Queso mozzarella"}, {"id": 5, "nombre": "Leche entera"}, {"id": 6, "nombre": "Huevos"}])");
 
+// A few recorded purchases, so the list, the detail and the receipt have something to show.
+const Json kDemoComprasIniciales = Json::parse(R"([
+  {"id": 1, "proveedor_id": 1, "sucursal_id": 1, "fecha": "2026-12-01", "total": "1250.50", "estado": "Completada",
+   "comprobante": "compras/factura-0001.pdf", "created_at": "2026-12-01T15:20:00.000000Z",
+   "proveedor": {"id": 1, "nombre": "Distribuidora Centroamericana"}, "sucursal": {"id": 1, "nombre": "Casa Matriz"},
+   "detalle": [
+     {"id": 1, "compra_id": 1, "producto_id": 1, "cantidad": 10, "precio": 85.5, "subtotal": 855.0,
+      "producto": {"id": 1, "nombre": "Café molido 400 g"}},
+     {"id": 2, "compra_id": 1, "producto_id": 2, "cantidad": 2.5, "precio": 158.2, "subtotal": 395.5,
+      "producto": {"id": 2, "nombre": "Azúcar morena en saco de 25 libras"}}]},
+  {"id": 2, "proveedor_id": 2, "sucursal_id": 2, "fecha": "2026-12-05", "total": 640, "estado": "Pendiente",
+   "comprobante": null, "proveedor": {"id": 2, "nombre": "Importadora del Norte"},
+   "sucursal": {"id": 2, "nombre": "Sucursal San Pedro Sula"},
+   "detalle": [{"id": 3, "compra_id": 2, "producto_id": 3, "cantidad": 8, "precio": 80, "subtotal": 640.0}]},
+  {"id": 3, "proveedor_id": 3, "sucursal_id": 1, "fecha": "2026-12-09", "total": "312.00", "estado": "Anulada",
+   "anulada": true, "proveedor": {"id": 3, "nombre": "Agrícola Santa Rosa"}, "sucursal": {"id": 1, "nombre": "Casa Matriz"},
+   "detalle": [{"id": 4, "compra_id": 3, "ingrediente_id": 2, "cantidad": 24, "precio": 13, "subtotal": 312.0,
+                "ingrediente": {"id": 2, "nombre": "Tomate"}}]}
+])");
+
 struct DemoCompras {
-    std::vector<Json> compras;
-    int siguiente = 1;
+    std::vector<Json> compras{kDemoComprasIniciales.begin(), kDemoComprasIniciales.end()};
+    int siguiente = 4;
 };
+
+QString demoCompraTexto(const Json& row, const char* key) {
+    const auto it = row.find(key);
+    if (it == row.end() || it->is_null()) return {};
+    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+}
+
+// The list's filters as the backend reads them: state and branch ("all" for any), a text
+// over supplier, receipt and date, the date order.
+std::vector<Json> demoCompraLista(const std::vector<Json>& compras, const RecordedRequest& req) {
+    const QString estado = req.queryValue(QStringLiteral("estado"));
+    const QString sucursal = req.queryValue(QStringLiteral("sucursal"));
+    const QString busqueda = req.queryValue(QStringLiteral("busqueda")).trimmed().toLower();
+    std::vector<Json> out;
+    for (const Json& c : compras) {
+        if (!estado.isEmpty() && estado != QLatin1String("all") &&
+            demoCompraTexto(c, "estado").toLower() != estado.toLower())
+            continue;
+        if (!sucursal.isEmpty() && sucursal != QLatin1String("all") && demoCompraTexto(c, "sucursal_id") != sucursal)
+            continue;
+        if (!busqueda.isEmpty()) {
+            const QString proveedor = c.contains("proveedor") ? demoCompraTexto(c["proveedor"], "nombre") : QString();
+            const QString texto = proveedor + QLatin1Char(' ') + demoCompraTexto(c, "comprobante") + QLatin1Char(' ') +
+                                  demoCompraTexto(c, "fecha");
+            if (!texto.toLower().contains(busqueda)) continue;
+        }
+        out.push_back(c);
+    }
+    if (req.queryValue(QStringLiteral("orden")) != QLatin1String("Fecha creado Asc")) std::reverse(out.begin(), out.end());
+    return out;
+}
 
 Json demoCompraFiltrar(const std::vector<Json>& rows, const QString& q) {
     Json out = Json::array();
@@ -50,6 +103,26 @@ void registerDemoCompras(FakeBackend& backend) {
         const int id = req.params.value(QStringLiteral("id")).toInt();
         for (const Json& c : demo->compras)
             if (c["id"] == id) return FakeResponse::json(c);
+        return FakeResponse::json({{"message", "Compra no encontrada"}}, 404);
+    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/compras"), [demo](const RecordedRequest& req) {
+        const int page = qMax(1, req.queryValue(QStringLiteral("page")).toInt());
+        const int perPage = qMax(1, req.queryValue(QStringLiteral("per_page")).toInt());
+        return FakeResponse::json(
+            test::pagedReply(demoCompraLista(demo->compras, req), page, perPage, test::FakeResource::Paging::Meta));
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/compras/anular/:id"), [demo](const RecordedRequest& req) {
+        const int id = req.params.value(QStringLiteral("id")).toInt();
+        for (Json& c : demo->compras) {
+            if (c["id"] != id) continue;
+            if (demoCompraTexto(c, "estado") == QLatin1String("Anulada"))
+                return FakeResponse::json({{"message", "La compra ya está anulada"}}, 422);
+            c["estado"] = "Anulada";
+            c["anulada"] = true;
+            const Json body = req.json.value_or(Json::object());
+            if (body.contains("notas")) c["notas"] = body["notas"];
+            return FakeResponse::json({{"message", "Compra anulada"}, {"compra", c}});
+        }
         return FakeResponse::json({{"message", "Compra no encontrada"}}, 404);
     });
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores"), kDemoCompraProveedores);

@@ -13,7 +13,8 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/pdf_preview_widget.h"
 
-TicketPdfScreen::TicketPdfScreen(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {
+TicketPdfScreen::TicketPdfScreen(const QString& title, QWidget* parent, const QString& backFallback)
+    : QWidget(parent), title_(title) {
     setAccessibleName(title);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 8);
@@ -68,7 +69,7 @@ TicketPdfScreen::TicketPdfScreen(const QString& title, QWidget* parent) : QWidge
     stack_->addWidget(previewPage_);
     col->addWidget(stack_, 1);
 
-    connect(volver_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/flujo-caja")); });
+    connect(volver_, &QToolButton::clicked, this, [backFallback] { Navigator::back(backFallback); });
     connect(imprimir_, &QToolButton::clicked, this, [this] { imprimir(); });
     connect(reintentar_, &QPushButton::clicked, this, [this] { emit reintentar(); });
     showLoading();

@@ -12,6 +12,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
+// Public face: the purchase and expense receipts are built on this frame too.
 // The frame of the cash-ticket screens pushed over their caller: a bar with "Volver",
 // the title and "Imprimir", and under it a loading view, a failed view with "Reintentar",
 // or the ticket's PDF previewed in a card of at most 340 px. The preview and the print
@@ -21,7 +22,9 @@ class TicketPdfScreen : public QWidget {
 public:
     using Writer = std::function<QByteArray()>;
 
-    explicit TicketPdfScreen(const QString& title, QWidget* parent = nullptr);
+    // `backFallback`: where "Volver" goes when there is no page to return to.
+    explicit TicketPdfScreen(const QString& title, QWidget* parent = nullptr,
+                             const QString& backFallback = QStringLiteral("/flujo-caja"));
 
     QString title() const { return title_; }
     QToolButton* volverButton() const { return volver_; }

@@ -1,3 +1,5 @@
 #include "screens/gastos/recibo_gasto_hook.h"
 
-QWidget* crearReciboGastoPage(int, GastosService&) { return nullptr; }
+#include "screens/gastos/recibo_gasto_screen.h"
+
+QWidget* crearReciboGastoPage(int gastoId, GastosService& service) { return new ReciboGastoScreen(gastoId, service); }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "widgets/ending_dialog.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+// "Anular compra #<id>": the notes for voiding a purchase. "Confirmar cancelación" hands
+// the request to the screen, which marks the dialog busy while it runs (both buttons
+// off) and closes it when the void succeeds; after a failure it stays open with its notes.
+// The list names the supplier; the detail screen does not.
+class AnularCompraDialog : public EndingDialog {
+    Q_OBJECT
+public:
+    AnularCompraDialog(qint64 id, const std::optional<QString>& proveedor, const QString& aviso,
+                       QWidget* parent = nullptr);
+    ~AnularCompraDialog() override;
+
+    qint64 compraId() const { return id_; }
+    // The notes without surrounding blanks.
+    QString notas() const;
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+
+    QPlainTextEdit* notasEdit() const { return notas_; }
+    QPushButton* cerrarButton() const { return cerrar_; }
+    QPushButton* confirmarButton() const { return confirmar_; }
+
+signals:
+    void confirmed();
+
+private:
+    qint64 id_;
+    bool busy_ = false;
+    QPlainTextEdit* notas_;
+    QPushButton* cerrar_;
+    QPushButton* confirmar_;
+};

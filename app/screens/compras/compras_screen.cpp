@@ -1,0 +1,449 @@
+#include "screens/compras/compras_screen.h"
+
+#include <climits>
+#include <stdexcept>
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include "core/api_error.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "router/session_view.h"
+#include "screens/compras/anular_compra_dialog.h"
+#include "screens/compras/recibo_compra_screen.h"
+#include "services/compras_service.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/comprobante_viewer.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+#include "widgets/rows_table_model.h"
+
+namespace {
+
+const QString kComprasVer = QStringLiteral("Ver");
+const QString kComprasRecibo = QStringLiteral("Imprimir recibo");
+const QString kComprasAnular = QStringLiteral("Anular compra");
+const QString kComprasAnulada = QStringLiteral("Compra anulada");
+const int kComprasColComprobante = 5;
+
+void comprasGo(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+QString comprasTexto(const Json& row, const char* key) {
+    const Json* v = row.is_object() ? json_readers::field(row, key) : nullptr;
+    return v ? json_readers::textForm(*v) : QString();
+}
+
+// The `nombre` of the row's object under `key`; "-" when there is none.
+QString comprasNombreDe(const Json& row, const char* key) {
+    const Json* o = row.is_object() ? json_readers::field(row, key) : nullptr;
+    const Json* nombre = o && o->is_object() ? json_readers::field(*o, "nombre") : nullptr;
+    return nombre ? json_readers::textForm(*nombre) : QStringLiteral("-");
+}
+
+QString comprasFecha(const Json& row) {
+    const QString f = comprasTexto(row, "fecha");
+    const qsizetype t = f.indexOf(QLatin1Char('T'));
+    return t < 0 ? f : f.left(t);
+}
+
+QString comprasTotal(const Json& row) {
+    const Json* v = row.is_object() ? json_readers::field(row, "total") : nullptr;
+    return v ? json_readers::textForm(*v) : QStringLiteral("0.00");
+}
+
+QString comprasComprobante(const Json& row) {
+    const Json* v = row.is_object() ? json_readers::field(row, "comprobante") : nullptr;
+    return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
+}
+
+// A page number of `meta`: its text read as an integer, else the fallback.
+long long comprasMetaNumero(const Json& meta, const char* key, long long fallback) {
+    const Json* v = json_readers::field(meta, key);
+    if (!v) return fallback;
+    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
+}
+
+QComboBox* comprasCombo(const QString& name, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setAccessibleName(name);
+    c->setToolTip(name);
+    return c;
+}
+
+}  // namespace
+
+bool ComprasScreen::anulada(const Json& row) {
+    if (!row.is_object()) return false;
+    const Json* estado = json_readers::field(row, "estado");
+    if (estado && estado->is_string() &&
+        QString::fromStdString(estado->get<std::string>()).toLower() == QLatin1String("anulada"))
+        return true;
+    const Json* flag = json_readers::field(row, "anulada");
+    return flag && flag->is_boolean() && flag->get<bool>();
+}
+
+qint64 ComprasScreen::compraId(const Json& row) {
+    return json_readers::parseInteger(comprasTexto(row, "id")).value_or(0);
+}
+
+ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session,
+                             std::optional<qint64> sucursalUsuario, QWidget* parent)
+    : QWidget(parent), service_(service), session_(session), sucursalUsuario_(sucursalUsuario) {
+    setObjectName(QStringLiteral("ComprasScreen"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(8);
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addStretch();
+    titleRow->addWidget(makeScreenTitle(QStringLiteral("Compras"), this));
+    titleRow->addStretch();
+    col->addLayout(titleRow);
+
+    const QString hint = QStringLiteral("Buscar (proveedor, comprobante, fecha, items...)");
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(hint);
+    search_->setAccessibleName(hint);
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), themeIconColor(), 18), QLineEdit::LeadingPosition);
+    sucursalCombo_ = comprasCombo(QStringLiteral("Sucursal"), this);
+    estadoCombo_ = comprasCombo(QStringLiteral("Estado"), this);
+    estadoCombo_->addItem(QStringLiteral("Todos los Estados"), QStringLiteral("all"));
+    for (const char* e : {"Pendiente", "Completada", "Anulada"})
+        estadoCombo_->addItem(QString::fromLatin1(e), QString::fromLatin1(e));
+    ordenCombo_ = comprasCombo(QStringLiteral("Orden"), this);
+    for (const char* o : {"Fecha creado Desc", "Fecha creado Asc"})
+        ordenCombo_->addItem(QString::fromLatin1(o), QString::fromLatin1(o));
+    nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18),
+                             QStringLiteral("Nueva Compra"), this);
+    nueva_->setAccessibleName(QStringLiteral("Nueva Compra"));
+    nueva_->setAutoDefault(false);
+
+    auto* filtrosHolder = new QWidget(this);
+    // The row never holds the screen wider than its window: the width decides the layout.
+    filtrosHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    filtros_ = new QBoxLayout(QBoxLayout::LeftToRight, filtrosHolder);
+    filtros_->setContentsMargins(0, 0, 0, 0);
+    filtros_->addStretch();
+    for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(sucursalCombo_),
+                       static_cast<QWidget*>(estadoCombo_), static_cast<QWidget*>(ordenCombo_),
+                       static_cast<QWidget*>(nueva_)})
+        filtros_->addWidget(w);
+    filtros_->addStretch();
+    col->addWidget(filtrosHolder);
+
+    model_ = new RowsTableModel(this);
+    model_->setColumns({{QStringLiteral("#"), [](const Json& r) { return comprasTexto(r, "id"); }},
+                        {QStringLiteral("Proveedor"), [](const Json& r) { return comprasNombreDe(r, "proveedor"); }},
+                        {QStringLiteral("Fecha"), comprasFecha},
+                        {QStringLiteral("Total"), comprasTotal},
+                        {QStringLiteral("Sucursal"), [](const Json& r) { return comprasNombreDe(r, "sucursal"); }},
+                        {QStringLiteral("Comprobante"),
+                         [](const Json& r) { return comprasComprobante(r).isEmpty() ? QStringLiteral("-") : QString(); }}});
+    model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
+
+    content_ = new QStackedWidget(this);
+    busyPage_ = busy_indicator::makePage(content_, 240, QStringLiteral("Cargando compras"));
+    content_->addWidget(busyPage_);
+    tablePage_ = new QFrame(content_);
+    static_cast<QFrame*>(tablePage_)->setFrameShape(QFrame::StyledPanel);
+    auto* tcol = new QVBoxLayout(tablePage_);
+    tcol->setContentsMargins(4, 4, 4, 4);
+    table_ = new QTableView(tablePage_);
+    table_->setModel(model_);
+    table_->setAccessibleName(QStringLiteral("Compras"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(44);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 4px; }")
+            .arg(cssColor(currentThemeColors().secondary)));
+    // 1100 px of columns at least: a narrower window scrolls the table sideways.
+    const int widths[] = {70, 240, 120, 120, 200, 130, 220};
+    for (int c = 0; c < 7; ++c) table_->setColumnWidth(c, widths[c]);
+    delegate_ = new RowActionsDelegate(table_);
+    tcol->addWidget(table_, 1);
+    pager_ = new PagerBar(QStringLiteral("compras"), tablePage_);
+    tcol->addWidget(pager_);
+    content_->addWidget(tablePage_);
+    vacio_ = new QLabel(QStringLiteral("Sin compras"), content_);
+    vacio_->setAlignment(Qt::AlignCenter);
+    vacio_->setAccessibleName(QStringLiteral("Sin compras"));
+    content_->addWidget(vacio_);
+    col->addWidget(content_, 1);
+
+    connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
+    connect(sucursalCombo_, &QComboBox::activated, this, [this](int i) {
+        const QString v = sucursalCombo_->itemData(i).toString();
+        state_.sucursal = v.isEmpty() ? QStringLiteral("all") : v;
+        _load(1);
+    });
+    connect(estadoCombo_, &QComboBox::activated, this, [this](int i) {
+        const QString v = estadoCombo_->itemData(i).toString();
+        state_.estado = v.isEmpty() ? QStringLiteral("all") : v;
+        _load(1);
+    });
+    connect(ordenCombo_, &QComboBox::activated, this, [this](int i) {
+        const QString v = ordenCombo_->itemData(i).toString();
+        state_.orden = v.isEmpty() ? QStringLiteral("Fecha creado Desc") : v;
+        _load(1);
+    });
+    connect(nueva_, &QPushButton::clicked, this, [] { comprasGo(QStringLiteral("/compras/nuevo")); });
+    connect(delegate_, &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        // A dialog opens once the click is over.
+        QTimer::singleShot(0, this, [this, row, name] { runAction(row, name); });
+    });
+    connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
+
+    _aplicarSucursalAdminPorDefecto();
+    refresh();
+    _cargarSucursales();
+    _load(1);
+}
+
+ComprasScreen::~ComprasScreen() = default;
+
+std::optional<QString> ComprasScreen::_adminSucursalId() const {
+    if (!session_.hasRole() || !sucursalUsuario_) return std::nullopt;
+    return QString::number(*sucursalUsuario_);
+}
+
+void ComprasScreen::_aplicarSucursalAdminPorDefecto() {
+    if (state_.sucursal != QLatin1String("all")) return;
+    if (const auto id = _adminSucursalId(); id && !id->isEmpty()) state_.sucursal = *id;
+}
+
+QWidget* ComprasScreen::currentContent() const { return content_->currentWidget(); }
+
+QPushButton* ComprasScreen::comprobanteButton(int row) const {
+    QWidget* cell = table_->indexWidget(model_->index(row, kComprasColComprobante));
+    return cell ? cell->findChild<QPushButton*>() : nullptr;
+}
+
+QCoro::Task<void> ComprasScreen::_cargarSucursales() {
+    QPointer<ComprasScreen> self(this);
+    QCoro::Task<Json> request = service_.obtenerSucursales();
+    Json lista = co_await std::move(request);
+    if (!self) co_return;
+    state_.sucursales = lista.is_array() ? std::move(lista) : Json::array();
+    refresh();
+}
+
+QCoro::Task<void> ComprasScreen::_load(int page) {
+    QPointer<ComprasScreen> self(this);
+    const quint64 seq = ++loadSeq_;
+    state_.loading = true;
+    refresh();
+    try {
+        QCoro::Task<Json> request =
+            service_.obtenerCompras(page, search_->text().trimmed(), state_.sucursal, state_.orden, state_.estado);
+        const Json reply = co_await std::move(request);
+        if (!self) co_return;
+        if (seq == loadSeq_) {
+            Json rows = Json::array();
+            long long current = page, last = page, total = 0;
+            if (reply.is_object()) {
+                if (const Json* data = json_readers::field(reply, "data")) {
+                    if (!data->is_array()) throw std::runtime_error("la lista de compras no es una lista");
+                    rows = *data;
+                }
+                const Json* meta = json_readers::field(reply, "meta");
+                if (meta && meta->is_object()) {
+                    current = comprasMetaNumero(*meta, "current_page", current);
+                    last = comprasMetaNumero(*meta, "last_page", last);
+                    total = comprasMetaNumero(*meta, "total", total);
+                }
+            } else if (reply.is_array()) {
+                rows = reply;
+            }
+            state_.rows = std::move(rows);
+            state_.page = int(qBound(1LL, current, 1000000000LL));
+            state_.lastPage = int(qBound(1LL, last, 1000000000LL));
+            state_.total = qMax(0LL, total);
+            model_->setRows(state_.rows);
+            fillComprobantes();
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        if (seq == loadSeq_)
+            ToastService::show(this, QStringLiteral("Error cargando compras: ") + apiErrorText(e), true);
+    }
+    if (seq == loadSeq_) {
+        state_.loading = false;
+        refresh();
+    }
+    emit loaded();
+}
+
+QList<RowAction> ComprasScreen::actionsFor(const Json& row) const {
+    QList<RowAction> out;
+    if (session_.hasPermission(QStringLiteral("compras.ver"))) {
+        out.append(RowAction(kComprasVer, true, QStringLiteral("visibility")));
+        out.append(RowAction(kComprasRecibo, true, QStringLiteral("receipt_long")));
+    }
+    if (session_.hasPermission(QStringLiteral("compras.anular")))
+        out.append(anulada(row) ? RowAction(kComprasAnulada, false, QStringLiteral("cancel"))
+                                : RowAction(kComprasAnular, true, QStringLiteral("cancel")));
+    return out;
+}
+
+void ComprasScreen::runAction(int row, const QString& name) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const Json r = model_->rowAt(row);
+    if (name == kComprasVer && session_.hasPermission(QStringLiteral("compras.ver"))) {
+        comprasGo(QStringLiteral("/compras/ver/") + comprasTexto(r, "id"));
+    } else if (name == kComprasRecibo && session_.hasPermission(QStringLiteral("compras.ver"))) {
+        // An id that does not read asks for receipt 0, which the backend refuses.
+        const qint64 id = compraId(r);
+        Navigator::pushScreen(new ReciboCompraScreen(id >= INT_MIN && id <= INT_MAX ? int(id) : 0, service_));
+    } else if (name == kComprasAnular && session_.hasPermission(QStringLiteral("compras.anular")) && !anulada(r)) {
+        _showAnularModal(compraId(r), comprasNombreDe(r, "proveedor"));
+    }
+}
+
+void ComprasScreen::_showAnularModal(qint64 id, const QString& proveedor) {
+    if (anularDialog_) anularDialog_->close();
+    auto* d = new AnularCompraDialog(
+        id, proveedor,
+        QStringLiteral("Esta acción marcará la compra como Anulada y revertirá sus efectos en inventario según el "
+                       "backend."),
+        this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(Qt::WindowModal);
+    anularDialog_ = d;
+    connect(d, &AnularCompraDialog::confirmed, this, [this, d] { anular(QPointer<AnularCompraDialog>(d)); });
+    d->open();
+}
+
+QCoro::Task<void> ComprasScreen::anular(QPointer<AnularCompraDialog> dialog) {
+    QPointer<ComprasScreen> self(this);
+    if (!dialog || dialog->isBusy()) co_return;
+    const qint64 id = dialog->compraId();
+    const QString notas = dialog->notas();
+    dialog->setBusy(true);
+    bool ok = false;
+    try {
+        QCoro::Task<Json> request = service_.anularCompra(int(id), notas);
+        co_await std::move(request);
+        ok = true;
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error al anular: ") + apiErrorText(e), true);
+    }
+    if (!self) co_return;
+    if (ok) {
+        if (dialog) {
+            dialog->setBusy(false);
+            dialog->accept();
+        }
+        QCoro::Task<void> reload = _load(state_.page);
+        co_await std::move(reload);
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Compra anulada correctamente"), false, true);
+    }
+    if (dialog) dialog->setBusy(false);
+    emit anulacionDone();
+}
+
+QCoro::Task<void> ComprasScreen::verComprobante(QString comprobante) {
+    QCoro::Task<void> viewer =
+        showComprobanteViewerDialog(this, service_.client(), std::move(comprobante), QStringLiteral("Comprobante"));
+    co_await std::move(viewer);
+}
+
+void ComprasScreen::fillSucursales() {
+    const int count = state_.sucursales.is_array() ? int(state_.sucursales.size()) : 0;
+    const QString key = state_.sucursal + QLatin1Char('-') + QString::number(count);
+    if (key == sucursalesKey_) return;
+    sucursalesKey_ = key;
+    const QSignalBlocker block(sucursalCombo_);
+    sucursalCombo_->clear();
+    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
+    for (int i = 0; i < count; ++i) {
+        const Json& s = state_.sucursales[size_t(i)];
+        if (s.is_object()) sucursalCombo_->addItem(comprasTexto(s, "nombre"), comprasTexto(s, "id"));
+        else sucursalCombo_->addItem(json_readers::textForm(s), json_readers::textForm(s));
+    }
+    sucursalCombo_->setCurrentIndex(qMax(0, sucursalCombo_->findData(state_.sucursal)));
+}
+
+void ComprasScreen::placeFilters() {
+    const bool wide = width() >= kAnchoFiltros;
+    if (placed_ && wide == wide_) return;
+    placed_ = true;
+    wide_ = wide;
+    filtros_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const std::pair<QWidget*, int> fixed[] = {{search_, 260}, {sucursalCombo_, 220}, {estadoCombo_, 200}, {ordenCombo_, 200}};
+    for (const auto& [w, px] : fixed) {
+        if (wide) {
+            w->setFixedWidth(px);
+        } else {
+            w->setMinimumWidth(0);
+            w->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+    }
+    filtros_->setAlignment(nueva_, wide ? Qt::Alignment() : Qt::AlignLeft);
+}
+
+void ComprasScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFilters();
+}
+
+// One outlined "Ver" button per row that has a receipt file, "-" in the others.
+void ComprasScreen::fillComprobantes() {
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        const QString comprobante = comprasComprobante(model_->rowAt(r));
+        if (comprobante.isEmpty()) continue;
+        auto* cell = new QWidget(table_);
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(6, 4, 6, 4);
+        auto* ver = new QPushButton(QStringLiteral("Ver"), cell);
+        ver->setAccessibleName(QStringLiteral("Ver comprobante"));
+        ver->setToolTip(QStringLiteral("Ver comprobante"));
+        ver->setAutoDefault(false);
+        ver->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 4px; padding: 2px 12px; }"));
+        row->addWidget(ver);
+        row->addStretch();
+        table_->setIndexWidget(model_->index(r, kComprasColComprobante), cell);
+        connect(ver, &QPushButton::clicked, this, [this, comprobante] { verComprobante(comprobante); });
+    }
+}
+
+void ComprasScreen::refresh() {
+    placeFilters();
+    fillSucursales();
+    {
+        const QSignalBlocker a(estadoCombo_), b(ordenCombo_);
+        estadoCombo_->setCurrentIndex(qMax(0, estadoCombo_->findData(state_.estado)));
+        ordenCombo_->setCurrentIndex(qMax(0, ordenCombo_->findData(state_.orden)));
+    }
+    // Permissions are asked anew on every rebuild.
+    nueva_->setVisible(session_.hasPermission(QStringLiteral("compras.crear")));
+    nueva_->setEnabled(!state_.loading);
+    if (state_.loading) {
+        content_->setCurrentWidget(busyPage_);
+        return;
+    }
+    pager_->setPage(state_.page, state_.lastPage, state_.total);
+    content_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(vacio_) : tablePage_);
+}
+AnularCompraDialog* ComprasScreen::anularDialog() const { return anularDialog_.data(); }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "screens/compras/recibo_registro_screen.h"
+
+class ComprasService;
+
+// "Recibo compra #<id>": the purchase's 75 mm receipt, read through the list's service.
+class ReciboCompraScreen : public ReciboRegistroScreen {
+    Q_OBJECT
+public:
+    ReciboCompraScreen(int compraId, ComprasService& service, QWidget* parent = nullptr);
+
+protected:
+    QCoro::Task<Json> leerRegistro() override;
+
+private:
+    int id_;
+    ComprasService& service_;
+};

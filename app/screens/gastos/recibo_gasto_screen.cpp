@@ -1,0 +1,21 @@
+#include "screens/gastos/recibo_gasto_screen.h"
+
+#include <stdexcept>
+
+#include "services/gastos_service.h"
+
+ReciboGastoScreen::ReciboGastoScreen(int gastoId, GastosService& service, QWidget* parent)
+    : ReciboRegistroScreen(recibo_registro::Tipo::Gasto, QStringLiteral("Recibo gasto #") + QString::number(gastoId),
+                           QStringLiteral("No se pudo cargar el recibo de gasto"), service.client(),
+                           QStringLiteral("/gastos"), parent),
+      id_(gastoId),
+      service_(service) {
+    _load();
+}
+
+QCoro::Task<Json> ReciboGastoScreen::leerRegistro() {
+    QCoro::Task<Json> read = service_.obtenerGasto(id_);
+    Json reply = co_await std::move(read);
+    if (!reply.is_object()) throw std::runtime_error("Respuesta de gasto inválida");
+    co_return reply;
+}
