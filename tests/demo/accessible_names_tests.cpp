@@ -97,7 +97,8 @@ private slots:
                                  "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
                                  "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
                                  "/devoluciones/editar/1", "/compras/nuevo", "/ventas/pos/editar/1002",
-                                 "/apartados/nuevo", "/ventas/rapida"}) {
+                                 "/apartados/nuevo", "/ventas/rapida", "/mesas", "/mesas/nueva",
+                                 "/mesas/ver/1", "/mesas/editar/1"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }

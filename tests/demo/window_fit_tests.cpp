@@ -60,6 +60,10 @@ private slots:
             {"/ventas/cotizacion/pdf/1003", bar + QStringList{"Opciones", "Imprimir PDF carta", "Compartir"}},
             {"/ventas/factura/ruta/1003", bar + QStringList{"Imprimir hoja de ruta", "Compartir imagen"}},
             {"/ventas/factura/1003", bar + QStringList{"Volver a ventas"}},
+            {"/mesas", bar + QStringList{"Actualizar", "Nueva", "Página siguiente"}},
+            {"/mesas/nueva", bar + QStringList{"Volver", "Guardar"}},
+            {"/mesas/editar/1", bar + QStringList{"Volver", "Guardar"}},
+            {"/mesas/ver/1", bar + QStringList{"Volver", "Editar"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;
