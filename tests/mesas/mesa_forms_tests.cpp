@@ -37,7 +37,7 @@ private slots:
         QTest::mouseClick(s->guardarButton(), Qt::LeftButton);  // no second request
         QTRY_COMPARE(f.nav.gone, QStringList({"/mesas"}));
         QCOMPARE(f.posts("/api/mesas/store").size(), 1);
-        QCOMPARE(mesaFormParts(f.posts("/api/mesas/store")[0]), QStringList({"nombre=Terraza 1", "capacidad=4"}));
+        QCOMPARE(formParts(f.posts("/api/mesas/store")[0]), QStringList({"nombre=Terraza 1", "capacidad=4"}));
         QCOMPARE(f.lastToast(), QStringLiteral("Mesa creada"));
         QVERIFY(!f.lastToastIsError());
     }
@@ -99,7 +99,7 @@ private slots:
         s->campos()->comentarios()->clear();
         QTest::mouseClick(s->guardarButton(), Qt::LeftButton);
         QTRY_COMPARE(f.nav.gone, QStringList({"/mesas"}));
-        QCOMPARE(mesaFormParts(f.posts("/api/mesas/update/3")[0]),
+        QCOMPARE(formParts(f.posts("/api/mesas/update/3")[0]),
                  QStringList({"nombre=T1", "capacidad=4", "estado=Ocupada", "comentarios="}));
         QCOMPARE(f.lastToast(), QStringLiteral("Mesa actualizada"));
     }
@@ -142,7 +142,7 @@ private slots:
         }
         QTest::mouseClick(s->guardarButton(), Qt::LeftButton);
         QTRY_COMPARE(f.posts("/api/mesas/update/3").size(), 1);
-        QCOMPARE(mesaFormParts(f.posts("/api/mesas/update/3")[0]), parts);
+        QCOMPARE(formParts(f.posts("/api/mesas/update/3")[0]), parts);
     }
 
     // A failed load or an answer that is no table leaves nothing to save.

@@ -4,6 +4,7 @@
 #include "screens/mesas/mesa_form.h"
 #include "services/mesas_service.h"
 #include "support/backend/fake_backend.h"
+#include "support/screen_fixture.h"
 #include "support/service_fixture.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
@@ -15,12 +16,6 @@ Q_DECLARE_METATYPE(Json)
 
 namespace {
 using MesasServiceFixture = vok::test::ServiceFixture<MesasService>;
-
-QStringList mesasServiceParts(const RecordedRequest& r) {
-    QStringList out;
-    for (const auto& p : r.parts) out << p.name + QLatin1Char('=') + p.text();
-    return out;
-}
 }  // namespace
 
 class MesasServiceTest : public QObject {
@@ -94,7 +89,7 @@ private slots:
         QCOMPARE(r.method, QStringLiteral("POST"));
         QCOMPARE(r.path, path);
         QVERIFY(r.header("content-type").startsWith("multipart/form-data"));
-        QCOMPARE(mesasServiceParts(r), QStringList({"nombre=T1", "capacidad=4", "comentarios=x"}));
+        QCOMPARE(vok::test::formParts(r), QStringList({"nombre=T1", "capacidad=4", "comentarios=x"}));
 
         f.backend.setStatus("POST", path, 422, {{"message", "El nombre ya existe"}});
         bool raised = false;
