@@ -50,5 +50,7 @@ void registerDemoOperativo(test::FakeBackend& backend);
 void registerDemoCajas(test::FakeBackend& backend);
 // Purchases: suppliers, the form's searches and recorded purchases (demo_compras.cpp).
 void registerDemoCompras(test::FakeBackend& backend);
+// Expenses: the list, one record, the supplier lookup and the forms' saves (demo_gastos.cpp).
+void registerDemoGastos(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
