@@ -98,7 +98,8 @@ private slots:
                                  "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
                                  "/devoluciones/editar/1", "/compras/nuevo", "/ventas/pos/editar/1002",
                                  "/apartados/nuevo", "/ventas/rapida", "/mesas", "/mesas/nueva",
-                                 "/mesas/ver/1", "/mesas/editar/1"}) {
+                                 "/mesas/ver/1", "/mesas/editar/1", "/proveedores/nuevo",
+                                 "/proveedores/ver/1", "/proveedores/editar/1"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }

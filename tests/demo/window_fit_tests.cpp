@@ -64,6 +64,9 @@ private slots:
             {"/mesas/nueva", bar + QStringList{"Volver", "Guardar"}},
             {"/mesas/editar/1", bar + QStringList{"Volver", "Guardar"}},
             {"/mesas/ver/1", bar + QStringList{"Volver", "Editar"}},
+            {"/proveedores/nuevo", bar + QStringList{"Volver", "Guardar"}},
+            {"/proveedores/editar/1", bar + QStringList{"Volver", "Guardar"}},
+            {"/proveedores/ver/1", bar + QStringList{"Volver", "Editar"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;
