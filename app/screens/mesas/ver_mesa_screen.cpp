@@ -1,6 +1,5 @@
 #include "screens/mesas/ver_mesa_screen.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -16,6 +15,7 @@
 #include "screens/mesas/mesa_screen_parts.h"
 #include "services/mesas_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/detail_card.h"
 #include "widgets/material_icons.h"
 
 namespace msp = mesa_screen_parts;
@@ -28,18 +28,6 @@ const char* const kVerMesaCampos[] = {"capacidad", "estado", "comentarios"};
 QString verMesaValor(const Json& mesa, const char* key) {
     const QString t = json_readers::tolerantText(json_readers::field(mesa, key)).value_or(QString());
     return t.isEmpty() ? QStringLiteral("-") : t;
-}
-
-QLabel* verMesaTexto(QWidget* parent, bool bold, double scale = 1.0) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    if (bold || scale != 1.0) {
-        QFont f = l->font();
-        f.setBold(bold);
-        f.setPointSizeF(f.pointSizeF() * scale);
-        l->setFont(f);
-    }
-    return l;
 }
 
 }  // namespace
@@ -73,30 +61,11 @@ VerMesaScreen::VerMesaScreen(MesasService& service, const SessionView& session, 
     auto* page = new QWidget(stack_);
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(0, 8, 0, 0);
-    auto* card = new QFrame(page);
-    card->setFrameShape(QFrame::StyledPanel);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(16, 12, 16, 12);
-    nombre_ = verMesaTexto(card, true, 1.4);
-    nombre_->setWordWrap(true);
-    nombre_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    cardCol->addWidget(nombre_);
-    for (const QString& label : {QStringLiteral("Capacidad"), QStringLiteral("Estado"), QStringLiteral("Comentarios")}) {
-        auto* row = new QHBoxLayout();
-        QLabel* l = verMesaTexto(card, true);
-        l->setText(label + QStringLiteral(": "));
-        QLabel* v = verMesaTexto(card, false);
-        v->setWordWrap(true);
-        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(l, 0, Qt::AlignTop);
-        row->addWidget(v, 1);
-        cardCol->addLayout(row);
-        lineas_.append(qMakePair(l, v));
-    }
-    pageCol->addWidget(card);
+    card_ = new DetailCard({QStringLiteral("Capacidad"), QStringLiteral("Estado"), QStringLiteral("Comentarios")}, page);
+    pageCol->addWidget(card_);
     pageCol->addStretch(1);
-    card_ = page;
-    stack_->addWidget(card_);
+    cardPage_ = page;
+    stack_->addWidget(cardPage_);
     col->addWidget(stack_, 1);
 
     refresh();
@@ -107,11 +76,9 @@ VerMesaScreen::~VerMesaScreen() = default;
 
 QWidget* VerMesaScreen::currentPage() const { return stack_->currentWidget(); }
 
-QStringList VerMesaScreen::lineas() const {
-    QStringList out;
-    for (const auto& [l, v] : lineas_) out << l->text() + v->text();
-    return out;
-}
+QStringList VerMesaScreen::lineas() const { return card_->lines(); }
+
+QLabel* VerMesaScreen::nombreLabel() const { return card_->titleLabel(); }
 
 QCoro::Task<void> VerMesaScreen::_cargarMesa() {
     QPointer<VerMesaScreen> self(this);
@@ -143,7 +110,9 @@ void VerMesaScreen::refresh() {
         return;
     }
     const Json* nombre = json_readers::field(state_.mesa, "nombre");
-    nombre_->setText(nombre ? json_readers::textForm(*nombre) : QStringLiteral("-"));
-    for (int i = 0; i < lineas_.size(); ++i) lineas_[i].second->setText(verMesaValor(state_.mesa, kVerMesaCampos[i]));
-    stack_->setCurrentWidget(card_);
+    card_->setTitle(nombre ? json_readers::textForm(*nombre) : QStringLiteral("-"));
+    QStringList values;
+    for (const char* key : kVerMesaCampos) values << verMesaValor(state_.mesa, key);
+    card_->setValues(values);
+    stack_->setCurrentWidget(cardPage_);
 }

@@ -7,6 +7,7 @@
 
 #include "core/json.h"
 
+class DetailCard;
 class MesasService;
 class QLabel;
 class QStackedWidget;
@@ -34,7 +35,7 @@ public:
     QWidget* currentPage() const;
     QWidget* loadingPage() const { return loadingPage_; }
     QLabel* notFoundLabel() const { return notFound_; }
-    QLabel* nombreLabel() const { return nombre_; }
+    QLabel* nombreLabel() const;
     // "Capacidad: 4", "Estado: -", "Comentarios: …" as shown.
     QStringList lineas() const;
 
@@ -49,7 +50,6 @@ private:
     QStackedWidget* stack_;
     QWidget* loadingPage_;
     QLabel* notFound_;
-    QWidget* card_;
-    QLabel* nombre_;
-    QList<QPair<QLabel*, QLabel*>> lineas_;
+    QWidget* cardPage_;
+    DetailCard* card_;
 };

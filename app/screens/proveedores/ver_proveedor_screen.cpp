@@ -1,6 +1,5 @@
 #include "screens/proveedores/ver_proveedor_screen.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include "router/session_view.h"
 #include "services/proveedores_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/detail_card.h"
 #include "widgets/material_icons.h"
 
 namespace {
@@ -31,17 +31,6 @@ QToolButton* verProveedorIcono(const QString& icon, const QString& name, QWidget
     b->setToolTip(name);
     b->setAccessibleName(name);
     return b;
-}
-
-QLabel* verProveedorTexto(QWidget* parent, bool bold, double scale = 1.0) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setBold(bold);
-    if (scale != 1.0) f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    return l;
 }
 
 }  // namespace
@@ -81,27 +70,10 @@ VerProveedorScreen::VerProveedorScreen(ProveedoresService& service, const Sessio
     auto* page = new QWidget(stack_);
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(0, 8, 0, 0);
-    auto* card = new QFrame(page);
-    card->setFrameShape(QFrame::StyledPanel);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(16, 12, 16, 12);
-    nombre_ = verProveedorTexto(card, true, 1.4);
-    nombre_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    cardCol->addWidget(nombre_);
-    for (const QString& label : {QStringLiteral("Categoría"), QStringLiteral("RTN"), QStringLiteral("Teléfono"),
-                                 QStringLiteral("Email"), QStringLiteral("Dirección")}) {
-        auto* row = new QHBoxLayout();
-        QLabel* l = verProveedorTexto(card, true);
-        l->setWordWrap(false);
-        l->setText(label + QStringLiteral(": "));
-        QLabel* v = verProveedorTexto(card, false);
-        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(l, 0, Qt::AlignTop);
-        row->addWidget(v, 1);
-        cardCol->addLayout(row);
-        lineas_.append(qMakePair(l, v));
-    }
-    pageCol->addWidget(card);
+    card_ = new DetailCard({QStringLiteral("Categoría"), QStringLiteral("RTN"), QStringLiteral("Teléfono"),
+                            QStringLiteral("Email"), QStringLiteral("Dirección")},
+                           page);
+    pageCol->addWidget(card_);
     pageCol->addStretch(1);
     cardPage_ = page;
     stack_->addWidget(cardPage_);
@@ -115,11 +87,9 @@ VerProveedorScreen::~VerProveedorScreen() = default;
 
 QWidget* VerProveedorScreen::currentPage() const { return stack_->currentWidget(); }
 
-QStringList VerProveedorScreen::lineas() const {
-    QStringList out;
-    for (const auto& [l, v] : lineas_) out << l->text() + v->text();
-    return out;
-}
+QStringList VerProveedorScreen::lineas() const { return card_->lines(); }
+
+QLabel* VerProveedorScreen::nombreLabel() const { return card_->titleLabel(); }
 
 QCoro::Task<void> VerProveedorScreen::_cargar() {
     QPointer<VerProveedorScreen> self(this);
@@ -150,8 +120,9 @@ void VerProveedorScreen::refresh() {
         return;
     }
     const Json* nombre = json_readers::field(state_.proveedor, "nombre");
-    nombre_->setText(nombre ? json_readers::textForm(*nombre) : QStringLiteral("-"));
-    for (int i = 0; i < lineas_.size(); ++i)
-        lineas_[i].second->setText(_valor(state_.proveedor, kVerProveedorClaves[i]));
+    card_->setTitle(nombre ? json_readers::textForm(*nombre) : QStringLiteral("-"));
+    QStringList values;
+    for (const char* key : kVerProveedorClaves) values << _valor(state_.proveedor, key);
+    card_->setValues(values);
     stack_->setCurrentWidget(cardPage_);
 }

@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 
+class DetailCard;
 class ProveedoresService;
 class QLabel;
 class QStackedWidget;
@@ -38,7 +39,7 @@ public:
     QToolButton* editarButton() const { return editar_; }  // null without "proveedores.editar"
     QWidget* currentPage() const;
     QLabel* notFoundLabel() const { return notFound_; }
-    QLabel* nombreLabel() const { return nombre_; }
+    QLabel* nombreLabel() const;
     QStringList lineas() const;  // "Categoría: Productos", …
 
 private:
@@ -53,6 +54,5 @@ private:
     QWidget* loadingPage_;
     QLabel* notFound_;
     QWidget* cardPage_;
-    QLabel* nombre_;
-    QList<QPair<QLabel*, QLabel*>> lineas_;
+    DetailCard* card_;
 };
