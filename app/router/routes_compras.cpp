@@ -11,16 +11,22 @@
 #include "screens/gastos/ver_gasto_screen.h"
 #include "services/clientes_service.h"
 #include "services/compras_service.h"
+#include "screens/proveedores/proveedor_form_screen.h"
+#include "screens/proveedores/ver_proveedor_screen.h"
 #include "services/gastos_service.h"
+#include "services/proveedores_service.h"
 #include "router/route_table.h"
 
 using namespace route;
 
 namespace {
 
-// The purchase screens ask the session only for permissions and the role, through the
+// The purchase and supplier screens read the session's permissions and role through the
 // guards' view of it.
-const SessionView& comprasSession(PageContext& c) { return *c.make<AuthSessionView<AuthService>>(*c.session()); }
+const SessionView& comprasSession(PageContext& c) {
+    if (!c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+    return *c.make<AuthSessionView<AuthService>>(*c.session());
+}
 
 }  // namespace
 
@@ -29,11 +35,20 @@ std::vector<RouteDef> comprasRoutes() {
         {"/proveedores", Guard::key("proveedores.ver"),
          pending("ProveedoresScreen", {service("ProveedoresService"), session()})},
         {"/proveedores/nuevo", Guard::key("proveedores.crear"),
-         pending("CrearProveedorScreen", {service("ProveedoresService")})},
+         [](PageContext& c) -> QWidget* {
+             return inShell(c, new CrearProveedorScreen(*c.make<ProveedoresService>(pageClient(c))));
+         }},
         {"/proveedores/ver/:id", Guard::key("proveedores.ver"),
-         pending("VerProveedorScreen", {service("ProveedoresService"), session(), id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             const SessionView& session = comprasSession(c);
+             return inShell(c, new VerProveedorScreen(*c.make<ProveedoresService>(pageClient(c)), session, id));
+         }},
         {"/proveedores/editar/:id", Guard::key("proveedores.editar"),
-         pending("EditarProveedorScreen", {service("ProveedoresService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             return inShell(c, new EditarProveedorScreen(*c.make<ProveedoresService>(pageClient(c)), id));
+         }},
         {"/gastos", Guard::key("gastos.ver"),
          [](PageContext& c) -> QWidget* {
              auto& gastos = *c.make<GastosService>(pageClient(c));

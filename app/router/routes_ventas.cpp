@@ -1,5 +1,7 @@
 #include <limits>
 
+#include "core/auth_service.h"
+#include "router/auth_session_view.h"
 #include "router/pos_route_data.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
@@ -11,8 +13,13 @@
 #include "screens/ventas/documentos/ruta_delivery_screen.h"
 #include "screens/ventas/lista/ventas_screen.h"
 #include "screens/ventas/pos/pos_screen.h"
+#include "screens/mesas/crear_mesa_screen.h"
+#include "screens/mesas/editar_mesa_screen.h"
+#include "screens/mesas/mesas_screen.h"
+#include "screens/mesas/ver_mesa_screen.h"
 #include "services/clientes_service.h"
 #include "services/combos_service.h"
+#include "services/mesas_service.h"
 #include "services/monedas_service.h"
 #include "services/productos_service.h"
 
@@ -26,6 +33,12 @@ RouteBuilder listaVentas(QString tipo, QString titulo, QString rutaNuevo, QStrin
         if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
         return inShell(c, new VentasScreen(*c.sharedVentas(), *c.session(), tipo, titulo, rutaNuevo, rutaEditar));
     };
+}
+
+// The tables screens read the session's permissions through the guards' view of it.
+const SessionView& ventasMesasSession(PageContext& c) {
+    if (!c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+    return *c.make<AuthSessionView<AuthService>>(*c.session());
 }
 
 // The sale documents take the sale id as an int: a larger one is no sale of ours.
@@ -76,12 +89,25 @@ std::vector<RouteDef> ventasRoutes() {
         {"/ventas/rapida", Guard::key("ventas.crear"), editor(false, true, false)},
         {"/ventas/pos/editar/:id", editorGuard, editor(true, false, false)},
         {"/apartados/editar/:id", editorGuard, editor(true, false, true)},
-        {"/mesas", Guard::key("mesas.ver"), pending("MesasScreen", {service("MesasService"), session()})},
-        {"/mesas/nueva", Guard::key("mesas.crear"), pending("CrearMesaScreen", {service("MesasService")})},
+        // The tables module: each page its own client and tables service.
+        {"/mesas", Guard::key("mesas.ver"),
+         [](PageContext& c) -> QWidget* {
+             const SessionView& session = ventasMesasSession(c);
+             return inShell(c, new MesasScreen(*c.make<MesasService>(pageClient(c)), session));
+         }},
+        {"/mesas/nueva", Guard::key("mesas.crear"),
+         [](PageContext& c) -> QWidget* { return inShell(c, new CrearMesaScreen(*c.make<MesasService>(pageClient(c)))); }},
         {"/mesas/ver/:id", Guard::key("mesas.ver"),
-         pending("VerMesaScreen", {service("MesasService"), session(), id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             const SessionView& session = ventasMesasSession(c);
+             return inShell(c, new VerMesaScreen(*c.make<MesasService>(pageClient(c)), session, id));
+         }},
         {"/mesas/editar/:id", Guard::key("mesas.editar"),
-         pending("EditarMesaScreen", {service("MesasService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             return inShell(c, new EditarMesaScreen(*c.make<MesasService>(pageClient(c)), id));
+         }},
 
         // Sales documents
         {"/ventas/factura/:id", Guard::key("ventas.ver"),

@@ -99,7 +99,8 @@ private slots:
                                  "/devoluciones/editar/1", "/compras/nuevo", "/compras", "/compras/ver/1",
                                  "/ventas/pos/editar/1002", "/apartados/nuevo", "/ventas/rapida", "/cajas", "/cajas/nueva",
                                  "/cajas/editar/1", "/cajas/ver/1", "/flujo-caja/abrir", "/flujo-caja/conteo/7",
-                                 "/flujo-caja/cerrar/7"}) {
+                                 "/flujo-caja/cerrar/7", "/mesas", "/mesas/nueva", "/mesas/ver/1", "/mesas/editar/1",
+                                 "/proveedores/nuevo", "/proveedores/ver/1", "/proveedores/editar/1"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }

@@ -67,6 +67,13 @@ private slots:
             {"/flujo-caja/abrir", bar + QStringList{"Imprimir resumen", "Abrir", "Volver"}},
             {"/flujo-caja/conteo/7", bar + QStringList{"Imprimir", "Refrescar"}},
             {"/flujo-caja/cerrar/7", bar + QStringList{"Imprimir resumen", "Conteo / Cuadre", "Cerrar", "Volver"}},
+            {"/mesas", bar + QStringList{"Actualizar", "Nueva", "Página siguiente"}},
+            {"/mesas/nueva", bar + QStringList{"Volver", "Guardar"}},
+            {"/mesas/editar/1", bar + QStringList{"Volver", "Guardar"}},
+            {"/mesas/ver/1", bar + QStringList{"Volver", "Editar"}},
+            {"/proveedores/nuevo", bar + QStringList{"Volver", "Guardar"}},
+            {"/proveedores/editar/1", bar + QStringList{"Volver", "Guardar"}},
+            {"/proveedores/ver/1", bar + QStringList{"Volver", "Editar"}},
         };
         for (const auto& [path, buttons] : pages) {
             QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;

@@ -108,6 +108,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoCajas(backend);
     registerDemoCompras(backend);
     registerDemoGastos(backend);
+    registerDemoProveedores(backend);
     return {};
 }
 

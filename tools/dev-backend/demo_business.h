@@ -52,5 +52,7 @@ void registerDemoCajas(test::FakeBackend& backend);
 void registerDemoCompras(test::FakeBackend& backend);
 // Expenses: the list, one record, the supplier lookup and the forms' saves (demo_gastos.cpp).
 void registerDemoGastos(test::FakeBackend& backend);
+// The supplier register (demo_proveedores.cpp).
+void registerDemoProveedores(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

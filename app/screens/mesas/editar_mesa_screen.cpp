@@ -1,0 +1,108 @@
+#include "screens/mesas/editar_mesa_screen.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/http_client.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "screens/mesas/mesa_screen_parts.h"
+#include "services/mesas_service.h"
+#include "widgets/busy_indicator.h"
+
+namespace msp = mesa_screen_parts;
+
+namespace {
+
+// The text form of a loaded field, empty when absent.
+QString mesaCampoTexto(const Json& mesa, const char* key) {
+    return json_readers::tolerantText(json_readers::field(mesa, key)).value_or(QString());
+}
+
+}  // namespace
+
+EditarMesaScreen::EditarMesaScreen(MesasService& service, qint64 id, QWidget* parent)
+    : QWidget(parent), service_(service), id_(id) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->addLayout(msp::barraTitulo(QStringLiteral("Editar Mesa"), this, &back_));
+
+    stack_ = new QStackedWidget(this);
+    loadingPage_ = busy_indicator::makePage(stack_);
+    stack_->addWidget(loadingPage_);
+    const msp::PaginaFormulario pagina = msp::formulario(true, stack_);
+    campos_ = pagina.campos;
+    guardar_ = pagina.guardar;
+    volver_ = pagina.volver;
+    formPage_ = pagina.page;
+    stack_->addWidget(formPage_);
+    col->addWidget(stack_, 1);
+
+    connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
+    refresh();
+    _cargarMesa();
+}
+
+EditarMesaScreen::~EditarMesaScreen() = default;
+
+QWidget* EditarMesaScreen::currentPage() const { return stack_->currentWidget(); }
+
+void EditarMesaScreen::refresh() {
+    stack_->setCurrentWidget(state_.cargando ? loadingPage_ : formPage_);
+    // Without a loaded table a save would overwrite one the user never saw.
+    guardar_->setEnabled(!state_.cargando && state_.cargada);
+}
+
+QCoro::Task<void> EditarMesaScreen::_cargarMesa() {
+    QPointer<EditarMesaScreen> self(this);
+    try {
+        QCoro::Task<Json> request = service_.obtenerMesa(id_);
+        const Json mesa = co_await std::move(request);
+        if (!self) co_return;
+        if (mesa.is_object()) {
+            mesa_form::Valores v;
+            v.nombre = mesaCampoTexto(mesa, "nombre");
+            v.capacidad = mesaCampoTexto(mesa, "capacidad");
+            v.comentarios = mesaCampoTexto(mesa, "comentarios");
+            v.estado = json_readers::tolerantText(json_readers::field(mesa, "estado"));
+            campos_->cargar(v);
+            state_.cargados = {v.nombre.trimmed(), v.capacidad.trimmed(), v.comentarios.trimmed(), v.estado};
+            state_.cargada = true;
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this,
+                           QStringLiteral("Error cargando mesa: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           true);
+    }
+    if (!self) co_return;
+    state_.cargando = false;
+    refresh();
+}
+
+QCoro::Task<void> EditarMesaScreen::_guardar() {
+    if (state_.cargando || !state_.cargada) co_return;
+    if (!campos_->validar()) co_return;
+    QPointer<EditarMesaScreen> self(this);
+    state_.cargando = true;
+    refresh();
+    try {
+        QCoro::Task<Json> request = service_.editarMesa(id_, mesa_form::multipart(campos_->valores(), &state_.cargados));
+        co_await std::move(request);
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Mesa actualizada"), false, true);
+        msp::irALista();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this,
+                           QStringLiteral("Error al actualizar: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           true);
+    }
+    if (!self) co_return;
+    state_.cargando = false;
+    refresh();
+}

@@ -1,0 +1,65 @@
+#include "screens/mesas/mesa_screen_parts.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "screens/mesas/mesa_form.h"
+
+#include "router/navigator.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
+
+namespace mesa_screen_parts {
+
+QHBoxLayout* barraTitulo(const QString& titulo, QWidget* parent, QToolButton** back) {
+    auto* bar = new QHBoxLayout();
+    auto* b = new QToolButton(parent);
+    b->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), parent->palette().color(QPalette::ButtonText), 20));
+    b->setToolTip(QStringLiteral("Volver"));
+    b->setAccessibleName(QStringLiteral("Volver"));
+    QObject::connect(b, &QToolButton::clicked, parent, [] { irALista(); });
+    bar->addWidget(b);
+    bar->addWidget(makeScreenTitle(titulo, parent), 1);
+    *back = b;
+    return bar;
+}
+
+QPushButton* boton(const QString& icon, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    if (!icon.isEmpty()) b->setIcon(MaterialIcons::icon(icon, parent->palette().color(QPalette::ButtonText), 18));
+    b->setAccessibleName(text);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void irALista() {
+    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/mesas"));
+}
+
+PaginaFormulario formulario(bool conEstado, QWidget* parent) {
+    PaginaFormulario out;
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* form = new QVBoxLayout(body);
+    out.campos = new MesaCampos(conEstado, body);
+    form->addWidget(out.campos);
+    auto* buttons = new QHBoxLayout();
+    out.guardar = boton(QStringLiteral("save"), QStringLiteral("Guardar"), body);
+    out.volver = boton(QString(), QStringLiteral("Volver"), body);
+    QObject::connect(out.volver, &QPushButton::clicked, parent, [] { irALista(); });
+    buttons->addWidget(out.guardar);
+    buttons->addWidget(out.volver);
+    buttons->addStretch(1);
+    form->addLayout(buttons);
+    form->addStretch(1);
+    scroll->setWidget(body);
+    out.page = scroll;
+    return out;
+}
+
+}  // namespace mesa_screen_parts

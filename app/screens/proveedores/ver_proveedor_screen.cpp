@@ -1,0 +1,128 @@
+#include "screens/proveedores/ver_proveedor_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "router/session_view.h"
+#include "services/proveedores_service.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/detail_card.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+const char* const kVerProveedorClaves[] = {"categoria", "rtn", "telefono", "email", "direccion"};
+
+void verProveedorIr(const QString& path) {
+    if (Navigator* n = Navigator::instance()) n->go(path);
+}
+
+QToolButton* verProveedorIcono(const QString& icon, const QString& name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(MaterialIcons::icon(icon, parent->palette().color(QPalette::ButtonText), 20));
+    b->setToolTip(name);
+    b->setAccessibleName(name);
+    return b;
+}
+
+}  // namespace
+
+QString VerProveedorScreen::_valor(const Json& proveedor, const char* key) {
+    const QString t = json_readers::tolerantText(json_readers::field(proveedor, key)).value_or(QString());
+    return t.isEmpty() ? QStringLiteral("-") : t;
+}
+
+VerProveedorScreen::VerProveedorScreen(ProveedoresService& service, const SessionView& session, qint64 id,
+                                       QWidget* parent)
+    : QWidget(parent), service_(service), id_(id) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    auto* bar = new QHBoxLayout();
+    back_ = verProveedorIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    bar->addWidget(back_);
+    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de Proveedor"), this), 1);
+    if (session.hasPermission(QStringLiteral("proveedores.editar"))) {
+        editar_ = verProveedorIcono(QStringLiteral("edit"), QStringLiteral("Editar"), this);
+        bar->addWidget(editar_);
+        connect(editar_, &QToolButton::clicked, this, [this] {
+            const qint64 id =
+                json_readers::tolerantInteger(json_readers::field(state_.proveedor, "id")).value_or(id_);
+            verProveedorIr(QStringLiteral("/proveedores/editar/") + QString::number(id));
+        });
+    }
+    col->addLayout(bar);
+    connect(back_, &QToolButton::clicked, this, [] { verProveedorIr(QStringLiteral("/proveedores")); });
+
+    stack_ = new QStackedWidget(this);
+    loadingPage_ = busy_indicator::makePage(stack_);
+    stack_->addWidget(loadingPage_);
+    notFound_ = new QLabel(QStringLiteral("No se encontró el proveedor"), stack_);
+    notFound_->setAlignment(Qt::AlignCenter);
+    stack_->addWidget(notFound_);
+    auto* page = new QWidget(stack_);
+    auto* pageCol = new QVBoxLayout(page);
+    pageCol->setContentsMargins(0, 8, 0, 0);
+    card_ = new DetailCard({QStringLiteral("Categoría"), QStringLiteral("RTN"), QStringLiteral("Teléfono"),
+                            QStringLiteral("Email"), QStringLiteral("Dirección")},
+                           page);
+    pageCol->addWidget(card_);
+    pageCol->addStretch(1);
+    cardPage_ = page;
+    stack_->addWidget(cardPage_);
+    col->addWidget(stack_, 1);
+
+    refresh();
+    _cargar();
+}
+
+VerProveedorScreen::~VerProveedorScreen() = default;
+
+QWidget* VerProveedorScreen::currentPage() const { return stack_->currentWidget(); }
+
+QStringList VerProveedorScreen::lineas() const { return card_->lines(); }
+
+QLabel* VerProveedorScreen::nombreLabel() const { return card_->titleLabel(); }
+
+QCoro::Task<void> VerProveedorScreen::_cargar() {
+    QPointer<VerProveedorScreen> self(this);
+    try {
+        QCoro::Task<Json> request = service_.obtenerProveedor(id_);
+        const Json p = co_await std::move(request);
+        if (!self) co_return;
+        if (p.is_object()) state_.proveedor = p;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(
+            this, QStringLiteral("Error cargando proveedor: ") + apiErrorMessage(e, QString::fromUtf8(e.what())), true);
+    }
+    if (!self) co_return;
+    state_.cargando = false;
+    refresh();
+}
+
+void VerProveedorScreen::refresh() {
+    const bool cargado = state_.proveedor.is_object();
+    if (editar_) editar_->setVisible(!state_.cargando && cargado);
+    if (state_.cargando) {
+        stack_->setCurrentWidget(loadingPage_);
+        return;
+    }
+    if (!cargado) {
+        stack_->setCurrentWidget(notFound_);
+        return;
+    }
+    const Json* nombre = json_readers::field(state_.proveedor, "nombre");
+    card_->setTitle(nombre ? json_readers::textForm(*nombre) : QStringLiteral("-"));
+    QStringList values;
+    for (const char* key : kVerProveedorClaves) values << _valor(state_.proveedor, key);
+    card_->setValues(values);
+    stack_->setCurrentWidget(cardPage_);
+}

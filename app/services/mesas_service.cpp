@@ -1,0 +1,30 @@
+#include "services/mesas_service.h"
+
+#include "core/http_client.h"
+
+QCoro::Task<Json> MesasService::obtenerMesas(QString busqueda) {
+    QueryItems query;
+    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
+    HttpResponse r = co_await client_->get(QStringLiteral("/mesas"), query);
+    if (r.data.is_array()) co_return std::move(r.data);
+    if (r.data.is_object()) {
+        auto it = r.data.find("data");
+        if (it != r.data.end() && it->is_array()) co_return Json(*it);
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> MesasService::obtenerMesa(qint64 id) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/mesas/") + QString::number(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> MesasService::agregarMesa(MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/mesas/store"), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> MesasService::editarMesa(qint64 id, MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(QStringLiteral("/mesas/update/") + QString::number(id), std::move(form));
+    co_return std::move(r.data);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class HttpClient;
+class MultipartForm;
+
+// REST client of the supplier register ("/proveedores"), read whole without paging.
+class ProveedoresService {
+public:
+    explicit ProveedoresService(HttpClient& client) : client_(&client) {}
+
+    // GET "/proveedores" with `busqueda` only when not empty and `categoria` only when
+    // neither empty nor "all". The reply's elements in name order (name_sort); anything
+    // but a list, and any failure, gives an empty list.
+    QCoro::Task<Json> obtenerProveedores(QString busqueda, QString categoria);
+    // GET "/proveedores/<id>": the decoded reply as it is. Failures raise.
+    QCoro::Task<Json> obtenerProveedor(qint64 id);
+    // POST "/proveedores/store" and "/proveedores/update/<id>" with the form as given.
+    QCoro::Task<Json> agregarProveedor(MultipartForm form);
+    QCoro::Task<Json> editarProveedor(qint64 id, MultipartForm form);
+
+private:
+    HttpClient* client_;
+};
