@@ -50,5 +50,7 @@ void registerDemoOperativo(test::FakeBackend& backend);
 void registerDemoCajas(test::FakeBackend& backend);
 // Purchases: suppliers, the form's searches and recorded purchases (demo_compras.cpp).
 void registerDemoCompras(test::FakeBackend& backend);
+// Transfers between the branches and the transfer form's product search (demo_transferencias.cpp).
+void registerDemoTransferencias(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
