@@ -66,18 +66,20 @@ Measure runOne(const std::string& list, const std::string& format, int count, co
     return m;
 }
 
-// Reading the export's reply and writing the XLSX, as the export runs: `narrow` reads only
-// the fields the file shows; otherwise the whole reply becomes one JSON tree first, as it
-// used to. Measured from the reply in memory, so peak − base is what the export added.
+// Reading the export's reply and writing the XLSX, as the export runs: `narrow` reads the
+// reply straight into the file's rows; otherwise the whole reply becomes one JSON tree
+// first, as it used to. Measured from the reply in memory, so peak − base is what the export added.
 Measure runFromReply(const QByteArray& reply, bool narrow, const QString& dir) {
     Measure m;
     m.baseRssKb = currentRssKb();
     const QString path = dir + (narrow ? QStringLiteral("/reply-narrow.xlsx") : QStringLiteral("/reply-tree.xlsx"));
     const auto start = std::chrono::steady_clock::now();
-    {
-        Json rows = narrow ? readProductExportRows(reply).value_or(Json::array())
-                           : Json::parse(reply.constBegin(), reply.constEnd());
-        if (!narrow) rows = std::move(rows["productos"]);
+    if (narrow) {
+        const ProductExportTable rows = readProductExportRows(reply).value_or(ProductExportTable());
+        ExportService::writeProductosXlsx(path, rows);
+    } else {
+        Json rows = Json::parse(reply.constBegin(), reply.constEnd());
+        rows = std::move(rows["productos"]);
         ExportService::writeProductosXlsx(path, rows);
     }
     m.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -91,7 +93,7 @@ Measure runFromReply(const QByteArray& reply, bool narrow, const QString& dir) {
 // The floor: libxlsxwriter alone writing the same cells (texts worked out beforehand), in
 // the same constant-memory mode, against the export's writer on the same rows.
 std::pair<double, double> writerAgainstRawLibrary(const QByteArray& reply, const QString& dir) {
-    const Json rows = readProductExportRows(reply).value_or(Json::array());
+    const ProductExportTable rows = readProductExportRows(reply).value_or(ProductExportTable());
     const QString ours = dir + QStringLiteral("/ours.xlsx");
     auto start = std::chrono::steady_clock::now();
     ExportService::writeProductosXlsx(ours, rows);
@@ -99,13 +101,9 @@ std::pair<double, double> writerAgainstRawLibrary(const QByteArray& reply, const
 
     std::vector<std::vector<std::string>> cells;
     cells.reserve(rows.size());
-    for (const Json& r : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
         std::vector<std::string> line;
-        for (const char* k : {"id", "nombre", "codigo_barra", "precio_compra", "precio", "existencias"}) {
-            const Json& v = r.contains(k) ? r[k] : Json();
-            line.push_back(v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : v.dump());
-        }
-        for (int i = 0; i < 5; ++i) line.push_back("-");
+        for (int c = 0; c < ProductExportTable::kColumns; ++c) line.emplace_back(rows.cell(r, c));
         cells.push_back(std::move(line));
     }
     const QByteArray raw = QFile::encodeName(dir + QStringLiteral("/raw.xlsx"));
@@ -183,7 +181,9 @@ int main(int argc, char** argv) {
     const QByteArray reply = QByteArray::fromStdString(Json{{"productos", vok::bench::productos(count)}}.dump());
     malloc_trim(0);  // the generated list's memory goes back: the children start from the reply alone
     std::printf("\nproduct export from a %.1f MB reply of %d products, to XLSX:\n", reply.size() / 1048576.0, count);
-    std::printf("%-22s %12s %16s %14s\n", "read", "time (ms)", "added peak (MB)", "× reply size");
+    // "with the reply": the reply itself counted in, as the export holds it while reading.
+    std::printf("%-22s %12s %16s %14s %14s\n", "read", "time (ms)", "added peak (MB)", "× reply size",
+                "with the reply");
     for (const bool narrow : {false, true}) {
         Measure m;
         if (!inChild([&](void* out) { *static_cast<Measure*>(out) = runFromReply(reply, narrow, dir.path()); }, &m, sizeof m)) {
@@ -191,8 +191,9 @@ int main(int argc, char** argv) {
             continue;
         }
         const double added = (m.peakRssKb - m.baseRssKb) / 1024.0;
-        std::printf("%-22s %12.1f %16.1f %14.2f\n", narrow ? "fields the file shows" : "whole tree (before)", m.ms,
-                    added, added * 1048576.0 / double(reply.size()));
+        const double factor = added * 1048576.0 / double(reply.size());
+        std::printf("%-22s %12.1f %16.1f %14.2f %14.2f\n", narrow ? "straight into rows" : "whole tree (before)", m.ms,
+                    added, factor, factor + 1.0);
     }
     std::pair<double, double> times;
     if (inChild([&](void* out) { *static_cast<std::pair<double, double>*>(out) = writerAgainstRawLibrary(reply, dir.path()); },

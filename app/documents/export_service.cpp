@@ -10,74 +10,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <xlsxwriter.h>
 
+#include "documents/export_cells.h"
+#include "documents/product_export_table.h"
+
 namespace {
-
-// A value in its plain text form: text unchanged, numbers as the backend wrote them
-// (12.0 stays 12.0), `fallback` for a missing or null value.
-QString plain(const Json& v, const QString& fallback) {
-    if (v.is_null()) return fallback;
-    if (v.is_string()) return QString::fromStdString(v.get_ref<const std::string&>());
-    return QString::fromStdString(v.dump());
-}
-
-// The same in UTF-8, as the workbook takes it: no detour through QString per cell.
-std::string plainUtf8(const Json& v, const char* fallback) {
-    if (v.is_null()) return fallback;
-    if (v.is_string()) return v.get_ref<const std::string&>();
-    return v.dump();
-}
-
-const Json& nullJson() {
-    static const Json n;
-    return n;
-}
-
-const Json& cellField(const Json& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? nullJson() : *it;
-}
-
-// A nested map of a row: missing or null counts as none; another kind fails the export.
-const Json* nestedMap(const Json& row, const char* key) {
-    const Json& v = cellField(row, key);
-    if (v.is_null()) return nullptr;
-    if (!v.is_object()) throw std::invalid_argument(std::string("'") + key + "' no es un objeto");
-    return &v;
-}
-
-QString nestedText(const Json& row, const char* map, const char* key, const QString& fallback) {
-    const Json* m = nestedMap(row, map);
-    return m ? plain(cellField(*m, key), fallback) : fallback;
-}
-
-std::string nestedTextUtf8(const Json& row, const char* map, const char* key, const char* fallback) {
-    const Json* m = nestedMap(row, map);
-    return m ? plainUtf8(cellField(*m, key), fallback) : fallback;
-}
-
-std::string marcaNombreUtf8(const Json& p) {
-    // A brand sent as plain text instead of a map is skipped, not fatal: the file is
-    // still useful without that one name.
-    for (const char* key : {"marca", "marcas"}) {
-        const Json& m = cellField(p, key);
-        if (m.is_object()) {
-            std::string name = plainUtf8(cellField(m, "nombre"), "");
-            if (!name.empty()) return name;
-        }
-    }
-    std::string name = plainUtf8(cellField(p, "marca_nombre"), "");
-    return name.empty() ? std::string("-") : name;
-}
-
-double stockKey(const Json& row) {
-    const QString text = plain(cellField(row, "existencias"), QStringLiteral("0"));
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
-}
 
 void requireRows(const Json& rows) {
     if (!rows.is_array()) throw std::invalid_argument("la lista de filas no es una lista");
@@ -90,7 +32,7 @@ std::vector<const Json*> sortedByStock(const Json& rows) {
     requireRows(rows);
     std::vector<std::pair<double, const Json*>> keyed;
     keyed.reserve(rows.size());
-    for (const Json& r : rows) keyed.emplace_back(stockKey(r), &r);
+    for (const Json& r : rows) keyed.emplace_back(export_cells::stockKey(r), &r);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const Json*> out;
     out.reserve(keyed.size());
@@ -108,33 +50,6 @@ const QStringList& productHeaders() {
     return h;
 }
 
-std::vector<std::string> productCellsUtf8(const Json& p) {
-    std::string creado = plainUtf8(cellField(p, "created_at"), "");
-    const size_t t = creado.find('T');
-    if (t != std::string::npos) creado.resize(t);
-    std::vector<std::string> cells;
-    cells.reserve(11);
-    cells.push_back(plainUtf8(cellField(p, "id"), ""));
-    cells.push_back(plainUtf8(cellField(p, "nombre"), ""));
-    cells.push_back(plainUtf8(cellField(p, "codigo_barra"), ""));
-    cells.push_back(plainUtf8(cellField(p, "precio_compra"), "0"));
-    cells.push_back(plainUtf8(cellField(p, "precio"), "0"));
-    cells.push_back(plainUtf8(cellField(p, "existencias"), "0"));
-    cells.push_back(nestedTextUtf8(p, "categorias", "nombre", "-"));
-    cells.push_back(marcaNombreUtf8(p));
-    cells.push_back(nestedTextUtf8(p, "impuestos", "nombre", "-"));
-    cells.push_back(plainUtf8(cellField(p, "descripcion"), ""));
-    cells.push_back(std::move(creado));
-    return cells;
-}
-
-QStringList productCells(const Json& p) {
-    QStringList out;
-    out.reserve(11);
-    for (const std::string& cell : productCellsUtf8(p)) out.append(QString::fromStdString(cell));
-    return out;
-}
-
 const QStringList& ingredientHeaders() {
     static const QStringList h = {QStringLiteral("ID"),     QStringLiteral("Nombre"),      QStringLiteral("Tipo"),
                                   QStringLiteral("Unidad"), QStringLiteral("Existencias"), QStringLiteral("Sucursal")};
@@ -142,15 +57,15 @@ const QStringList& ingredientHeaders() {
 }
 
 QStringList ingredientCells(const Json& row) {
-    const Json* ing = nestedMap(row, "ingrediente");
+    const Json* ing = export_cells::nestedMap(row, "ingrediente");
     static const Json empty = Json::object();
     const Json& i = ing ? *ing : empty;
-    return {plain(cellField(i, "id"), QString()),
-            plain(cellField(i, "nombre"), QString()),
-            plain(cellField(i, "tipo"), QString()),
-            nestedText(i, "unidades", "nombre", QString()),
-            plain(cellField(row, "existencias"), QStringLiteral("0")),
-            nestedText(row, "sucursal", "nombre", QString())};
+    return {export_cells::plain(export_cells::field(i, "id"), QString()),
+            export_cells::plain(export_cells::field(i, "nombre"), QString()),
+            export_cells::plain(export_cells::field(i, "tipo"), QString()),
+            export_cells::nestedText(i, "unidades", "nombre", QString()),
+            export_cells::plain(export_cells::field(row, "existencias"), QStringLiteral("0")),
+            export_cells::nestedText(row, "sucursal", "nombre", QString())};
 }
 
 // The columns of free text (names, descriptions, categories…), as opposed to ids,
@@ -182,13 +97,14 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     if (!file.commit()) throw ExportWriteError(file.errorString().toStdString());
 }
 
-template <class CellsFn>
-void writeCsv(const QString& path, const QStringList& headers, const std::vector<const Json*>& rows, CellsFn cells,
+// `rows` in file order; `cells` gives one row's texts.
+template <class Rows, class CellsFn>
+void writeCsv(const QString& path, const QStringList& headers, const Rows& rows, CellsFn cells,
               const QList<int>& textColumns) {
     QByteArray out;
     out.reserve(static_cast<qsizetype>(rows.size()) * 96 + 128);
     appendCsvLine(out, headers);
-    for (const Json* r : rows) appendCsvLine(out, cells(*r), textColumns);
+    for (const auto& r : rows) appendCsvLine(out, cells(r), textColumns);
     writeAll(path, out);
 }
 
@@ -227,17 +143,15 @@ public:
     void rowOf(int row, const QStringList& cells, bool bold = false) {
         for (int c = 0; c < cells.size(); ++c) text(row, c, cells[c], bold);
     }
-    void rowOf(int row, const std::vector<std::string>& cells) {
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const std::string& v = cells[c];
-            // Within the cell's limit in bytes it is within it in characters too.
-            if (v.size() > 32767) {
-                text(row, int(c), QString::fromStdString(v));
-                continue;
-            }
-            const lxw_error err = worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(c), v.c_str(), nullptr);
-            if (err != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(err));
+    // A UTF-8 text ending in a NUL, as the product table holds its cells.
+    void utf8(int row, int col, const char* value, size_t size) {
+        // Within the cell's limit in bytes it is within it in characters too.
+        if (size > 32767) {
+            text(row, col, QString::fromUtf8(value, qsizetype(size)));
+            return;
         }
+        const lxw_error err = worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(col), value, nullptr);
+        if (err != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(err));
     }
     void save() {
         const lxw_error err = workbook_close(wb_);
@@ -261,14 +175,28 @@ private:
     lxw_format* bold_ = nullptr;
 };
 
-template <class CellsFn>
-void writeXlsx(const QString& path, const QStringList& headers, const std::vector<const Json*>& rows, CellsFn cells) {
+void writeXlsx(const QString& path, const QStringList& headers, const std::vector<const Json*>& rows,
+               QStringList (*cells)(const Json&)) {
     Workbook wb(path);
     wb.width(0, static_cast<int>(headers.size()) - 1, 20);
     wb.rowOf(0, headers, true);
     int r = 1;
     for (const Json* row : rows) wb.rowOf(r++, cells(*row));
     wb.save();
+}
+
+void requireTable(const ProductExportTable& table) {
+    if (!table.fault().empty()) throw std::invalid_argument(table.fault());
+}
+
+QStringList productRowTexts(const ProductExportTable& table, uint32_t row) {
+    QStringList cells;
+    cells.reserve(ProductExportTable::kColumns);
+    for (int c = 0; c < ProductExportTable::kColumns; ++c) {
+        const std::string_view v = table.cell(row, c);
+        cells.append(QString::fromUtf8(v.data(), qsizetype(v.size())));
+    }
+    return cells;
 }
 
 template <class WriteFn>
@@ -317,7 +245,7 @@ QString ExportService::guardCsvText(const QString& value) {
     return value;
 }
 
-QString ExportService::marcaNombre(const Json& p) { return QString::fromStdString(marcaNombreUtf8(p)); }
+QString ExportService::marcaNombre(const Json& p) { return QString::fromStdString(ProductExportTable::brandName(p)); }
 
 QString ExportService::downloadDirectory() {
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -331,15 +259,37 @@ QString ExportService::downloadDirectory() {
 }
 
 void ExportService::writeProductosCsv(const QString& path, const Json& rows) {
-    writeCsv(path, productHeaders(), sortedByStock(rows), productCells, kProductTextColumns);
+    writeProductosCsv(path, ProductExportTable::fromRows(rows));
 }
 
 void ExportService::writeProductosXlsx(const QString& path, const Json& rows) {
-    writeXlsx(path, productHeaders(), sortedByStock(rows), productCellsUtf8);
+    writeProductosXlsx(path, ProductExportTable::fromRows(rows));
+}
+
+void ExportService::writeProductosCsv(const QString& path, const ProductExportTable& rows) {
+    requireTable(rows);
+    writeCsv(path, productHeaders(), rows.orderByStock(),
+             [&rows](uint32_t row) { return productRowTexts(rows, row); }, kProductTextColumns);
+}
+
+void ExportService::writeProductosXlsx(const QString& path, const ProductExportTable& rows) {
+    requireTable(rows);
+    const std::vector<uint32_t> order = rows.orderByStock();
+    Workbook wb(path);
+    wb.width(0, ProductExportTable::kColumns - 1, 20);
+    wb.rowOf(0, productHeaders(), true);
+    int r = 1;
+    for (const uint32_t row : order) {
+        for (int c = 0; c < ProductExportTable::kColumns; ++c)
+            wb.utf8(r, c, rows.cellText(row, c), rows.cell(row, c).size());
+        ++r;
+    }
+    wb.save();
 }
 
 void ExportService::writeIngredientesCsv(const QString& path, const Json& rows) {
-    writeCsv(path, ingredientHeaders(), sortedByStock(rows), ingredientCells, kIngredientTextColumns);
+    writeCsv(path, ingredientHeaders(), sortedByStock(rows), [](const Json* r) { return ingredientCells(*r); },
+             kIngredientTextColumns);
 }
 
 void ExportService::writeIngredientesXlsx(const QString& path, const Json& rows) {
@@ -362,11 +312,11 @@ void ExportService::writeDamagedStockXlsx(const QString& path, const QString& de
         {QStringLiteral("Desde"), desde},
         {QStringLiteral("Hasta"), hasta},
         {QStringLiteral("Proveedor"), proveedor},
-        {QStringLiteral("Registros"), plain(cellField(sum, "total_registros"), QStringLiteral("0"))},
-        {QStringLiteral("Cantidad total"), plain(cellField(sum, "total_cantidad"), QStringLiteral("0"))},
-        {QStringLiteral("Recuperado"), plain(cellField(sum, "total_recuperado"), QStringLiteral("0"))},
-        {QStringLiteral("Desechado"), plain(cellField(sum, "total_desechado"), QStringLiteral("0"))},
-        {QStringLiteral("Pendiente"), plain(cellField(sum, "total_pendiente"), QStringLiteral("0"))},
+        {QStringLiteral("Registros"), export_cells::plain(export_cells::field(sum, "total_registros"), QStringLiteral("0"))},
+        {QStringLiteral("Cantidad total"), export_cells::plain(export_cells::field(sum, "total_cantidad"), QStringLiteral("0"))},
+        {QStringLiteral("Recuperado"), export_cells::plain(export_cells::field(sum, "total_recuperado"), QStringLiteral("0"))},
+        {QStringLiteral("Desechado"), export_cells::plain(export_cells::field(sum, "total_desechado"), QStringLiteral("0"))},
+        {QStringLiteral("Pendiente"), export_cells::plain(export_cells::field(sum, "total_pendiente"), QStringLiteral("0"))},
     };
     for (int i = 0; i < summary.size(); ++i) {
         wb.text(i, 0, summary[i].first, true);
@@ -378,13 +328,13 @@ void ExportService::writeDamagedStockXlsx(const QString& path, const QString& de
              true);
     int r = 11;
     for (const Json& row : rows) {
-        QString fecha = plain(cellField(row, "created_at"), QString());
+        QString fecha = export_cells::plain(export_cells::field(row, "created_at"), QString());
         if (fecha.size() > 10) fecha.truncate(10);
-        wb.rowOf(r++, {fecha, plain(cellField(row, "producto_nombre"), QString()),
-                       plain(cellField(row, "proveedor_nombre"), QStringLiteral("Sin proveedor")),
-                       plain(cellField(row, "sucursal_nombre"), QStringLiteral("N/A")),
-                       plain(cellField(row, "cantidad"), QStringLiteral("0")), plain(cellField(row, "etapa"), QString()),
-                       plain(cellField(row, "resultado"), QString())});
+        wb.rowOf(r++, {fecha, export_cells::plain(export_cells::field(row, "producto_nombre"), QString()),
+                       export_cells::plain(export_cells::field(row, "proveedor_nombre"), QStringLiteral("Sin proveedor")),
+                       export_cells::plain(export_cells::field(row, "sucursal_nombre"), QStringLiteral("N/A")),
+                       export_cells::plain(export_cells::field(row, "cantidad"), QStringLiteral("0")), export_cells::plain(export_cells::field(row, "etapa"), QString()),
+                       export_cells::plain(export_cells::field(row, "resultado"), QString())});
     }
     wb.save();
 }
@@ -400,13 +350,32 @@ QCoro::Task<ExportService::Result> ExportService::exportIngredientesToExcel(Json
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportProductosToCSV(QString fileName, Json rows) {
-    co_return run(fileName, "CSV guardado en: ", "Error exportando CSV: ",
-                  [&](const QString& path) { writeProductosCsv(path, rows); });
+    QCoro::Task<Result> writing = exportProductosToCSV(std::move(fileName), ProductExportTable::fromRows(rows));
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportProductosToExcel(QString fileName, Json rows) {
-    co_return run(fileName, "Excel guardado en: ", "Error exportando productos: ",
-                  [&](const QString& path) { writeProductosXlsx(path, rows); });
+    QCoro::Task<Result> writing = exportProductosToExcel(std::move(fileName), ProductExportTable::fromRows(rows));
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<ExportService::Result> ExportService::exportProductosToCSV(QString fileName, ProductExportTable rows) {
+    // Tens of thousands of rows: written on a worker thread, the window keeps painting.
+    QFuture<Result> writing = QtConcurrent::run([fileName = std::move(fileName), rows = std::move(rows)] {
+        return run(fileName, "CSV guardado en: ", "Error exportando CSV: ",
+                   [&](const QString& path) { writeProductosCsv(path, rows); });
+    });
+    co_await writing;
+    co_return writing.result();
+}
+
+QCoro::Task<ExportService::Result> ExportService::exportProductosToExcel(QString fileName, ProductExportTable rows) {
+    QFuture<Result> writing = QtConcurrent::run([fileName = std::move(fileName), rows = std::move(rows)] {
+        return run(fileName, "Excel guardado en: ", "Error exportando productos: ",
+                   [&](const QString& path) { writeProductosXlsx(path, rows); });
+    });
+    co_await writing;
+    co_return writing.result();
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportDamagedStockReportToExcel(QString desde, QString hasta,

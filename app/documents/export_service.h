@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "documents/product_export_table.h"
 
 // Writes lists that a screen already fetched into CSV and XLSX files in the user's
 // Downloads folder (the temporary folder when there is none or it takes no file). Every operation gives
@@ -20,6 +21,9 @@ public:
     static QCoro::Task<Result> exportIngredientesToExcel(Json rows, QString fileName);
     static QCoro::Task<Result> exportProductosToCSV(QString fileName, Json rows);
     static QCoro::Task<Result> exportProductosToExcel(QString fileName, Json rows);
+    // The product export's own rows, written on a worker thread.
+    static QCoro::Task<Result> exportProductosToCSV(QString fileName, ProductExportTable rows);
+    static QCoro::Task<Result> exportProductosToExcel(QString fileName, ProductExportTable rows);
     static QCoro::Task<Result> exportDamagedStockReportToExcel(QString desde, QString hasta, QString fileName,
                                                                QString proveedor, Json resumen, Json rows);
 
@@ -27,6 +31,8 @@ public:
     // coroutines (benchmarks, tests). They throw std::exception on failure.
     static void writeProductosCsv(const QString& path, const Json& rows);
     static void writeProductosXlsx(const QString& path, const Json& rows);
+    static void writeProductosCsv(const QString& path, const ProductExportTable& rows);
+    static void writeProductosXlsx(const QString& path, const ProductExportTable& rows);
     static void writeIngredientesCsv(const QString& path, const Json& rows);
     static void writeIngredientesXlsx(const QString& path, const Json& rows);
     static void writeDamagedStockXlsx(const QString& path, const QString& desde, const QString& hasta,

@@ -4,11 +4,11 @@
 
 #include <QByteArray>
 
-#include "core/json.h"
+#include "documents/product_export_table.h"
 
-// The product export's reply, read into the rows the export's writers need: the products
-// of a bare list or of `productos`, each holding only the fields a file shows (the rest
-// of a record is dropped as it is parsed, so a 50,000-product reply never stands in memory
-// as a whole tree). Values, their number kinds and key order are as parsed. Anything
-// other than those two shapes gives an empty list; text that is not JSON gives nothing.
-std::optional<Json> readProductExportRows(const QByteArray& body);
+// The product export's reply, read straight into the table the export's files are written
+// from: the products of a bare list or of `productos`. Only the fields a file shows are
+// kept while a product is read, and each product becomes its row of cell texts at once, so
+// a 50,000-product reply never stands in memory as a tree. Anything other than those two
+// shapes gives an empty table; text that is not JSON gives nothing.
+std::optional<ProductExportTable> readProductExportRows(const QByteArray& body);

@@ -97,8 +97,8 @@ QCoro::Task<Json> ProductosService::obtenerProductos(QString categoria, QString 
     throw std::runtime_error(kRespuestaInvalida);
 }
 
-QCoro::Task<Json> ProductosService::obtenerProductosExport(QString busqueda, QString categoria, QString marca,
-                                                           QString sucursal) {
+QCoro::Task<ProductExportTable> ProductosService::obtenerProductosExport(QString busqueda, QString categoria,
+                                                                         QString marca, QString sucursal) {
     QueryItems query;
     if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
     if (!sucursal.isEmpty()) query.append({QStringLiteral("sucursal"), sucursal});
@@ -111,11 +111,11 @@ QCoro::Task<Json> ProductosService::obtenerProductosExport(QString busqueda, QSt
     options.query = query;
     options.decodeJson = false;  // read below, keeping only what the file shows
     HttpResponse r = co_await client_->request(std::move(options));
-    if (!r.contentType.toLower().contains("json")) co_return Json::array();
+    if (!r.contentType.toLower().contains("json")) co_return ProductExportTable();
     // Tens of thousands of products: read on a worker thread, the window keeps painting.
-    QFuture<std::optional<Json>> reading = QtConcurrent::run(readProductExportRows, std::move(r.raw));
+    QFuture<std::optional<ProductExportTable>> reading = QtConcurrent::run(readProductExportRows, std::move(r.raw));
     co_await reading;
-    std::optional<Json> rows = reading.takeResult();
+    std::optional<ProductExportTable> rows = reading.takeResult();
     if (!rows) throw std::runtime_error("La respuesta del servidor no es JSON válido.");
     co_return std::move(*rows);
 }

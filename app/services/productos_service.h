@@ -12,6 +12,8 @@
 #include "core/http_client.h"
 #include "core/json.h"
 
+class ProductExportTable;
+
 // Client of the backend's product resource. Holds only its HTTP client (which adds the
 // API prefix, the token and the tenant) and hands decoded replies back in one fixed
 // shape, so that screens never see the backend's variants. HTTP failures propagate as
@@ -43,9 +45,10 @@ public:
     QCoro::Task<Json> obtenerProductos(QString categoria, QString orden, int page, QString sucursal,
                                        QString busqueda = QString(),
                                        QString marca = QStringLiteral("all"));
-    // Every product matching the filters, as a plain list.
-    QCoro::Task<Json> obtenerProductosExport(QString busqueda, QString categoria, QString marca,
-                                             QString sucursal);
+    // Every product matching the filters, read straight into the export's rows
+    // (documents/product_export_table.h).
+    QCoro::Task<ProductExportTable> obtenerProductosExport(QString busqueda, QString categoria, QString marca,
+                                                           QString sucursal);
 
     // The reply as received: the product, or {producto, ingredientes, stocks_por_sucursal, atributos}.
     QCoro::Task<Json> obtenerProducto(int id);

@@ -57,22 +57,22 @@ QCoro::Task<void> ExportDialog::exportar(Formato formato, QPointer<QWidget> scre
     if (screen)
         ToastService::show(screen, csv ? QStringLiteral("Generando archivo CSV...")
                                        : QStringLiteral("Generando archivo Excel..."));
-    Json rows;
+    Fetched rows;
     try {
         auto fetch = setup.fetch;
-        QCoro::Task<Json> request = fetch();
+        QCoro::Task<Fetched> request = fetch();
         rows = co_await std::move(request);
     } catch (const std::exception& e) {
         // A failed fetch is reported rather than leaving the user with "Generando…" only.
         if (screen) ToastService::show(screen, setup.errorFetch + apiErrorMessage(e, setup.fetchFallback), true);
         co_return;
     }
-    if (!rows.is_array() || rows.empty()) {
+    if (rows.empty || !rows.write) {
         if (screen) ToastService::show(screen, setup.vacio, true);
         co_return;
     }
-    auto write = setup.write;
-    QCoro::Task<std::optional<QString>> writing = write(formato, fileName(setup.prefijo, formato), std::move(rows));
+    auto write = rows.write;
+    QCoro::Task<std::optional<QString>> writing = write(formato, fileName(setup.prefijo, formato));
     const std::optional<QString> path = co_await std::move(writing);
     if (!path || path->isEmpty()) {
         if (screen)

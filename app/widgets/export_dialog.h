@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QDate>
 #include <QDialog>
@@ -26,6 +27,13 @@ class ExportDialog : public QDialog {
 public:
     enum class Formato { CSV, Excel };
 
+    // The rows one export fetched: whether there is anything to write, and how to write it
+    // (the written file's path; none when writing failed).
+    struct Fetched {
+        bool empty = true;
+        std::function<QCoro::Task<std::optional<QString>>(Formato formato, QString fileName)> write;
+    };
+
     struct Setup {
         QString titulo;       // "Exportar Productos"
         QString texto;        // "Los productos se exportarán ordenados por existencias (menor a mayor)."
@@ -33,10 +41,19 @@ public:
         QString vacio;        // "No hay productos para exportar"
         QString errorFetch;   // "Error al exportar productos: ", then the failure's text
         QString fetchFallback;
-        std::function<QCoro::Task<Json>()> fetch;
-        // The written file's path; none when writing failed.
-        std::function<QCoro::Task<std::optional<QString>>(Formato formato, QString fileName, Json rows)> write;
+        // Fetches every row; each list keeps its own kind of rows behind `Fetched::write`.
+        std::function<QCoro::Task<Fetched>()> fetch;
     };
+
+    // The rows of one export, held until `write(formato, fileName, rows)` takes them.
+    template <class Rows, class Write>
+    static Fetched fetched(Rows rows, bool empty, Write write) {
+        Fetched f;
+        f.empty = empty;
+        auto held = std::make_shared<Rows>(std::move(rows));
+        f.write = [held, write](Formato formato, QString name) { return write(formato, std::move(name), std::move(*held)); };
+        return f;
+    }
 
     ExportDialog(QWidget* screen, Setup setup);
 

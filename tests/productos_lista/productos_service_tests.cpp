@@ -123,7 +123,7 @@ private slots:
     void exportQueryRules() {
         Fixture f;
         f.backend.onJson(kGet, QStringLiteral("/productos/export"), {{"productos", products(3)}});
-        Json list = QCoro::waitFor(f.service->obtenerProductosExport(QString(), QString(), QString(), QString()));
+        ProductExportTable list = QCoro::waitFor(f.service->obtenerProductosExport(QString(), QString(), QString(), QString()));
         QCOMPARE(list.size(), size_t(3));
         QVERIFY(f.backend.lastRequest().rawQuery.isEmpty());
 
@@ -136,59 +136,77 @@ private slots:
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosExport({}, {}, QStringLiteral("4"), {})).size(), size_t(2));
         QCOMPARE(f.backend.lastRequest().queryValue("marca"), QStringLiteral("4"));
         f.backend.onJson(kGet, QStringLiteral("/productos/export"), {{"data", products(2)}});
-        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosExport({}, {}, {}, {})), Json::array());
+        QVERIFY(QCoro::waitFor(f.service->obtenerProductosExport({}, {}, {}, {})).empty());
     }
 
-    // The export's reply keeps only what the files show, in the order and kinds received.
-    void exportRowsKeepWhatTheFilesShow_data() {
+    // The export's reply becomes the files' rows: each product's cells, or the table's fault.
+    void exportReplyBecomesRows_data() {
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QByteArray>("rows");  // dumped; empty: not JSON
+        QTest::addColumn<QStringList>("rows");  // cells joined by "|"; a fault as "!<text>"
+        QTest::addColumn<bool>("json");         // false: not JSON
         const QByteArray product =
-            R"({"id":7,"imagenes":[{"url":"a.png"}],"nombre":"Café","precio":12.0,"stock_minimo":3,)"
-            R"("categorias":{"nombre":"Bebidas","orden":2},"existencias":"4.50","marca":null,"created_at":"2025-01-02T10:00:00"})";
-        const QByteArray kept =
-            R"({"id":7,"nombre":"Café","precio":12.0,"categorias":{"nombre":"Bebidas","orden":2},)"
-            R"("existencias":"4.50","marca":null,"created_at":"2025-01-02T10:00:00"})";
-        QTest::newRow("bare list") << "[" + product + "]" << "[" + kept + "]";
-        QTest::newRow("productos") << R"({"meta":{"total":1},"productos":[)" + product + "]}" << "[" + kept + "]";
-        QTest::newRow("other key") << R"({"data":[)" + product + "]}" << QByteArray("[]");
-        QTest::newRow("productos not a list") << QByteArray(R"({"productos":{"id":1}})") << QByteArray("[]");
-        QTest::newRow("rows that are not products") << QByteArray(R"([1,"x",null])") << QByteArray(R"([1,"x",null])");
-        QTest::newRow("scalar") << QByteArray("42") << QByteArray("[]");
-        QTest::newRow("not JSON") << QByteArray(R"([{"id":1},)") << QByteArray();
+            R"({"id":7,"imagenes":[{"url":"a.png","id":9}],"nombre":"Café","precio":12.0,"stock_minimo":3,)"
+            R"("categorias":{"nombre":"Bebidas","orden":2},"existencias":"4.50","marca":null,"precio":12.50,)"
+            R"("impuestos":{"nombre":{"corto":"ISV"}},"created_at":"2025-01-02T10:00:00"})";
+        const QString cells = QStringLiteral("7|Café||0|12.5|4.50|Bebidas|-|{\"corto\":\"ISV\"}||2025-01-02");
+        QTest::newRow("bare list") << "[" + product + "]" << QStringList{cells} << true;
+        QTest::newRow("productos") << R"({"meta":{"total":1},"productos":[)" + product + "]}" << QStringList{cells}
+                                   << true;
+        QTest::newRow("other key") << R"({"data":[)" + product + "]}" << QStringList() << true;
+        QTest::newRow("productos not a list") << QByteArray(R"({"productos":[{"id":1}],"productos":{"id":1}})")
+                                              << QStringList() << true;
+        QTest::newRow("rows that are not products")
+            << QByteArray(R"([{"id":1},[2],"x"])")
+            << QStringList{QStringLiteral("1|||0|0|0|-|-|-||"), QStringLiteral("!una fila no es un objeto")} << true;
+        QTest::newRow("category not a map") << QByteArray(R"([{"id":1,"categorias":"Bebidas"}])")
+                                            << QStringList{QStringLiteral("!'categorias' no es un objeto")} << true;
+        QTest::newRow("scalar") << QByteArray("42") << QStringList() << true;
+        QTest::newRow("not JSON") << QByteArray(R"([{"id":1},)") << QStringList() << false;
+        QTest::newRow("trailing text") << QByteArray(R"([{"id":1}] x)") << QStringList() << false;
     }
-    void exportRowsKeepWhatTheFilesShow() {
+    void exportReplyBecomesRows() {
         QFETCH(QByteArray, reply);
-        QFETCH(QByteArray, rows);
-        const std::optional<Json> got = readProductExportRows(reply);
-        if (rows.isEmpty()) {
-            QVERIFY(!got);
-            return;
+        QFETCH(QStringList, rows);
+        QFETCH(bool, json);
+        const std::optional<ProductExportTable> got = readProductExportRows(reply);
+        QCOMPARE(bool(got), json);
+        if (!got) return;
+        QStringList seen;
+        for (size_t r = 0; r < got->size(); ++r) {
+            QStringList line;
+            for (int c = 0; c < ProductExportTable::kColumns; ++c)
+                line.append(QString::fromUtf8(got->cell(r, c).data(), qsizetype(got->cell(r, c).size())));
+            seen.append(line.join(QLatin1Char('|')));
         }
-        QVERIFY(got);
-        QCOMPARE(QByteArray::fromStdString(got->dump()), rows);
+        if (!got->fault().empty()) seen.append(QLatin1Char('!') + QString::fromStdString(got->fault()));
+        QCOMPARE(seen, rows);
     }
 
-    // What a file shows is the same whether read from the whole records or the kept fields.
+    // What a file shows is the same whether written from the whole records or from the
+    // rows read off the reply.
     void exportFilesUnchangedByTheNarrowRead() {
         Json full = Json::array();
         for (int i = 0; i < 40; ++i)
             full.push_back({{"id", i}, {"sku", "S" + std::to_string(i)}, {"nombre", "Producto \"" + std::to_string(i) + "\""},
                             {"codigo_barra", i % 3 ? Json("7501" + std::to_string(i)) : Json()},
-                            {"precio_compra", i * 1.5}, {"precio", std::to_string(i) + ".00"}, {"existencias", 40 - i},
+                            {"precio_compra", i * 1.5}, {"precio", std::to_string(i) + ".00"}, {"existencias", (40 - i) % 7},
                             {"categorias", {{"nombre", "Cat"}, {"id", 2}}}, {"marcas", {{"nombre", "M"}}},
                             {"impuestos", i % 2 ? Json({{"nombre", "ISV 15%"}}) : Json()}, {"descripcion", "=SUM(A1)"},
                             {"created_at", "2025-03-0" + std::to_string(1 + i % 9) + "T08:00:00"},
-                            {"variantes", Json::array({{{"id", 1}}})}});
-        const std::optional<Json> narrow = readProductExportRows(QByteArray::fromStdString(full.dump()));
+                            {"variantes", Json::array({{{"id", 1}, {"nombre", "v"}}})}});
+        const std::optional<ProductExportTable> narrow = readProductExportRows(QByteArray::fromStdString(full.dump()));
         QVERIFY(narrow);
+        QCOMPARE(narrow->size(), size_t(40));
         QTemporaryDir dir;
         const QString a = dir.filePath(QStringLiteral("a.csv")), b = dir.filePath(QStringLiteral("b.csv"));
         ExportService::writeProductosCsv(a, full);
         ExportService::writeProductosCsv(b, *narrow);
         QFile fa(a), fb(b);
         QVERIFY(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
-        QCOMPARE(fb.readAll(), fa.readAll());
+        const QByteArray csv = fa.readAll();
+        QCOMPARE(fb.readAll(), csv);
+        // Equal stocks keep the reply's order.
+        QVERIFY(csv.indexOf("\n7,") < csv.indexOf("\n14,"));
     }
 
     void lookupsFallBackToMarcas() {

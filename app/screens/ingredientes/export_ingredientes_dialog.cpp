@@ -15,6 +15,22 @@ ExportIngredientesDialog* ExportIngredientesDialog::show(QWidget* screen, Ingred
     return dialog;
 }
 
+namespace {
+
+QCoro::Task<ExportDialog::Fetched> fetchIngredientExport(IngredientesService* svc, QString busqueda, QString sucursal,
+                                                         QString tipo) {
+    QCoro::Task<Json> request = svc->obtenerIngredientesExport(busqueda, sucursal, tipo);
+    Json rows = co_await std::move(request);
+    const bool empty = !rows.is_array() || rows.empty();
+    co_return ExportDialog::fetched(std::move(rows), empty, [](ExportDialog::Formato formato, QString name, Json list) {
+        if (formato == ExportDialog::Formato::CSV)
+            return ExportService::exportIngredientesToCSV(std::move(list), std::move(name));
+        return ExportService::exportIngredientesToExcel(std::move(list), std::move(name));
+    });
+}
+
+}  // namespace
+
 ExportDialog::Setup ExportIngredientesDialog::setup(IngredientesService& service, QString sucursal, QString tipo,
                                                     QString busqueda) {
     Setup s;
@@ -25,10 +41,6 @@ ExportDialog::Setup ExportIngredientesDialog::setup(IngredientesService& service
     s.errorFetch = QStringLiteral("Error al exportar ingredientes: ");
     s.fetchFallback = QStringLiteral("No se pudieron obtener los ingredientes");
     IngredientesService* svc = &service;
-    s.fetch = [svc, busqueda, sucursal, tipo] { return svc->obtenerIngredientesExport(busqueda, sucursal, tipo); };
-    s.write = [](Formato formato, QString name, Json rows) -> QCoro::Task<std::optional<QString>> {
-        if (formato == Formato::CSV) return ExportService::exportIngredientesToCSV(std::move(rows), std::move(name));
-        return ExportService::exportIngredientesToExcel(std::move(rows), std::move(name));
-    };
+    s.fetch = [svc, busqueda, sucursal, tipo] { return fetchIngredientExport(svc, busqueda, sucursal, tipo); };
     return s;
 }

@@ -3,6 +3,23 @@
 #include "documents/export_service.h"
 #include "services/productos_service.h"
 
+namespace {
+
+QCoro::Task<ExportDialog::Fetched> fetchProductExport(ProductosService* svc, QString busqueda, QString categoria,
+                                                      QString marca, QString sucursal) {
+    QCoro::Task<ProductExportTable> request = svc->obtenerProductosExport(busqueda, categoria, marca, sucursal);
+    ProductExportTable rows = co_await std::move(request);
+    const bool empty = rows.empty();
+    co_return ExportDialog::fetched(std::move(rows), empty,
+                                    [](ExportDialog::Formato formato, QString name, ProductExportTable table) {
+                                        if (formato == ExportDialog::Formato::CSV)
+                                            return ExportService::exportProductosToCSV(std::move(name), std::move(table));
+                                        return ExportService::exportProductosToExcel(std::move(name), std::move(table));
+                                    });
+}
+
+}  // namespace
+
 ExportProductosDialog::ExportProductosDialog(QWidget* screen, ProductosService& service, QString busqueda,
                                              QString categoria, QString marca, QString sucursal)
     : ExportDialog(screen, setup(service, std::move(busqueda), std::move(categoria), std::move(marca),
@@ -27,11 +44,7 @@ ExportDialog::Setup ExportProductosDialog::setup(ProductosService& service, QStr
     s.fetchFallback = QStringLiteral("No se pudieron obtener los productos");
     ProductosService* svc = &service;
     s.fetch = [svc, busqueda, categoria, marca, sucursal] {
-        return svc->obtenerProductosExport(busqueda, categoria, marca, sucursal);
-    };
-    s.write = [](Formato formato, QString name, Json rows) -> QCoro::Task<std::optional<QString>> {
-        if (formato == Formato::CSV) return ExportService::exportProductosToCSV(std::move(name), std::move(rows));
-        return ExportService::exportProductosToExcel(std::move(name), std::move(rows));
+        return fetchProductExport(svc, busqueda, categoria, marca, sucursal);
     };
     return s;
 }

@@ -1,0 +1,86 @@
+#include "services/gastos_service.h"
+
+#include "utils/comprobante_archivo.h"
+#include "utils/name_sort.h"
+
+namespace {
+
+const QString kGastosPath = QStringLiteral("/gastos");
+
+QString gastoIdText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QString(); }
+
+}  // namespace
+
+QCoro::Task<Json> GastosService::obtenerGastos(QString busqueda, int page, QString sucursal) {
+    QueryItems q;
+    q.append({QStringLiteral("page"), QString::number(page)});
+    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
+    if (!sucursal.isEmpty()) q.append({QStringLiteral("sucursal"), sucursal});
+    try {
+        HttpResponse r = co_await client_->get(kGastosPath, q);
+        // A JSON reply that did not decode arrives as its text: no page either.
+        const bool undecoded = r.data.is_string() && r.contentType.toLower().contains("json");
+        if (!undecoded) co_return std::move(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json{{"data", Json::array()}};
+}
+
+QCoro::Task<Json> GastosService::obtenerGasto(int id) {
+    HttpResponse r = co_await client_->get(kGastosPath + QLatin1Char('/') + QString::number(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> GastosService::agregarGasto(MultipartForm form) {
+    HttpResponse r = co_await client_->postForm(kGastosPath + QStringLiteral("/store"), std::move(form));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> GastosService::editarGasto(int id, MultipartForm form) {
+    RequestOptions options;
+    options.method = QStringLiteral("POST");
+    options.path = kGastosPath + QStringLiteral("/update/") + QString::number(id);
+    options.form = std::make_shared<MultipartForm>(std::move(form));
+    options.setHeader("Accept", "application/json");
+    // A redirect (e.g. to a login page) or a validation refusal is a failure, never a save.
+    options.validateStatus = [](int status) { return status >= 200 && status < 300; };
+    options.followRedirects = false;
+    HttpResponse r = co_await client_->request(std::move(options));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> GastosService::obtenerSucursales() {
+    try {
+        HttpResponse r = co_await client_->get(kGastosPath + QStringLiteral("/sucursales"));
+        if (r.data.is_array()) co_return std::move(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json::array();
+}
+
+QCoro::Task<Json> GastosService::obtenerProveedores(QString categoria) {
+    QueryItems q;
+    if (!categoria.isEmpty() && categoria != QLatin1String("all")) q.append({QStringLiteral("categoria"), categoria});
+    try {
+        HttpResponse r = co_await client_->get(kGastosPath + QStringLiteral("/proveedores"), q);
+        if (r.data.is_array()) co_return name_sort::sorted(r.data);
+    } catch (const std::exception&) {
+    }
+    co_return Json::array();
+}
+
+MultipartForm GastosService::gastoForm(const Cuerpo& c) {
+    MultipartForm form;
+    form.addField(QStringLiteral("fecha"), c.fecha.toString(QStringLiteral("yyyy-MM-dd")));
+    form.addField(QStringLiteral("descripcion"), c.descripcion.trimmed());
+    form.addField(QStringLiteral("monto"), c.monto.trimmed());
+    form.addField(QStringLiteral("proveedor_id"), gastoIdText(c.proveedorId));
+    form.addField(QStringLiteral("cliente_id"), gastoIdText(c.clienteId));
+    form.addField(QStringLiteral("sucursal_id"), QString::number(c.sucursalId));
+    if (c.usuarioId) form.addField(QStringLiteral("usuario_id"), QString::number(*c.usuarioId));
+    form.addField(QStringLiteral("metodo_pago"), c.metodoPago.trimmed());
+    if (c.comprobante)
+        form.addFile(QStringLiteral("comprobante"), c.comprobante->bytes, c.comprobante->fileName,
+                     comprobanteContentType(c.comprobante->fileName));
+    return form;
+}
