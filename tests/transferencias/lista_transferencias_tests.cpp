@@ -143,6 +143,25 @@ private slots:
         QVERIFY(run.screen->actualizarButton()->isEnabled());
     }
 
+    void firstLoadFailureIsShown() {
+        TransferenciasFixture f;
+        f.backend.onJson(QStringLiteral("GET"), kListaPath, {{"message", "Servidor caído"}}, 500);
+        auto* screen = new TransferenciasInventarioScreen(*f.service);
+        QSignalSpy ended(screen, &TransferenciasInventarioScreen::loadEnded);
+        f.open(screen);
+        QVERIFY(ended.wait(5000));
+        // Not an empty list with a zero total: the failure itself.
+        QVERIFY(screen->vacioLabel()->isVisible());
+        QVERIFY(screen->vacioLabel()->text().startsWith(QStringLiteral("Error cargando transferencias: ")));
+        QVERIFY(!screen->totalLabel()->isVisible());
+        QCOMPARE(f.toasts->last(), screen->vacioLabel()->text());
+        f.backend.onJson(QStringLiteral("GET"), kListaPath, {{"data", Json::array()}});
+        screen->actualizarButton()->click();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(screen->vacioLabel()->text(), QStringLiteral("No hay transferencias registradas"));
+        QVERIFY(screen->totalLabel()->isVisible());
+    }
+
     void latestLoadWins() {
         ListaRun run(Json{{"data", Json::array({listaFila("L-1")})}, {"meta", {{"current_page", 1}, {"last_page", 3}}}});
         run.f.backend.on(QStringLiteral("GET"), kListaPath, [](const vok::test::RecordedRequest& req) {

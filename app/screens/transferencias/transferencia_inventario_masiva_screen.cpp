@@ -396,8 +396,12 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_abrirDialogoDetalle(std:
     const _TransferDetalleRow linea = dialog->resultado();
     dialog->deleteLater();
     if (!self || !confirmado) co_return;
+    aplicarDetalle(index, linea);
+}
+
+void TransferenciaInventarioMasivaScreen::aplicarDetalle(std::optional<int> index, const _TransferDetalleRow& linea) {
     if (index) {
-        if (*index >= state_.detalles.size()) co_return;
+        if (*index < 0 || *index >= state_.detalles.size()) return;
         state_.detalles[*index] = linea;
     } else {
         state_.detalles.append(linea);

@@ -62,6 +62,8 @@ public:
     bool _esRestaurante() const { return state_.restaurante; }
     QCoro::Task<void> _abrirDialogoDetalle(std::optional<int> index = std::nullopt);
     QCoro::Task<Json> _buscarItems(QString texto, QString tipo);
+    // A confirmed line: in place of the line at `index`, or appended without one.
+    void aplicarDetalle(std::optional<int> index, const _TransferDetalleRow& linea);
     void _agregarDetalle();
     void _eliminarDetalle(int index);
     void _limpiarItemsSeleccionados();

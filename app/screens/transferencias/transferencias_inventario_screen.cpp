@@ -135,6 +135,11 @@ void TransferenciasInventarioScreen::refresh() {
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
     const bool sinFilas = !state_.loading && model_->rowCount() == 0;
+    // Before any page came, a failure is shown in place of the empty list and its zero total.
+    const bool fallo = !state_.loaded && !state_.loadError.isEmpty();
+    vacio_->setText(fallo ? state_.loadError : QStringLiteral("No hay transferencias registradas"));
+    vacio_->setProperty("variant", fallo ? QStringLiteral("error") : QString());
+    total_->setVisible(state_.loaded || !fallo);
     vacio_->setVisible(sinFilas);
     view_->parentWidget()->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
@@ -162,10 +167,13 @@ QCoro::Task<void> TransferenciasInventarioScreen::_load(int page) {
         const Json reply = co_await std::move(request);
         if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
         applyPage(reply);
+        state_.loaded = true;
+        state_.loadError.clear();
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando transferencias: ") +
-                                     apiErrorMessage(e, QString::fromUtf8(e.what())), true);
+        const QString text = QStringLiteral("Error cargando transferencias: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        state_.loadError = text;
+        ToastService::show(this, text, true);
     }
     state_.loading = false;
     refresh();

@@ -31,6 +31,8 @@ public:
         int lastPage = 1;
         long long total = 0;
         bool loading = false;
+        bool loaded = false;  // a page has been shown
+        QString loadError;    // the failure of a load before any page was shown
     };
 
     explicit TransferenciasInventarioScreen(TransferenciaInventarioService& service, QWidget* parent = nullptr);
