@@ -1,8 +1,13 @@
 #include <QWidget>
 
+#include "core/auth_service.h"
+#include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "screens/compras/crear_compra_screen.h"
+#include "screens/gastos/gastos_screen.h"
+#include "screens/gastos/ver_gasto_screen.h"
 #include "services/compras_service.h"
+#include "services/gastos_service.h"
 #include "router/route_table.h"
 
 using namespace route;
@@ -17,11 +22,20 @@ std::vector<RouteDef> comprasRoutes() {
          pending("VerProveedorScreen", {service("ProveedoresService"), session(), id()})},
         {"/proveedores/editar/:id", Guard::key("proveedores.editar"),
          pending("EditarProveedorScreen", {service("ProveedoresService"), id()})},
-        {"/gastos", Guard::key("gastos.ver"), pending("GastosScreen", {service("GastosService"), session()})},
+        {"/gastos", Guard::key("gastos.ver"),
+         [](PageContext& c) -> QWidget* {
+             auto& gastos = *c.make<GastosService>(pageClient(c));
+             return inShell(c, new GastosScreen(gastos, *c.session()));
+         }},
         {"/gastos/nuevo", Guard::key("gastos.crear"),
          pending("CrearGastoScreen", {service("GastosService"), service("ClientesService")})},
         {"/gastos/ver/:id", Guard::key("gastos.ver"),
-         pending("VerGastoScreen", {service("GastosService"), session(), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+             auto& gastos = *c.make<GastosService>(pageClient(c));
+             return inShell(c, new VerGastoScreen(gastos, session, id));
+         }},
         {"/gastos/editar/:id", Guard::key("gastos.editar"),
          pending("EditarGastoScreen", {service("GastosService"), service("ClientesService"), id()})},
         {"/compras", Guard::key("compras.ver"), pending("ComprasScreen", {service("ComprasService"), session()})},

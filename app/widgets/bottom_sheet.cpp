@@ -97,7 +97,8 @@ void BottomSheet::place() {
     const int w = qMin(width(), 720);
     body_->setMinimumWidth(0);
     const int wanted = body_->sizeHint().height() + 8 + 4 + 16 + 2;
-    const int h = qMin(wanted, int(height() * kMaxHeightShare));
+    const int most = int(height() * kMaxHeightShare);
+    const int h = fullHeight_ ? most : qMin(wanted, most);
     panel_->setGeometry((width() - w) / 2, height() - h, w, h);
 }
 

@@ -25,6 +25,10 @@ public:
     // Where further rows go, under the heading and the switches added so far.
     QVBoxLayout* content() const { return content_; }
 
+    // The panel always takes its largest height, for content that fills it and scrolls on
+    // its own (a whole side panel moved into the sheet).
+    void setFullHeight(bool full) { fullHeight_ = full; }
+
     // Shows the sheet above everything else in the window and focuses its first control.
     void open();
 
@@ -57,4 +61,5 @@ private:
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     bool closedOnce_ = false;
+    bool fullHeight_ = false;
 };

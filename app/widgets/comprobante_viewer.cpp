@@ -20,51 +20,12 @@
 #include "core/toast_service.h"
 #include "utils/file_share.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/comprobante_image_view.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
 #include "widgets/pdf_preview_widget.h"
 
 namespace {
-
-// A picture fitted to the view, zoomed with the wheel and dragged by hand.
-class ComprobanteImageView : public QGraphicsView {
-public:
-    explicit ComprobanteImageView(QWidget* parent) : QGraphicsView(parent) {
-        setScene(new QGraphicsScene(this));
-        setDragMode(QGraphicsView::ScrollHandDrag);
-        setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
-        setRenderHint(QPainter::SmoothPixmapTransform);
-        setFrameShape(QFrame::NoFrame);
-        setAccessibleName(QStringLiteral("Imagen del comprobante"));
-    }
-    void setImage(const QImage& image) {
-        scene()->clear();
-        item_ = scene()->addPixmap(QPixmap::fromImage(image));
-        scene()->setSceneRect(item_->boundingRect());
-        fitted_ = true;
-        fit();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override {
-        QGraphicsView::resizeEvent(e);
-        if (fitted_) fit();
-    }
-    void wheelEvent(QWheelEvent* e) override {
-        const double f = e->angleDelta().y() > 0 ? 1.2 : 1 / 1.2;
-        const double current = transform().m11();
-        if ((f > 1 && current > 8) || (f < 1 && current < 0.05)) return;
-        fitted_ = false;
-        scale(f, f);
-    }
-
-private:
-    void fit() {
-        if (item_) fitInView(item_, Qt::KeepAspectRatio);
-    }
-    QGraphicsPixmapItem* item_ = nullptr;
-    bool fitted_ = true;
-};
 
 QToolButton* comprobanteBoton(QWidget* parent, const QString& icon, const QString& name) {
     auto* b = new QToolButton(parent);

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +14,8 @@
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "support/test_registry.h"
 #include "tests/pos/pos_screen_fixture.h"
+#include "screens/ventas/pos/pos_panes.h"
+#include "widgets/bottom_sheet.h"
 #include "widgets/confirm_dialog.h"
 
 using namespace postest;
@@ -510,14 +513,18 @@ private slots:
         QCOMPARE(f.screen->carritoButton()->accessibleName(), QStringLiteral("Carrito (1)"));
         QCOMPARE(f.screen->resumenArticulos()->text(), QStringLiteral("Artículos: 5"));
         QCOMPARE(f.screen->resumenCobro()->text(), QStringLiteral("Total a cobrar: L. 50.00"));
-        // The cart opens over the screen and comes back when closed.
+        // The cart opens in a sheet over the screen and comes back when closed.
         QTest::mouseClick(f.screen->carritoButton(), Qt::LeftButton);
+        QPointer<BottomSheet> sheet = f.screen->panes()->sheet();
+        QVERIFY(sheet);
         QTRY_VERIFY(f.screen->cart()->isVisible());
-        QVERIFY(f.screen->cart()->window() != f.window.get());
+        QVERIFY(sheet->isAncestorOf(f.screen->cart()));
         QTest::mouseClick(f.screen->cart()->lines().front()->plusButton(), Qt::LeftButton);
         QCOMPARE(f.screen->state().items.front().cantidad, 6);
-        f.screen->cart()->window()->close();
-        QTRY_COMPARE(f.screen->cart()->parentWidget(), static_cast<QWidget*>(f.screen));
+        QCOMPARE(f.screen->resumenArticulos()->text(), QStringLiteral("Artículos: 6"));
+        sheet->close();
+        QTRY_VERIFY(!sheet);
+        QVERIFY(f.screen->isAncestorOf(f.screen->cart()));
         QVERIFY(!f.screen->cart()->isVisibleTo(f.screen));
 
         const QList<QPair<int, int>> columns = {{1200, 4}, {1199, 3}, {800, 3}, {799, 2}};

@@ -108,6 +108,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoCajas(backend);
     registerDemoCompras(backend);
     registerDemoTransferencias(backend);
+    registerDemoGastos(backend);
     return {};
 }
 

@@ -52,5 +52,7 @@ void registerDemoCajas(test::FakeBackend& backend);
 void registerDemoCompras(test::FakeBackend& backend);
 // Transfers between the branches and the transfer form's product search (demo_transferencias.cpp).
 void registerDemoTransferencias(test::FakeBackend& backend);
+// Expenses: the list, one record, the supplier lookup and the forms' saves (demo_gastos.cpp).
+void registerDemoGastos(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

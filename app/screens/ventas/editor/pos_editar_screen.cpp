@@ -3,11 +3,9 @@
 #include <memory>
 #include <tuple>
 
-#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +27,7 @@
 #include "screens/ventas/pos/pos_carrito.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
+#include "screens/ventas/pos/pos_panes.h"
 #include "services/clientes_service.h"
 #include "services/insumos_service.h"
 #include "services/productos_service.h"
@@ -44,7 +43,6 @@
 
 namespace {
 constexpr int kEditorMargin = 12;
-constexpr int kEditorBreakpoint = 800;
 
 QDate editorHoy() { return toHondurasTime(QDateTime::currentDateTimeUtc()).date(); }
 }  // namespace
@@ -116,16 +114,13 @@ void PosEditarScreen::buildUi() {
     bar->addWidget(cotizacion_);
     col->addLayout(bar);
 
-    panes_ = new QBoxLayout(QBoxLayout::LeftToRight);
-    panes_->setSpacing(12);
     catalogo_ = new CatalogoPanel(images_, this);
-    catalogo_->setFacturaPrimero();
+    catalogo_->setOrdenEditor();
     cart_ = new CartPanel(images_, this);
     pagoCard_ = new PagoCard(this);
     cart_->addEditorParts(pagoCard_);
-    panes_->addWidget(catalogo_, 1);
-    panes_->addWidget(cart_, 1);
-    col->addLayout(panes_, 1);
+    panes_ = new PosPanes(catalogo_, cart_, this);
+    col->addWidget(panes_, 1);
 
     connect(cotizacion_, &QToolButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::instance())
@@ -210,6 +205,7 @@ void PosEditarScreen::refresh() {
     v.facturarHabilitado = puede && (!esApartado_ || id > 0);
     v.pictureUrl = [this](const productos_model::Producto& p) { return pictureUrl(p); };
     cart_->mostrar(v);
+    panes_->mostrarResumen(int(state_.items.size()), t.unidades, t.totalCobro);
 
     PagoCardVista p;
     p.condicionPago = state_.condicionPago;
@@ -226,15 +222,6 @@ void PosEditarScreen::refresh() {
         p.insumos.push_back({nombre, pos_editar::cantidadInsumo(r)});
     }
     pagoCard_->mostrar(p);
-}
-
-void PosEditarScreen::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    const int w = window() ? window()->width() : width();
-    catalogo_->setColumns(w >= 1200 ? 4 : (w >= 800 ? 3 : 2));
-    // Narrow windows put the cart under the catalogue.
-    panes_->setDirection(width() - 2 * kEditorMargin >= kEditorBreakpoint ? QBoxLayout::LeftToRight
-                                                                           : QBoxLayout::TopToBottom);
 }
 
 // ---- parameters ----

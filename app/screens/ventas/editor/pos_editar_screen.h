@@ -22,8 +22,8 @@ class ClientesService;
 class CombosService;
 class EditLock;
 class PagoCard;
+class PosPanes;
 class ProductosService;
-class QBoxLayout;
 class QLabel;
 class QToolButton;
 class RemoteImageCache;
@@ -93,6 +93,7 @@ public:
     CatalogoPanel* catalogo() const { return catalogo_; }
     CartPanel* cart() const { return cart_; }
     PagoCard* pagoCard() const { return pagoCard_; }
+    PosPanes* panes() const { return panes_; }
     QLabel* titulo() const { return titulo_; }
     QToolButton* cotizacionButton() const { return cotizacion_; }
 
@@ -100,9 +101,6 @@ signals:
     void carritoCambiado();
     void loadApplied(const QString& which);
     void accionTerminada(const QString& which);
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildUi();
@@ -136,7 +134,7 @@ private:
     CatalogoPanel* catalogo_ = nullptr;
     CartPanel* cart_ = nullptr;
     PagoCard* pagoCard_ = nullptr;
-    QBoxLayout* panes_ = nullptr;
+    PosPanes* panes_ = nullptr;
 };
 
 // The quick sale ("/ventas/rapida"): the editor with no stored sale, in quick-sale mode.

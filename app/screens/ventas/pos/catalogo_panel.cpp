@@ -67,25 +67,33 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
     col->addWidget(search_);
 
     params_ = new QWidget(this);
-    auto* pc = new QVBoxLayout(params_);
-    pc->setContentsMargins(0, 0, 0, 0);
-    pc->setSpacing(6);
+    paramsColumn_ = new QVBoxLayout(params_);
+    paramsColumn_->setContentsMargins(0, 0, 0, 0);
+    paramsColumn_->setSpacing(6);
+    clientesBox_ = new QWidget(params_);
+    clientesRow_ = new QBoxLayout(QBoxLayout::TopToBottom, clientesBox_);
+    clientesRow_->setContentsMargins(0, 0, 0, 0);
+    clientesRow_->setSpacing(6);
+    comboBox_ = new QWidget(params_);
+    comboSlot_ = new QVBoxLayout(comboBox_);
+    comboSlot_->setContentsMargins(0, 0, 0, 0);
     seleccionado_ = new QLabel(QStringLiteral("Seleccionado: (ninguno)"), params_);
     seleccionado_->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
-    pc->addWidget(seleccionado_);
     vendedor_ = new QComboBox(params_);
-    pc->addWidget(catalogoLabeled(QStringLiteral("Vendedor"), vendedor_, params_));
+    vendedorBox_ = catalogoLabeled(QStringLiteral("Vendedor"), vendedor_, params_);
     tipo_ = new QComboBox(params_);
     tipo_->addItem(QStringLiteral("Recibo sin CAI"), QStringLiteral("Recibo"));
     tipo_->addItem(QStringLiteral("Factura con CAI"), QStringLiteral("Factura"));
-    pc->addWidget(catalogoLabeled(QStringLiteral("Tipo de documento"), tipo_, params_));
+    tipoBox_ = catalogoLabeled(QStringLiteral("Tipo de documento"), tipo_, params_);
     mesa_ = new QComboBox(params_);
     mesaBox_ = catalogoLabeled(QStringLiteral("Mesa (opcional)"), mesa_, params_);
     mesaBox_->setVisible(false);
-    pc->addWidget(mesaBox_);
-    auto* catHeading = new QLabel(QStringLiteral("Categorías"), params_);
-    catHeading->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    pc->addWidget(catHeading);
+    menusBox_ = new QWidget(params_);
+    menusRow_ = new QBoxLayout(QBoxLayout::TopToBottom, menusBox_);
+    menusRow_->setContentsMargins(0, 0, 0, 0);
+    menusRow_->setSpacing(6);
+    catHeading_ = new QLabel(QStringLiteral("Categorías"), params_);
+    catHeading_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     chipsArea_ = new QScrollArea(params_);
     chipsArea_->setAccessibleName(QStringLiteral("Categorías"));
     chipsArea_->setFrameShape(QFrame::NoFrame);
@@ -101,7 +109,7 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
     chipsArea_->setFixedHeight(chipsArea_->horizontalScrollBar()->sizeHint().height() + 40);
     // Dragged with the mouse, a trackpad, a finger or a pen (touch arrives as mouse events).
     chipsRow_->installEventFilter(this);
-    pc->addWidget(chipsArea_);
+    ordenarParametros();
     params_->setVisible(false);
     col->addWidget(params_);
 
@@ -199,7 +207,35 @@ bool CatalogoPanel::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
-void CatalogoPanel::setColumns(int columns) { grid_->setColumns(columns); }
+void CatalogoPanel::setAnchoVentana(int w) {
+    grid_->setColumns(w >= 1200 ? 4 : (w >= 800 ? 3 : 2));
+    clientesRow_->setDirection(w >= 800 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The editor puts its two menus in one row from 800 on; the point of sale never does.
+    menusRow_->setDirection(editor_ && w >= 800 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void CatalogoPanel::ordenarParametros() {
+    while (paramsColumn_->count() > 0) delete paramsColumn_->takeAt(0);
+    while (menusRow_->count() > 0) delete menusRow_->takeAt(0);
+    // Both screens: search, customer buttons, ... categories; the middle differs.
+    paramsColumn_->addWidget(clientesBox_);
+    if (editor_) {
+        paramsColumn_->addWidget(seleccionado_);
+        paramsColumn_->addWidget(vendedorBox_);
+        paramsColumn_->addWidget(comboBox_);
+        menusRow_->addWidget(mesaBox_, 1);
+        menusRow_->addWidget(tipoBox_, 1);
+    } else {
+        paramsColumn_->addWidget(comboBox_);
+        paramsColumn_->addWidget(seleccionado_);
+        paramsColumn_->addWidget(vendedorBox_);
+        menusRow_->addWidget(tipoBox_, 1);
+        menusRow_->addWidget(mesaBox_, 1);
+    }
+    paramsColumn_->addWidget(menusBox_);
+    paramsColumn_->addWidget(catHeading_);
+    paramsColumn_->addWidget(chipsArea_);
+}
 
 void CatalogoPanel::rebuildChips(const std::vector<categorias_model::Categoria>& categorias) {
     for (QPushButton* c : chips_) delete c;
@@ -271,6 +307,9 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
     }
     mesa_->setCurrentIndex(mi);
     mesaBox_->setVisible(s.esRestaurante());
+    // The other panels' controls go into the slots; an empty slot takes no room.
+    clientesBox_->setVisible(clientesRow_->count() > 0);
+    comboBox_->setVisible(comboSlot_->count() > 0);
 
     // Chips: the categories that hold at least one product of the whole catalogue.
     std::set<qint64> usadas;
@@ -296,7 +335,11 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
     syncing_ = false;
 }
 
-void CatalogoPanel::setFacturaPrimero() {
+void CatalogoPanel::setOrdenEditor() {
+    if (editor_) return;
+    editor_ = true;
+    ordenarParametros();
+    // The editor lists "Factura con CAI" first.
     tipo_->clear();
     tipo_->addItem(QStringLiteral("Factura con CAI"), QStringLiteral("Factura"));
     tipo_->addItem(QStringLiteral("Recibo sin CAI"), QStringLiteral("Recibo"));

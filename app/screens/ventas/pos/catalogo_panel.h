@@ -1,8 +1,9 @@
 #pragma once
 
 // The catalogue side of the sale screens: the search field, the collapsible
-// "Parámetros de venta" (selected customer, seller, document type, table, category
-// chips) and the product grid. It shows the state it is handed and reports choices.
+// "Parámetros de venta" (slots for the customer and combo buttons, selected customer,
+// seller, document type, table, category chips) and the product grid, in the point of
+// sale's order or the editor's. It shows the state it is handed and reports choices.
 
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 
 struct PosState;
 class ProductosGridView;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,9 +36,16 @@ public:
 
     // `filtroCambio`: the grid's rows must be filtered again (search, category, catalogue).
     void mostrar(const PosState& s, bool filtroCambio, bool preciosCambio);
-    void setColumns(int columns);
-    // The sale editor lists "Factura con CAI" first.
-    void setFacturaPrimero();
+    // The window's width: the grid's columns and which controls share a row.
+    void setAnchoVentana(int windowWidth);
+    // The sale editor's order of the parameters, with "Factura con CAI" listed first.
+    void setOrdenEditor();
+    bool ordenEditor() const { return editor_; }
+
+    // Where the customer buttons go: one row from 800 pixels of window width, else one
+    // under the other. And where the combo button goes, at each screen's own place.
+    QBoxLayout* clientesRow() const { return clientesRow_; }
+    QVBoxLayout* comboSlot() const { return comboSlot_; }
 
     QLineEdit* searchField() const { return search_; }
     QToolButton* parametrosButton() const { return toggle_; }
@@ -46,6 +55,10 @@ public:
     QComboBox* tipoDocumentoMenu() const { return tipo_; }
     QComboBox* mesaMenu() const { return mesa_; }
     QWidget* mesaBox() const { return mesaBox_; }
+    QWidget* tipoDocumentoBox() const { return tipoBox_; }
+    QWidget* vendedorBox() const { return vendedorBox_; }
+    QWidget* clientesBox() const { return clientesBox_; }
+    QWidget* comboBox() const { return comboBox_; }
     QScrollArea* chipsArea() const { return chipsArea_; }
     const QList<QPushButton*>& chips() const { return chips_; }
     ProductosGridView* grid() const { return grid_; }
@@ -67,16 +80,28 @@ protected:
 
 private:
     bool dragChips(QObject* watched, QEvent* event);
+    void ordenarParametros();
     void rebuildChips(const std::vector<categorias_model::Categoria>& categorias);
     static std::optional<qint64> idOf(const QVariant& v);
 
     bool syncing_ = false;
+    bool editor_ = false;
     QLineEdit* search_;
     QToolButton* toggle_;
     QWidget* params_;
+    QVBoxLayout* paramsColumn_;
+    QWidget* clientesBox_;
+    QBoxLayout* clientesRow_;
+    QWidget* comboBox_;
+    QVBoxLayout* comboSlot_;
     QLabel* seleccionado_;
     QComboBox* vendedor_;
+    QWidget* vendedorBox_;
     QComboBox* tipo_;
+    QWidget* tipoBox_;
+    QWidget* menusBox_;
+    QBoxLayout* menusRow_;
+    QLabel* catHeading_;
     QWidget* mesaBox_;
     QComboBox* mesa_;
     QScrollArea* chipsArea_;

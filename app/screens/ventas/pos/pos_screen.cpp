@@ -3,12 +3,10 @@
 #include <cmath>
 #include <tuple>
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,20 +21,17 @@
 #include "screens/ventas/pos/pos_carrito.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
+#include "screens/ventas/pos/pos_panes.h"
 #include "services/clientes_service.h"
 #include "services/combos_service.h"
 #include "services/productos_service.h"
 #include "services/ventas_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/dialog_end_relay.h"
-#include "widgets/ending_dialog.h"
 #include "widgets/remote_image_cache.h"
 
 namespace {
 constexpr int kMargin = 12;
-constexpr int kBreakpoint = 800;
-
 }  // namespace
 
 PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, VentasService& ventas,
@@ -85,6 +80,11 @@ QString PosScreen::pictureUrl(const productos_model::Producto& producto) const {
 
 int PosScreen::gridColumns() const { return catalogo_->grid()->columns(); }
 
+bool PosScreen::dosPaneles() const { return panes_->dosPaneles(); }
+QPushButton* PosScreen::carritoButton() const { return panes_->carritoButton(); }
+QLabel* PosScreen::resumenArticulos() const { return panes_->resumenArticulos(); }
+QLabel* PosScreen::resumenCobro() const { return panes_->resumenCobro(); }
+
 // ---- view ----
 
 void PosScreen::buildUi() {
@@ -93,38 +93,10 @@ void PosScreen::buildUi() {
     col->setSpacing(8);
     col->addWidget(makeScreenTitle(QStringLiteral("POS"), this));
 
-    panes_ = new QHBoxLayout();
-    panes_->setSpacing(12);
     catalogo_ = new CatalogoPanel(images_, this);
     cart_ = new CartPanel(images_, this);
-    panes_->addWidget(catalogo_, 1);
-    panes_->addWidget(cart_, 1);
-    col->addLayout(panes_, 1);
-
-    summaryBar_ = new QWidget(this);
-    auto* bar = new QHBoxLayout(summaryBar_);
-    bar->setContentsMargins(0, 0, 0, 0);
-    carritoButton_ = new QPushButton(summaryBar_);
-    carritoButton_->setObjectName(QStringLiteral("CarritoButton"));
-    carritoButton_->setMinimumHeight(40);
-    carritoButton_->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color:"
-                                                 " palette(highlighted-text); border-radius: 20px; padding: 0 16px; }"));
-    bar->addWidget(carritoButton_);
-    auto* card = new QFrame(summaryBar_);
-    card->setObjectName(QStringLiteral("PosSummaryCard"));
-    card->setStyleSheet(QStringLiteral("#PosSummaryCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(10, 4, 10, 4);
-    resumenArticulos_ = new QLabel(card);
-    resumenCobro_ = new QLabel(card);
-    resumenCobro_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    cardCol->addWidget(resumenArticulos_);
-    cardCol->addWidget(resumenCobro_);
-    bar->addWidget(card, 1);
-    col->addWidget(summaryBar_);
-    summaryBar_->setVisible(false);
-
-    connect(carritoButton_, &QPushButton::clicked, this, [this] { abrirCarrito(); });
+    panes_ = new PosPanes(catalogo_, cart_, this);
+    col->addWidget(panes_, 1);
 
     connect(catalogo_, &CatalogoPanel::busquedaCambiada, this, &PosScreen::setBusqueda);
     connect(catalogo_, &CatalogoPanel::categoriaElegida, this, &PosScreen::setCategory);
@@ -172,63 +144,15 @@ void PosScreen::refresh(PosCambio cambio) {
     v.pictureUrl = [this](const productos_model::Producto& p) { return pictureUrl(p); };
     cart_->mostrar(v);
 
-    carritoButton_->setText(QStringLiteral("🛒 Carrito (") + QString::number(state_.items.size()) + QStringLiteral(")"));
-    carritoButton_->setAccessibleName(carritoButton_->text().mid(3));
-    resumenArticulos_->setText(QStringLiteral("Artículos: ") + QString::number(t.unidades));
-    resumenCobro_->setText(QStringLiteral("Total a cobrar: ") + pos_totales::moneyCents(t.totalCobro));
-}
-
-void PosScreen::applyLayout() {
-    const int body = width() - 2 * kMargin;
-    const int w = window() ? window()->width() : width();
-    catalogo_->setColumns(w >= 1200 ? 4 : (w >= 800 ? 3 : 2));
-    const bool dos = body >= kBreakpoint;
-    if (layoutKnown_ && dos == dosPaneles_) return;
-    layoutKnown_ = true;
-    dosPaneles_ = dos;
-    summaryBar_->setVisible(!dos);
-    if (sheet_) return;  // the cart comes back from its sheet when the sheet closes
-    cart_->setVisible(dos);
-}
-
-void PosScreen::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    applyLayout();
+    panes_->mostrarResumen(int(state_.items.size()), t.unidades, t.totalCobro);
 }
 
 void PosScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    applyLayout();
     if (firstShow_) {
         firstShow_ = false;
         catalogo_->focusSearch();
     }
-}
-
-QCoro::Task<void> PosScreen::abrirCarrito() {
-    if (sheet_) co_return;
-    QPointer<PosScreen> self(this);
-    QPointer<EndingDialog> sheet = new EndingDialog(this);
-    sheet_ = sheet;
-    sheet->setWindowTitle(QStringLiteral("Carrito"));
-    sheet->setAccessibleName(QStringLiteral("Carrito"));
-    auto* col = new QVBoxLayout(sheet);
-    col->setContentsMargins(8, 8, 8, 8);
-    panes_->removeWidget(cart_);
-    cart_->setParent(sheet);
-    col->addWidget(cart_);
-    cart_->setVisible(true);
-    sheet->resize(qMin(width(), 560), qMin(height(), 640));
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
-    co_await DialogEndRelay::wait(sheet.data());
-    if (!self) co_return;
-    // The panel belongs to the screen again before the sheet goes.
-    cart_->setParent(this);
-    panes_->addWidget(cart_, 1);
-    sheet_ = nullptr;
-    cart_->setVisible(dosPaneles_);
-    if (sheet) sheet->deleteLater();
 }
 
 void PosScreen::focusSearchAfterDialog() {

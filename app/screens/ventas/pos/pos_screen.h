@@ -17,13 +17,12 @@ class CartPanel;
 class CatalogoPanel;
 class ClientesService;
 class CombosService;
+class PosPanes;
 class ProductosService;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class RemoteImageCache;
 class VentasService;
-class EndingDialog;
 
 // What a refresh must redo beyond the panels: filter the grid again, or repaint its prices.
 struct PosCambio {
@@ -78,19 +77,19 @@ public:
 
     bool puedeDarDescuento() const;
     bool isAdmin() const;
-    bool dosPaneles() const { return dosPaneles_; }
+    bool dosPaneles() const;
     int gridColumns() const;
     QString pictureUrl(const productos_model::Producto& producto) const;
 
     CatalogoPanel* catalogo() const { return catalogo_; }
     CartPanel* cart() const { return cart_; }
-    QPushButton* carritoButton() const { return carritoButton_; }
-    QLabel* resumenArticulos() const { return resumenArticulos_; }
-    QLabel* resumenCobro() const { return resumenCobro_; }
+    PosPanes* panes() const { return panes_; }
+    QPushButton* carritoButton() const;
+    QLabel* resumenArticulos() const;
+    QLabel* resumenCobro() const;
     RemoteImageCache* imageCache() const { return images_; }
     // The combos client, for the combo selector and the re-check of the cart.
     CombosService& combos() const { return combos_; }
-    QCoro::Task<void> abrirCarrito();
 
 signals:
     // After every change of the cart but clearing it: the combos are checked again here.
@@ -99,13 +98,11 @@ signals:
     void ventaTerminada();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
     void buildUi();
     void refresh(PosCambio cambio = PosCambio());
-    void applyLayout();
     // Makes `items` the cart unless an amount would leave the bounds; then the combo hook.
     bool instalar(std::vector<cart_item::CartItem> items, bool recheck = true);
     void revisarCombos();
@@ -122,17 +119,10 @@ private:
     std::optional<QVariantList> itemsIniciales_;
     PosState state_;
     bool itemsAplicados_ = false;
-    bool dosPaneles_ = true;
-    bool layoutKnown_ = false;
     bool firstShow_ = true;
 
     RemoteImageCache* images_ = nullptr;
     CatalogoPanel* catalogo_ = nullptr;
     CartPanel* cart_ = nullptr;
-    QHBoxLayout* panes_ = nullptr;
-    QWidget* summaryBar_ = nullptr;
-    QPushButton* carritoButton_ = nullptr;
-    QLabel* resumenArticulos_ = nullptr;
-    QLabel* resumenCobro_ = nullptr;
-    EndingDialog* sheet_ = nullptr;
+    PosPanes* panes_ = nullptr;
 };

@@ -1,0 +1,342 @@
+#include "screens/gastos/gastos_screen.h"
+
+#include <climits>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/auth_service.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "screens/gastos/gasto_fila.h"
+#include "screens/gastos/recibo_gasto_hook.h"
+#include "services/gastos_service.h"
+#include "utils/display_text.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/comprobante_viewer.h"
+#include "widgets/fila_fluida.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+
+namespace {
+
+const QString kGastosTodas = QStringLiteral("all");
+
+// The integer written in a page number's text, else the page asked for.
+int gastosPagina(const Json& meta, const char* key, int fallback) {
+    const Json* v = json_readers::field(meta, key);
+    if (!v) return fallback;
+    const auto n = json_readers::parseInteger(json_readers::textForm(*v));
+    return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : fallback;
+}
+
+// A branch entry's value and label: an object's `id` as text and its `nombre`; any other
+// entry its own text for both.
+QPair<QString, QString> gastosSucursalEntrada(const Json& entry) {
+    if (!entry.is_object()) {
+        const QString t = entry.is_string() ? QString::fromStdString(entry.get<std::string>())
+                                            : json_readers::textForm(entry);
+        return {t, t};
+    }
+    const Json* id = json_readers::field(entry, "id");
+    const Json* nombre = json_readers::field(entry, "nombre");
+    return {id ? json_readers::textForm(*id) : QString(), nombre ? json_readers::textForm(*nombre) : QString()};
+}
+
+}  // namespace
+
+GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* parent)
+    : QWidget(parent), service_(service), auth_(auth) {
+    setObjectName(QStringLiteral("GastosScreen"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 8);
+    col->setSpacing(8);
+    col->addWidget(makeScreenTitle(QStringLiteral("Gastos"), this));
+
+    toolbar_ = new QWidget(this);
+    toolbarLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, toolbar_);
+    toolbarLayout_->setContentsMargins(0, 0, 0, 0);
+    const QString buscar = QStringLiteral("Buscar (descripcion, proveedor, cliente, sucursal, método)");
+    search_ = new QLineEdit(toolbar_);
+    search_->setPlaceholderText(buscar);
+    search_->setToolTip(buscar);
+    search_->setAccessibleName(buscar);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
+                       QLineEdit::LeadingPosition);
+    sucursalCombo_ = new QComboBox(toolbar_);
+    sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
+    sucursalCombo_->setToolTip(QStringLiteral("Sucursal"));
+    botones_ = new QWidget(toolbar_);
+    auto* fila = new FilaFluida(botones_, 8, 6);
+    actualizar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), themeIconColor(), 18),
+                                  QStringLiteral("Actualizar"), botones_);
+    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
+    actualizar_->setAutoDefault(false);
+    nuevo_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18),
+                             QStringLiteral("Nuevo"), botones_);
+    nuevo_->setAccessibleName(QStringLiteral("Nuevo"));
+    nuevo_->setAutoDefault(false);
+    fila->addWidget(actualizar_);
+    fila->addWidget(nuevo_);
+    col->addWidget(toolbar_);
+
+    stack_ = new QStackedWidget(this);
+    stack_->addWidget(busy_indicator::makePage(stack_));
+    vacio_ = new QLabel(QStringLiteral("Sin gastos"), stack_);
+    vacio_->setAlignment(Qt::AlignCenter);
+    stack_->addWidget(vacio_);
+    auto* scroll = new QScrollArea(stack_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listCard_ = new QFrame(scroll);
+    listCard_->setObjectName(QStringLiteral("GastosLista"));
+    listCard_->setFrameShape(QFrame::StyledPanel);
+    listColumn_ = new QVBoxLayout(listCard_);
+    listColumn_->setContentsMargins(0, 0, 0, 0);
+    listColumn_->setSpacing(0);
+    listColumn_->addStretch();
+    scroll->setWidget(listCard_);
+    stack_->addWidget(scroll);
+    col->addWidget(stack_, 1);
+
+    pager_ = new PagerBar(QStringLiteral("gastos"), this);
+    col->addWidget(pager_);
+
+    connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { state_.busqueda = t; });
+    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
+        const QString value = sucursalCombo_->itemData(index).toString();
+        state_.sucursal = value.isEmpty() ? kGastosTodas : value;
+        refresh();
+        _load(1);
+    });
+    connect(actualizar_, &QPushButton::clicked, this, [this] { _load(1); });
+    connect(nuevo_, &QPushButton::clicked, this, &GastosScreen::_goNuevo);
+    connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
+
+    placeToolbar(true);
+    // The three opening steps, none waiting for another: the first page is already
+    // filtered by the administrator's branch while the branches are still coming.
+    _aplicarSucursalAdminPorDefecto();
+    refresh();
+    _cargarSucursales();
+    _load(1);
+}
+
+GastosScreen::~GastosScreen() = default;
+
+QWidget* GastosScreen::currentBody() const { return stack_->currentWidget(); }
+
+void GastosScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool enFila = event->size().width() >= kToolbarEnFila;
+    if (enFila != toolbarEnFila_ || !toolbarPlaced_) placeToolbar(enFila);
+}
+
+void GastosScreen::placeToolbar(bool enFila) {
+    toolbarEnFila_ = enFila;
+    toolbarPlaced_ = true;
+    while (toolbarLayout_->count() > 0) delete toolbarLayout_->takeAt(0);  // the widgets stay; only their places change
+    toolbarLayout_->setDirection(enFila ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    toolbarLayout_->addWidget(search_, enFila ? 1 : 0);
+    toolbarLayout_->addWidget(sucursalCombo_);
+    toolbarLayout_->addWidget(botones_);
+    if (enFila) {
+        sucursalCombo_->setFixedWidth(220);
+        // In one row the two buttons keep to one line.
+        botones_->setMinimumWidth(actualizar_->sizeHint().width() + nuevo_->sizeHint().width() + 8);
+    } else {
+        sucursalCombo_->setMinimumWidth(0);
+        sucursalCombo_->setMaximumWidth(QWIDGETSIZE_MAX);
+        botones_->setMinimumWidth(0);
+    }
+}
+
+std::optional<QString> GastosScreen::_adminSucursalId() const {
+    if (!auth_.hasRole()) return std::nullopt;
+    const auto& user = auth_.user();
+    if (!user || !user->sucursalId) return std::nullopt;
+    return QString::number(*user->sucursalId);
+}
+
+void GastosScreen::_aplicarSucursalAdminPorDefecto() {
+    if (state_.sucursal != kGastosTodas) return;
+    const std::optional<QString> id = _adminSucursalId();
+    if (id && !id->isEmpty()) state_.sucursal = *id;
+}
+
+QCoro::Task<void> GastosScreen::_cargarSucursales() {
+    QPointer<GastosScreen> self(this);
+    auto task = service_.obtenerSucursales();
+    Json lista = co_await std::move(task);
+    if (!self) co_return;
+    state_.sucursales = lista.is_array() ? std::move(lista) : Json::array();
+    refresh();
+}
+
+void GastosScreen::applyReply(const Json& reply, int requested) {
+    Json data = Json::array();
+    int current = requested;
+    int last = requested;
+    if (reply.is_object()) {
+        const Json* d = json_readers::field(reply, "data");
+        if (d) {
+            if (!d->is_array()) throw JsonReadError(QStringLiteral("data no es una lista: ") + json_readers::kindName(*d));
+            data = *d;
+        }
+        const Json* meta = json_readers::field(reply, "meta");
+        if (meta && meta->is_object()) {
+            current = gastosPagina(*meta, "current_page", requested);
+            last = gastosPagina(*meta, "last_page", requested);
+        }
+    } else if (reply.is_array()) {
+        data = reply;
+    }
+    std::vector<gastos_model::Gastos> rows;
+    rows.reserve(data.size());
+    for (const Json& row : data) rows.push_back(gastos_model::Gastos::fromMap(asStringKeyedMap(row)));
+    // Nothing is stored until every row has read: a bad row keeps the page as it was.
+    state_.rows = std::move(rows);
+    state_.currentPage = current;
+    state_.lastPage = last;
+}
+
+QCoro::Task<void> GastosScreen::_load(int page) {
+    const unsigned seq = ++loadSeq_;
+    QPointer<GastosScreen> self(this);
+    state_.loading = true;
+    refresh();
+    auto task = service_.obtenerGastos(state_.busqueda.trimmed(), page, state_.sucursal);
+    const Json reply = co_await std::move(task);
+    if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
+    try {
+        applyReply(reply, page);
+    } catch (const std::exception& e) {
+        ToastService::show(this,
+                           QStringLiteral("Error al cargar gastos: ") +
+                               display_text::capped(apiErrorMessage(e, QString::fromUtf8(e.what())),
+                                                    display_text::kMessageChars),
+                           true);
+    }
+    state_.loading = false;
+    buildRows();
+    refresh();
+}
+
+void GastosScreen::_goNuevo() {
+    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/gastos/nuevo"));
+}
+
+void GastosScreen::_openReciboGasto(int id) {
+    if (id <= 0) return;
+    if (QWidget* page = crearReciboGastoPage(id, service_)) Navigator::pushScreen(page);
+}
+
+QCoro::Task<void> GastosScreen::_openComprobanteDialog(QString path) {
+    auto task = showComprobanteViewerDialog(this, service_.client(), path, QStringLiteral("Comprobante"));
+    co_await std::move(task);
+}
+
+QList<RowAction> GastosScreen::_acciones(const gastos_model::Gastos& g) const {
+    QList<RowAction> out;
+    if (g.comprobante && !g.comprobante->isEmpty())
+        out << RowAction(QStringLiteral("Comprobante"), true, QStringLiteral("attach_file"));
+    if (auth_.hasPermission(QStringLiteral("gastos.ver"))) {
+        out << RowAction(QStringLiteral("Recibo"), true, QStringLiteral("receipt_long"));
+        out << RowAction(QStringLiteral("Ver"), true, QStringLiteral("visibility"));
+    }
+    if (auth_.hasPermission(QStringLiteral("gastos.editar")))
+        out << RowAction(QStringLiteral("Editar"), true, QStringLiteral("edit"));
+    return out;
+}
+
+void GastosScreen::runAction(const gastos_model::Gastos& g, const QString& name) {
+    const QString id = g.id ? QString::number(*g.id) : QStringLiteral("0");
+    Navigator* nav = Navigator::instance();
+    if (name == QLatin1String("Comprobante")) {
+        if (g.comprobante && !g.comprobante->isEmpty()) _openComprobanteDialog(*g.comprobante);
+    } else if (name == QLatin1String("Recibo")) {
+        _openReciboGasto(g.id && *g.id > 0 && *g.id <= INT_MAX ? int(*g.id) : 0);
+    } else if (name == QLatin1String("Ver")) {
+        if (nav) nav->go(QStringLiteral("/gastos/ver/") + id);
+    } else if (name == QLatin1String("Editar")) {
+        if (nav) nav->go(QStringLiteral("/gastos/editar/") + id);
+    }
+}
+
+void GastosScreen::buildRows() {
+    for (GastoFila* f : filas_) {
+        f->hide();
+        f->deleteLater();
+    }
+    filas_.clear();
+    // Everything but the closing stretch goes: rows and the dividers between them.
+    while (listColumn_->count() > 1) {
+        QLayoutItem* item = listColumn_->takeAt(0);
+        if (QWidget* w = item->widget(); w && !qobject_cast<GastoFila*>(w)) w->deleteLater();
+        delete item;
+    }
+    int at = 0;
+    for (const gastos_model::Gastos& g : state_.rows) {
+        if (at > 0) {
+            auto* line = new QFrame(listCard_);
+            line->setFrameShape(QFrame::HLine);
+            line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+            listColumn_->insertWidget(at++, line);
+        }
+        auto* fila = new GastoFila(g, _acciones(g), listCard_);
+        connect(fila, &GastoFila::actionTriggered, this, [this, g](const QString& name) {
+            // Leave the button's own click handling before a dialog or a page opens.
+            QTimer::singleShot(0, this, [this, g, name] { runAction(g, name); });
+        });
+        listColumn_->insertWidget(at++, fila);
+        filas_ << fila;
+    }
+}
+
+void GastosScreen::fillSucursales() {
+    const int count = state_.sucursales.is_array() ? int(state_.sucursales.size()) : 0;
+    if (count == sucursalesShown_ && state_.sucursal == sucursalShown_) return;
+    sucursalesShown_ = count;
+    sucursalShown_ = state_.sucursal;
+    const QSignalBlocker block(sucursalCombo_);
+    sucursalCombo_->clear();
+    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), kGastosTodas);
+    if (state_.sucursales.is_array())
+        for (const Json& s : state_.sucursales) {
+            const auto [value, label] = gastosSucursalEntrada(s);
+            sucursalCombo_->addItem(display_text::capped(label, display_text::kChipChars), value);
+        }
+    // A filter the entries do not hold yet (an administrator's branch before the branches
+    // arrive) shows no entry until they do.
+    sucursalCombo_->setCurrentIndex(sucursalCombo_->findData(state_.sucursal));
+}
+
+void GastosScreen::refresh() {
+    fillSucursales();
+    nuevo_->setVisible(auth_.hasPermission(QStringLiteral("gastos.crear")));
+    actualizar_->setEnabled(!state_.loading);
+    nuevo_->setEnabled(!state_.loading);
+    if (state_.loading) stack_->setCurrentIndex(0);
+    else stack_->setCurrentIndex(state_.rows.empty() ? 1 : 2);
+    pager_->setPage(state_.currentPage, state_.lastPage, static_cast<long long>(state_.rows.size()));
+    if (state_.loading) {
+        pager_->previousButton()->setEnabled(false);
+        pager_->nextButton()->setEnabled(false);
+    }
+}

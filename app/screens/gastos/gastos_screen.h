@@ -1,0 +1,104 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "models/gastos_model.h"
+#include "widgets/row_actions_delegate.h"
+
+class AuthService;
+class GastoFila;
+class GastosService;
+class PagerBar;
+class QBoxLayout;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+// "Gastos": one page of expenses filtered by a search text (on Enter) and a branch (an
+// administrator starts on their own), four row actions by condition, "Total: " counting
+// the page's rows and the pager. Only the latest load's reply is shown.
+class GastosScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kToolbarEnFila = 700;
+
+    struct State {
+        QString busqueda;
+        QString sucursal = QStringLiteral("all");
+        Json sucursales = Json::array();
+        std::vector<gastos_model::Gastos> rows;
+        int currentPage = 1;
+        int lastPage = 1;
+        bool loading = false;
+    };
+
+    GastosScreen(GastosService& service, AuthService& auth, QWidget* parent = nullptr);
+    ~GastosScreen() override;
+
+    void _aplicarSucursalAdminPorDefecto();
+    std::optional<QString> _adminSucursalId() const;
+    QCoro::Task<void> _cargarSucursales();
+    QCoro::Task<void> _load(int page = 1);
+    void _goNuevo();
+    void _openReciboGasto(int id);
+    QCoro::Task<void> _openComprobanteDialog(QString path);
+    QList<RowAction> _acciones(const gastos_model::Gastos& gasto) const;
+    void runAction(const gastos_model::Gastos& gasto, const QString& name);
+
+    const State& state() const { return state_; }
+    GastosService& service() const { return service_; }
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* sucursalCombo() const { return sucursalCombo_; }
+    QPushButton* actualizarButton() const { return actualizar_; }
+    QPushButton* nuevoButton() const { return nuevo_; }
+    QLabel* vacioLabel() const { return vacio_; }
+    PagerBar* pager() const { return pager_; }
+    QList<GastoFila*> filas() const { return filas_; }
+    QWidget* currentBody() const;
+    bool toolbarEnFila() const { return toolbarEnFila_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyReply(const Json& reply, int requested);
+    void fillSucursales();
+    void buildRows();
+    void placeToolbar(bool enFila);
+    void refresh();
+
+    GastosService& service_;
+    AuthService& auth_;
+    State state_;
+    unsigned loadSeq_ = 0;
+    bool toolbarEnFila_ = true;
+    bool toolbarPlaced_ = false;
+    int sucursalesShown_ = -1;
+    QString sucursalShown_;
+
+    QWidget* toolbar_;
+    QBoxLayout* toolbarLayout_;
+    QWidget* botones_;
+    QLineEdit* search_;
+    QComboBox* sucursalCombo_;
+    QPushButton* actualizar_;
+    QPushButton* nuevo_;
+    QStackedWidget* stack_;
+    QLabel* vacio_;
+    QFrame* listCard_;
+    QVBoxLayout* listColumn_;
+    QList<GastoFila*> filas_;
+    PagerBar* pager_;
+};

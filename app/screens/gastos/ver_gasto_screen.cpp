@@ -1,0 +1,215 @@
+#include "screens/gastos/ver_gasto_screen.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "core/api_error.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "router/navigator.h"
+#include "router/session_view.h"
+#include "screens/gastos/gastos_texto.h"
+#include "services/gastos_service.h"
+#include "utils/display_text.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/comprobante_viewer.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+const QString kVerGastoEditar = QStringLiteral("gastos.editar");
+
+}  // namespace
+
+VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& session, int id, QWidget* parent)
+    : QWidget(parent), service_(service), session_(session), id_(id) {
+    setObjectName(QStringLiteral("VerGastoScreen"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 8);
+
+    busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(this);
+    bar.title->setText(QStringLiteral("Detalle del Gasto"));
+    const QColor onBar = currentThemeColors().onPrimary;
+    back_ = new QToolButton(bar.bar);
+    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), onBar, 20));
+    back_->setToolTip(QStringLiteral("Volver"));
+    back_->setAccessibleName(QStringLiteral("Volver"));
+    back_->setAutoRaise(true);
+    bar.row->insertWidget(0, back_);
+    editar_ = new QToolButton(bar.bar);
+    editar_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), onBar, 20));
+    editar_->setToolTip(QStringLiteral("Editar"));
+    editar_->setAccessibleName(QStringLiteral("Editar"));
+    editar_->setAutoRaise(true);
+    bar.row->addWidget(editar_);
+    col->addWidget(bar.bar);
+
+    stack_ = new QStackedWidget(this);
+    stack_->addWidget(busy_indicator::makePage(stack_));
+    notFound_ = new QLabel(QStringLiteral("Gasto no encontrado"), stack_);
+    notFound_->setAlignment(Qt::AlignCenter);
+    stack_->addWidget(notFound_);
+
+    auto* scroll = new QScrollArea(stack_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* cl = new QVBoxLayout(content);
+    cl->setContentsMargins(12, 12, 12, 12);
+    card_ = new QFrame(content);
+    card_->setObjectName(QStringLiteral("GastoCard"));
+    card_->setFrameShape(QFrame::StyledPanel);
+    auto* cardCol = new QVBoxLayout(card_);
+    cardCol->setSpacing(8);
+
+    headerRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    header_ = new QLabel(card_);
+    QFont hf = header_->font();
+    hf.setPointSizeF(hf.pointSizeF() * 1.5);
+    hf.setBold(true);
+    header_->setFont(hf);
+    header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    headerRow_->addWidget(header_);
+    headerRow_->addStretch();
+    comprobante_ = new QPushButton(MaterialIcons::icon(QStringLiteral("picture_as_pdf"), themeIconColor(), 18),
+                                   QStringLiteral("Ver comprobante"), card_);
+    comprobante_->setAccessibleName(QStringLiteral("Ver comprobante"));
+    headerRow_->addWidget(comprobante_, 0, Qt::AlignLeft);
+    cardCol->addLayout(headerRow_);
+
+    rows_ = new QGridLayout();
+    rows_->setColumnStretch(1, 1);
+    for (const char* label : {"Fecha", "Descripción", "Monto", "Método de pago", "Proveedor", "Cliente", "Sucursal"})
+        _row(QString::fromUtf8(label));
+    cardCol->addLayout(rows_);
+    cl->addWidget(card_);
+
+    volver_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 18),
+                              QStringLiteral("Volver"), content);
+    volver_->setToolTip(QStringLiteral("Volver"));
+    volver_->setAccessibleName(QStringLiteral("Volver"));
+    cl->addWidget(volver_, 0, Qt::AlignLeft);
+    cl->addStretch();
+    scroll->setWidget(content);
+    stack_->addWidget(scroll);
+    col->addWidget(stack_, 1);
+
+    card_->installEventFilter(this);
+    connect(back_, &QToolButton::clicked, this, &VerGastoScreen::volver);
+    connect(volver_, &QPushButton::clicked, this, &VerGastoScreen::volver);
+    connect(editar_, &QToolButton::clicked, this, &VerGastoScreen::editar);
+    connect(comprobante_, &QPushButton::clicked, this, [this] { verComprobante(); });
+
+    refresh();
+    _load();
+}
+
+VerGastoScreen::~VerGastoScreen() = default;
+
+void VerGastoScreen::_row(const QString& label) {
+    const int r = rows_->rowCount();
+    auto* l = new QLabel(label, card_);
+    QFont bf = l->font();
+    bf.setBold(true);
+    l->setFont(bf);
+    l->setFixedWidth(160);  // the values line up
+    auto* v = new QLabel(card_);
+    v->setWordWrap(true);
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->setAccessibleName(label);
+    rows_->addWidget(l, r, 0, Qt::AlignTop);
+    rows_->addWidget(v, r, 1);
+    valores_.append({label, v});
+}
+
+QWidget* VerGastoScreen::currentBody() const { return stack_->currentWidget(); }
+bool VerGastoScreen::cabeceraEnFila() const { return card_->width() >= kCabeceraEnFila; }
+
+QString VerGastoScreen::valor(const QString& label) const {
+    for (const auto& [l, v] : valores_)
+        if (l == label) return v->text();
+    return {};
+}
+
+QCoro::Task<void> VerGastoScreen::_load() {
+    QPointer<VerGastoScreen> self(this);
+    state_.loading = true;
+    refresh();
+    try {
+        auto task = service_.obtenerGasto(id_);
+        const Json reply = co_await std::move(task);
+        if (!self) co_return;
+        state_.gasto = gastos_model::Gastos::fromMap(asStringKeyedMap(reply));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        state_.gasto.reset();
+        ToastService::show(this,
+                           QStringLiteral("Error al cargar gasto: ") +
+                               display_text::capped(apiErrorMessage(e, QString::fromUtf8(e.what())),
+                                                    display_text::kMessageChars),
+                           true);
+    }
+    state_.loading = false;
+    refresh();
+    emit loaded();
+}
+
+QCoro::Task<void> VerGastoScreen::verComprobante() {
+    if (!state_.gasto || !state_.gasto->comprobante || state_.gasto->comprobante->isEmpty()) co_return;
+    auto task = showComprobanteViewerDialog(this, service_.client(), *state_.gasto->comprobante,
+                                            QStringLiteral("Comprobante"));
+    co_await std::move(task);
+}
+
+void VerGastoScreen::editar() {
+    if (!state_.gasto || !state_.gasto->id || !session_.hasPermission(kVerGastoEditar)) return;
+    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/gastos/editar/") + QString::number(*state_.gasto->id));
+}
+
+void VerGastoScreen::volver() { Navigator::back(QStringLiteral("/gastos")); }
+
+void VerGastoScreen::refresh() {
+    editar_->setVisible(state_.gasto && state_.gasto->id && session_.hasPermission(kVerGastoEditar));
+    if (state_.loading) {
+        stack_->setCurrentIndex(0);
+        return;
+    }
+    if (!state_.gasto) {
+        stack_->setCurrentWidget(notFound_);
+        return;
+    }
+    namespace gt = gastos_texto;
+    const gastos_model::Gastos& g = *state_.gasto;
+    header_->setText(QStringLiteral("Gasto #") + (g.id ? QString::number(*g.id) : QString()));
+    comprobante_->setVisible(g.comprobante && !g.comprobante->isEmpty());
+    const QList<QPair<QString, QString>> values = {
+        {QStringLiteral("Fecha"), gt::fecha(g.fecha)},
+        {QStringLiteral("Descripción"), g.descripcion},
+        {QStringLiteral("Monto"), gt::monto(g.monto)},
+        {QStringLiteral("Método de pago"), gt::oGuion(g.metodoPago)},
+        {QStringLiteral("Proveedor"), gt::oGuion(g.proveedor ? g.proveedor->nombre : std::nullopt)},
+        {QStringLiteral("Cliente"), gt::oGuion(g.cliente ? std::optional<QString>(g.cliente->nombre) : std::nullopt)},
+        {QStringLiteral("Sucursal"), gt::oGuion(g.sucursal ? g.sucursal->nombre : std::nullopt)},
+    };
+    for (const auto& [label, text] : values)
+        for (auto& [l, v] : valores_)
+            if (l == label) v->setText(text);
+    stack_->setCurrentIndex(2);
+}
+
+bool VerGastoScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_ && event->type() == QEvent::Resize) {
+        const auto dir = cabeceraEnFila() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (headerRow_->direction() != dir) headerRow_->setDirection(dir);
+    }
+    return QWidget::eventFilter(watched, event);
+}

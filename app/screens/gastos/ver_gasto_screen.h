@@ -1,0 +1,82 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "models/gastos_model.h"
+
+class GastosService;
+class QBoxLayout;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class SessionView;
+
+// "Detalle del Gasto": one expense read-only, with its stored receipt file and the edit
+// form ("gastos.editar") from it.
+class VerGastoScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCabeceraEnFila = 600;  // card width from which title and button share a line
+
+    VerGastoScreen(GastosService& service, const SessionView& session, int id, QWidget* parent = nullptr);
+    ~VerGastoScreen() override;
+
+    struct State {
+        bool loading = false;
+        std::optional<gastos_model::Gastos> gasto;
+    };
+    const State& state() const { return state_; }
+
+    QCoro::Task<void> _load();
+    QCoro::Task<void> verComprobante();
+    void editar();
+    void volver();
+
+    // The value beside a row's label ("Fecha", "Monto"…), empty for an unknown label.
+    QString valor(const QString& label) const;
+    QLabel* headerLabel() const { return header_; }
+    QLabel* notFoundLabel() const { return notFound_; }
+    QToolButton* backButton() const { return back_; }
+    QToolButton* editarButton() const { return editar_; }
+    QPushButton* comprobanteButton() const { return comprobante_; }
+    QPushButton* volverButton() const { return volver_; }
+    QFrame* card() const { return card_; }
+    QWidget* currentBody() const;
+    bool cabeceraEnFila() const;
+
+signals:
+    void loaded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _row(const QString& label);
+    void refresh();
+
+    GastosService& service_;
+    const SessionView& session_;
+    const int id_;
+    State state_;
+
+    QToolButton* back_;
+    QToolButton* editar_;
+    QStackedWidget* stack_;
+    QLabel* notFound_;
+    QFrame* card_;
+    QBoxLayout* headerRow_;
+    QLabel* header_;
+    QPushButton* comprobante_;
+    class QGridLayout* rows_;
+    QList<QPair<QString, QLabel*>> valores_;
+    QPushButton* volver_;
+};
