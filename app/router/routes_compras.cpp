@@ -4,8 +4,10 @@
 #include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "screens/compras/crear_compra_screen.h"
+#include "screens/gastos/gasto_form_screen.h"
 #include "screens/gastos/gastos_screen.h"
 #include "screens/gastos/ver_gasto_screen.h"
+#include "services/clientes_service.h"
 #include "services/compras_service.h"
 #include "services/gastos_service.h"
 #include "router/route_table.h"
@@ -27,8 +29,12 @@ std::vector<RouteDef> comprasRoutes() {
              auto& gastos = *c.make<GastosService>(pageClient(c));
              return inShell(c, new GastosScreen(gastos, *c.session()));
          }},
+        // The two forms put their expenses and customers clients on one page client.
         {"/gastos/nuevo", Guard::key("gastos.crear"),
-         pending("CrearGastoScreen", {service("GastosService"), service("ClientesService")})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             return inShell(c, new CrearGastoScreen(*c.make<GastosService>(client), *c.make<ClientesService>(client)));
+         }},
         {"/gastos/ver/:id", Guard::key("gastos.ver"),
          [](PageContext& c) -> QWidget* {
              const int id = int(c.id());
@@ -37,7 +43,11 @@ std::vector<RouteDef> comprasRoutes() {
              return inShell(c, new VerGastoScreen(gastos, session, id));
          }},
         {"/gastos/editar/:id", Guard::key("gastos.editar"),
-         pending("EditarGastoScreen", {service("GastosService"), service("ClientesService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const int id = int(c.id());
+             HttpClient& client = pageClient(c);
+             return inShell(c, new EditarGastoScreen(*c.make<GastosService>(client), *c.make<ClientesService>(client), id));
+         }},
         {"/compras", Guard::key("compras.ver"), pending("ComprasScreen", {service("ComprasService"), session()})},
         {"/compras/nuevo", Guard::key("compras.crear"),
          [](PageContext& c) -> QWidget* {

@@ -24,6 +24,7 @@
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/catalogo_panel.h"
+#include "screens/ventas/pos/pos_cargas.h"
 #include "screens/ventas/pos/pos_carrito.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
@@ -274,16 +275,10 @@ QCoro::Task<void> PosEditarScreen::elegirFechaVencimiento() {
 
 QCoro::Task<void> PosEditarScreen::obtenerProductos() {
     QPointer<PosEditarScreen> self(this);
-    ProductosService* service = &productos_;
-    Json r;
-    try {
-        auto task = service->obtenerProductosPOS();
-        r = co_await std::move(task);
-    } catch (const std::exception&) {
-        r = Json::object();
-    }
+    auto task = pos_cargas::productos(productos_);
+    auto productos = co_await std::move(task);
     if (!self) co_return;
-    if (auto productos = pos_carrito::leerProductos(r)) {
+    if (productos) {
         state_.productos = std::move(*productos);
         catalogo_->mostrar(state_, true, false);
     }
@@ -292,16 +287,10 @@ QCoro::Task<void> PosEditarScreen::obtenerProductos() {
 
 QCoro::Task<void> PosEditarScreen::obtenerCategorias() {
     QPointer<PosEditarScreen> self(this);
-    ProductosService* service = &productos_;
-    Json r;
-    try {
-        auto task = service->obtenerTablasForaneas();
-        r = co_await std::move(task);
-    } catch (const std::exception&) {
-        r = Json::object();
-    }
+    auto task = pos_cargas::categorias(productos_);
+    auto categorias = co_await std::move(task);
     if (!self) co_return;
-    if (auto categorias = pos_carrito::leerCategorias(r)) {
+    if (categorias) {
         state_.categorias = std::move(*categorias);
         refresh();
     }
@@ -310,69 +299,35 @@ QCoro::Task<void> PosEditarScreen::obtenerCategorias() {
 
 QCoro::Task<void> PosEditarScreen::obtenerMesas() {
     QPointer<PosEditarScreen> self(this);
-    VentasService* service = &ventas_;
-    Json r;
-    try {
-        auto task = service->obtenerMesas();
-        r = co_await std::move(task);
-    } catch (const std::exception&) {
-        r = Json::object();
-    }
+    auto task = pos_cargas::mesas(ventas_);
+    auto mesas = co_await std::move(task);
     if (!self) co_return;
-    std::vector<mesa_model::Mesa> mesas;
-    if (const Json* lista = pos_carrito::lista(r, "data")) {
-        try {
-            for (const Json& e : *lista) mesas.push_back(mesa_model::Mesa::fromJson(e));
-        } catch (const std::exception&) {
-            mesas.clear();
-        }
-    }
-    state_.mesas = std::move(mesas);
+    // The editor offers no table from a list it could not read.
+    state_.mesas = mesas ? std::move(*mesas) : std::vector<mesa_model::Mesa>();
     refresh();
     emit loadApplied(QStringLiteral("mesas"));
 }
 
 QCoro::Task<void> PosEditarScreen::obtenerVendedores() {
     QPointer<PosEditarScreen> self(this);
-    VentasService* service = &ventas_;
-    Json lista;
-    try {
-        auto task = service->obtenerVendedores(QString());
-        lista = co_await std::move(task);
-    } catch (const std::exception&) {
-        lista = Json::array();
-    }
+    auto task = pos_cargas::vendedores(ventas_);
+    auto lista = co_await std::move(task);
     if (!self) co_return;
-    std::vector<Json> vendedores;
-    if (lista.is_array())
-        for (const Json& v : lista) vendedores.push_back(v);
-    state_.vendedores = std::move(vendedores);
-    try {
-        const auto& user = auth_.user();
-        const std::optional<qint64> u = user ? user->id : std::nullopt;
-        // The seller the stored sale named wins over the default, whichever came first.
-        if (!state_.vendedorDeVenta)
-            if (const auto elegido = pos_logic::vendedorInicial(state_.vendedores, u)) state_.vendedorId = elegido;
-        refresh();
-    } catch (const std::exception&) {
-        refresh();
-        toast(QStringLiteral("Error al obtener vendedores"), true);
-    }
+    const auto& user = auth_.user();
+    // The seller the stored sale named wins over the default, whichever came first.
+    const bool ok = pos_cargas::aplicarVendedores(state_, std::move(lista), user ? user->id : std::nullopt,
+                                                  state_.vendedorDeVenta);
+    refresh();
+    if (!ok) toast(QStringLiteral("Error al obtener vendedores"), true);
     emit loadApplied(QStringLiteral("vendedores"));
 }
 
 QCoro::Task<void> PosEditarScreen::obtenerClientes() {
     QPointer<PosEditarScreen> self(this);
-    ClientesService* service = &clientes_;
-    Json r;
-    try {
-        auto task = service->obtenerClientesPOS();
-        r = co_await std::move(task);
-    } catch (const std::exception&) {
-        r = Json::object();
-    }
+    auto task = pos_cargas::clientes(clientes_);
+    auto clientes = co_await std::move(task);
     if (!self) co_return;
-    if (auto clientes = pos_carrito::leerClientes(r)) {
+    if (clientes) {
         if (state_.clienteIdFijado && state_.clienteFijado) {
             bool listed = false;
             for (const auto& c : *clientes) listed = listed || c.id == *state_.clienteIdFijado;
@@ -406,27 +361,11 @@ QCoro::Task<void> PosEditarScreen::cargarConfigPuntos() {
 
 QCoro::Task<void> PosEditarScreen::cargarActividadEconomica() {
     QPointer<PosEditarScreen> self(this);
-    HttpClient* client = &ventas_.client();
-    pos_logic::EmpresaFlags flags;
-    bool ok = false;
-    try {
-        auto task = client->get(QStringLiteral("/empresa"));
-        const HttpResponse r = co_await std::move(task);
-        if (!self) co_return;
-        flags = pos_logic::leerEmpresa(r.data);
-        ok = true;
-    } catch (const std::exception&) {
-    }
+    auto task = pos_cargas::empresa(ventas_.client());
+    const auto flags = co_await std::move(task);
     if (!self) co_return;
-    if (ok) {
-        const auto before = std::make_tuple(state_.actividadEconomica, state_.propinasHabilitadas, state_.modoIsv,
-                                            state_.mesaId);
-        state_.actividadEconomica = flags.actividadEconomica;
-        state_.propinasHabilitadas = flags.propinasHabilitadas;
-        state_.modoIsv = flags.modoIsv;
-        if (!state_.esRestaurante()) state_.mesaId.reset();
-        if (state_.totalesEditor().excede)
-            std::tie(state_.actividadEconomica, state_.propinasHabilitadas, state_.modoIsv, state_.mesaId) = before;
+    if (flags) {
+        pos_cargas::aplicarEmpresa(state_, *flags, [this] { return state_.totalesEditor().excede; });
         refresh();
     }
     emit loadApplied(QStringLiteral("empresa"));

@@ -63,6 +63,8 @@ PosPanes::~PosPanes() {
     }
 }
 
+BottomSheet* PosPanes::sheet() const { return sheet_; }
+
 void PosPanes::mostrarResumen(int lineas, std::int64_t unidades, std::int64_t totalCobro) {
     const QString texto = QStringLiteral("Carrito (") + QString::number(lineas) + QStringLiteral(")");
     carritoButton_->setText(texto);

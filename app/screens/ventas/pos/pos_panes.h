@@ -36,7 +36,7 @@ public:
     QLabel* resumenArticulos() const { return resumenArticulos_; }
     QLabel* resumenCobro() const { return resumenCobro_; }
     QWidget* summaryBar() const { return summaryBar_; }
-    BottomSheet* sheet() const { return sheet_; }
+    BottomSheet* sheet() const;
 
     static constexpr int kBreakpoint = 800;
 

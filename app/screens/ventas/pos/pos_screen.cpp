@@ -18,6 +18,7 @@
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/catalogo_panel.h"
+#include "screens/ventas/pos/pos_cargas.h"
 #include "screens/ventas/pos/pos_carrito.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
@@ -206,23 +207,14 @@ void PosScreen::setCliente(std::optional<qint64> id) {
 
 QCoro::Task<void> PosScreen::obtenerProductos() {
     QPointer<PosScreen> self(this);
-    ProductosService* service = &productos_;
-    Json r;
-    try {
-        auto task = service->obtenerProductosPOS();
-        r = co_await std::move(task);
-    } catch (const std::exception&) {
-        r = Json::object();
-    }
+    auto task = pos_cargas::productos(productos_);
+    auto productos = co_await std::move(task);
     if (!self) co_return;
-    auto productos = pos_carrito::leerProductos(r);
-    if (!productos) {
-        emit loadApplied(QStringLiteral("productos"));
-        co_return;
+    if (productos) {
+        state_.productos = std::move(*productos);
+        refresh({true, false});
+        aplicarItemsIniciales();
     }
-    state_.productos = std::move(*productos);
-    refresh({true, false});
-    aplicarItemsIniciales();
     emit loadApplied(QStringLiteral("productos"));
 }
 
@@ -238,16 +230,10 @@ void PosScreen::aplicarItemsIniciales() {
 
 QCoro::Task<void> PosScreen::obtenerCategorias() {
     QPointer<PosScreen> self(this);
-    ProductosService* service = &productos_;
-    Json r;
-    try {
-        auto task = service->obtenerTablasForaneas();
-        r = co_await std::move(task);
-    } catch (const std::exception&) {
-        r = Json::object();
-    }
+    auto task = pos_cargas::categorias(productos_);
+    auto categorias = co_await std::move(task);
     if (!self) co_return;
-    if (auto categorias = pos_carrito::leerCategorias(r)) {
+    if (categorias) {
         state_.categorias = std::move(*categorias);
         refresh();
     }
@@ -256,42 +242,24 @@ QCoro::Task<void> PosScreen::obtenerCategorias() {
 
 QCoro::Task<void> PosScreen::obtenerMesas() {
     QPointer<PosScreen> self(this);
-    VentasService* service = &ventas_;
-    Json r;
-    try {
-        auto task = service->obtenerMesas();
-        r = co_await std::move(task);
-    } catch (const std::exception&) {
-        r = Json::object();
-    }
+    auto task = pos_cargas::mesas(ventas_);
+    auto mesas = co_await std::move(task);
     if (!self) co_return;
-    bool ok = false;
-    if (const Json* lista = pos_carrito::lista(r, "data")) {
-        try {
-            std::vector<mesa_model::Mesa> mesas;
-            for (const Json& e : *lista) mesas.push_back(mesa_model::Mesa::fromJson(e));
-            state_.mesas = std::move(mesas);
-            ok = true;
-            refresh();
-        } catch (const std::exception&) {
-        }
+    if (mesas) {
+        state_.mesas = std::move(*mesas);
+        refresh();
+    } else {
+        toast(QStringLiteral("Error al obtener mesas"), true);
     }
-    if (!ok) toast(QStringLiteral("Error al obtener mesas"), true);
     emit loadApplied(QStringLiteral("mesas"));
 }
 
 QCoro::Task<void> PosScreen::obtenerClientes() {
     QPointer<PosScreen> self(this);
-    ClientesService* service = &clientes_;
-    Json r;
-    try {
-        auto task = service->obtenerClientesPOS();
-        r = co_await std::move(task);
-    } catch (const std::exception&) {
-        r = Json::object();
-    }
+    auto task = pos_cargas::clientes(clientes_);
+    auto clientes = co_await std::move(task);
     if (!self) co_return;
-    if (auto clientes = pos_carrito::leerClientes(r)) {
+    if (clientes) {
         state_.clientes = std::move(*clientes);
         if (!state_.clienteId && !state_.clientes.empty()) state_.clienteId = state_.clientes.front().id;
         refresh({false, true});
@@ -304,57 +272,23 @@ QCoro::Task<void> PosScreen::obtenerClientes() {
 
 QCoro::Task<void> PosScreen::obtenerVendedores() {
     QPointer<PosScreen> self(this);
-    VentasService* service = &ventas_;
-    Json lista;
-    try {
-        auto task = service->obtenerVendedores(QString());
-        lista = co_await std::move(task);
-    } catch (const std::exception&) {
-        lista = Json::array();
-    }
+    auto task = pos_cargas::vendedores(ventas_);
+    auto lista = co_await std::move(task);
     if (!self) co_return;
-    std::vector<Json> vendedores;
-    if (lista.is_array())
-        for (const Json& v : lista) vendedores.push_back(v);
-    state_.vendedores = std::move(vendedores);
-    try {
-        const auto& user = auth_.user();
-        const std::optional<qint64> u = user ? user->id : std::nullopt;
-        const auto elegido = pos_logic::vendedorInicial(state_.vendedores, u);
-        if (elegido) state_.vendedorId = elegido;
-        refresh();
-    } catch (const std::exception&) {
-        refresh();
-        toast(QStringLiteral("Error al obtener vendedores"), true);
-    }
+    const auto& user = auth_.user();
+    const bool ok = pos_cargas::aplicarVendedores(state_, std::move(lista), user ? user->id : std::nullopt, false);
+    refresh();
+    if (!ok) toast(QStringLiteral("Error al obtener vendedores"), true);
     emit loadApplied(QStringLiteral("vendedores"));
 }
 
 QCoro::Task<void> PosScreen::cargarActividadEconomica() {
     QPointer<PosScreen> self(this);
-    HttpClient* client = &ventas_.client();
-    pos_logic::EmpresaFlags flags;
-    bool ok = false;
-    try {
-        auto task = client->get(QStringLiteral("/empresa"));
-        const HttpResponse r = co_await std::move(task);
-        if (!self) co_return;
-        flags = pos_logic::leerEmpresa(r.data);
-        ok = true;
-    } catch (const std::exception&) {
-        // Not a restaurant, no tips, prices without tax: the state keeps its first values.
-    }
+    auto task = pos_cargas::empresa(ventas_.client());
+    const auto flags = co_await std::move(task);
     if (!self) co_return;
-    if (ok) {
-        const auto before = std::make_tuple(state_.actividadEconomica, state_.propinasHabilitadas, state_.modoIsv,
-                                            state_.mesaId);
-        state_.actividadEconomica = flags.actividadEconomica;
-        state_.propinasHabilitadas = flags.propinasHabilitadas;
-        state_.modoIsv = flags.modoIsv;
-        if (!state_.esRestaurante()) state_.mesaId.reset();
-        if (state_.totales().excede) {
-            std::tie(state_.actividadEconomica, state_.propinasHabilitadas, state_.modoIsv, state_.mesaId) = before;
-        }
+    if (flags) {
+        pos_cargas::aplicarEmpresa(state_, *flags, [this] { return state_.totales().excede; });
         refresh();
     }
     emit loadApplied(QStringLiteral("empresa"));
