@@ -57,7 +57,7 @@ protected:
         if (e->type() == QEvent::Expose && !done_ && window_->windowHandle()->isExposed()) {
             done_ = true;
             QTimer::singleShot(0, [] {
-                std::printf("frame %lld %ld\n", monotonicNs(), peakRssKb()); fprintf(stderr,"T frame %.1f\n", monotonicNs()/1e6);
+                std::printf("frame %lld %ld\n", monotonicNs(), peakRssKb());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -71,9 +71,7 @@ private:
 };
 
 int runChild(int argc, char** argv, const char* kind) {
-    {timespec t;clock_gettime(CLOCK_MONOTONIC,&t);fprintf(stderr,"T main %.1f\n",(t.tv_sec*1e9+t.tv_nsec)/1e6);}
     QApplication app(argc, argv);
-    {timespec t;clock_gettime(CLOCK_MONOTONIC,&t);fprintf(stderr,"T qapp %.1f\n",(t.tv_sec*1e9+t.tv_nsec)/1e6);}
     if (std::strcmp(kind, "bare") == 0) {
         QWidget window;
         window.setWindowTitle(QStringLiteral("bare"));

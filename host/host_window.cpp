@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -28,8 +29,6 @@ bool HostWindow::openWindow(const QString& title, const QPoint& origin, const QS
     releaseView();
     setWindowTitle(title);
     setGeometry(QRect(origin, size));
-    titleBar_ = new platform::TitleBarTheme(this);
-    titleBar_->apply();
     return onCreate();
 }
 
@@ -70,6 +69,7 @@ bool HostWindow::onCreate() {
         if (shown_) return;
         shown_ = true;
         showNormal();
+        if (QWindow* native = windowHandle()) native->installEventFilter(this);
         emit firstFrameShown();
     });
     return true;
@@ -86,6 +86,20 @@ bool HostWindow::event(QEvent* e) {
         if (titleBar_) titleBar_->apply();
     }
     return QWidget::event(e);
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Expose && !titleBar_ && watched == windowHandle() && windowHandle()->isExposed()) {
+        // The decoration's colour scheme needs the desktop's session bus, whose connection
+        // costs more than a frame: it is read once the first frame is up, not before.
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (titleBar_) return;
+            titleBar_ = new platform::TitleBarTheme(this);
+            titleBar_->apply();
+        });
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 }  // namespace vok::host

@@ -1,8 +1,9 @@
 #include "host/platform/title_bar_theme.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QWidget>
@@ -43,21 +44,20 @@ TitleBarTheme::TitleBarTheme(QWidget* window) : QObject(window), window_(window)
     }
 }
 
-std::optional<bool> TitleBarTheme::readPrefersDark() {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return std::nullopt;
-    QDBusInterface portal(QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-                          bus);
-    if (!portal.isValid()) return std::nullopt;
-    portal.setTimeout(300);
-    QDBusReply<QVariant> reply =
-        portal.call(QStringLiteral("Read"), QString::fromLatin1(kNamespace), QString::fromLatin1(kKey));
-    if (!reply.isValid()) return std::nullopt;
-    return schemeFromValue(reply.value());
-}
-
 void TitleBarTheme::apply() {
-    if (const auto dark = readPrefersDark()) setDark(*dark);
+    // Asked without waiting: a portal that is slow to answer never holds the window up.
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                                       QString::fromLatin1(kInterface), QStringLiteral("Read"));
+    call << QString::fromLatin1(kNamespace) << QString::fromLatin1(kKey);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 300), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusPendingReply<QVariant> reply = *w;
+        if (reply.isError()) return;
+        if (const auto dark = schemeFromValue(reply.value())) setDark(*dark);
+    });
 }
 
 void TitleBarTheme::onSettingChanged(const QString& ns, const QString& key, const QDBusVariant& value) {

@@ -17,11 +17,9 @@ class TitleBarTheme : public QObject {
 public:
     explicit TitleBarTheme(QWidget* window);
 
-    // Re-reads the scheme and applies it to the window.
+    // Re-reads the scheme (asynchronously) and applies it to the window once the desktop
+    // answers; a desktop that does not say leaves the decoration as it is.
     void apply();
-
-    // true: dark, false: light, none: the desktop does not say.
-    static std::optional<bool> readPrefersDark();
 
 private slots:
     void onSettingChanged(const QString& ns, const QString& key, const QDBusVariant& value);

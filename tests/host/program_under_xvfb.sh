@@ -25,10 +25,19 @@ check() {
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.2
   done
-  # Give the map a moment, then read the final geometry.
+  # The window is named before it is mapped: wait for the map (a loaded machine may take
+  # a while), then give the final geometry a moment.
+  local map_state=""
+  for _ in $(seq 1 100); do
+    info=$(xwininfo -name "$title" 2>/dev/null)
+    map_state=$(echo "$info" | awk '/Map State:/ {print $3}')
+    [ "$map_state" = "IsViewable" ] && break
+    if ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.2
+  done
   sleep 0.5
   info=$(xwininfo -name "$title" 2>/dev/null)
-  local map_state; map_state=$(echo "$info" | awk '/Map State:/ {print $3}')
+  map_state=$(echo "$info" | awk '/Map State:/ {print $3}')
   local w; w=$(echo "$info" | awk '/Width:/ {print $2}')
   local h; h=$(echo "$info" | awk '/Height:/ {print $2}')
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
