@@ -1,6 +1,7 @@
 #include "services/compras_service.h"
 
 #include "core/json_cast.h"
+#include "services/damaged_stock_service.h"
 #include "utils/comprobante_archivo.h"
 
 namespace {
@@ -76,9 +77,8 @@ QCoro::Task<Json> ComprasService::lookupList(QString path, QueryItems query) {
 
 QCoro::Task<Json> ComprasService::obtenerSucursales() {
     try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/productos/foraneas"));
-        const Json& sucursales = fieldOrNull(r.data, "sucursales");
-        if (sucursales.is_array()) co_return Json(sucursales);
+        QCoro::Task<Json> read = DamagedStockService::sucursalesForaneas(*client_);
+        co_return co_await std::move(read);
     } catch (const std::exception&) {
     }
     co_return Json::array();

@@ -24,11 +24,8 @@ QCoro::Task<InsumosService::Reply> InsumosService::write(QString method, QString
         options.json = std::move(body);
         options.setHeader("Accept", "application/json");
     }
-    // A refusal's body carries the backend's reason; a redirect is never taken for a success.
-    options.validateStatus = [](int status) { return status > 0 && status < 500; };
-    options.followRedirects = false;
-    HttpResponse r = co_await client_->request(std::move(options));
-    co_return Reply{r.status, std::move(r.data)};
+    QCoro::Task<Reply> send = sendTakingRefusals(*client_, std::move(options));
+    co_return co_await std::move(send);
 }
 
 QCoro::Task<InsumosService::Reply> InsumosService::crearInsumo(Json body) {

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/write_reply.h"
 
 class HttpClient;
 
@@ -13,13 +14,7 @@ class HttpClient;
 // the decoded reply body unchanged; no typed record, no state.
 class InsumosService {
 public:
-    // A write's reply: any status below 500 (a redirect included, never followed) comes back
-    // as data, so a refusal (400–499) is read here as a reply whose `status` tells it apart.
-    struct Reply {
-        int status = 0;
-        Json data;
-        bool accepted() const { return status >= 200 && status < 300; }
-    };
+    using Reply = WriteReply;
 
     explicit InsumosService(HttpClient& client) : client_(&client) {}
 

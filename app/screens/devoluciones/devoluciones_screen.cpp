@@ -24,6 +24,7 @@
 #include "services/devoluciones_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filtros_panel.h"
 #include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -145,26 +146,8 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     wideRow_->addStretch();
     col->addWidget(wideHolder_);
 
-    filtrosCard_ = new QFrame(this);
-    filtrosCard_->setFrameShape(QFrame::StyledPanel);
-    auto* cardCol = new QVBoxLayout(filtrosCard_);
-    cardCol->setContentsMargins(8, 4, 8, 8);
-    auto* headerRow = new QHBoxLayout();
-    filtrosHeader_ = new QToolButton(filtrosCard_);
-    filtrosHeader_->setText(QStringLiteral("Filtros"));
-    filtrosHeader_->setAccessibleName(QStringLiteral("Filtros"));
-    filtrosHeader_->setCheckable(true);
-    filtrosHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    filtrosHeader_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), themeIconColor(), 18));
-    filtrosHeader_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    headerRow->addWidget(filtrosHeader_, 1);
-    flecha_ = new QLabel(filtrosCard_);
-    headerRow->addWidget(flecha_);
-    cardCol->addLayout(headerRow);
-    filtrosBody_ = new QWidget(filtrosCard_);
-    filtrosColumn_ = new QVBoxLayout(filtrosBody_);
-    filtrosColumn_->setContentsMargins(0, 0, 0, 0);
-    cardCol->addWidget(filtrosBody_);
+    filtrosCard_ = new FiltrosPanel(this);
+    filtrosColumn_ = filtrosCard_->bodyLayout();
     col->addWidget(filtrosCard_);
 
     model_ = new DevolucionesTableModel(this);
@@ -225,7 +208,7 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
         _load(1);
     });
     connect(nueva_, &QPushButton::clicked, this, [] { devolucionesGo(QStringLiteral("/devoluciones/nuevo")); });
-    connect(filtrosHeader_, &QToolButton::toggled, this, [this](bool open) {
+    connect(filtrosCard_, &FiltrosPanel::openChanged, this, [this](bool open) {
         state_.filtrosAbiertos = open;
         refresh();
     });
@@ -452,11 +435,7 @@ void DevolucionesScreen::layoutFilters() {
     }
     wideHolder_->setVisible(wide);
     filtrosCard_->setVisible(!wide);
-    filtrosBody_->setVisible(!wide && state_.filtrosAbiertos);
-    if (filtrosHeader_->isChecked() != state_.filtrosAbiertos) filtrosHeader_->setChecked(state_.filtrosAbiertos);
-    const QString flecha = state_.filtrosAbiertos ? QStringLiteral("expand_less") : QStringLiteral("expand_more");
-    filtrosHeader_->setProperty("flecha", flecha);
-    flecha_->setPixmap(MaterialIcons::icon(flecha, themeIconColor(), 20).pixmap(20, 20));
+    filtrosCard_->setOpen(state_.filtrosAbiertos);
     // Permissions are asked anew on every rebuild.
     nueva_->setVisible(session_.hasPermission(QStringLiteral("devoluciones.crear")));
     nueva_->setEnabled(!state_.loading);
@@ -477,3 +456,7 @@ void DevolucionesScreen::refresh() {
     view_->setBusy(state_.loading);
     content_->setCurrentWidget(!state_.loading && model_->rowCount() == 0 ? static_cast<QWidget*>(vacio_) : view_);
 }
+
+QToolButton* DevolucionesScreen::filtrosHeader() const { return filtrosCard_->header(); }
+QWidget* DevolucionesScreen::filtrosPanel() const { return filtrosCard_; }
+QWidget* DevolucionesScreen::filtrosBody() const { return filtrosCard_->body(); }

@@ -14,6 +14,7 @@
 
 class AnularDevolucionDialog;
 class DevolucionesService;
+class FiltrosPanel;
 class PagerBar;
 class QComboBox;
 class QFrame;
@@ -70,9 +71,9 @@ public:
     QComboBox* ordenCombo() const { return ordenCombo_; }
     QPushButton* nuevaButton() const { return nueva_; }
     QToolButton* actualizarButton() const { return actualizar_; }
-    QToolButton* filtrosHeader() const { return filtrosHeader_; }
-    QWidget* filtrosPanel() const { return filtrosCard_; }
-    QWidget* filtrosBody() const { return filtrosBody_; }
+    QToolButton* filtrosHeader() const;
+    QWidget* filtrosPanel() const;
+    QWidget* filtrosBody() const;
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     PagerBar* tablePager() const;
@@ -111,10 +112,7 @@ private:
     QPushButton* nueva_;
     QWidget* wideHolder_;
     QHBoxLayout* wideRow_;
-    QFrame* filtrosCard_;
-    QToolButton* filtrosHeader_;
-    QLabel* flecha_;
-    QWidget* filtrosBody_;
+    FiltrosPanel* filtrosCard_;
     QVBoxLayout* filtrosColumn_;
     QStackedWidget* content_;
     RowsTableModel* model_;

@@ -27,6 +27,7 @@
 #include "services/productos_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filtros_panel.h"
 #include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -193,7 +194,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
     connect(exportar_, &QPushButton::clicked, this, [this] {
         ExportIngredientesDialog::show(this, service_, state_.sucursal, state_.tipo, state_.busqueda);
     });
-    connect(filtrosHeader_, &QToolButton::toggled, this, [this](bool open) {
+    connect(filtrosCard_, &FiltrosPanel::openChanged, this, [this](bool open) {
         state_.filtrosAbiertos = open;
         refresh();
     });
@@ -235,35 +236,14 @@ void IngredientesScreen::_buildFiltrosDesktop() {
 }
 
 void IngredientesScreen::_buildFiltrosMobile() {
-    filtrosCard_ = new QFrame(this);
-    filtrosCard_->setObjectName(QStringLiteral("IngredientesFiltros"));
-    filtrosCard_->setFrameShape(QFrame::StyledPanel);
-    auto* cardCol = new QVBoxLayout(filtrosCard_);
-    cardCol->setContentsMargins(8, 4, 8, 8);
-    filtrosHeader_ = new QToolButton(filtrosCard_);
-    filtrosHeader_->setText(QStringLiteral("Filtros"));
-    filtrosHeader_->setAccessibleName(QStringLiteral("Filtros"));
-    filtrosHeader_->setCheckable(true);
-    filtrosHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    filtrosHeader_->setIcon(
-        MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 18));
-    filtrosHeader_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* headerRow = new QHBoxLayout();
-    headerRow->addWidget(filtrosHeader_, 1);
-    flecha_ = new QLabel(filtrosCard_);
-    headerRow->addWidget(flecha_);
-    cardCol->addLayout(headerRow);
-    filtrosBody_ = new QWidget(filtrosCard_);
-    filtrosColumn_ = new QVBoxLayout(filtrosBody_);
-    filtrosColumn_->setContentsMargins(0, 0, 0, 0);
-    sucursalLabel_ = new QLabel(QStringLiteral("Sucursal"), filtrosBody_);
+    filtrosCard_ = new FiltrosPanel(this);
+    filtrosColumn_ = filtrosCard_->bodyLayout();
+    sucursalLabel_ = new QLabel(QStringLiteral("Sucursal"), filtrosCard_->body());
     sucursalLabel_->setBuddy(sucursalCombo_);
-    tipoLabel_ = new QLabel(QStringLiteral("Tipo"), filtrosBody_);
+    tipoLabel_ = new QLabel(QStringLiteral("Tipo"), filtrosCard_->body());
     tipoLabel_->setBuddy(tipoCombo_);
     filtrosColumn_->addWidget(sucursalLabel_);
     filtrosColumn_->addWidget(tipoLabel_);
-    filtrosBody_->hide();
-    cardCol->addWidget(filtrosBody_);
 
     narrowButtons_ = new QWidget(this);
     narrowButtonsRow_ = new QHBoxLayout(narrowButtons_);
@@ -302,14 +282,7 @@ void IngredientesScreen::layoutFilters() {
     narrowButtons_->setVisible(!wide);
     sucursalLabel_->setVisible(!wide);
     tipoLabel_->setVisible(!wide);
-    filtrosBody_->setVisible(!wide && state_.filtrosAbiertos);
-    filtrosHeader_->setProperty("flecha", state_.filtrosAbiertos ? QStringLiteral("expand_less")
-                                                                 : QStringLiteral("expand_more"));
-    flecha_->setPixmap(MaterialIcons::icon(filtrosHeader_->property("flecha").toString(),
-                                           palette().color(QPalette::ButtonText), 20)
-                           .pixmap(20, 20));
-    filtrosHeader_->setToolTip(state_.filtrosAbiertos ? QStringLiteral("Ocultar filtros")
-                                                      : QStringLiteral("Mostrar filtros"));
+    filtrosCard_->setOpen(state_.filtrosAbiertos);
     // Permissions are asked anew on every rebuild.
     agregar_->setVisible(puedeCrear);
 }
@@ -516,3 +489,7 @@ QCoro::Task<void> IngredientesScreen::obtenerIngredientes(int page) {
     state_.loading = false;
     refresh();
 }
+
+QToolButton* IngredientesScreen::filtrosHeader() const { return filtrosCard_->header(); }
+QWidget* IngredientesScreen::filtrosPanel() const { return filtrosCard_; }
+QWidget* IngredientesScreen::filtrosBody() const { return filtrosCard_->body(); }

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "widgets/row_actions_delegate.h"
 
+class FiltrosPanel;
 class IngredientesService;
 class PagerBar;
 class ProductosService;
@@ -64,9 +65,9 @@ public:
     QPushButton* agregarButton() const { return agregar_; }
     QPushButton* exportarButton() const { return exportar_; }
     QToolButton* actualizarButton() const { return actualizar_; }
-    QToolButton* filtrosHeader() const { return filtrosHeader_; }
-    QWidget* filtrosPanel() const { return filtrosCard_; }
-    QWidget* filtrosBody() const { return filtrosBody_; }
+    QToolButton* filtrosHeader() const;
+    QWidget* filtrosPanel() const;
+    QWidget* filtrosBody() const;
     QLabel* sinIngredientesLabel() const { return vacio_; }
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
@@ -108,10 +109,7 @@ private:
     QPushButton* exportar_;
     QHBoxLayout* wideRow_;
     QWidget* wideHolder_;
-    QFrame* filtrosCard_;
-    QToolButton* filtrosHeader_;
-    QLabel* flecha_;
-    QWidget* filtrosBody_;
+    FiltrosPanel* filtrosCard_;
     QVBoxLayout* filtrosColumn_;
     QLabel* sucursalLabel_;
     QLabel* tipoLabel_;

@@ -23,6 +23,7 @@
 #include "services/insumos_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/filtros_panel.h"
 #include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -103,29 +104,9 @@ InsumosScreen::InsumosScreen(InsumosService& insumos, CategoriasService&, Unidad
     wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(wideHolder_);
 
-    filtrosCard_ = new QFrame(this);
-    filtrosCard_->setObjectName(QStringLiteral("InsumosFiltros"));
-    filtrosCard_->setFrameShape(QFrame::StyledPanel);
-    auto* cardCol = new QVBoxLayout(filtrosCard_);
-    cardCol->setContentsMargins(8, 4, 8, 8);
-    auto* headerRow = new QHBoxLayout();
-    filtrosHeader_ = new QToolButton(filtrosCard_);
-    filtrosHeader_->setText(QStringLiteral("Filtros"));
-    filtrosHeader_->setAccessibleName(QStringLiteral("Filtros"));
-    filtrosHeader_->setCheckable(true);
-    filtrosHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    filtrosHeader_->setIcon(
-        MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 18));
-    filtrosHeader_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    headerRow->addWidget(filtrosHeader_, 1);
-    flecha_ = new QLabel(filtrosCard_);
-    headerRow->addWidget(flecha_);
-    cardCol->addLayout(headerRow);
-    filtrosBody_ = new QWidget(filtrosCard_);
-    filtrosColumn_ = new QVBoxLayout(filtrosBody_);
-    filtrosColumn_->setContentsMargins(0, 0, 0, 0);
-    cardCol->addWidget(filtrosBody_);
-    col->addWidget(filtrosCard_);
+    filtros_ = new FiltrosPanel(this);
+    filtrosColumn_ = filtros_->bodyLayout();
+    col->addWidget(filtros_);
     narrowHolder_ = new QWidget(this);
     narrowRow_ = new QHBoxLayout(narrowHolder_);
     narrowRow_->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +132,7 @@ InsumosScreen::InsumosScreen(InsumosService& insumos, CategoriasService&, Unidad
         _cargarInsumos(1);
     });
     connect(nuevo_, &QPushButton::clicked, this, [this] { nuevoInsumo(); });
-    connect(filtrosHeader_, &QToolButton::toggled, this, [this](bool open) {
+    connect(filtros_, &FiltrosPanel::openChanged, this, [this](bool open) {
         state_.filtrosAbiertos = open;
         refresh();
     });
@@ -199,18 +180,9 @@ void InsumosScreen::refresh() {
         placedWide_ = placed;
     }
     wideHolder_->setVisible(wide_);
-    filtrosCard_->setVisible(!wide_);
+    filtros_->setVisible(!wide_);
     narrowHolder_->setVisible(!wide_);
-    filtrosBody_->setVisible(!wide_ && state_.filtrosAbiertos);
-    {
-        const QSignalBlocker block(filtrosHeader_);
-        filtrosHeader_->setChecked(state_.filtrosAbiertos);
-    }
-    const QString flecha = state_.filtrosAbiertos ? QStringLiteral("expand_less") : QStringLiteral("expand_more");
-    filtrosHeader_->setProperty("flecha", flecha);
-    flecha_->setPixmap(MaterialIcons::icon(flecha, palette().color(QPalette::ButtonText), 20).pixmap(20, 20));
-    filtrosHeader_->setToolTip(state_.filtrosAbiertos ? QStringLiteral("Ocultar filtros")
-                                                      : QStringLiteral("Mostrar filtros"));
+    filtros_->setOpen(state_.filtrosAbiertos);
     if (search_->text() != state_.busqueda) {
         const QSignalBlocker block(search_);
         search_->setText(state_.busqueda);
@@ -375,3 +347,7 @@ QCoro::Task<void> InsumosScreen::_eliminarInsumo(int id) {
     const bool ultimaFila = state_.rows.is_array() && state_.rows.size() == 1;
     _cargarInsumos(ultimaFila && state_.currentPage > 1 ? state_.currentPage - 1 : state_.currentPage);
 }
+
+QToolButton* InsumosScreen::filtrosHeader() const { return filtros_->header(); }
+QWidget* InsumosScreen::filtrosPanel() const { return filtros_; }
+QWidget* InsumosScreen::filtrosBody() const { return filtros_->body(); }

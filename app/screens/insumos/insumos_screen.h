@@ -9,6 +9,7 @@
 #include "core/json.h"
 
 class CategoriasService;
+class FiltrosPanel;
 class InsumosService;
 class PagerBar;
 class QFrame;
@@ -56,9 +57,9 @@ public:
     QLineEdit* searchField() const { return search_; }
     QPushButton* nuevoButton() const { return nuevo_; }
     QToolButton* actualizarButton() const { return actualizar_; }
-    QToolButton* filtrosHeader() const { return filtrosHeader_; }
-    QWidget* filtrosPanel() const { return filtrosCard_; }
-    QWidget* filtrosBody() const { return filtrosBody_; }
+    QToolButton* filtrosHeader() const;
+    QWidget* filtrosPanel() const;
+    QWidget* filtrosBody() const;
     QLabel* vacioLabel() const { return vacio_; }
     PagerBar* pager() const { return pager_; }
     TableCardsView* view() const { return view_; }
@@ -86,10 +87,7 @@ private:
     QPushButton* nuevo_;
     QWidget* wideHolder_;
     QHBoxLayout* wideRow_;
-    QFrame* filtrosCard_;
-    QToolButton* filtrosHeader_;
-    QLabel* flecha_;
-    QWidget* filtrosBody_;
+    FiltrosPanel* filtros_;
     QVBoxLayout* filtrosColumn_;
     QWidget* narrowHolder_;
     QHBoxLayout* narrowRow_;

@@ -28,6 +28,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/fila_fluida.h"
+#include "widgets/filtros_panel.h"
 #include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -77,23 +78,8 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
     wideColumn_->setContentsMargins(0, 0, 0, 0);
     col->addWidget(wideHolder_);
 
-    filtrosCard_ = new QFrame(this);
-    filtrosCard_->setFrameShape(QFrame::StyledPanel);
-    auto* cardCol = new QVBoxLayout(filtrosCard_);
-    cardCol->setContentsMargins(8, 4, 8, 8);
-    filtrosHeader_ = new QToolButton(filtrosCard_);
-    filtrosHeader_->setText(QStringLiteral("Filtros"));
-    filtrosHeader_->setAccessibleName(QStringLiteral("Filtros"));
-    filtrosHeader_->setCheckable(true);
-    filtrosHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    filtrosHeader_->setIcon(
-        MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 18));
-    filtrosHeader_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    cardCol->addWidget(filtrosHeader_);
-    filtrosBody_ = new QWidget(filtrosCard_);
-    filtrosColumn_ = new QVBoxLayout(filtrosBody_);
-    filtrosColumn_->setContentsMargins(0, 0, 0, 0);
-    cardCol->addWidget(filtrosBody_);
+    filtrosCard_ = new FiltrosPanel(this);
+    filtrosColumn_ = filtrosCard_->bodyLayout();
     col->addWidget(filtrosCard_);
 
     model_ = new RowsTableModel(this);
@@ -129,7 +115,7 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
         if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
     });
     connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
-    connect(filtrosHeader_, &QToolButton::toggled, this, [this](bool open) {
+    connect(filtrosCard_, &FiltrosPanel::openChanged, this, [this](bool open) {
         state_.filtrosAbiertos = open;
         refresh();
     });
@@ -235,9 +221,7 @@ void InventarioOperativoScreen::refresh() {
     }
     wideHolder_->setVisible(wide_);
     filtrosCard_->setVisible(!wide_);
-    filtrosBody_->setVisible(!wide_ && state_.filtrosAbiertos);
-    filtrosHeader_->setToolTip(state_.filtrosAbiertos ? QStringLiteral("Ocultar filtros")
-                                                      : QStringLiteral("Mostrar filtros"));
+    filtrosCard_->setOpen(state_.filtrosAbiertos);
     actualizar_->setEnabled(!state_.loading);
     if (!state_.loading) {
         model_->setRows(state_.rows);
@@ -439,3 +423,6 @@ QCoro::Task<void> InventarioOperativoScreen::_verMovimientos(Json item) {
     auto dialog = MovimientosOperativoDialog::run(this, sds::textOf(fieldOrNull(item, "nombre")), movimientos);
     co_await dialog;
 }
+
+QToolButton* InventarioOperativoScreen::filtrosHeader() const { return filtrosCard_->header(); }
+QWidget* InventarioOperativoScreen::filtrosPanel() const { return filtrosCard_; }

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "widgets/row_actions_delegate.h"
 
+class FiltrosPanel;
 class InventarioOperativoService;
 class PagerBar;
 class QComboBox;
@@ -82,8 +83,8 @@ public:
     QPushButton* alertasChip() const { return alertas_; }
     QPushButton* actualizarButton() const { return actualizar_; }
     QPushButton* nuevoButton() const { return nuevo_; }
-    QToolButton* filtrosHeader() const { return filtrosHeader_; }
-    QWidget* filtrosPanel() const { return filtrosCard_; }
+    QToolButton* filtrosHeader() const;
+    QWidget* filtrosPanel() const;
     QLabel* vacioLabel() const { return vacio_; }
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
@@ -119,9 +120,7 @@ private:
     QWidget* filtros_;
     QWidget* wideHolder_;
     QVBoxLayout* wideColumn_;
-    QFrame* filtrosCard_;
-    QToolButton* filtrosHeader_;
-    QWidget* filtrosBody_;
+    FiltrosPanel* filtrosCard_;
     QVBoxLayout* filtrosColumn_;
     RowsTableModel* model_;
     TableCardsView* view_;

@@ -1,0 +1,110 @@
+#include "services/damaged_stock_service.h"
+
+#include <stdexcept>
+
+#include "core/http_client.h"
+#include "core/json_cast.h"
+
+namespace {
+
+const QString kDamagedStockPath = QStringLiteral("/damaged-stock");
+
+}  // namespace
+
+const QString DamagedStockService::kReporteInvalido =
+    QStringLiteral("Respuesta inválida del reporte de inventario dañado");
+
+QCoro::Task<Json> DamagedStockService::obtenerDamagedStock(QString busqueda, QString etapa, QString itemType,
+                                                           int page, QString resultado, QString sucursalId) {
+    QueryItems q;
+    q.append({QStringLiteral("page"), QString::number(page)});
+    q.append({QStringLiteral("per_page"), QStringLiteral("20")});
+    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
+    if (!sucursalId.isEmpty()) q.append({QStringLiteral("sucursal_id"), sucursalId});
+    if (!itemType.isEmpty()) q.append({QStringLiteral("item_type"), itemType});
+    if (!etapa.isEmpty()) q.append({QStringLiteral("etapa"), etapa});
+    if (!resultado.isEmpty()) q.append({QStringLiteral("resultado"), resultado});
+    q.append({QStringLiteral("orden"), QStringLiteral("Fecha creado Desc")});
+    HttpResponse r = co_await client_->get(kDamagedStockPath, q);
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> DamagedStockService::obtenerDamagedStockPorId(int id) {
+    HttpResponse r = co_await client_->get(kDamagedStockPath + QLatin1Char('/') + QString::number(id));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<DamagedStockService::Reply> DamagedStockService::write(QString method, QString path,
+                                                                   std::optional<Json> body) {
+    RequestOptions options;
+    options.method = std::move(method);
+    options.path = std::move(path);
+    options.json = std::move(body);
+    options.setHeader("Accept", "application/json");
+    QCoro::Task<Reply> send = sendTakingRefusals(*client_, std::move(options));
+    co_return co_await std::move(send);
+}
+
+QCoro::Task<DamagedStockService::Reply> DamagedStockService::ingresarACuarentena(Json body) {
+    return write(QStringLiteral("POST"), kDamagedStockPath + QStringLiteral("/ingresar"), std::move(body));
+}
+
+QCoro::Task<DamagedStockService::Reply> DamagedStockService::actualizarDamagedStock(int id, Json body) {
+    return write(QStringLiteral("POST"), kDamagedStockPath + QStringLiteral("/update/") + QString::number(id),
+                 std::move(body));
+}
+
+QCoro::Task<DamagedStockService::Reply> DamagedStockService::resolverStock(int id, Json body) {
+    return write(QStringLiteral("POST"), kDamagedStockPath + QStringLiteral("/resolver/") + QString::number(id),
+                 std::move(body));
+}
+
+QCoro::Task<DamagedStockService::Reply> DamagedStockService::eliminarDamagedStock(int id) {
+    return write(QStringLiteral("DELETE"), kDamagedStockPath + QLatin1Char('/') + QString::number(id), std::nullopt);
+}
+
+QCoro::Task<Json> DamagedStockService::search(QString path, int sucursalId, QString q) {
+    QueryItems query;
+    query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
+    query.append({QStringLiteral("q"), q});
+    HttpResponse r = co_await client_->get(path, query);
+    if (r.data.is_array()) co_return std::move(r.data);
+    co_return Json::array();
+}
+
+QCoro::Task<Json> DamagedStockService::buscarProductos(int sucursalId, QString q) {
+    QCoro::Task<Json> read = search(kDamagedStockPath + QStringLiteral("/productos"), sucursalId, std::move(q));
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<Json> DamagedStockService::buscarIngredientes(int sucursalId, QString q) {
+    QCoro::Task<Json> read = search(kDamagedStockPath + QStringLiteral("/ingredientes"), sucursalId, std::move(q));
+    co_return co_await std::move(read);
+}
+
+Json DamagedStockService::sucursalesDeForaneas(const Json& reply) {
+    const Json& sucursales = fieldOrNull(reply, "sucursales");
+    return sucursales.is_array() ? sucursales : Json::array();
+}
+
+QCoro::Task<Json> DamagedStockService::sucursalesForaneas(HttpClient& client) {
+    HttpResponse r = co_await client.get(QStringLiteral("/productos/foraneas"));
+    co_return sucursalesDeForaneas(r.data);
+}
+
+QCoro::Task<Json> DamagedStockService::obtenerSucursales() {
+    QCoro::Task<Json> read = sucursalesForaneas(*client_);
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<Json> DamagedStockService::obtenerReporteProductosDanados(QString fechaDesde, QString fechaHasta,
+                                                                      QString proveedorId) {
+    QueryItems q;
+    q.append({QStringLiteral("fecha_desde"), fechaDesde});
+    q.append({QStringLiteral("fecha_hasta"), fechaHasta});
+    if (!proveedorId.isEmpty() && proveedorId != QLatin1String("all"))
+        q.append({QStringLiteral("proveedor_id"), proveedorId});
+    HttpResponse r = co_await client_->get(kDamagedStockPath + QStringLiteral("/reporte-productos"), q);
+    if (!r.data.is_object()) throw std::runtime_error(kReporteInvalido.toStdString());
+    co_return std::move(r.data);
+}

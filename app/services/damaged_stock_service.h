@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "core/write_reply.h"
+
+class HttpClient;
+
+// Client of the damaged-stock quarantine ("/damaged-stock"). Reads raise on any status
+// outside 200–299; the four writes send `Accept` JSON, follow no redirect and hand back
+// every reply below 500 with its status. Nothing here catches a failure of the transport.
+class DamagedStockService {
+public:
+    using Reply = WriteReply;
+
+    explicit DamagedStockService(HttpClient& client) : client_(&client) {}
+
+    HttpClient& client() const { return *client_; }
+
+    // GET "/damaged-stock": `page`, `per_page` "20", then `busqueda`, `sucursal_id`,
+    // `item_type`, `etapa`, `resultado` each only when not empty ("all" goes as it is),
+    // and `orden` "Fecha creado Desc" last.
+    QCoro::Task<Json> obtenerDamagedStock(QString busqueda, QString etapa, QString itemType, int page,
+                                          QString resultado, QString sucursalId);
+    QCoro::Task<Json> obtenerDamagedStockPorId(int id);
+    QCoro::Task<Reply> ingresarACuarentena(Json body);
+    QCoro::Task<Reply> actualizarDamagedStock(int id, Json body);
+    QCoro::Task<Reply> resolverStock(int id, Json body);
+    QCoro::Task<Reply> eliminarDamagedStock(int id);
+    // The item searches: `sucursal_id` and `q` (untrimmed); a reply that is no list gives [].
+    QCoro::Task<Json> buscarProductos(int sucursalId, QString q);
+    QCoro::Task<Json> buscarIngredientes(int sucursalId, QString q);
+    QCoro::Task<Json> obtenerSucursales();
+    // GET "/damaged-stock/reporte-productos": the dates unchanged, `proveedor_id` unless
+    // empty or "all". A reply that is no object fails with a fixed text.
+    QCoro::Task<Json> obtenerReporteProductosDanados(QString fechaDesde, QString fechaHasta, QString proveedorId);
+
+    // The branches of the products' lookups ("/productos/foraneas"): a copy of its
+    // `sucursales` list, [] for a reply of another shape. Raises what the client raises;
+    // every client that offers branches from this lookup reads it through here.
+    static QCoro::Task<Json> sucursalesForaneas(HttpClient& client);
+    static Json sucursalesDeForaneas(const Json& reply);
+
+    static const QString kReporteInvalido;
+
+private:
+    QCoro::Task<Reply> write(QString method, QString path, std::optional<Json> body);
+    QCoro::Task<Json> search(QString path, int sucursalId, QString q);
+
+    HttpClient* client_;
+};
