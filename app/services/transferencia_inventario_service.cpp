@@ -1,16 +1,11 @@
 #include "services/transferencia_inventario_service.h"
 
 #include "core/json_cast.h"
+#include "services/damaged_stock_service.h"
 
 namespace {
 
 const QString kTransferenciasPath = QStringLiteral("/transferencias-inventario");
-
-// The branch list of the products lookup: its `sucursales` when that is a list.
-Json transferenciaSucursalesDe(const Json& reply) {
-    const Json& sucursales = fieldOrNull(reply, "sucursales");
-    return sucursales.is_array() ? sucursales : Json::array();
-}
 
 }  // namespace
 
@@ -39,8 +34,9 @@ QCoro::Task<Json> TransferenciaInventarioService::obtenerTransferencia(QString l
 }
 
 QCoro::Task<Json> TransferenciaInventarioService::obtenerSucursales() {
-    HttpResponse r = co_await client_->get(QStringLiteral("/productos/foraneas"));
-    co_return transferenciaSucursalesDe(r.data);
+    // The one reading of the products' lookup that every branch list shares.
+    QCoro::Task<Json> read = DamagedStockService::sucursalesForaneas(*client_);
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<Json> TransferenciaInventarioService::buscar(QString path, int sucursalId, QString q) {
