@@ -139,7 +139,9 @@ QString limitLines(const QString& text, const QFont& font, double width, int max
     return cut;
 }
 
-QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString& family) {
+QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString& family, double margin) {
+    const double contentWidth = kPageWidth - 2 * margin;
+    const double contentHeight = kPageHeight - 2 * margin;
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
@@ -158,7 +160,7 @@ QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString
         base.setPointSizeF(kDefaultSize);
         base.setKerning(false);
         doc.setDefaultFont(base);
-        doc.setPageSize(QSizeF(kContentWidth, kContentHeight));
+        doc.setPageSize(QSizeF(contentWidth, contentHeight));
         doc.setUndoRedoEnabled(false);
         {
             // One edit block: the layout runs once at its end instead of after each cell.
@@ -173,8 +175,8 @@ QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString
         for (int i = 0; i < pages; ++i) {
             if (i > 0) writer.newPage();
             painter.save();
-            painter.translate(kMargin, kMargin - i * kContentHeight);
-            doc.drawContents(&painter, QRectF(0, i * kContentHeight, kContentWidth, kContentHeight));
+            painter.translate(margin, margin - i * contentHeight);
+            doc.drawContents(&painter, QRectF(0, i * contentHeight, contentWidth, contentHeight));
             painter.restore();
         }
         painter.end();
@@ -219,7 +221,7 @@ QTextTable* insertItemTable(BlockWriter& at, const std::vector<Column>& columns,
     f.setBorder(cartaLen(look.border));
     f.setBorderBrush(look.borderColor);
     f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    f.setBorderCollapse(false);
+    f.setBorderCollapse(look.collapse);
     f.setCellPadding(cartaLen(look.padding));
     f.setCellSpacing(0);
     f.setMargin(0);

@@ -90,6 +90,7 @@ struct TableLook {
     QColor borderColor = QColor(224, 224, 224);
     QColor headerBackground;
     double textSize = 9;
+    bool collapse = false;  // one rule between cells instead of each cell's own frame
 };
 
 // The item table at the writer's position: a header row (white bold titles on the
@@ -119,6 +120,8 @@ void insertAmountLines(BlockWriter& at, const std::vector<AmountLine>& lines, do
 
 // Makes a document laid out for letter pages in `family` (whose faces the caller has
 // registered), has `fill` write it, and returns the PDF of every page it flows over.
-QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString& family = notoFamily());
+// `margin` is kept on every side; the content is the page less twice that.
+QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString& family = notoFamily(),
+                  double margin = kMargin);
 
 }  // namespace carta_pdf

@@ -6,9 +6,13 @@
 #include "screens/insumos/insumo_form_screen.h"
 #include "screens/insumos/inventario_operativo_screen.h"
 #include "screens/insumos/insumos_screen.h"
+#include "screens/transferencias/transferencia_inventario_masiva_screen.h"
+#include "screens/transferencias/transferencia_inventario_pdf_screen.h"
+#include "screens/transferencias/transferencias_inventario_screen.h"
 #include "services/categorias_service.h"
 #include "services/insumos_service.h"
 #include "services/inventario_operativo_service.h"
+#include "services/transferencia_inventario_service.h"
 #include "services/unidades_service.h"
 
 using namespace route;
@@ -44,12 +48,22 @@ std::vector<RouteDef> insumosRoutes() {
                                                       *c.make<UnidadesService>(client), id));
          }},
         {"/inventario/transferencias", Guard::key("transferencias.ver"),
-         pending("TransferenciasInventarioScreen", {service("TransferenciaInventarioService")})},
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<TransferenciaInventarioService>(pageClient(c));
+             return inShell(c, new TransferenciasInventarioScreen(service));
+         }},
         {"/inventario/transferencias/masiva", Guard::key("transferencias.crear"),
-         pending("TransferenciaInventarioMasivaScreen", {service("TransferenciaInventarioService")})},
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<TransferenciaInventarioService>(pageClient(c));
+             return inShell(c, new TransferenciaInventarioMasivaScreen(service));
+         }},
         // The batch id is handed over as the text of its segment.
         {"/inventario/transferencias/:loteId/pdf", Guard::key("transferencias.ver"),
-         pending("TransferenciaInventarioPdfScreen", {service("TransferenciaInventarioService"), text("loteId")})},
+         [](PageContext& c) -> QWidget* {
+             const QString loteId = c.state().textParam(QStringLiteral("loteId"));
+             auto& service = *c.make<TransferenciaInventarioService>(pageClient(c));
+             return inShell(c, new TransferenciaInventarioPdfScreen(service, loteId));
+         }},
         {"/damaged-stock", Guard::key("damaged_stock.ver"),
          pending("DamagedStockScreen", {service("DamagedStockService"), session()})},
         {"/damaged-stock/crear", Guard::key("damaged_stock.crear"),

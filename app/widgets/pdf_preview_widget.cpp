@@ -220,7 +220,7 @@ QSizeF PdfPreviewWidget::pagePointSize(int page) const { return doc_ ? doc_->pag
 
 void PdfPreviewWidget::print() {
     if (!doc_) return;
-    printPdfWithDialog(bytes_, this, name_);
+    printPdfWithDialog(bytes_, this, printJobName());
 }
 
 void PdfPreviewWidget::share() {

@@ -30,6 +30,9 @@ public:
 
     void setDocumentName(const QString& name);
     QString documentName() const { return name_; }
+    // The print job's name when it differs from the document name (empty: the same).
+    void setPrintJobName(const QString& job) { job_ = job; }
+    QString printJobName() const { return job_.isEmpty() ? name_ : job_; }
     void setActionsVisible(bool print, bool share);
     void setErrorText(const QString& text);  // shown when the bytes are no PDF
 
@@ -71,6 +74,7 @@ private:
     bool built_ = false;
     bool finished_ = false;
     QString name_ = QStringLiteral("documento.pdf");
+    QString job_;
     QString errorText_ = QStringLiteral("No se pudo cargar el PDF");
     QByteArray bytes_;
     std::unique_ptr<QPdfDocument> doc_;

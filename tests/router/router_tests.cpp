@@ -206,12 +206,10 @@ private slots:
         QVERIFY(r.placeholder(QStringLiteral("/contratos"))->argument(empleado).isNull());
         QCOMPARE(r.placeholder(QStringLiteral("/vacaciones/nuevo?empleado_id=4"))->argument(empleado).toLongLong(), 4);
 
-        // These two ids stay text, whatever they hold.
+        // This id stays text, whatever it holds (the transfer sheet's batch id is checked
+        // on its screen by the transfer routes' tests).
         QCOMPARE(r.placeholder(QStringLiteral("/damaged-stock/resolver/ab-3"))->argument(QStringLiteral("id")).toString(),
                  QStringLiteral("ab-3"));
-        QCOMPARE(r.placeholder(QStringLiteral("/inventario/transferencias/L%207/pdf"))
-                     ->argument(QStringLiteral("loteId")).toString(),
-                 QStringLiteral("L 7"));
     }
 
     void goReplacesAndPushStacks() {

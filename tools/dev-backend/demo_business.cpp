@@ -107,6 +107,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoCombos(backend);
     registerDemoCajas(backend);
     registerDemoCompras(backend);
+    registerDemoTransferencias(backend);
     registerDemoGastos(backend);
     registerDemoProveedores(backend);
     return {};

@@ -50,6 +50,8 @@ void registerDemoOperativo(test::FakeBackend& backend);
 void registerDemoCajas(test::FakeBackend& backend);
 // Purchases: suppliers, the form's searches and recorded purchases (demo_compras.cpp).
 void registerDemoCompras(test::FakeBackend& backend);
+// Transfers between the branches and the transfer form's product search (demo_transferencias.cpp).
+void registerDemoTransferencias(test::FakeBackend& backend);
 // Expenses: the list, one record, the supplier lookup and the forms' saves (demo_gastos.cpp).
 void registerDemoGastos(test::FakeBackend& backend);
 // The supplier register (demo_proveedores.cpp).

@@ -1,0 +1,23 @@
+#include "screens/transferencias/transferencia_textos.h"
+
+#include "core/date_format.h"
+#include "core/json_cast.h"
+#include "widgets/stock_dialog_support.h"
+
+namespace transferencias {
+
+QString textoO(const Json& object, const char* key, const QString& fallback) {
+    const Json& v = fieldOrNull(object, key);
+    return v.is_null() ? fallback : stock_dialog_support::textOf(v);
+}
+
+QString fechaDMY(const Json& value) {
+    if (!value.is_string()) return QStringLiteral("-");
+    return formatDateDMY(parseDateTime(stock_dialog_support::textOf(value)));
+}
+
+QString nombreDe(const Json& object, const char* key) {
+    return textoO(fieldOrNull(object, key), "nombre", QStringLiteral("-"));
+}
+
+}  // namespace transferencias

@@ -1,0 +1,58 @@
+#include "services/transferencia_inventario_service.h"
+
+#include "core/json_cast.h"
+#include "services/damaged_stock_service.h"
+
+namespace {
+
+const QString kTransferenciasPath = QStringLiteral("/transferencias-inventario");
+
+}  // namespace
+
+QCoro::Task<Json> TransferenciaInventarioService::transferirMasivo(Json body) {
+    RequestOptions options;
+    options.method = QStringLiteral("POST");
+    options.path = kTransferenciasPath + QStringLiteral("/masiva");
+    options.json = std::move(body);
+    HttpResponse r = co_await client_->request(std::move(options));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> TransferenciaInventarioService::obtenerTransferencias(int page, QString q) {
+    QueryItems query;
+    query.append({QStringLiteral("page"), QString::number(page)});
+    query.append({QStringLiteral("per_page"), QStringLiteral("20")});
+    const QString busqueda = q.trimmed();
+    if (!busqueda.isEmpty()) query.append({QStringLiteral("q"), busqueda});
+    HttpResponse r = co_await client_->get(kTransferenciasPath, query);
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> TransferenciaInventarioService::obtenerTransferencia(QString loteId) {
+    HttpResponse r = co_await client_->get(kTransferenciasPath + QLatin1Char('/') + loteId);
+    co_return asStringKeyedMap(r.data);
+}
+
+QCoro::Task<Json> TransferenciaInventarioService::obtenerSucursales() {
+    // The one reading of the products' lookup that every branch list shares.
+    QCoro::Task<Json> read = DamagedStockService::sucursalesForaneas(*client_);
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<Json> TransferenciaInventarioService::buscar(QString path, int sucursalId, QString q) {
+    QueryItems query;
+    query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
+    query.append({QStringLiteral("q"), q});
+    HttpResponse r = co_await client_->get(path, query);
+    co_return r.data.is_array() ? std::move(r.data) : Json::array();
+}
+
+QCoro::Task<Json> TransferenciaInventarioService::buscarProductos(int sucursalId, QString q) {
+    QCoro::Task<Json> read = buscar(QStringLiteral("/compras/productos"), sucursalId, std::move(q));
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<Json> TransferenciaInventarioService::buscarIngredientes(int sucursalId, QString q) {
+    QCoro::Task<Json> read = buscar(QStringLiteral("/compras/ingredientes"), sucursalId, std::move(q));
+    co_return co_await std::move(read);
+}
