@@ -207,11 +207,13 @@ private slots:
         QCOMPARE(r.placeholder(QStringLiteral("/vacaciones/nuevo?empleado_id=4"))->argument(empleado).toLongLong(), 4);
 
         // These two ids stay text, whatever they hold.
-        QCOMPARE(r.placeholder(QStringLiteral("/damaged-stock/resolver/ab-3"))->argument(QStringLiteral("id")).toString(),
-                 QStringLiteral("ab-3"));
         QCOMPARE(r.placeholder(QStringLiteral("/inventario/transferencias/L%207/pdf"))
                      ->argument(QStringLiteral("loteId")).toString(),
                  QStringLiteral("L 7"));
+        // The resolution form reads its own id: the route hands it over as text.
+        const Resolution resolver = r.resolve(QStringLiteral("/damaged-stock/resolver/ab-3"));
+        QCOMPARE(resolver.outcome, Resolution::Outcome::Page);
+        QCOMPARE(resolver.state.textParam(QStringLiteral("id")), QStringLiteral("ab-3"));
     }
 
     void goReplacesAndPushStacks() {
