@@ -3,6 +3,7 @@
 // 13-character bar code typed key by key as a scanner sends it.
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "models/productos_model.h"
 #include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/catalogo_panel.h"
+#include "screens/ventas/pos/pos_clientes.h"
 #include "screens/ventas/pos/pos_screen.h"
 #include "services/clientes_service.h"
 #include "services/combos_service.h"
@@ -175,6 +177,34 @@ void BM_PosScan13Keys10000(benchmark::State& state) {
     state.counters["shown"] = double(s.screen->catalogo()->grid()->model()->rowCount());
 }
 BENCHMARK(BM_PosScan13Keys10000)->Unit(benchmark::kMillisecond);
+
+// One keystroke in "Seleccionar cliente" over 5,000 customers: the list filtered, the
+// view updated and its visible rows painted.
+void BM_PosClienteKeystroke5000(benchmark::State& state) {
+    std::vector<clientes_model::Cliente> clientes;
+    for (int i = 1; i <= 5000; ++i) {
+        clientes_model::Cliente c;
+        c.id = i;
+        c.nombre = QStringLiteral("Cliente %1 %2").arg(i).arg(i % 5 == 0 ? QStringLiteral("Pérez") : QStringLiteral("López"));
+        if (i % 3 == 0) c.rtn = QStringLiteral("0801%1").arg(i, 10, 10, QLatin1Char('0'));
+        c.telefono = QStringLiteral("9%1").arg(i, 7, 10, QLatin1Char('0'));
+        clientes.push_back(c);
+    }
+    QWidget screen;
+    screen.resize(1280, 720);
+    screen.show();
+    ClienteBusquedaDialog dialog(ClienteBusquedaConfig(), pos_clientes::filas(clientes), &screen);
+    dialog.show();
+    QCoreApplication::processEvents();
+    bool longer = false;
+    for (auto _ : state) {
+        dialog.searchField()->setText(longer ? QStringLiteral("pér") : QStringLiteral("pé"));
+        longer = !longer;
+        benchmark::DoNotOptimize(dialog.list()->viewport()->grab());
+    }
+    state.counters["listed"] = double(dialog.model()->rowCount());
+}
+BENCHMARK(BM_PosClienteKeystroke5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "screens/gastos/gasto_form_screen.h"
 #include "services/clientes_service.h"
 #include "support/test_registry.h"
+#include "widgets/cliente_busqueda_dialog.h"
 #include "widgets/comprobante_viewer.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
@@ -407,6 +408,45 @@ private slots:
         QVERIFY(file);
         QCOMPARE(file->fileName, QStringLiteral("nuevo.pdf"));
         QCOMPARE(file->contentType, QStringLiteral("application/pdf"));
+    }
+
+    void customerPickerFillsTheBlock() {
+        FormRun run;
+        run.f.backend.onJson(kFormPost, QStringLiteral("/gastos/store"), {{"id", 40}});
+        run.openCrear();
+        QCOMPARE(run.screen->clienteLabel()->text(), QStringLiteral("Sin cliente seleccionado"));
+        QVERIFY(!run.screen->quitarClienteButton()->isVisible());
+        // "Beto" has a numeric id.
+        run.screen->clienteButton()->click();
+        auto* dialog = formDialog<ClienteBusquedaDialog>(run.screen);
+        QVERIFY(dialog);
+        QTRY_COMPARE(dialog->model()->rowCount(), 2);
+        dialog->elegir(1);
+        QTRY_COMPARE(run.screen->state().clienteId, std::optional<qint64>(5));
+        QCOMPARE(run.screen->clienteButton()->text(), QStringLiteral("Cambiar cliente"));
+        QVERIFY(run.screen->quitarClienteButton()->isVisible());
+        // "Cerrar" keeps it.
+        run.screen->clienteButton()->click();
+        dialog = formDialog<ClienteBusquedaDialog>(run.screen);
+        QVERIFY(dialog);
+        dialog->closeButton()->click();
+        QTest::qWait(50);
+        QCOMPARE(run.screen->state().clienteId, std::optional<qint64>(5));
+        QCOMPARE(run.f.gets(QStringLiteral("/clientes/clientesPOS")).size(), 2);  // one read per opening
+        // "Ana" has the id "x": her name shows, no id is held.
+        run.screen->clienteButton()->click();
+        dialog = formDialog<ClienteBusquedaDialog>(run.screen);
+        QVERIFY(dialog);
+        QTRY_COMPARE(dialog->model()->rowCount(), 2);
+        dialog->elegir(0);
+        QTRY_COMPARE(run.screen->clienteLabel()->text(), QStringLiteral("Ana"));
+        QCOMPARE(run.screen->state().clienteId, std::nullopt);
+        QCOMPARE(run.screen->clienteButton()->text(), QStringLiteral("Seleccionar cliente"));
+        QVERIFY(!run.screen->quitarClienteButton()->isVisible());
+        run.fill(QStringLiteral("Luz"), QStringLiteral("10"), QStringLiteral("Efectivo"));
+        run.screen->guardarButton()->click();
+        QTRY_COMPARE(run.posts(QStringLiteral("/gastos/store")).size(), 1);
+        QCOMPARE(run.posts(QStringLiteral("/gastos/store")).first().partText("cliente_id"), QString());
     }
 
     void layoutsAt700() {

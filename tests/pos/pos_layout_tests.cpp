@@ -138,15 +138,19 @@ private slots:
         QCOMPARE(c->tipoDocumentoMenu()->itemText(0), QStringLiteral("Recibo sin CAI"));
     }
 
-    void emptySlotsTakeNoRoom() {
+    void theSlotsHoldThePanelsOwnButtons() {
         PosFixture f;
         f.open();
         CatalogoPanel* c = f.screen->catalogo();
         QTest::mouseClick(c->parametrosButton(), Qt::LeftButton);
         QTRY_VERIFY(c->parametros()->isVisible());
-        QVERIFY(!c->clientesBox()->isVisible());
-        QVERIFY(!c->comboBox()->isVisible());
-        QCOMPARE(enParametros(c, c->seleccionadoLabel()).y(), 0);
+        QVERIFY(c->clientesBox()->isVisible());
+        QVERIFY(c->comboBox()->isVisible());
+        QCOMPARE(c->buscarClienteButton()->parentWidget(), c->clientesBox());
+        QCOMPARE(c->comboButton()->parentWidget(), c->comboBox());
+        QCOMPARE(enParametros(c, c->buscarClienteButton()).y(), 0);
+        QVERIFY(enParametros(c, c->buscarClienteButton()).y() < enParametros(c, c->comboButton()).y());
+        QVERIFY(enParametros(c, c->comboButton()).y() < enParametros(c, c->seleccionadoLabel()).y());
     }
 };
 VOK_TEST(PosLayoutTest)

@@ -29,6 +29,18 @@ void registerPosDemo(FakeBackend& backend) {
                                            {"items", Json::array({{{"product_id", 1},
                                                                    {"quantity", 1},
                                                                    {"product", {{"nombre", "Café"}}}}})}}})}});
+    // The combo check: every unit of product 1 in the cart makes one "Desayuno" worth L. 2.50.
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/pos/check-combos"), [](const RecordedRequest& req) {
+        const Json body = req.json.value_or(Json::object());
+        long long veces = 0;
+        if (body.is_object() && body.contains("items") && body["items"].is_array())
+            for (const Json& i : body["items"])
+                if (i.is_object() && i.value("product_id", Json()) == Json(1) && i.value("quantity", Json()).is_number_integer())
+                    veces += i["quantity"].get<long long>();
+        Json aplicados = Json::array();
+        if (veces > 0) aplicados.push_back({{"name", "Desayuno"}, {"times", veces}, {"discount", 2.5 * double(veces)}});
+        return FakeResponse::json({{"combos_applied", aplicados}});
+    });
     auto siguiente = std::make_shared<long long>(5000);
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/store"), [siguiente](const RecordedRequest& req) {
         const Json body = req.json.value_or(Json::object());

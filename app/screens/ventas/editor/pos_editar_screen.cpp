@@ -26,6 +26,8 @@
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_cargas.h"
 #include "screens/ventas/pos/pos_carrito.h"
+#include "screens/ventas/pos/pos_clientes.h"
+#include "screens/ventas/pos/pos_combos.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "screens/ventas/pos/pos_panes.h"
@@ -66,6 +68,12 @@ PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& c
     lock_->setLostHandler([this](QString message) { return handleLostEditLock(std::move(message)); });
     connect(lock_, &EditLock::changed, this, &PosEditarScreen::refresh);
     images_ = new RemoteImageCache(productos_.client(), this);
+    PosCombos::Hooks hooks;
+    hooks.refresh = [this] { refresh(); };
+    hooks.instalar = [this](std::vector<cart_item::CartItem> items) { return instalar(std::move(items)); };
+    hooks.precioBase = [this](const productos_model::Producto& p) { return precioBaseProducto(p); };
+    combosCtl_ = new PosCombos(this, state_, ventas_, combos_, std::move(hooks));
+    connect(this, &PosEditarScreen::carritoCambiado, combosCtl_, [this] { combosCtl_->refreshCombos(); });
     buildUi();
     refresh();
     // Started one after the other; only the sale waits, for its lock.
@@ -151,6 +159,10 @@ void PosEditarScreen::buildUi() {
     connect(catalogo_, &CatalogoPanel::productoTocado, this, [this](int i) {
         if (i >= 0 && i < int(state_.productos.size())) addToCart(state_.productos[size_t(i)]);
     });
+    catalogo_->setPuedeCrearClientes(puedeCrearClientes());
+    connect(catalogo_, &CatalogoPanel::buscarClienteTocado, this, [this] { buscarCliente(); });
+    connect(catalogo_, &CatalogoPanel::nuevoClienteTocado, this, [this] { crearClienteRapido(); });
+    connect(catalogo_, &CatalogoPanel::agregarComboTocado, combosCtl_, [this] { combosCtl_->abrirSelectorCombos(); });
 
     connect(cart_, &CartPanel::vaciar, this, &PosEditarScreen::clearCart);
     connect(cart_, &CartPanel::guardar, this, [this] { actualizarVenta(); });
@@ -242,6 +254,32 @@ void PosEditarScreen::setCliente(std::optional<qint64> id) {
     catalogo_->mostrar(state_, false, true);
     refresh();
     aplicarPrecioCliente();
+}
+
+bool PosEditarScreen::puedeCrearClientes() const { return pos_clientes::puedeCrear(auth_); }
+
+void PosEditarScreen::seleccionarCliente(const clientes_model::Cliente& cliente) {
+    // Recorded as the sale's own customer too: a customer list answering later restores it.
+    state_.clienteIdFijado = cliente.id;
+    state_.clienteFijado = cliente;
+    setCliente(cliente.id);
+}
+
+QCoro::Task<void> PosEditarScreen::buscarCliente() {
+    QPointer<PosEditarScreen> self(this);
+    auto task = pos_clientes::buscar(this, state_.clientes);
+    const std::optional<clientes_model::Cliente> elegido = co_await std::move(task);
+    if (!self || !elegido) co_return;
+    seleccionarCliente(*elegido);
+}
+
+QCoro::Task<void> PosEditarScreen::crearClienteRapido() {
+    QPointer<PosEditarScreen> self(this);
+    auto task = pos_clientes::crearRapido(this, clientes_, auth_);
+    const std::optional<clientes_model::Cliente> nuevo = co_await std::move(task);
+    if (!self || !nuevo) co_return;
+    state_.clientes.insert(state_.clientes.begin(), *nuevo);
+    seleccionarCliente(*nuevo);
 }
 
 void PosEditarScreen::setCondicionPago(const QString& condicion) {

@@ -21,6 +21,7 @@ class CatalogoPanel;
 class ClientesService;
 class CombosService;
 class EditLock;
+class PosCombos;
 class PagoCard;
 class PosPanes;
 class ProductosService;
@@ -64,6 +65,13 @@ public:
     QCoro::Task<void> editarCantidadItem(int index);
     QCoro::Task<void> editarPrecioItem(int index);
     void setCliente(std::optional<qint64> id);
+    // The customer: search, choice (also the sale's own customer) and the quick customer.
+    QCoro::Task<void> buscarCliente();
+    void seleccionarCliente(const clientes_model::Cliente& cliente);
+    const clientes_model::Cliente* clienteSeleccionadoObj() const { return state_.clienteSeleccionado(); }
+    bool puedeCrearClientes() const;
+    QCoro::Task<void> crearClienteRapido();
+    PosCombos* combosControl() const { return combosCtl_; }
     void setCondicionPago(const QString& condicion);
     void setFechaVencimiento(std::optional<QDate> fecha);
     void setTipoDocumento(const QString& tipo);
@@ -135,6 +143,7 @@ private:
     CartPanel* cart_ = nullptr;
     PagoCard* pagoCard_ = nullptr;
     PosPanes* panes_ = nullptr;
+    PosCombos* combosCtl_ = nullptr;
 };
 
 // The quick sale ("/ventas/rapida"): the editor with no stored sale, in quick-sale mode.

@@ -20,6 +20,9 @@
 #include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "screens/ventas/pos/pos_state.h"
+#include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
 
 namespace {
 
@@ -77,6 +80,33 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
     comboBox_ = new QWidget(params_);
     comboSlot_ = new QVBoxLayout(comboBox_);
     comboSlot_->setContentsMargins(0, 0, 0, 0);
+    buscarCliente_ = new QPushButton(MaterialIcons::icon(QStringLiteral("search"), themeIconColor()),
+                                     QStringLiteral("Buscar Cliente"), clientesBox_);
+    buscarCliente_->setAccessibleName(QStringLiteral("Buscar Cliente"));
+    buscarCliente_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BDBDBD; border-radius: 6px;"
+                                                 " padding: 6px 10px; background: transparent; }"));
+    nuevoCliente_ = new QPushButton(MaterialIcons::icon(QStringLiteral("person_add"), Qt::white),
+                                    QStringLiteral("Nuevo Cliente"), clientesBox_);
+    nuevoCliente_->setAccessibleName(QStringLiteral("Nuevo Cliente"));
+    nuevoCliente_->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color:"
+                                                " palette(highlighted-text); border-radius: 6px; padding: 6px 10px; }"));
+    nuevoCliente_->setVisible(false);
+    // In one row the search button takes the room that "Nuevo Cliente" leaves.
+    clientesRow_->addWidget(buscarCliente_, 1);
+    clientesRow_->addWidget(nuevoCliente_, 0);
+    combo_ = new QPushButton(MaterialIcons::icon(QStringLiteral("inventory_2"), themeIconColor()),
+                             QStringLiteral("Agregar combo"), comboBox_);
+    combo_->setAccessibleName(QStringLiteral("Agregar combo"));
+    combo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // While the list loads, a small moving bar stands where the icon was.
+    auto* comboInner = new QHBoxLayout(combo_);
+    comboInner->setContentsMargins(8, 0, 0, 0);
+    comboSpinner_ = busy_indicator::makeBar(combo_, 16, QStringLiteral("Cargando combos"));
+    comboSpinner_->setFixedSize(16, 6);
+    comboSpinner_->setVisible(false);
+    comboInner->addWidget(comboSpinner_, 0, Qt::AlignVCenter | Qt::AlignLeft);
+    comboInner->addStretch(1);
+    comboSlot_->addWidget(combo_);
     seleccionado_ = new QLabel(QStringLiteral("Seleccionado: (ninguno)"), params_);
     seleccionado_->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
     vendedor_ = new QComboBox(params_);
@@ -135,6 +165,9 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
         emit tipoDocumentoElegido(t.isEmpty() ? QStringLiteral("Recibo") : t);
     });
     connect(mesa_, &QComboBox::activated, this, [this](int i) { emit mesaElegida(idOf(mesa_->itemData(i))); });
+    connect(buscarCliente_, &QPushButton::clicked, this, &CatalogoPanel::buscarClienteTocado);
+    connect(nuevoCliente_, &QPushButton::clicked, this, &CatalogoPanel::nuevoClienteTocado);
+    connect(combo_, &QPushButton::clicked, this, &CatalogoPanel::agregarComboTocado);
     connect(grid_, &ProductosGridView::tapped, this, [this](int row) {
         const int i = grid_->gridModel()->catalogIndex(row);
         if (i >= 0) emit productoTocado(i);
@@ -268,6 +301,12 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
     if (toggle_->isChecked() != s.parametrosExpandidos) toggle_->setChecked(s.parametrosExpandidos);
     if (search_->text() != s.busqueda) search_->setText(s.busqueda);
 
+    combo_->setEnabled(!s.cargandoCombos);
+    combo_->setText(s.cargandoCombos ? QStringLiteral("Cargando combos...") : QStringLiteral("Agregar combo"));
+    combo_->setAccessibleName(combo_->text());
+    combo_->setIcon(s.cargandoCombos ? QIcon() : MaterialIcons::icon(QStringLiteral("inventory_2"), themeIconColor()));
+    comboSpinner_->setVisible(s.cargandoCombos);
+
     const auto* cliente = s.clienteSeleccionado();
     seleccionado_->setText(cliente ? QStringLiteral("Seleccionado: ") + cliente->nombre
                                    : QStringLiteral("Seleccionado: (ninguno)"));
@@ -334,6 +373,8 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
         grid_->gridModel()->pricesChanged();
     syncing_ = false;
 }
+
+void CatalogoPanel::setPuedeCrearClientes(bool puede) { nuevoCliente_->setVisible(puede); }
 
 void CatalogoPanel::setOrdenEditor() {
     if (editor_) return;

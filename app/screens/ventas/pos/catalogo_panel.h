@@ -41,6 +41,8 @@ public:
     // The sale editor's order of the parameters, with "Factura con CAI" listed first.
     void setOrdenEditor();
     bool ordenEditor() const { return editor_; }
+    // "Nuevo Cliente" is there only for users who may create customers.
+    void setPuedeCrearClientes(bool puede);
 
     // Where the customer buttons go: one row from 800 pixels of window width, else one
     // under the other. And where the combo button goes, at each screen's own place.
@@ -51,6 +53,9 @@ public:
     QToolButton* parametrosButton() const { return toggle_; }
     QWidget* parametros() const { return params_; }
     QLabel* seleccionadoLabel() const { return seleccionado_; }
+    QPushButton* buscarClienteButton() const { return buscarCliente_; }
+    QPushButton* nuevoClienteButton() const { return nuevoCliente_; }
+    QPushButton* comboButton() const { return combo_; }
     QComboBox* vendedorMenu() const { return vendedor_; }
     QComboBox* tipoDocumentoMenu() const { return tipo_; }
     QComboBox* mesaMenu() const { return mesa_; }
@@ -74,6 +79,9 @@ signals:
     void mesaElegida(std::optional<qint64> id);
     void parametrosAbiertos(bool open);
     void productoTocado(int catalogIndex);
+    void buscarClienteTocado();
+    void nuevoClienteTocado();
+    void agregarComboTocado();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +102,10 @@ private:
     QBoxLayout* clientesRow_;
     QWidget* comboBox_;
     QVBoxLayout* comboSlot_;
+    QPushButton* buscarCliente_;
+    QPushButton* nuevoCliente_;
+    QPushButton* combo_;
+    QWidget* comboSpinner_;
     QLabel* seleccionado_;
     QComboBox* vendedor_;
     QWidget* vendedorBox_;

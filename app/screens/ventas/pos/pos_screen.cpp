@@ -20,6 +20,8 @@
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_cargas.h"
 #include "screens/ventas/pos/pos_carrito.h"
+#include "screens/ventas/pos/pos_clientes.h"
+#include "screens/ventas/pos/pos_combos.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "screens/ventas/pos/pos_panes.h"
@@ -48,6 +50,12 @@ PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, Ven
       itemsIniciales_(std::move(itemsIniciales)) {
     setObjectName(QStringLiteral("PosScreen"));
     images_ = new RemoteImageCache(productos_.client(), this);
+    PosCombos::Hooks hooks;
+    hooks.refresh = [this] { refresh(); };
+    hooks.instalar = [this](std::vector<cart_item::CartItem> items) { return instalar(std::move(items)); };
+    hooks.precioBase = [this](const productos_model::Producto& p) { return precioBaseProducto(p); };
+    combosCtl_ = new PosCombos(this, state_, ventas_, combos_, std::move(hooks));
+    connect(this, &PosScreen::carritoCambiado, combosCtl_, [this] { combosCtl_->refreshCombos(); });
     buildUi();
     refresh({true, false});
     // All six at once; each answer is applied on its own, in whatever order it comes.
@@ -109,6 +117,10 @@ void PosScreen::buildUi() {
         refresh();
     });
     connect(catalogo_, &CatalogoPanel::productoTocado, this, [this](int i) { onTapProducto(i); });
+    connect(catalogo_, &CatalogoPanel::buscarClienteTocado, this, [this] { buscarCliente(); });
+    connect(catalogo_, &CatalogoPanel::nuevoClienteTocado, this, [this] { crearClienteRapido(); });
+    connect(catalogo_, &CatalogoPanel::agregarComboTocado, combosCtl_, [this] { combosCtl_->abrirSelectorCombos(); });
+    catalogo_->setPuedeCrearClientes(puedeCrearClientes());
 
     connect(cart_, &CartPanel::vaciar, this, &PosScreen::clearCart);
     connect(cart_, &CartPanel::guardar, this, [this] { crearVenta(); });
@@ -201,6 +213,27 @@ void PosScreen::setCliente(std::optional<qint64> id) {
     state_.clienteId = id;
     refresh({false, true});
     aplicarPrecioCliente();
+}
+
+bool PosScreen::puedeCrearClientes() const { return pos_clientes::puedeCrear(auth_); }
+
+void PosScreen::seleccionarCliente(const clientes_model::Cliente& cliente) { setCliente(cliente.id); }
+
+QCoro::Task<void> PosScreen::buscarCliente() {
+    QPointer<PosScreen> self(this);
+    auto task = pos_clientes::buscar(this, state_.clientes);
+    const std::optional<clientes_model::Cliente> elegido = co_await std::move(task);
+    if (!self || !elegido) co_return;
+    seleccionarCliente(*elegido);
+}
+
+QCoro::Task<void> PosScreen::crearClienteRapido() {
+    QPointer<PosScreen> self(this);
+    auto task = pos_clientes::crearRapido(this, clientes_, auth_);
+    const std::optional<clientes_model::Cliente> nuevo = co_await std::move(task);
+    if (!self || !nuevo) co_return;
+    state_.clientes.insert(state_.clientes.begin(), *nuevo);
+    seleccionarCliente(*nuevo);
 }
 
 // ---- loads ----

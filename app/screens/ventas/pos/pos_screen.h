@@ -17,6 +17,7 @@ class CartPanel;
 class CatalogoPanel;
 class ClientesService;
 class CombosService;
+class PosCombos;
 class PosPanes;
 class ProductosService;
 class QLabel;
@@ -75,6 +76,16 @@ public:
     void setMesa(std::optional<qint64> id);
     void setCliente(std::optional<qint64> id);
 
+    // The customer: search, choice (with the price rule) and the quick customer.
+    QCoro::Task<void> buscarCliente();
+    void seleccionarCliente(const clientes_model::Cliente& cliente);
+    const clientes_model::Cliente* clienteSeleccionadoObj() const { return state_.clienteSeleccionado(); }
+    bool puedeCrearClientes() const;
+    QCoro::Task<void> crearClienteRapido();
+
+    // Combos: the re-check after every cart change and the selector.
+    PosCombos* combosControl() const { return combosCtl_; }
+
     bool puedeDarDescuento() const;
     bool isAdmin() const;
     bool dosPaneles() const;
@@ -125,4 +136,5 @@ private:
     CatalogoPanel* catalogo_ = nullptr;
     CartPanel* cart_ = nullptr;
     PosPanes* panes_ = nullptr;
+    PosCombos* combosCtl_ = nullptr;
 };
