@@ -3,6 +3,9 @@
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "router/auth_session_view.h"
+#include "screens/damaged_stock/crear_damaged_stock_screen.h"
+#include "screens/damaged_stock/damaged_stock_screen.h"
+#include "screens/damaged_stock/resolver_damaged_stock_screen.h"
 #include "screens/insumos/insumo_form_screen.h"
 #include "screens/insumos/inventario_operativo_screen.h"
 #include "screens/insumos/insumos_screen.h"
@@ -10,6 +13,7 @@
 #include "screens/transferencias/transferencia_inventario_pdf_screen.h"
 #include "screens/transferencias/transferencias_inventario_screen.h"
 #include "services/categorias_service.h"
+#include "services/damaged_stock_service.h"
 #include "services/insumos_service.h"
 #include "services/inventario_operativo_service.h"
 #include "services/transferencia_inventario_service.h"
@@ -65,11 +69,20 @@ std::vector<RouteDef> insumosRoutes() {
              return inShell(c, new TransferenciaInventarioPdfScreen(service, loteId));
          }},
         {"/damaged-stock", Guard::key("damaged_stock.ver"),
-         pending("DamagedStockScreen", {service("DamagedStockService"), session()})},
+         [](PageContext& c) -> QWidget* {
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+             auto& service = *c.make<DamagedStockService>(pageClient(c));
+             return inShell(c, new DamagedStockScreen(service, session));
+         }},
         {"/damaged-stock/crear", Guard::key("damaged_stock.crear"),
-         pending("CrearDamagedStockScreen", {service("DamagedStockService")})},
-        // The damaged-stock record id stays text.
+         [](PageContext& c) -> QWidget* {
+             return inShell(c, new CrearDamagedStockScreen(*c.make<DamagedStockService>(pageClient(c))));
+         }},
+        // The damaged-stock record id stays text; the form reads it.
         {"/damaged-stock/resolver/:id", Guard::key("damaged_stock.editar"),
-         pending("ResolverDamagedStockScreen", {service("DamagedStockService"), text("id")})},
+         [](PageContext& c) -> QWidget* {
+             const QString id = c.state().textParam(QStringLiteral("id"));
+             return inShell(c, new ResolverDamagedStockScreen(*c.make<DamagedStockService>(pageClient(c)), id));
+         }},
     };
 }

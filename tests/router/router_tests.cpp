@@ -206,10 +206,12 @@ private slots:
         QVERIFY(r.placeholder(QStringLiteral("/contratos"))->argument(empleado).isNull());
         QCOMPARE(r.placeholder(QStringLiteral("/vacaciones/nuevo?empleado_id=4"))->argument(empleado).toLongLong(), 4);
 
-        // This id stays text, whatever it holds (the transfer sheet's batch id is checked
-        // on its screen by the transfer routes' tests).
-        QCOMPARE(r.placeholder(QStringLiteral("/damaged-stock/resolver/ab-3"))->argument(QStringLiteral("id")).toString(),
-                 QStringLiteral("ab-3"));
+        // The resolution form reads its own id: the route hands it over as text, whatever it
+        // holds (the transfer sheet's batch id is checked on its screen by the transfer
+        // routes' tests).
+        const Resolution resolver = r.resolve(QStringLiteral("/damaged-stock/resolver/ab-3"));
+        QCOMPARE(resolver.outcome, Resolution::Outcome::Page);
+        QCOMPARE(resolver.state.textParam(QStringLiteral("id")), QStringLiteral("ab-3"));
     }
 
     void goReplacesAndPushStacks() {

@@ -104,6 +104,7 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoIngredientes(backend);
     registerDemoInsumos(backend);
     registerDemoOperativo(backend);
+    registerDemoDanado(backend);
     registerDemoCombos(backend);
     registerDemoCajas(backend);
     registerDemoCompras(backend);

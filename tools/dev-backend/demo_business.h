@@ -45,6 +45,8 @@ void registerDemoCombos(test::FakeBackend& backend);
 // Supplies and the operational inventory (demo_insumos.cpp, demo_operativo.cpp).
 void registerDemoInsumos(test::FakeBackend& backend);
 void registerDemoOperativo(test::FakeBackend& backend);
+// The damaged-stock quarantine (demo_danado.cpp).
+void registerDemoDanado(test::FakeBackend& backend);
 
 // Cash registers and their cash flows (demo_cajas.cpp).
 void registerDemoCajas(test::FakeBackend& backend);

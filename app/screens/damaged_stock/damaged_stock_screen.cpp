@@ -1,0 +1,487 @@
+#include "screens/damaged_stock/damaged_stock_screen.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QColor>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/date_format.h"
+#include "core/json_cast.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "router/navigator.h"
+#include "router/session_view.h"
+#include "screens/damaged_stock/damaged_stock_dialogs.h"
+#include "screens/damaged_stock/damaged_stock_texto.h"
+#include "services/damaged_stock_service.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/fila_fluida.h"
+#include "widgets/filtros_panel.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+#include "widgets/record_card.h"
+#include "widgets/rows_table_model.h"
+#include "widgets/table_cards_view.h"
+
+namespace dsm = damaged_stock_model;
+namespace dst = damaged_stock_texto;
+
+namespace {
+
+constexpr int kDanadoAncho = 800;
+constexpr int kColEtapa = 5;
+constexpr int kColResultado = 6;
+
+QString nombreItemDanado(const dsm::DamagedStock& r) {
+    return r.itemNombre && !r.itemNombre->isEmpty() ? *r.itemNombre : QStringLiteral("N/A");
+}
+QString sucursalDanado(const dsm::DamagedStock& r) {
+    return r.sucursal && !r.sucursal->nombre.isEmpty() ? r.sucursal->nombre : QStringLiteral("N/A");
+}
+
+// A `meta` page number: its text form read as an integer, else the fallback.
+long long numeroMetaDanado(const Json& meta, const char* key, long long fallback) {
+    const Json* v = json_readers::field(meta, key);
+    if (!v) return fallback;
+    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
+}
+
+}  // namespace
+
+// The rows are indexes into the screen's shown records; the stage and result cells paint
+// as chips in their state's colour.
+class DamagedStockTableModel : public RowsTableModel {
+public:
+    using RowsTableModel::RowsTableModel;
+    const std::vector<dsm::DamagedStock>* records = nullptr;
+
+    const dsm::DamagedStock& recordAt(const Json& row) const { return (*records)[row.get<size_t>()]; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.isValid() && (index.column() == kColEtapa || index.column() == kColResultado) &&
+            (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+            if (role == Qt::ForegroundRole) return QColor(Qt::white);
+            const dsm::DamagedStock& r = recordAt(rowAt(index.row()));
+            return dsm::chipColor(index.column() == kColEtapa ? dsm::colorEtapa(r.etapa)
+                                                               : dsm::colorResultado(r.resultado));
+        }
+        return RowsTableModel::data(index, role);
+    }
+};
+
+DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const SessionView& session, QWidget* parent)
+    : QWidget(parent), service_(service), session_(session) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addStretch();
+    titleRow->addWidget(makeScreenTitle(QStringLiteral("Inventario Dañado"), this));
+    titleRow->addStretch();
+    actualizar_ = new QToolButton(this);
+    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 20));
+    actualizar_->setToolTip(QStringLiteral("Actualizar"));
+    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
+    titleRow->addWidget(actualizar_);
+    col->addLayout(titleRow);
+
+    buildFiltros();
+    col->addWidget(wideHolder_);
+    filtrosPanel_ = new FiltrosPanel(this);
+    col->addWidget(filtrosPanel_);
+
+    totalLabel_ = new QLabel(this);
+    QFont bold = totalLabel_->font();
+    bold.setBold(true);
+    totalLabel_->setFont(bold);
+    col->addWidget(totalLabel_);
+    vacio_ = new QLabel(QStringLiteral("No hay registros de inventario dañado"), this);
+    vacio_->setAlignment(Qt::AlignCenter);
+    col->addWidget(vacio_, 1);
+
+    model_ = new DamagedStockTableModel(this);
+    static_cast<DamagedStockTableModel*>(model_)->records = &shown_;
+    auto rec = [this](const Json& r) -> const dsm::DamagedStock& {
+        return static_cast<DamagedStockTableModel*>(model_)->recordAt(r);
+    };
+    model_->setColumns({
+        {QStringLiteral("ID"), [rec](const Json& r) { return QStringLiteral("#") + QString::number(rec(r).id); }},
+        {QStringLiteral("Tipo"), [rec](const Json& r) { return dsm::textoCodigo(rec(r).itemType); }},
+        {QStringLiteral("Item"), [rec](const Json& r) { return nombreItemDanado(rec(r)); }},
+        {QStringLiteral("Cantidad"), [rec](const Json& r) { return dsm::cantidadTexto(rec(r).cantidad); }},
+        {QStringLiteral("Sucursal"), [rec](const Json& r) { return sucursalDanado(rec(r)); }},
+        {QStringLiteral("Etapa"), [rec](const Json& r) { return dsm::textoCodigo(rec(r).etapa); }, {},
+         Qt::AlignCenter},
+        {QStringLiteral("Resultado"), [rec](const Json& r) { return dsm::textoCodigo(rec(r).resultado); }, {},
+         Qt::AlignCenter},
+        {QStringLiteral("Fecha"), [rec](const Json& r) { return formatDateDMY(rec(r).createdAt); }},
+    });
+    model_->setActions(QStringLiteral("Acciones"), [this, rec](const Json& r) { return acciones(rec(r)); });
+    view_ = new TableCardsView(model_, this);
+    QTableView* table = view_->table();
+    table->setAccessibleName(QStringLiteral("Inventario dañado"));
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int widths[] = {70, 110, 220, 100, 160, 120, 120, 110, 170};
+    for (int c = 0; c < 9; ++c) table->setColumnWidth(c, widths[c]);
+    view_->setCardFactory([this](int row, QWidget* parent) { return buildCard(row, parent); });
+    col->addWidget(view_, 1);
+    pager_ = new PagerBar(QStringLiteral("registros"), this);
+    pager_->setWorded(false, true);
+    col->addWidget(pager_);
+
+    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        if (row < 0 || row >= model_->rowCount()) return;
+        const qint64 id = shown_[static_cast<size_t>(row)].id;
+        QTimer::singleShot(0, this, [this, id, name] { runAction(id, name); });
+    });
+    connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
+    connect(actualizar_, &QToolButton::clicked, this, [this] { _load(state_.currentPage); });
+    connect(filtrosPanel_, &FiltrosPanel::openChanged, this, [this](bool open) {
+        state_.filtrosAbiertos = open;
+        refresh();
+    });
+
+    applyLayout(true);
+    // Both at once: the list does not wait for the branches.
+    _cargarSucursales();
+    _load(1);
+}
+
+DamagedStockScreen::~DamagedStockScreen() = default;
+
+QString DamagedStockScreen::totalTexto(long long total) {
+    return QStringLiteral("Total: ") + QString::number(total) + QStringLiteral(" registro") +
+           (total == 1 ? QString() : QStringLiteral("s"));
+}
+
+void DamagedStockScreen::buildFiltros() {
+    wideHolder_ = new QWidget(this);
+    wideRow_ = new FilaFluida(wideHolder_, 12, 8);
+    wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto labelled = [this](const QString& label, QWidget* editor, QLabel** labelOut) {
+        auto* box = new QWidget(this);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        auto* l = new QLabel(label, box);
+        l->setBuddy(editor);
+        editor->setParent(box);
+        v->addWidget(l);
+        v->addWidget(editor);
+        if (labelOut) *labelOut = l;
+        return box;
+    };
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("ID o notas..."));
+    search_->setAccessibleName(QStringLiteral("Buscar"));
+    search_->setClearButtonEnabled(true);
+    searchBox_ = labelled(QStringLiteral("Buscar"), search_, &searchLabel_);
+
+    auto combo = [this, &labelled](const QString& label, const QList<QPair<QString, QString>>& entries,
+                                   QString State::*field) {
+        auto* c = new QComboBox(this);
+        c->setAccessibleName(label);
+        for (const auto& [text, value] : entries) c->addItem(text, value);
+        combos_ << labelled(label, c, nullptr);
+        connect(c, &QComboBox::activated, this, [this, c, field](int index) {
+            const QVariant v = c->itemData(index);
+            state_.*field = v.isValid() ? v.toString() : QStringLiteral("all");
+            _load(1);
+        });
+        return c;
+    };
+    sucursal_ = combo(QStringLiteral("Sucursal"), {{QStringLiteral("Todas"), QStringLiteral("all")}}, &State::sucursal);
+    tipo_ = combo(QStringLiteral("Tipo"),
+                  {{QStringLiteral("Todos"), QStringLiteral("all")},
+                   {QStringLiteral("Producto"), QStringLiteral("PRODUCTO")},
+                   {QStringLiteral("Ingrediente"), QStringLiteral("INGREDIENTE")}},
+                  &State::tipo);
+    etapa_ = combo(QStringLiteral("Etapa"),
+                   {{QStringLiteral("Todas"), QStringLiteral("all")},
+                    {QStringLiteral("Recibido"), QStringLiteral("RECIBIDO")},
+                    {QStringLiteral("En Reclamo"), QStringLiteral("EN_RECLAMO")},
+                    {QStringLiteral("Finalizado"), QStringLiteral("FINALIZADO")}},
+                   &State::etapa);
+    resultado_ = combo(QStringLiteral("Resultado"),
+                       {{QStringLiteral("Todos"), QStringLiteral("all")},
+                        {QStringLiteral("Pendiente"), QStringLiteral("PENDIENTE")},
+                        {QStringLiteral("Recuperado"), QStringLiteral("RECUPERADO")},
+                        {QStringLiteral("Desechado"), QStringLiteral("DESECHADO")}},
+                       &State::resultado);
+
+    buscar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::ButtonText), 18),
+                              QStringLiteral("Buscar"), this);
+    buscar_->setAccessibleName(QStringLiteral("Buscar registros"));
+    buscar_->setAutoDefault(false);
+    nuevo_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
+                             QStringLiteral("Nuevo Ingreso"), this);
+    nuevo_->setAccessibleName(QStringLiteral("Nuevo Ingreso"));
+    nuevo_->setAutoDefault(false);
+
+    connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
+    connect(buscar_, &QPushButton::clicked, this, [this] { _load(1); });
+    // The narrow button reloads the page shown on return, the wide one page 1.
+    connect(nuevo_, &QPushButton::clicked, this, [this] { _nuevoIngreso(!wide_); });
+}
+
+void DamagedStockScreen::fillSucursales() {
+    const QSignalBlocker block(sucursal_);
+    sucursal_->clear();
+    sucursal_->addItem(QStringLiteral("Todas"), QStringLiteral("all"));
+    for (const Json& s : state_.sucursales) {
+        if (!s.is_object()) continue;
+        const Json* id = json_readers::field(s, "id");
+        const Json* nombre = json_readers::field(s, "nombre");
+        sucursal_->addItem(nombre ? json_readers::textForm(*nombre) : QString(),
+                           id ? json_readers::textForm(*id) : QString());
+    }
+    sucursal_->setCurrentIndex(std::max(0, sucursal_->findData(state_.sucursal)));
+}
+
+void DamagedStockScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout(event->size().width() >= kDanadoAncho);
+}
+
+void DamagedStockScreen::applyLayout(bool wide) {
+    if (wide == wide_ && placedWide_ >= 0) return;
+    wide_ = wide;
+    QList<QWidget*> campos{searchBox_};
+    campos << combos_ << buscar_ << nuevo_;
+    QVBoxLayout* column = filtrosPanel_->bodyLayout();
+    for (QWidget* w : campos) {
+        wideRow_->removeWidget(w);
+        column->removeWidget(w);
+    }
+    const int widths[] = {300, 200, 180, 180, 180};
+    for (int i = 0; i < campos.size(); ++i) {
+        QWidget* w = campos[i];
+        if (wide) {
+            if (i < 5) w->setFixedWidth(widths[i]);
+            wideRow_->addWidget(w);
+        } else {
+            w->setMinimumWidth(0);
+            w->setMaximumWidth(QWIDGETSIZE_MAX);
+            column->addWidget(w);
+        }
+    }
+    // Only the wide search field carries its label.
+    searchLabel_->setVisible(wide);
+    placedWide_ = wide ? 1 : 0;
+    view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
+    refresh();
+}
+
+void DamagedStockScreen::refresh() {
+    wideHolder_->setVisible(wide_);
+    filtrosPanel_->setVisible(!wide_);
+    filtrosPanel_->setOpen(state_.filtrosAbiertos);
+    // Permissions are asked anew on every rebuild.
+    nuevo_->setVisible(session_.hasPermission(QStringLiteral("damaged_stock.crear")));
+    if (!state_.loading) {
+        shown_ = state_.rows;
+        Json indexes = Json::array();
+        for (size_t i = 0; i < shown_.size(); ++i) indexes.push_back(i);
+        model_->setRows(std::move(indexes));
+        pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
+        totalLabel_->setText(totalTexto(state_.total));
+    }
+    const bool sinFilas = !state_.loading && shown_.empty();
+    vacio_->setVisible(sinFilas);
+    totalLabel_->setVisible(!state_.loading && !sinFilas);
+    pager_->setVisible(!state_.loading && !sinFilas);
+    view_->setVisible(!sinFilas);
+    view_->setBusy(state_.loading);
+}
+
+QList<RecordCard*> DamagedStockScreen::cards() const {
+    QList<RecordCard*> out;
+    for (QWidget* w : view_->cards())
+        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
+    return out;
+}
+
+QList<RowAction> DamagedStockScreen::acciones(const dsm::DamagedStock& r) const {
+    QList<RowAction> out{{QStringLiteral("Ver detalle"), true, QStringLiteral("visibility")}};
+    // The resolution route's guard decides who may resolve.
+    if (r.puedeResolver()) out.append({QStringLiteral("Resolver"), true, QStringLiteral("check_circle_outline")});
+    if (!r.estaFinalizado() && session_.hasPermission(QStringLiteral("damaged_stock.editar")))
+        out.append({QStringLiteral("Editar"), true, QStringLiteral("edit")});
+    if (!r.estaFinalizado() && session_.hasPermission(QStringLiteral("damaged_stock.eliminar")))
+        out.append({QStringLiteral("Eliminar"), true, QStringLiteral("delete")});
+    return out;
+}
+
+void DamagedStockScreen::runAction(qint64 id, const QString& name) {
+    const auto it = std::find_if(shown_.begin(), shown_.end(), [id](const dsm::DamagedStock& r) { return r.id == id; });
+    if (it == shown_.end()) return;
+    const dsm::DamagedStock record = *it;
+    const QList<RowAction> allowed = acciones(record);
+    const bool ok = std::any_of(allowed.begin(), allowed.end(), [&name](const RowAction& a) { return a.name == name; });
+    if (!ok) return;
+    if (name == QLatin1String("Ver detalle")) _mostrarDetalle(record);
+    else if (name == QLatin1String("Resolver")) _resolver(record.id);
+    else if (name == QLatin1String("Editar")) _editarItem(record);
+    else if (name == QLatin1String("Eliminar")) _eliminarItem(record);
+}
+
+QWidget* DamagedStockScreen::buildCard(int row, QWidget* parent) {
+    const dsm::DamagedStock& r = shown_[static_cast<size_t>(row)];
+    auto* card = new RecordCard(QStringLiteral("#") + QString::number(r.id), parent);
+    card->addChipWidget(dst::makeChip(dsm::textoCodigo(r.itemType), dsm::kColorTipo, card));
+    QLabel* nombre = card->addLine(nombreItemDanado(r));
+    QFont f = nombre->font();
+    f.setPointSize(15);
+    f.setWeight(QFont::DemiBold);
+    nombre->setFont(f);
+    card->addLine(QStringLiteral("Cantidad: ") + dsm::cantidadTexto(r.cantidad));
+    card->addLine(QStringLiteral("Sucursal: ") + sucursalDanado(r));
+    card->addLine(QStringLiteral("Fecha: ") + formatDateDMY(r.createdAt));
+    card->addChipWidget(dst::makeChip(dsm::textoCodigo(r.etapa), dsm::colorEtapa(r.etapa), card));
+    card->addChipWidget(dst::makeChip(dsm::textoCodigo(r.resultado), dsm::colorResultado(r.resultado), card));
+    for (const RowAction& a : acciones(r)) card->addButton(a, RecordCard::ButtonStyle::Text);
+    const qint64 id = r.id;
+    connect(card, &RecordCard::actionTriggered, this, [this, id](const QString& name) {
+        QTimer::singleShot(0, this, [this, id, name] { runAction(id, name); });
+    });
+    return card;
+}
+
+void DamagedStockScreen::applyPage(const Json& reply, int requested) {
+    // A reply of another shape is a failed read, not an empty list.
+    if (!reply.is_object()) throw JsonReadError(QStringLiteral("la respuesta no es un objeto"));
+    const Json& data = fieldOrNull(reply, "data");
+    if (!data.is_null() && !data.is_array()) throw JsonReadError(QStringLiteral("data no es una lista"));
+    std::vector<dsm::DamagedStock> rows;
+    if (data.is_array()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const Json& row : data) rows.push_back(dsm::DamagedStock::fromJson(row, now));
+    }
+    const Json& meta = fieldOrNull(reply, "meta");
+    long long current = requested, last = requested, total = 0;
+    if (meta.is_object()) {
+        current = numeroMetaDanado(meta, "current_page", requested);
+        last = numeroMetaDanado(meta, "last_page", requested);
+        total = numeroMetaDanado(meta, "total", 0);
+    }
+    state_.rows = std::move(rows);
+    state_.currentPage = static_cast<int>(current);
+    state_.lastPage = static_cast<int>(last);
+    state_.total = total;
+}
+
+QCoro::Task<void> DamagedStockScreen::_load(int page) {
+    const unsigned seq = ++loadSeq_;
+    state_.loading = true;
+    refresh();
+    QPointer<DamagedStockScreen> self(this);
+    try {
+        auto request = service_.obtenerDamagedStock(search_->text().trimmed(), state_.etapa, state_.tipo, page,
+                                                    state_.resultado, state_.sucursal);
+        const Json reply = co_await request;
+        if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
+        applyPage(reply, page);
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        ToastService::show(this, QStringLiteral("Error cargando inventario dañado: ") + dst::errorTexto(e), true);
+    }
+    if (!self || seq != loadSeq_) co_return;
+    state_.loading = false;
+    refresh();
+}
+
+QCoro::Task<void> DamagedStockScreen::_cargarSucursales() {
+    QPointer<DamagedStockScreen> self(this);
+    try {
+        auto request = service_.obtenerSucursales();
+        const Json list = co_await request;
+        if (!self) co_return;
+        state_.sucursales = list;
+        fillSucursales();
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + dst::errorTexto(e), true);
+    }
+}
+
+QCoro::Task<void> DamagedStockScreen::_mostrarDetalle(dsm::DamagedStock record) {
+    auto dialog = DamagedStockDetalleDialog::abrir(this, std::move(record));
+    co_await std::move(dialog);
+}
+
+QCoro::Task<void> DamagedStockScreen::_editarItem(dsm::DamagedStock record) {
+    QPointer<DamagedStockScreen> self(this);
+    auto asking = DamagedStockEditarDialog::ask(this, record);
+    const std::optional<Json> body = co_await std::move(asking);
+    if (!self || !body) co_return;
+    try {
+        auto request = service_.actualizarDamagedStock(static_cast<int>(record.id), *body);
+        const DamagedStockService::Reply reply = co_await request;
+        if (!self) co_return;
+        if (!reply.data.is_object()) throw JsonReadError(dst::kRespuestaInvalida);
+        const QString mensaje = dst::mensajeDe(reply.data);
+        if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error al actualizar: ") + dst::errorTexto(e), true);
+        co_return;
+    }
+    _load(1);
+}
+
+QCoro::Task<void> DamagedStockScreen::_eliminarItem(dsm::DamagedStock record) {
+    QPointer<DamagedStockScreen> self(this);
+    auto asking = ConfirmDialog::ask(this, QStringLiteral("Confirmar Eliminación"),
+                                     QStringLiteral("¿Está seguro de eliminar el registro #") +
+                                         QString::number(record.id) +
+                                         QStringLiteral("?\n\nEl inventario será restaurado automáticamente."),
+                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (!self || answer != std::optional<bool>(true)) co_return;
+    try {
+        auto request = service_.eliminarDamagedStock(static_cast<int>(record.id));
+        const DamagedStockService::Reply reply = co_await request;
+        if (!self) co_return;
+        if (!reply.data.is_object()) throw JsonReadError(dst::kRespuestaInvalida);
+        const QString mensaje = dst::mensajeDe(reply.data);
+        if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + dst::errorTexto(e), true);
+        co_return;
+    }
+    _load(1);
+}
+
+QCoro::Task<void> DamagedStockScreen::_resolver(qint64 id) {
+    QPointer<DamagedStockScreen> self(this);
+    Navigator* nav = Navigator::instance();
+    if (!nav) co_return;
+    auto pushed = nav->pushAndWait(QStringLiteral("/damaged-stock/resolver/") + QString::number(id));
+    co_await std::move(pushed);
+    if (!self) co_return;
+    _load(1);
+}
+
+QCoro::Task<void> DamagedStockScreen::_nuevoIngreso(bool mobile) {
+    QPointer<DamagedStockScreen> self(this);
+    Navigator* nav = Navigator::instance();
+    if (!nav) co_return;
+    auto pushed = nav->pushAndWait(QStringLiteral("/damaged-stock/crear"));
+    co_await std::move(pushed);
+    if (!self) co_return;
+    _load(mobile ? state_.currentPage : 1);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <vector>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "models/damaged_stock_model.h"
+#include "widgets/row_actions_delegate.h"
+
+class DamagedStockService;
+class RowsTableModel;
+class FilaFluida;
+class FiltrosPanel;
+class PagerBar;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class RecordCard;
+class SessionView;
+class TableCardsView;
+
+// The damaged-stock quarantine, 20 a page: search and four filters in one wrapping row
+// from 800 px of body width (in a "Filtros" card below, with cards instead of the table),
+// row actions by state and permission, the detail, edit and delete dialogs, and the
+// intake and resolution forms pushed on top. Only the latest load's reply is shown.
+class DamagedStockScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        bool loading = false;
+        bool filtrosAbiertos = false;
+        std::vector<damaged_stock_model::DamagedStock> rows;
+        int currentPage = 1;
+        int lastPage = 1;
+        long long total = 0;
+        QString sucursal = QStringLiteral("all");
+        QString tipo = QStringLiteral("all");
+        QString etapa = QStringLiteral("all");
+        QString resultado = QStringLiteral("all");
+        Json sucursales = Json::array();
+    };
+
+    DamagedStockScreen(DamagedStockService& service, const SessionView& session, QWidget* parent = nullptr);
+    ~DamagedStockScreen() override;
+
+    QCoro::Task<void> _load(int page = 1);
+    QCoro::Task<void> _cargarSucursales();
+    QCoro::Task<void> _mostrarDetalle(damaged_stock_model::DamagedStock record);
+    QCoro::Task<void> _editarItem(damaged_stock_model::DamagedStock record);
+    QCoro::Task<void> _eliminarItem(damaged_stock_model::DamagedStock record);
+    QCoro::Task<void> _resolver(qint64 id);
+    QCoro::Task<void> _nuevoIngreso(bool mobile);
+
+    // "Total: 1 registro", "Total: 2 registros".
+    static QString totalTexto(long long total);
+
+    const State& state() const { return state_; }
+    QLineEdit* searchField() const { return search_; }
+    QLabel* searchLabel() const { return searchLabel_; }
+    QComboBox* sucursalCombo() const { return sucursal_; }
+    QComboBox* tipoCombo() const { return tipo_; }
+    QComboBox* etapaCombo() const { return etapa_; }
+    QComboBox* resultadoCombo() const { return resultado_; }
+    QPushButton* buscarButton() const { return buscar_; }
+    QPushButton* nuevoButton() const { return nuevo_; }
+    QToolButton* actualizarButton() const { return actualizar_; }
+    FiltrosPanel* filtrosPanel() const { return filtrosPanel_; }
+    QWidget* filtrosRow() const { return wideHolder_; }
+    QLabel* totalLabel() const { return totalLabel_; }
+    QLabel* vacioLabel() const { return vacio_; }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    PagerBar* pager() const { return pager_; }
+    QList<RecordCard*> cards() const;
+    bool isWide() const { return wide_; }
+    QList<RowAction> acciones(const damaged_stock_model::DamagedStock& record) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildFiltros();
+    void fillSucursales();
+    void applyLayout(bool wide);
+    void applyPage(const Json& reply, int requested);
+    void refresh();
+    void runAction(qint64 id, const QString& name);
+    QWidget* buildCard(int row, QWidget* parent);
+
+    DamagedStockService& service_;
+    const SessionView& session_;
+    State state_;
+    std::vector<damaged_stock_model::DamagedStock> shown_;
+    unsigned loadSeq_ = 0;
+    bool wide_ = true;
+    int placedWide_ = -1;
+
+    QToolButton* actualizar_;
+    QWidget* searchBox_;
+    QLabel* searchLabel_;
+    QLineEdit* search_;
+    QComboBox* sucursal_;
+    QComboBox* tipo_;
+    QComboBox* etapa_;
+    QComboBox* resultado_;
+    QList<QWidget*> combos_;  // each drop-down with its label
+    QPushButton* buscar_;
+    QPushButton* nuevo_;
+    QWidget* wideHolder_;
+    FilaFluida* wideRow_;
+    FiltrosPanel* filtrosPanel_;
+    QLabel* totalLabel_;
+    QLabel* vacio_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+    PagerBar* pager_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <exception>
+
+#include <QString>
+
+#include "core/json.h"
+#include "core/write_reply.h"
+
+class QLabel;
+class QWidget;
+
+// What the damaged-stock screens share besides the record itself.
+namespace damaged_stock_texto {
+
+// A failure as one Spanish sentence: the backend's message, else the failure's text.
+QString errorTexto(const std::exception& e);
+// The backend's `message` of a reply, empty when it has none.
+QString mensajeDe(const Json& reply);
+// A refused write: its `message`, else "Solicitud rechazada (<status>)".
+QString rechazo(const WriteReply& reply);
+// Why a write of a form did not go through, empty when it did: a reply that is no object,
+// or one outside 200–299 (its `message`, else "Solicitud rechazada (<status>)").
+QString fallaEscritura(const WriteReply& reply);
+// The text of a reply that is no JSON object.
+inline const QString kRespuestaInvalida = QStringLiteral("la respuesta del servidor no es válida");
+// A coloured chip: the text in white 12-point letters on `color` ("#RRGGBB").
+QLabel* makeChip(const QString& text, const QString& color, QWidget* parent);
+
+}  // namespace damaged_stock_texto

@@ -1,0 +1,189 @@
+// The shop's damaged-stock quarantine: a few products and ingredients received damaged or
+// claimed with the supplier, one already resolved; intake checks the branch's stock and a
+// resolution closes the record.
+#include "demo_business.h"
+
+#include <memory>
+
+#include <QDateTime>
+
+#include "support/backend/fake_backend.h"
+
+namespace vok::devbackend {
+
+using test::FakeBackend;
+using test::FakeResponse;
+using test::RecordedRequest;
+
+namespace {
+
+std::string ahoraDanado() {
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000000Z")).toStdString();
+}
+
+QString textoDanado(const Json& v) {
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_null()) return {};
+    return QString::fromStdString(v.dump());
+}
+
+}  // namespace
+
+void registerDemoDanado(FakeBackend& backend) {
+    struct Estado {
+        Json rows;
+        Json productos;
+        Json ingredientes;
+        Json sucursales;
+        long long nextId = 5;
+    };
+    auto st = std::make_shared<Estado>();
+    st->sucursales = Json::parse(R"([{"id":1,"nombre":"Casa Matriz"},{"id":2,"nombre":"Sucursal San Pedro Sula"}])");
+    st->productos = Json::parse(R"([
+      {"id":11,"nombre":"Café molido 500 g","existencias":24,"codigo_barra":"7421000011","proveedor_nombre":"Distribuidora Lempira"},
+      {"id":12,"nombre":"Galletas de avena","existencias":"5","codigo_barra":"","proveedor":{"id":2,"nombre":"Alimentos Copán"}},
+      {"id":13,"nombre":"Jugo de naranja 1 L","existencias":8.5,"codigo_barra":"7421000013"}])");
+    st->ingredientes = Json::parse(R"([
+      {"id":21,"nombre":"Harina de trigo","existencias":40,"codigo_barra":""},
+      {"id":22,"nombre":"Leche entera","existencias":12,"codigo_barra":"","proveedor_nombre":"Lácteos Sula"}])");
+    st->rows = Json::parse(R"([
+      {"id":1,"item_id":11,"item_type":"PRODUCTO","cantidad":2,"sucursal_id":1,"etapa":"RECIBIDO","resultado":"PENDIENTE",
+       "notas":"Bolsas rotas en la entrega","item_nombre":"Café molido 500 g",
+       "item_data":{"id":11,"nombre":"Café molido 500 g","proveedor":{"id":1,"nombre":"Distribuidora Lempira"}},
+       "created_at":"2026-12-10T15:20:00.000000Z","updated_at":"2026-12-10T15:20:00.000000Z"},
+      {"id":2,"item_id":12,"item_type":"PRODUCTO","cantidad":1.5,"sucursal_id":2,"etapa":"EN_RECLAMO","resultado":"PENDIENTE",
+       "notas":"Reclamo enviado al proveedor","item_nombre":"Galletas de avena",
+       "item_data":{"id":12,"nombre":"Galletas de avena","proveedor":{"id":2,"nombre":"Alimentos Copán"}},
+       "created_at":"2026-12-11T17:05:00.000000Z","updated_at":"2026-12-12T14:00:00.000000Z"},
+      {"id":3,"item_id":21,"item_type":"INGREDIENTE","cantidad":3,"sucursal_id":1,"etapa":"FINALIZADO","resultado":"DESECHADO",
+       "notas":"Humedad en el saco","item_nombre":"Harina de trigo","item_data":{"id":21,"nombre":"Harina de trigo"},
+       "created_at":"2026-12-05T13:30:00.000000Z","updated_at":"2026-12-06T16:10:00.000000Z"},
+      {"id":4,"item_id":22,"item_type":"INGREDIENTE","cantidad":2,"sucursal_id":2,"etapa":"FINALIZADO","resultado":"RECUPERADO",
+       "notas":null,"item_nombre":"Leche entera","item_data":null,
+       "created_at":"2026-12-08T20:45:00.000000Z","updated_at":"2026-12-09T15:00:00.000000Z"}])");
+    auto sucursalDe = [st](const Json& id) {
+        for (const Json& s : st->sucursales)
+            if (s["id"] == id) return s;
+        return Json();
+    };
+    for (Json& r : st->rows) r["sucursal"] = sucursalDe(r["sucursal_id"]);
+    auto find = [st](const QString& id) -> Json* {
+        for (Json& r : st->rows)
+            if (QString::number(r["id"].get<long long>()) == id) return &r;
+        return nullptr;
+    };
+
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock"), [st](const RecordedRequest& req) {
+        auto filtro = [&req](const char* key) {
+            const QString v = req.queryValue(QString::fromLatin1(key));
+            return v == QLatin1String("all") ? QString() : v;
+        };
+        const QString busqueda = req.queryValue(QStringLiteral("busqueda")).trimmed().toLower();
+        std::vector<Json> found;
+        // Newest first, as "Fecha creado Desc" asks.
+        for (auto it = st->rows.rbegin(); it != st->rows.rend(); ++it) {
+            const Json& r = *it;
+            if (!filtro("sucursal_id").isEmpty() && textoDanado(r["sucursal_id"]) != filtro("sucursal_id")) continue;
+            if (!filtro("item_type").isEmpty() && textoDanado(r["item_type"]) != filtro("item_type")) continue;
+            if (!filtro("etapa").isEmpty() && textoDanado(r["etapa"]) != filtro("etapa")) continue;
+            if (!filtro("resultado").isEmpty() && textoDanado(r["resultado"]) != filtro("resultado")) continue;
+            if (!busqueda.isEmpty() && textoDanado(r["id"]) != busqueda &&
+                !textoDanado(r["notas"]).toLower().contains(busqueda))
+                continue;
+            found.push_back(r);
+        }
+        const int page = std::max(1, req.queryValue(QStringLiteral("page")).toInt());
+        return FakeResponse::json(test::pagedReply(found, page, 20, test::FakeResource::Paging::Meta));
+    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/:id"), [find](const RecordedRequest& req) {
+        const Json* r = find(req.params.value(QStringLiteral("id")));
+        return r ? FakeResponse::json(*r) : FakeResponse::json({{"message", "Registro no encontrado"}}, 404);
+    });
+    backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/damaged-stock/:id"), [st](const RecordedRequest& req) {
+        const QString id = req.params.value(QStringLiteral("id"));
+        for (auto it = st->rows.begin(); it != st->rows.end(); ++it) {
+            if (QString::number((*it)["id"].get<long long>()) != id) continue;
+            if ((*it)["etapa"] == "FINALIZADO")
+                return FakeResponse::json({{"message", "Un registro finalizado no se puede eliminar"}}, 422);
+            st->rows.erase(it);
+            return FakeResponse::json({{"message", "Registro eliminado e inventario restaurado"}});
+        }
+        return FakeResponse::json({{"message", "Registro no encontrado"}}, 404);
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/damaged-stock/update/:id"), [find](const RecordedRequest& req) {
+        Json* r = find(req.params.value(QStringLiteral("id")));
+        if (!r) return FakeResponse::json({{"message", "Registro no encontrado"}}, 404);
+        if ((*r)["etapa"] == "FINALIZADO")
+            return FakeResponse::json({{"message", "Un registro finalizado no se puede modificar"}}, 422);
+        const Json body = req.json ? *req.json : Json::object();
+        (*r)["etapa"] = body.value("etapa", std::string("RECIBIDO"));
+        (*r)["notas"] = body.value("notas", std::string());
+        (*r)["updated_at"] = ahoraDanado();
+        return FakeResponse::json({{"message", "Registro actualizado"}, {"data", *r}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/damaged-stock/resolver/:id"), [find](const RecordedRequest& req) {
+        Json* r = find(req.params.value(QStringLiteral("id")));
+        if (!r) return FakeResponse::json({{"message", "Registro no encontrado"}}, 404);
+        if ((*r)["etapa"] == "FINALIZADO" || (*r)["resultado"] != "PENDIENTE")
+            return FakeResponse::json({{"message", "El registro ya fue resuelto"}}, 422);
+        const Json body = req.json ? *req.json : Json::object();
+        (*r)["resultado"] = body.value("resultado", std::string("RECUPERADO"));
+        (*r)["notas"] = body.value("notas", std::string());
+        (*r)["etapa"] = "FINALIZADO";
+        (*r)["updated_at"] = ahoraDanado();
+        return FakeResponse::json({{"data", *r}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/damaged-stock/ingresar"), [st, sucursalDe](const RecordedRequest& req) {
+        const Json body = req.json ? *req.json : Json::object();
+        const bool producto = body.value("item_type", std::string()) == "PRODUCTO";
+        const Json& lista = producto ? st->productos : st->ingredientes;
+        const Json* item = nullptr;
+        for (const Json& i : lista)
+            if (i["id"] == body.value("item_id", Json())) item = &i;
+        if (!item) return FakeResponse::json({{"message", "El item no existe en la sucursal"}}, 422);
+        const double cantidad = body.value("cantidad", Json(0)).is_number() ? body["cantidad"].get<double>() : 0;
+        const double stock = textoDanado((*item)["existencias"]).toDouble();
+        if (cantidad <= 0 || cantidad > stock)
+            return FakeResponse::json({{"message", "La cantidad supera las existencias de la sucursal"}}, 422);
+        Json r = {{"id", st->nextId++},
+                  {"item_id", (*item)["id"]},
+                  {"item_type", body.value("item_type", std::string())},
+                  {"cantidad", cantidad},
+                  {"sucursal_id", body.value("sucursal_id", Json())},
+                  {"etapa", body.value("etapa", std::string("RECIBIDO"))},
+                  {"resultado", "PENDIENTE"},
+                  {"notas", body.value("notas", std::string())},
+                  {"item_nombre", (*item)["nombre"]},
+                  {"item_data", *item},
+                  {"sucursal", sucursalDe(body.value("sucursal_id", Json()))},
+                  {"created_at", ahoraDanado()},
+                  {"updated_at", ahoraDanado()}};
+        st->rows.push_back(r);
+        return FakeResponse::json({{"message", "Item ingresado a cuarentena"}, {"data", r}}, 201);
+    });
+    auto buscar = [st](bool productos) {
+        return [st, productos](const RecordedRequest& req) {
+            const QString q = req.queryValue(QStringLiteral("q")).trimmed().toLower();
+            Json out = Json::array();
+            for (const Json& i : productos ? st->productos : st->ingredientes)
+                if (textoDanado(i["nombre"]).toLower().contains(q)) out.push_back(i);
+            return FakeResponse::json(out);
+        };
+    };
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/productos"), buscar(true));
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/ingredientes"), buscar(false));
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/reporte-productos"), [st](const RecordedRequest&) {
+        Json data = Json::array();
+        double total = 0;
+        for (const Json& r : st->rows)
+            if (r["item_type"] == "PRODUCTO") {
+                data.push_back(r);
+                total += r["cantidad"].get<double>();
+            }
+        return FakeResponse::json({{"data", data},
+                                   {"resumen", {{"total_registros", data.size()}, {"cantidad_total", total}}},
+                                   {"proveedores", Json::parse(R"([{"id":1,"nombre":"Distribuidora Lempira"},{"id":2,"nombre":"Alimentos Copán"}])")}});
+    });
+}
+
+}  // namespace vok::devbackend
