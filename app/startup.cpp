@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "app_services.h"
+#include "engine/lazy_library.h"
 #include "engine/plugin_registry.h"
 #include "engine/plugins.h"
 #include "core/api_client.h"
@@ -20,7 +21,9 @@
 #include "core/tls_helper_io.h"
 #include "core/toast_service.h"
 #include "theme_notifier.h"
+#include "utils/after_first_frame.h"
 #include "vok/build_settings.h"
+#include "vok/system_libraries.h"
 #include "widgets/toast_host.h"
 
 namespace vok::startup {
@@ -97,14 +100,24 @@ void setDebugSink(std::function<void(const QString&)> s) { sink() = std::move(s)
 void setRootFactory(RootFactory factory) { rootFactory() = std::move(factory); }
 
 bool probeSqlite(QString* error) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open(":memory:", &db);
-    if (rc != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        if (db) sqlite3_close(db);
+    // Opened here rather than linked: nothing else in the application uses SQLite.
+    vok::engine::LazyLibrary lib(vok::build::kSqliteLibrary);
+    const auto open = VOK_LAZY_FUNCTION(lib, sqlite3_open);
+    const auto close = VOK_LAZY_FUNCTION(lib, sqlite3_close);
+    const auto errmsg = VOK_LAZY_FUNCTION(lib, sqlite3_errmsg);
+    const auto errstr = VOK_LAZY_FUNCTION(lib, sqlite3_errstr);
+    if (!lib.usable()) {
+        if (error) *error = QString::fromStdString(lib.error());
         return false;
     }
-    return sqlite3_close(db) == SQLITE_OK;
+    sqlite3* db = nullptr;
+    const int rc = open(":memory:", &db);
+    if (rc != SQLITE_OK) {
+        if (error) *error = QString::fromUtf8(db ? errmsg(db) : errstr(rc));
+        if (db) close(db);
+        return false;
+    }
+    return close(db) == SQLITE_OK;
 }
 
 QString initializeFirebase(vok::engine::PluginRegistry& plugins) {
@@ -148,9 +161,12 @@ QCoro::Task<Outcome> run(Context ctx) {
         if (!firebaseReady) debugLine(QStringLiteral("Firebase no inicializado todavía: ") + error);
     }
 
-    // 5. SQLite: probed once; nothing in the application opens a database.
-    QString sqliteError;
-    if (!probeSqlite(&sqliteError)) debugLine(QStringLiteral("SQLite no disponible: ") + sqliteError);
+    // 5. SQLite: probed once; nothing in the application opens a database, so the probe
+    // waits until the first frame is on screen.
+    runAfterFirstFrame(view, [] {
+        QString sqliteError;
+        if (!probeSqlite(&sqliteError)) debugLine(QStringLiteral("SQLite no disponible: ") + sqliteError);
+    });
 
     // The app-wide objects live as long as the window content.
     QObject* owner = view ? static_cast<QObject*>(view.data()) : static_cast<QObject*>(QCoreApplication::instance());

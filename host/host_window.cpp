@@ -1,7 +1,9 @@
 #include "host/host_window.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -17,6 +19,10 @@ namespace vok::host {
 HostWindow::HostWindow(EngineProject project, QWidget* parent)
     : QWidget(parent), project_(std::move(project)) {
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The font database is read from fontconfig on its first use, which every first frame
+    // with text waits for. A pool thread reads it while the application library loads and
+    // starts (the database is thread-safe; whoever asks meanwhile waits for the same read).
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     // Named as PNG: a bare file name makes Qt probe (and load) every image format plugin.
     setWindowIcon(QIcon(QPixmap(QStringLiteral(":/vok/icon-256.png"), "PNG")));
 }

@@ -1,6 +1,9 @@
 #include "core/secret_store.h"
 
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
@@ -67,7 +70,20 @@ std::optional<QString> MemorySecretStore::value(const QString& key) const {
 
 KeychainSecretStore::KeychainSecretStore(QString service) : service_(std::move(service)) {}
 
+bool KeychainSecretStore::sessionBusUnreachable(const QProcessEnvironment& environment) {
+    if (!environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty()) return false;
+    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"))) return false;
+    const QString path = environment.value(QStringLiteral("PATH"));
+    return QStandardPaths::findExecutable(QStringLiteral("dbus-launch"), path.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        .isEmpty();
+}
+
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(const QString& key) {
+    // Without a bus the read could only fail, after libdbus forked to look for a launcher:
+    // start-up is spared that wait. Writes still try, as below.
+    static const bool unreachable = sessionBusUnreachable(QProcessEnvironment::systemEnvironment());
+    if (unreachable) available_ = false;
     if (!available_ || known_[key]) co_return memory_.value(key);
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(key);

@@ -42,9 +42,16 @@ private:
 };
 
 // The system credential store (Secret Service, KWallet, Windows Credential Manager…).
+class QProcessEnvironment;
+
 class KeychainSecretStore : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service = QStringLiteral("NubraVOK"));
+
+    // True when no session bus can be reached this run: none is named, none listens at the
+    // user's runtime directory, and there is no dbus-launch to start one. Every store this
+    // program can use (Secret Service, KWallet) answers over that bus.
+    static bool sessionBusUnreachable(const QProcessEnvironment& environment);
 
     QCoro::Task<std::optional<QString>> read(const QString& key) override;
     QCoro::Task<bool> write(const QString& key, const QString& value) override;

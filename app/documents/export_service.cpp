@@ -16,6 +16,9 @@
 
 #include <xlsxwriter.h>
 
+#include "engine/lazy_library.h"
+#include "vok/system_libraries.h"
+
 #include "documents/export_cells.h"
 #include "documents/product_export_table.h"
 
@@ -108,37 +111,67 @@ void writeCsv(const QString& path, const QStringList& headers, const Rows& rows,
     writeAll(path, out);
 }
 
+// The libxlsxwriter calls a workbook makes, taken when the first workbook is written:
+// the library (and the zip and crypto code it brings) is not loaded at start-up.
+struct XlsxCalls {
+    decltype(&::workbook_new_opt) workbook_new_opt;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
+    decltype(&::workbook_add_format) workbook_add_format;
+    decltype(&::format_set_bold) format_set_bold;
+    decltype(&::worksheet_set_column) worksheet_set_column;
+    decltype(&::worksheet_write_string) worksheet_write_string;
+    decltype(&::workbook_close) workbook_close;
+    decltype(&::lxw_strerror) lxw_strerror;
+};
+
+const XlsxCalls& xlsxCalls() {
+    static const XlsxCalls* const calls = []() -> const XlsxCalls* {
+        vok::engine::LazyLibrary lib(vok::build::kXlsxwriterLibrary);
+        static const XlsxCalls table{
+            VOK_LAZY_FUNCTION(lib, workbook_new_opt),       VOK_LAZY_FUNCTION(lib, workbook_add_worksheet),
+            VOK_LAZY_FUNCTION(lib, workbook_add_format),    VOK_LAZY_FUNCTION(lib, format_set_bold),
+            VOK_LAZY_FUNCTION(lib, worksheet_set_column),   VOK_LAZY_FUNCTION(lib, worksheet_write_string),
+            VOK_LAZY_FUNCTION(lib, workbook_close),         VOK_LAZY_FUNCTION(lib, lxw_strerror),
+        };
+        if (lib.usable()) return &table;
+        qWarning("XLSX no disponible: %s", lib.error().c_str());
+        return nullptr;
+    }();
+    if (!calls) throw ExportWriteError("no se pudo abrir la biblioteca de libros XLSX");
+    return *calls;
+}
+
 // One workbook, one sheet "Sheet1", every cell text. Rows are streamed in order
 // (constant-memory mode), into a file beside the target that replaces it only once the
 // workbook was encoded completely, so a failure leaves no half-written file.
 class Workbook {
 public:
-    explicit Workbook(const QString& target) : target_(target) {
+    explicit Workbook(const QString& target) : x_(xlsxCalls()), target_(target) {
         tmpPath_ = target + QStringLiteral(".part");
         QFile::remove(tmpPath_);
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         pathBytes_ = QFile::encodeName(tmpPath_);
-        wb_ = workbook_new_opt(pathBytes_.constData(), &options);
+        wb_ = x_.workbook_new_opt(pathBytes_.constData(), &options);
         if (!wb_) throw ExportWriteError("no se pudo crear el libro");
-        ws_ = workbook_add_worksheet(wb_, nullptr);
-        bold_ = workbook_add_format(wb_);
-        format_set_bold(bold_);
+        ws_ = x_.workbook_add_worksheet(wb_, nullptr);
+        bold_ = x_.workbook_add_format(wb_);
+        x_.format_set_bold(bold_);
         if (!ws_ || !bold_) throw std::runtime_error("no se pudo crear la hoja");
     }
     ~Workbook() {
         if (wb_) {
-            workbook_close(wb_);
+            x_.workbook_close(wb_);
             QFile::remove(tmpPath_);
         }
     }
-    void width(int first, int last, double w) { worksheet_set_column(ws_, first, last, w, nullptr); }
+    void width(int first, int last, double w) { x_.worksheet_set_column(ws_, first, last, w, nullptr); }
     void text(int row, int col, const QString& value, bool bold = false) {
         // A cell holds at most 32,767 characters; longer texts are cut rather than lost.
         constexpr qsizetype kMaxCell = 32767;
         const QByteArray utf8 = value.size() > kMaxCell ? value.left(kMaxCell).toUtf8() : value.toUtf8();
-        const lxw_error err = worksheet_write_string(ws_, row, col, utf8.constData(), bold ? bold_ : nullptr);
-        if (err != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(err));
+        const lxw_error err = x_.worksheet_write_string(ws_, row, col, utf8.constData(), bold ? bold_ : nullptr);
+        if (err != LXW_NO_ERROR) throw std::runtime_error(x_.lxw_strerror(err));
     }
     void rowOf(int row, const QStringList& cells, bool bold = false) {
         for (int c = 0; c < cells.size(); ++c) text(row, c, cells[c], bold);
@@ -150,15 +183,15 @@ public:
             text(row, col, QString::fromUtf8(value, qsizetype(size)));
             return;
         }
-        const lxw_error err = worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(col), value, nullptr);
-        if (err != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(err));
+        const lxw_error err = x_.worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(col), value, nullptr);
+        if (err != LXW_NO_ERROR) throw std::runtime_error(x_.lxw_strerror(err));
     }
     void save() {
-        const lxw_error err = workbook_close(wb_);
+        const lxw_error err = x_.workbook_close(wb_);
         wb_ = nullptr;
         if (err != LXW_NO_ERROR || QFileInfo(tmpPath_).size() == 0) {
             QFile::remove(tmpPath_);
-            throw ExportWriteError(std::string("no se pudo codificar el libro: ") + lxw_strerror(err));
+            throw ExportWriteError(std::string("no se pudo codificar el libro: ") + x_.lxw_strerror(err));
         }
         QFile::remove(target_);
         if (!QFile::rename(tmpPath_, target_)) {
@@ -168,6 +201,7 @@ public:
     }
 
 private:
+    const XlsxCalls& x_;
     QString target_, tmpPath_;
     QByteArray pathBytes_;
     lxw_workbook* wb_ = nullptr;

@@ -3,7 +3,7 @@
 // the connections other code on this thread keeps.
 #include "printing/raw_printer_service.h"
 
-#include <cups/cups.h>
+#include "engine/cups_calls.h"
 
 namespace {
 
@@ -12,48 +12,53 @@ public:
     ~CupsRawPrinterIo() override { close(); }
 
     bool open(const QString& printerName) override {
+        if (!cups_) cups_ = vok::engine::cupsCalls();
+        if (!cups_) {
+            error_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+            return false;
+        }
         // The worker thread is reused: read the client settings (CUPS_SERVER, client.conf) afresh.
-        cupsSetServer(nullptr);
+        cups_->cupsSetServer(nullptr);
         http_ = connectToServer();
         if (!http_) {
             error_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
             return false;
         }
-        dest_ = cupsGetNamedDest(http_, printerName.toUtf8().constData(), nullptr);
+        dest_ = cups_->cupsGetNamedDest(http_, printerName.toUtf8().constData(), nullptr);
         if (!dest_) {
-            error_ = cupsLastError();
+            error_ = cups_->cupsLastError();
             return false;
         }
         return true;
     }
 
     int createJob(const QString& docName) override {
-        jobId_ = cupsCreateJob(http_, dest_->name, docName.toUtf8().constData(), 0, nullptr);
-        if (jobId_ <= 0) error_ = cupsLastError();
+        jobId_ = cups_->cupsCreateJob(http_, dest_->name, docName.toUtf8().constData(), 0, nullptr);
+        if (jobId_ <= 0) error_ = cups_->cupsLastError();
         return jobId_;
     }
 
     bool startDocument(const QString& docName) override {
         streaming_ = true;
-        if (cupsStartDocument(http_, dest_->name, jobId_, docName.toUtf8().constData(), CUPS_FORMAT_RAW, 1) ==
+        if (cups_->cupsStartDocument(http_, dest_->name, jobId_, docName.toUtf8().constData(), CUPS_FORMAT_RAW, 1) ==
             HTTP_STATUS_CONTINUE)
             return true;
-        error_ = cupsLastError();
+        error_ = cups_->cupsLastError();
         return false;
     }
 
     bool write(const QByteArray& bytes, qint64* written) override {
-        if (cupsWriteRequestData(http_, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE) {
+        if (cups_->cupsWriteRequestData(http_, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE) {
             *written = bytes.size();
             return true;
         }
         *written = 0;
-        error_ = cupsLastError();
+        error_ = cups_->cupsLastError();
         return false;
     }
 
     bool finishDocument() override {
-        const ipp_status_t status = cupsFinishDocument(http_, dest_->name);
+        const ipp_status_t status = cups_->cupsFinishDocument(http_, dest_->name);
         streaming_ = false;
         if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) return true;
         error_ = status;
@@ -61,30 +66,33 @@ public:
     }
 
     void cancelJob() override {
-        if (jobId_ <= 0) return;
+        if (jobId_ <= 0 || !cups_) return;
         // A request left half-sent holds the connection: drop it and cancel on a new one.
         if (streaming_ && http_) {
-            httpClose(http_);
+            cups_->httpClose(http_);
             http_ = connectToServer();
             streaming_ = false;
         }
-        if (http_ && dest_) cupsCancelJob2(http_, dest_->name, jobId_, 0);
+        if (http_ && dest_) cups_->cupsCancelJob2(http_, dest_->name, jobId_, 0);
     }
 
     void close() override {
-        if (dest_) cupsFreeDests(1, dest_);
+        if (!cups_) return;
+        if (dest_) cups_->cupsFreeDests(1, dest_);
         dest_ = nullptr;
-        if (http_) httpClose(http_);
+        if (http_) cups_->httpClose(http_);
         http_ = nullptr;
     }
 
     int lastError() const override { return error_; }
 
 private:
-    static http_t* connectToServer() {
-        return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    http_t* connectToServer() const {
+        return cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC, cups_->cupsEncryption(), 1,
+                                   30000, nullptr);
     }
 
+    const vok::engine::CupsCalls* cups_ = nullptr;  // taken at the first open
     http_t* http_ = nullptr;
     cups_dest_t* dest_ = nullptr;
     int jobId_ = 0;

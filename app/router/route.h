@@ -121,9 +121,16 @@ public:
     // Hands what was kept to the built page (called by the router after the builder).
     void attachTo(QObject* page);
 
+    // Where the router places the page, if known. A page that stands without the shell
+    // can be made inside it: moving a finished widget tree under a styled parent restyles
+    // every widget in it once more.
+    QWidget* placeIn() const { return placeIn_; }
+    void setPlaceIn(QWidget* parent) { placeIn_ = parent; }
+
 private:
     const RouteState& state_;
     AppContext& app_;
+    QWidget* placeIn_ = nullptr;
     std::vector<std::shared_ptr<void>> kept_;
 };
 

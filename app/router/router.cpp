@@ -138,6 +138,7 @@ QWidget* Router::buildPage(const Resolution& resolution) {
     QString failure;
     if (route && route->builder) {
         PageContext context(resolution.state, app_);
+        context.setPlaceIn(view_);
         try {
             QWidget* page = route->builder(context);
             if (page) {

@@ -10,7 +10,7 @@ std::vector<RouteDef> inicioRoutes() {
          [](PageContext& context) -> QWidget* {
              // Signing in stands without the shell and needs no session to be held yet.
              if (!context.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
-             return new LoginScreen(*context.session());
+             return new LoginScreen(*context.session(), context.placeIn());
          }},
         {"/", Guard::home(), pending("InicioScreen", {session()})},
     };

@@ -18,6 +18,9 @@
 #include <gif_lib.h>
 #include <libheif/heif.h>
 
+#include "vok/system_libraries.h"
+
+#include "engine/lazy_library.h"
 #include "engine/plugin_registry.h"
 
 namespace {
@@ -213,29 +216,70 @@ QByteArray encodeGif(const QImage& image) {
     return ok ? out : QByteArray();
 }
 
+// The few libheif calls a decode makes. libheif brings four video codecs with it, so it
+// is opened at the first HEIC photo, not with the program.
+struct HeifCalls {
+    decltype(&::heif_context_alloc) heif_context_alloc;
+    decltype(&::heif_context_read_from_memory_without_copy) heif_context_read_from_memory_without_copy;
+    decltype(&::heif_context_get_primary_image_handle) heif_context_get_primary_image_handle;
+    decltype(&::heif_decode_image) heif_decode_image;
+    decltype(&::heif_image_get_width) heif_image_get_width;
+    decltype(&::heif_image_get_height) heif_image_get_height;
+    decltype(&::heif_image_get_plane_readonly) heif_image_get_plane_readonly;
+    decltype(&::heif_image_release) heif_image_release;
+    decltype(&::heif_image_handle_release) heif_image_handle_release;
+    decltype(&::heif_context_free) heif_context_free;
+};
+
+// Null when libheif cannot be opened: the photo then does not decode, as a damaged one.
+const HeifCalls* heifCalls() {
+    static const HeifCalls* const calls = []() -> const HeifCalls* {
+        vok::engine::LazyLibrary lib(vok::build::kHeifLibrary);
+        static const HeifCalls table{
+            VOK_LAZY_FUNCTION(lib, heif_context_alloc),
+            VOK_LAZY_FUNCTION(lib, heif_context_read_from_memory_without_copy),
+            VOK_LAZY_FUNCTION(lib, heif_context_get_primary_image_handle),
+            VOK_LAZY_FUNCTION(lib, heif_decode_image),
+            VOK_LAZY_FUNCTION(lib, heif_image_get_width),
+            VOK_LAZY_FUNCTION(lib, heif_image_get_height),
+            VOK_LAZY_FUNCTION(lib, heif_image_get_plane_readonly),
+            VOK_LAZY_FUNCTION(lib, heif_image_release),
+            VOK_LAZY_FUNCTION(lib, heif_image_handle_release),
+            VOK_LAZY_FUNCTION(lib, heif_context_free),
+        };
+        if (lib.usable()) return &table;
+        qWarning("HEIC no disponible: %s", lib.error().c_str());
+        return nullptr;
+    }();
+    return calls;
+}
+
 QImage decodeHeic(const QByteArray& bytes) {
-    heif_context* ctx = heif_context_alloc();
+    const HeifCalls* heif = heifCalls();
+    if (!heif) return {};
+    heif_context* ctx = heif->heif_context_alloc();
     if (!ctx) return {};
     QImage result;
     heif_image_handle* handle = nullptr;
     heif_image* img = nullptr;
-    heif_error err = heif_context_read_from_memory_without_copy(ctx, bytes.constData(), static_cast<size_t>(bytes.size()), nullptr);
-    if (err.code == heif_error_Ok) err = heif_context_get_primary_image_handle(ctx, &handle);
+    heif_error err =
+        heif->heif_context_read_from_memory_without_copy(ctx, bytes.constData(), static_cast<size_t>(bytes.size()), nullptr);
+    if (err.code == heif_error_Ok) err = heif->heif_context_get_primary_image_handle(ctx, &handle);
     if (err.code == heif_error_Ok && handle)
-        err = heif_decode_image(handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+        err = heif->heif_decode_image(handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
     if (err.code == heif_error_Ok && img) {
-        const int w = heif_image_get_width(img, heif_channel_interleaved);
-        const int h = heif_image_get_height(img, heif_channel_interleaved);
+        const int w = heif->heif_image_get_width(img, heif_channel_interleaved);
+        const int h = heif->heif_image_get_height(img, heif_channel_interleaved);
         int stride = 0;
-        const uint8_t* data = heif_image_get_plane_readonly(img, heif_channel_interleaved, &stride);
+        const uint8_t* data = heif->heif_image_get_plane_readonly(img, heif_channel_interleaved, &stride);
         if (data && w > 0 && h > 0) {
             QImage view(data, w, h, stride, QImage::Format_RGBA8888);
             result = view.copy();
         }
     }
-    if (img) heif_image_release(img);
-    if (handle) heif_image_handle_release(handle);
-    heif_context_free(ctx);
+    if (img) heif->heif_image_release(img);
+    if (handle) heif->heif_image_handle_release(handle);
+    heif->heif_context_free(ctx);
     return result;
 }
 

@@ -18,19 +18,19 @@ constexpr int kShadowScale = 4;  // the blur runs on an image this many times sm
 void boxBlurAlpha(QImage& img, int radius, bool horizontal) {
     if (radius < 1) return;
     const int w = img.width(), h = img.height();
+    auto* pixels = reinterpret_cast<QRgb*>(img.bits());  // one detach, then plain rows
+    const qsizetype stride = img.bytesPerLine() / qsizetype(sizeof(QRgb));
     const int lines = horizontal ? h : w, length = horizontal ? w : h;
+    const qsizetype step = horizontal ? 1 : stride;
     std::vector<int> src(static_cast<size_t>(length));
     const int window = 2 * radius + 1;
     for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> QRgb& {
-            return horizontal ? reinterpret_cast<QRgb*>(img.scanLine(line))[i]
-                              : reinterpret_cast<QRgb*>(img.scanLine(i))[line];
-        };
-        for (int i = 0; i < length; ++i) src[size_t(i)] = qAlpha(at(i));
+        QRgb* first = horizontal ? pixels + line * stride : pixels + line;
+        for (int i = 0; i < length; ++i) src[size_t(i)] = qAlpha(first[i * step]);
         int sum = 0;
         for (int i = -radius; i <= radius; ++i) sum += src[size_t(std::clamp(i, 0, length - 1))];
         for (int i = 0; i < length; ++i) {
-            at(i) = qRgba(0, 0, 0, sum / window);
+            first[i * step] = qRgba(0, 0, 0, sum / window);
             sum += src[size_t(std::min(i + radius + 1, length - 1))] - src[size_t(std::max(i - radius, 0))];
         }
     }
@@ -112,8 +112,10 @@ private:
         }
         // Tint: the alpha is the shadow's shape, the colour's alpha its strength.
         const QColor c = style_.color;
+        auto* pixels = reinterpret_cast<QRgb*>(img.bits());
+        const qsizetype stride = img.bytesPerLine() / qsizetype(sizeof(QRgb));
         for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            QRgb* line = pixels + y * stride;
             for (int x = 0; x < w; ++x) {
                 const int a = qAlpha(line[x]) * c.alpha() / 255;
                 line[x] = qRgba(c.red() * a / 255, c.green() * a / 255, c.blue() * a / 255, a);

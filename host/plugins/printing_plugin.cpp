@@ -1,8 +1,8 @@
 #include "host/plugins/printing_plugin.h"
 
-#include <cups/cups.h>
-
 #include <QPrinterInfo>
+
+#include "engine/cups_calls.h"
 
 namespace vok::host {
 
@@ -21,32 +21,34 @@ QList<engine::PrintingPlugin::PrinterInfo> NativePrintingPlugin::listPrinters() 
 
 bool NativePrintingPlugin::directPrintPdf(const QString& printerName, const QByteArray& pdf, const QString& jobName) {
     if (printerName.trimmed().isEmpty() || pdf.isEmpty()) return false;
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    const engine::CupsCalls* cups = engine::cupsCalls();
+    if (!cups) return false;
+    http_t* http = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC, cups->cupsEncryption(), 1, 30000, nullptr);
     if (!http) return false;
     const QByteArray queue = printerName.toUtf8();
     const QByteArray title = (jobName.isEmpty() ? QStringLiteral("PDF") : jobName).toUtf8();
     bool sent = false;
-    const int job = cupsCreateJob(http, queue.constData(), title.constData(), 0, nullptr);
+    const int job = cups->cupsCreateJob(http, queue.constData(), title.constData(), 0, nullptr);
     if (job > 0) {
         bool streaming = false;
-        if (cupsStartDocument(http, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) ==
+        if (cups->cupsStartDocument(http, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) ==
             HTTP_STATUS_CONTINUE) {
             streaming = true;
-            if (cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE) {
+            if (cups->cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE) {
                 streaming = false;
-                sent = cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK;
+                sent = cups->cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK;
             }
         }
         if (!sent) {
             // A request left half-sent holds the connection: cancel over a new one.
             if (streaming) {
-                httpClose(http);
-                http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+                cups->httpClose(http);
+                http = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC, cups->cupsEncryption(), 1, 30000, nullptr);
             }
-            if (http) cupsCancelJob2(http, queue.constData(), job, 0);
+            if (http) cups->cupsCancelJob2(http, queue.constData(), job, 0);
         }
     }
-    if (http) httpClose(http);
+    if (http) cups->httpClose(http);
     return sent;
 }
 

@@ -1,6 +1,7 @@
 // Resolving locations through the real route table: the tour redirect, redirect
 // chains, parameters, route data and the pages that are shown.
 #include <QCoreApplication>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -379,6 +380,27 @@ private slots:
         QCoro::waitFor(router.navigate(QStringLiteral("/bad/zz")));
         QCOMPARE(alive, 0);  // a page that failed to build releases what it made
         QVERIFY(qobject_cast<RouterErrorPage*>(router.currentPage()));
+    }
+
+    void aPageCanBeMadeWhereItWillStand() {
+        FakeSession session;
+        AppContext app;
+        app.sessionView = &session;
+        QWidget* offered = nullptr;
+        std::vector<RouteDef> table;
+        table.push_back({"/inside", Guard::none(), [&offered](PageContext& context) -> QWidget* {
+                             offered = context.placeIn();
+                             return new QLabel(QStringLiteral("dentro"), context.placeIn());
+                         }});
+        table.push_back({"/y", Guard::none(), [](PageContext&) -> QWidget* { return new QWidget; }});
+        Router router(std::move(table), app, {});
+        QCoro::waitFor(router.navigate(QStringLiteral("/inside")));
+        QCOMPARE(offered, router.view());
+        QVERIFY(qobject_cast<QLabel*>(router.currentPage()));
+        QCOMPARE(router.currentPage()->parentWidget(), router.view());
+        QCoro::waitFor(router.navigate(QStringLiteral("/y")));
+        flushDeletes();
+        QCOMPARE(router.view()->findChildren<QLabel*>().size(), 0);  // replaced like any other page
     }
 
     void pushAndWaitEndsWhenItsPageLeaves_data() {

@@ -88,6 +88,8 @@ void setInvalid(QLineEdit* field, QLabel* error, const QString& message) {
 
 LoginScreen::LoginScreen(AuthService& session, QWidget* parent) : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("loginScreen"));
+    // The wash below covers every pixel: nothing under the screen needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     ensureAppFonts();
     buildUi();
     if (ThemeNotifier* theme = AppServices::instance().theme)
