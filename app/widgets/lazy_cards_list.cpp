@@ -115,6 +115,8 @@ void LazyCardsList::relayout() {
         for (int pass = 0; pass < 4; ++pass) {
             fillTops();
             const int v = bar->value();
+            // A list scrolled to its end stays at its end, whatever the new heights.
+            const bool atEnd = v > 0 && v == bar->maximum();
             int anchor = -1, anchorOffset = 0;
             std::vector<int> wanted;
             for (int r = 0; r < rows_; ++r) {
@@ -155,7 +157,8 @@ void LazyCardsList::relayout() {
             const QSignalBlocker block(bar);
             bar->setRange(0, std::max(0, tops[size_t(rows_)] - vh));
             bar->setPageStep(vh);
-            if (anchor >= 0) bar->setValue(tops[size_t(anchor)] + anchorOffset);
+            if (atEnd) bar->setValue(bar->maximum());
+            else if (anchor >= 0) bar->setValue(tops[size_t(anchor)] + anchorOffset);
             if (!changed) break;
         }
         const int v = bar->value();

@@ -324,6 +324,18 @@ QWidget* ProveedoresScreen::buildCard(int row, QWidget* parent) {
     return card;
 }
 
+void ProveedoresScreen::_aplicar(const Json& lista) {
+    std::vector<pm::Proveedor> nuevos;
+    if (lista.is_array()) {
+        nuevos.reserve(lista.size());
+        for (const Json& e : lista)
+            if (e.is_object()) nuevos.push_back(pm::Proveedor::fromMap(e));
+    }
+    state_.proveedores = std::move(nuevos);
+    showList();
+    refresh();
+}
+
 QList<RecordCard*> ProveedoresScreen::cards() const {
     QList<RecordCard*> out;
     for (QWidget* w : view_->cards())
@@ -340,14 +352,7 @@ QCoro::Task<void> ProveedoresScreen::_load() {
         auto request = service_.obtenerProveedores(search_->text().trimmed(), state_.categoria);
         const Json list = co_await std::move(request);
         if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
-        std::vector<pm::Proveedor> nuevos;
-        if (list.is_array()) {
-            nuevos.reserve(list.size());
-            for (const Json& e : list)
-                if (e.is_object()) nuevos.push_back(pm::Proveedor::fromMap(e));
-        }
-        state_.proveedores = std::move(nuevos);
-        showList();
+        _aplicar(list);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error cargando proveedores: ") + apiErrorText(e), true);

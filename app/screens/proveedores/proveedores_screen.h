@@ -42,6 +42,10 @@ public:
     ~ProveedoresScreen() override;
 
     QCoro::Task<void> _load();
+    // A register reply shown as the load shows it: its maps become the list, in the order
+    // given; other elements are skipped. A record that cannot be read throws, and the list
+    // stays as it was.
+    void _aplicar(const Json& lista);
 
     // The value trimmed; "-" when missing or blank.
     static QString _textOrDash(const std::optional<QString>& value);
