@@ -12,6 +12,7 @@
 #include "services/clientes_service.h"
 #include "services/compras_service.h"
 #include "screens/proveedores/proveedor_form_screen.h"
+#include "screens/proveedores/proveedores_screen.h"
 #include "screens/proveedores/ver_proveedor_screen.h"
 #include "services/gastos_service.h"
 #include "services/proveedores_service.h"
@@ -33,7 +34,10 @@ const SessionView& comprasSession(PageContext& c) {
 std::vector<RouteDef> comprasRoutes() {
     return {
         {"/proveedores", Guard::key("proveedores.ver"),
-         pending("ProveedoresScreen", {service("ProveedoresService"), session()})},
+         [](PageContext& c) -> QWidget* {
+             const SessionView& session = comprasSession(c);
+             return inShell(c, new ProveedoresScreen(*c.make<ProveedoresService>(pageClient(c)), session));
+         }},
         {"/proveedores/nuevo", Guard::key("proveedores.crear"),
          [](PageContext& c) -> QWidget* {
              return inShell(c, new CrearProveedorScreen(*c.make<ProveedoresService>(pageClient(c))));

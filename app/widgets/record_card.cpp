@@ -60,7 +60,14 @@ void RecordCard::setTrailingMenu(const QList<RowAction>& actions) {
     menuButton_->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(menuButton_);
     for (const RowAction& a : actions) {
-        QAction* act = menu->addAction(a.name);
+        // An icon only where the action names one, so plain menus stay as they were.
+        QAction* act = a.icon.isEmpty() && !a.color.isValid()
+                           ? menu->addAction(a.name)
+                           : menu->addAction(MaterialIcons::icon(RowActionsDelegate::iconFor(a),
+                                                                 a.color.isValid() ? a.color
+                                                                                   : palette().color(QPalette::Text),
+                                                                 18),
+                                             a.name);
         act->setEnabled(a.enabled);
         const QString name = a.name;
         connect(act, &QAction::triggered, this, [this, name] { emit actionTriggered(name); });
@@ -68,6 +75,22 @@ void RecordCard::setTrailingMenu(const QList<RowAction>& actions) {
     menuButton_->setMenu(menu);
     head_->addWidget(menuButton_, 0, Qt::AlignTop);
 }
+
+void RecordCard::addWidget(QWidget* widget) {
+    widget->setParent(this);
+    column_->insertWidget(column_->count() - (chipsRow_ ? 1 : 0) - (buttonsRow_ ? 1 : 0), widget);
+}
+
+QFrame* RecordCard::addDivider() {
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    addWidget(line);
+    return line;
+}
+
+QLabel* RecordCard::titleLabel() const { return title_; }
 
 QLabel* RecordCard::addLine(const QString& text) {
     auto* l = new QLabel(text, this);

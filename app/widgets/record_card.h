@@ -25,12 +25,16 @@ public:
     void setTrailingChip(const QString& text, const QString& icon = QString());
     void setTrailingMenu(const QList<RowAction>& actions);
     QLabel* addLine(const QString& text);
+    // A widget of the caller's own (a pill, a divider) after the lines so far, above the chips.
+    void addWidget(QWidget* widget);
+    QFrame* addDivider();
     QLabel* addChip(const QString& text, const QString& icon = QString());
     // A chip of the caller's own making (a coloured pill), after the chips so far.
     void addChipWidget(QWidget* widget);
     QPushButton* addButton(const RowAction& action, ButtonStyle style = ButtonStyle::Outlined);
 
     QString title() const;
+    QLabel* titleLabel() const;
     QStringList lines() const;
     QStringList chipTexts() const;
     QString trailingChipText() const;

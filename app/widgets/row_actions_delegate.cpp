@@ -27,7 +27,7 @@ RowActionsDelegate::RowActionsDelegate(QAbstractItemView* view) : QStyledItemDel
 
 QVariant RowActionsDelegate::pack(const QList<RowAction>& actions) {
     QVariantList out;
-    for (const RowAction& a : actions) out << QVariant(QVariantList{a.name, a.enabled, a.icon});
+    for (const RowAction& a : actions) out << QVariant(QVariantList{a.name, a.enabled, a.icon, QVariant::fromValue(a.color)});
     return out;
 }
 
@@ -35,7 +35,7 @@ QList<RowAction> RowActionsDelegate::unpack(const QVariant& packed) {
     QList<RowAction> out;
     for (const QVariant& v : packed.toList()) {
         const QVariantList t = v.toList();
-        out.append({t.value(0).toString(), t.value(1).toBool(), t.value(2).toString()});
+        out.append({t.value(0).toString(), t.value(1).toBool(), t.value(2).toString(), t.value(3).value<QColor>()});
     }
     return out;
 }
@@ -154,8 +154,9 @@ void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QList<QRect> rects = buttonRects(option.rect, static_cast<int>(actions.size()), fm, !text.isEmpty());
     const QFont iconFont = MaterialIcons::font(fm.height() + 2);
     for (int i = 0; i < rects.size(); ++i) {
-        const QColor accent = actions[i].enabled ? opt.palette.color(QPalette::Link)
-                                                 : opt.palette.color(QPalette::Disabled, QPalette::Text);
+        const QColor accent = !actions[i].enabled      ? opt.palette.color(QPalette::Disabled, QPalette::Text)
+                              : actions[i].color.isValid() ? actions[i].color
+                                                           : opt.palette.color(QPalette::Link);
         painter->setPen(accent);
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(QRectF(rects[i]).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
@@ -230,7 +231,8 @@ QMenu* RowActionsDelegate::openMenu(int row, QPoint globalPos) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setAccessibleName(QStringLiteral("Acciones"));
     for (const RowAction& a : actions) {
-        QAction* act = menu->addAction(MaterialIcons::icon(iconFor(a), view_->palette().color(QPalette::Text), 18), a.name);
+        const QColor ink = a.color.isValid() ? a.color : view_->palette().color(QPalette::Text);
+        QAction* act = menu->addAction(MaterialIcons::icon(iconFor(a), ink, 18), a.name);
         act->setEnabled(a.enabled);
         const QString name = a.name;
         connect(act, &QAction::triggered, this, [this, row, name] { emit actionTriggered(row, name); });

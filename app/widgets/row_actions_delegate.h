@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -11,15 +12,16 @@ class QAbstractItemView;
 class QMenu;
 
 // One action of a list row: its label (the button's tooltip and accessible name, the
-// menu entry's text), whether it can be used, and its Material icon (empty: the usual
-// icon of the label, see RowActionsDelegate::iconFor).
+// menu entry's text), whether it can be used, its Material icon (empty: the usual icon
+// of the label, see RowActionsDelegate::iconFor) and its colour (invalid: the link colour).
 struct RowAction {
     RowAction() = default;
-    RowAction(QString name_, bool enabled_ = true, QString icon_ = QString())
-        : name(std::move(name_)), enabled(enabled_), icon(std::move(icon_)) {}
+    RowAction(QString name_, bool enabled_ = true, QString icon_ = QString(), QColor color_ = QColor())
+        : name(std::move(name_)), enabled(enabled_), icon(std::move(icon_)), color(color_) {}
     QString name;
     bool enabled = true;
     QString icon;
+    QColor color;
 };
 
 // Paints the row actions a model gives under ActionsRole as icon buttons (the label as

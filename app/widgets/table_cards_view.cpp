@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/busy_indicator.h"
+#include "widgets/lazy_cards_list.h"
 #include "widgets/pager_bar.h"
 #include "widgets/row_actions_delegate.h"
 
@@ -87,6 +88,34 @@ void TableCardsView::setCardFactory(CardFactory factory) {
     if (!wide_ && !busy_) rebuildCards();
 }
 
+void TableCardsView::setLazyCards(bool lazy) {
+    if (lazy == (lazy_ != nullptr)) return;
+    if (lazy) {
+        lazy_ = new LazyCardsList(cardsPage_);
+        lazy_->setFactory([this](int row, QWidget* parent) { return factory_ ? factory_(row, parent) : nullptr; });
+        cardsPage_->layout()->addWidget(lazy_);
+    } else {
+        delete lazy_;
+        lazy_ = nullptr;
+    }
+    cardsScroll_->setVisible(!lazy_);
+    cardsStale_ = true;
+    if (!wide_ && !busy_) rebuildCards();
+}
+
+void TableCardsView::setTableHeader(QWidget* strip) {
+    delete tableHeader_;
+    tableHeader_ = strip;
+    if (strip) {
+        strip->setParent(tablePage_);
+        tableColumn_->insertWidget(0, strip);
+    }
+}
+
+QWidget* TableCardsView::cardsArea() const { return lazy_ ? lazy_->viewport() : cardsBody_; }
+
+QList<QWidget*> TableCardsView::cards() const { return lazy_ ? lazy_->liveCards() : cards_; }
+
 void TableCardsView::setFitToContent(bool fit) {
     fit_ = fit;
     if (fit) {
@@ -120,6 +149,10 @@ void TableCardsView::rebuildCards() {
     } fitAfter{this};
     for (QWidget* c : cards_) delete c;
     cards_.clear();
+    if (lazy_) {
+        lazy_->reset(factory_ ? model_->rowCount() : 0);
+        return;
+    }
     if (!factory_) return;
     const int n = model_->rowCount();
     for (int r = 0; r < n; ++r) {

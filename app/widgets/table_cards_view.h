@@ -10,13 +10,15 @@ class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class QVBoxLayout;
+class LazyCardsList;
 class PagerBar;
 class RowActionsDelegate;
 
 // A list shown as a table from a breakpoint of its own width up and as a column of
 // cards below it, with a busy page while it loads. The table's row actions are painted
 // by a RowActionsDelegate; the cards are made by the factory, one per model row, only
-// while the cards page is shown (and afresh whenever the model resets).
+// while the cards page is shown (and afresh whenever the model resets). With lazy cards
+// only the cards in view exist (LazyCardsList), for lists of thousands of rows.
 class TableCardsView : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,12 @@ public:
     // Inside a page that scrolls as a whole: the table and the cards take the height of
     // their rows instead of scrolling on their own.
     void setFitToContent(bool fit);
+    // Cards made only as they scroll into view, in a list that scrolls on its own (so not
+    // together with setFitToContent).
+    void setLazyCards(bool lazy);
+    LazyCardsList* lazyCards() const { return lazy_; }
+    // A strip over the table (a count, the filter shown), inside the table's page.
+    void setTableHeader(QWidget* strip);
 
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
@@ -40,8 +48,9 @@ public:
     QTableView* table() const { return table_; }
     RowActionsDelegate* delegate() const { return delegate_; }
     PagerBar* pager() const { return pager_; }
-    QWidget* cardsArea() const { return cardsBody_; }
-    QList<QWidget*> cards() const { return cards_; }
+    QWidget* cardsArea() const;
+    // The cards that exist: every row's, or with lazy cards those in view.
+    QList<QWidget*> cards() const;
     QWidget* currentPage() const;
     QWidget* busyPage() const { return busyPage_; }
     QWidget* tablePage() const { return tablePage_; }
@@ -81,4 +90,6 @@ private:
     QVBoxLayout* cardsColumn_;
     CardFactory factory_;
     QList<QWidget*> cards_;
+    LazyCardsList* lazy_ = nullptr;
+    QWidget* tableHeader_ = nullptr;
 };

@@ -100,7 +100,7 @@ private slots:
                                  "/ventas/pos/editar/1002", "/apartados/nuevo", "/ventas/rapida", "/cajas", "/cajas/nueva",
                                  "/cajas/editar/1", "/cajas/ver/1", "/flujo-caja/abrir", "/flujo-caja/conteo/7",
                                  "/flujo-caja/cerrar/7", "/mesas", "/mesas/nueva", "/mesas/ver/1", "/mesas/editar/1",
-                                 "/proveedores/nuevo", "/proveedores/ver/1", "/proveedores/editar/1"}) {
+                                 "/proveedores", "/proveedores/nuevo", "/proveedores/ver/1", "/proveedores/editar/1"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
         }

@@ -71,6 +71,7 @@ private slots:
             {"/mesas/nueva", bar + QStringList{"Volver", "Guardar"}},
             {"/mesas/editar/1", bar + QStringList{"Volver", "Guardar"}},
             {"/mesas/ver/1", bar + QStringList{"Volver", "Editar"}},
+            {"/proveedores", bar + QStringList{"Actualizar", "Nuevo"}},
             {"/proveedores/nuevo", bar + QStringList{"Volver", "Guardar"}},
             {"/proveedores/editar/1", bar + QStringList{"Volver", "Guardar"}},
             {"/proveedores/ver/1", bar + QStringList{"Volver", "Editar"}},

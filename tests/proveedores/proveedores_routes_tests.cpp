@@ -1,8 +1,10 @@
 // The supplier routes through the real route table and a signed-in session.
+#include <QPushButton>
 #include <QTest>
 
 #include "router/router_error_page.h"
 #include "screens/proveedores/proveedor_form_screen.h"
+#include "screens/proveedores/proveedores_screen.h"
 #include "screens/proveedores/ver_proveedor_screen.h"
 #include "support/signed_in_router.h"
 #include "support/test_registry.h"
@@ -15,6 +17,12 @@ private slots:
     void eachRouteShowsItsScreenOnASessionClient() {
         SignedInRouter r({"proveedores.ver", "proveedores.crear", "proveedores.editar"});
         r.backend.onJson("GET", "/api/proveedores/4", {{"id", 4}, {"nombre", "Acme"}});
+        r.backend.onJson("GET", "/api/proveedores", Json::array({{{"id", 4}, {"nombre", "Acme"}}}));
+        auto* lista = r.screenIn<ProveedoresScreen>(r.open("/proveedores"));
+        QVERIFY(lista);
+        QTRY_COMPARE(lista->state().proveedores.size(), size_t(1));
+        QVERIFY(lista->nuevoButton()->isVisibleTo(lista));
+        QVERIFY(r.backend.requestsTo("GET", "/api/proveedores").last().hasHeader("authorization"));
         QVERIFY(r.screenIn<CrearProveedorScreen>(r.open("/proveedores/nuevo")));
         auto* ver = r.screenIn<VerProveedorScreen>(r.open("/proveedores/ver/4"));
         QVERIFY(ver);

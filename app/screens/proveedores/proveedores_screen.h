@@ -1,0 +1,110 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "models/proveedores_model.h"
+#include "widgets/row_actions_delegate.h"
+
+class FiltrosPanel;
+class ProveedoresService;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RecordCard;
+class RowsTableModel;
+class SessionView;
+class TableCardsView;
+
+// The supplier register, read whole: a search (Enter) and a category filter (at once),
+// a table from 800 px of body width and cards below it (made only as they scroll into
+// view), leading to the detail, edit and create pages. Only the latest load's reply is
+// shown; a record that cannot be read keeps the list that was there.
+class ProveedoresScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        QString categoria = QStringLiteral("all");
+        bool loading = false;
+        bool filtrosAbiertos = false;
+        std::vector<proveedores_model::Proveedor> proveedores;
+    };
+
+    ProveedoresScreen(ProveedoresService& service, const SessionView& session, QWidget* parent = nullptr);
+    ~ProveedoresScreen() override;
+
+    QCoro::Task<void> _load();
+    // A register reply shown as the load shows it: its maps become the list, in the order
+    // given; other elements are skipped. A record that cannot be read throws, and the list
+    // stays as it was.
+    void _aplicar(const Json& lista);
+
+    // The value trimmed; "-" when missing or blank.
+    static QString _textOrDash(const std::optional<QString>& value);
+    // "3 proveedores encontrados".
+    static QString encontradosTexto(size_t count);
+
+    const State& state() const { return state_; }
+    bool isWide() const { return wide_; }
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* categoriaCombo() const { return categoria_; }
+    QPushButton* actualizarButton() const { return actualizar_; }
+    QPushButton* nuevoButton() const { return nuevo_; }
+    FiltrosPanel* filtrosPanel() const { return filtrosPanel_; }
+    QWidget* filtrosRow() const { return wideHolder_; }
+    QWidget* headerStrip() const { return header_; }
+    QLabel* encontradosLabel() const { return encontrados_; }
+    QLabel* filtroLabel() const { return filtro_; }
+    QLabel* vacioLabel() const { return vacio_; }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    QList<RecordCard*> cards() const;
+    // The table's actions ("Ver proveedor", "Editar proveedor") or the card menu's ("Ver",
+    // "Editar"), by permission.
+    QList<RowAction> acciones(const proveedores_model::Proveedor& proveedor, bool menu) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildHeader();
+    void applyLayout(bool wide);
+    void showList();
+    void refresh();
+    void runAction(std::optional<qint64> id, const QString& name);
+    QWidget* buildCard(int row, QWidget* parent);
+
+    ProveedoresService& service_;
+    const SessionView& session_;
+    State state_;
+    // What the table and the cards show: the list as it was when the last load ended.
+    std::vector<proveedores_model::Proveedor> shown_;
+    unsigned loadSeq_ = 0;
+    bool wide_ = true;
+    bool placed_ = false;
+
+    QLineEdit* search_;
+    QWidget* categoriaBox_;
+    QComboBox* categoria_;
+    QPushButton* actualizar_;
+    QPushButton* nuevo_;
+    QWidget* wideHolder_;
+    QHBoxLayout* wideRow_;
+    FiltrosPanel* filtrosPanel_;
+    QWidget* botonesHolder_;
+    QHBoxLayout* botonesRow_;
+    QWidget* header_ = nullptr;
+    QLabel* encontrados_ = nullptr;
+    QLabel* filtro_ = nullptr;
+    QLabel* vacio_;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+};
