@@ -18,6 +18,9 @@ LazyCardsList::LazyCardsList(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
+    focusAnchor_ = new QWidget(viewport());
+    focusAnchor_->setFocusPolicy(Qt::TabFocus);
+    focusAnchor_->hide();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
 
@@ -88,6 +91,7 @@ void LazyCardsList::relayout() {
     if (laying_) return;
     const QScopedValueRollback<bool> guard(laying_, true);
     QScrollBar* bar = verticalScrollBar();
+    bool made = false;
     // A scroll bar that comes or goes changes the width: lay out again at the new one.
     for (int round = 0; round < 3; ++round) {
         const int w = viewport()->width();
@@ -145,6 +149,7 @@ void LazyCardsList::relayout() {
                     if (!card) continue;
                     if (card->parentWidget() != viewport()) card->setParent(viewport());
                     live_[r] = card;
+                    made = true;
                 }
                 if (card && !heights_[size_t(r)]) {
                     heights_[size_t(r)] = measure(card);
@@ -162,6 +167,7 @@ void LazyCardsList::relayout() {
             if (!changed) break;
         }
         const int v = bar->value();
+        if (made) orderFocus();
         for (auto& [r, card] : live_) {
             card->setGeometry(0, tops[size_t(r)] - v, width_, heights_[size_t(r)] ? heights_[size_t(r)] : estimate());
             card->show();
@@ -208,6 +214,80 @@ bool LazyCardsList::viewportEvent(QEvent* event) {
         return handled;
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+QList<QWidget*> LazyCardsList::controlsOf(QWidget* card) const {
+    QList<QWidget*> controls;
+    if (card->focusPolicy() & Qt::TabFocus) controls << card;
+    for (QWidget* w : card->findChildren<QWidget*>())
+        if (w->focusPolicy() & Qt::TabFocus) controls << w;
+    return controls;
+}
+
+int LazyCardsList::rowOf(QWidget* w) const {
+    for (const auto& [row, card] : live_)
+        if (card == w || card->isAncestorOf(w)) return row;
+    return -1;
+}
+
+bool LazyCardsList::focusNextPrevChild(bool next) {
+    QWidget* focus = QApplication::focusWidget();
+    auto usable = [](QWidget* w) { return w->isVisibleTo(w->window()) && w->isEnabled(); };
+    auto firstOrLast = [&](int row, bool first) -> QWidget* {
+        QWidget* card = cardAt(row);
+        if (!card) return nullptr;
+        QList<QWidget*> controls = controlsOf(card);
+        if (!first) std::reverse(controls.begin(), controls.end());
+        for (QWidget* w : controls)
+            if (usable(w)) return w;
+        return nullptr;
+    };
+    // Into the rows from the list itself: the first card in view.
+    if (focus == this && next) {
+        for (const auto& [row, card] : live_)
+            if (card->geometry().bottom() >= 0)
+                if (QWidget* w = firstOrLast(row, true)) {
+                    w->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    }
+    const int row = focus ? rowOf(focus) : -1;
+    if (row < 0) return QAbstractScrollArea::focusNextPrevChild(next);
+    QList<QWidget*> own = controlsOf(cardAt(row));
+    own.erase(std::remove_if(own.begin(), own.end(), [&](QWidget* w) { return !usable(w); }), own.end());
+    const qsizetype at = own.indexOf(focus);
+    const bool edge = next ? at == own.size() - 1 : at == 0;
+    if (!edge) return QAbstractScrollArea::focusNextPrevChild(next);
+    // Over the card's edge: the nearest row with a control, made and scrolled to.
+    for (int r = next ? row + 1 : row - 1; r >= 0 && r < rows_ && std::abs(r - row) <= 50; r += next ? 1 : -1) {
+        ensureRowVisible(r);
+        if (QWidget* w = firstOrLast(r, next)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    if (!next) {
+        setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    // Past the last row: what follows the list in the window's order.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (!isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && usable(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void LazyCardsList::orderFocus() {
+    QWidget* previous = focusAnchor_;
+    for (const auto& [row, card] : live_) {
+        for (QWidget* w : controlsOf(card)) {
+            QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    }
 }
 
 void LazyCardsList::onFocusChanged(QWidget* now) {

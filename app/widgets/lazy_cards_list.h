@@ -38,6 +38,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    // Tab past the last card made goes on to the next row's card (made for it), and past
+    // the list's last row to what follows the list; Shift+Tab likewise upwards.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void relayout();
@@ -45,6 +48,9 @@ private:
     int rowTop(int row) const;
     int measure(QWidget* card) const;
     void onFocusChanged(QWidget* now);
+    void orderFocus();
+    QList<QWidget*> controlsOf(QWidget* card) const;
+    int rowOf(QWidget* w) const;
 
     CardFactory factory_;
     int rows_ = 0;
@@ -55,4 +61,7 @@ private:
     long long measuredSum_ = 0;
     int measuredCount_ = 0;
     std::map<int, QWidget*> live_;
+    // Hidden, so Tab never stops on it: it holds the list's place in the focus chain, and
+    // the cards' controls follow it in row order however late each card was made.
+    QWidget* focusAnchor_;
 };

@@ -1,4 +1,5 @@
 // The cards list that makes only the cards in view, alone and inside TableCardsView.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -84,6 +85,67 @@ private slots:
         button->setFocus();
         QTRY_VERIFY(list->cardAt(row) && list->cardAt(row)->geometry().bottom() < list->viewport()->height());
         QVERIFY(list->verticalScrollBar()->value() > 0);
+    }
+
+    // A card made late (scrolling up) still sits in row order for Tab, within the list's
+    // place among the window's controls.
+    void tabFollowsTheRowsHoweverLateACardWasMade() {
+        QWidget window;
+        auto* col = new QVBoxLayout(&window);
+        auto* before = new QPushButton(QStringLiteral("Antes"), &window);
+        col->addWidget(before);
+        auto* list = new LazyCardsList(&window);
+        col->addWidget(list);
+        auto* after = new QPushButton(QStringLiteral("Después"), &window);
+        col->addWidget(after);
+        list->setFactory([](int row, QWidget* p) { return lazyTestCard(row, p); });
+        window.resize(400, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        list->reset(300);
+        list->ensureRowVisible(150);
+        const int first = list->liveCards().isEmpty() ? -1 : [&] {
+            for (int r = 0; r < 300; ++r)
+                if (list->cardAt(r)) return r;
+            return -1;
+        }();
+        QVERIFY(first > 5);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() - 300);  // makes earlier rows
+        int early = -1;
+        for (int r = 0; r < first; ++r)
+            if (list->cardAt(r)) {
+                early = r;
+                break;
+            }
+        QVERIFY(early >= 0);
+        QCOMPARE(list->cardAt(first - 1)->findChild<QPushButton*>()->nextInFocusChain(),
+                 static_cast<QWidget*>(list->cardAt(first)->findChild<QPushButton*>()));
+        // The first card's control comes right after the list's place in the chain (the
+        // list itself takes the focus too, to scroll by keys), and "Después" after the last.
+        QWidget* w = before->nextInFocusChain();
+        while (w && (!(w->focusPolicy() & Qt::TabFocus) || w == list || w->isHidden())) w = w->nextInFocusChain();
+        QVERIFY(w);
+        QCOMPARE(w, static_cast<QWidget*>(list->cardAt(early)->findChild<QPushButton*>()));
+        // Tab off the last card made makes the next row's; off the list's last row it
+        // goes to what follows the list; Shift+Tab off the first row to the list itself.
+        int lastMade = -1;
+        for (int r = 0; r < 300; ++r)
+            if (list->cardAt(r)) lastMade = r;
+        QVERIFY(list->cardAt(lastMade) && !list->cardAt(lastMade + 1));
+        list->cardAt(lastMade)->findChild<QPushButton*>()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(list->cardAt(lastMade + 1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list->cardAt(lastMade + 1)->findChild<QPushButton*>()));
+        list->ensureRowVisible(299);
+        list->cardAt(299)->findChild<QPushButton*>()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+        list->ensureRowVisible(0);
+        list->cardAt(0)->findChild<QPushButton*>()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QTest::keyClick(list, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list->cardAt(0)->findChild<QPushButton*>()));
     }
 
     void aNewWidthMeasuresAgain() {
