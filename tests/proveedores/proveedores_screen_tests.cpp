@@ -300,6 +300,28 @@ private slots:
         QVERIFY(f.nav.pushed.isEmpty());
     }
 
+    // Its pages are addressed by the id: a supplier the backend sent without one has no
+    // page to open, so its actions are shown off and lead nowhere.
+    void aSupplierWithoutIdOpensNothing() {
+        ListaFixture f;
+        auto* s = f.abrir(Json::parse(R"([{"nombre":"Sin id","email":"x@y.hn"}])"));
+        const QList<RowAction> acciones = s->model()->actionsAt(0);
+        QCOMPARE(acciones.size(), 2);
+        for (const RowAction& a : acciones) QVERIFY(!a.enabled);
+        const QRect cell = s->view()->table()->visualRect(s->model()->index(0, 5));
+        const QList<QRect> buttons =
+            RowActionsDelegate::buttonRects(cell, 2, QFontMetrics(s->view()->table()->font()), false);
+        QTest::mouseClick(s->view()->table()->viewport(), Qt::LeftButton, {}, buttons[0].center());
+        s->window()->resize(600, 700);
+        QTRY_COMPARE(s->cards().size(), 1);
+        for (QAction* a : s->cards()[0]->menuButton()->menu()->actions()) {
+            QVERIFY(!a->isEnabled());
+            a->trigger();
+        }
+        QTest::qWait(30);
+        QVERIFY(f.nav.gone.isEmpty());
+    }
+
     void theFilterPanelKeepsItsState() {
         ListaFixture f;
         auto* s = f.abrir(kTres, 600);
