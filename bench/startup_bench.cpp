@@ -45,17 +45,18 @@ long peakRssKb() {
 
 // Reports once the window has been exposed and its first paint has been flushed: widget
 // painting runs synchronously on the expose, so a zero timer queued from it fires after.
+// It watches the whole application rather than the window, whose native window would
+// otherwise have to be made before it shows (which the program itself never does).
 class FirstFrameProbe : public QObject {
 public:
-    explicit FirstFrameProbe(QWidget* window) : QObject(window), window_(window) {
-        window_->winId();
-        window_->windowHandle()->installEventFilter(this);
-    }
+    explicit FirstFrameProbe(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Expose && !done_ && window_->windowHandle()->isExposed()) {
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        QWindow* native = window_->windowHandle();
+        if (e->type() == QEvent::Expose && !done_ && watched == native && native->isExposed()) {
             done_ = true;
+            qApp->removeEventFilter(this);
             QTimer::singleShot(0, [] {
                 std::printf("frame %lld %ld\n", monotonicNs(), peakRssKb());
                 std::fflush(stdout);
@@ -84,7 +85,6 @@ int runChild(int argc, char** argv, const char* kind) {
     QApplication::setApplicationName(QStringLiteral("VOK"));
     QApplication::setOrganizationName(QStringLiteral("Nubra"));
     vok::host::HostWindow window(vok::host::EngineProject::fromRelative(QStringLiteral("data")));
-    window.winId();
     new FirstFrameProbe(&window);
     if (!window.openWindow(QStringLiteral("VOK"), QPoint(10, 10), QSize(1280, 720))) {
         std::fprintf(stderr, "%s\n", qPrintable(window.lastError()));
