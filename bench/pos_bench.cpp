@@ -132,7 +132,7 @@ BENCHMARK(BM_PosAddLineTo200TaxedLinesUpdateOnly)->Unit(benchmark::kMillisecond)
 void BM_PosDecodeAndFillGrid10000(benchmark::State& state) {
     CatalogoPanel panel(nullptr);
     panel.resize(640, 680);
-    panel.setColumns(4);
+    panel.setAnchoVentana(1280);  // four columns
     panel.show();
     PosState st;
     for (auto _ : state) {
