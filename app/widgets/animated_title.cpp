@@ -13,7 +13,7 @@ namespace {
 constexpr qint64 kHalfCycleMs = 9000;
 constexpr int kFastestTickMs = 33;
 constexpr int kSlowestTickMs = 250;
-constexpr double kStepPx = 1.5;
+constexpr double kStepPx = 3.0;
 }
 
 AnimatedGradientTitle::AnimatedGradientTitle(const QString& text, QWidget* parent)
@@ -52,12 +52,21 @@ void AnimatedGradientTitle::freezeAt(double value) {
     update();
 }
 
+void AnimatedGradientTitle::setBackdrop(const QColor& color) {
+    backdrop_ = color.isValid() && color.alpha() == 255 ? color : QColor();
+    const bool opaque = backdrop_.isValid();
+    setAttribute(Qt::WA_TranslucentBackground, !opaque);
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    update();
+}
+
 bool AnimatedGradientTitle::isAnimating() const { return ticker_->isActive(); }
 
 int AnimatedGradientTitle::tickIntervalMs() const {
     // The gradient's ends turn on a circle of half the text's width. Its seven colours
-    // blend softly over some 8 px each, so a step of 1.5 px at the ends (less everywhere
-    // else) cannot be seen, and each frame costs the whole window a repaint and a flush.
+    // blend softly over some 8 px each, so a step of 3 px at the ends (less everywhere
+    // else, under half a blend) reads as a steady drift; and each frame costs the window
+    // a repaint, a flush and a round trip to the display server.
     const double radiusPx = QFontMetrics(titleFont()).horizontalAdvance(text_) / 2.0;
     const double pxPerMs = radiusPx * angleFor(1.0) / double(kHalfCycleMs);
     if (pxPerMs <= 0) return kSlowestTickMs;
@@ -199,5 +208,6 @@ void AnimatedGradientTitle::paintEvent(QPaintEvent*) {
         }
     }
     QPainter p(this);
+    if (backdrop_.isValid()) p.fillRect(rect(), backdrop_);
     p.drawImage(QPointF(0, 0), frame_);
 }

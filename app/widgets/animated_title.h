@@ -32,6 +32,12 @@ public:
     // The seven gradient stops, left to right, when not turned.
     static QList<QColor> gradientColors();
 
+    // The flat, opaque colour the title stands on, if its owner knows it. The title then
+    // paints it itself, so a frame repaints only the title and nothing beneath it. An
+    // invalid colour (the default) draws the text over whatever is underneath.
+    void setBackdrop(const QColor& color);
+    QColor backdrop() const { return backdrop_; }
+
     // Holds the animation at one value (tests and screenshots); a negative value resumes.
     void freezeAt(double value);
 
@@ -65,4 +71,5 @@ private:
     QImage mask_;   // the text's coverage at the screen's pixel ratio, once per size
     QImage frame_;  // the coloured text of the frame being drawn
     std::vector<QRgb> ramp_;
+    QColor backdrop_;
 };

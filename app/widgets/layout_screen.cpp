@@ -115,6 +115,7 @@ LayoutScreen::LayoutScreen(AuthService& session, QWidget* body, const QString& l
     if (ThemeNotifier* theme = AppServices::instance().theme)
         connect(theme, &ThemeNotifier::changed, this, [this] {
             refreshThemeButton();
+            refreshTitleBackdrop();
             rebuildDrawerContent();
         });
 
@@ -210,7 +211,9 @@ void LayoutScreen::buildAppBar(QVBoxLayout* column) {
                                         " border-radius: 12px; }"));
     auto* plateRow = new QHBoxLayout(plate);
     plateRow->setContentsMargins(12, 3, 12, 3);
-    plateRow->addWidget(new AnimatedGradientTitle(QStringLiteral("VOK"), plate));
+    title_ = new AnimatedGradientTitle(QStringLiteral("VOK"), plate);
+    plateRow->addWidget(title_);
+    refreshTitleBackdrop();
     row->addWidget(plate, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
@@ -230,6 +233,13 @@ void LayoutScreen::buildAppBar(QVBoxLayout* column) {
     column->addWidget(appBar_);
     refreshAppBar();
     refreshThemeButton();
+}
+
+void LayoutScreen::refreshTitleBackdrop() {
+    // The plate's white at 235/255 over the bar's flat brand colour, as the painter blends it.
+    const QColor bar = currentThemeColors().appBar;
+    const auto over = [](int plate, int under) { return (plate * 235 + under * (255 - 235) + 127) / 255; };
+    title_->setBackdrop(QColor(over(255, bar.red()), over(255, bar.green()), over(255, bar.blue())));
 }
 
 void LayoutScreen::refreshAppBar() {

@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "widgets/drawer_menu.h"
 
+class AnimatedGradientTitle;
 class AuthService;
 class EmpresaActual;
 class NotificationBell;
@@ -88,6 +89,7 @@ protected:
 private:
     void buildAppBar(QVBoxLayout* column);
     void refreshAppBar();
+    void refreshTitleBackdrop();
     void refreshThemeButton();
     void buildDrawer();
     void rebuildDrawerContent();
@@ -107,6 +109,7 @@ private:
     bool loggingOut_ = false;
 
     QWidget* appBar_ = nullptr;
+    AnimatedGradientTitle* title_ = nullptr;
     QToolButton* menuButton_ = nullptr;
     NotificationBell* bell_ = nullptr;
     QToolButton* posButton_ = nullptr;

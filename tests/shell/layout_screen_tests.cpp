@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QImage>
@@ -11,6 +12,7 @@
 
 #include "shell_fixture.h"
 #include "support/test_registry.h"
+#include "widgets/animated_title.h"
 #include "widgets/layout_screen.h"
 #include "widgets/notification_bell.h"
 
@@ -294,6 +296,30 @@ private slots:
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(!f.theme->isDark());
         QCOMPARE(PreferencesStore::instance().getBool(QStringLiteral("isDark")), std::optional<bool>(false));
+    }
+
+    // The app bar's title paints its own backdrop (so each frame of its sweep repaints the
+    // title alone): the plate's colour as it shows beside the title, in both modes.
+    void titleBackdropMatchesThePlate() {
+        ShellFixture f({}, Json::object());
+        f.theme->attachToApplication();  // the bar's colour comes from the application's style sheet
+        f.open();
+        auto* title = f.shell->findChild<AnimatedGradientTitle*>();
+        QVERIFY(title);
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(title->backdrop().isValid());
+            QVERIFY(title->testAttribute(Qt::WA_OpaquePaintEvent));
+            QWidget* window = title->window();
+            const QImage shown = window->grab().toImage();
+            const QPoint beside = title->mapTo(window, QPoint(-4, title->height() / 2));
+            const QColor seen = shown.pixelColor(beside * shown.devicePixelRatio());
+            const QColor painted = title->backdrop();
+            const int off = std::max({std::abs(seen.red() - painted.red()), std::abs(seen.green() - painted.green()),
+                                      std::abs(seen.blue() - painted.blue())});
+            QVERIFY2(off <= 2, qPrintable(seen.name() + QStringLiteral(" / ") + painted.name()));
+            QTest::mouseClick(f.shell->themeButton(), Qt::LeftButton);  // the other mode
+        }
+        qApp->setStyleSheet(QString());
     }
 
     void badgeText_data() {

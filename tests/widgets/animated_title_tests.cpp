@@ -52,6 +52,20 @@ private slots:
         QVERIFY2(near(middle, sky, 40), qPrintable(middle.name()));
     }
 
+    // A flat backdrop is painted by the title itself; a translucent one is refused.
+    void aFlatBackdropIsPaintedUnderTheText() {
+        AnimatedGradientTitle title(QStringLiteral("VOK"));
+        title.freezeAt(0);
+        title.resize(title.sizeHint());
+        QCOMPARE(title.grab().toImage().pixelColor(0, 0).alpha(), 0);  // nothing under the text
+        title.setBackdrop(QColor(10, 20, 30));
+        QVERIFY(title.testAttribute(Qt::WA_OpaquePaintEvent));
+        QCOMPARE(title.grab().toImage().pixelColor(0, 0), QColor(10, 20, 30));
+        title.setBackdrop(QColor(10, 20, 30, 128));
+        QVERIFY(!title.backdrop().isValid());
+        QVERIFY(!title.testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+
     // It repaints itself only while it can be seen moving, and then no faster than the
     // sweep needs (an idle signed-in window must cost next to nothing).
     void animatesOnlyWhileSeen() {
