@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 #include "host/engine_project.h"
 #include "host/host_window.h"
+#include "host/platform/font_config_warm_up.h"
 
 namespace {
 
@@ -72,6 +74,9 @@ private:
 };
 
 int runChild(int argc, char** argv, const char* kind) {
+    // The program's main warms fontconfig up while it makes the application object.
+    std::optional<vok::host::platform::FontConfigWarmUp> fonts;
+    if (std::strcmp(kind, "vok") == 0) fonts.emplace();
     QApplication app(argc, argv);
     if (std::strcmp(kind, "bare") == 0) {
         QWidget window;

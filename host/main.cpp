@@ -5,6 +5,7 @@
 #include "host/host_window.h"
 #include "host/platform/apartment.h"
 #include "host/platform/console.h"
+#include "host/platform/font_config_warm_up.h"
 #include "host/platform/startup_guard.h"
 #include "vok/build_settings.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     project.arguments = collectArguments(argc, argv);
 
     platform::StartupGuard guard;
+    platform::FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VOK"));
     QApplication::setApplicationVersion(QString::fromLatin1(vok::build::kVersionDisplay));
