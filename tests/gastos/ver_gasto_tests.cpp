@@ -100,9 +100,8 @@ private slots:
         g["comprobante"] = "x.png";
         run.open(g, 200, 560);
         QTRY_VERIFY(!run.screen->cabeceraEnFila());
-        const QRect title = run.screen->headerLabel()->geometry();
-        const QRect button = run.screen->comprobanteButton()->geometry();
-        QVERIFY(button.top() >= title.bottom());
+        // The layout takes the new arrangement on its next pass: wait for it, not the flag.
+        QTRY_VERIFY(run.screen->comprobanteButton()->geometry().top() >= run.screen->headerLabel()->geometry().bottom());
     }
 
     void closedMidRequestChangesNothing() {
