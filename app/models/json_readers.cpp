@@ -203,6 +203,11 @@ std::optional<QString> tolerantText(const Json* value) {
     return textForm(*value);
 }
 
+QString textOrDash(const Json& object, const char* key) {
+    const QString t = tolerantText(field(object, key)).value_or(QString());
+    return t.isEmpty() ? QStringLiteral("-") : t;
+}
+
 Json toJsonValue(const std::optional<QString>& value) {
     return value ? Json(value->toStdString()) : Json();
 }

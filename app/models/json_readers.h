@@ -80,6 +80,8 @@ std::optional<qint64> tolerantInteger(const Json* value);
 std::optional<double> tolerantReal(const Json* value);
 // The text form, or none for no value.
 std::optional<QString> tolerantText(const Json* value);
+// A field as a record's detail shows it: its text form, "-" when missing, null or empty.
+QString textOrDash(const Json& object, const char* key);
 
 // ---- writers ----
 Json toJsonValue(const std::optional<QString>& value);

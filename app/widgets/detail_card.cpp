@@ -51,3 +51,12 @@ QStringList DetailCard::lines() const {
     for (const auto& [l, v] : rows_) out << l->text() + v->text();
     return out;
 }
+
+QWidget* DetailCard::placeOnPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 8, 0, 0);
+    col->addWidget(this);
+    col->addStretch(1);
+    return page;
+}

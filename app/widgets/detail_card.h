@@ -19,6 +19,9 @@ public:
     // One value per label, in the labels' order.
     void setValues(const QStringList& values);
 
+    // A page with this card at its top and the rest left empty; the card moves onto it.
+    QWidget* placeOnPage(QWidget* parent);
+
     QLabel* titleLabel() const { return title_; }
     QStringList lines() const;  // "Capacidad: 4", …
 

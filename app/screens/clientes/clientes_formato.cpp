@@ -13,10 +13,7 @@ QString texto(const Json& obj, const char* key) {
     return json_readers::tolerantText(json_readers::field(obj, key)).value_or(QString());
 }
 
-QString textoOGuion(const Json& obj, const char* key) {
-    const QString t = texto(obj, key);
-    return t.isEmpty() ? QStringLiteral("-") : t;
-}
+QString textoOGuion(const Json& obj, const char* key) { return json_readers::textOrDash(obj, key); }
 
 std::optional<double> numero(const Json* value) {
     if (!value || value->is_null() || value->is_boolean()) return std::nullopt;

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTemporaryFile>
 #include <QToolButton>
 
@@ -28,6 +27,7 @@
 #include "services/clientes_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/record_pages.h"
 #include "widgets/comprobante_viewer.h"
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
@@ -81,13 +81,8 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     bar->addWidget(editar_);
     col->addLayout(bar);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-    notFound_ = new QLabel(QStringLiteral("Cliente no encontrado"), stack_);
-    notFound_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(notFound_);
-
-    auto* scroll = new QScrollArea(stack_);
+    pages_ = new RecordPages(QStringLiteral("Cliente no encontrado"), this);
+    auto* scroll = new QScrollArea(pages_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     content_ = new QWidget(scroll);
@@ -167,8 +162,8 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     cl->addWidget(volver_, 0, Qt::AlignLeft);
     cl->addStretch();
     scroll->setWidget(content_);
-    stack_->addWidget(scroll);
-    col->addWidget(stack_, 1);
+    pages_->setRecordPage(scroll);
+    col->addWidget(pages_, 1);
 
     card_->installEventFilter(this);
     connect(back_, &QToolButton::clicked, this, &VerClienteScreen::volver);
@@ -183,7 +178,8 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
 
 VerClienteScreen::~VerClienteScreen() = default;
 
-QWidget* VerClienteScreen::currentBody() const { return stack_->currentWidget(); }
+QWidget* VerClienteScreen::currentBody() const { return pages_->currentWidget(); }
+QLabel* VerClienteScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
 bool VerClienteScreen::cabeceraEnFila() const { return card_->width() >= kCabeceraEnFila; }
 
 QString VerClienteScreen::valor(const QString& label) const {
@@ -286,11 +282,11 @@ void VerClienteScreen::refresh() {
     historial_->setVisible(conId);
     editar_->setVisible(conId && session_.hasPermission(QStringLiteral("clientes.editar")));
     if (state_.busy) {
-        stack_->setCurrentIndex(0);
+        pages_->showLoading();
         return;
     }
     if (!state_.cliente) {
-        stack_->setCurrentWidget(notFound_);
+        pages_->showNotFound();
         return;
     }
     const Json& c = *state_.cliente;
@@ -318,7 +314,7 @@ void VerClienteScreen::refresh() {
     for (const auto& [label, text] : values)
         for (auto& [l, v] : valores_)
             if (l == label) v->setText(text);
-    stack_->setCurrentIndex(2);
+    pages_->showRecord();
 }
 
 bool VerClienteScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -17,7 +17,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
+class RecordPages;
 class QToolButton;
 class SessionView;
 
@@ -51,7 +51,7 @@ public:
 
     QLabel* titleLabel() const { return title_; }
     QLabel* headerLabel() const { return header_; }
-    QLabel* notFoundLabel() const { return notFound_; }
+    QLabel* notFoundLabel() const;
     QToolButton* historialButton() const { return historial_; }
     QToolButton* editarButton() const { return editar_; }
     QToolButton* backButton() const { return back_; }
@@ -88,8 +88,7 @@ private:
     QToolButton* back_ = nullptr;
     QToolButton* historial_ = nullptr;
     QToolButton* editar_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QLabel* notFound_ = nullptr;
+    RecordPages* pages_ = nullptr;
     QWidget* content_ = nullptr;
     QFrame* card_ = nullptr;
     QLabel* foto_ = nullptr;

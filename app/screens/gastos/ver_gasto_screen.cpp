@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 
 #include "core/api_error.h"
@@ -21,6 +20,7 @@
 #include "utils/display_text.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/record_pages.h"
 #include "widgets/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 
@@ -53,13 +53,8 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
     bar.row->addWidget(editar_);
     col->addWidget(bar.bar);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-    notFound_ = new QLabel(QStringLiteral("Gasto no encontrado"), stack_);
-    notFound_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(notFound_);
-
-    auto* scroll = new QScrollArea(stack_);
+    pages_ = new RecordPages(QStringLiteral("Gasto no encontrado"), this);
+    auto* scroll = new QScrollArea(pages_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
@@ -100,8 +95,8 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
     cl->addWidget(volver_, 0, Qt::AlignLeft);
     cl->addStretch();
     scroll->setWidget(content);
-    stack_->addWidget(scroll);
-    col->addWidget(stack_, 1);
+    pages_->setRecordPage(scroll);
+    col->addWidget(pages_, 1);
 
     card_->installEventFilter(this);
     connect(back_, &QToolButton::clicked, this, &VerGastoScreen::volver);
@@ -131,7 +126,8 @@ void VerGastoScreen::_row(const QString& label) {
     valores_.append({label, v});
 }
 
-QWidget* VerGastoScreen::currentBody() const { return stack_->currentWidget(); }
+QWidget* VerGastoScreen::currentBody() const { return pages_->currentWidget(); }
+QLabel* VerGastoScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
 bool VerGastoScreen::cabeceraEnFila() const { return card_->width() >= kCabeceraEnFila; }
 
 QString VerGastoScreen::valor(const QString& label) const {
@@ -180,11 +176,11 @@ void VerGastoScreen::volver() { Navigator::back(QStringLiteral("/gastos")); }
 void VerGastoScreen::refresh() {
     editar_->setVisible(state_.gasto && state_.gasto->id && session_.hasPermission(kVerGastoEditar));
     if (state_.loading) {
-        stack_->setCurrentIndex(0);
+        pages_->showLoading();
         return;
     }
     if (!state_.gasto) {
-        stack_->setCurrentWidget(notFound_);
+        pages_->showNotFound();
         return;
     }
     namespace gt = gastos_texto;
@@ -203,7 +199,7 @@ void VerGastoScreen::refresh() {
     for (const auto& [label, text] : values)
         for (auto& [l, v] : valores_)
             if (l == label) v->setText(text);
-    stack_->setCurrentIndex(2);
+    pages_->showRecord();
 }
 
 bool VerGastoScreen::eventFilter(QObject* watched, QEvent* event) {

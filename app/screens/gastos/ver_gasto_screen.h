@@ -16,7 +16,7 @@ class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class RecordPages;
 class QToolButton;
 class SessionView;
 
@@ -44,7 +44,7 @@ public:
     // The value beside a row's label ("Fecha", "Monto"…), empty for an unknown label.
     QString valor(const QString& label) const;
     QLabel* headerLabel() const { return header_; }
-    QLabel* notFoundLabel() const { return notFound_; }
+    QLabel* notFoundLabel() const;
     QToolButton* backButton() const { return back_; }
     QToolButton* editarButton() const { return editar_; }
     QPushButton* comprobanteButton() const { return comprobante_; }
@@ -70,8 +70,7 @@ private:
 
     QToolButton* back_;
     QToolButton* editar_;
-    QStackedWidget* stack_;
-    QLabel* notFound_;
+    RecordPages* pages_;
     QFrame* card_;
     QBoxLayout* headerRow_;
     QLabel* header_;

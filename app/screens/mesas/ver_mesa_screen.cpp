@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,8 +13,8 @@
 #include "router/session_view.h"
 #include "screens/mesas/mesa_screen_parts.h"
 #include "services/mesas_service.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/detail_card.h"
+#include "widgets/record_pages.h"
 #include "widgets/material_icons.h"
 
 namespace msp = mesa_screen_parts;
@@ -23,12 +22,6 @@ namespace msp = mesa_screen_parts;
 namespace {
 
 const char* const kVerMesaCampos[] = {"capacidad", "estado", "comentarios"};
-
-// A field's text form; "-" when absent or empty.
-QString verMesaValor(const Json& mesa, const char* key) {
-    const QString t = json_readers::tolerantText(json_readers::field(mesa, key)).value_or(QString());
-    return t.isEmpty() ? QStringLiteral("-") : t;
-}
 
 }  // namespace
 
@@ -51,22 +44,10 @@ VerMesaScreen::VerMesaScreen(MesasService& service, const SessionView& session, 
     }
     col->addLayout(bar);
 
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(loadingPage_);
-    notFound_ = new QLabel(QStringLiteral("No se encontró la mesa"), stack_);
-    notFound_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(notFound_);
-
-    auto* page = new QWidget(stack_);
-    auto* pageCol = new QVBoxLayout(page);
-    pageCol->setContentsMargins(0, 8, 0, 0);
-    card_ = new DetailCard({QStringLiteral("Capacidad"), QStringLiteral("Estado"), QStringLiteral("Comentarios")}, page);
-    pageCol->addWidget(card_);
-    pageCol->addStretch(1);
-    cardPage_ = page;
-    stack_->addWidget(cardPage_);
-    col->addWidget(stack_, 1);
+    pages_ = new RecordPages(QStringLiteral("No se encontró la mesa"), this);
+    card_ = new DetailCard({QStringLiteral("Capacidad"), QStringLiteral("Estado"), QStringLiteral("Comentarios")});
+    pages_->setRecordPage(card_->placeOnPage(pages_));
+    col->addWidget(pages_, 1);
 
     refresh();
     _cargarMesa();
@@ -74,7 +55,11 @@ VerMesaScreen::VerMesaScreen(MesasService& service, const SessionView& session, 
 
 VerMesaScreen::~VerMesaScreen() = default;
 
-QWidget* VerMesaScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* VerMesaScreen::currentPage() const { return pages_->currentWidget(); }
+
+QWidget* VerMesaScreen::loadingPage() const { return pages_->loadingPage(); }
+
+QLabel* VerMesaScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
 
 QStringList VerMesaScreen::lineas() const { return card_->lines(); }
 
@@ -102,17 +87,17 @@ void VerMesaScreen::refresh() {
     const bool cargada = state_.mesa.is_object();
     if (editar_) editar_->setVisible(!state_.cargando && cargada);
     if (state_.cargando) {
-        stack_->setCurrentWidget(loadingPage_);
+        pages_->showLoading();
         return;
     }
     if (!cargada) {
-        stack_->setCurrentWidget(notFound_);
+        pages_->showNotFound();
         return;
     }
     const Json* nombre = json_readers::field(state_.mesa, "nombre");
     card_->setTitle(nombre ? json_readers::textForm(*nombre) : QStringLiteral("-"));
     QStringList values;
-    for (const char* key : kVerMesaCampos) values << verMesaValor(state_.mesa, key);
+    for (const char* key : kVerMesaCampos) values << json_readers::textOrDash(state_.mesa, key);
     card_->setValues(values);
-    stack_->setCurrentWidget(cardPage_);
+    pages_->showRecord();
 }

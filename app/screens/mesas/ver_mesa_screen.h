@@ -10,7 +10,7 @@
 class DetailCard;
 class MesasService;
 class QLabel;
-class QStackedWidget;
+class RecordPages;
 class QToolButton;
 class SessionView;
 
@@ -33,8 +33,8 @@ public:
     QToolButton* backButton() const { return back_; }
     QToolButton* editarButton() const { return editar_; }  // null without "mesas.editar"
     QWidget* currentPage() const;
-    QWidget* loadingPage() const { return loadingPage_; }
-    QLabel* notFoundLabel() const { return notFound_; }
+    QWidget* loadingPage() const;
+    QLabel* notFoundLabel() const;
     QLabel* nombreLabel() const;
     // "Capacidad: 4", "Estado: -", "Comentarios: …" as shown.
     QStringList lineas() const;
@@ -47,9 +47,6 @@ private:
     State state_;
     QToolButton* back_;
     QToolButton* editar_ = nullptr;
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QLabel* notFound_;
-    QWidget* cardPage_;
+    RecordPages* pages_;
     DetailCard* card_;
 };

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "router/session_view.h"
 #include "services/proveedores_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/record_pages.h"
 #include "widgets/detail_card.h"
 #include "widgets/material_icons.h"
 
@@ -36,8 +36,7 @@ QToolButton* verProveedorIcono(const QString& icon, const QString& name, QWidget
 }  // namespace
 
 QString VerProveedorScreen::_valor(const Json& proveedor, const char* key) {
-    const QString t = json_readers::tolerantText(json_readers::field(proveedor, key)).value_or(QString());
-    return t.isEmpty() ? QStringLiteral("-") : t;
+    return json_readers::textOrDash(proveedor, key);
 }
 
 VerProveedorScreen::VerProveedorScreen(ProveedoresService& service, const SessionView& session, qint64 id,
@@ -61,23 +60,11 @@ VerProveedorScreen::VerProveedorScreen(ProveedoresService& service, const Sessio
     col->addLayout(bar);
     connect(back_, &QToolButton::clicked, this, [] { verProveedorIr(QStringLiteral("/proveedores")); });
 
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(loadingPage_);
-    notFound_ = new QLabel(QStringLiteral("No se encontró el proveedor"), stack_);
-    notFound_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(notFound_);
-    auto* page = new QWidget(stack_);
-    auto* pageCol = new QVBoxLayout(page);
-    pageCol->setContentsMargins(0, 8, 0, 0);
+    pages_ = new RecordPages(QStringLiteral("No se encontró el proveedor"), this);
     card_ = new DetailCard({QStringLiteral("Categoría"), QStringLiteral("RTN"), QStringLiteral("Teléfono"),
-                            QStringLiteral("Email"), QStringLiteral("Dirección")},
-                           page);
-    pageCol->addWidget(card_);
-    pageCol->addStretch(1);
-    cardPage_ = page;
-    stack_->addWidget(cardPage_);
-    col->addWidget(stack_, 1);
+                            QStringLiteral("Email"), QStringLiteral("Dirección")});
+    pages_->setRecordPage(card_->placeOnPage(pages_));
+    col->addWidget(pages_, 1);
 
     refresh();
     _cargar();
@@ -85,7 +72,9 @@ VerProveedorScreen::VerProveedorScreen(ProveedoresService& service, const Sessio
 
 VerProveedorScreen::~VerProveedorScreen() = default;
 
-QWidget* VerProveedorScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* VerProveedorScreen::currentPage() const { return pages_->currentWidget(); }
+
+QLabel* VerProveedorScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
 
 QStringList VerProveedorScreen::lineas() const { return card_->lines(); }
 
@@ -112,11 +101,11 @@ void VerProveedorScreen::refresh() {
     const bool cargado = state_.proveedor.is_object();
     if (editar_) editar_->setVisible(!state_.cargando && cargado);
     if (state_.cargando) {
-        stack_->setCurrentWidget(loadingPage_);
+        pages_->showLoading();
         return;
     }
     if (!cargado) {
-        stack_->setCurrentWidget(notFound_);
+        pages_->showNotFound();
         return;
     }
     const Json* nombre = json_readers::field(state_.proveedor, "nombre");
@@ -124,5 +113,5 @@ void VerProveedorScreen::refresh() {
     QStringList values;
     for (const char* key : kVerProveedorClaves) values << _valor(state_.proveedor, key);
     card_->setValues(values);
-    stack_->setCurrentWidget(cardPage_);
+    pages_->showRecord();
 }

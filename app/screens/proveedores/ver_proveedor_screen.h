@@ -12,7 +12,7 @@
 class DetailCard;
 class ProveedoresService;
 class QLabel;
-class QStackedWidget;
+class RecordPages;
 class QToolButton;
 class SessionView;
 
@@ -38,7 +38,7 @@ public:
     QToolButton* backButton() const { return back_; }
     QToolButton* editarButton() const { return editar_; }  // null without "proveedores.editar"
     QWidget* currentPage() const;
-    QLabel* notFoundLabel() const { return notFound_; }
+    QLabel* notFoundLabel() const;
     QLabel* nombreLabel() const;
     QStringList lineas() const;  // "Categoría: Productos", …
 
@@ -50,9 +50,6 @@ private:
     State state_;
     QToolButton* back_;
     QToolButton* editar_ = nullptr;
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QLabel* notFound_;
-    QWidget* cardPage_;
+    RecordPages* pages_;
     DetailCard* card_;
 };

@@ -1,0 +1,27 @@
+#include "widgets/record_pages.h"
+
+#include <QLabel>
+
+#include "widgets/busy_indicator.h"
+
+RecordPages::RecordPages(const QString& notFoundText, QWidget* parent) : QStackedWidget(parent) {
+    loading_ = busy_indicator::makePage(this);
+    addWidget(loading_);
+    notFound_ = new QLabel(notFoundText, this);
+    notFound_->setAlignment(Qt::AlignCenter);
+    addWidget(notFound_);
+}
+
+void RecordPages::setRecordPage(QWidget* page) {
+    if (record_) removeWidget(record_);
+    record_ = page;
+    addWidget(page);
+}
+
+void RecordPages::showLoading() { setCurrentWidget(loading_); }
+
+void RecordPages::showNotFound() { setCurrentWidget(notFound_); }
+
+void RecordPages::showRecord() {
+    if (record_) setCurrentWidget(record_);
+}
