@@ -3,10 +3,8 @@
 #include <stdexcept>
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QFile>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -27,6 +25,7 @@
 #include "services/clientes_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/label_value_rows.h"
 #include "widgets/record_pages.h"
 #include "widgets/comprobante_viewer.h"
 #include "widgets/history_dialog.h"
@@ -106,42 +105,16 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     fotoProgreso_->hide();
     cardCol->addWidget(fotoBox, 0, Qt::AlignLeft);
 
-    headerRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
-    header_ = new QLabel(card_);
-    QFont hf = header_->font();
-    hf.setPointSizeF(hf.pointSizeF() * 1.5);
-    hf.setBold(true);
-    header_->setFont(hf);
-    header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    headerRow_->addWidget(header_);
-    headerRow_->addStretch();
     verFoto_ = new QPushButton(MaterialIcons::icon(QStringLiteral("image"), themeIconColor(), 18),
                                QStringLiteral("Ver foto"), card_);
     verFoto_->setAccessibleName(QStringLiteral("Ver foto"));
-    headerRow_->addWidget(verFoto_, 0, Qt::AlignLeft);
-    cardCol->addLayout(headerRow_);
+    heading_ = new CardHeading(card_, verFoto_, kCabeceraEnFila);
+    cardCol->addLayout(heading_->layout());
 
-    auto addRows = [this](QGridLayout* grid, const QStringList& labels) {
-        for (const QString& label : labels) {
-            const int r = grid->rowCount();
-            auto* l = new QLabel(label, card_);
-            QFont bf = l->font();
-            bf.setBold(true);
-            l->setFont(bf);
-            l->setFixedWidth(160);
-            auto* v = new QLabel(card_);
-            v->setWordWrap(true);
-            v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            v->setAccessibleName(label);
-            grid->addWidget(l, r, 0, Qt::AlignTop);
-            grid->addWidget(v, r, 1);
-            valores_.append({label, v});
-        }
-    };
-    auto* datos = new QGridLayout();
-    datos->setColumnStretch(1, 1);
-    addRows(datos, {"Nombre", "DNI", "Tipo DNI", "Email", "Teléfono", "Tipo Cliente", "RTN", "Puntos", "Saldo a favor"});
-    cardCol->addLayout(datos);
+    rows_.addGrid(card_, cardCol,
+                  {QStringLiteral("Nombre"), QStringLiteral("DNI"), QStringLiteral("Tipo DNI"), QStringLiteral("Email"),
+                   QStringLiteral("Teléfono"), QStringLiteral("Tipo Cliente"), QStringLiteral("RTN"),
+                   QStringLiteral("Puntos"), QStringLiteral("Saldo a favor")});
     auto* line = new QFrame(card_);
     line->setFrameShape(QFrame::HLine);
     cardCol->addWidget(line);
@@ -150,10 +123,9 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     df.setBold(true);
     dirTitle->setFont(df);
     cardCol->addWidget(dirTitle);
-    auto* dir = new QGridLayout();
-    dir->setColumnStretch(1, 1);
-    addRows(dir, {"Dirección", "País", "Departamento", "Ciudad"});
-    cardCol->addLayout(dir);
+    rows_.addGrid(card_, cardCol,
+                  {QStringLiteral("Dirección"), QStringLiteral("País"), QStringLiteral("Departamento"),
+                   QStringLiteral("Ciudad")});
     cl->addWidget(card_);
 
     volver_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 18),
@@ -165,7 +137,6 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     pages_->setRecordPage(scroll);
     col->addWidget(pages_, 1);
 
-    card_->installEventFilter(this);
     connect(back_, &QToolButton::clicked, this, &VerClienteScreen::volver);
     connect(volver_, &QPushButton::clicked, this, &VerClienteScreen::volver);
     connect(historial_, &QToolButton::clicked, this, [this] { abrirHistorial(); });
@@ -180,13 +151,10 @@ VerClienteScreen::~VerClienteScreen() = default;
 
 QWidget* VerClienteScreen::currentBody() const { return pages_->currentWidget(); }
 QLabel* VerClienteScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
-bool VerClienteScreen::cabeceraEnFila() const { return card_->width() >= kCabeceraEnFila; }
+bool VerClienteScreen::cabeceraEnFila() const { return heading_->inRow(); }
+QLabel* VerClienteScreen::headerLabel() const { return heading_->title(); }
 
-QString VerClienteScreen::valor(const QString& label) const {
-    for (const auto& [l, v] : valores_)
-        if (l == label) return v->text();
-    return {};
-}
+QString VerClienteScreen::valor(const QString& label) const { return rows_.value(label); }
 
 QCoro::Task<void> VerClienteScreen::cargar() {
     QPointer<VerClienteScreen> self(this);
@@ -290,7 +258,7 @@ void VerClienteScreen::refresh() {
         return;
     }
     const Json& c = *state_.cliente;
-    header_->setText(QStringLiteral("Cliente #") + recibido(c, "id"));
+    heading_->title()->setText(QStringLiteral("Cliente #") + recibido(c, "id"));
     verFoto_->setVisible(!clientes::texto(c, "foto").isEmpty());
     const Json* puntos = json_readers::field(c, "puntos");
     const Json* saldo = json_readers::field(c, "saldo");
@@ -311,16 +279,6 @@ void VerClienteScreen::refresh() {
         {"Departamento", nombreClienteDe(dir, "departamento")},
         {"Ciudad", nombreClienteDe(dir, "ciudad")},
     };
-    for (const auto& [label, text] : values)
-        for (auto& [l, v] : valores_)
-            if (l == label) v->setText(text);
+    for (const auto& [label, text] : values) rows_.setValue(label, text);
     pages_->showRecord();
-}
-
-bool VerClienteScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == card_ && event->type() == QEvent::Resize) {
-        const auto dir = cabeceraEnFila() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-        if (headerRow_->direction() != dir) headerRow_->setDirection(dir);
-    }
-    return QWidget::eventFilter(watched, event);
 }

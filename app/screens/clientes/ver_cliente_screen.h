@@ -10,9 +10,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "widgets/label_value_rows.h"
 
 class ClientesService;
-class QBoxLayout;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -50,7 +50,7 @@ public:
     bool muestraPlaceholder() const { return placeholderShown_; }
 
     QLabel* titleLabel() const { return title_; }
-    QLabel* headerLabel() const { return header_; }
+    QLabel* headerLabel() const;
     QLabel* notFoundLabel() const;
     QToolButton* historialButton() const { return historial_; }
     QToolButton* editarButton() const { return editar_; }
@@ -67,9 +67,6 @@ signals:
     void loaded();
     void fotoMostrada();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refresh();
     QCoro::Task<void> cargarFoto(QString url);
@@ -82,7 +79,7 @@ private:
     int fotoGen_ = 0;
     QString fotoUrl_;
     bool placeholderShown_ = true;
-    QList<QPair<QString, QLabel*>> valores_;
+    LabelValueRows rows_;
 
     QLabel* title_ = nullptr;
     QToolButton* back_ = nullptr;
@@ -93,8 +90,7 @@ private:
     QFrame* card_ = nullptr;
     QLabel* foto_ = nullptr;
     QProgressBar* fotoProgreso_ = nullptr;
-    QBoxLayout* headerRow_ = nullptr;
-    QLabel* header_ = nullptr;
+    CardHeading* heading_ = nullptr;
     QPushButton* verFoto_ = nullptr;
     QPushButton* volver_ = nullptr;
 };

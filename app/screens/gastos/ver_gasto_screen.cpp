@@ -1,9 +1,7 @@
 #include "screens/gastos/ver_gasto_screen.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +18,7 @@
 #include "utils/display_text.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/label_value_rows.h"
 #include "widgets/record_pages.h"
 #include "widgets/comprobante_viewer.h"
 #include "widgets/material_icons.h"
@@ -66,26 +65,16 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
     auto* cardCol = new QVBoxLayout(card_);
     cardCol->setSpacing(8);
 
-    headerRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
-    header_ = new QLabel(card_);
-    QFont hf = header_->font();
-    hf.setPointSizeF(hf.pointSizeF() * 1.5);
-    hf.setBold(true);
-    header_->setFont(hf);
-    header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    headerRow_->addWidget(header_);
-    headerRow_->addStretch();
     comprobante_ = new QPushButton(MaterialIcons::icon(QStringLiteral("picture_as_pdf"), themeIconColor(), 18),
                                    QStringLiteral("Ver comprobante"), card_);
     comprobante_->setAccessibleName(QStringLiteral("Ver comprobante"));
-    headerRow_->addWidget(comprobante_, 0, Qt::AlignLeft);
-    cardCol->addLayout(headerRow_);
+    heading_ = new CardHeading(card_, comprobante_, kCabeceraEnFila);
+    cardCol->addLayout(heading_->layout());
 
-    rows_ = new QGridLayout();
-    rows_->setColumnStretch(1, 1);
-    for (const char* label : {"Fecha", "Descripción", "Monto", "Método de pago", "Proveedor", "Cliente", "Sucursal"})
-        _row(QString::fromUtf8(label));
-    cardCol->addLayout(rows_);
+    rows_.addGrid(card_, cardCol,
+                  {QStringLiteral("Fecha"), QStringLiteral("Descripción"), QStringLiteral("Monto"),
+                   QStringLiteral("Método de pago"), QStringLiteral("Proveedor"), QStringLiteral("Cliente"),
+                   QStringLiteral("Sucursal")});
     cl->addWidget(card_);
 
     volver_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 18),
@@ -98,7 +87,6 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
     pages_->setRecordPage(scroll);
     col->addWidget(pages_, 1);
 
-    card_->installEventFilter(this);
     connect(back_, &QToolButton::clicked, this, &VerGastoScreen::volver);
     connect(volver_, &QPushButton::clicked, this, &VerGastoScreen::volver);
     connect(editar_, &QToolButton::clicked, this, &VerGastoScreen::editar);
@@ -110,31 +98,12 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
 
 VerGastoScreen::~VerGastoScreen() = default;
 
-void VerGastoScreen::_row(const QString& label) {
-    const int r = rows_->rowCount();
-    auto* l = new QLabel(label, card_);
-    QFont bf = l->font();
-    bf.setBold(true);
-    l->setFont(bf);
-    l->setFixedWidth(160);  // the values line up
-    auto* v = new QLabel(card_);
-    v->setWordWrap(true);
-    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    v->setAccessibleName(label);
-    rows_->addWidget(l, r, 0, Qt::AlignTop);
-    rows_->addWidget(v, r, 1);
-    valores_.append({label, v});
-}
-
 QWidget* VerGastoScreen::currentBody() const { return pages_->currentWidget(); }
 QLabel* VerGastoScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
-bool VerGastoScreen::cabeceraEnFila() const { return card_->width() >= kCabeceraEnFila; }
+bool VerGastoScreen::cabeceraEnFila() const { return heading_->inRow(); }
+QLabel* VerGastoScreen::headerLabel() const { return heading_->title(); }
 
-QString VerGastoScreen::valor(const QString& label) const {
-    for (const auto& [l, v] : valores_)
-        if (l == label) return v->text();
-    return {};
-}
+QString VerGastoScreen::valor(const QString& label) const { return rows_.value(label); }
 
 QCoro::Task<void> VerGastoScreen::_load() {
     QPointer<VerGastoScreen> self(this);
@@ -185,7 +154,7 @@ void VerGastoScreen::refresh() {
     }
     namespace gt = gastos_texto;
     const gastos_model::Gastos& g = *state_.gasto;
-    header_->setText(QStringLiteral("Gasto #") + (g.id ? QString::number(*g.id) : QString()));
+    heading_->title()->setText(QStringLiteral("Gasto #") + (g.id ? QString::number(*g.id) : QString()));
     comprobante_->setVisible(g.comprobante && !g.comprobante->isEmpty());
     const QList<QPair<QString, QString>> values = {
         {QStringLiteral("Fecha"), gt::fecha(g.fecha)},
@@ -196,16 +165,6 @@ void VerGastoScreen::refresh() {
         {QStringLiteral("Cliente"), gt::oGuion(g.cliente ? std::optional<QString>(g.cliente->nombre) : std::nullopt)},
         {QStringLiteral("Sucursal"), gt::oGuion(g.sucursal ? g.sucursal->nombre : std::nullopt)},
     };
-    for (const auto& [label, text] : values)
-        for (auto& [l, v] : valores_)
-            if (l == label) v->setText(text);
+    for (const auto& [label, text] : values) rows_.setValue(label, text);
     pages_->showRecord();
-}
-
-bool VerGastoScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == card_ && event->type() == QEvent::Resize) {
-        const auto dir = cabeceraEnFila() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-        if (headerRow_->direction() != dir) headerRow_->setDirection(dir);
-    }
-    return QWidget::eventFilter(watched, event);
 }

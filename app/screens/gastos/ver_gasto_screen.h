@@ -10,9 +10,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "models/gastos_model.h"
+#include "widgets/label_value_rows.h"
 
 class GastosService;
-class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -43,7 +43,7 @@ public:
 
     // The value beside a row's label ("Fecha", "Monto"…), empty for an unknown label.
     QString valor(const QString& label) const;
-    QLabel* headerLabel() const { return header_; }
+    QLabel* headerLabel() const;
     QLabel* notFoundLabel() const;
     QToolButton* backButton() const { return back_; }
     QToolButton* editarButton() const { return editar_; }
@@ -56,11 +56,7 @@ public:
 signals:
     void loaded();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void _row(const QString& label);
     void refresh();
 
     GastosService& service_;
@@ -72,10 +68,8 @@ private:
     QToolButton* editar_;
     RecordPages* pages_;
     QFrame* card_;
-    QBoxLayout* headerRow_;
-    QLabel* header_;
+    CardHeading* heading_;
     QPushButton* comprobante_;
-    class QGridLayout* rows_;
-    QList<QPair<QString, QLabel*>> valores_;
+    LabelValueRows rows_;
     QPushButton* volver_;
 };
