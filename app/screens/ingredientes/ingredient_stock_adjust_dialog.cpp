@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,35 +21,15 @@
 #include "screens/productos/stock/movimientos_producto_model.h"
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
-#include "widgets/material_icons.h"
+#include "widgets/stock_adjust_parts.h"
 #include "widgets/stock_dialog_support.h"
+
+namespace sap = stock_adjust_parts;
 
 namespace {
 
 const QString kIngAjusteEntrada = QStringLiteral("entrada");
 const QString kIngAjusteSalida = QStringLiteral("salida");
-
-QLabel* ingAjusteErrorLabel(QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setProperty("variant", QStringLiteral("error"));
-    l->setWordWrap(true);
-    l->hide();
-    return l;
-}
-
-// A field with its label above and its message below.
-QWidget* ingAjusteFieldBox(const QString& label, QWidget* field, QLabel* error, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    auto* caption = new QLabel(label, box);
-    caption->setBuddy(field);
-    col->addWidget(caption);
-    col->addWidget(field);
-    if (error) col->addWidget(error);
-    return box;
-}
 
 void showIngAjusteMessage(QLabel* error, QWidget* field, const QString& message) {
     error->setText(message);
@@ -102,7 +81,7 @@ void IngredientStockAdjustDialog::buildUi() {
                                 movimientos_producto::textOf(fieldOrNull(row, "sucursal_id")));
     }
     sucursalCombo_->setCurrentIndex(stocks_.empty() ? -1 : 0);
-    col->addWidget(ingAjusteFieldBox(QStringLiteral("Sucursal"), sucursalCombo_, nullptr, form));
+    col->addWidget(sap::fieldBox(QStringLiteral("Sucursal"), sucursalCombo_, nullptr, form));
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         sucursal_ = sucursalCombo_->itemData(index).toString();
@@ -113,40 +92,25 @@ void IngredientStockAdjustDialog::buildUi() {
     stockActual_->setProperty("variant", QStringLiteral("muted"));
     col->addWidget(stockActual_);
 
-    auto* tipoRow = new QHBoxLayout();
-    auto* group = new QButtonGroup(this);
-    group->setExclusive(true);
-    auto tipoButton = [&](const QString& label, const QString& icon) {
-        auto* b = new QToolButton(form);
-        b->setText(label);
-        b->setAccessibleName(label);
-        b->setIcon(MaterialIcons::icon(icon, palette().color(QPalette::ButtonText), 18));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setCheckable(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        group->addButton(b);
-        tipoRow->addWidget(b);
-        return b;
-    };
-    entrada_ = tipoButton(QStringLiteral("Entrada"), QStringLiteral("add_circle_outline"));
-    salida_ = tipoButton(QStringLiteral("Salida"), QStringLiteral("remove_circle_outline"));
-    entrada_->setChecked(true);
+    const sap::TipoButtons tipos = sap::makeTipoButtons(this, form);
+    entrada_ = tipos.entrada;
+    salida_ = tipos.salida;
     connect(entrada_, &QToolButton::clicked, this, [this] { setTipo(kIngAjusteEntrada); });
     connect(salida_, &QToolButton::clicked, this, [this] { setTipo(kIngAjusteSalida); });
-    col->addLayout(tipoRow);
+    col->addLayout(tipos.row);
 
     cantidad_ = new QLineEdit(form);
     cantidad_->setAccessibleName(QStringLiteral("Cantidad"));
     cantidad_->setPlaceholderText(QStringLiteral("Cantidad"));
     cantidad_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    cantidadError_ = ingAjusteErrorLabel(form);
-    col->addWidget(ingAjusteFieldBox(QStringLiteral("Cantidad"), cantidad_, cantidadError_, form));
+    cantidadError_ = sap::errorLabel(form);
+    col->addWidget(sap::fieldBox(QStringLiteral("Cantidad"), cantidad_, cantidadError_, form));
 
     motivo_ = new QLineEdit(form);
     motivo_->setAccessibleName(QStringLiteral("Motivo"));
     motivo_->setPlaceholderText(QStringLiteral("Motivo"));
-    motivoError_ = ingAjusteErrorLabel(form);
-    col->addWidget(ingAjusteFieldBox(QStringLiteral("Motivo"), motivo_, motivoError_, form));
+    motivoError_ = sap::errorLabel(form);
+    col->addWidget(sap::fieldBox(QStringLiteral("Motivo"), motivo_, motivoError_, form));
 
     detalle_ = new QPlainTextEdit(form);
     detalle_->setAccessibleName(QStringLiteral("Detalle (opcional)"));
@@ -154,7 +118,7 @@ void IngredientStockAdjustDialog::buildUi() {
     detalle_->setTabChangesFocus(true);
     const int line = detalle_->fontMetrics().lineSpacing();
     detalle_->setFixedHeight(3 * line + 12);
-    col->addWidget(ingAjusteFieldBox(QStringLiteral("Detalle (opcional)"), detalle_, nullptr, form));
+    col->addWidget(sap::fieldBox(QStringLiteral("Detalle (opcional)"), detalle_, nullptr, form));
     outer->addWidget(form);
 
     auto* buttons = new QHBoxLayout();

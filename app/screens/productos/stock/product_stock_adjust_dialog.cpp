@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,6 +17,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "widgets/stock_adjust_parts.h"
 #include "widgets/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
@@ -26,6 +26,8 @@
 #include "core/formatters.h"
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
+
+namespace sap = stock_adjust_parts;
 
 namespace {
 
@@ -43,34 +45,12 @@ QString twoDecimalsWhenFractional(double v) {
     return QString::number(v, 'f', v != std::floor(v) ? 2 : 0);
 }
 
-QLabel* ajusteErrorLabel(QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setProperty("variant", QStringLiteral("error"));
-    l->setWordWrap(true);
-    l->hide();
-    return l;
-}
-
 QLineEdit* decimalEdit(const QString& label, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setPlaceholderText(label);
     e->setAccessibleName(label);
     e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return e;
-}
-
-// A field with its label above and its message below.
-QWidget* fieldBox(const QString& label, QWidget* field, QLabel* error, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    auto* caption = new QLabel(label, box);
-    caption->setBuddy(field);
-    col->addWidget(caption);
-    col->addWidget(field);
-    col->addWidget(error);
-    return box;
 }
 
 }  // namespace
@@ -118,7 +98,7 @@ void ProductStockAdjustDialog::buildUi() {
     sucursalCombo_ = new QComboBox(form);
     sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
     sucursalCombo_->setMaximumWidth(320);
-    col->addWidget(fieldBox(QStringLiteral("Sucursal"), sucursalCombo_, ajusteErrorLabel(form), form));
+    col->addWidget(sap::fieldBox(QStringLiteral("Sucursal"), sucursalCombo_, sap::errorLabel(form), form));
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         sucursal_ = sucursalCombo_->itemData(index).toString();
@@ -129,32 +109,17 @@ void ProductStockAdjustDialog::buildUi() {
     col->addWidget(stockActual_);
 
     // Entry or exit, one of two.
-    auto* tipoRow = new QHBoxLayout();
-    auto* group = new QButtonGroup(this);
-    group->setExclusive(true);
-    auto tipoButton = [&](const QString& label, const QString& icon) {
-        auto* b = new QToolButton(form);
-        b->setText(label);
-        b->setAccessibleName(label);
-        b->setIcon(MaterialIcons::icon(icon, palette().color(QPalette::ButtonText), 18));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setCheckable(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        group->addButton(b);
-        tipoRow->addWidget(b);
-        return b;
-    };
-    entrada_ = tipoButton(QStringLiteral("Entrada"), QStringLiteral("add_circle_outline"));
-    salida_ = tipoButton(QStringLiteral("Salida"), QStringLiteral("remove_circle_outline"));
-    entrada_->setChecked(true);
+    const sap::TipoButtons tipos = sap::makeTipoButtons(this, form);
+    entrada_ = tipos.entrada;
+    salida_ = tipos.salida;
     connect(entrada_, &QToolButton::clicked, this, [this] { setTipo(kEntrada); });
     connect(salida_, &QToolButton::clicked, this, [this] { setTipo(kSalida); });
-    col->addLayout(tipoRow);
+    col->addLayout(tipos.row);
 
     auto fieldWithError = [&](const QString& key, const QString& label, QWidget* field, QWidget* parent) {
-        QLabel* error = ajusteErrorLabel(parent);
+        QLabel* error = sap::errorLabel(parent);
         errors_.append({key, error});
-        return fieldBox(label, field, error, parent);
+        return sap::fieldBox(label, field, error, parent);
     };
 
     cantidad_ = decimalEdit(QStringLiteral("Cantidad"), form);
@@ -186,7 +151,7 @@ void ProductStockAdjustDialog::buildUi() {
     const int line = detalle_->fontMetrics().lineSpacing();
     detalle_->setMinimumHeight(2 * line + 12);
     detalle_->setMaximumHeight(4 * line + 12);
-    col->addWidget(fieldBox(QStringLiteral("Detalle opcional"), detalle_, ajusteErrorLabel(form), form));
+    col->addWidget(sap::fieldBox(QStringLiteral("Detalle opcional"), detalle_, sap::errorLabel(form), form));
     col->addStretch();
     stack_->addWidget(form);
     outer->addWidget(stack_);
