@@ -417,6 +417,8 @@ private slots:
         f.open(100);
         f.nextLoad();
         f.window.reset();
+        // A request sent just before the close may still be on its way to the backend.
+        QTest::qWait(100);
         const int n = f.loads();
         QTest::qWait(400);
         QCOMPARE(f.loads(), n);
