@@ -27,6 +27,11 @@ struct CupsCalls {
     decltype(&::cupsFinishDocument) cupsFinishDocument;
     decltype(&::cupsCancelJob2) cupsCancelJob2;
     decltype(&::cupsLastError) cupsLastError;
+
+    // A connection to the spooler the client settings name (CUPS_SERVER, client.conf).
+    http_t* connectToServer() const {
+        return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    }
 };
 
 // Null when libcups cannot be opened: no job can then reach the spooler.

@@ -19,7 +19,7 @@ public:
         }
         // The worker thread is reused: read the client settings (CUPS_SERVER, client.conf) afresh.
         cups_->cupsSetServer(nullptr);
-        http_ = connectToServer();
+        http_ = cups_->connectToServer();
         if (!http_) {
             error_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
             return false;
@@ -70,7 +70,7 @@ public:
         // A request left half-sent holds the connection: drop it and cancel on a new one.
         if (streaming_ && http_) {
             cups_->httpClose(http_);
-            http_ = connectToServer();
+            http_ = cups_->connectToServer();
             streaming_ = false;
         }
         if (http_ && dest_) cups_->cupsCancelJob2(http_, dest_->name, jobId_, 0);
@@ -87,11 +87,6 @@ public:
     int lastError() const override { return error_; }
 
 private:
-    http_t* connectToServer() const {
-        return cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC, cups_->cupsEncryption(), 1,
-                                   30000, nullptr);
-    }
-
     const vok::engine::CupsCalls* cups_ = nullptr;  // taken at the first open
     http_t* http_ = nullptr;
     cups_dest_t* dest_ = nullptr;

@@ -34,6 +34,9 @@ namespace {
 
 constexpr int kDrawerWidth = 304;
 constexpr int kLogoHeight = 100;
+// The opacity of the light plate behind the app bar's title; the title paints the same
+// blend under its text.
+constexpr int kTitlePlateAlpha = 235;
 
 QString layoutTextOf(const Json& v) {
     if (v.is_null()) return {};
@@ -207,8 +210,9 @@ void LayoutScreen::buildAppBar(QVBoxLayout* column) {
     // The gradient title is dark at its ends; a light plate keeps it readable on the bar.
     auto* plate = new QFrame(appBar_);
     plate->setObjectName(QStringLiteral("titlePlate"));
-    plate->setStyleSheet(QStringLiteral("QFrame#titlePlate { background-color: rgba(255, 255, 255, 235);"
-                                        " border-radius: 12px; }"));
+    plate->setStyleSheet(QStringLiteral("QFrame#titlePlate { background-color: rgba(255, 255, 255, %1);"
+                                        " border-radius: 12px; }")
+                             .arg(kTitlePlateAlpha));
     auto* plateRow = new QHBoxLayout(plate);
     plateRow->setContentsMargins(12, 3, 12, 3);
     title_ = new AnimatedGradientTitle(QStringLiteral("VOK"), plate);
@@ -236,9 +240,11 @@ void LayoutScreen::buildAppBar(QVBoxLayout* column) {
 }
 
 void LayoutScreen::refreshTitleBackdrop() {
-    // The plate's white at 235/255 over the bar's flat brand colour, as the painter blends it.
+    // The plate's translucent white over the bar's flat brand colour, as the painter blends it.
     const QColor bar = currentThemeColors().appBar;
-    const auto over = [](int plate, int under) { return (plate * 235 + under * (255 - 235) + 127) / 255; };
+    const auto over = [](int plate, int under) {
+        return (plate * kTitlePlateAlpha + under * (255 - kTitlePlateAlpha) + 127) / 255;
+    };
     title_->setBackdrop(QColor(over(255, bar.red()), over(255, bar.green()), over(255, bar.blue())));
 }
 

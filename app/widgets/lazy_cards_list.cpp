@@ -1,7 +1,8 @@
 #include "widgets/lazy_cards_list.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdlib>
+#include <limits>
 
 #include <QApplication>
 #include <QEvent>

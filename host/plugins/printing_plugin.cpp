@@ -23,7 +23,7 @@ bool NativePrintingPlugin::directPrintPdf(const QString& printerName, const QByt
     if (printerName.trimmed().isEmpty() || pdf.isEmpty()) return false;
     const engine::CupsCalls* cups = engine::cupsCalls();
     if (!cups) return false;
-    http_t* http = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC, cups->cupsEncryption(), 1, 30000, nullptr);
+    http_t* http = cups->connectToServer();
     if (!http) return false;
     const QByteArray queue = printerName.toUtf8();
     const QByteArray title = (jobName.isEmpty() ? QStringLiteral("PDF") : jobName).toUtf8();
@@ -43,7 +43,7 @@ bool NativePrintingPlugin::directPrintPdf(const QString& printerName, const QByt
             // A request left half-sent holds the connection: cancel over a new one.
             if (streaming) {
                 cups->httpClose(http);
-                http = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC, cups->cupsEncryption(), 1, 30000, nullptr);
+                http = cups->connectToServer();
             }
             if (http) cups->cupsCancelJob2(http, queue.constData(), job, 0);
         }

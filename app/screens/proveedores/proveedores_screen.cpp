@@ -124,7 +124,7 @@ ProveedoresScreen::ProveedoresScreen(ProveedoresService& service, const SessionV
     col->addWidget(vacio_, 1);
 
     auto* model = new ProveedoresTableModel(this);
-    model->records = &shown_;
+    model->records = &state_.proveedores;
     model_ = model;
     auto rec = [model](const Json& r) -> const pm::Proveedor& { return model->recordAt(r); };
     model_->setColumns({
@@ -171,8 +171,8 @@ ProveedoresScreen::ProveedoresScreen(ProveedoresService& service, const SessionV
     });
     connect(filtrosPanel_, &FiltrosPanel::openChanged, this, [this](bool open) { state_.filtrosAbiertos = open; });
     connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row < 0 || row >= static_cast<int>(shown_.size())) return;
-        const std::optional<qint64> id = shown_[static_cast<size_t>(row)].id;
+        if (row < 0 || row >= static_cast<int>(state_.proveedores.size())) return;
+        const std::optional<qint64> id = state_.proveedores[static_cast<size_t>(row)].id;
         // Leaving the page deletes it: not from inside the table's own event.
         QTimer::singleShot(0, this, [this, id, name] { runAction(id, name); });
     });
@@ -236,9 +236,8 @@ void ProveedoresScreen::applyLayout(bool wide) {
 }
 
 void ProveedoresScreen::showList() {
-    shown_ = state_.proveedores;
     Json indexes = Json::array();
-    for (size_t i = 0; i < shown_.size(); ++i) indexes.push_back(i);
+    for (size_t i = 0; i < state_.proveedores.size(); ++i) indexes.push_back(i);
     model_->setRows(std::move(indexes));
 }
 
@@ -250,11 +249,11 @@ void ProveedoresScreen::refresh() {
     // Permissions are asked anew on every rebuild.
     nuevo_->setVisible(session_.hasPermission(QStringLiteral("proveedores.crear")));
     actualizar_->setEnabled(!state_.loading);
-    encontrados_->setText(QStringLiteral("<b>%1</b> proveedores encontrados").arg(shown_.size()));
-    encontrados_->setAccessibleName(encontradosTexto(shown_.size()));
+    encontrados_->setText(QStringLiteral("<b>%1</b> proveedores encontrados").arg(state_.proveedores.size()));
+    encontrados_->setAccessibleName(encontradosTexto(state_.proveedores.size()));
     filtro_->setText(state_.categoria == QLatin1String("all") ? QStringLiteral("Todas las categorías")
                                                               : state_.categoria);
-    const bool sinFilas = !state_.loading && shown_.empty();
+    const bool sinFilas = !state_.loading && state_.proveedores.empty();
     vacio_->setVisible(sinFilas);
     view_->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
@@ -286,8 +285,8 @@ void ProveedoresScreen::runAction(std::optional<qint64> id, const QString& name)
 }
 
 QWidget* ProveedoresScreen::buildCard(int row, QWidget* parent) {
-    if (row < 0 || row >= static_cast<int>(shown_.size())) return nullptr;
-    const pm::Proveedor& p = shown_[static_cast<size_t>(row)];
+    if (row < 0 || row >= static_cast<int>(state_.proveedores.size())) return nullptr;
+    const pm::Proveedor& p = state_.proveedores[static_cast<size_t>(row)];
     auto* card = new RecordCard(p.nombre, parent);
     QFont big = card->titleLabel()->font();
     big.setPointSizeF(big.pointSizeF() + 2);

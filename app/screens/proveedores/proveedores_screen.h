@@ -84,9 +84,8 @@ private:
 
     ProveedoresService& service_;
     const SessionView& session_;
+    // Its list is what the table and the cards show: the one the last load ended with.
     State state_;
-    // What the table and the cards show: the list as it was when the last load ended.
-    std::vector<proveedores_model::Proveedor> shown_;
     unsigned loadSeq_ = 0;
     bool wide_ = true;
     bool placed_ = false;
