@@ -1,7 +1,10 @@
 #include "core/http_client.h"
 
 #include <map>
+#include <mutex>
+#include <set>
 
+#include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -231,7 +234,7 @@ public:
 
     void onReadyRead() {
         onData();
-        if (!reply) return;
+        if (!reply || !reply->isOpen()) return;  // aborted: nothing more to read
         const QByteArray chunk = reply->readAll();
         const int status = currentStatus();
         if (sink && status != 0 && accept(status)) {
@@ -325,19 +328,55 @@ QByteArray quoteDisposition(const QString& text) {
 // ---------------------------------------------------------------------------
 // HttpClient
 
+namespace {
+// Every client alive, for closeAllForExit().
+struct LiveClients {
+    std::mutex mutex;
+    std::set<HttpClient*> clients;
+};
+LiveClients& liveClients() {
+    static LiveClients* live = new LiveClients;  // never destroyed: clients may outlive static teardown
+    return *live;
+}
+}  // namespace
+
 HttpClient::HttpClient(QString baseUrl, QObject* parent)
     : QObject(parent), baseUrl_(std::move(baseUrl)), nam_(new QNetworkAccessManager(this)) {
     while (baseUrl_.endsWith(QLatin1Char('/'))) baseUrl_.chop(1);
     // Each reply is checked against the request's own redirect policy by hand.
     nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { qAddPostRoutine(&HttpClient::closeAllForExit); });
+    LiveClients& live = liveClients();
+    const std::lock_guard lock(live.mutex);
+    live.clients.insert(this);
 }
 
 HttpClient::~HttpClient() {
+    {
+        LiveClients& live = liveClients();
+        const std::lock_guard lock(live.mutex);
+        live.clients.erase(this);
+    }
+    closeNetwork();
+}
+
+void HttpClient::closeNetwork() {
     // Requests in flight end as cancelled; their coroutines resume later from the
-    // event loop, when this client is gone and nothing of it is touched.
+    // event loop, when nothing of the manager is touched any more.
     clientCancel_.cancel();
     delete nam_;
     nam_ = nullptr;
+}
+
+void HttpClient::closeAllForExit() {
+    std::set<HttpClient*> clients;
+    {
+        LiveClients& live = liveClients();
+        const std::lock_guard lock(live.mutex);
+        clients = live.clients;
+    }
+    for (HttpClient* client : clients) client->closeNetwork();
 }
 
 void HttpClient::addInterceptor(std::shared_ptr<RequestInterceptor> interceptor) {
@@ -434,6 +473,7 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
             }
         }
 
+        if (!nam_) throw HttpError(HttpError::Kind::Cancel, QStringLiteral("Solicitud cancelada."), url);
         auto op = std::make_unique<PendingRequest>();
         op->timeouts = timeouts_;
         op->progress = progress;

@@ -171,10 +171,18 @@ public:
     // Cancels every request in flight on this client (they fail with Kind::Cancel).
     void cancelAll();
 
+    // Cancels every client's requests and stops their network threads; from then on a
+    // request fails with Kind::Cancel. Runs by itself as the application object goes:
+    // a request in flight at quit leaves its coroutine, and the client it holds, alive,
+    // and a network thread still running after the application object has gone crashes
+    // the exit when it next delivers an event.
+    static void closeAllForExit();
+
     // The address a request goes to: absolute paths as they are, others joined to the base.
     QUrl resolve(const QString& path, const QueryItems& query = {}) const;
 
 private:
+    void closeNetwork();
     // The whole exchange: interceptors, redirects, decoding; a file path streams the body.
     QCoro::Task<HttpResponse> run(RequestOptions options, QString sinkPath,
                                   std::function<void(qint64, qint64)> progress);

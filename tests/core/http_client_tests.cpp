@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <QTimer>
 
@@ -389,6 +390,28 @@ private slots:
         QVERIFY(!ended);  // resumed later from the event loop, not inside the destructor
         QTRY_VERIFY(ended);
         QCOMPARE(*kind, HttpError::Kind::Cancel);
+    }
+
+    // A client kept alive past quit by a request in flight gives up its network manager,
+    // and its thread, while the application object still stands.
+    void clientsClosedForExit() {
+        FakeBackend backend;
+        QVERIFY(backend.start());
+        backend.setNeverAnswer(QStringLiteral("GET"), QStringLiteral("/slow"));
+        HttpClient client(backend.baseUrl());
+        const auto inFlight = failureOf([&] {
+            QTimer::singleShot(100, [] { HttpClient::closeAllForExit(); });
+            return client.get(QStringLiteral("/slow"));
+        });
+        QVERIFY(inFlight);
+        QCOMPARE(inFlight->kind, HttpError::Kind::Cancel);
+        QVERIFY(!client.findChild<QNetworkAccessManager*>());
+
+        backend.clearRequests();
+        const auto later = failureOf([&] { return client.get(QStringLiteral("/slow")); });
+        QVERIFY(later);
+        QCOMPARE(later->kind, HttpError::Kind::Cancel);
+        QCOMPARE(backend.requests().size(), 0);
     }
 
     void redirects() {
