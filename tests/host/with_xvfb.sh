@@ -35,4 +35,12 @@ if [ -z "$display" ]; then
   exit 1
 fi
 
+# No session bus comes with the virtual display. Without an address, libdbus would fork a
+# process to look for one on that display, and the forked child of a sanitizer build can
+# hang for good in malloc, leaving the program waiting on it before its first window.
+# An address that does not exist fails at once instead.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus"
+fi
+
 DISPLAY=":$display" "$@"
