@@ -77,51 +77,62 @@ QStringList accessibilityFaults(QWidget* page) {
     return faults;
 }
 
+// Every built page, walked widget by widget as a screen reader would meet it, with its
+// drawer open.
+constexpr const char* kPaths[] = {
+    "/productos", "/productos/consulta-global", "/productos/ver/1", "/productos/1/movimientos",
+    "/productos/1/ventas", "/productos/editar/1", "/productos/nuevo",
+    "/configuracion/tour-kernova", "/categorias", "/categorias/nuevo", "/marcas",
+    "/marcas/editar/1", "/unidades", "/unidades/ver/1", "/atributos", "/ventas",
+    "/apartados", "/ventas/cocina", "/ventas/factura/1003", "/suscripciones-clientes",
+    "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
+    "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
+    "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
+    "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
+    "/devoluciones/editar/1", "/compras/nuevo", "/compras", "/compras/ver/1",
+    "/ventas/pos/editar/1002", "/apartados/nuevo", "/ventas/rapida", "/cajas", "/cajas/nueva",
+    "/cajas/editar/1", "/cajas/ver/1", "/flujo-caja/abrir", "/flujo-caja/conteo/7",
+    "/flujo-caja/cerrar/7", "/mesas", "/mesas/nueva", "/mesas/ver/1", "/mesas/editar/1",
+    "/proveedores", "/proveedores/nuevo", "/proveedores/ver/1", "/proveedores/editar/1"};
+
+void addPageRows() {
+    QTest::addColumn<QString>("path");
+    for (const char* path : kPaths) QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+void checkPage(bool dark) {
+    QFETCH(QString, path);
+    DemoRun run;
+    if (dark != run.theme->isDark()) run.theme->toggleTheme();
+    QWidget* page = run.open(path);
+    QVERIFY(page);
+    run.settle();  // the data arrived: value labels and row buttons are there
+    if (auto* shell = qobject_cast<LayoutScreen*>(page)) {
+        shell->openDrawer(false);
+        for (QAbstractButton* b : shell->drawerButtons())
+            if (b->isCheckable()) b->setChecked(true);
+    }
+    const QStringList faults = accessibilityFaults(page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 }  // namespace
 
-// Every built page, walked widget by widget as a screen reader would meet it, in light
-// and dark mode, with its drawer open.
-class AccessibleNamesTest : public QObject {
+// Light and dark mode are two classes so that they run side by side.
+class AccessibleNamesLightTest : public QObject {
     Q_OBJECT
 private slots:
-    void everyControlIsNamed_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("dark");
-        for (const char* path : {"/productos", "/productos/consulta-global", "/productos/ver/1", "/productos/1/movimientos",
-                                 "/productos/1/ventas", "/productos/editar/1", "/productos/nuevo",
-                                 "/configuracion/tour-kernova", "/categorias", "/categorias/nuevo", "/marcas",
-                                 "/marcas/editar/1", "/unidades", "/unidades/ver/1", "/atributos", "/ventas",
-                                 "/apartados", "/ventas/cocina", "/ventas/factura/1003", "/suscripciones-clientes",
-                                 "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
-                                 "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
-                                 "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
-                                 "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
-                                 "/devoluciones/editar/1", "/compras/nuevo", "/compras", "/compras/ver/1",
-                                 "/ventas/pos/editar/1002", "/apartados/nuevo", "/ventas/rapida", "/cajas", "/cajas/nueva",
-                                 "/cajas/editar/1", "/cajas/ver/1", "/flujo-caja/abrir", "/flujo-caja/conteo/7",
-                                 "/flujo-caja/cerrar/7", "/mesas", "/mesas/nueva", "/mesas/ver/1", "/mesas/editar/1",
-                                 "/proveedores", "/proveedores/nuevo", "/proveedores/ver/1", "/proveedores/editar/1"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(path))) << QString::fromLatin1(path) << false;
-            QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(path))) << QString::fromLatin1(path) << true;
-        }
-    }
-    void everyControlIsNamed() {
-        QFETCH(QString, path);
-        QFETCH(bool, dark);
-        DemoRun run;
-        if (dark != run.theme->isDark()) run.theme->toggleTheme();
-        QWidget* page = run.open(path);
-        QVERIFY(page);
-        run.settle();  // the data arrived: value labels and row buttons are there
-        if (auto* shell = qobject_cast<LayoutScreen*>(page)) {
-            shell->openDrawer(false);
-            for (QAbstractButton* b : shell->drawerButtons())
-                if (b->isCheckable()) b->setChecked(true);
-        }
-        const QStringList faults = accessibilityFaults(page);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-    }
+    void everyControlIsNamed_data() { addPageRows(); }
+    void everyControlIsNamed() { checkPage(false); }
 };
-VOK_TEST(AccessibleNamesTest)
+VOK_TEST(AccessibleNamesLightTest)
+
+class AccessibleNamesDarkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlIsNamed_data() { addPageRows(); }
+    void everyControlIsNamed() { checkPage(true); }
+};
+VOK_TEST(AccessibleNamesDarkTest)
 
 #include "accessible_names_tests.moc"
