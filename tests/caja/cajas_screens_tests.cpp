@@ -218,7 +218,10 @@ private slots:
         QCOMPARE(f.lists()[1].rawQuery, QStringLiteral("page=1&per_page=20"));
         QTest::keyClicks(s->searchField(), QStringLiteral("ab"));
         QTRY_COMPARE(f.lists().size(), 4);
-        QCOMPARE(f.lists()[3].queryValue(QStringLiteral("q")), QStringLiteral("ab"));
+        // One search per keystroke; the two may reach the backend in either order.
+        QStringList searched = {f.lists()[2].queryValue(QStringLiteral("q")), f.lists()[3].queryValue(QStringLiteral("q"))};
+        searched.sort();
+        QCOMPARE(searched, QStringList({"a", "ab"}));
         QVERIFY(s->agregarButton()->isVisible());
         QTest::mouseClick(s->agregarButton(), Qt::LeftButton);
         QCOMPARE(f.nav.gone.last(), QStringLiteral("/cajas/nueva"));
