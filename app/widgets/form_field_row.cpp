@@ -3,6 +3,19 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent, QLabel* message) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto* caption = new QLabel(label, box);
+    caption->setBuddy(field);
+    col->addWidget(caption);
+    col->addWidget(field);
+    if (message) col->addWidget(message);
+    return box;
+}
+
 FormFieldRow::FormFieldRow(const QString& label, QWidget* editor, QWidget* parent)
     : QWidget(parent), editor_(editor) {
     auto* col = new QVBoxLayout(this);

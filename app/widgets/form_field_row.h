@@ -7,6 +7,10 @@
 
 class QLabel;
 
+// A field with its caption above (the caption is its buddy) and, when given, its message
+// line below: for forms that name and check their fields themselves.
+QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent, QLabel* message = nullptr);
+
 // A form row: the label, the editor, and the validator's message under it (hidden while
 // empty). The editor takes the label as its accessible name. validate() runs the
 // validator (on save, not while typing) and shows its message.

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "widgets/material_icons.h"
 
@@ -16,19 +15,6 @@ QLabel* errorLabel(QWidget* parent) {
     l->setWordWrap(true);
     l->hide();
     return l;
-}
-
-QWidget* fieldBox(const QString& label, QWidget* field, QLabel* error, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    auto* caption = new QLabel(label, box);
-    caption->setBuddy(field);
-    col->addWidget(caption);
-    col->addWidget(field);
-    if (error) col->addWidget(error);
-    return box;
 }
 
 TipoButtons makeTipoButtons(QWidget* group, QWidget* parent) {

@@ -14,9 +14,6 @@ namespace stock_adjust_parts {
 // A field's message line, red and hidden until it has a message.
 QLabel* errorLabel(QWidget* parent);
 
-// A field with its label above (the label's buddy) and its message below, when it has one.
-QWidget* fieldBox(const QString& label, QWidget* field, QLabel* error, QWidget* parent);
-
 // "Entrada" and "Salida": two checkable buttons of which one is on ("Entrada" at first),
 // sharing a row. `group` owns their exclusive button group.
 struct TipoButtons {

@@ -21,6 +21,7 @@
 #include "screens/productos/stock/movimientos_producto_model.h"
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
+#include "widgets/form_field_row.h"
 #include "widgets/stock_adjust_parts.h"
 #include "widgets/stock_dialog_support.h"
 
@@ -81,7 +82,7 @@ void IngredientStockAdjustDialog::buildUi() {
                                 movimientos_producto::textOf(fieldOrNull(row, "sucursal_id")));
     }
     sucursalCombo_->setCurrentIndex(stocks_.empty() ? -1 : 0);
-    col->addWidget(sap::fieldBox(QStringLiteral("Sucursal"), sucursalCombo_, nullptr, form));
+    col->addWidget(labelledField(QStringLiteral("Sucursal"), sucursalCombo_, form));
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         sucursal_ = sucursalCombo_->itemData(index).toString();
@@ -104,13 +105,13 @@ void IngredientStockAdjustDialog::buildUi() {
     cantidad_->setPlaceholderText(QStringLiteral("Cantidad"));
     cantidad_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     cantidadError_ = sap::errorLabel(form);
-    col->addWidget(sap::fieldBox(QStringLiteral("Cantidad"), cantidad_, cantidadError_, form));
+    col->addWidget(labelledField(QStringLiteral("Cantidad"), cantidad_, form, cantidadError_));
 
     motivo_ = new QLineEdit(form);
     motivo_->setAccessibleName(QStringLiteral("Motivo"));
     motivo_->setPlaceholderText(QStringLiteral("Motivo"));
     motivoError_ = sap::errorLabel(form);
-    col->addWidget(sap::fieldBox(QStringLiteral("Motivo"), motivo_, motivoError_, form));
+    col->addWidget(labelledField(QStringLiteral("Motivo"), motivo_, form, motivoError_));
 
     detalle_ = new QPlainTextEdit(form);
     detalle_->setAccessibleName(QStringLiteral("Detalle (opcional)"));
@@ -118,7 +119,7 @@ void IngredientStockAdjustDialog::buildUi() {
     detalle_->setTabChangesFocus(true);
     const int line = detalle_->fontMetrics().lineSpacing();
     detalle_->setFixedHeight(3 * line + 12);
-    col->addWidget(sap::fieldBox(QStringLiteral("Detalle (opcional)"), detalle_, nullptr, form));
+    col->addWidget(labelledField(QStringLiteral("Detalle (opcional)"), detalle_, form));
     outer->addWidget(form);
 
     auto* buttons = new QHBoxLayout();

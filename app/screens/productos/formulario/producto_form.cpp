@@ -22,6 +22,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/searchable_select_field.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/form_field_row.h"
 
 using namespace productos_form;
 
@@ -63,19 +64,6 @@ QCheckBox* check(const QString& label, QWidget* parent) {
     auto* c = new QCheckBox(label, parent);
     c->setAccessibleName(label);
     return c;
-}
-
-QWidget* labelled(const QString& label, QWidget* field, QWidget* parent, QLabel* extra = nullptr) {
-    auto* box = new QWidget(parent);
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(2);
-    auto* caption = new QLabel(label, box);
-    caption->setBuddy(field);
-    l->addWidget(caption);
-    l->addWidget(field);
-    if (extra) l->addWidget(extra);
-    return box;
 }
 
 std::optional<QString> comboId(QComboBox* c) {
@@ -156,7 +144,7 @@ void ProductoForm::buildUi() {
     // 1. Nombre
     nombre_ = lineEdit(QStringLiteral("Nombre"), page);
     nombreError_ = formErrorLabel(page);
-    L->addWidget(labelled(QStringLiteral("Nombre"), nombre_, page, nombreError_));
+    L->addWidget(labelledField(QStringLiteral("Nombre"), nombre_, page, nombreError_));
     connect(nombre_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.nombre = t; });
 
     // 2. Descripción
@@ -185,7 +173,7 @@ void ProductoForm::buildUi() {
     } else {
         descripcion_->setFixedHeight(line * 2 + 12);
     }
-    L->addWidget(labelled(QStringLiteral("Descripción"), descripcion_, page));
+    L->addWidget(labelledField(QStringLiteral("Descripción"), descripcion_, page));
     connect(descripcion_, &QPlainTextEdit::textChanged, this, [this] {
         if (!filling_) state_.descripcion = descripcion_->toPlainText();
     });
@@ -217,9 +205,9 @@ void ProductoForm::buildUi() {
     auto* catalogoBody = new QWidget(page);
     auto* cb = new QVBoxLayout(catalogoBody);
     cb->addWidget(publicar_);
-    cb->addWidget(labelled(QStringLiteral("Slug de catalogo (opcional)"), slug_, catalogoBody));
-    cb->addWidget(labelled(QStringLiteral("Descripcion de catalogo"), descripcionCatalogo_, catalogoBody));
-    cb->addWidget(labelled(QStringLiteral("Precio de catalogo (opcional)"), precioCatalogo_, catalogoBody));
+    cb->addWidget(labelledField(QStringLiteral("Slug de catalogo (opcional)"), slug_, catalogoBody));
+    cb->addWidget(labelledField(QStringLiteral("Descripcion de catalogo"), descripcionCatalogo_, catalogoBody));
+    cb->addWidget(labelledField(QStringLiteral("Precio de catalogo (opcional)"), precioCatalogo_, catalogoBody));
     cb->addWidget(mostrarPrecio_);
     cb->addWidget(mostrarStock_);
     cb->addWidget(destacado_);
@@ -264,7 +252,7 @@ void ProductoForm::buildUi() {
         sucursalAsignada_->setEnabled(false);
         sucursalAsignada_->addAction(MaterialIcons::icon(QStringLiteral("lock"), themeIconColor()),
                                      QLineEdit::TrailingPosition);
-        L->addWidget(labelled(QStringLiteral("Sucursal asignada"), sucursalAsignada_, page,
+        L->addWidget(labelledField(QStringLiteral("Sucursal asignada"), sucursalAsignada_, page,
                               smallNote(QStringLiteral("La sucursal no se puede cambiar desde Editar producto."), page)));
         auto* note = smallNote(QStringLiteral("Los cambios de sucursal y stock se realizan solo desde Movimientos del producto."), page);
         L->addWidget(note);
@@ -282,7 +270,7 @@ void ProductoForm::buildUi() {
         L->addWidget(catalogoBody);
 
         sucursal_ = combo(QStringLiteral("Sucursal"), page);
-        L->addWidget(labelled(QStringLiteral("Sucursal"), sucursal_, page,
+        L->addWidget(labelledField(QStringLiteral("Sucursal"), sucursal_, page,
                               smallNote(QStringLiteral("El stock inicial que ingreses abajo aplica solo a esta sucursal."), page)));
         connect(sucursal_, &QComboBox::currentIndexChanged, this, [this] {
             if (filling_) return;
@@ -292,12 +280,12 @@ void ProductoForm::buildUi() {
     }
 
     codigo_ = lineEdit(QStringLiteral("Código de barra"), page);
-    L->addWidget(labelled(QStringLiteral("Código de barra"), codigo_, page));
+    L->addWidget(labelledField(QStringLiteral("Código de barra"), codigo_, page));
     connect(codigo_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.codigoBarra = t; });
 
     tipo_ = combo(QStringLiteral("Tipo"), page);
     for (const char* t : {"Estandar", "Compuesto", "Servicio"}) tipo_->addItem(QString::fromLatin1(t), QString::fromLatin1(t));
-    L->addWidget(labelled(QStringLiteral("Tipo"), tipo_, page));
+    L->addWidget(labelledField(QStringLiteral("Tipo"), tipo_, page));
     connect(tipo_, &QComboBox::currentIndexChanged, this, [this] {
         if (filling_) return;
         state_.tipo = comboId(tipo_).value_or(QStringLiteral("Estandar"));
@@ -305,17 +293,17 @@ void ProductoForm::buildUi() {
     });
 
     categoria_ = combo(QStringLiteral("Categoría"), page);
-    L->addWidget(labelled(QStringLiteral("Categoría"), categoria_, page));
+    L->addWidget(labelledField(QStringLiteral("Categoría"), categoria_, page));
     connect(categoria_, &QComboBox::currentIndexChanged, this, [this] {
         if (filling_) return;
         state_.categoriaId = comboId(categoria_);
         if (handlers_.onCategoriaChanged) handlers_.onCategoriaChanged(state_.categoriaId.value_or(QString()));
     });
     marca_ = combo(QStringLiteral("Marca"), page);
-    L->addWidget(labelled(QStringLiteral("Marca"), marca_, page));
+    L->addWidget(labelledField(QStringLiteral("Marca"), marca_, page));
     connect(marca_, &QComboBox::currentIndexChanged, this, [this] { if (!filling_) state_.marcaId = comboId(marca_); });
     proveedor_ = combo(QStringLiteral("Proveedor (Opcional)"), page);
-    proveedorRow_ = labelled(QStringLiteral("Proveedor (Opcional)"), proveedor_, page);
+    proveedorRow_ = labelledField(QStringLiteral("Proveedor (Opcional)"), proveedor_, page);
     L->addWidget(proveedorRow_);
     connect(proveedor_, &QComboBox::currentIndexChanged, this, [this] { if (!filling_) state_.proveedorId = comboId(proveedor_); });
 
@@ -326,23 +314,23 @@ void ProductoForm::buildUi() {
 
     precioCompra_ = lineEdit(QStringLiteral("Precio de compra"), page);
     precioCompra_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    L->addWidget(labelled(QStringLiteral("Precio de compra"), precioCompra_, page));
+    L->addWidget(labelledField(QStringLiteral("Precio de compra"), precioCompra_, page));
     connect(precioCompra_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.precioCompra = t; });
     precio_ = lineEdit(QStringLiteral("Precio"), page);
     precio_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     precioError_ = formErrorLabel(page);
-    L->addWidget(labelled(QStringLiteral("Precio"), precio_, page, precioError_));
+    L->addWidget(labelledField(QStringLiteral("Precio"), precio_, page, precioError_));
     connect(precio_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.precio = t; });
     precioMayorista_ = lineEdit(QStringLiteral("Precio mayorista"), page);
     precioMayorista_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    L->addWidget(labelled(QStringLiteral("Precio mayorista"), precioMayorista_, page));
+    L->addWidget(labelledField(QStringLiteral("Precio mayorista"), precioMayorista_, page));
     connect(precioMayorista_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.precioMayorista = t; });
     impuesto_ = combo(QStringLiteral("Impuesto"), page);
-    L->addWidget(labelled(QStringLiteral("Impuesto"), impuesto_, page));
+    L->addWidget(labelledField(QStringLiteral("Impuesto"), impuesto_, page));
     connect(impuesto_, &QComboBox::currentIndexChanged, this, [this] { if (!filling_) state_.impuestoId = comboId(impuesto_); });
 
     unidad_ = combo(QStringLiteral("Unidad"), page);
-    unidadRow_ = labelled(QStringLiteral("Unidad"), unidad_, page);
+    unidadRow_ = labelledField(QStringLiteral("Unidad"), unidad_, page);
     L->addWidget(unidadRow_);
     connect(unidad_, &QComboBox::currentIndexChanged, this, [this] { if (!filling_) state_.unidadId = comboId(unidad_); });
     const QString stockLabel = editar ? QStringLiteral("Stock actual en sucursal seleccionada") : QStringLiteral("Stock inicial en sucursal");
@@ -350,11 +338,11 @@ void ProductoForm::buildUi() {
     if (editar) {
         existencias_->setEnabled(false);
         existencias_->addAction(MaterialIcons::icon(QStringLiteral("lock"), themeIconColor()), QLineEdit::TrailingPosition);
-        existenciasRow_ = labelled(stockLabel, existencias_, page,
+        existenciasRow_ = labelledField(stockLabel, existencias_, page,
                                    smallNote(QStringLiteral("El stock se ajusta solo desde Movimientos del producto."), page));
     } else {
         existencias_->setInputMethodHints(Qt::ImhDigitsOnly);
-        existenciasRow_ = labelled(stockLabel, existencias_, page);
+        existenciasRow_ = labelledField(stockLabel, existencias_, page);
     }
     L->addWidget(existenciasRow_);
     connect(existencias_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.existencias = t; });
@@ -395,7 +383,7 @@ void ProductoForm::buildUi() {
     comision_ = lineEdit(QStringLiteral("Comisión"), page);
     comision_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(comision_, &QLineEdit::textChanged, this, [this](const QString& t) { if (!filling_) state_.comision = t; });
-    fotoRow->addWidget(labelled(QStringLiteral("Comisión"), comision_, page), 1);
+    fotoRow->addWidget(labelledField(QStringLiteral("Comisión"), comision_, page), 1);
     const QString fotoText = editar ? QStringLiteral("Cambiar imagen") : QStringLiteral("Seleccionar imagen");
     fotoButton_ = new QPushButton(MaterialIcons::icon(QStringLiteral("image"), themeIconColor()), fotoText, page);
     fotoButton_->setAccessibleName(fotoText);

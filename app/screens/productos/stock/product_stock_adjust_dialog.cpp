@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "widgets/form_field_row.h"
 #include "widgets/stock_adjust_parts.h"
 #include "widgets/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
@@ -98,7 +99,7 @@ void ProductStockAdjustDialog::buildUi() {
     sucursalCombo_ = new QComboBox(form);
     sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
     sucursalCombo_->setMaximumWidth(320);
-    col->addWidget(sap::fieldBox(QStringLiteral("Sucursal"), sucursalCombo_, sap::errorLabel(form), form));
+    col->addWidget(labelledField(QStringLiteral("Sucursal"), sucursalCombo_, form, sap::errorLabel(form)));
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         sucursal_ = sucursalCombo_->itemData(index).toString();
@@ -119,7 +120,7 @@ void ProductStockAdjustDialog::buildUi() {
     auto fieldWithError = [&](const QString& key, const QString& label, QWidget* field, QWidget* parent) {
         QLabel* error = sap::errorLabel(parent);
         errors_.append({key, error});
-        return sap::fieldBox(label, field, error, parent);
+        return labelledField(label, field, parent, error);
     };
 
     cantidad_ = decimalEdit(QStringLiteral("Cantidad"), form);
@@ -151,7 +152,7 @@ void ProductStockAdjustDialog::buildUi() {
     const int line = detalle_->fontMetrics().lineSpacing();
     detalle_->setMinimumHeight(2 * line + 12);
     detalle_->setMaximumHeight(4 * line + 12);
-    col->addWidget(sap::fieldBox(QStringLiteral("Detalle opcional"), detalle_, sap::errorLabel(form), form));
+    col->addWidget(labelledField(QStringLiteral("Detalle opcional"), detalle_, form, sap::errorLabel(form)));
     col->addStretch();
     stack_->addWidget(form);
     outer->addWidget(stack_);

@@ -15,6 +15,7 @@
 
 #include "core/toast_service.h"
 #include "documents/document_values.h"
+#include "widgets/form_field_row.h"
 
 namespace factura_ajuste {
 
@@ -109,17 +110,6 @@ QLineEdit* ajusteField(QWidget* parent, const QString& label, const QString& tex
     e->setPlaceholderText(label);
     return e;
 }
-QWidget* ajusteRow(QWidget* parent, const QString& label, QWidget* field) {
-    auto* w = new QWidget(parent);
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    auto* l = new QLabel(label, w);
-    l->setBuddy(field);
-    col->addWidget(l);
-    col->addWidget(field);
-    return w;
-}
 }  // namespace
 
 AjustePagosDialog::AjustePagosDialog(std::vector<factura_ajuste::Fila> filas, QWidget* parent)
@@ -153,12 +143,12 @@ AjustePagosDialog::AjustePagosDialog(std::vector<factura_ajuste::Fila> filas, QW
         c.metodo->setAccessibleName(QStringLiteral("Método del pago #") + n);
         ccol->addWidget(c.metodo);
         c.monto = ajusteField(card, QStringLiteral("Monto"), f.monto);
-        ccol->addWidget(ajusteRow(card, QStringLiteral("Monto"), c.monto));
+        ccol->addWidget(labelledField(QStringLiteral("Monto"), c.monto, card));
         c.entregado = ajusteField(card, QStringLiteral("Monto entregado"), f.entregado);
-        c.entregadoRow = ajusteRow(card, QStringLiteral("Monto entregado"), c.entregado);
+        c.entregadoRow = labelledField(QStringLiteral("Monto entregado"), c.entregado, card);
         ccol->addWidget(c.entregadoRow);
         c.referencia = ajusteField(card, QStringLiteral("Referencia"), f.referencia);
-        c.referenciaRow = ajusteRow(card, QStringLiteral("Referencia"), c.referencia);
+        c.referenciaRow = labelledField(QStringLiteral("Referencia"), c.referencia, card);
         ccol->addWidget(c.referenciaRow);
         const bool efectivo = f.metodo == QLatin1String("Efectivo");
         c.entregadoRow->setVisible(efectivo);
@@ -222,11 +212,11 @@ RevertirVentaDialog::RevertirVentaDialog(QWidget* parent) : EndingDialog(parent)
     motivo_->setPlaceholderText(QStringLiteral("Motivo de anulación"));
     motivo_->setFixedHeight(motivo_->fontMetrics().lineSpacing() * 2 + 16);
     motivo_->setTabChangesFocus(true);
-    col->addWidget(ajusteRow(this, QStringLiteral("Motivo de anulación"), motivo_));
+    col->addWidget(labelledField(QStringLiteral("Motivo de anulación"), motivo_, this));
     password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
     password_->setAccessibleName(QStringLiteral("Contraseña de administrador"));
-    col->addWidget(ajusteRow(this, QStringLiteral("Contraseña de administrador"), password_));
+    col->addWidget(labelledField(QStringLiteral("Contraseña de administrador"), password_, this));
     col->addStretch();
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
