@@ -47,3 +47,5 @@ void MyApp::build() {
     Navigator::setInstance(router_.get());
     router_->go(QStringLiteral("/"));
 }
+
+#include "moc_app.cpp"

@@ -156,3 +156,5 @@ QCoro::Task<void> ThemeNotifier::saveToApi(HttpClient& client) {
         }
     }
 }
+
+#include "moc_theme_notifier.cpp"

@@ -367,3 +367,5 @@ QString AuthService::transportErrorToUserMessage(const HttpError& e, const QStri
     if (certFailure) return certificateHelpText(host);
     return QStringLiteral("Error desconocido conectando a ") + host + QStringLiteral(".") + detail;
 }
+
+#include "moc_auth_service.cpp"

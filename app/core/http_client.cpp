@@ -745,3 +745,5 @@ QCoro::Task<HttpResponse> HttpClient::download(const QString& url, const QString
 }
 
 #include "http_client.moc"
+
+#include "moc_http_client.cpp"

@@ -63,3 +63,5 @@ QCoro::Task<std::optional<ImpresoraTermicaDialog::Respuesta>> ImpresoraTermicaDi
     if (dialog) dialog->deleteLater();
     co_return r;
 }
+
+#include "moc_impresora_termica_dialog.cpp"

@@ -291,3 +291,5 @@ void Router::showTop() {
 }
 
 #include "router.moc"
+
+#include "moc_router.cpp"

@@ -61,3 +61,5 @@ QString RouterErrorPage::title() const {
     }
     return {};
 }
+
+#include "moc_router_error_page.cpp"

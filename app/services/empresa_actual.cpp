@@ -172,3 +172,5 @@ QCoro::Task<void> EmpresaReadRelay::wait(EmpresaActual* cache) {
     QObject::connect(cache, &EmpresaActual::readFinished, &relay, &EmpresaReadRelay::done, Qt::DirectConnection);
     co_await qCoro(&relay, &EmpresaReadRelay::done);
 }
+
+#include "moc_empresa_actual.cpp"

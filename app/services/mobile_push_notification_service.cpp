@@ -16,3 +16,5 @@ void MobilePushNotificationService::handleAuthChanged() {
     // Device registration for push messages: nothing to register on this platform.
     if (session_ && session_->token() && !session_->token()->isEmpty()) ++registrations_;
 }
+
+#include "moc_mobile_push_notification_service.cpp"

@@ -385,3 +385,5 @@ QCoro::Task<void> NtfyNotificationService::sendTestNotification() {
     sendingTest_ = false;
     emit changed();
 }
+
+#include "moc_ntfy_notification_service.cpp"

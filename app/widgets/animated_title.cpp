@@ -211,3 +211,5 @@ void AnimatedGradientTitle::paintEvent(QPaintEvent*) {
     if (backdrop_.isValid()) p.fillRect(rect(), backdrop_);
     p.drawImage(QPointF(0, 0), frame_);
 }
+
+#include "moc_animated_title.cpp"

@@ -149,3 +149,5 @@ bool BottomSheet::focusNextPrevChild(bool next) {
     chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
+
+#include "moc_bottom_sheet.cpp"

@@ -263,3 +263,5 @@ QCoro::Task<std::optional<int>> ClienteBusquedaDialog::ask(QWidget* parent, Clie
     auto task = run(dialog);
     co_return co_await std::move(task);
 }
+
+#include "moc_cliente_busqueda_dialog.cpp"

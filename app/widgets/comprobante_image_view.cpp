@@ -40,3 +40,5 @@ void ComprobanteImageView::wheelEvent(QWheelEvent* e) {
 void ComprobanteImageView::fit() {
     if (item_) fitInView(item_, Qt::KeepAspectRatio);
 }
+
+#include "moc_comprobante_image_view.cpp"

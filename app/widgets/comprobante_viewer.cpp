@@ -231,3 +231,5 @@ QCoro::Task<void> showComprobanteViewerDialog(QWidget* parent, HttpClient& clien
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_comprobante_viewer.cpp"

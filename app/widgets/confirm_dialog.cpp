@@ -66,3 +66,5 @@ QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, QString tit
     if (dialog) dialog->deleteLater();
     co_return answer;
 }
+
+#include "moc_confirm_dialog.cpp"

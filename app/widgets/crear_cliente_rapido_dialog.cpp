@@ -190,3 +190,5 @@ QCoro::Task<std::optional<clientes_model::Cliente>> CrearClienteRapidoDialog::sh
     }
     co_return out;
 }
+
+#include "moc_crear_cliente_rapido_dialog.cpp"

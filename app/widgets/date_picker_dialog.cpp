@@ -55,3 +55,5 @@ QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(QWidget* parent, QDate 
     co_await std::move(waiting);
     co_return *answer;
 }
+
+#include "moc_date_picker_dialog.cpp"

@@ -60,3 +60,5 @@ QWidget* DetailCard::placeOnPage(QWidget* parent) {
     col->addStretch(1);
     return page;
 }
+
+#include "moc_detail_card.cpp"

@@ -26,3 +26,5 @@ QPushButton* EndingDialog::addCloseRow(QVBoxLayout* column) {
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     return close;
 }
+
+#include "moc_ending_dialog.cpp"

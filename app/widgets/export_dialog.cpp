@@ -138,3 +138,5 @@ void PersistentMessageBar::place() {
     const int h = qMax(44, sizeHint().height());
     setGeometry(12, p->height() - h - 72, w, h);
 }
+
+#include "moc_export_dialog.cpp"

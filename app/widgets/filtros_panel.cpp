@@ -62,3 +62,5 @@ void FiltrosPanel::apply() {
     flecha_->setPixmap(MaterialIcons::icon(flecha, ink, 20).pixmap(20, 20));
     body_->setVisible(open_);
 }
+
+#include "moc_filtros_panel.cpp"

@@ -46,3 +46,5 @@ void FormFieldRow::setError(const QString& message) {
 }
 
 QString FormFieldRow::error() const { return error_->text(); }
+
+#include "moc_form_field_row.cpp"

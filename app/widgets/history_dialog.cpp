@@ -250,3 +250,5 @@ QCoro::Task<void> HistoryDialog::show(QWidget* parent, QCoro::Task<std::vector<H
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_history_dialog.cpp"

@@ -69,3 +69,5 @@ bool CardHeading::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_label_value_rows.cpp"

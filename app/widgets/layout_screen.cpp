@@ -560,3 +560,5 @@ QCoro::Task<void> LayoutScreen::logout() {
     loggingOut_ = false;
     navigate(QStringLiteral("/login"));
 }
+
+#include "moc_layout_screen.cpp"

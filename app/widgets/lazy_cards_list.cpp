@@ -299,3 +299,5 @@ void LazyCardsList::onFocusChanged(QWidget* now) {
             return;
         }
 }
+
+#include "moc_lazy_cards_list.cpp"

@@ -335,3 +335,5 @@ QCoro::Task<void> NtfyNotificationsDialog::showAndWait(QWidget* parent) {
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_notification_bell.cpp"

@@ -131,3 +131,5 @@ void PagerBar::setPage(int current, int last, long long total) {
     first_->setEnabled(current_ >= 2);
     lastBtn_->setEnabled(current_ < last_);
 }
+
+#include "moc_pager_bar.cpp"

@@ -231,3 +231,5 @@ void PdfPreviewWidget::share() {
         ToastService::show(this, QStringLiteral("No se pudo compartir: ") + QString::fromUtf8(e.what()));
     }
 }
+
+#include "moc_pdf_preview_widget.cpp"

@@ -166,3 +166,5 @@ QPushButton* RecordCard::button(const QString& name) const {
         if (b->text() == name) return b;
     return nullptr;
 }
+
+#include "moc_record_card.cpp"

@@ -25,3 +25,5 @@ void RecordPages::showNotFound() { setCurrentWidget(notFound_); }
 void RecordPages::showRecord() {
     if (record_) setCurrentWidget(record_);
 }
+
+#include "moc_record_pages.cpp"

@@ -78,3 +78,5 @@ QCoro::Task<void> RemoteImageCache::fetch(QString url) {
     }
     if (self) pump();
 }
+
+#include "moc_remote_image_cache.cpp"

@@ -262,3 +262,5 @@ bool RowActionsDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_) return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }
+
+#include "moc_row_actions_delegate.cpp"

@@ -115,3 +115,5 @@ QVariant RowsTableModel::headerData(int section, Qt::Orientation orientation, in
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
+
+#include "moc_rows_table_model.cpp"

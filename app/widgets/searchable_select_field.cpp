@@ -194,3 +194,5 @@ bool SearchableSelectField::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_searchable_select_field.cpp"

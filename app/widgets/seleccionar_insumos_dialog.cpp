@@ -259,3 +259,5 @@ QCoro::Task<std::optional<Json>> SeleccionarInsumosDialog::show(QWidget* context
     }
     co_return out;
 }
+
+#include "moc_seleccionar_insumos_dialog.cpp"

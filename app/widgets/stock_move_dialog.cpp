@@ -96,3 +96,5 @@ QCoro::Task<void> StockMoveDialog::submit(std::function<QCoro::Task<void>()> sen
         }
     }
 }
+
+#include "moc_stock_move_dialog.cpp"

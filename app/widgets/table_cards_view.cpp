@@ -188,3 +188,5 @@ void TableCardsView::showPage() {
     stack_->setCurrentWidget(page);
     stack_->updateGeometry();
 }
+
+#include "moc_table_cards_view.cpp"

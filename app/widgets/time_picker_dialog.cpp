@@ -52,3 +52,5 @@ QCoro::Task<std::optional<QTime>> TimePickerDialog::pick(QWidget* parent, QTime 
     co_await std::move(waiting);
     co_return *answer;
 }
+
+#include "moc_time_picker_dialog.cpp"

@@ -88,3 +88,5 @@ ToastHost* ToastHost::hostFor(QWidget* context) {
     }
     return nullptr;
 }
+
+#include "moc_toast_host.cpp"

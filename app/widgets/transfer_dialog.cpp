@@ -135,3 +135,5 @@ QCoro::Task<void> TransferDialog::confirmar() {
     QCoro::Task<void> move = submit(std::move(send), setup_.fallback, std::move(done));
     co_await std::move(move);
 }
+
+#include "moc_transfer_dialog.cpp"

@@ -358,3 +358,5 @@ QStringList VerCajaScreen::shownTexts() const {
             out << (l->accessibleName().isEmpty() ? l->text() : l->accessibleName());
     return out;
 }
+
+#include "moc_caja_form_screen.cpp"

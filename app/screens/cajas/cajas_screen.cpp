@@ -341,3 +341,5 @@ QList<RecordCard*> CajasScreen::cards() const {
         if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
     return out;
 }
+
+#include "moc_cajas_screen.cpp"

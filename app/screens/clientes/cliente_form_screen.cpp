@@ -606,3 +606,5 @@ QCoro::Task<void> ClienteFormScreen::guardar() {
     refresh();
     emit saveEnded();
 }
+
+#include "moc_cliente_form_screen.cpp"

@@ -351,3 +351,5 @@ void ClientesScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!medido_ || esAmplio() != amplioAplicado_) refresh();
 }
+
+#include "moc_clientes_screen.cpp"

@@ -268,3 +268,5 @@ bool ClienteCardDelegate::eventFilter(QObject* watched, QEvent* event) {
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }
+
+#include "moc_clientes_table_model.cpp"

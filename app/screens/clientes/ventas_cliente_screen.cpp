@@ -268,3 +268,5 @@ bool VentasClienteScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_ventas_cliente_screen.cpp"

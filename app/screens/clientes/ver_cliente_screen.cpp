@@ -282,3 +282,5 @@ void VerClienteScreen::refresh() {
     for (const auto& [label, text] : values) rows_.setValue(label, text);
     pages_->showRecord();
 }
+
+#include "moc_ver_cliente_screen.cpp"

@@ -67,3 +67,5 @@ void AnularCompraDialog::setBusy(bool busy) {
     cerrar_->setEnabled(!busy);
     confirmar_->setEnabled(!busy);
 }
+
+#include "moc_anular_compra_dialog.cpp"

@@ -76,3 +76,5 @@ void BuscarItemCompraDialog::pickRow(int row) {
     pickedNombre_ = nombreDe(entries_[row]);
     accept();
 }
+
+#include "moc_buscar_item_compra_dialog.cpp"

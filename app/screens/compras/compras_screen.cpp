@@ -447,3 +447,5 @@ void ComprasScreen::refresh() {
     content_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(vacio_) : tablePage_);
 }
 AnularCompraDialog* ComprasScreen::anularDialog() const { return anularDialog_.data(); }
+
+#include "moc_compras_screen.cpp"

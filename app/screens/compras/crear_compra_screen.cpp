@@ -398,3 +398,5 @@ QCoro::Task<void> CrearCompraScreen::_guardar() {
     stack_->setCurrentIndex(0);
     emit saveEnded();
 }
+
+#include "moc_crear_compra_screen.cpp"

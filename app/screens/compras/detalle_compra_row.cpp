@@ -156,3 +156,5 @@ bool DetalleCompraRow::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_detalle_compra_row.cpp"

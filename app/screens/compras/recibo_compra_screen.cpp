@@ -15,3 +15,5 @@ QCoro::Task<Json> ReciboCompraScreen::leerRegistro() {
     QCoro::Task<Json> read = service_.obtenerCompra(id_);
     co_return co_await std::move(read);
 }
+
+#include "moc_recibo_compra_screen.cpp"

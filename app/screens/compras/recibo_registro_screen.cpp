@@ -90,3 +90,5 @@ void ReciboRegistroScreen::refresh() {
     imprimirButton()->setVisible(true);
     imprimirButton()->setEnabled(!loading_ && !error_ && record_.has_value());
 }
+
+#include "moc_recibo_registro_screen.cpp"

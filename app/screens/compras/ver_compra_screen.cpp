@@ -231,3 +231,5 @@ QCoro::Task<void> VerCompraScreen::anular(QPointer<AnularCompraDialog> dialog) {
     emit anulacionDone();
 }
 AnularCompraDialog* VerCompraScreen::anularDialog() const { return anularDialog_.data(); }
+
+#include "moc_ver_compra_screen.cpp"

@@ -365,3 +365,5 @@ void PuntosScreen::refreshEjemplo() {
     calculo_->setText(calculoTexto(monto, factor, valor));
     ejemploStack_->setCurrentIndex(0);
 }
+
+#include "moc_puntos_screen.cpp"

@@ -445,3 +445,5 @@ QCoro::Task<void> TourKernovaScreen::finish() {
     if (!self) co_return;
     if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/"));
 }
+
+#include "moc_tour_kernova_screen.cpp"

@@ -381,3 +381,5 @@ QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
     saving_ = false;
     refresh();
 }
+
+#include "moc_crear_damaged_stock_screen.cpp"

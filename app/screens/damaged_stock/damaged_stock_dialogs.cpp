@@ -150,3 +150,5 @@ QCoro::Task<std::optional<Json>> DamagedStockEditarDialog::ask(QWidget* parent, 
     if (dialog) dialog->deleteLater();
     co_return body;
 }
+
+#include "moc_damaged_stock_dialogs.cpp"

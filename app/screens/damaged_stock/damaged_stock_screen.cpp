@@ -485,3 +485,5 @@ QCoro::Task<void> DamagedStockScreen::_nuevoIngreso(bool mobile) {
     if (!self) co_return;
     _load(mobile ? state_.currentPage : 1);
 }
+
+#include "moc_damaged_stock_screen.cpp"

@@ -287,3 +287,5 @@ QCoro::Task<void> ResolverDamagedStockScreen::_guardar() {
     saving_ = false;
     refresh();
 }
+
+#include "moc_resolver_damaged_stock_screen.cpp"

@@ -56,3 +56,5 @@ void AnularDevolucionDialog::reject() {
     if (busy_) return;
     EndingDialog::reject();
 }
+
+#include "moc_anular_devolucion_dialog.cpp"

@@ -180,3 +180,5 @@ void DetalleRow::setAmplio(bool amplio) {
     cabecera_->setDirection(amplio ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     campos_->setDirection(amplio ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
+
+#include "moc_detalle_row.cpp"

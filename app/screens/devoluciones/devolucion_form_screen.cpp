@@ -516,3 +516,5 @@ void DevolucionFormScreen::resizeEvent(QResizeEvent* event) {
     cabecera_->setDirection(amplio ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     for (DetalleRow* row : detalles_) row->setAmplio(amplio);
 }
+
+#include "moc_devolucion_form_screen.cpp"

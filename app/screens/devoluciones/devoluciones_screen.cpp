@@ -460,3 +460,5 @@ void DevolucionesScreen::refresh() {
 QToolButton* DevolucionesScreen::filtrosHeader() const { return filtrosCard_->header(); }
 QWidget* DevolucionesScreen::filtrosPanel() const { return filtrosCard_; }
 QWidget* DevolucionesScreen::filtrosBody() const { return filtrosCard_->body(); }
+
+#include "moc_devoluciones_screen.cpp"

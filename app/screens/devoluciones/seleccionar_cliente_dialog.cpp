@@ -111,3 +111,5 @@ QCoro::Task<std::optional<SeleccionarClienteDialog::Eleccion>> SeleccionarClient
     }
     co_return out;
 }
+
+#include "moc_seleccionar_cliente_dialog.cpp"

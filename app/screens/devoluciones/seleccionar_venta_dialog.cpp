@@ -156,3 +156,5 @@ bool SeleccionarVentaDialog::elegir(int venta, int linea) {
     accept();
     return true;
 }
+
+#include "moc_seleccionar_venta_dialog.cpp"

@@ -264,3 +264,5 @@ QStringList AbrirCajaScreen::_buildAperturaTicket() const {
 void AbrirCajaScreen::_previewApertura() {
     Navigator::pushScreen(new TicketPreviewScreen(QStringLiteral("Ticket apertura"), _buildAperturaTicket()));
 }
+
+#include "moc_abrir_caja_screen.cpp"

@@ -118,3 +118,5 @@ void CerrarCajaScreen::_previewCierre() {
     Navigator::pushScreen(
         new FlujoCajaTicketScreen(service_, flujoId_, FlujoCajaTicketTipo::cierre, auth_.hasRole(), std::move(o)));
 }
+
+#include "moc_cerrar_caja_screen.cpp"

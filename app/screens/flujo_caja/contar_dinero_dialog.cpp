@@ -74,3 +74,5 @@ QCoro::Task<std::optional<ContarDineroResult>> ContarDineroDialog::show(QWidget*
     co_await std::move(waiting);
     co_return *answer;
 }
+
+#include "moc_contar_dinero_dialog.cpp"

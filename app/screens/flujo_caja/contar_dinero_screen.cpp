@@ -108,3 +108,5 @@ void ContarDineroScreen::redibujar() {
     total_->setText(QStringLiteral("Total contado: ") + dineroSimple(totalUsado()));
     limpiarManual_->setVisible(!manual_->text().trimmed().isEmpty());
 }
+
+#include "moc_contar_dinero_screen.cpp"

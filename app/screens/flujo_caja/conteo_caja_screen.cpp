@@ -295,3 +295,5 @@ void ConteoCajaScreen::_imprimir() {
     Navigator::pushScreen(
         new FlujoCajaTicketScreen(service_, flujoId_, FlujoCajaTicketTipo::conteo, auth_.hasRole(), std::move(o)));
 }
+
+#include "moc_conteo_caja_screen.cpp"

@@ -104,3 +104,5 @@ void ConteoDenominaciones::redibujar() {
     for (const Fila& f : filas_) f.subtotal->setText(dineroSimple(subtotalFila(*f.denominacion, f.campo)));
     emit changed();
 }
+
+#include "moc_conteo_denominaciones.cpp"

@@ -26,3 +26,5 @@ QByteArray TicketPreviewScreen::pdfDeLineas(const QStringList& lines) {
     o.textoSans = true;
     return ticket_caja::escribirPdf(ls, o);
 }
+
+#include "moc_conteo_efectivo_ticket_screen.cpp"

@@ -78,3 +78,5 @@ QCoro::Task<std::optional<EditarFlujoDialog::Entrada>> EditarFlujoDialog::show(Q
     co_await std::move(waiting);
     co_return *answer;
 }
+
+#include "moc_editar_flujo_dialog.cpp"

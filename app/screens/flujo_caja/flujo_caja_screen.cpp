@@ -514,3 +514,5 @@ QList<RecordCard*> FlujoCajaScreen::cards() const {
         if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
     return out;
 }
+
+#include "moc_flujo_caja_screen.cpp"

@@ -64,3 +64,5 @@ void FlujoCajaTicketScreen::refresh() {
     const flujo_caja_ticket::Reloj reloj = reloj_;
     showPreview([e, reloj] { return flujo_caja_ticket::_buildPdf(e, reloj); });
 }
+
+#include "moc_flujo_caja_ticket_screen.cpp"

@@ -102,3 +102,5 @@ void TicketPdfScreen::imprimir() {
     if (!writer_) return;
     PrintPdfSmart::print(this, writer_, title_);
 }
+
+#include "moc_ticket_pdf_screen.cpp"

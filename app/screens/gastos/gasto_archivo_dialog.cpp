@@ -53,3 +53,5 @@ QCoro::Task<void> GastoArchivoDialog::abrir(QWidget* parent, ComprobanteElegido 
     co_await std::move(waiting);
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_gasto_archivo_dialog.cpp"

@@ -108,3 +108,5 @@ void GastoFila::build(bool listRow) {
         col->addWidget(card_);
     }
 }
+
+#include "moc_gasto_fila.cpp"

@@ -530,3 +530,5 @@ QCoro::Task<void> GastoFormScreen::_submit() {
     setBusy(false);
     emit saveEnded();
 }
+
+#include "moc_gasto_form_screen.cpp"

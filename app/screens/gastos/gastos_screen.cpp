@@ -340,3 +340,5 @@ void GastosScreen::refresh() {
         pager_->nextButton()->setEnabled(false);
     }
 }
+
+#include "moc_gastos_screen.cpp"

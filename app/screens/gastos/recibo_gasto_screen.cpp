@@ -19,3 +19,5 @@ QCoro::Task<Json> ReciboGastoScreen::leerRegistro() {
     if (!reply.is_object()) throw std::runtime_error("Respuesta de gasto inválida");
     co_return reply;
 }
+
+#include "moc_recibo_gasto_screen.cpp"

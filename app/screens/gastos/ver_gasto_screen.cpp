@@ -168,3 +168,5 @@ void VerGastoScreen::refresh() {
     for (const auto& [label, text] : values) rows_.setValue(label, text);
     pages_->showRecord();
 }
+
+#include "moc_ver_gasto_screen.cpp"

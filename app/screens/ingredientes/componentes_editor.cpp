@@ -376,3 +376,5 @@ Json ComponentesEditor::leerComponentes(const Json& ingrediente) {
     }
     return rows;
 }
+
+#include "moc_componentes_editor.cpp"

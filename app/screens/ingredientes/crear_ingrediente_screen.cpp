@@ -387,3 +387,5 @@ QCoro::Task<void> CrearIngredienteScreen::_guardar() {
     setSaving(false);
     emit saveEnded();
 }
+
+#include "moc_crear_ingrediente_screen.cpp"

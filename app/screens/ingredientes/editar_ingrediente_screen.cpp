@@ -495,3 +495,5 @@ QCoro::Task<void> EditarIngredienteScreen::_guardar() {
     refresh();
     emit saveEnded();
 }
+
+#include "moc_editar_ingrediente_screen.cpp"

@@ -44,3 +44,5 @@ ExportDialog::Setup ExportIngredientesDialog::setup(IngredientesService& service
     s.fetch = [svc, busqueda, sucursal, tipo] { return fetchIngredientExport(svc, busqueda, sucursal, tipo); };
     return s;
 }
+
+#include "moc_export_ingredientes_dialog.cpp"

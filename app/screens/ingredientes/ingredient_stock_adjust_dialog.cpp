@@ -250,3 +250,5 @@ QCoro::Task<void> IngredientStockAdjustDialog::show(QWidget* context, int ingred
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_ingredient_stock_adjust_dialog.cpp"

@@ -493,3 +493,5 @@ QCoro::Task<void> IngredientesScreen::obtenerIngredientes(int page) {
 QToolButton* IngredientesScreen::filtrosHeader() const { return filtrosCard_->header(); }
 QWidget* IngredientesScreen::filtrosPanel() const { return filtrosCard_; }
 QWidget* IngredientesScreen::filtrosBody() const { return filtrosCard_->body(); }
+
+#include "moc_ingredientes_screen.cpp"

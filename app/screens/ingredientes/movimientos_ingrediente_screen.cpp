@@ -47,3 +47,5 @@ QCoro::Task<void> MovimientosIngredienteScreen::openAjuste(QString nombre, OnSav
                                                                  std::move(onSaved), service_, state().stocks);
     co_await std::move(dialog);
 }
+
+#include "moc_movimientos_ingrediente_screen.cpp"

@@ -139,3 +139,5 @@ QCoro::Task<void> ProduceIngredientDialog::show(QWidget* context, Json row, Ingr
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_produce_ingredient_dialog.cpp"

@@ -50,3 +50,5 @@ QCoro::Task<void> TransferIngredientDialog::show(QWidget* context, Json row, Ing
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_transfer_ingredient_dialog.cpp"

@@ -285,3 +285,5 @@ QCoro::Task<void> VerIngredienteScreen::transferir(int index) {
                                                               service_, state_.sucursales, onDone);
     co_await std::move(dialog);
 }
+
+#include "moc_ver_ingrediente_screen.cpp"

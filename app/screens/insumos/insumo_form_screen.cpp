@@ -298,3 +298,5 @@ CrearInsumoScreen::CrearInsumoScreen(InsumosService& insumos, CategoriasService&
 EditarInsumoScreen::EditarInsumoScreen(InsumosService& insumos, CategoriasService& categorias,
                                        UnidadesService& unidades, int id, QWidget* parent)
     : InsumoFormScreen(insumos, categorias, unidades, id, parent) {}
+
+#include "moc_insumo_form_screen.cpp"

@@ -351,3 +351,5 @@ QCoro::Task<void> InsumosScreen::_eliminarInsumo(int id) {
 QToolButton* InsumosScreen::filtrosHeader() const { return filtros_->header(); }
 QWidget* InsumosScreen::filtrosPanel() const { return filtros_; }
 QWidget* InsumosScreen::filtrosBody() const { return filtros_->body(); }
+
+#include "moc_insumos_screen.cpp"

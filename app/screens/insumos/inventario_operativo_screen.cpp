@@ -426,3 +426,5 @@ QCoro::Task<void> InventarioOperativoScreen::_verMovimientos(Json item) {
 
 QToolButton* InventarioOperativoScreen::filtrosHeader() const { return filtrosCard_->header(); }
 QWidget* InventarioOperativoScreen::filtrosPanel() const { return filtrosCard_; }
+
+#include "moc_inventario_operativo_screen.cpp"

@@ -331,3 +331,5 @@ QCoro::Task<void> MovimientosOperativoDialog::run(QWidget* parent, QString nombr
     dialog->open();
     if (!dialog->isEnded()) co_await DialogEndRelay::wait(dialog.data());
 }
+
+#include "moc_operativo_dialogs.cpp"

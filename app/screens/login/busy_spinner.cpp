@@ -38,3 +38,5 @@ void BusySpinner::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
     p.drawArc(r, -angle_ * 16, 270 * 16);
 }
+
+#include "moc_busy_spinner.cpp"

@@ -49,3 +49,5 @@ QCoro::Task<LoginAttempt::Outcome> LoginAttempt::run(QString login, QString pass
     }
     co_return error_ ? Outcome::Failed : Outcome::SignedIn;
 }
+
+#include "moc_login_attempt.cpp"

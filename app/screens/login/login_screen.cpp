@@ -447,3 +447,5 @@ QCoro::Task<void> LoginScreen::submitLogin() {
 }
 
 TenantDialog* LoginScreen::tenantDialog() const { return dialog_.data(); }
+
+#include "moc_login_screen.cpp"

@@ -41,3 +41,5 @@ TenantDialog::TenantDialog(const QString& text, QWidget* parent) : QDialog(paren
     connect(field_, &QLineEdit::textChanged, this, &TenantDialog::textEdited);
     field_->setFocus();
 }
+
+#include "moc_tenant_dialog.cpp"

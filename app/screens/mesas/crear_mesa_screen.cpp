@@ -55,3 +55,5 @@ QCoro::Task<void> CrearMesaScreen::_guardar() {
     state_.guardando = false;
     refresh();
 }
+
+#include "moc_crear_mesa_screen.cpp"

@@ -106,3 +106,5 @@ QCoro::Task<void> EditarMesaScreen::_guardar() {
     state_.cargando = false;
     refresh();
 }
+
+#include "moc_editar_mesa_screen.cpp"

@@ -73,3 +73,5 @@ void MesaCampos::cargar(const mesa_form::Valores& valores) {
     estadoElegido_ = valores.estado;
     if (estado_) estado_->setCurrentIndex(valores.estado ? int(mesa_form::estados().indexOf(*valores.estado)) : -1);
 }
+
+#include "moc_mesa_form.cpp"

@@ -157,3 +157,5 @@ void MesasScreen::runAction(int row, const QString& name) {
     if (tipo == QLatin1String("Ver")) n->go(QStringLiteral("/mesas/ver/") + QString::number(*id));
     else if (tipo == QLatin1String("Editar")) n->go(QStringLiteral("/mesas/editar/") + QString::number(*id));
 }
+
+#include "moc_mesas_screen.cpp"

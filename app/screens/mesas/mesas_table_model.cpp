@@ -63,3 +63,5 @@ QVariant MesasTableModel::data(const QModelIndex& index, int role) const {
         default: return {};
     }
 }
+
+#include "moc_mesas_table_model.cpp"

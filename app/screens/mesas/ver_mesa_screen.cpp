@@ -101,3 +101,5 @@ void VerMesaScreen::refresh() {
     card_->setValues(values);
     pages_->showRecord();
 }
+
+#include "moc_ver_mesa_screen.cpp"

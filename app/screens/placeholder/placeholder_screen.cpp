@@ -76,3 +76,5 @@ QString PlaceholderScreen::describe(const QVariant& value) {
     }
     return value.toString();
 }
+
+#include "moc_placeholder_screen.cpp"

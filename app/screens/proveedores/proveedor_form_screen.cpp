@@ -208,3 +208,5 @@ CrearProveedorScreen::CrearProveedorScreen(ProveedoresService& service, QWidget*
 
 EditarProveedorScreen::EditarProveedorScreen(ProveedoresService& service, qint64 id, QWidget* parent)
     : ProveedorFormScreen(service, id, parent) {}
+
+#include "moc_proveedor_form_screen.cpp"

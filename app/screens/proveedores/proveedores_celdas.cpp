@@ -128,3 +128,5 @@ void ProveedorChip::paintEvent(QPaintEvent*) {
     if (r.width() > 0)
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(value_, Qt::ElideRight, r.width()));
 }
+
+#include "moc_proveedores_celdas.cpp"

@@ -360,3 +360,5 @@ QCoro::Task<void> ProveedoresScreen::_load() {
     state_.loading = false;
     refresh();
 }
+
+#include "moc_proveedores_screen.cpp"

@@ -115,3 +115,5 @@ void VerProveedorScreen::refresh() {
     card_->setValues(values);
     pages_->showRecord();
 }
+
+#include "moc_ver_proveedor_screen.cpp"

@@ -294,3 +294,5 @@ QCoro::Task<void> RenovacionesDialog::mostrar(QWidget* parent, Json renovaciones
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_cobro_dialog.cpp"

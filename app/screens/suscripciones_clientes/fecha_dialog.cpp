@@ -54,3 +54,5 @@ QCoro::Task<std::optional<QDate>> FechaDialog::elegir(QWidget* parent, QDate ini
     }
     co_return picked;
 }
+
+#include "moc_fecha_dialog.cpp"

@@ -165,3 +165,5 @@ QCoro::Task<bool> PlanDialog::abrir(QWidget* parent, SuscripcionesClientesServic
     const bool saved = co_await std::move(modal);
     co_return saved;
 }
+
+#include "moc_plan_dialog.cpp"

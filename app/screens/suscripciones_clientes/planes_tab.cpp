@@ -293,3 +293,5 @@ QTableWidget* PlanesTab::table() const { return stack_->table(); }
 PagerBar* PlanesTab::tablePager() const { return stack_->tablePager(); }
 PagerBar* PlanesTab::cardsPager() const { return stack_->cardsPager(); }
 QLabel* PlanesTab::emptyLabel() const { return stack_->emptyLabel(); }
+
+#include "moc_planes_tab.cpp"

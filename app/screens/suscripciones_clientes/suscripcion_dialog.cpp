@@ -208,3 +208,5 @@ QCoro::Task<bool> SuscripcionDialog::abrir(QWidget* parent, SuscripcionesCliente
     const bool saved = co_await std::move(modal);
     co_return saved;
 }
+
+#include "moc_suscripcion_dialog.cpp"

@@ -107,3 +107,5 @@ QCoro::Task<void> SuscripcionesClientesScreen::actualizar() {
     if (!self) co_return;
     emit actualizado();
 }
+
+#include "moc_suscripciones_clientes_screen.cpp"

@@ -105,3 +105,5 @@ QCoro::Task<bool> SuscripcionesFormDialog::abrirModal(SuscripcionesFormDialog* c
     }
     co_return saved;
 }
+
+#include "moc_suscripciones_form_dialog.cpp"

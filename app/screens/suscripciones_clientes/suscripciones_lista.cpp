@@ -68,3 +68,5 @@ QVBoxLayout* SuscripcionesListaPagina::vaciarTarjetas() {
     }
     return layout;
 }
+
+#include "moc_suscripciones_lista.cpp"

@@ -440,3 +440,5 @@ QTableWidget* SuscripcionesTab::table() const { return stack_->table(); }
 PagerBar* SuscripcionesTab::tablePager() const { return stack_->tablePager(); }
 PagerBar* SuscripcionesTab::cardsPager() const { return stack_->cardsPager(); }
 QLabel* SuscripcionesTab::emptyLabel() const { return stack_->emptyLabel(); }
+
+#include "moc_suscripciones_tab.cpp"

@@ -228,3 +228,5 @@ void TransferDetalleDialog::confirmar() {
     resultado_.cantidadText = cantidad_->text().trimmed();
     accept();
 }
+
+#include "moc_transfer_detalle_dialog.cpp"

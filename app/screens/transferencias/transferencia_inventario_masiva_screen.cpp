@@ -488,3 +488,5 @@ QString TransferenciaInventarioMasivaScreen::_friendlyError(const std::exception
     const QString text = QString::fromUtf8(error.what()).trimmed();
     return text.isEmpty() ? fallback : text;
 }
+
+#include "moc_transferencia_inventario_masiva_screen.cpp"

@@ -138,3 +138,5 @@ QCoro::Task<void> TransferenciaInventarioPdfScreen::construirVista() {
     preview_->setBytes(bytes);
     emit sheetBuilt(!preview_->hasError());
 }
+
+#include "moc_transferencia_inventario_pdf_screen.cpp"

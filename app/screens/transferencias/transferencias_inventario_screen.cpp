@@ -179,3 +179,5 @@ QCoro::Task<void> TransferenciasInventarioScreen::_load(int page) {
     refresh();
     emit loadEnded();
 }
+
+#include "moc_transferencias_inventario_screen.cpp"

@@ -496,3 +496,5 @@ void AbonarVentaDialog::refresh() {
     guardar_->setIcon(MaterialIcons::icon(state_.guardando ? QStringLiteral("hourglass_top") : QStringLiteral("payments"),
                                           themeIconColor(), 18));
 }
+
+#include "moc_abonar_venta_dialog.cpp"

@@ -218,3 +218,5 @@ QCoro::Task<std::optional<PagoDraft>> AgregarPagoDialog::pedir(QWidget* parent, 
     }
     co_return out;
 }
+
+#include "moc_agregar_pago_dialog.cpp"

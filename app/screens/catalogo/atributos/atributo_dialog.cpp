@@ -53,3 +53,5 @@ QCoro::Task<std::optional<QString>> AtributoDialog::ask(QWidget* parent, bool ed
     co_await std::move(waiting);
     co_return *answer;
 }
+
+#include "moc_atributo_dialog.cpp"

@@ -313,3 +313,5 @@ void AtributosScreen::resizeEvent(QResizeEvent* event) {
         layoutFilters();
     }
 }
+
+#include "moc_atributos_screen.cpp"

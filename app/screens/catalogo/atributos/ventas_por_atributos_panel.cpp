@@ -488,3 +488,5 @@ void VentasPorAtributosPanel::resizeEvent(QResizeEvent* event) {
         rebuildFilterRows();
     }
 }
+
+#include "moc_ventas_por_atributos_panel.cpp"

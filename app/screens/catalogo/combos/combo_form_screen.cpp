@@ -750,3 +750,5 @@ QCoro::Task<void> ComboFormScreen::_guardar() {
     state_.saving = false;
     refresh();
 }
+
+#include "moc_combo_form_screen.cpp"

@@ -125,3 +125,5 @@ bool ComboItemCard::validate() {
     ok = priceRow_->validate() && ok;
     return ok;
 }
+
+#include "moc_combo_item_card.cpp"

@@ -291,3 +291,5 @@ void CombosScreen::refresh() {
     if (!state_.loading) model_->setRowsOf(shown_, std::move(shown));
     view_->setBusy(state_.loading);
 }
+
+#include "moc_combos_screen.cpp"

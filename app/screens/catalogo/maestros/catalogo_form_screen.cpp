@@ -211,3 +211,5 @@ void CatalogoFormScreen::refresh() {
     stack_->setCurrentIndex(loading_ ? 0 : 1);
     save_->setEnabled(!saving_);
 }
+
+#include "moc_catalogo_form_screen.cpp"

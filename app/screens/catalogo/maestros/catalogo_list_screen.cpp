@@ -256,3 +256,5 @@ void CatalogoListScreen::refresh() {
     }
     view_->setBusy(state_.loading);
 }
+
+#include "moc_catalogo_list_screen.cpp"

@@ -160,3 +160,5 @@ CatalogoFormConfig unidadForm(UnidadesService& service) {
 }
 
 }  // namespace catalogo_maestros
+
+#include "moc_catalogo_maestros_screens.cpp"

@@ -128,3 +128,5 @@ void VerUnidadScreen::refresh() {
     simbolo_->setText(verUnidadTexto(*unidad_, "simbolo", QStringLiteral("-")));
     stack_->setCurrentIndex(2);
 }
+
+#include "moc_ver_unidad_screen.cpp"

@@ -637,3 +637,5 @@ void VerProductoScreen::resizeEvent(QResizeEvent* event) {
     verLayout_->setDirection(event->size().width() < kAnchoBotonesJuntos ? QBoxLayout::TopToBottom
                                                                          : QBoxLayout::LeftToRight);
 }
+
+#include "moc_ver_producto_screen.cpp"

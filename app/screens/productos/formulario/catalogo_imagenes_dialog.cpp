@@ -296,3 +296,5 @@ QCoro::Task<void> CatalogoImagenesDialog::eliminarImagenCatalogo(int imagenId) {
     form->state().eliminandoImagenId.reset();
     if (self) refreshDialog();
 }
+
+#include "moc_catalogo_imagenes_dialog.cpp"

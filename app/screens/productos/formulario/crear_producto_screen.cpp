@@ -154,3 +154,5 @@ QCoro::Task<void> CrearProductoScreen::guardar() {
     emit saved();
     volverALista();
 }
+
+#include "moc_crear_producto_screen.cpp"

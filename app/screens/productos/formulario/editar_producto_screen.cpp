@@ -148,3 +148,5 @@ CatalogoImagenesDialog* EditarProductoScreen::abrirCatalogoModal() {
     dialog->open();
     return dialog;
 }
+
+#include "moc_editar_producto_screen.cpp"

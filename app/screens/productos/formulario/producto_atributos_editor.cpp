@@ -143,3 +143,5 @@ void ProductoAtributosEditor::applyWidth(int width) {
         c.layout->setAlignment(c.eliminar, wide_ ? Qt::AlignVCenter : Qt::AlignRight);
     }
 }
+
+#include "moc_producto_atributos_editor.cpp"

@@ -792,3 +792,5 @@ void ProductoForm::insertIntoDescripcion(const QString& text) {
     descripcion_->setTextCursor(c);
     state_.descripcion = descripcion_->toPlainText();
 }
+
+#include "moc_producto_form.cpp"

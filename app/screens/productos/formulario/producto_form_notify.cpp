@@ -65,3 +65,5 @@ QString productoErrorText(const std::exception& e) {
     }
     return imageErrorText(e);
 }
+
+#include "moc_producto_form_notify.cpp"

@@ -48,3 +48,5 @@ ExportDialog::Setup ExportProductosDialog::setup(ProductosService& service, QStr
     };
     return s;
 }
+
+#include "moc_exportar_productos_dialog.cpp"

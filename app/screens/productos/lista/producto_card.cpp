@@ -127,3 +127,5 @@ ProductoCard::ProductoCard(const Json& row, bool totalizar, bool consultaGlobal,
 }
 
 QString ProductoCard::title() const { return title_->text(); }
+
+#include "moc_producto_card.cpp"

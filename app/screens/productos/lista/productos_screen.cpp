@@ -674,3 +674,5 @@ void ProductosScreen::resizeEvent(QResizeEvent* event) {
         refreshView();
     }
 }
+
+#include "moc_productos_screen.cpp"

@@ -123,3 +123,5 @@ QVariant ProductosTableModel::headerData(int section, Qt::Orientation orientatio
                                       "Sucursal",   "Categoría", "Marca",  "Impuesto", "Acciones"};
     return names[int(columns_[section])];
 }
+
+#include "moc_productos_table_model.cpp"

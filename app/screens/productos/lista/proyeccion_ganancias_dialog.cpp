@@ -183,3 +183,5 @@ QCoro::Task<void> GananciaProyeccionDialog::show(QWidget* parent, ProductosServi
     if (!dialog->isEnded()) co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_proyeccion_ganancias_dialog.cpp"

@@ -267,3 +267,5 @@ QVariant MovimientosTableModel::headerData(int section, Qt::Orientation orientat
         QStringLiteral("Notas")};
     return section >= 0 && section < kHeadings.size() ? QVariant(kHeadings[section]) : QVariant();
 }
+
+#include "moc_movimientos_producto_model.cpp"

@@ -52,3 +52,5 @@ QCoro::Task<void> MovimientosProductoScreen::openAjuste(QString nombre, OnSaved 
                                                               service_, state().stocks);
     co_await std::move(dialog);
 }
+
+#include "moc_movimientos_producto_screen.cpp"

@@ -506,3 +506,5 @@ QCoro::Task<void> MovimientosScreenBase::registrarAjuste() {
     ajusteAbierto_ = false;
     registrar_->setEnabled(state_.entidad.is_object());
 }
+
+#include "moc_movimientos_screen_base.cpp"

@@ -126,3 +126,5 @@ QCoro::Task<void> ProduceProductDialog::show(QWidget* context, std::function<voi
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_produce_product_dialog.cpp"

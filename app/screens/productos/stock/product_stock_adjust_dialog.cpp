@@ -378,3 +378,5 @@ QCoro::Task<void> ProductStockAdjustDialog::show(QWidget* context, OnSaved onSav
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_product_stock_adjust_dialog.cpp"

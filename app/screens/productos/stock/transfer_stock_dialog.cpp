@@ -68,3 +68,5 @@ QCoro::Task<void> TransferStockDialog::show(QWidget* context, Json producto, Pro
     co_await DialogEndRelay::wait(dialog.data());
     if (dialog) dialog->deleteLater();
 }
+
+#include "moc_transfer_stock_dialog.cpp"

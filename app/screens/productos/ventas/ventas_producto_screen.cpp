@@ -247,3 +247,5 @@ bool VentasProductoScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == header_ && event->type() == QEvent::Resize) layoutHeader();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_ventas_producto_screen.cpp"

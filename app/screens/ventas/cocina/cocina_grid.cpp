@@ -97,3 +97,5 @@ void CocinaGrid::relayout(bool) {
         w->show();
     }
 }
+
+#include "moc_cocina_grid.cpp"

@@ -196,3 +196,5 @@ void CocinaOrdenCard::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.drawPath(path);
 }
+
+#include "moc_cocina_orden_card.cpp"

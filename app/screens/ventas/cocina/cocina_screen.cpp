@@ -263,3 +263,5 @@ void CocinaScreen::refreshView() {
     });
     body_->setCurrentIndex(2);
 }
+
+#include "moc_cocina_screen.cpp"

@@ -283,3 +283,5 @@ bool CartaScreen::event(QEvent* event) {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) fitPreview();
     return QWidget::event(event);
 }
+
+#include "moc_carta_screen.cpp"

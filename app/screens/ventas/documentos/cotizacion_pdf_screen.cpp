@@ -18,3 +18,5 @@ QCoro::Task<QByteArray> CotizacionPdfScreen::construirDocumento(State state, Jso
     QByteArray bytes = co_await std::move(task);
     co_return bytes;
 }
+
+#include "moc_cotizacion_pdf_screen.cpp"

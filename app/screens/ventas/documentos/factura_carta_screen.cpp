@@ -18,3 +18,5 @@ QCoro::Task<QByteArray> FacturaCartaScreen::construirDocumento(State state, Json
     QByteArray bytes = co_await std::move(task);
     co_return bytes;
 }
+
+#include "moc_factura_carta_screen.cpp"

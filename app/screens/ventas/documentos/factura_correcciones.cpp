@@ -242,3 +242,5 @@ RevertirVentaDialog::~RevertirVentaDialog() { end(); }
 
 QString RevertirVentaDialog::motivo() const { return motivo_->toPlainText().trimmed(); }
 QString RevertirVentaDialog::password() const { return password_->text().trimmed(); }
+
+#include "moc_factura_correcciones.cpp"

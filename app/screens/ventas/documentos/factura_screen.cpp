@@ -618,3 +618,5 @@ void FacturaScreen::refreshSheet() {
         sheetRadios_[i]->setChecked(o.posTemplate == i + 1);
     }
 }
+
+#include "moc_factura_screen.cpp"

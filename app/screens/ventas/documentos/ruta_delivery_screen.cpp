@@ -279,3 +279,5 @@ void RutaDeliveryScreen::shareImage() {
         ToastService::show(this, QStringLiteral("Error al compartir: ") + QString::fromUtf8(e.what()), true);
     }
 }
+
+#include "moc_ruta_delivery_screen.cpp"

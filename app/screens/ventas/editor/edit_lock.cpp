@@ -168,3 +168,5 @@ void EditLock::dispose() {
     timer_->stop();
     if (requerido() && token_) releaseLockDetached(releaseClient_, int(ventaId_()), *token_);
 }
+
+#include "moc_edit_lock.cpp"

@@ -156,3 +156,5 @@ void PagoCard::mostrar(const PagoCardVista& v) {
     insumosHeading_->setVisible(!v.insumos.empty());
     filasInsumo_ = rebuild(insumosBox_, v.insumos, true, filasInsumo_, false);
 }
+
+#include "moc_pago_card.cpp"

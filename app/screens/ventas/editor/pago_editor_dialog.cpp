@@ -389,3 +389,5 @@ QCoro::Task<std::optional<PagoDraft>> PagoEditorDialog::pedir(QWidget* parent, P
     }
     co_return out;
 }
+
+#include "moc_pago_editor_dialog.cpp"

@@ -886,3 +886,5 @@ VentaRapidaScreen::VentaRapidaScreen(ProductosService& productos, ClientesServic
     col->addWidget(editor_);
     setFocusProxy(editor_);
 }
+
+#include "moc_pos_editar_screen.cpp"

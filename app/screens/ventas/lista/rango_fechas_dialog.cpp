@@ -75,3 +75,5 @@ QCoro::Task<std::optional<RangoFechasDialog::Rango>> RangoFechasDialog::ask(QWid
     if (dialog) dialog->deleteLater();
     co_return r;
 }
+
+#include "moc_rango_fechas_dialog.cpp"

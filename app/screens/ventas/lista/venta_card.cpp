@@ -99,3 +99,5 @@ VentaCard::VentaCard(const ventas_model::Venta& v, const QList<ventas_acciones::
 
 QString VentaCard::title() const { return title_->text(); }
 QStringList VentaCard::menuKeys() const { return keys_; }
+
+#include "moc_venta_card.cpp"

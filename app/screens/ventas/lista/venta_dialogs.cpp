@@ -132,3 +132,5 @@ void VentaAccionDialog::setBusy(bool busy) {
     confirm_->setEnabled(!busy);
     if (tipo_ != Tipo::Notas) cancel_->setEnabled(!busy);
 }
+
+#include "moc_venta_dialogs.cpp"

@@ -672,3 +672,5 @@ void VentasScreen::resizeEvent(QResizeEvent* event) {
         refreshView();
     }
 }
+
+#include "moc_ventas_screen.cpp"

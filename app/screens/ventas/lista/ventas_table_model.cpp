@@ -220,3 +220,5 @@ bool VentasTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
+
+#include "moc_ventas_table_model.cpp"

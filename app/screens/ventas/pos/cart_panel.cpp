@@ -273,3 +273,5 @@ void CartPanel::addEditorParts(QWidget* paymentCard) {
     column_->insertWidget(at + 1, paymentCard);
     connect(facturar_, &QPushButton::clicked, this, &CartPanel::facturar);
 }
+
+#include "moc_cart_panel.cpp"

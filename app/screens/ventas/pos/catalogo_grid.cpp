@@ -197,3 +197,5 @@ void ProductosGridView::keyPressEvent(QKeyEvent* e) {
     }
     QListView::keyPressEvent(e);
 }
+
+#include "moc_catalogo_grid.cpp"

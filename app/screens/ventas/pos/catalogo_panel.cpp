@@ -385,3 +385,5 @@ void CatalogoPanel::setOrdenEditor() {
     tipo_->addItem(QStringLiteral("Factura con CAI"), QStringLiteral("Factura"));
     tipo_->addItem(QStringLiteral("Recibo sin CAI"), QStringLiteral("Recibo"));
 }
+
+#include "moc_catalogo_panel.cpp"

@@ -456,3 +456,5 @@ void PosCombos::agregarComboAlCarrito(const Json& combo) {
                                 : QStringLiteral("No se pudo agregar el combo. ") + a.problemas.join(QLatin1Char(' ')),
           true);
 }
+
+#include "moc_pos_combos.cpp"

@@ -358,3 +358,5 @@ QCoro::Task<std::optional<double>> EditarPrecioDialog::ask(QWidget* parent, Dato
     auto task = posDialogRun<EditarPrecioDialog, double>(new EditarPrecioDialog(datos, parent));
     co_return co_await std::move(task);
 }
+
+#include "moc_pos_dialogs.cpp"

@@ -129,3 +129,5 @@ void PosPanes::devolverCarrito() {
     row_->addWidget(cart_, 1);
     cart_->setVisible(dosPaneles_);
 }
+
+#include "moc_pos_panes.cpp"

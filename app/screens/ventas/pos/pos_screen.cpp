@@ -508,3 +508,5 @@ QCoro::Task<void> PosScreen::crearVenta() {
     }
     if (self) emit ventaTerminada();
 }
+
+#include "moc_pos_screen.cpp"

@@ -188,3 +188,5 @@ void ResumenRapido::mostrar(const pos_totales::Totales& t) {
     valores_[2]->setText(pos_totales::moneyCents(cobro ? t.totalCobro : t.total));
     for (QLabel* v : valores_) v->setAccessibleDescription(v->text());
 }
+
+#include "moc_totales_block.cpp"

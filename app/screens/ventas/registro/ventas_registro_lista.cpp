@@ -190,3 +190,5 @@ QList<QToolButton*> VentasRegistroLista::actionButtons(int row, bool tabla) cons
     const auto& list = tabla ? tableButtons_ : cardButtons_;
     return row >= 0 && row < list.size() ? list[row] : QList<QToolButton*>();
 }
+
+#include "moc_ventas_registro_lista.cpp"

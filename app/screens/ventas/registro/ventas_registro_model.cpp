@@ -80,3 +80,5 @@ QVariant VentasRegistroTableModel::headerData(int section, Qt::Orientation orien
         return QAbstractTableModel::headerData(section, orientation, role);
     return section == columnas_.size() ? QStringLiteral("Acciones") : columnas_[section].titulo;
 }
+
+#include "moc_ventas_registro_model.cpp"
