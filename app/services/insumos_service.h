@@ -20,14 +20,14 @@ public:
 
     // GET "/insumos" with `page`, `per_page` and `busqueda` (only when not empty, untrimmed).
     QCoro::Task<Json> obtenerInsumos(QString busqueda, int page, int perPage);
-    QCoro::Task<Json> obtenerInsumo(int id);
+    QCoro::Task<Json> obtenerInsumo(qint64 id);
     QCoro::Task<Reply> crearInsumo(Json body);
-    QCoro::Task<Reply> actualizarInsumo(int id, Json body);
-    QCoro::Task<Reply> eliminarInsumo(int id);
+    QCoro::Task<Reply> actualizarInsumo(qint64 id, Json body);
+    QCoro::Task<Reply> eliminarInsumo(qint64 id);
     // POST "/insumos/registrar-uso" with {"id_venta": <id>, "insumos": [<uses in order>]}.
-    QCoro::Task<Reply> registrarUsoInsumos(int idVenta, Json insumos);
-    QCoro::Task<Json> historialVenta(int idVenta);
-    QCoro::Task<Reply> eliminarUsoVenta(int idUso);
+    QCoro::Task<Reply> registrarUsoInsumos(qint64 idVenta, Json insumos);
+    QCoro::Task<Json> historialVenta(qint64 idVenta);
+    QCoro::Task<Reply> eliminarUsoVenta(qint64 idUso);
 
 private:
     QCoro::Task<Reply> write(QString method, QString path, std::optional<Json> body);

@@ -24,9 +24,9 @@ namespace {
 const Json& at(const Json& row, const char* key) { return fieldOrNull(row, key); }
 }  // namespace
 
-int intFrom(const Json& row, const char* key) {
+qint64 intFrom(const Json& row, const char* key) {
     bool ok = false;
-    const int v = textOf(at(row, key)).trimmed().toInt(&ok);
+    const qint64 v = textOf(at(row, key)).trimmed().toLongLong(&ok);
     return ok ? v : 0;
 }
 

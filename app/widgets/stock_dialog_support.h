@@ -20,7 +20,7 @@ class QWidget;
 namespace stock_dialog_support {
 
 QString textOf(const Json& value);                    // text form; empty for missing or null
-int intFrom(const Json& row, const char* key);        // the text read as an integer; 0 when it is not one
+qint64 intFrom(const Json& row, const char* key);     // the text read as an integer; 0 when it is not one
 double numberFrom(const Json& row, const char* key);  // the text read as a number; 0 when it is not one
 
 // A typed quantity: trimmed, every comma taken as the decimal point. None when unreadable.

@@ -430,10 +430,11 @@ QCoro::Task<void> DamagedStockScreen::_editarItem(dsm::DamagedStock record) {
     const std::optional<Json> body = co_await std::move(asking);
     if (!self || !body) co_return;
     try {
-        auto request = service_.actualizarDamagedStock(static_cast<int>(record.id), *body);
+        auto request = service_.actualizarDamagedStock(record.id, *body);
         const DamagedStockService::Reply reply = co_await request;
         if (!self) co_return;
-        if (!reply.data.is_object()) throw JsonReadError(dst::kRespuestaInvalida);
+        // A 2xx moved the stock whatever its body; a refusal without a body is told.
+        if (!reply.accepted() && !reply.data.is_object()) throw JsonReadError(dst::rechazo(reply));
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {
@@ -453,10 +454,11 @@ QCoro::Task<void> DamagedStockScreen::_eliminarItem(dsm::DamagedStock record) {
     const std::optional<bool> answer = co_await std::move(asking);
     if (!self || answer != std::optional<bool>(true)) co_return;
     try {
-        auto request = service_.eliminarDamagedStock(static_cast<int>(record.id));
+        auto request = service_.eliminarDamagedStock(record.id);
         const DamagedStockService::Reply reply = co_await request;
         if (!self) co_return;
-        if (!reply.data.is_object()) throw JsonReadError(dst::kRespuestaInvalida);
+        // A 2xx moved the stock whatever its body; a refusal without a body is told.
+        if (!reply.accepted() && !reply.data.is_object()) throw JsonReadError(dst::rechazo(reply));
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {

@@ -368,7 +368,7 @@ void FlujoCajaScreen::applyReplies(const Json& page, const Json& probe) {
 QList<RowAction> FlujoCajaScreen::tableActions(const Json& flujo) const {
     const std::optional<QString> propio = fclEstadoPropio(flujo);
     QList<RowAction> out;
-    if (_canEditarFlujo()) out << RowAction(kFclEditar, true, QStringLiteral("edit"));
+    if (_canEditarFlujo()) out << RowAction(kFclEditar, !state_.guardando, QStringLiteral("edit"));
     out << RowAction(kFclApertura, true, QStringLiteral("print"));
     out << RowAction(kFclCierre, propio == kFclCerrada, QStringLiteral("receipt_long"));
     if (propio == kFclAbierta) {
@@ -415,7 +415,7 @@ void FlujoCajaScreen::runAction(const Json& flujo, const QString& name, bool fro
 
 QCoro::Task<void> FlujoCajaScreen::_editarFlujo(Json flujo) {
     QPointer<FlujoCajaScreen> self(this);
-    if (!_canEditarFlujo()) co_return;
+    if (!_canEditarFlujo() || state_.guardando) co_return;
     const auto id = fclEnteroDeTexto(fieldOrNull(flujo, "id"));
     if (!id || *id <= 0) co_return;
     auto dialog = EditarFlujoDialog::show(this, *id, flujo);
@@ -432,7 +432,10 @@ QCoro::Task<void> FlujoCajaScreen::_editarFlujo(Json flujo) {
     if (inicial) body["saldo_inicial"] = *inicial;
     if (final) body["saldo_final"] = *final;
     body["estado"] = entrada->estado.toStdString();
+    if (state_.guardando) co_return;
     QString error;
+    state_.guardando = true;
+    model_->refreshActions();  // the rows' "Editar" off
     try {
         auto send = flujos_.editarFlujo(*id, body);
         co_await std::move(send);
@@ -441,6 +444,8 @@ QCoro::Task<void> FlujoCajaScreen::_editarFlujo(Json flujo) {
         if (error.isEmpty()) error = QStringLiteral("error desconocido");
     }
     if (!self) co_return;
+    state_.guardando = false;
+    model_->refreshActions();
     if (!error.isEmpty()) {
         ToastService::show(this, QStringLiteral("Error al actualizar flujo: ") + error, true);
         co_return;

@@ -50,6 +50,7 @@ public:
         std::optional<QString> cajaAsignada;
         bool canOpen = false;
         bool loading = false;
+        bool guardando = false;  // a flow's correction is on its way: no second one meanwhile
         bool filtroSucursalVisible = false;
     };
 

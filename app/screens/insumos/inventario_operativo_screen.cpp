@@ -370,7 +370,7 @@ QCoro::Task<void> InventarioOperativoScreen::_eliminar(Json item) {
     try {
         const auto id = _intValue(fieldOrNull(item, "id"));
         if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
-        auto request = service_.eliminarItem(static_cast<int>(*id));
+        auto request = service_.eliminarItem(*id);
         co_await request;
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error eliminando item: ") + operativoError(e), true);
@@ -413,7 +413,7 @@ QCoro::Task<void> InventarioOperativoScreen::_verMovimientos(Json item) {
     try {
         const auto id = _intValue(fieldOrNull(item, "id"));
         if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
-        auto request = service_.obtenerMovimientos(static_cast<int>(*id));
+        auto request = service_.obtenerMovimientos(*id);
         movimientos = co_await request;
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error cargando movimientos: ") + operativoError(e), true);

@@ -1,5 +1,7 @@
 #include "screens/catalogo/atributos/atributos_screen.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/table_cards_view.h"
@@ -44,11 +47,9 @@ Json atributosLista(const Json& doc, const char* key) {
 
 }  // namespace
 
-std::optional<int> AtributosScreen::idDe(const Json& a) {
+std::optional<qint64> AtributosScreen::idDe(const Json& a) {
     if (!a.is_object() || !a.contains("id") || a["id"].is_null()) return std::nullopt;
-    const std::optional<qint64> n = json_readers::parseInteger(json_readers::textForm(a["id"]));
-    if (!n || *n < INT_MIN || *n > INT_MAX) return std::nullopt;
-    return static_cast<int>(*n);
+    return json_readers::parseInteger(json_readers::textForm(a["id"]));
 }
 
 QString AtributosScreen::nombreDe(const Json& a) {
@@ -103,6 +104,7 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
     view_ = new TableCardsView(model_, body);
     view_->setBreakpoint(800);
     view_->setFitToContent(true);
+    connect(view_->addPager(QStringLiteral("atributos")), &PagerBar::pageRequested, this, [this](int page) { cargar(page); });
     view_->table()->setAccessibleName(QStringLiteral("Atributos"));
     view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
         const Json r = model_->rowAt(row);
@@ -178,10 +180,11 @@ QCoro::Task<void> AtributosScreen::cargar(int page) {
         const Json meta = reply.contains("meta") && !reply["meta"].is_null() ? reply["meta"] : Json::object();
         if (!data.is_array()) throw JsonReadError(QStringLiteral("la lista de atributos no es una lista"));
         const long long current = atributosPageNumber(meta, "current_page", 1);
-        atributosPageNumber(meta, "last_page", 1);
+        const long long last = atributosPageNumber(meta, "last_page", 1);
         const long long total = atributosPageNumber(meta, "total", static_cast<long long>(data.size()));
         state_.rows = data;
         state_.currentPage = static_cast<int>(current);
+        state_.lastPage = static_cast<int>(std::max(current, last));
         state_.total = total;
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
@@ -197,8 +200,7 @@ QCoro::Task<void> AtributosScreen::cargarForaneas(std::optional<QString> categor
     QPointer<AtributosScreen> self(this);
     AtributosService& service = atributos_;
     const QString texto = categoriaId ? *categoriaId : (panel_ && panel_->categoriaId() ? *panel_->categoriaId() : QString());
-    const std::optional<qint64> parsed = json_readers::parseInteger(texto);
-    const std::optional<int> id = parsed ? std::optional<int>(static_cast<int>(*parsed)) : std::nullopt;
+    const std::optional<qint64> id = json_readers::parseInteger(texto);
     try {
         auto task = service.obtenerForaneas(id);
         const Json doc = co_await std::move(task);
@@ -234,7 +236,7 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
     AtributosService& service = atributos_;
     try {
         if (editar) {
-            const std::optional<int> id = idDe(*atributo);
+            const std::optional<qint64> id = idDe(*atributo);
             if (!id) throw JsonReadError(QStringLiteral("el atributo no tiene un id válido"));
             auto task = service.actualizarAtributo(*id, nombre);
             co_await std::move(task);
@@ -258,7 +260,7 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
                        true);
 }
 
-QCoro::Task<void> AtributosScreen::eliminar(int id) {
+QCoro::Task<void> AtributosScreen::eliminar(qint64 id) {
     QPointer<AtributosScreen> self(this);
     auto ask = ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"),
                                   QStringLiteral("¿Seguro que deseas eliminar este atributo? Esta acción no se puede deshacer."),
@@ -301,6 +303,7 @@ void AtributosScreen::refresh() {
     layoutFilters();
     if (!state_.loading) model_->setRows(state_.rows);
     view_->setBusy(state_.loading);
+    if (PagerBar* pager = view_->pager()) pager->setPage(state_.currentPage, state_.lastPage, state_.total);
     total_->setText(QStringLiteral("Total registrados: ") + QString::number(state_.total));
 }
 

@@ -35,6 +35,7 @@ public:
     struct State {
         Json rows = Json::array();
         int currentPage = 1;
+        int lastPage = 1;  // the backend pages its 25 rows; the pager reaches the rest
         long long total = 0;
         bool loading = false;
         bool accionesAbiertas = false;
@@ -51,11 +52,11 @@ public:
     QCoro::Task<void> cargar(int page);
     QCoro::Task<void> cargarForaneas(std::optional<QString> categoriaId = std::nullopt);
     QCoro::Task<void> abrirDialogoAtributo(std::optional<Json> atributo = std::nullopt);
-    QCoro::Task<void> eliminar(int id);
+    QCoro::Task<void> eliminar(qint64 id);
     void runAction(const Json& row, const QString& name);
 
     // `id` read from its text as a whole number; none when absent or not one.
-    static std::optional<int> idDe(const Json& atributo);
+    static std::optional<qint64> idDe(const Json& atributo);
     static QString nombreDe(const Json& atributo);
 
     const State& state() const { return state_; }

@@ -47,11 +47,9 @@ QString reporteAtributos(const Json& r) {
 
 QString reporteError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
-std::optional<int> reporteId(const Json& e) {
+std::optional<qint64> reporteId(const Json& e) {
     if (!e.is_object() || !e.contains("id") || e["id"].is_null()) return std::nullopt;
-    const std::optional<qint64> n = json_readers::parseInteger(json_readers::textForm(e["id"]));
-    if (!n || *n < INT_MIN || *n > INT_MAX) return std::nullopt;
-    return static_cast<int>(*n);
+    return json_readers::parseInteger(json_readers::textForm(e["id"]));
 }
 
 constexpr int kScopeBreakpoint = 900;
@@ -225,7 +223,9 @@ void VentasPorAtributosPanel::setLookups(const Json& categorias, const Json& mar
 
 void VentasPorAtributosPanel::rebuildScope() {
     updatingCombos_ = true;
-    auto fill = [](QComboBox* c, const Json& list, const std::optional<QString>& current) {
+    // A chosen entry the new lists no longer hold shows as "Todas", and so it is dropped:
+    // the report asks for what the selector shows.
+    auto fill = [](QComboBox* c, const Json& list, std::optional<QString>& current) {
         c->clear();
         c->addItem(QStringLiteral("Todas"), QVariant());
         for (const Json& e : list) {
@@ -236,6 +236,7 @@ void VentasPorAtributosPanel::rebuildScope() {
         if (current) {
             const int found = c->findData(*current);
             if (found >= 0) index = found;
+            else current.reset();
         }
         c->setCurrentIndex(index);
     };
@@ -262,14 +263,14 @@ void VentasPorAtributosPanel::rebuildChips() {
 QList<SearchableSelectOption> VentasPorAtributosPanel::atributoOptions() const {
     QList<SearchableSelectOption> out;
     for (const Json& a : atributos_) {
-        const std::optional<int> id = reporteId(a);
+        const std::optional<qint64> id = reporteId(a);
         if (!id) continue;
         out.append({*id, reporteValor(a, "nombre", QString()), QString()});
     }
     return out;
 }
 
-std::optional<int> VentasPorAtributosPanel::findAtributoIdByName(const QString& name) const {
+std::optional<qint64> VentasPorAtributosPanel::findAtributoIdByName(const QString& name) const {
     const QString wanted = normalize(name);
     for (const Json& a : atributos_) {
         if (normalize(reporteValor(a, "nombre", QString())) == wanted) return reporteId(a);
@@ -316,7 +317,7 @@ void VentasPorAtributosPanel::rebuildFilterRows() {
         p.options = options;
         p.value = f.atributoId;
         p.selectedLabel = f.nombre;
-        p.onChanged = [this, i](int value) {
+        p.onChanged = [this, i](qint64 value) {
             if (i >= filtros_.size()) return;
             filtros_[i].atributoId = value;
             filtros_[i].nombre.clear();

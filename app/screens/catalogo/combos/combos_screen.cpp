@@ -248,7 +248,7 @@ QCoro::Task<void> CombosScreen::_eliminar(qint64 id, QString name) {
     if (!self || answer != std::optional<bool>(true)) co_return;
     CombosService& service = service_;
     try {
-        auto task = service.eliminarCombo(static_cast<int>(id));
+        auto task = service.eliminarCombo(id);
         const Json reply = co_await std::move(task);
         if (!self) co_return;
         QString message = QStringLiteral("Combo eliminado");

@@ -165,7 +165,7 @@ void CatalogoListScreen::runAction(const Json& row, const QString& name) {
     const QString idText = QString::number(id);
     if (name == QLatin1String("Ver")) catalogoListGo(config_.ruta + QStringLiteral("/ver/") + idText);
     else if (name == QLatin1String("Editar")) catalogoListGo(config_.ruta + QStringLiteral("/editar/") + idText);
-    else if (name == QLatin1String("Eliminar")) eliminar(static_cast<int>(id));
+    else if (name == QLatin1String("Eliminar")) eliminar(id);
 }
 
 void CatalogoListScreen::applyPage(const Json& reply) {
@@ -207,7 +207,7 @@ QCoro::Task<void> CatalogoListScreen::cargar(int page) {
     refresh();
 }
 
-QCoro::Task<void> CatalogoListScreen::eliminar(int id) {
+QCoro::Task<void> CatalogoListScreen::eliminar(qint64 id) {
     QPointer<CatalogoListScreen> self(this);
     auto ask = ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"), config_.preguntaEliminar,
                                   QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
