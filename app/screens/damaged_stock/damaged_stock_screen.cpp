@@ -132,6 +132,7 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
     });
     model_->setActions(QStringLiteral("Acciones"), [this, rec](const Json& r) { return acciones(rec(r)); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Inventario dañado"));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -400,6 +401,8 @@ QCoro::Task<void> DamagedStockScreen::_load(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error cargando inventario dañado: ") + dst::errorTexto(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario dañado: ") + dst::errorTexto(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;

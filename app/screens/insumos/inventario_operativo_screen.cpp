@@ -96,6 +96,7 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
     });
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return _acciones(r); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Inventario operativo"));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -339,6 +340,8 @@ QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error cargando inventario: ") + operativoError(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario: ") + operativoError(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;

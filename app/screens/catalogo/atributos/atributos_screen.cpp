@@ -102,6 +102,7 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
                         {QStringLiteral("Nombre"), [](const Json& r) { return nombreDe(r); }}});
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
     view_ = new TableCardsView(model_, body);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { cargar(state_.currentPage); });
     view_->setBreakpoint(800);
     view_->setFitToContent(true);
     connect(view_->addPager(QStringLiteral("atributos")), &PagerBar::pageRequested, this, [this](int page) { cargar(page); });
@@ -189,6 +190,8 @@ QCoro::Task<void> AtributosScreen::cargar(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error al obtener atributos: ") + atributosError(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (state_.rows.empty()) view_->setError(QStringLiteral("Error al obtener atributos: ") + atributosError(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;

@@ -97,6 +97,7 @@ CatalogoListScreen::CatalogoListScreen(CatalogoListConfig config, const SessionV
     model_->setColumns(config_.columnas);
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { cargar(state_.currentPage); });
     view_->setBreakpoint(800);
     view_->table()->setAccessibleName(config_.titulo);
     view_->addPager(config_.sustantivo);
@@ -201,6 +202,8 @@ QCoro::Task<void> CatalogoListScreen::cargar(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, prefix + catalogoListError(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(prefix + catalogoListError(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
