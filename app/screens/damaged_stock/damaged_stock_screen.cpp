@@ -303,10 +303,11 @@ void DamagedStockScreen::refresh() {
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
         totalLabel_->setText(totalTexto(state_.total));
     }
-    const bool sinFilas = !state_.loading && shown_.empty();
+    // A failed read shows in the list's place, not as the empty text.
+    const bool sinFilas = !state_.loading && shown_.empty() && !view_->hasError();
     vacio_->setVisible(sinFilas);
-    totalLabel_->setVisible(!state_.loading && !sinFilas);
-    pager_->setVisible(!state_.loading && !sinFilas);
+    totalLabel_->setVisible(!state_.loading && !sinFilas && !view_->hasError());
+    pager_->setVisible(!state_.loading && !sinFilas && !view_->hasError());
     view_->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
 }

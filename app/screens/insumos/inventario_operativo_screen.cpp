@@ -228,7 +228,8 @@ void InventarioOperativoScreen::refresh() {
         model_->setRows(state_.rows);
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
-    const bool sinFilas = !state_.loading && model_->rowCount() == 0;
+    // A failed read shows in the list's place, not as the empty text.
+    const bool sinFilas = !state_.loading && model_->rowCount() == 0 && !view_->hasError();
     vacio_->setVisible(sinFilas);
     view_->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
