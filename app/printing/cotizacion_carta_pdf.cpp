@@ -7,6 +7,7 @@
 #include <QTextTable>
 
 #include "documents/document_print_options.h"
+#include "core/date_format.h"
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
 #include "documents/moneda_carta.h"
@@ -93,7 +94,7 @@ QDateTime baseDate(const Json& venta) {
     const QString text = textOf(cotSourceDate(venta)).trimmed();
     if (text.isEmpty()) return {};
     const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    return dt.isValid() ? dt.toLocalTime() : QDateTime();
+    return dt.isValid() ? backendTimeInHonduras(dt) : QDateTime();
 }
 
 QString dateText(const Json& venta) {

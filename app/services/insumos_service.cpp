@@ -40,18 +40,18 @@ QCoro::Task<InsumosService::Reply> InsumosService::eliminarInsumo(int id) {
     return write(QStringLiteral("DELETE"), QStringLiteral("/insumos/") + QString::number(id), std::nullopt);
 }
 
-QCoro::Task<InsumosService::Reply> InsumosService::registrarUsoInsumos(int idVenta, Json insumos) {
+QCoro::Task<InsumosService::Reply> InsumosService::registrarUsoInsumos(qint64 idVenta, Json insumos) {
     Json body = Json::object();
     body["id_venta"] = idVenta;
     body["insumos"] = insumos.is_array() ? std::move(insumos) : Json::array();
     return write(QStringLiteral("POST"), QStringLiteral("/insumos/registrar-uso"), std::move(body));
 }
 
-QCoro::Task<Json> InsumosService::historialVenta(int idVenta) {
+QCoro::Task<Json> InsumosService::historialVenta(qint64 idVenta) {
     HttpResponse r = co_await client_->get(QStringLiteral("/insumos/historial/") + QString::number(idVenta));
     co_return std::move(r.data);
 }
 
-QCoro::Task<InsumosService::Reply> InsumosService::eliminarUsoVenta(int idUso) {
+QCoro::Task<InsumosService::Reply> InsumosService::eliminarUsoVenta(qint64 idUso) {
     return write(QStringLiteral("DELETE"), QStringLiteral("/insumos/uso/") + QString::number(idUso), std::nullopt);
 }

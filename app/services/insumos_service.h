@@ -25,9 +25,9 @@ public:
     QCoro::Task<Reply> actualizarInsumo(int id, Json body);
     QCoro::Task<Reply> eliminarInsumo(int id);
     // POST "/insumos/registrar-uso" with {"id_venta": <id>, "insumos": [<uses in order>]}.
-    QCoro::Task<Reply> registrarUsoInsumos(int idVenta, Json insumos);
-    QCoro::Task<Json> historialVenta(int idVenta);
-    QCoro::Task<Reply> eliminarUsoVenta(int idUso);
+    QCoro::Task<Reply> registrarUsoInsumos(qint64 idVenta, Json insumos);
+    QCoro::Task<Json> historialVenta(qint64 idVenta);
+    QCoro::Task<Reply> eliminarUsoVenta(qint64 idUso);
 
 private:
     QCoro::Task<Reply> write(QString method, QString path, std::optional<Json> body);

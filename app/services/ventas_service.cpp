@@ -8,7 +8,7 @@ namespace {
 
 QString idText(int v) { return QString::number(v); }
 
-QString ventaPath(int id, const char* tail = nullptr) {
+QString ventaPath(qint64 id, const char* tail = nullptr) {
     QString p = QStringLiteral("/ventas/") + idText(id);
     if (tail) p += QLatin1String(tail);
     return p;
@@ -48,18 +48,18 @@ QCoro::Task<Json> VentasService::obtenerVentas(QString busqueda, int page, Filtr
     co_return co_await obtenerPagina(QStringLiteral("/ventas"), std::move(q));
 }
 
-QCoro::Task<Json> VentasService::obtenerVentasPorProducto(int page, int productoId) {
+QCoro::Task<Json> VentasService::obtenerVentasPorProducto(int page, qint64 productoId) {
     QueryItems q;
     q.append({QStringLiteral("page"), idText(page)});
     co_return co_await obtenerPagina(QStringLiteral("/ventas/producto/") + idText(productoId), std::move(q));
 }
 
-QCoro::Task<Json> VentasService::obtenerVenta(int id) {
+QCoro::Task<Json> VentasService::obtenerVenta(qint64 id) {
     HttpResponse r = co_await client_->get(ventaPath(id));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::obtenerFactura(int id) {
+QCoro::Task<Json> VentasService::obtenerFactura(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/ventas/factura/") + idText(id));
     co_return std::move(r.data);
 }
@@ -123,52 +123,52 @@ QCoro::Task<Json> VentasService::agregarVenta(Json body) {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::editarVenta(int id, Json body) {
+QCoro::Task<Json> VentasService::editarVenta(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/ventas/update/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::editarVenta(int id, MultipartForm form) {
+QCoro::Task<Json> VentasService::editarVenta(qint64 id, MultipartForm form) {
     HttpResponse r = co_await client_->postForm(QStringLiteral("/ventas/update/") + idText(id), std::move(form));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::facturar(int id, Json body) {
+QCoro::Task<Json> VentasService::facturar(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/ventas/facturar/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::abonar(int id, Json body) {
+QCoro::Task<Json> VentasService::abonar(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/abonar"), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::abonar(int id, MultipartForm form) {
+QCoro::Task<Json> VentasService::abonar(qint64 id, MultipartForm form) {
     HttpResponse r = co_await client_->postForm(ventaPath(id, "/abonar"), std::move(form));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::ajustarPagos(int id, Json body) {
+QCoro::Task<Json> VentasService::ajustarPagos(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/ventas/ajuste/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::anularVenta(int id, QString notas) {
+QCoro::Task<Json> VentasService::anularVenta(qint64 id, QString notas) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/anular"), notasBody(notas));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::actualizarNotasVenta(int id, QString notas) {
+QCoro::Task<Json> VentasService::actualizarNotasVenta(qint64 id, QString notas) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/notas"), notasBody(notas));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::eliminarVenta(int id) {
+QCoro::Task<Json> VentasService::eliminarVenta(qint64 id) {
     HttpResponse r = co_await client_->del(ventaPath(id));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::actualizarEstadoCocina(int id, QString estadoCocina) {
+QCoro::Task<Json> VentasService::actualizarEstadoCocina(qint64 id, QString estadoCocina) {
     Json body = Json::object();
     body["estado_cocina"] = estadoCocina.toStdString();
     HttpResponse r = co_await client_->post(ventaPath(id, "/estado-cocina"), std::move(body));
@@ -191,16 +191,16 @@ Json VentasService::editLockBody(const std::optional<QString>& token) {
     return body;
 }
 
-QCoro::Task<Json> VentasService::acquireEditLock(int id, std::optional<QString> token) {
+QCoro::Task<Json> VentasService::acquireEditLock(qint64 id, std::optional<QString> token) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/edit-lock/acquire"), editLockBody(token));
     co_return asStringKeyedMap(r.data);
 }
 
-QCoro::Task<Json> VentasService::heartbeatEditLock(int id, QString token) {
+QCoro::Task<Json> VentasService::heartbeatEditLock(qint64 id, QString token) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/edit-lock/heartbeat"), editLockBody(token));
     co_return asStringKeyedMap(r.data);
 }
 
-QCoro::Task<void> VentasService::releaseEditLock(int id, QString token) {
+QCoro::Task<void> VentasService::releaseEditLock(qint64 id, QString token) {
     co_await client_->post(ventaPath(id, "/edit-lock/release"), editLockBody(token));
 }

@@ -93,6 +93,30 @@ private slots:
         QCOMPARE(f.navigator.gone, QStringList{QStringLiteral("/ventas")});
     }
 
+    // The global discount is stored: it lowers each unit price sent, and the cart's total is
+    // what those prices make.
+    void aDiscountLowersThePricesStored() {
+        PosFixture f;
+        f.open();
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.screen->addToCart(f.screen->state().productos.front());
+        QTest::mouseClick(f.screen->cart()->totales()->descuentoRow()->button(), Qt::LeftButton);
+        auto* d = f.dialog<DescuentoDialog>();
+        QVERIFY(d);
+        d->field()->setText(QStringLiteral("15"));
+        QTest::mouseClick(d->guardarButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.screen->state().descuentoGlobal, 0.15);
+        // 2.5 × 0.85 = 2.125, cut to 2.13: two units make 4.26, so 0.74 off.
+        const auto t = f.screen->state().totales();
+        QCOMPARE(pos_totales::moneyCents(t.total), QStringLiteral("L. 4.26"));
+        QCOMPARE(pos_totales::moneyCents(t.descuentoTotal), QStringLiteral("L. 0.74"));
+        QSignalSpy done(f.screen, &PosScreen::ventaTerminada);
+        QTest::mouseClick(f.screen->cart()->guardarButton(), Qt::LeftButton);
+        QVERIFY(done.wait(3000));
+        const QByteArray body = f.backend.requestsTo("POST", "/ventas/store").front().body;
+        QVERIFY2(body.contains(R"("items":[{"producto_id":7,"cantidad":2,"precio":2.13}])"), body.constData());
+    }
+
     void guardarFailureKeepsTheCart() {
         PosFixture f;
         f.open();

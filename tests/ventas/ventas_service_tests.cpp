@@ -236,6 +236,26 @@ private slots:
         QCOMPARE(req.body, QByteArray(R"({"pagos":[{"metodo":"Efectivo","monto":150.0}]})"));
     }
 
+    // Ids past 32 bits reach the path whole: a narrowed id would change or delete another sale.
+    void idsPast32BitsKeepTheirDigits() {
+        Fixture f;
+        f.backend.on(QStringLiteral("*"), QStringLiteral("*"),
+                     [](const RecordedRequest&) { return FakeResponse::json({{"ok", true}}); });
+        const qint64 id = 4294967301;  // 2^32 + 5
+        vok::test::wait(f.service->eliminarVenta(id));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/4294967301"));
+        vok::test::wait(f.service->anularVenta(id, QStringLiteral("x")));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/4294967301/anular"));
+        vok::test::wait(f.service->editarVenta(id, Json::object()));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/update/4294967301"));
+        vok::test::wait(f.service->facturar(id, Json::object()));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/facturar/4294967301"));
+        vok::test::wait(f.service->actualizarEstadoCocina(id, QStringLiteral("Entregado")));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/4294967301/estado-cocina"));
+        vok::test::wait(f.service->releaseEditLock(id, QStringLiteral("t")));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/4294967301/edit-lock/release"));
+    }
+
     void conflictKeepsStatusAndMessage() {
         Fixture f;
         f.backend.setStatus(kPost, QStringLiteral("/ventas/:id/edit-lock/heartbeat"), 409,

@@ -141,7 +141,7 @@ QCoro::Task<void> CocinaScreen::avanzarEstado(Json orden) {
     state_.enCurso.insert(*id);
     refreshView();
     try {
-        const Json r = co_await ventas_.actualizarEstadoCocina(int(*id), *next);
+        const Json r = co_await ventas_.actualizarEstadoCocina(*id, *next);
         if (!self) co_return;
         const auto v = r.find("venta");
         if (v != r.end() && v->is_object()) {

@@ -46,6 +46,8 @@ using docval::at;
 using docval::textOf;
 
 constexpr int kDesktopWidth = 900;
+const QString kRutaLabel = QStringLiteral("Guía de ruta (delivery)");
+const QString kCompartirLabel = QStringLiteral("Compartir PDF");
 
 QString facturaErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
@@ -257,7 +259,7 @@ void FacturaScreen::refreshView() {
 QList<FacturaScreen::Action> FacturaScreen::actions() const {
     auto* self = const_cast<FacturaScreen*>(this);
     QList<Action> out = {
-        {QStringLiteral("Guía de ruta (delivery)"), QStringLiteral("map"), [self] { self->printRuta(); }},
+        {kRutaLabel, QStringLiteral("map"), [self] { self->printRuta(); }},
         {QStringLiteral("Cotización (PDF carta)"), QStringLiteral("request_quote"),
          [self] {
              if (Navigator* nav = Navigator::instance()) nav->push(QStringLiteral("/ventas/cotizacion/pdf/%1").arg(self->id_));
@@ -267,13 +269,22 @@ QList<FacturaScreen::Action> FacturaScreen::actions() const {
              if (Navigator* nav = Navigator::instance()) nav->push(QStringLiteral("/ventas/factura/carta/%1").arg(self->id_));
          }},
         {QStringLiteral("Imprimir POS"), QStringLiteral("print"),
-         [self] { FacturaImpresion(self->documento(), self).printPos(); }},
+         [self] {
+             self->runBusy(QStringLiteral("Imprimir POS"),
+                           [self] { return FacturaImpresion(self->documento(), self).printPos(); });
+         }},
         {QStringLiteral("Reimprimir ticket cocina"), QStringLiteral("soup_kitchen"),
-         [self] { FacturaImpresion(self->documento(), self).printKitchenTicket(); }},
+         [self] {
+             self->runBusy(QStringLiteral("Reimprimir ticket cocina"),
+                           [self] { return FacturaImpresion(self->documento(), self).printKitchenTicket(); });
+         }},
         {QStringLiteral("Opciones impresión POS"), QStringLiteral("tune"), [self] { self->openPrintOptionsSheet(); }},
         {QStringLiteral("Imprimir ESC/POS"), QStringLiteral("print"),
-         [self] { FacturaImpresion(self->documento(), self).printEscPos(); }},
-        {QStringLiteral("Compartir PDF"), QStringLiteral("share"), [self] { self->sharePdf(); }},
+         [self] {
+             self->runBusy(QStringLiteral("Imprimir ESC/POS"),
+                           [self] { return FacturaImpresion(self->documento(), self).printEscPos(); });
+         }},
+        {kCompartirLabel, QStringLiteral("share"), [self] { self->sharePdf(); }},
     };
     if (auth_.hasPermission(QStringLiteral("ventas.ajuste")))
         out.append({QStringLiteral("Ajustar pagos"), QStringLiteral("edit_note"), [self] { self->openAjustePagosDialog(); }});
@@ -302,6 +313,7 @@ void FacturaScreen::rebuildActions() {
     }
     setBusyAction(QStringLiteral("Ajustar pagos"), ajustando_);
     setBusyAction(QStringLiteral("Revertir venta"), revirtiendo_);
+    for (const QString& label : std::as_const(busyActions_)) setBusyAction(label, true);
     actionColumn_->setVisible(desktop);
     menuButton_->setVisible(!desktop);
     if (auto* box = qobject_cast<QBoxLayout*>(body_->layout())) {
@@ -371,7 +383,27 @@ bool FacturaScreen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QCoro::Task<void> FacturaScreen::runBusy(QString label, std::function<QCoro::Task<void>()> job) {
+    // A second press while the job runs (a double click) starts nothing: one ticket, one
+    // drawer kick.
+    if (busyActions_.contains(label)) co_return;
+    QPointer<FacturaScreen> self(this);
+    busyActions_.insert(label);
+    setBusyAction(label, true);
+    auto task = job();
+    co_await std::move(task);
+    if (!self) co_return;
+    busyActions_.remove(label);
+    setBusyAction(label, false);
+    emit actionEnded();
+}
+
 QCoro::Task<void> FacturaScreen::printRuta() {
+    auto run = runBusy(kRutaLabel, [this] { return imprimirRuta(); });
+    co_await std::move(run);
+}
+
+QCoro::Task<void> FacturaScreen::imprimirRuta() {
     QPointer<FacturaScreen> self(this);
     QByteArray bytes;
     try {
@@ -380,13 +412,16 @@ QCoro::Task<void> FacturaScreen::printRuta() {
     } catch (...) {
         bytes.clear();  // the print ends without a document
     }
-    if (!self) co_return;
-    if (!bytes.isEmpty()) printPdfWithDialog(bytes, this, QStringLiteral("Document"));
-    if (self) emit actionEnded();
+    if (self && !bytes.isEmpty()) printPdfWithDialog(bytes, this, QStringLiteral("Document"));
 }
 
 QCoro::Task<void> FacturaScreen::sharePdf() {
     if (!state_.venta.is_object()) co_return;
+    auto run = runBusy(kCompartirLabel, [this] { return compartirPdf(); });
+    co_await std::move(run);
+}
+
+QCoro::Task<void> FacturaScreen::compartirPdf() {
     QPointer<FacturaScreen> self(this);
     try {
         auto task = buildPdf();
@@ -401,7 +436,6 @@ QCoro::Task<void> FacturaScreen::sharePdf() {
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error al abrir PDF: ") + QString::fromUtf8(e.what()), true);
     }
-    if (self) emit actionEnded();
 }
 
 QCoro::Task<void> FacturaScreen::openAjustePagosDialog() {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -109,6 +110,10 @@ private:
     void refreshSheet();
     QCoro::Task<void> rebuildReceipt(quint64 seq);
     QCoro::Task<void> printRuta();
+    QCoro::Task<void> imprimirRuta();
+    QCoro::Task<void> compartirPdf();
+    // Runs an action's job with its button and menu entry disabled until it ends.
+    QCoro::Task<void> runBusy(QString label, std::function<QCoro::Task<void>()> job);
     void setBusyAction(const QString& label, bool busy);
 
     const int id_;
@@ -120,6 +125,7 @@ private:
     bool revirtiendo_ = false;
     bool lastDesktop_ = false;
     bool actionsBuilt_ = false;
+    QSet<QString> busyActions_;  // the labels of the actions whose job runs
 
     QStackedWidget* stack_ = nullptr;
     QLabel* failedText_ = nullptr;

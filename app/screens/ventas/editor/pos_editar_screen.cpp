@@ -426,7 +426,7 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
     Json venta;
     bool leida = false;
     try {
-        auto task = service->obtenerVenta(int(id));
+        auto task = service->obtenerVenta(id);
         venta = co_await std::move(task);
         leida = true;
     } catch (const std::exception&) {
@@ -647,11 +647,11 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
         if (id > 0) {
             if (pos_editar::hayComprobantes(state_)) {
                 MultipartForm form = pos_editar::formularioGuardar(state_, envio);
-                auto task = service->editarVenta(int(id), std::move(form));
+                auto task = service->editarVenta(id, std::move(form));
                 co_await std::move(task);
             } else {
                 Json body = pos_editar::cuerpoGuardar(state_, envio);
-                auto task = service->editarVenta(int(id), std::move(body));
+                auto task = service->editarVenta(id, std::move(body));
                 co_await std::move(task);
             }
             if (!self) co_return std::nullopt;
@@ -735,7 +735,8 @@ QCoro::Task<void> PosEditarScreen::facturar() {
     }
     const auto t = state_.totalesEditor();
     if (!credito) {
-        const std::int64_t cobro = pos_editar::cobroContadoCents(state_, t);
+        // The amount to collect, the discount included: the sale stores the discounted prices.
+        const std::int64_t cobro = t.totalCobro;
         if (t.pagos < cobro) {
             toast(QStringLiteral("Para ventas de contado debe cubrir el 100%. Faltan ") +
                       pos_totales::moneyCents(cobro - t.pagos),
@@ -767,7 +768,7 @@ QCoro::Task<void> PosEditarScreen::facturar() {
     VentasService* service = &ventas_;
     try {
         Json body = pos_editar::cuerpoFactura(state_, lock_->token());
-        auto task = service->facturar(int(*id), std::move(body));
+        auto task = service->facturar(*id, std::move(body));
         co_await std::move(task);
         if (!self) co_return;
         auto release = lock_->release();
@@ -811,7 +812,7 @@ QCoro::Task<void> PosEditarScreen::cargarInsumosEntregados() {
     std::unique_ptr<HttpClient> client(ApiClient::create(auth_));
     InsumosService service(*client);
     try {
-        auto task = service.historialVenta(int(id));
+        auto task = service.historialVenta(id);
         const Json historial = co_await std::move(task);
         if (!self) co_return;
         state_.insumosEntregados = pos_editar::leerInsumosEntregados(historial);
@@ -840,7 +841,7 @@ QCoro::Task<void> PosEditarScreen::eliminarInsumoEntregado(int index) {
     InsumosService service(*client);
     try {
         if (!idIt->is_number_integer()) throw std::invalid_argument("El id del insumo no es un entero");
-        auto task = service.eliminarUsoVenta(int(idIt->get<qint64>()));
+        auto task = service.eliminarUsoVenta(idIt->get<qint64>());
         const InsumosService::Reply reply = co_await std::move(task);
         if (!self) co_return;
         if (!reply.accepted()) throw std::runtime_error(pos_editar::mensajeRespuesta(reply.data, reply.status).toStdString());
@@ -861,7 +862,7 @@ QCoro::Task<void> PosEditarScreen::abrirDialogoInsumos() {
     const std::optional<Json> usos = co_await std::move(pick);
     if (!self || !usos || !usos->is_array() || usos->empty()) co_return;
     try {
-        auto task = service.registrarUsoInsumos(int(ventaIdOperativo()), *usos);
+        auto task = service.registrarUsoInsumos(ventaIdOperativo(), *usos);
         const InsumosService::Reply reply = co_await std::move(task);
         if (!self) co_return;
         if (!reply.accepted()) throw std::runtime_error(pos_editar::mensajeRespuesta(reply.data, reply.status).toStdString());

@@ -296,7 +296,7 @@ void VentasScreen::runAction(const ventas_model::Venta& venta, const QString& ke
 
 QCoro::Task<void> VentasScreen::abonar(qint64 id, bool fromCard) {
     QPointer<VentasScreen> self(this);
-    const std::optional<bool> r = co_await AbonarVentaDialog::abrir(this, ventas_, int(id));
+    const std::optional<bool> r = co_await AbonarVentaDialog::abrir(this, ventas_, id);
     if (!self) co_return;
     // The card menu reloads whatever the result; the table only after a payment.
     if (fromCard || (r && *r)) co_await obtenerVentas(state_.currentPage);
@@ -320,7 +320,7 @@ QCoro::Task<void> VentasScreen::confirmarDialogo(QPointer<VentaAccionDialog> dia
     QPointer<VentasScreen> self(this);
     if (!dialog || dialog->isBusy()) co_return;
     const auto tipo = dialog->tipo();
-    const int id = int(dialog->ventaId());
+    const qint64 id = dialog->ventaId();
     const QString texto = dialog->texto();
     dialog->setBusy(true);
     QString exito, prefijo;
