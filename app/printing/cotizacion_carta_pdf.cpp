@@ -171,7 +171,7 @@ QByteArray buildPdf(const Entrada& in) {
 
 }  // namespace cotizacion_carta
 
-QCoro::Task<QByteArray> buildCotizacionPdfCarta(int ventaId, VentasService& ventasService, Json moneda,
+QCoro::Task<QByteArray> buildCotizacionPdfCarta(qint64 ventaId, VentasService& ventasService, Json moneda,
                                                 bool showCodigoBarra, bool showDescripcion, double tasaBase) {
     cotizacion_carta::Entrada in;
     in.posTemplate = DocumentPrintOptionsService::load().posTemplate;

@@ -205,7 +205,7 @@ QByteArray buildPdf(const Entrada& in) {
 
 }  // namespace factura_carta
 
-QCoro::Task<QByteArray> buildFacturaCartaPdf(int ventaId, VentasService& ventasService, Json moneda,
+QCoro::Task<QByteArray> buildFacturaCartaPdf(qint64 ventaId, VentasService& ventasService, Json moneda,
                                              bool mostrarPreciosConIsv, bool showCodigoBarra, bool showDescripcion,
                                              double tasaBase) {
     factura_carta::Entrada in;

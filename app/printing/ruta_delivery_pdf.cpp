@@ -129,7 +129,7 @@ QByteArray buildPdf(const Json& record, const QByteArray& logo, const QColor& ac
 
 }  // namespace ruta_delivery
 
-QCoro::Task<QByteArray> buildRutaDeliveryPdfCarta(int ventaId, VentasService& ventasService) {
+QCoro::Task<QByteArray> buildRutaDeliveryPdfCarta(qint64 ventaId, VentasService& ventasService) {
     const QColor accent = loadPrimaryPdfColor();
     const Json record = co_await ventasService.obtenerFactura(ventaId);
     if (!docval::at(record, "venta").is_object())

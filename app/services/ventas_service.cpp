@@ -6,7 +6,7 @@
 
 namespace {
 
-QString idText(int v) { return QString::number(v); }
+QString idText(qint64 v) { return QString::number(v); }
 
 QString ventaPath(qint64 id, const char* tail = nullptr) {
     QString p = QStringLiteral("/ventas/") + idText(id);

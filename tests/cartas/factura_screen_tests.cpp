@@ -174,7 +174,7 @@ struct FacturaFx {
     template <class Dialog>
     Dialog* dialog() const {
         Dialog* d = nullptr;
-        QTest::qWaitFor([&] { return (d = screen->findChild<Dialog*>()) && d->isVisible(); }, 3000);
+        (void)QTest::qWaitFor([&] { return (d = screen->findChild<Dialog*>()) && d->isVisible(); }, 3000);
         return d;
     }
 };

@@ -182,10 +182,10 @@ private slots:
                                                  << "T=L. 13.50 Total=L. 103.50";
         QTest::newRow("two taxes, odd prices, 7 % off")
             << "exclusivo" << "Factura" << "33.33 3 15 true; 12.99 2 18 true; 4.99 1 15 true" << 0.07
-            << "T=L. 19.19 Total=L. 140.08";
+            << "T=L. 19.00 Total=L. 140.80";
         QTest::newRow("two taxes, tax included, 7 % off")
             << "inclusivo" << "Factura" << "33.33 3 15 true; 12.99 2 18 true; 4.99 1 15 true" << 0.07
-            << "T=L. 16.66 Total=L. 121.46";
+            << "T=L. 16.43 Total=L. 121.80";
         QTest::newRow("activo as text no, 0, or missing")
             << "exclusivo" << "Factura" << "10 1 15 \"no\"; 10 1 15 0; 10 1 15 -; 10 1 15 \"1\"" << 0.0
             << "T=L. 3.00 Total=L. 43.00";

@@ -76,7 +76,7 @@ QVariant facturaVariant(const Json& v) {
 
 }  // namespace
 
-FacturaScreen::FacturaScreen(int id, VentasService& ventas, AuthService& auth, QWidget* parent)
+FacturaScreen::FacturaScreen(qint64 id, VentasService& ventas, AuthService& auth, QWidget* parent)
     : QWidget(parent), id_(id), ventas_(ventas), auth_(auth) {
     setObjectName(QStringLiteral("FacturaScreen"));
     const ThemeColors& theme = currentThemeColors();

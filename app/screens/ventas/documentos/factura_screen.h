@@ -37,7 +37,7 @@ class VentasService;
 class FacturaScreen : public QWidget {
     Q_OBJECT
 public:
-    FacturaScreen(int id, VentasService& ventas, AuthService& auth, QWidget* parent = nullptr);
+    FacturaScreen(qint64 id, VentasService& ventas, AuthService& auth, QWidget* parent = nullptr);
     ~FacturaScreen() override;
 
     struct State {
@@ -116,7 +116,7 @@ private:
     QCoro::Task<void> runBusy(QString label, std::function<QCoro::Task<void>()> job);
     void setBusyAction(const QString& label, bool busy);
 
-    const int id_;
+    const qint64 id_;
     VentasService& ventas_;
     AuthService& auth_;
     State state_;

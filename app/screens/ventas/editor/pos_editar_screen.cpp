@@ -17,6 +17,7 @@
 #include "core/http_client.h"
 #include "core/toast_service.h"
 #include "router/navigator.h"
+#include "screens/ventas/documentos/cotizacion_pdf_screen.h"
 #include "screens/ventas/editor/edit_lock.h"
 #include "screens/ventas/editor/pago_card.h"
 #include "screens/ventas/editor/pago_editor_dialog.h"
@@ -131,9 +132,10 @@ void PosEditarScreen::buildUi() {
     panes_ = new PosPanes(catalogo_, cart_, this);
     col->addWidget(panes_, 1);
 
+    // A page of its own without a currency service: the quotation prints in the sale's own
+    // currency, with no "Moneda: " choice.
     connect(cotizacion_, &QToolButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::instance())
-            nav->push(QStringLiteral("/ventas/cotizacion/pdf/") + QString::number(ventaIdOperativo()));
+        Navigator::pushScreen(new CotizacionPdfScreen(ventaIdOperativo(), ventas_, nullptr));
     });
     connect(catalogo_, &CatalogoPanel::busquedaCambiada, this, [this](const QString& t) {
         state_.busqueda = t;
