@@ -280,6 +280,11 @@ QString buildStyleSheet(const ThemeColors& c) {
                "#PagerBar QToolButton:disabled, #PagerBar QPushButton:disabled { color: %7; }\n")
                .arg(cssColor(c.tableHeader), cssColor(c.onTableHeader), outline, surface, container, onContainer,
                     cssColor(mix(c.tableHeader, c.onTableHeader, 0.55)));
+    // The stock lists' headings: white and bold on the secondary colour.
+    css += QStringLiteral(
+               "QHeaderView[heading=\"secondary\"]::section { background-color: %1; color: white;"
+               " font-weight: bold; padding: 4px; }\n")
+               .arg(cssColor(c.secondary));
     css += QStringLiteral(
                "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
                "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"

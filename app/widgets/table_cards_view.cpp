@@ -1,7 +1,11 @@
 #include "widgets/table_cards_view.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -20,6 +24,27 @@ TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : QWi
     col->addWidget(stack_);
     busyPage_ = busy_indicator::makePage(stack_);
     stack_->addWidget(busyPage_);
+
+    errorPage_ = new QWidget(stack_);
+    auto* ec = new QVBoxLayout(errorPage_);
+    ec->addStretch();
+    errorLabel_ = new QLabel(errorPage_);
+    errorLabel_->setAlignment(Qt::AlignCenter);
+    errorLabel_->setWordWrap(true);
+    errorLabel_->setProperty("variant", QStringLiteral("error"));
+    errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ec->addWidget(errorLabel_);
+    retry_ = new QPushButton(QStringLiteral("Reintentar"), errorPage_);
+    retry_->setAccessibleName(QStringLiteral("Reintentar"));
+    retry_->setAutoDefault(false);
+    ec->addWidget(retry_, 0, Qt::AlignHCenter);
+    ec->addStretch();
+    stack_->addWidget(errorPage_);
+    connect(retry_, &QPushButton::clicked, this, &TableCardsView::retryRequested);
+
+    emptyPage_ = new QWidget(stack_);
+    new QVBoxLayout(emptyPage_);
+    stack_->addWidget(emptyPage_);
 
     tablePage_ = new QFrame(stack_);
     tablePage_->setObjectName(QStringLiteral("TableCardsTable"));
@@ -61,6 +86,8 @@ TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : QWi
         cardsStale_ = true;
         if (!wide_ && !busy_) rebuildCards();
         fitHeights();
+        // Rows coming or going may turn the empty text on or off.
+        if (emptyLabel_) showPage();
     };
     connect(model_, &QAbstractItemModel::modelReset, this, stale);
     connect(model_, &QAbstractItemModel::rowsInserted, this, stale);
@@ -74,13 +101,65 @@ void TableCardsView::setBreakpoint(int px) {
     if (measured_) applyWidth(width());
 }
 
-PagerBar* TableCardsView::addPager(const QString& noun) {
+PagerBar* TableCardsView::addPager(const QString& noun, PagerPlace place) {
     if (!pager_) {
+        pagerPlace_ = place;
         pager_ = new PagerBar(noun, tablePage_);
         tableColumn_->addWidget(pager_);
+        placePager(stack_->currentWidget());
     }
     return pager_;
 }
+
+void TableCardsView::placePager(QWidget* page) {
+    if (!pager_ || pagerPlace_ != PagerPlace::TableAndCards) return;
+    if (page != tablePage_ && page != cardsPage_) return;
+    if (pager_->parentWidget() == page) return;
+    // A screen may hide its pager on purpose; the move keeps that.
+    const bool hidden = pager_->testAttribute(Qt::WA_WState_ExplicitShowHide) && pager_->isHidden();
+    if (page == tablePage_) {
+        cardsPage_->layout()->removeWidget(pager_);
+        tableColumn_->addWidget(pager_);
+    } else {
+        tableColumn_->removeWidget(pager_);
+        cardsPage_->layout()->addWidget(pager_);
+    }
+    pager_->setVisible(!hidden);
+}
+
+void TableCardsView::setEmptyText(const QString& text, EmptyPlace place) {
+    if (!emptyLabel_) {
+        emptyLabel_ = new QLabel(this);
+        emptyLabel_->setAlignment(Qt::AlignCenter);
+        emptyLabel_->setWordWrap(true);
+    }
+    emptyLabel_->setText(text);
+    emptyLabel_->setAccessibleName(text);
+    emptyPlace_ = place;
+    if (place == EmptyPlace::Page) {
+        if (emptyLabel_->parentWidget() != emptyPage_) emptyPage_->layout()->addWidget(emptyLabel_);
+    } else if (emptyLabel_->parentWidget() != cardsPage_) {
+        emptyPage_->layout()->removeWidget(emptyLabel_);
+        static_cast<QVBoxLayout*>(cardsPage_->layout())->insertWidget(0, emptyLabel_, 1);
+    }
+    showPage();
+}
+
+bool TableCardsView::showsEmpty() const {
+    return emptyLabel_ && !busy_ && !hasError() && model_->rowCount() == 0;
+}
+
+void TableCardsView::setError(const QString& text) {
+    error_ = text;
+    errorLabel_->setText(text);
+    showPage();
+}
+
+void TableCardsView::setBusyName(const QString& name) {
+    if (auto* bar = busyPage_->findChild<QProgressBar*>()) bar->setAccessibleName(name);
+}
+
+void TableCardsView::setSecondaryHeading() { applySecondaryHeading(table_); }
 
 void TableCardsView::setCardFactory(CardFactory factory) {
     factory_ = std::move(factory);
@@ -93,7 +172,8 @@ void TableCardsView::setLazyCards(bool lazy) {
     if (lazy) {
         lazy_ = new LazyCardsList(cardsPage_);
         lazy_->setFactory([this](int row, QWidget* parent) { return factory_ ? factory_(row, parent) : nullptr; });
-        cardsPage_->layout()->addWidget(lazy_);
+        auto* cl = static_cast<QVBoxLayout*>(cardsPage_->layout());
+        cl->insertWidget(cl->indexOf(cardsScroll_) + 1, lazy_, 1);
     } else {
         delete lazy_;
         lazy_ = nullptr;
@@ -136,6 +216,10 @@ void TableCardsView::fitHeights() {
 
 void TableCardsView::setBusy(bool busy) {
     busy_ = busy;
+    if (busy) {
+        error_.clear();
+        errorLabel_->clear();
+    }
     showPage();
 }
 
@@ -179,14 +263,34 @@ void TableCardsView::applyWidth(int width) {
 }
 
 void TableCardsView::showPage() {
-    QWidget* page = busy_ ? busyPage_ : wide_ ? tablePage_ : cardsPage_;
+    const bool empty = showsEmpty();
+    QWidget* page = busy_                                        ? busyPage_
+                    : hasError()                                 ? errorPage_
+                    : empty && emptyPlace_ == EmptyPlace::Page   ? emptyPage_
+                    : wide_                                      ? tablePage_
+                                                                 : cardsPage_;
     if (page == cardsPage_ && cardsStale_) rebuildCards();
+    if (emptyLabel_ && emptyPlace_ == EmptyPlace::Cards) {
+        emptyLabel_->setVisible(empty);
+        cardsScroll_->setVisible(!empty && !lazy_);
+        if (lazy_) lazy_->setVisible(!empty);
+    }
+    placePager(page);
     // Hidden pages do not size the stack, so a tall table leaves no gap above the cards.
-    for (QWidget* p : {busyPage_, tablePage_, cardsPage_})
+    for (QWidget* p : {busyPage_, errorPage_, emptyPage_, tablePage_, cardsPage_})
         p->setSizePolicy(p == page ? QSizePolicy::Preferred : QSizePolicy::Ignored,
                          p == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     stack_->setCurrentWidget(page);
     stack_->updateGeometry();
+}
+
+void applySecondaryHeading(QTableView* table) {
+    // The look itself is the theme's (QHeaderView[heading="secondary"]), so it follows a
+    // change of colours.
+    QHeaderView* header = table->horizontalHeader();
+    header->setProperty("heading", QStringLiteral("secondary"));
+    header->style()->unpolish(header);
+    header->style()->polish(header);
 }
 
 #include "moc_table_cards_view.cpp"

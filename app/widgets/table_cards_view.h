@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class QAbstractItemModel;
+class QLabel;
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTableView;
@@ -15,21 +17,34 @@ class PagerBar;
 class RowActionsDelegate;
 
 // A list shown as a table from a breakpoint of its own width up and as a column of
-// cards below it, with a busy page while it loads. The table's row actions are painted
-// by a RowActionsDelegate; the cards are made by the factory, one per model row, only
-// while the cards page is shown (and afresh whenever the model resets). With lazy cards
-// only the cards in view exist (LazyCardsList), for lists of thousands of rows.
+// cards below it, with a busy page while it loads, the pager under the table and under
+// the cards, the text of an empty list, and the failed read (its error and "Reintentar"
+// in place of the rows: a list that could not be read never shows as an empty one).
+// The table's row actions are painted by a RowActionsDelegate; the cards are made by the
+// factory, one per model row, only while the cards page is shown (and afresh whenever
+// the model resets). With lazy cards only the cards in view exist (LazyCardsList), for
+// lists of thousands of rows.
+//
+// Shown, in this order of precedence: busy, the failed read, the empty page (when the
+// empty text is on a page of its own and the model has no rows), the table or the cards.
 class TableCardsView : public QWidget {
     Q_OBJECT
 public:
     using CardFactory = std::function<QWidget*(int row, QWidget* parent)>;
+    // Where the pager goes: under the table and the cards, or (for a list that pages its
+    // cards its own way) under the table only.
+    enum class PagerPlace { TableAndCards, TableOnly };
+    // Where an empty list says so: a page of its own in place of table and pager, or at
+    // the top of the cards while the table stays with its headings and pager.
+    enum class EmptyPlace { Page, Cards };
 
     explicit TableCardsView(QAbstractItemModel* model, QWidget* parent = nullptr);
 
     void setBreakpoint(int px);
     int breakpoint() const { return breakpoint_; }
-    // A pager under the table, with the list's noun ("Total: 60 categorías").
-    PagerBar* addPager(const QString& noun);
+    // The pager, with the list's noun ("Total: 60 categorías"): one bar, which follows
+    // the page shown, so its extra buttons are added once.
+    PagerBar* addPager(const QString& noun, PagerPlace place = PagerPlace::TableAndCards);
     void setCardFactory(CardFactory factory);
     // Inside a page that scrolls as a whole: the table and the cards take the height of
     // their rows instead of scrolling on their own.
@@ -41,8 +56,26 @@ public:
     // A strip over the table (a count, the filter shown), inside the table's page.
     void setTableHeader(QWidget* strip);
 
+    // The empty list's text ("No hay productos disponibles"); none by default.
+    void setEmptyText(const QString& text, EmptyPlace place = EmptyPlace::Page);
+    QLabel* emptyLabel() const { return emptyLabel_; }
+    bool showsEmpty() const;
+
+    // The failed read: the error in place of the rows and "Reintentar" under it (which
+    // sends retryRequested). An empty text clears it; so does setBusy(true).
+    void setError(const QString& text);
+    bool hasError() const { return !error_.isEmpty(); }
+    QLabel* errorLabel() const { return errorLabel_; }
+    QPushButton* retryButton() const { return retry_; }
+    QWidget* errorPage() const { return errorPage_; }
+    QWidget* emptyPage() const { return emptyPage_; }
+
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
+    // The busy bar's accessible name ("Cargando" unless told).
+    void setBusyName(const QString& name);
+    // The table's headings in the theme's secondary colour, the look of the stock lists.
+    void setSecondaryHeading();
     bool isWide() const { return wide_; }
 
     QTableView* table() const { return table_; }
@@ -61,6 +94,7 @@ public:
 signals:
     // The layout crossed the breakpoint (also sent for the first width the view gets).
     void wideChanged(bool wide);
+    void retryRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +103,7 @@ private:
     void applyWidth(int width);
     void fitHeights();
     void showPage();
+    void placePager(QWidget* page);
 
     QAbstractItemModel* model_;
     int breakpoint_ = 800;
@@ -85,6 +120,14 @@ private:
     QTableView* table_;
     RowActionsDelegate* delegate_;
     PagerBar* pager_ = nullptr;
+    PagerPlace pagerPlace_ = PagerPlace::TableAndCards;
+    QWidget* errorPage_;
+    QLabel* errorLabel_;
+    QPushButton* retry_;
+    QString error_;
+    QWidget* emptyPage_;
+    QLabel* emptyLabel_ = nullptr;
+    EmptyPlace emptyPlace_ = EmptyPlace::Page;
     QScrollArea* cardsScroll_;
     QWidget* cardsBody_;
     QVBoxLayout* cardsColumn_;
@@ -93,3 +136,7 @@ private:
     LazyCardsList* lazy_ = nullptr;
     QWidget* tableHeader_ = nullptr;
 };
+
+// Table headings in the theme's secondary colour (white, bold), for a table that is not
+// a TableCardsView's.
+void applySecondaryHeading(QTableView* table);

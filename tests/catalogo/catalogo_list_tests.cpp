@@ -101,7 +101,9 @@ private slots:
         QVERIFY(cards[0]->button("Editar"));
         cards[2]->button("Editar")->click();
         QCOMPARE(run.f.nav.gone.last(), QStringLiteral("/categorias/editar/3"));
-        QVERIFY(!run.screen->view()->pager()->isVisibleTo(run.screen));
+        // The pager follows the list under its cards: a narrow window can page too.
+        QVERIFY(run.screen->view()->pager()->isVisibleTo(run.screen));
+        QCOMPARE(run.screen->view()->pager()->parentWidget(), run.screen->view()->cardsPage());
     }
 
     // The content is the body less 12 px on each side: 800 px of content is wide.

@@ -199,7 +199,9 @@ private slots:
         QCOMPARE(view.isWide(), wide);
         QCOMPARE(view.currentPage(), wide ? view.tablePage() : view.cardsPage());
         QCOMPARE(view.cards().size(), wide ? 0 : 3);
-        QCOMPARE(pager->isVisibleTo(&view), wide);
+        // One pager, under whichever of table and cards is shown.
+        QVERIFY(pager->isVisibleTo(&view));
+        QCOMPARE(pager->parentWidget(), wide ? view.tablePage() : view.cardsPage());
         view.setBusy(true);
         QCOMPARE(view.currentPage(), view.busyPage());
         m.setRows(Json::array({{{"id", 9}}}));
@@ -210,6 +212,99 @@ private slots:
         QTRY_COMPARE(spy.size(), 1);
         QCOMPARE(spy[0][0].toBool(), !wide);
         QCOMPARE(view.cards().size(), wide ? 1 : 1);
+    }
+
+    void pagerFollowsThePageUnlessKeptToTheTable_data() {
+        QTest::addColumn<bool>("tableOnly");
+        QTest::addColumn<bool>("hiddenByScreen");
+        QTest::newRow("table and cards") << false << false;
+        QTest::newRow("table only") << true << false;
+        QTest::newRow("hidden by the screen") << false << true;
+    }
+    void pagerFollowsThePageUnlessKeptToTheTable() {
+        QFETCH(bool, tableOnly);
+        QFETCH(bool, hiddenByScreen);
+        RowsTableModel m;
+        configureKitModel(m);
+        m.setRows(kitRows());
+        TableCardsView view(&m);
+        view.setCardFactory([](int row, QWidget* parent) { return new RecordCard(QString::number(row), parent); });
+        PagerBar* pager = view.addPager("categorías", tableOnly ? TableCardsView::PagerPlace::TableOnly
+                                                                 : TableCardsView::PagerPlace::TableAndCards);
+        QSignalSpy pages(pager, &PagerBar::pageRequested);
+        pager->setPage(1, 3, 60);
+        pager->addAction("Exportar");
+        if (hiddenByScreen) pager->hide();
+        view.resize(1000, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(pager->isVisibleTo(&view), !hiddenByScreen);
+        view.resize(500, 400);
+        QTRY_VERIFY(!view.isWide());
+        QCOMPARE(pager->parentWidget(), tableOnly ? view.tablePage() : view.cardsPage());
+        QCOMPARE(pager->isVisibleTo(&view), !tableOnly && !hiddenByScreen);
+        QCOMPARE(pager->findChildren<QPushButton*>().size(), 1);  // its buttons travel with it
+        pager->nextButton()->click();
+        QCOMPARE(pages.size(), 1);
+        view.resize(1000, 400);
+        QTRY_VERIFY(view.isWide());
+        QCOMPARE(pager->parentWidget(), view.tablePage());
+        QCOMPARE(pager->isVisibleTo(&view), !hiddenByScreen);
+    }
+
+    // An empty list says so (on a page of its own, or above the cards under a table that
+    // keeps its headings); a failed read shows its error and "Reintentar" instead of rows,
+    // never the empty text, until the next load.
+    void emptyAndFailedListsTakeThePlaceOfRows_data() {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("inCards");
+        QTest::newRow("table, empty page") << true << false;
+        QTest::newRow("cards, empty page") << false << false;
+        QTest::newRow("table, empty in cards") << true << true;
+        QTest::newRow("cards, empty in cards") << false << true;
+    }
+    void emptyAndFailedListsTakeThePlaceOfRows() {
+        QFETCH(bool, wide);
+        QFETCH(bool, inCards);
+        RowsTableModel m;
+        configureKitModel(m);
+        TableCardsView view(&m);
+        view.setCardFactory([](int row, QWidget* parent) { return new RecordCard(QString::number(row), parent); });
+        view.addPager("categorías");
+        view.setEmptyText("No hay categorías", inCards ? TableCardsView::EmptyPlace::Cards
+                                                       : TableCardsView::EmptyPlace::Page);
+        view.resize(wide ? 1000 : 500, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* rowsPage = wide ? view.tablePage() : view.cardsPage();
+        QCOMPARE(view.currentPage(), inCards ? rowsPage : view.emptyPage());
+        QCOMPARE(view.emptyLabel()->isVisibleTo(&view), !inCards || !wide);
+        QCOMPARE(view.emptyLabel()->text(), QStringLiteral("No hay categorías"));
+
+        m.setRows(kitRows());
+        QCOMPARE(view.currentPage(), rowsPage);
+        QVERIFY(!view.emptyLabel()->isVisibleTo(&view));
+        QCOMPARE(view.cards().size(), wide ? 0 : 3);
+
+        QSignalSpy retry(&view, &TableCardsView::retryRequested);
+        view.setBusy(true);
+        m.setRows(Json::array());
+        view.setBusy(false);
+        view.setError("Error al obtener categorías: sin conexión");
+        QCOMPARE(view.currentPage(), view.errorPage());
+        QVERIFY(view.errorLabel()->isVisibleTo(&view));
+        QVERIFY(!view.emptyLabel()->isVisibleTo(&view));
+        QVERIFY(!view.pager()->isVisibleTo(&view));
+        QCOMPARE(view.retryButton()->accessibleName(), QStringLiteral("Reintentar"));
+        view.retryButton()->click();
+        QCOMPARE(retry.size(), 1);
+        m.setRows(kitRows());
+        QCOMPARE(view.currentPage(), view.errorPage());  // rows of an older reply do not hide it
+        view.setBusy(true);
+        QVERIFY(!view.hasError());
+        QCOMPARE(view.currentPage(), view.busyPage());
+        view.setBusy(false);
+        QCOMPARE(view.currentPage(), rowsPage);
     }
 
     void pagerStylesWordTheirPage_data() {

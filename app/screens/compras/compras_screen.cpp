@@ -24,6 +24,7 @@
 #include "screens/compras/recibo_compra_screen.h"
 #include "services/compras_service.h"
 #include "utils/theme_style.h"
+#include "widgets/table_cards_view.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/comprobante_viewer.h"
 #include "widgets/material_icons.h"
@@ -174,9 +175,7 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(44);
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 4px; }")
-            .arg(cssColor(currentThemeColors().secondary)));
+    applySecondaryHeading(table_);
     // 1100 px of columns at least: a narrower window scrolls the table sideways.
     const int widths[] = {70, 240, 120, 120, 200, 130, 220};
     for (int c = 0; c < 7; ++c) table_->setColumnWidth(c, widths[c]);

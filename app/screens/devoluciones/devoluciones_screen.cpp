@@ -167,13 +167,12 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     table->setAccessibleName(QStringLiteral("Devoluciones"));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 4px; }")
-            .arg(cssColor(currentThemeColors().secondary)));
+    view_->setSecondaryHeading();
     // 1120 px of columns at least: a narrower window scrolls the table sideways.
     const int widths[] = {70, 120, 180, 220, 220, 120, 70, 120};
     for (int c = 0; c < 8; ++c) table->setColumnWidth(c, widths[c]);
-    view_->addPager(QStringLiteral("devoluciones"));
+    // The cards page shows the total above them and a pager of its own without it.
+    view_->addPager(QStringLiteral("devoluciones"), TableCardsView::PagerPlace::TableOnly);
     cardsTotal_ = new QLabel(view_->cardsPage());
     QFont bold = cardsTotal_->font();
     bold.setBold(true);

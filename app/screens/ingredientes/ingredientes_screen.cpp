@@ -156,21 +156,12 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
     table->setAccessibleName(QStringLiteral("Ingredientes"));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 4px; }")
-            .arg(cssColor(currentThemeColors().secondary)));
+    view_->setSecondaryHeading();
     // At least 1100 px of columns: a narrower table scrolls sideways.
     const int widths[] = {70, 260, 130, 130, 130, 200, 240};
     for (int c = 0; c < 7; ++c) table->setColumnWidth(c, widths[c]);
     view_->addPager(QStringLiteral("ingredientes"));
-
-    // The cards' own footer and their empty text, inside the cards page.
-    cardsPager_ = new PagerBar(QStringLiteral("ingredientes"), view_->cardsPage());
-    view_->cardsPage()->layout()->addWidget(cardsPager_);
-    vacio_ = new QLabel(QStringLiteral("No hay ingredientes disponibles"), view_->cardsArea());
-    vacio_->setAlignment(Qt::AlignCenter);
-    static_cast<QVBoxLayout*>(view_->cardsArea()->layout())->insertWidget(0, vacio_);
-    vacio_->hide();
+    view_->setEmptyText(QStringLiteral("No hay ingredientes disponibles"), TableCardsView::EmptyPlace::Cards);
     view_->setCardFactory([this](int row, QWidget* parent) { return _buildCard(row, parent); });
     col->addWidget(view_, 1);
 
@@ -202,8 +193,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
     connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
     });
-    for (PagerBar* p : {view_->pager(), cardsPager_})
-        connect(p, &PagerBar::pageRequested, this, [this](int page) { obtenerIngredientes(page); });
+    connect(view_->pager(), &PagerBar::pageRequested, this, [this](int page) { obtenerIngredientes(page); });
 
     _aplicarSucursalAdminPorDefecto();
     refresh();
@@ -313,14 +303,15 @@ void IngredientesScreen::refresh() {
     }
     if (!state_.loading) {
         model_->setRows(state_.rows);
-        for (PagerBar* p : {view_->pager(), cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
-        vacio_->setVisible(model_->rowCount() == 0);
+        view_->pager()->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
     view_->setBusy(state_.loading);
 }
 
+QLabel* IngredientesScreen::sinIngredientesLabel() const { return view_->emptyLabel(); }
+
 PagerBar* IngredientesScreen::tablePager() const { return view_->pager(); }
-PagerBar* IngredientesScreen::pager() const { return view_->isWide() ? view_->pager() : cardsPager_; }
+PagerBar* IngredientesScreen::pager() const { return view_->pager(); }
 
 QList<RowAction> IngredientesScreen::actionsFor(const Json& row) const {
     // Without an integer id a row can be neither opened nor copied.

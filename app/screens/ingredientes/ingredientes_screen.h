@@ -68,12 +68,12 @@ public:
     QToolButton* filtrosHeader() const;
     QWidget* filtrosPanel() const;
     QWidget* filtrosBody() const;
-    QLabel* sinIngredientesLabel() const { return vacio_; }
+    QLabel* sinIngredientesLabel() const;
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     PagerBar* pager() const;       // the one under the layout shown
     PagerBar* tablePager() const;
-    PagerBar* cardsPager() const { return cardsPager_; }
+    PagerBar* cardsPager() const { return pager(); }
     QList<RecordCard*> cards() const;
     QList<RowAction> actionsFor(const Json& row) const;
 
@@ -117,6 +117,4 @@ private:
     QHBoxLayout* narrowButtonsRow_;
     RowsTableModel* model_;
     TableCardsView* view_;
-    PagerBar* cardsPager_;
-    QLabel* vacio_;
 };

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "utils/theme_style.h"
+#include "widgets/table_cards_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 
@@ -47,9 +48,7 @@ QTableWidget* makeTable(const QStringList& headings, const QList<int>& widths, c
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(44);
     t->horizontalHeader()->setStretchLastSection(false);
-    t->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold; padding: 4px; }")
-            .arg(cssColor(currentThemeColors().secondary)));
+    applySecondaryHeading(t);
     for (int c = 0; c < widths.size() && c < headings.size(); ++c) t->setColumnWidth(c, widths[c]);
     t->setMinimumWidth(200);
     return t;
