@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 
 namespace {
 
@@ -64,21 +65,28 @@ QCoro::Task<Json> VentasService::obtenerFactura(qint64 id) {
     co_return std::move(r.data);
 }
 
+QCoro::Task<Json> VentasService::listarVendedores(QString sucursal) {
+    QueryItems q;
+    q.append({QStringLiteral("sucursal"), sucursal});
+    HttpResponse r = co_await client_->get(QStringLiteral("/ventas/vendedores"), std::move(q));
+    if (r.data.is_object()) {
+        auto it = r.data.find("vendedores");
+        if (it != r.data.end() && it->is_array()) co_return normalizeJson(*it);
+        co_return Json::array();
+    }
+    if (r.data.is_array()) co_return normalizeJson(r.data);
+    co_return Json::array();
+}
+
 QCoro::Task<Json> VentasService::obtenerVendedores(QString sucursal) {
+    Json lista = Json::array();
     try {
-        QueryItems q;
-        q.append({QStringLiteral("sucursal"), sucursal});
-        HttpResponse r = co_await client_->get(QStringLiteral("/ventas/vendedores"), std::move(q));
-        if (r.data.is_object()) {
-            auto it = r.data.find("vendedores");
-            if (it != r.data.end() && it->is_array()) co_return normalizeJson(*it);
-            co_return Json::array();
-        }
-        if (r.data.is_array()) co_return normalizeJson(r.data);
+        auto task = listarVendedores(std::move(sucursal));
+        lista = co_await std::move(task);
     } catch (const std::exception&) {
         // A missing seller list only empties the seller choice.
     }
-    co_return Json::array();
+    co_return lista;
 }
 
 QCoro::Task<Json> VentasService::obtenerMesas() {
@@ -106,7 +114,8 @@ QCoro::Task<Json> VentasService::obtenerOrdenesCocina() {
         auto it = r.data.find("data");
         if (it != r.data.end() && it->is_array()) co_return asDynamicList(*it);
     }
-    co_return Json::array();
+    // Read as an empty board, a reply of another shape would say the kitchen has no orders.
+    throw JsonReadError(QStringLiteral("La respuesta de cocina no trae la lista de órdenes"));
 }
 
 QCoro::Task<std::vector<HistoryEntry>> VentasService::listarHistorial(QString id) {

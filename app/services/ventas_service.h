@@ -54,6 +54,8 @@ public:
     // GET "/ventas/vendedores?sucursal=<text>" (sent even when empty): the list of
     // sellers; an empty list on any failure or an unexpected shape.
     QCoro::Task<Json> obtenerVendedores(QString sucursal);
+    // The same list, a failed request reaching the caller (the sale screens show it).
+    QCoro::Task<Json> listarVendedores(QString sucursal);
     // GET "/mesas": a map copy; an empty map on any failure.
     QCoro::Task<Json> obtenerMesas();
     // GET "/gastos/sucursales": the list; an empty list on any failure or a non-list.

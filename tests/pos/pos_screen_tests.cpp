@@ -14,6 +14,7 @@
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "support/test_registry.h"
 #include "tests/pos/pos_screen_fixture.h"
+#include "tests/pos_editar/editor_fixture.h"
 #include "screens/ventas/pos/pos_panes.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/confirm_dialog.h"
@@ -212,6 +213,61 @@ private slots:
         QCOMPARE(g.toast(), QStringLiteral("Error al obtener clientes"));
         QVERIFY(!g.screen->state().clienteId);
         QCOMPARE(g.screen->catalogo()->seleccionadoLabel()->text(), QStringLiteral("Seleccionado: (ninguno)"));
+    }
+
+    // A failed catalogue, category or seller load says so where its list would be, on both
+    // sale screens, and "Reintentar" loads it again.
+    void failedLoadsShowInPlaceWithRetry_data() {
+        QTest::addColumn<bool>("editor");
+        QTest::addColumn<QString>("which");
+        for (bool editor : {false, true})
+            for (const char* which : {"productos", "categorias", "vendedores"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(editor ? "editor" : "pos", which)))
+                    << editor << QString::fromLatin1(which);
+    }
+    void failedLoadsShowInPlaceWithRetry() {
+        QFETCH(bool, editor);
+        QFETCH(QString, which);
+        const QString path = which == QLatin1String("productos")    ? QStringLiteral("/productos/productosPOS")
+                             : which == QLatin1String("categorias") ? QStringLiteral("/productos/foraneas")
+                                                                    : QStringLiteral("/ventas/vendedores");
+        std::unique_ptr<PosFixture> pos;
+        std::unique_ptr<editortest::EditorFixture> ed;
+        CatalogoPanel* catalogo = nullptr;
+        vok::test::FakeBackend* backend = nullptr;
+        QWidget* screen = nullptr;
+        if (editor) {
+            ed = std::make_unique<editortest::EditorFixture>();
+            ed->backend.setStatus("GET", QStringLiteral("/api") + path, 500);
+            ed->open(0);
+            catalogo = ed->screen->catalogo();
+            backend = &ed->backend;
+            screen = ed->screen;
+        } else {
+            pos = std::make_unique<PosFixture>();
+            pos->backend.setStatus("GET", path, 500);
+            pos->open();
+            catalogo = pos->screen->catalogo();
+            backend = &pos->backend;
+            screen = pos->screen;
+        }
+        QTest::mouseClick(catalogo->parametrosButton(), Qt::LeftButton);
+        const CatalogoPanel::FalloCarga& fallo = which == QLatin1String("productos")    ? catalogo->falloProductos()
+                                                 : which == QLatin1String("categorias") ? catalogo->falloCategorias()
+                                                                                        : catalogo->falloVendedores();
+        QWidget* lista = which == QLatin1String("productos")    ? static_cast<QWidget*>(catalogo->grid())
+                         : which == QLatin1String("categorias") ? static_cast<QWidget*>(catalogo->chipsArea())
+                                                                : catalogo->vendedorBox();
+        QTRY_VERIFY(fallo.box->isVisibleTo(screen));
+        QVERIFY(!lista->isVisibleTo(screen));
+        QVERIFY(fallo.text->text().startsWith(QStringLiteral("No se pudo")));
+        QCOMPARE(fallo.retry->text(), QStringLiteral("Reintentar"));
+        backend->clearOverrides();
+        const int before = int(backend->requestsTo("GET", (editor ? QStringLiteral("/api") : QString()) + path).size());
+        QTest::mouseClick(fallo.retry, Qt::LeftButton);
+        QTRY_VERIFY(!fallo.box->isVisibleTo(screen));
+        QVERIFY(lista->isVisibleTo(screen));
+        QCOMPARE(int(backend->requestsTo("GET", (editor ? QStringLiteral("/api") : QString()) + path).size()), before + 1);
     }
 
     void catalogueSkipsBadEntries() {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -8,6 +9,8 @@
 
 #include "screens/ventas/editor/pos_editar_logic.h"
 #include "screens/ventas/pos/cart_panel.h"
+#include "screens/ventas/pos/catalogo_grid.h"
+#include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/totales_block.h"
 #include "support/test_registry.h"
@@ -186,6 +189,32 @@ private slots:
         const QByteArray body = f.backend.requestsTo("POST", "/api/ventas/update/42").front().body;
         QVERIFY2(body.contains(R"("items":[{"producto_id":7,"cantidad":1,"precio":90.0}])"), body.constData());
         QVERIFY(!f.toastTexts().join(QLatin1Char('|')).contains(QStringLiteral("Faltan")));
+    }
+
+    // As at the point of sale: a product already in the cart asks first, and the focus goes
+    // back to the search with its text selected, so a scanner's next code lands there.
+    void aProductAlreadyInTheCartAsksFirst_data() {
+        QTest::addColumn<bool>("agregar");
+        QTest::newRow("Agregar") << true;
+        QTest::newRow("Cancelar") << false;
+    }
+    void aProductAlreadyInTheCartAsksFirst() {
+        QFETCH(bool, agregar);
+        EditorFixture f;
+        f.open(42);
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+        QLineEdit* search = f.screen->catalogo()->searchField();
+        search->setText(QStringLiteral("caf"));
+        f.screen->catalogo()->grid()->setFocus();
+        f.screen->onTapProducto(0);
+        auto* q = f.dialog<ConfirmDialog>();
+        QVERIFY(q);
+        QCOMPARE(q->windowTitle(), QStringLiteral("Producto ya en carrito"));
+        QTest::mouseClick(agregar ? q->confirmButton() : q->cancelButton(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
+        QCOMPARE(search->selectedText(), QStringLiteral("caf"));
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+        QCOMPARE(f.screen->state().items.front().cantidad, agregar ? qint64(2) : qint64(1));
     }
 
     void theInvoiceQuestionStartsOnCancel() {

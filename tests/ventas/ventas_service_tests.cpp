@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/service_fixture.h"
@@ -164,8 +165,15 @@ private slots:
 
     void kitchenOrders() {
         Fixture f;
+        // A reply of another shape is no empty kitchen: it reaches the caller as a failure.
         f.backend.onJson(kGet, QStringLiteral("/ventas/cocina"), {{"data", {{"id", 1}}}});
-        QVERIFY(vok::test::wait(f.service->obtenerOrdenesCocina()).empty());
+        bool unreadable = false;
+        try {
+            vok::test::wait(f.service->obtenerOrdenesCocina());
+        } catch (const JsonReadError&) {
+            unreadable = true;
+        }
+        QVERIFY(unreadable);
         f.backend.onJson(kGet, QStringLiteral("/ventas/cocina"), {{"data", Json::array({{{"id", 1}}})}});
         QCOMPARE(vok::test::wait(f.service->obtenerOrdenesCocina()).size(), size_t(1));
         f.backend.onJson(kGet, QStringLiteral("/ventas/cocina"), Json::array({{{"id", 1}}, {{"id", 2}}}));

@@ -110,6 +110,7 @@ QCoro::Task<void> CocinaScreen::cargarOrdenes(bool silent) {
         }
         appliedSeq_ = seq;
         const bool anunciar = !state_.firstLoad && nuevasIds > 0;
+        state_.error.reset();
         state_.ordenes = std::move(nuevas);
         state_.loading = false;
         state_.knownIds = std::move(ids);
@@ -127,8 +128,11 @@ QCoro::Task<void> CocinaScreen::cargarOrdenes(bool silent) {
         if (!self) co_return;
         state_.firstLoad = false;
         state_.loading = false;
+        const QString texto = QStringLiteral("Error al cargar cocina: ") + cocinaErrorText(e);
+        // A board already shown stays, with the message; an empty one gives way to it.
+        if (state_.ordenes.empty()) state_.error = texto;
         refreshView();
-        ToastService::show(this, QStringLiteral("Error al cargar cocina: ") + cocinaErrorText(e), true);
+        ToastService::show(this, texto, true);
     }
     if (self) emit loadEnded();
 }
@@ -225,6 +229,13 @@ void CocinaScreen::buildUi() {
     grid_ = new CocinaGrid(body_);
     grid_->setAccessibleName(QStringLiteral("Órdenes"));
     body_->addWidget(grid_);
+    // The screen's title stands above already: the page brings only its text and button.
+    auto retry = busy_indicator::makeRetryPage(body_, QString(), QString());
+    if (QLayoutItem* t = retry.bar->itemAt(0); t && t->widget()) t->widget()->hide();
+    errorText_ = retry.text;
+    retry_ = retry.retry;
+    connect(retry_, &QPushButton::clicked, this, [this] { cargarOrdenes(false); });
+    body_->addWidget(retry.page);
     col->addWidget(body_, 1);
 }
 
@@ -245,6 +256,12 @@ void CocinaScreen::refreshView() {
     }
     if (state_.loading) {
         body_->setCurrentIndex(0);
+        return;
+    }
+    if (state_.error) {
+        errorText_->setText(*state_.error);
+        grid_->setCards(0, {});
+        body_->setCurrentIndex(3);
         return;
     }
     if (visibles_.empty()) {

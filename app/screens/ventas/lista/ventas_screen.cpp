@@ -93,7 +93,14 @@ VentasScreen::VentasScreen(VentasService& ventas, AuthService& auth, QString tip
     aplicarSucursalRestringida(nullptr);
     fillCombos();
     obtenerSucursales();
-    obtenerVentas(1);
+    // A user held to one branch whose branch is not known yet waits for the branch list:
+    // a first page of every branch would show sales that are not theirs.
+    if (sucursalPendiente()) state_.loading = true;
+    else obtenerVentas(1);
+}
+
+bool VentasScreen::sucursalPendiente() const {
+    return !auth_.hasRole() && state_.sucursal == QLatin1String("all") && !sucursalesLeidas_;
 }
 
 VentasScreen::~VentasScreen() = default;
@@ -144,12 +151,20 @@ QCoro::Task<void> VentasScreen::obtenerSucursales() {
         Json lista = co_await ventas_.obtenerSucursales();
         if (!self) co_return;
         const QString antes = state_.sucursal;
+        const bool esperaba = sucursalPendiente();
+        sucursalesLeidas_ = true;
         state_.sucursales = lista.is_array() ? lista : Json::array();
         aplicarSucursalRestringida(&state_.sucursales);
         fillCombos();
-        if (!auth_.hasRole() && state_.sucursal != antes) co_await obtenerVentas(1);
+        if (esperaba || (!auth_.hasRole() && state_.sucursal != antes)) co_await obtenerVentas(1);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al obtener sucursales: ") + ventasErrorText(e), true);
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error al obtener sucursales: ") + ventasErrorText(e), true);
+        // Without its branch the user sees no other branch's sales.
+        if (sucursalPendiente()) {
+            state_.loading = false;
+            refreshView();
+        }
     }
 }
 
@@ -167,6 +182,7 @@ QCoro::Task<void> VentasScreen::obtenerVendedores(QString sucursal) {
 
 QCoro::Task<void> VentasScreen::obtenerVentas(int page) {
     QPointer<VentasScreen> self(this);
+    if (sucursalPendiente()) co_return;
     const quint64 seq = ++loadSeq_;
     state_.loading = true;
     refreshView();
