@@ -116,7 +116,7 @@ Json exportRows() {
     ])");
 }
 
-QString readText(const QString& path) {
+QString readExportText(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
@@ -124,7 +124,7 @@ QString readText(const QString& path) {
 
 // Every line of the written file, whatever its format, as comma-joined cells.
 QStringList fileLines(const QString& path, bool csv) {
-    if (csv) return readText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (csv) return readExportText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const XlsxSheet s = XlsxSheet::read(path);
     QStringList out;
     for (int r = 1; s.cells.contains(QStringLiteral("A") + QString::number(r)); ++r) out << s.row(r, 11).join(QLatin1Char(','));

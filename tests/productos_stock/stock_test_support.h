@@ -17,7 +17,6 @@
 #include "router/navigator.h"
 #include "widgets/toast_host.h"
 
-Q_DECLARE_METATYPE(Json)
 
 namespace stock_test {
 
