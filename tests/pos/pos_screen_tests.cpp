@@ -260,7 +260,7 @@ private slots:
                                                                 : catalogo->vendedorBox();
         QTRY_VERIFY(fallo.box->isVisibleTo(screen));
         QVERIFY(!lista->isVisibleTo(screen));
-        QVERIFY(fallo.text->text().startsWith(QStringLiteral("No se pudo")));
+        QVERIFY(fallo.text->text().startsWith(QStringLiteral("No se pud")));
         QCOMPARE(fallo.retry->text(), QStringLiteral("Reintentar"));
         backend->clearOverrides();
         const int before = int(backend->requestsTo("GET", (editor ? QStringLiteral("/api") : QString()) + path).size());

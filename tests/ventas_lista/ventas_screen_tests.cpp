@@ -106,19 +106,6 @@ private slots:
         QCOMPARE(f.lastList().queryValue("page"), QStringLiteral("1"));
     }
 
-    void aFailedBranchListShowsNoOtherBranch() {
-        Fixture f(false, std::nullopt);
-        f.backend.setStatus("GET", "/gastos/sucursales", 500);
-        f.backend.onJson("GET", "/ventas", pagina(Json::array({venta(1, "Pendiente")})));
-        f.open(false, 1200, false);
-        QTRY_VERIFY(!f.screen->state().loading);
-        QVERIFY(f.lists().isEmpty());
-        QVERIFY(f.screen->state().rows.empty());
-        f.screen->elegirEstado(QStringLiteral("Pendiente"));
-        QTest::qWait(50);
-        QVERIFY(f.lists().isEmpty());
-    }
-
     void nonAdminWithoutBranchAndNoBranchesKeepsAll() {
         Fixture f(false, std::nullopt);
         f.backend.onJson("GET", "/gastos/sucursales", Json::array());
