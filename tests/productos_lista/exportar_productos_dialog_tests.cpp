@@ -83,7 +83,8 @@ struct ExportFixture {
         layout->addWidget(screen);
         toasts = new ToastHost(window.get());
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            QTest::qFail("the window was not exposed", __FILE__, __LINE__);
         QTest::qWait(20);
         QTRY_VERIFY(!screen->state().loading);
     }
