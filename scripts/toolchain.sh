@@ -1,6 +1,5 @@
-# Sourced by scripts/test and scripts/run: the compiler, linker and compiler cache a build
-# is configured with. Sets `toolchain_args` (CMake arguments) and exports the ccache
-# settings.
+# Sourced by scripts/test and scripts/run: the compiler and linker a build is configured
+# with. Sets `toolchain_args` (CMake arguments).
 #   VOK_COMPILER=clang (default): Clang 16 with lld, both from install-deps.
 #   VOK_COMPILER=gcc: GCC 12 with the system linker.
 # A build folder configured with the other compiler is configured afresh: CMake cannot
@@ -31,14 +30,6 @@ toolchain_prepare() {
   fi
 }
 
-# The compiler cache, shared by every checkout of this tree on the machine (worktrees, a
-# CI clone): paths are taken relative to the checkout, and the working folder is not
-# hashed. The sloppiness lets precompiled headers be cached.
-if command -v ccache >/dev/null 2>&1 && [ -z "${CCACHE_DISABLE:-}" ]; then
-  toolchain_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="${root:?}" CCACHE_NOHASHDIR=1
-  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
-else
-  toolchain_args+=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
-fi
+# The compiler cache: cmake/ccache.cmake. A launcher left in the cache by an older
+# configuration is dropped.
+toolchain_args+=(-UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER)

@@ -149,7 +149,8 @@ struct FacturaFx {
     template <class Dialog>
     Dialog* dialog() const {
         Dialog* d = nullptr;
-        QTest::qWaitFor([&] { return (d = screen->findChild<Dialog*>()) && d->isVisible(); }, 3000);
+        // A dialog that never shows is told by the caller, which checks the pointer.
+        (void)QTest::qWaitFor([&] { return (d = screen->findChild<Dialog*>()) && d->isVisible(); }, 3000);
         return d;
     }
 };

@@ -55,7 +55,7 @@ struct AtributosRun {
         panel()->generarButton()->click();
         if (!QTest::qWaitFor([&] { return f.backend.requestsTo("POST", "/reportes/ventas-atributos").size() > before; }))
             return {};
-        QTest::qWaitFor([&] { return !panel()->isGenerating(); });
+        if (!QTest::qWaitFor([&] { return !panel()->isGenerating(); })) return {};
         return f.backend.requestsTo("POST", "/reportes/ventas-atributos").last().body;
     }
 };

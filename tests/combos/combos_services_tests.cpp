@@ -33,7 +33,7 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("list");
         const QByteArray three = R"([{"id":1},{"id":2},{"id":3}])";
-        for (const QString path : {QStringLiteral("/combos"), QStringLiteral("/pos/combos")}) {
+        for (const QString& path : {QStringLiteral("/combos"), QStringLiteral("/pos/combos")}) {
             const QByteArray p = path.toUtf8();
             QTest::newRow(p + ", bare array") << path << three << three;
             QTest::newRow(p + ", data array") << path << QByteArray(R"({"data":[{"id":1},{"id":2},{"id":3}]})") << three;

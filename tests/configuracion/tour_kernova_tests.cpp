@@ -26,7 +26,8 @@ struct TourFixture {
         screen = std::make_unique<TourKernovaScreen>();
         screen->resize(1000, 640);
         screen->show();
-        QTest::qWaitForWindowExposed(screen.get());
+        if (!QTest::qWaitForWindowExposed(screen.get()))
+            QTest::qFail("the tour window was not exposed", __FILE__, __LINE__);
     }
     ~TourFixture() {
         screen.reset();

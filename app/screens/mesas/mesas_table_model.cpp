@@ -34,7 +34,7 @@ QList<RowAction> MesasTableModel::acciones(int row) const {
 }
 
 QString MesasTableModel::tipoDeAccion(const QString& name) {
-    for (const QString verbo : {QStringLiteral("Ver"), QStringLiteral("Editar")})
+    for (const QString& verbo : {QStringLiteral("Ver"), QStringLiteral("Editar")})
         if (name == verbo || name.startsWith(verbo + QStringLiteral(": "))) return verbo;
     return {};
 }

@@ -142,7 +142,6 @@ private:
 
     QLabel* title_ = nullptr;
     QWidget* filtersHost_ = nullptr;
-    QBoxLayout* filtersLayout_ = nullptr;
     QToolButton* filtersToggle_ = nullptr;
     QWidget* filtersBody_ = nullptr;
     QLineEdit* search_ = nullptr;
