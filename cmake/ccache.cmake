@@ -1,8 +1,9 @@
 # Compiles through ccache when it is installed (VOK_CCACHE, on by default). The settings
 # live in a launcher script of the build folder, not in the environment, so every
 # `cmake --build` of the folder uses them, whatever shell runs it:
-# - paths are taken relative to the checkout and the working folder is not hashed, so
-#   every checkout of this tree on the machine (worktrees, a CI clone) shares objects;
+# - paths are taken relative to the checkout and the working folder is not hashed, so a
+#   build folder made anew reuses its checkout's objects (other checkouts share those
+#   compiled without a precompiled header: one holds its checkout's paths);
 # - the sloppiness lets compilations with a precompiled header be cached.
 # CCACHE_DISABLE=1 in the environment still turns the cache off for one build.
 option(VOK_CCACHE "Compile through ccache when it is installed" ON)

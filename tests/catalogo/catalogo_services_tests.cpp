@@ -15,7 +15,6 @@ using vok::test::RecordedRequest;
 using vok::test::ServiceFixture;
 using vok::test::wait;
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 

@@ -13,7 +13,7 @@ using vok::test::wait;
 
 namespace {
 
-using Fixture = ServiceFixture<ClientesService>;
+using ClientesServiceFixture = ServiceFixture<ClientesService>;
 
 const QString kGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
@@ -40,7 +40,7 @@ class ClientesServiceTest : public QObject {
 private slots:
     // The store form with every optional empty, read back from the wire.
     void storeFormWithEmptyOptionals() {
-        Fixture f;
+        ClientesServiceFixture f;
         f.backend.onJson(kPost, QStringLiteral("/clientes/store"), {{"cliente", {{"id", 9}}}});
         ClienteFormDatos d = conDireccion();
         d.dni = QStringLiteral("   ");
@@ -106,7 +106,7 @@ private slots:
         d.puntos = QStringLiteral("12.5");
         d.direccion = ClienteDireccion{QStringLiteral("Col. Palmira "), 1, 8, 80};
         if (emailPrevio) d.conValorPrevio = {QStringLiteral("email"), QStringLiteral("telefono")};
-        Fixture f;
+        ClientesServiceFixture f;
         f.backend.onJson(kPost, QStringLiteral("/clientes/update/:id"), {{"message", "ok"}});
         f.backend.onJson(kPost, QStringLiteral("/clientes/store"), {{"message", "ok"}});
         if (actualizar) wait(f.service->editarCliente(4, ClientesService::clienteForm(d, true)));
@@ -128,7 +128,7 @@ private slots:
 
     // The existing file parts keep their Content-Type.
     void addFileStillSendsItsType() {
-        Fixture f;
+        ClientesServiceFixture f;
         f.backend.onJson(kPost, QStringLiteral("/x"), Json::object());
         MultipartForm form;
         form.addFile(QStringLiteral("a"), "1", QStringLiteral("a.bin"));
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QString, orden);
         QFETCH(QString, tipo);
         QFETCH(QString, query);
-        Fixture f;
+        ClientesServiceFixture f;
         f.backend.onJson(kGet, QStringLiteral("/clientes"), {{"data", Json::array()}});
         wait(f.service->obtenerClientes(busqueda, orden, 3, tipo));
         const RecordedRequest r = f.backend.lastRequest();
@@ -191,7 +191,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, expected);
-        Fixture f;
+        ClientesServiceFixture f;
         f.backend.on(kGet, path, [=](const RecordedRequest&) { return raw(body, status); });
         Json got;
         if (call == "paises") got = wait(f.service->paises());
@@ -211,7 +211,7 @@ private slots:
     }
 
     void historialReadsAListAndRefusesOtherShapes() {
-        Fixture f;
+        ClientesServiceFixture f;
         f.backend.onJson(kGet, QStringLiteral("/clientes/7/history"),
                          Json::array({{{"id", 1}, {"cambios_hechos", {{"saldo", {{"antes", "1"}, {"despues", "2"}}}}},
                                        {"modificado_por", "Ana"}, {"creado_en", "2024-03-05T10:00:00Z"}}}));
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(entries[0].modificadoPor, QStringLiteral("Ana"));
 
         for (const QByteArray& body : {QByteArray(R"({"data":[]})"), QByteArray(R"([{"id":1,"creado_en":"2024-03-05"},3])")}) {
-            Fixture g;
+            ClientesServiceFixture g;
             g.backend.on(kGet, QStringLiteral("/clientes/7/history"), [body](const RecordedRequest&) { return raw(body); });
             try {
                 wait(g.service->listarHistorial(QStringLiteral("7")));
@@ -232,7 +232,7 @@ private slots:
     }
 
     void recordAndSavesLetHttpErrorsThrough() {
-        Fixture f;
+        ClientesServiceFixture f;
         f.backend.onJson(kGet, QStringLiteral("/clientes/3"), {{"id", 3}, {"nombre", "Ana"}});
         QCOMPARE(wait(f.service->obtenerCliente(3))["nombre"].get<std::string>(), "Ana");
         f.backend.onJson(kPost, QStringLiteral("/clientes/update/3"), {{"errors", {{"email", {"m"}}}}}, 422);

@@ -24,7 +24,7 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
+const QString kVentasClienteGet = QStringLiteral("GET");
 
 Json ventaRow(int id, const Json& extra = Json::object()) {
     Json v = {{"id", id},          {"numero_factura", "F-" + std::to_string(id)},
@@ -39,23 +39,23 @@ Json pagina(const Json& rows, int current, int last, int total) {
     return {{"data", rows}, {"meta", {{"current_page", current}, {"last_page", last}, {"total", total}}}};
 }
 
-struct Fixture : Window {
+struct VentasClienteFixture : Window {
     std::unique_ptr<ClientesService> clientes;
     FakeSession session;
     vok::test::RecordingNavigator nav;
     VentasClienteScreen* screen = nullptr;
 
-    explicit Fixture(QSet<QString> keys = {"ventas.ver", "ventas.abonar"}) {
+    explicit VentasClienteFixture(QSet<QString> keys = {"ventas.ver", "ventas.abonar"}) {
         session.keys = std::move(keys);
         clientes = std::make_unique<ClientesService>(*http);
         Navigator::setInstance(&nav);
-        backend.onJson(kGet, "/clientes/7", {{"id", 7}, {"nombre", "  María López "}, {"saldo", "350.5"}, {"credito", 5000}});
-        backend.on(kGet, "/ventas", [](const RecordedRequest& r) {
+        backend.onJson(kVentasClienteGet, "/clientes/7", {{"id", 7}, {"nombre", "  María López "}, {"saldo", "350.5"}, {"credito", 5000}});
+        backend.on(kVentasClienteGet, "/ventas", [](const RecordedRequest& r) {
             const int page = r.queryValue("page").toInt();
             return FakeResponse::json(pagina(Json::array({ventaRow(10 * page + 1), ventaRow(10 * page + 2)}), page, 3, 25));
         });
     }
-    ~Fixture() {
+    ~VentasClienteFixture() {
         window.reset();
         Navigator::setInstance(nullptr);
     }
@@ -68,7 +68,7 @@ struct Fixture : Window {
         host->layout()->addWidget(screen);
         return loaded.wait(5000);
     }
-    QList<RecordedRequest> pages() const { return backend.requestsTo(kGet, "/ventas"); }
+    QList<RecordedRequest> pages() const { return backend.requestsTo(kVentasClienteGet, "/ventas"); }
     bool waitVentas(std::function<void()> act) {
         QSignalSpy shown(screen, &VentasClienteScreen::ventasShown);
         act();
@@ -84,7 +84,7 @@ private slots:
     void cleanup() { vok::engine::PluginRegistry::instance().clear(); }
 
     void opensWithTheCustomerAndItsSales() {
-        Fixture f;
+        VentasClienteFixture f;
         QVERIFY(f.open());
         QCOMPARE(f.screen->titleLabel()->text(), QStringLiteral("Ventas del cliente"));
         QCOMPARE(f.screen->nombreLabel()->text(), QStringLiteral("  María López "));
@@ -105,7 +105,7 @@ private slots:
     }
 
     void filterSendsItsValueOnce() {
-        Fixture f;
+        VentasClienteFixture f;
         QVERIFY(f.open());
         QVERIFY(f.waitVentas([&] { emit f.screen->filtroCombo()->activated(1); }));
         QCOMPARE(f.pages().last().queryValue("tipo_saldo"), QStringLiteral("deuda_pendiente"));
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(f.waitVentas([&] { f.screen->refrescarButton()->click(); }));
         QCOMPARE(f.pages().last().queryValue("page"), QStringLiteral("1"));
         QCOMPARE(f.pages().last().queryValue("tipo_saldo"), QStringLiteral("uso_saldo"));
-        QCOMPARE(f.backend.requestsTo(kGet, "/clientes/7").size(), 1);
+        QCOMPARE(f.backend.requestsTo(kVentasClienteGet, "/clientes/7").size(), 1);
     }
 
     void paymentButtonRule_data() {
@@ -145,11 +145,11 @@ private slots:
         QFETCH(double, saldo);
         QFETCH(bool, permiso);
         QFETCH(bool, shown);
-        Fixture f(permiso ? QSet<QString>{"ventas.ver", "ventas.abonar"} : QSet<QString>{"ventas.ver"});
+        VentasClienteFixture f(permiso ? QSet<QString>{"ventas.ver", "ventas.abonar"} : QSet<QString>{"ventas.ver"});
         Json extra = {{"estado", estado.toStdString()}, {"saldo_pendiente", saldo}};
         if (condicion.isEmpty()) extra["condicion_pago"] = nullptr;
         else extra["condicion_pago"] = condicion.toStdString();
-        f.backend.onJson(kGet, "/ventas", pagina(Json::array({ventaRow(5, extra)}), 1, 1, 1));
+        f.backend.onJson(kVentasClienteGet, "/ventas", pagina(Json::array({ventaRow(5, extra)}), 1, 1, 1));
         QVERIFY(f.open());
         const QList<QToolButton*> buttons = f.screen->actionButtons(0);
         QCOMPARE(buttons.size(), shown ? 2 : 1);
@@ -182,9 +182,9 @@ private slots:
     }
 
     void anUnreadablePageKeepsTheRows() {
-        Fixture f;
+        VentasClienteFixture f;
         QVERIFY(f.open());
-        f.backend.onJson(kGet, "/ventas", {{"data", Json::array({ventaRow(1)})}, {"meta", {{"current_page", "2"}}}});
+        f.backend.onJson(kVentasClienteGet, "/ventas", {{"data", Json::array({ventaRow(1)})}, {"meta", {{"current_page", "2"}}}});
         QVERIFY(f.waitVentas([&] { f.screen->refrescarButton()->click(); }));
         QVERIFY(f.toast().startsWith(QStringLiteral("Error cargando ventas: ")));
         QCOMPARE(f.screen->model()->rowCount(), 2);
@@ -192,8 +192,8 @@ private slots:
     }
 
     void aFailedCustomerShowsTheIdAndNoSales() {
-        Fixture f;
-        f.backend.onJson(kGet, "/clientes/7", {{"message", "No existe"}}, 404);
+        VentasClienteFixture f;
+        f.backend.onJson(kVentasClienteGet, "/clientes/7", {{"message", "No existe"}}, 404);
         QVERIFY(f.open());
         QVERIFY(f.toast().startsWith(QStringLiteral("Error cargando cliente/ventas: ")));
         QCOMPARE(f.screen->nombreLabel()->text(), QStringLiteral("Cliente #7"));
@@ -207,10 +207,10 @@ private slots:
     }
 
     void paymentOnAccountReloadsEverything() {
-        Fixture f;
+        VentasClienteFixture f;
         const Json credito = {{"estado", "Facturada"}, {"condicion_pago", "Credito"}, {"saldo_pendiente", 80.0}};
-        f.backend.onJson(kGet, "/ventas", pagina(Json::array({ventaRow(9, credito)}), 1, 1, 1));
-        f.backend.onJson(kGet, "/ventas/9", ventaRow(9, credito));
+        f.backend.onJson(kVentasClienteGet, "/ventas", pagina(Json::array({ventaRow(9, credito)}), 1, 1, 1));
+        f.backend.onJson(kVentasClienteGet, "/ventas/9", ventaRow(9, credito));
         f.backend.onJson("POST", "/ventas/9/abonar", {{"ok", true}});
         QVERIFY(f.open());
         f.screen->actionButtons(0).last()->click();
@@ -220,13 +220,13 @@ private slots:
         QVERIFY(agregar(d, f, {QStringLiteral("Efectivo"), QStringLiteral("80")}));
         d->guardarButton()->click();
         QVERIFY(loaded.wait(5000));
-        QCOMPARE(f.backend.requestsTo(kGet, "/clientes/7").size(), 2);
+        QCOMPARE(f.backend.requestsTo(kVentasClienteGet, "/clientes/7").size(), 2);
         QCOMPARE(f.pages().size(), 2);
         QCOMPARE(f.pages().last().queryValue("page"), QStringLiteral("1"));
     }
 
     void navigationAndLayout() {
-        Fixture f;
+        VentasClienteFixture f;
         QVERIFY(f.open(1200));
         f.screen->actionButtons(1).first()->click();
         QCOMPARE(f.nav.gone, QStringList({"/ventas/factura/12"}));
@@ -243,8 +243,8 @@ private slots:
     }
 
     void closedMidRequestChangesNothing() {
-        Fixture f;
-        f.backend.setDelay(kGet, "/clientes/7", 300);
+        VentasClienteFixture f;
+        f.backend.setDelay(kVentasClienteGet, "/clientes/7", 300);
         f.window->resize(1200, 700);
         f.screen = new VentasClienteScreen(*f.service, *f.clientes, 7, f.session);
         f.host->setLayout(new QVBoxLayout);

@@ -17,7 +17,7 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-QByteArray png() {
+QByteArray fotoPng() {
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::red);
     QByteArray out;
@@ -27,7 +27,7 @@ QByteArray png() {
     return out;
 }
 
-FakeResponse pngReply(const RecordedRequest&) { return FakeResponse::text(png(), 200, "image/png"); }
+FakeResponse fotoPngReply(const RecordedRequest&) { return FakeResponse::text(fotoPng(), 200, "image/fotoPng"); }
 
 struct Detalle : Fixture {
     VerClienteScreen* screen = nullptr;
@@ -121,7 +121,7 @@ private slots:
         QFETCH(QString, foto);
         QFETCH(QString, path);
         Detalle f;
-        f.backend.on("GET", path, pngReply);
+        f.backend.on("GET", path, fotoPngReply);
         QVERIFY(f.open({{"id", 3}, {"foto", foto.toStdString()}}));
         QCOMPARE(f.screen->fotoUrl(), f.backend.baseUrl() + path);
         QTRY_VERIFY(!f.screen->muestraPlaceholder());
@@ -146,7 +146,7 @@ private slots:
         ClientesService service(*client);
         const QString foto = QStringLiteral("http://localhost:%1/fotos/cara.png").arg(f.backend.port());
         f.backend.onJson("GET", "/api/clientes/3", {{"id", 3}, {"foto", foto.toStdString()}});
-        f.backend.on("GET", "/fotos/cara.png", pngReply);
+        f.backend.on("GET", "/fotos/cara.png", fotoPngReply);
         auto* screen = new VerClienteScreen(service, f.session, 3);
         QSignalSpy shown(screen, &VerClienteScreen::fotoMostrada);
         f.show(screen, 900);

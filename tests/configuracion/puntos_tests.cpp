@@ -20,7 +20,6 @@ using vok::test::FakeBackend;
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 

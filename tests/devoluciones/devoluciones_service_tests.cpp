@@ -13,7 +13,7 @@ using vok::test::wait;
 
 namespace {
 
-using Fixture = ServiceFixture<DevolucionesService>;
+using DevolucionesServiceFixture = ServiceFixture<DevolucionesService>;
 
 FakeResponse devolucionReply(int status, const QByteArray& body, const QByteArray& location = {}) {
     FakeResponse r;
@@ -68,7 +68,7 @@ private slots:
         QFETCH(QByteArray, location);
         QFETCH(bool, ok);
         QFETCH(QString, message);
-        Fixture f;
+        DevolucionesServiceFixture f;
         const QString path = op == QLatin1String("crear")    ? QStringLiteral("/devoluciones/store")
                              : op == QLatin1String("editar") ? QStringLiteral("/devoluciones/update/9")
                                                              : QStringLiteral("/devoluciones/anular/9");
@@ -148,7 +148,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, sucursal);
         QFETCH(QString, query);
-        Fixture f;
+        DevolucionesServiceFixture f;
         const Json page1 = {{"data", Json::array({{{"id", 1}}})}, {"meta", {{"total", "1"}}}};
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/devoluciones"), page1);
         QCOMPARE(wait(f.service->obtenerDevoluciones(busqueda, estado, orden, page, sucursal)).dump(), page1.dump());
@@ -170,7 +170,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, query);
         QFETCH(QString, result);
-        Fixture f;
+        DevolucionesServiceFixture f;
         f.backend.on(QStringLiteral("GET"), QStringLiteral("/devoluciones/ventas"),
                      [&](const RecordedRequest&) { return devolucionReply(200, reply); });
         QCOMPARE(QString::fromStdString(wait(f.service->obtenerVentasCliente(7, busqueda, 2)).dump()), result);
@@ -189,7 +189,7 @@ private slots:
     void branchesOfTheLookup() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, result);
-        Fixture f;
+        DevolucionesServiceFixture f;
         f.backend.on(QStringLiteral("GET"), QStringLiteral("/productos/foraneas"),
                      [&](const RecordedRequest&) { return devolucionReply(200, reply); });
         QCOMPARE(QString::fromStdString(wait(f.service->obtenerSucursales()).dump()), result);
@@ -209,7 +209,7 @@ private slots:
         QFETCH(int, read);
         QFETCH(QString, pattern);
         QFETCH(int, status);
-        Fixture f;
+        DevolucionesServiceFixture f;
         f.backend.setStatus(QStringLiteral("GET"), pattern, status, {{"error", "No existe"}, {"message", "x"}});
         try {
             if (read == 0) wait(f.service->obtenerDevolucion(5));

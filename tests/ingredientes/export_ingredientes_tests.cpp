@@ -19,7 +19,7 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
+const QString kExportGet = QStringLiteral("GET");
 const QString kExport = QStringLiteral("/api/ingredientes/export");
 
 // Records what it was asked to open; opens nothing unless told to.
@@ -56,8 +56,8 @@ struct ExportRun {
     explicit ExportRun(bool opens = false) {
         session.keys = {"ingredientes.ver"};
         vok::engine::PluginRegistry::instance().add(std::make_unique<IngredientesLauncher>(opens, &launched));
-        f.backend.onJson(kGet, "/api/ingredientes", {{"data", Json::array()}, {"meta", Json::object()}});
-        f.backend.onJson(kGet, "/api/productos/foraneas", {{"sucursales", Json::array()}, {"marcas", Json::array()}});
+        f.backend.onJson(kExportGet, "/api/ingredientes", {{"data", Json::array()}, {"meta", Json::object()}});
+        f.backend.onJson(kExportGet, "/api/productos/foraneas", {{"sucursales", Json::array()}, {"marcas", Json::array()}});
         screen = new IngredientesScreen(*f.ingredientes, *f.service, session, std::nullopt);
         f.open(screen, 1200);
         QTRY_VERIFY(!screen->state().loading);
@@ -92,7 +92,7 @@ private slots:
 
     void csvByStockWithTheListsFilters() {
         ExportRun run;
-        run.f.backend.onJson(kGet, kExport, {{"ingredientes", exportFilas()}});
+        run.f.backend.onJson(kExportGet, kExport, {{"ingredientes", exportFilas()}});
         QPointer<ExportIngredientesDialog> dialog = run.openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Exportar Ingredientes"));
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(run.f.toasts->last(), QStringLiteral("Generando archivo CSV..."));
         QTRY_VERIFY(!dialog);
         QTRY_COMPARE(run.f.toasts->last(), QStringLiteral("CSV descargado en Descargas"));
-        const auto fetches = run.f.backend.requestsTo(kGet, kExport);
+        const auto fetches = run.f.backend.requestsTo(kExportGet, kExport);
         QCOMPARE(fetches.size(), 1);
         QCOMPARE(fetches.first().rawQuery, QStringLiteral("busqueda=ha&sucursal=all&tipo=Compuesto"));
 
@@ -119,7 +119,7 @@ private slots:
 
     void xlsxOpensWithItsApplication() {
         ExportRun run(true);
-        run.f.backend.onJson(kGet, kExport, exportFilas());
+        run.f.backend.onJson(kExportGet, kExport, exportFilas());
         QPointer<ExportIngredientesDialog> dialog = run.openDialog();
         QVERIFY(dialog);
         dialog->excelButton()->click();
@@ -151,8 +151,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, toast);
         ExportRun run;
-        run.f.backend.onJson(kGet, kExport, {{"ingredientes", Json::array()}});
-        if (status != 200) run.f.backend.setStatus(kGet, kExport, status, {{"message", "Falla"}});
+        run.f.backend.onJson(kExportGet, kExport, {{"ingredientes", Json::array()}});
+        if (status != 200) run.f.backend.setStatus(kExportGet, kExport, status, {{"message", "Falla"}});
         QPointer<ExportIngredientesDialog> dialog = run.openDialog();
         QVERIFY(dialog);
         (csv ? dialog->csvButton() : dialog->excelButton())->click();
@@ -168,7 +168,7 @@ private slots:
         dialog->cancelButton()->click();
         QTRY_VERIFY(!dialog);
         QTest::qWait(30);
-        QVERIFY(run.f.backend.requestsTo(kGet, kExport).isEmpty());
+        QVERIFY(run.f.backend.requestsTo(kExportGet, kExport).isEmpty());
     }
 };
 

@@ -23,7 +23,7 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
+const QString kIngredientesScreenGet = QStringLiteral("GET");
 const QString kList = QStringLiteral("/api/ingredientes");
 const QString kForaneas = QStringLiteral("/api/productos/foraneas");
 const QSet<QString> kTodo = {"ingredientes.ver", "ingredientes.crear", "ingredientes.editar", "transferencias.crear"};
@@ -91,23 +91,23 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QString, selector);
         ListRun run(kTodo, admin);
-        run.f.backend.onJson(kGet, kList, page(filas()));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
-        run.f.backend.setDelay(kGet, kForaneas, 150);  // the page answers before the branches
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
+        run.f.backend.setDelay(kIngredientesScreenGet, kForaneas, 150);  // the page answers before the branches
         run.open(1200, sucursal.is_null() ? std::nullopt : std::optional<qint64>(sucursal.get<int>()));
-        const auto lists = run.f.backend.requestsTo(kGet, kList);
+        const auto lists = run.f.backend.requestsTo(kIngredientesScreenGet, kList);
         QCOMPARE(lists.size(), 1);
         QCOMPARE(lists.first().rawQuery, query);
         QTRY_COMPARE(run.screen->sucursalCombo()->count(), 4);
         QCOMPARE(run.screen->sucursalCombo()->currentText(), selector);
         QCOMPARE(run.screen->sucursalCombo()->itemText(0), QStringLiteral("Todas las Sucursales"));
-        QCOMPARE(run.f.backend.requestsTo(kGet, kList).size(), 1);  // the branches reload nothing
+        QCOMPARE(run.f.backend.requestsTo(kIngredientesScreenGet, kList).size(), 1);  // the branches reload nothing
     }
 
     void cellsAndActionsOfEachRow() {
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas()));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open();
         RowsTableModel* m = run.screen->model();
         QStringList headers;
@@ -147,8 +147,8 @@ private slots:
 
     void onlyViewingKeys() {
         ListRun run({"ingredientes.ver"});
-        run.f.backend.onJson(kGet, kList, page(filas()));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open();
         for (int r = 0; r < 3; ++r) QCOMPARE(run.actions(r), QStringList({"Ver", "Movimientos"}));
         QVERIFY(!run.screen->agregarButton()->isVisible());
@@ -170,8 +170,8 @@ private slots:
         QFETCH(int, content);
         QFETCH(bool, wide);
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas()));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open(content + 24);
         QTRY_COMPARE(run.screen->view()->width(), content);
         QCOMPARE(run.screen->view()->isWide(), wide);
@@ -182,8 +182,8 @@ private slots:
 
     void cardsTellTheTypeAndActAfterTheMenu() {
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas()));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open(700);
         QList<RecordCard*> cards = run.screen->cards();
         QCOMPARE(cards.size(), 4);
@@ -214,8 +214,8 @@ private slots:
 
     void emptyPageSaysSo() {
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(Json::array()));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(Json::array()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open(700);
         QVERIFY(run.screen->cards().isEmpty());
         QVERIFY(run.screen->sinIngredientesLabel()->isVisible());
@@ -225,8 +225,8 @@ private slots:
 
     void narrowFiltersPanel() {
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas()));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open(700);
         QToolButton* header = run.screen->filtrosHeader();
         QCOMPARE(header->text(), QStringLiteral("Filtros"));
@@ -250,8 +250,8 @@ private slots:
 
     void filtersReloadPageOne() {
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas(), 2, 3, 45));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas(), 2, 3, 45));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open();
         PagerBar* pager = run.screen->tablePager();
         QCOMPARE(pager->pageText(), QStringLiteral("2 / 3"));
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(run.f.backend.lastRequest().rawQuery,
                  QStringLiteral("page=1&sucursal=4&busqueda=%20%20%20&tipo=Compuesto&per_page=20"));
         run.screen->actualizarButton()->click();  // the current page again
-        QTRY_COMPARE(run.f.backend.requestsTo(kGet, kList).size(), 6);
+        QTRY_COMPARE(run.f.backend.requestsTo(kIngredientesScreenGet, kList).size(), 6);
         QTRY_VERIFY(!run.screen->state().loading);
         QCOMPARE(run.f.backend.lastRequest().rawQuery,
                  QStringLiteral("page=2&sucursal=4&busqueda=%20%20%20&tipo=Compuesto&per_page=20"));
@@ -281,12 +281,12 @@ private slots:
 
     void onlyTheLatestReplyIsShown() {
         ListRun run;
-        run.f.backend.on(kGet, kList, [](const RecordedRequest& r) {
+        run.f.backend.on(kIngredientesScreenGet, kList, [](const RecordedRequest& r) {
             return FakeResponse::json(page(Json::array({{{"ingrediente", {{"id", 1}, {"nombre", r.queryValue("busqueda").toStdString()}}}}})));
         });
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open();
-        run.f.backend.setDelay(kGet, kList, 300);
+        run.f.backend.setDelay(kIngredientesScreenGet, kList, 300);
         run.screen->searchField()->setText(QStringLiteral("a"));
         QVERIFY(run.f.backend.waitForRequests(int(run.f.backend.requests().size()) + 1));
         run.f.backend.clearOverrides();
@@ -312,10 +312,10 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, toast);
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas()));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.open();
-        run.f.backend.on(kGet, kList, [status, reply](const RecordedRequest&) {
+        run.f.backend.on(kIngredientesScreenGet, kList, [status, reply](const RecordedRequest&) {
             FakeResponse r;
             r.status = status;
             r.body = reply;
@@ -329,9 +329,9 @@ private slots:
 
     void transferLoadsTheBranchesFirst() {
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
         int asked = 0;
-        run.f.backend.on(kGet, kForaneas, [&asked](const RecordedRequest&) {
+        run.f.backend.on(kIngredientesScreenGet, kForaneas, [&asked](const RecordedRequest&) {
             // The first request fails, which leaves the branch list empty without a word.
             if (++asked == 1) return FakeResponse::json({{"message", "x"}}, 500);
             return FakeResponse::json(foraneas());
@@ -352,8 +352,8 @@ private slots:
 
     void unreadableBranchListIsTold() {
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas()));
-        run.f.backend.onJson(kGet, kForaneas, {{"sucursales", "ninguna"}, {"marcas", Json::array()}});
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, {{"sucursales", "ninguna"}, {"marcas", Json::array()}});
         run.open();
         QTRY_VERIFY(!run.f.toasts->seen.isEmpty());
         QVERIFY(run.f.toasts->last().startsWith(QStringLiteral("Error cargando sucursales: ")));
@@ -362,8 +362,8 @@ private slots:
 
     void productionReloadsTheCurrentPage() {
         ListRun run;
-        run.f.backend.onJson(kGet, kList, page(filas(), 2, 2, 24));
-        run.f.backend.onJson(kGet, kForaneas, foraneas());
+        run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas(), 2, 2, 24));
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
         run.f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/api/ingredientes/producir/5"), {{"ok", true}});
         run.open();
         run.screen->runAction(run.screen->model()->rowAt(0), QStringLiteral("Producir"));
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(dialog);
         dialog->lotesEdit()->setText(QStringLiteral("4"));
         dialog->producirButton()->click();
-        QTRY_COMPARE(run.f.backend.requestsTo(kGet, kList).size(), 2);
+        QTRY_COMPARE(run.f.backend.requestsTo(kIngredientesScreenGet, kList).size(), 2);
         QCOMPARE(run.f.backend.lastRequest().rawQuery, QStringLiteral("page=2&sucursal=all&per_page=20"));
         QVERIFY(run.f.toasts->has(QStringLiteral("Producción registrada (+10 kg)")));
     }

@@ -14,9 +14,9 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
+const QString kVerIngredienteGet = QStringLiteral("GET");
 const QString kRecord = QStringLiteral("/api/ingredientes/9");
-const QString kForaneas = QStringLiteral("/api/productos/foraneas");
+const QString kVerIngredienteForaneas = QStringLiteral("/api/productos/foraneas");
 
 Json compuesto() {
     return Json::parse(R"({
@@ -51,9 +51,9 @@ class VerIngredienteScreenTest : public QObject {
 private slots:
     void showsTheRecordStocksAndComponents() {
         VerRun run;
-        run.f.backend.onJson(kGet, kRecord, compuesto());
-        run.f.backend.onJson(kGet, kForaneas, {{"sucursales", ingredienteSucursales()}, {"marcas", Json::array()}});
-        run.f.backend.setDelay(kGet, kRecord, 100);
+        run.f.backend.onJson(kVerIngredienteGet, kRecord, compuesto());
+        run.f.backend.onJson(kVerIngredienteGet, kVerIngredienteForaneas, {{"sucursales", ingredienteSucursales()}, {"marcas", Json::array()}});
+        run.f.backend.setDelay(kVerIngredienteGet, kRecord, 100);
         run.open(false);
         QCOMPARE(run.screen->currentPage(), run.screen->loadingPage());
         QVERIFY(!run.screen->duplicarButton()->isVisible());  // hidden while the first load runs
@@ -96,8 +96,8 @@ private slots:
         VerRun run;
         Json record = {{"nombre", "Base"}, {"tipo", tipo}, {"sucursales", Json::array()}};
         if (!componentes.is_null()) record["componentes"] = componentes;
-        run.f.backend.onJson(kGet, kRecord, record);
-        run.f.backend.onJson(kGet, kForaneas, {{"sucursales", Json::array()}, {"marcas", Json::array()}});
+        run.f.backend.onJson(kVerIngredienteGet, kRecord, record);
+        run.f.backend.onJson(kVerIngredienteGet, kVerIngredienteForaneas, {{"sucursales", Json::array()}, {"marcas", Json::array()}});
         run.open();
         QCOMPARE(run.screen->showsComponents(), card);
         const QStringList shown = vok::test::shownTexts(run.screen);
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, toast);
         VerRun run;
-        run.f.backend.on(kGet, kRecord, [status, reply](const RecordedRequest&) {
+        run.f.backend.on(kVerIngredienteGet, kRecord, [status, reply](const RecordedRequest&) {
             FakeResponse r;
             r.status = status;
             r.body = reply;
@@ -131,18 +131,18 @@ private slots:
         QCOMPARE(run.screen->currentPage(), static_cast<QWidget*>(run.screen->notFoundLabel()));
         QCOMPARE(run.screen->notFoundLabel()->text(), QStringLiteral("No se encontró el ingrediente"));
         QVERIFY(!run.screen->duplicarButton()->isVisible());
-        QVERIFY(run.f.backend.requestsTo(kGet, kForaneas).isEmpty());
+        QVERIFY(run.f.backend.requestsTo(kVerIngredienteGet, kVerIngredienteForaneas).isEmpty());
     }
 
     // After a transfer the record reloads; a failed reload keeps what was shown.
     void transferThenReload() {
         VerRun run;
         int reads = 0;
-        run.f.backend.on(kGet, kRecord, [&reads](const RecordedRequest&) {
+        run.f.backend.on(kVerIngredienteGet, kRecord, [&reads](const RecordedRequest&) {
             if (++reads == 1) return FakeResponse::json(compuesto());
             return FakeResponse::json({{"message", "Sin conexión a la base"}}, 500);
         });
-        run.f.backend.onJson(kGet, kForaneas, {{"sucursales", ingredienteSucursales()}, {"marcas", Json::array()}});
+        run.f.backend.onJson(kVerIngredienteGet, kVerIngredienteForaneas, {{"sucursales", ingredienteSucursales()}, {"marcas", Json::array()}});
         run.f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/api/ingredientes/transferir"), {{"ok", true}});
         run.open();
         QCOMPARE(run.screen->transferButtons().size(), 3);

@@ -6,7 +6,6 @@
 
 namespace dsm = damaged_stock_model;
 
-Q_DECLARE_METATYPE(Json)
 
 class DamagedStockModelTest : public QObject {
     Q_OBJECT

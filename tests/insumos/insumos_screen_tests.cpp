@@ -18,7 +18,7 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
+const QString kInsumosGet = QStringLiteral("GET");
 const QString kList = QStringLiteral("/api/insumos");
 
 Json kgRow(const Json& stock) {
@@ -34,7 +34,7 @@ struct ScreenRun {
         f.open(screen, width);
         QTRY_VERIFY(!screen->state().loading);
     }
-    QList<RecordedRequest> lists() const { return f.backend.requestsTo(kGet, kList); }
+    QList<RecordedRequest> lists() const { return f.backend.requestsTo(kInsumosGet, kList); }
     RecordCard* card(int i = 0) const { return screen->cards().value(i); }
     QLabel* pill(int i = 0) const { return screen->view()->cards().value(i)->findChild<QLabel*>("StockPill"); }
     QLabel* tile(int i = 0) const { return screen->view()->cards().value(i)->findChild<QLabel*>("InsumoTile"); }
@@ -51,12 +51,12 @@ class InsumosScreenTest : public QObject {
 private slots:
     void eachKeystrokeLoadsAndTheLatestWins() {
         ScreenRun run;
-        run.f.backend.on(kGet, kList, [](const RecordedRequest& r) {
+        run.f.backend.on(kInsumosGet, kList, [](const RecordedRequest& r) {
             const QString q = r.queryValue("busqueda");
             return FakeResponse::json(insumosPage(Json::array({{{"id_insumo", 1}, {"nombre", q.toStdString()}}})));
         });
         run.open();
-        run.f.backend.setDelay(kGet, kList, 300);  // the reply to "b" comes last
+        run.f.backend.setDelay(kInsumosGet, kList, 300);  // the reply to "b" comes last
         QTest::keyClicks(run.screen->searchField(), "b");
         QTRY_COMPARE(run.lists().size(), 2);
         run.f.backend.clearOverrides();
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QStringList, chips);
         QFETCH(QString, fecha);
         ScreenRun run;
-        run.f.backend.onJson(kGet, kList, insumosPage(Json::array({row})));
+        run.f.backend.onJson(kInsumosGet, kList, insumosPage(Json::array({row})));
         run.open(600);
         QTRY_COMPARE(run.screen->cards().size(), 1);
         QCOMPARE(run.card()->chipTexts(), chips);
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QString, pages);
         QFETCH(bool, vacio);
         ScreenRun run;
-        run.f.backend.onJson(kGet, kList, reply);
+        run.f.backend.onJson(kInsumosGet, kList, reply);
         run.open();
         QCOMPARE(run.screen->pager()->isVisibleTo(run.screen), pager);
         QCOMPARE(run.screen->pager()->totalText(), total);
@@ -146,9 +146,9 @@ private slots:
     void badRepliesKeepTheRows() {
         QFETCH(QByteArray, body);
         ScreenRun run;
-        run.f.backend.onJson(kGet, kList, insumosPage(Json::array({kgRow(5)}), 1, 2, 21));
+        run.f.backend.onJson(kInsumosGet, kList, insumosPage(Json::array({kgRow(5)}), 1, 2, 21));
         run.open();
-        run.f.backend.on(kGet, kList, [body](const RecordedRequest&) {
+        run.f.backend.on(kInsumosGet, kList, [body](const RecordedRequest&) {
             FakeResponse r;
             r.body = body;
             return r;
@@ -177,7 +177,7 @@ private slots:
         ScreenRun run;
         Json data = Json::array();
         for (int i = 0; i < rows; ++i) data.push_back({{"id_insumo", 7 + i}, {"nombre", "Bolsa"}});
-        run.f.backend.onJson(kGet, kList, insumosPage(data, page, 3, 41));
+        run.f.backend.onJson(kInsumosGet, kList, insumosPage(data, page, 3, 41));
         run.f.backend.onJson("DELETE", "/api/insumos/7", {{"message", "ok"}});
         run.open();
         run.trigger(0, "Eliminar");
@@ -202,7 +202,7 @@ private slots:
         QFETCH(Json, body);
         QFETCH(QString, toast);
         ScreenRun run;
-        run.f.backend.onJson(kGet, kList, insumosPage(Json::array({kgRow(5)})));
+        run.f.backend.onJson(kInsumosGet, kList, insumosPage(Json::array({kgRow(5)})));
         run.f.backend.onJson("DELETE", "/api/insumos/1", body, status);
         run.open();
         run.trigger(0, "Eliminar");
@@ -228,7 +228,7 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QString, reload);
         ScreenRun run;
-        run.f.backend.onJson(kGet, kList, insumosPage(Json::array({kgRow(5)}), 2, 3, 41));
+        run.f.backend.onJson(kInsumosGet, kList, insumosPage(Json::array({kgRow(5)}), 2, 3, 41));
         run.open();
         QTest::keyClicks(run.screen->searchField(), "bo");
         QTRY_COMPARE(run.lists().size(), 3);
@@ -253,7 +253,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, wide);
         ScreenRun run;
-        run.f.backend.onJson(kGet, kList, insumosPage(Json::array({kgRow(5)})));
+        run.f.backend.onJson(kInsumosGet, kList, insumosPage(Json::array({kgRow(5)})));
         run.open(width);
         QTRY_COMPARE(run.screen->isWide(), wide);
         QCOMPARE(run.screen->filtrosPanel()->isVisibleTo(run.screen), !wide);

@@ -23,8 +23,8 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
-const QString kList = QStringLiteral("/api/inventario-operativo");
+const QString kOperativoGet = QStringLiteral("GET");
+const QString kOperativoList = QStringLiteral("/api/inventario-operativo");
 const QString kForaneas = QStringLiteral("/api/inventario-operativo/foraneas");
 const QSet<QString> kTodo = {"inventario_operativo.ver", "inventario_operativo.crear", "inventario_operativo.editar",
                              "inventario_operativo.eliminar", "inventario_operativo.ajustar"};
@@ -45,7 +45,7 @@ struct OperativoRun {
     explicit OperativoRun(QSet<QString> keys = kTodo) {
         session.keys = std::move(keys);
         service = std::make_unique<InventarioOperativoService>(*f.client);
-        f.backend.onJson(kGet, kForaneas, {{"categorias", Json::array({{{"id", 4}, {"nombre", "Aseo"}}})},
+        f.backend.onJson(kOperativoGet, kForaneas, {{"categorias", Json::array({{{"id", 4}, {"nombre", "Aseo"}}})},
                                            {"proveedores", Json::array()},
                                            {"sucursales", Json::array({{{"id", 2}, {"nombre", "Centro"}}})}});
     }
@@ -54,7 +54,7 @@ struct OperativoRun {
         f.open(screen, width);
         QTRY_VERIFY(!screen->state().loading);
     }
-    QList<RecordedRequest> lists() const { return f.backend.requestsTo(kGet, kList); }
+    QList<RecordedRequest> lists() const { return f.backend.requestsTo(kOperativoGet, kOperativoList); }
     template <class D>
     D* dialog() const {
         return stock_test::openDialog<D>(screen);
@@ -94,7 +94,7 @@ private slots:
 
     void viewerSeesOnlyMovements() {
         OperativoRun run({"inventario_operativo.ver"});
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({item(1)})));
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(1)})));
         run.open();
         QVERIFY(!run.screen->nuevoButton()->isVisibleTo(run.screen));
         QStringList got;
@@ -116,7 +116,7 @@ private slots:
         OperativoRun run;
         Json row = item(1, alerta);
         if (alerta.is_null()) row.erase("alerta_activa");
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({row, {{"id", "x"}, {"nombre", "Sin id"}}})));
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({row, {{"id", "x"}, {"nombre", "Sin id"}}})));
         run.open();
         QCOMPARE(run.screen->model()->textAt(0, 7), estado);
         QCOMPARE(run.screen->model()->textAt(0, 3), QStringLiteral("3"));
@@ -135,7 +135,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, wide);
         OperativoRun run;
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({item(1)})));
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(1)})));
         run.open(width);
         QTRY_COMPARE(run.screen->isWide(), wide);
         QCOMPARE(run.screen->view()->currentPage(), wide ? run.screen->view()->tablePage() : run.screen->view()->cardsPage());
@@ -146,7 +146,7 @@ private slots:
 
     void filtersSendOnlyWhatIsChosen() {
         OperativoRun run;
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({item(1)})));
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(1)})));
         run.open();
         QCOMPARE(run.lists().first().rawQuery, QStringLiteral("page=1"));
         QTRY_COMPARE(run.screen->categoriaCombo()->count(), 2);
@@ -168,8 +168,8 @@ private slots:
 
     void deletingTheLastRowReloadsTheSamePage() {
         OperativoRun run;
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({item(9)}), 3, 3, 41));
-        run.f.backend.onJson("DELETE", kList + "/9", {{"message", "ok"}});
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(9)}), 3, 3, 41));
+        run.f.backend.onJson("DELETE", kOperativoList + "/9", {{"message", "ok"}});
         run.open();
         run.screen->runAction(run.screen->model()->rowAt(0), "Eliminar");
         auto* confirm = run.dialog<ConfirmDialog>();
@@ -194,9 +194,9 @@ private slots:
         QFETCH(QString, nuevaCategoria);
         QFETCH(QByteArray, body);
         OperativoRun run;
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({item(1)})));
-        run.f.backend.onJson("POST", kList + "/store", {{"id", 5}}, 201);
-        run.f.backend.setDelay("POST", kList + "/store", 150);
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(1)})));
+        run.f.backend.onJson("POST", kOperativoList + "/store", {{"id", 5}}, 201);
+        run.f.backend.setDelay("POST", kOperativoList + "/store", 150);
         run.open();
         run.screen->nuevoButton()->click();
         auto* d = run.dialog<ItemOperativoDialog>();
@@ -211,11 +211,11 @@ private slots:
         d->reject();  // refused while the save runs
         QVERIFY(d->isVisible());
         QTRY_VERIFY(run.f.toasts->has("Inventario actualizado"));
-        QCOMPARE(run.f.posts(kList + "/store").size(), 1);
-        QCOMPARE(run.f.posts(kList + "/store").first().body, body);
+        QCOMPARE(run.f.posts(kOperativoList + "/store").size(), 1);
+        QCOMPARE(run.f.posts(kOperativoList + "/store").first().body, body);
         QStringList order;
         for (const RecordedRequest& r : run.f.backend.requests()) order << r.method + " " + r.path;
-        QCOMPARE(order, QStringList({"POST " + kList + "/store", "GET " + kForaneas, "GET " + kList}));
+        QCOMPARE(order, QStringList({"POST " + kOperativoList + "/store", "GET " + kForaneas, "GET " + kOperativoList}));
     }
 
     void formShowsTheStoredValues_data() {
@@ -233,8 +233,8 @@ private slots:
         row["categoria_operativa_id"] = 77;  // not among the lookups
         row["cantidad_actual"] = 2.50;
         if (!activo.is_null()) row["activo"] = activo;
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({row})));
-        run.f.backend.onJson("POST", kList + "/update/6", {{"id", 6}});
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({row})));
+        run.f.backend.onJson("POST", kOperativoList + "/update/6", {{"id", 6}});
         run.open();
         QTRY_COMPARE(run.screen->state().categorias.size(), size_t(1));
         run.screen->runAction(run.screen->model()->rowAt(0), "Editar");
@@ -245,8 +245,8 @@ private slots:
         QCOMPARE(d->cantidadField()->text(), QStringLiteral("2.5"));
         QCOMPARE(d->sucursalCombo()->currentText(), QStringLiteral("General"));
         d->guardarButton()->click();
-        QTRY_COMPARE(run.f.posts(kList + "/update/6").size(), 1);
-        QCOMPARE(run.f.posts(kList + "/update/6").first().json->at("categoria_operativa_id"), Json(77));
+        QTRY_COMPARE(run.f.posts(kOperativoList + "/update/6").size(), 1);
+        QCOMPARE(run.f.posts(kOperativoList + "/update/6").first().json->at("categoria_operativa_id"), Json(77));
     }
 
     void exitPostsQuantityAndReason_data() {
@@ -262,8 +262,8 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QByteArray, body);
         OperativoRun run;
-        const QString path = kList + "/1/ajustar-stock";
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({item(1)})));
+        const QString path = kOperativoList + "/1/ajustar-stock";
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(1)})));
         run.f.backend.onJson("POST", path, {{"ok", true}});
         run.open();
         run.screen->runAction(run.screen->model()->rowAt(0), "Salida");
@@ -285,15 +285,15 @@ private slots:
         QCOMPARE(run.f.posts(path).size(), 1);
         QCOMPARE(run.f.posts(path).first().body, body);
         QCOMPARE(run.lists().size(), 1);  // the page reloads; the lookups do not
-        QVERIFY(run.f.backend.requestsTo(kGet, kForaneas).isEmpty());
+        QVERIFY(run.f.backend.requestsTo(kOperativoGet, kForaneas).isEmpty());
     }
 
     void movementsShowAsReceived() {
         OperativoRun run;
-        run.f.backend.onJson(kGet, kList, operativoPage(Json::array({item(1), item(2)})));
-        run.f.backend.onJson(kGet, kList + "/1/movimientos",
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(1), item(2)})));
+        run.f.backend.onJson(kOperativoGet, kOperativoList + "/1/movimientos",
                              Json::array({{{"fecha", "2026-12-10 09:15:00"}, {"tipo", "entrada"}, {"cantidad", 6}}}));
-        run.f.backend.onJson(kGet, kList + "/2/movimientos", Json::array());
+        run.f.backend.onJson(kOperativoGet, kOperativoList + "/2/movimientos", Json::array());
         run.open();
         run.screen->runAction(run.screen->model()->rowAt(0), "Movimientos");
         auto* d = run.dialog<MovimientosOperativoDialog>();

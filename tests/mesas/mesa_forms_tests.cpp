@@ -16,7 +16,6 @@
 
 using vok::test::RecordedRequest;
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 const Json kT1 = {{"id", 3}, {"nombre", "T1"}, {"capacidad", 4}, {"estado", "Ocupada"}, {"comentarios", "x"}};

@@ -12,7 +12,6 @@
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 using MesasServiceFixture = vok::test::ServiceFixture<MesasService>;

@@ -33,7 +33,7 @@ namespace {
 
 using vok::test::RecordingNavigator;
 
-class FakeFileSelector : public vok::engine::FileSelectorPlugin {
+class ProductoFormFileSelector : public vok::engine::FileSelectorPlugin {
 public:
     QString path;
     QString openFile(const QString&, const QList<TypeGroup>&) override { return path; }
@@ -348,7 +348,7 @@ private slots:
         QImage img(1800, 900, QImage::Format_RGB32);
         img.fill(Qt::blue);
         QVERIFY(img.save(path, "PNG"));
-        auto fake = std::make_unique<FakeFileSelector>();
+        auto fake = std::make_unique<ProductoFormFileSelector>();
         fake->path = path;
         vok::engine::PluginRegistry::instance().add(std::move(fake));
         backend->onJson(QStringLiteral("GET"), QStringLiteral("/api/productos/7"),
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("no soy una imagen");
         file.close();
-        auto fake = std::make_unique<FakeFileSelector>();
+        auto fake = std::make_unique<ProductoFormFileSelector>();
         fake->path = path;
         vok::engine::PluginRegistry::instance().add(std::move(fake));
         CrearProductoScreen screen(*service);

@@ -40,18 +40,18 @@ private slots:
 
     void shownTextFollowsTheId() {
         SearchableSelectField none({QStringLiteral("Ingrediente"), QStringLiteral("Selecciona un ingrediente"), {}, {}, sample(),
-                                    std::nullopt, [](int) {}, QStringLiteral("Otro")});
+                                    std::nullopt, [](int) {}, QStringLiteral("Otro"), {}});
         QCOMPARE(none.shownText(), QString());
         auto* box = none.findChild<QLineEdit*>();
         QCOMPARE(box->placeholderText(), QStringLiteral("Selecciona un ingrediente"));
         QCOMPARE(box->accessibleName(), QStringLiteral("Ingrediente"));
 
-        SearchableSelectField dup({QStringLiteral("X"), {}, {}, {}, sample(), 1, [](int) {}});
+        SearchableSelectField dup({QStringLiteral("X"), {}, {}, {}, sample(), 1, [](int) {}, {}, {}});
         QCOMPARE(dup.shownText(), QStringLiteral("Café molido"));  // the first of two with id 1
 
-        SearchableSelectField missing({QStringLiteral("X"), {}, {}, {}, sample(), 99, [](int) {}, QStringLiteral("Sal")});
+        SearchableSelectField missing({QStringLiteral("X"), {}, {}, {}, sample(), 99, [](int) {}, QStringLiteral("Sal"), {}});
         QCOMPARE(missing.shownText(), QStringLiteral("Sal"));
-        SearchableSelectField missingNoLabel({QStringLiteral("X"), {}, {}, {}, sample(), 99, [](int) {}});
+        SearchableSelectField missingNoLabel({QStringLiteral("X"), {}, {}, {}, sample(), 99, [](int) {}, {}, {}});
         QCOMPARE(missingNoLabel.shownText(), QString());
     }
 
@@ -60,7 +60,7 @@ private slots:
         QList<int> changes;
         auto* field = new SearchableSelectField(
             {QStringLiteral("Ingrediente"), {}, QStringLiteral("Buscar ingrediente..."), QStringLiteral("No hay"), sample(), 2,
-             [&](int v) { changes.append(v); }},
+             [&](int v) { changes.append(v); }, {}, {}},
             &host);
         host.show();
         field->openPicker();
@@ -95,7 +95,7 @@ private slots:
     void emptyListShowsTheEmptyText() {
         QWidget host;
         auto* field = new SearchableSelectField({QStringLiteral("Atributo existente"), {}, {}, QStringLiteral("No hay atributos registrados"), {},
-                                                 std::nullopt, [](int) {}},
+                                                 std::nullopt, [](int) {}, {}, {}},
                                                 &host);
         host.show();
         field->openPicker();

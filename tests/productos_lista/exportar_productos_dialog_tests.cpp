@@ -83,7 +83,8 @@ struct ExportFixture {
         layout->addWidget(screen);
         toasts = new ToastHost(window.get());
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            QTest::qFail("the window was not exposed", __FILE__, __LINE__);
         QTest::qWait(20);
         QTRY_VERIFY(!screen->state().loading);
     }
@@ -116,7 +117,7 @@ Json exportRows() {
     ])");
 }
 
-QString readText(const QString& path) {
+QString readExportText(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
@@ -124,7 +125,7 @@ QString readText(const QString& path) {
 
 // Every line of the written file, whatever its format, as comma-joined cells.
 QStringList fileLines(const QString& path, bool csv) {
-    if (csv) return readText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (csv) return readExportText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const XlsxSheet s = XlsxSheet::read(path);
     QStringList out;
     for (int r = 1; s.cells.contains(QStringLiteral("A") + QString::number(r)); ++r) out << s.row(r, 11).join(QLatin1Char(','));

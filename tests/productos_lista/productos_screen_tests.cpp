@@ -32,7 +32,7 @@ using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
 
 namespace {
-const QString kGet = QStringLiteral("GET");
+const QString kProductosScreenGet = QStringLiteral("GET");
 
 using vok::test::RecordingNavigator;
 
@@ -62,9 +62,9 @@ struct Fixture {
                      {"roles", Json::array({{{"nombre", admin ? "Admin" : "Cajero"}, {"permisos", permisos(perms)}}})}};
         if (sucursalId) user["sucursal_id"] = *sucursalId;
         backend.onJson("POST", "/login", {{"token", "tok"}, {"user", user}});
-        backend.onJson(kGet, "/auth/context", Json::object());
-        backend.onJson(kGet, "/empresa", {{"empresa", {{"actividad_economica", " Restaurante "}}}});
-        backend.onJson(kGet, "/productos/foraneas",
+        backend.onJson(kProductosScreenGet, "/auth/context", Json::object());
+        backend.onJson(kProductosScreenGet, "/empresa", {{"empresa", {{"actividad_economica", " Restaurante "}}}});
+        backend.onJson(kProductosScreenGet, "/productos/foraneas",
                        {{"sucursales", Json::array({{{"id", 4}, {"nombre", "Centro"}}, {{"id", 5}, {"nombre", "Norte"}}})},
                         {"categorias", Json::array({{{"id", 7}, {"nombre", "Bebidas"}}})},
                         {"marcas", Json::array()}});
@@ -85,14 +85,14 @@ struct Fixture {
         toasts = new ToastHost(window.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(QTest::qWaitFor([&] { return !backend.requestsTo(kGet, "/productos").isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !backend.requestsTo(kProductosScreenGet, "/productos").isEmpty(); }));
         waitLoaded();
     }
     void waitLoaded() {
         QTest::qWait(20);
         QTRY_VERIFY(!screen->state().loading);
     }
-    RecordedRequest lastList() const { return backend.requestsTo(kGet, "/productos").last(); }
+    RecordedRequest lastList() const { return backend.requestsTo(kProductosScreenGet, "/productos").last(); }
 };
 
 Json products(int n, int firstId = 1) {
@@ -108,7 +108,7 @@ class ProductosScreenTest : public QObject {
 private slots:
     void firstPageCarriesTheListQuery() {
         Fixture f;
-        f.backend.onJson(kGet, "/productos", {{"data", products(3)}, {"meta", {{"current_page", 1}, {"last_page", 2}, {"total", 20}}}});
+        f.backend.onJson(kProductosScreenGet, "/productos", {{"data", products(3)}, {"meta", {{"current_page", 1}, {"last_page", 2}, {"total", 20}}}});
         f.open();
         const RecordedRequest r = f.lastList();
         QCOMPARE(r.queryKeys(), QStringList({"page", "sucursal", "categoria", "orden"}));
@@ -136,7 +136,7 @@ private slots:
 
     void bareListIsOnePageInThePager() {
         Fixture f;
-        f.backend.onJson(kGet, "/productos", products(7));
+        f.backend.onJson(kProductosScreenGet, "/productos", products(7));
         f.open();
         for (PagerBar* p : {f.screen->tablePager(), f.screen->cardsPager()}) {
             QCOMPARE(p->totalText(), QStringLiteral("Total: 7 productos"));
@@ -152,9 +152,9 @@ private slots:
 
     void queryStringRestoresFilters() {
         Fixture f;
-        f.backend.onJson(kGet, "/productos", products(1));
+        f.backend.onJson(kProductosScreenGet, "/productos", products(1));
         f.open(QStringLiteral("categoria=7&orden=Precio+Asc&page=abc"));
-        const RecordedRequest r = f.backend.requestsTo(kGet, "/productos").first();
+        const RecordedRequest r = f.backend.requestsTo(kProductosScreenGet, "/productos").first();
         QCOMPARE(r.queryValue("page"), QStringLiteral("1"));
         QCOMPARE(r.queryValue("categoria"), QStringLiteral("7"));
         QCOMPARE(r.queryValue("orden"), QStringLiteral("Precio Asc"));
@@ -165,20 +165,20 @@ private slots:
 
     void nonAdminKeepsOwnBranch() {
         Fixture f(false, 5);
-        f.backend.onJson(kGet, "/productos", products(1));
+        f.backend.onJson(kProductosScreenGet, "/productos", products(1));
         f.open(QStringLiteral("sucursal=4&busqueda=caf%C3%A9"));
         QVERIFY(!f.screen->sucursalCombo()->isVisible());
-        QCOMPARE(f.backend.requestsTo(kGet, "/productos").first().queryValue("sucursal"), QStringLiteral("5"));
-        QCOMPARE(f.backend.requestsTo(kGet, "/productos").first().queryValue("busqueda"), QStringLiteral("café"));
+        QCOMPARE(f.backend.requestsTo(kProductosScreenGet, "/productos").first().queryValue("sucursal"), QStringLiteral("5"));
+        QCOMPARE(f.backend.requestsTo(kProductosScreenGet, "/productos").first().queryValue("busqueda"), QStringLiteral("café"));
     }
 
     void nonAdminWithoutBranchTakesTheFirstListed() {
         Fixture f(false, std::nullopt);
-        f.backend.setDelay(kGet, "/productos/foraneas", 300);
-        f.backend.onJson(kGet, "/productos", products(1));
+        f.backend.setDelay(kProductosScreenGet, "/productos/foraneas", 300);
+        f.backend.onJson(kProductosScreenGet, "/productos", products(1));
         f.open();
-        QCOMPARE(f.backend.requestsTo(kGet, "/productos").first().queryValue("sucursal"), QStringLiteral("all"));
-        QTRY_COMPARE(f.backend.requestsTo(kGet, "/productos").size(), 2);
+        QCOMPARE(f.backend.requestsTo(kProductosScreenGet, "/productos").first().queryValue("sucursal"), QStringLiteral("all"));
+        QTRY_COMPARE(f.backend.requestsTo(kProductosScreenGet, "/productos").size(), 2);
         QCOMPARE(f.lastList().queryValue("sucursal"), QStringLiteral("4"));
         QCOMPARE(f.lastList().queryValue("page"), QStringLiteral("1"));
     }
@@ -188,7 +188,7 @@ private slots:
         Json rows = Json::parse(R"([{"id":1,"nombre":"A","existencias":3,"stocks_por_sucursal":[
             {"existencias":1,"sucursal":{"nombre":"Centro"}},{"existencias":2,"sucursal":{"nombre":"Norte"}},
             {"existencias":"4","sucursal":{"nombre":"Sur"}}]}])");
-        f.backend.onJson(kGet, "/productos", rows);
+        f.backend.onJson(kProductosScreenGet, "/productos", rows);
         f.open(QStringLiteral("sucursal=4"), true);
         QCOMPARE(f.lastList().queryValue("sucursal"), QStringLiteral("all"));
         QCOMPARE(f.screen->titleLabel()->text(), QStringLiteral("Consulta Global de Productos"));
@@ -210,7 +210,7 @@ private slots:
           {"id":3,"nombre":"Corte","tipo":"Servicio"},
           {"id":4,"nombre":"Harina","tipo":"Ingrediente","existencias":2},
           {"id":5,"nombre":"Agotado","existencias":-1}])");
-        f.backend.onJson(kGet, "/productos", rows);
+        f.backend.onJson(kProductosScreenGet, "/productos", rows);
         f.open();
         QTRY_VERIFY(f.screen->state().esRestaurante);
         auto names = [&](int r) {
@@ -234,7 +234,7 @@ private slots:
     // history button of the "#" cell first; a chosen entry runs the action.
     void enterOpensTheRowActionsAsAMenu() {
         Fixture f;
-        f.backend.onJson(kGet, "/productos", Json::parse(R"([{"id":1,"nombre":"Pan","existencias":5},
+        f.backend.onJson(kProductosScreenGet, "/productos", Json::parse(R"([{"id":1,"nombre":"Pan","existencias":5},
             {"id":2,"nombre":"Leche","existencias":3}])"));
         f.open();
         QTableView* table = f.screen->table();
@@ -255,7 +255,7 @@ private slots:
 
     void cardsBelow800WithMenu() {
         Fixture f(true, std::nullopt, {"productos.ver", "productos.crear"});
-        f.backend.onJson(kGet, "/productos", Json::parse(R"([{"id":2,"nombre":"Café","existencias":12,"precio":"35",
+        f.backend.onJson(kProductosScreenGet, "/productos", Json::parse(R"([{"id":2,"nombre":"Café","existencias":12,"precio":"35",
             "categorias":{"nombre":"Bebidas"},"marca":"Maya"}])"));
         f.open({}, false, 700);
         QVERIFY(f.screen->filterPanelShown());
@@ -274,7 +274,7 @@ private slots:
 
     void emptyPageShowsNoProductsText() {
         Fixture f;
-        f.backend.onJson(kGet, "/productos", Json::array());
+        f.backend.onJson(kProductosScreenGet, "/productos", Json::array());
         f.open({}, false, 700);
         auto* label = f.screen->cardsArea()->findChild<QLabel*>("SinProductos");
         QVERIFY(label);
@@ -283,7 +283,7 @@ private slots:
 
     void failedLoadShowsToast() {
         Fixture f;
-        f.backend.setStatus(kGet, "/productos", 500, {{"message", "Servidor caido"}});
+        f.backend.setStatus(kProductosScreenGet, "/productos", 500, {{"message", "Servidor caido"}});
         f.open();
         QTRY_VERIFY(f.toasts->currentText().startsWith(QStringLiteral("Error al obtener productos: ")));
         QVERIFY(f.toasts->currentText().contains(QStringLiteral("Servidor caido")));
@@ -302,7 +302,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, reloaded);
         Fixture f;
-        f.backend.onJson(kGet, "/productos", {{"data", products(rowsOnPage, 40)},
+        f.backend.onJson(kProductosScreenGet, "/productos", {{"data", products(rowsOnPage, 40)},
                                               {"meta", {{"current_page", page}, {"last_page", page}, {"total", 40}}}});
         f.backend.onJson("DELETE", "/productos/:id", {{"ok", true}});
         f.open(QStringLiteral("page=%1").arg(page));
@@ -311,10 +311,10 @@ private slots:
         QTRY_VERIFY((dialog = f.screen->findChild<ConfirmDialog*>()));
         QCOMPARE(dialog->findChild<QLabel*>("ConfirmText")->text(),
                  QStringLiteral("¿Seguro que deseas eliminar \"P40\"? Esta acción no se puede deshacer."));
-        const int before = f.backend.requestsTo(kGet, "/productos").size();
+        const int before = f.backend.requestsTo(kProductosScreenGet, "/productos").size();
         QTRY_VERIFY(dialog->isVisible());
         dialog->confirmButton()->click();
-        QTRY_COMPARE(f.backend.requestsTo(kGet, "/productos").size(), before + 1);
+        QTRY_COMPARE(f.backend.requestsTo(kProductosScreenGet, "/productos").size(), before + 1);
         QCOMPARE(f.backend.requestsTo("DELETE", "/productos/40").size(), 1);
         QCOMPARE(f.lastList().queryValue("page"), reloaded);
         QTRY_COMPARE(f.toasts->currentText(), QStringLiteral("Producto eliminado"));
@@ -322,7 +322,7 @@ private slots:
 
     void cancelledDeleteSendsNothing() {
         Fixture f;
-        f.backend.onJson(kGet, "/productos", products(2));
+        f.backend.onJson(kProductosScreenGet, "/productos", products(2));
         f.open();
         f.screen->runAction(Json{{"id", 2}, {"nombre", "  "}}, "Eliminar", false);
         ConfirmDialog* dialog = nullptr;
@@ -336,14 +336,14 @@ private slots:
 
     void viewChoiceDoesNotReload() {
         Fixture f;
-        f.backend.onJson(kGet, "/productos", products(2));
+        f.backend.onJson(kProductosScreenGet, "/productos", products(2));
         f.open();
-        const int before = f.backend.requestsTo(kGet, "/productos").size();
+        const int before = f.backend.requestsTo(kProductosScreenGet, "/productos").size();
         f.screen->vistaCombo()->setCurrentIndex(1);
         emit f.screen->vistaCombo()->activated(1);
         QCOMPARE(f.screen->state().vista, QStringLiteral("movil"));
         QTRY_COMPARE(f.screen->cardsArea()->findChildren<ProductoCard*>().size(), 2);
-        QCOMPARE(f.backend.requestsTo(kGet, "/productos").size(), before);
+        QCOMPARE(f.backend.requestsTo(kProductosScreenGet, "/productos").size(), before);
         f.screen->categoriaCombo()->setCurrentIndex(1);
         emit f.screen->categoriaCombo()->activated(1);
         f.waitLoaded();
@@ -353,8 +353,8 @@ private slots:
 
     void closingMidRequestIsSafe() {
         Fixture f;
-        f.backend.setDelay(kGet, "/productos", 300);
-        f.backend.onJson(kGet, "/productos", products(2));
+        f.backend.setDelay(kProductosScreenGet, "/productos", 300);
+        f.backend.onJson(kProductosScreenGet, "/productos", products(2));
         f.window = std::make_unique<QWidget>();
         auto* s = new ProductosScreen(new HttpClient(f.backend.baseUrl()), *f.auth, false, QUrlQuery(), f.window.get());
         f.window->show();
@@ -372,7 +372,7 @@ private slots:
         FakeBackend backend;
         backend.start();
         backend.setApiPrefix(QString());
-        backend.on(kGet, "/productos", [](const RecordedRequest& r) {
+        backend.on(kProductosScreenGet, "/productos", [](const RecordedRequest& r) {
             if (r.queryValue("page") == "1")
                 return FakeResponse::json(Json::parse(R"({"data":[
                     {"existencias":2,"precio":10,"precio_compra":"6"},
@@ -389,7 +389,7 @@ private slots:
         ProductosService service(http);
         const GananciaProyeccion p = QCoro::waitFor(GananciaProyeccionDialog::calcularProyeccion(
             service, "x", "all", "all", "Precio Asc", "4"));
-        const auto reqs = backend.requestsTo(kGet, "/productos");
+        const auto reqs = backend.requestsTo(kProductosScreenGet, "/productos");
         QCOMPARE(reqs.size(), 2);
         QCOMPARE(reqs[0].queryValue("page"), QStringLiteral("1"));
         QCOMPARE(reqs[1].queryValue("page"), QStringLiteral("2"));
@@ -415,16 +415,16 @@ private slots:
         FakeBackend backend;
         backend.start();
         backend.setApiPrefix(QString());
-        backend.onJson(kGet, "/productos", {{"data", Json::array({{{"existencias", 0}}})}});
+        backend.onJson(kProductosScreenGet, "/productos", {{"data", Json::array({{{"existencias", 0}}})}});
         HttpClient http(backend.baseUrl());
         ProductosService service(http);
         const GananciaProyeccion p = QCoro::waitFor(
             GananciaProyeccionDialog::calcularProyeccion(service, {}, "all", "all", "Precio Asc", "all"));
-        QCOMPARE(backend.requestsTo(kGet, "/productos").size(), 1);
+        QCOMPARE(backend.requestsTo(kProductosScreenGet, "/productos").size(), 1);
         QCOMPARE(p.productos, 0LL);
         QCOMPARE(GananciaProyeccionDialog::resultLines(p)[4], QStringLiteral("Margen promedio por unidad: L. 0.00"));
 
-        backend.setStatus(kGet, "/productos", 500);
+        backend.setStatus(kProductosScreenGet, "/productos", 500);
         QWidget screen;
         auto task = GananciaProyeccionDialog::show(&screen, service, {}, "all", "all", "Precio Asc", "all");
         GananciaProyeccionDialog* d = nullptr;

@@ -17,11 +17,11 @@ using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
 
 namespace {
-const QString kGet = QStringLiteral("GET");
+const QString kProductosServiceGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
 const QString kDelete = QStringLiteral("DELETE");
 
-using Fixture = vok::test::ServiceFixture<ProductosService>;
+using ProductosServiceFixture = vok::test::ServiceFixture<ProductosService>;
 
 // The error a task ends with, or null. (QCoro::waitFor does not return when the task throws.)
 template <class T>
@@ -51,7 +51,7 @@ bool failsWith(std::exception_ptr p, QString* message = nullptr, int* status = n
     return false;
 }
 
-Json products(int n) {
+Json serviceProducts(int n) {
     Json list = Json::array();
     for (int i = 1; i <= n; ++i) list.push_back({{"id", i}, {"nombre", "P" + std::to_string(i)}});
     return list;
@@ -62,9 +62,9 @@ class ProductosServiceTest : public QObject {
     Q_OBJECT
 private slots:
     void listSendsPageBranchCategoryAndOrderAlways() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos"),
-                         {{"data", products(2)}, {"meta", {{"current_page", 1}, {"last_page", 4}, {"total", 50}}}});
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos"),
+                         {{"data", serviceProducts(2)}, {"meta", {{"current_page", 1}, {"last_page", 4}, {"total", 50}}}});
         const Json page = QCoro::waitFor(f.service->obtenerProductos(
             QStringLiteral("all"), QStringLiteral("Fecha creado Desc"), 1, QStringLiteral("all")));
         const RecordedRequest req = f.backend.lastRequest();
@@ -81,8 +81,8 @@ private slots:
     }
 
     void listSendsBrandAndSearchOnlyWhenSet() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos"), Json::array());
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos"), Json::array());
         QCoro::waitFor(f.service->obtenerProductos(QStringLiteral("7"), QStringLiteral("Precio Asc"), 2,
                                                    QStringLiteral("3"), QStringLiteral("café"), QStringLiteral("5")));
         RecordedRequest req = f.backend.lastRequest();
@@ -95,8 +95,8 @@ private slots:
     }
 
     void bareListIsOnePage() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos"), products(7));
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos"), serviceProducts(7));
         const Json page = QCoro::waitFor(f.service->obtenerProductos(
             QStringLiteral("all"), QStringLiteral("Fecha creado Desc"), 3, QStringLiteral("all")));
         QCOMPARE(page["data"].size(), size_t(7));
@@ -104,15 +104,15 @@ private slots:
     }
 
     void listOfOtherShapeOrHttpErrorRaises() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos"), Json("texto"));
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos"), Json("texto"));
         QString message;
         QVERIFY(failsWith<std::runtime_error>(
             failureOf(f.service->obtenerProductos(QStringLiteral("all"), QStringLiteral("x"), 1, QStringLiteral("all"))),
             &message));
         QCOMPARE(message, QStringLiteral("Respuesta invalida del servidor"));
 
-        f.backend.setStatus(kGet, QStringLiteral("/productos"), 500, {{"message", "caido"}});
+        f.backend.setStatus(kProductosServiceGet, QStringLiteral("/productos"), 500, {{"message", "caido"}});
         int status = 0;
         QVERIFY(failsWith<HttpError>(
             failureOf(f.service->obtenerProductos(QStringLiteral("all"), QStringLiteral("x"), 1, QStringLiteral("all"))),
@@ -121,8 +121,8 @@ private slots:
     }
 
     void exportQueryRules() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/export"), {{"productos", products(3)}});
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/export"), {{"productos", serviceProducts(3)}});
         ProductExportTable list = QCoro::waitFor(f.service->obtenerProductosExport(QString(), QString(), QString(), QString()));
         QCOMPARE(list.size(), size_t(3));
         QVERIFY(f.backend.lastRequest().rawQuery.isEmpty());
@@ -132,10 +132,10 @@ private slots:
         QCOMPARE(f.backend.lastRequest().queryKeys(), QStringList({"busqueda", "sucursal", "categoria"}));
         QCOMPARE(f.backend.lastRequest().queryValue("sucursal"), QStringLiteral("all"));
 
-        f.backend.onJson(kGet, QStringLiteral("/productos/export"), products(2));
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/export"), serviceProducts(2));
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosExport({}, {}, QStringLiteral("4"), {})).size(), size_t(2));
         QCOMPARE(f.backend.lastRequest().queryValue("marca"), QStringLiteral("4"));
-        f.backend.onJson(kGet, QStringLiteral("/productos/export"), {{"data", products(2)}});
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/export"), {{"data", serviceProducts(2)}});
         QVERIFY(QCoro::waitFor(f.service->obtenerProductosExport({}, {}, {}, {})).empty());
     }
 
@@ -155,7 +155,7 @@ private slots:
         QTest::newRow("other key") << R"({"data":[)" + product + "]}" << QStringList() << true;
         QTest::newRow("productos not a list") << QByteArray(R"({"productos":[{"id":1}],"productos":{"id":1}})")
                                               << QStringList() << true;
-        QTest::newRow("rows that are not products")
+        QTest::newRow("rows that are not serviceProducts")
             << QByteArray(R"([{"id":1},[2],"x"])")
             << QStringList{QStringLiteral("1|||0|0|0|-|-|-||"), QStringLiteral("!una fila no es un objeto")} << true;
         QTest::newRow("category not a map") << QByteArray(R"([{"id":1,"categorias":"Bebidas"}])")
@@ -210,10 +210,10 @@ private slots:
     }
 
     void lookupsFallBackToMarcas() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/foraneas"),
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/foraneas"),
                          {{"sucursales", Json::array({{{"id", 1}, {"nombre", "Centro"}}})}});
-        f.backend.onJson(kGet, QStringLiteral("/marcas"), {{"data", Json::array({{{"id", 9}, {"nombre", "Acme"}}})}});
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/marcas"), {{"data", Json::array({{{"id", 9}, {"nombre", "Acme"}}})}});
         Json t = QCoro::waitFor(f.service->obtenerTablasForaneas(4, std::nullopt));
         QCOMPARE(f.backend.requests().size(), 2);
         QCOMPARE(f.backend.requests()[0].queryKeys(), QStringList({"sucursal_id"}));
@@ -223,25 +223,25 @@ private slots:
         QCOMPARE(t["sucursales"].size(), size_t(1));
 
         // A bare list from "/marcas" is taken as it is.
-        f.backend.onJson(kGet, QStringLiteral("/marcas"), Json::array({{{"id", 2}}}));
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/marcas"), Json::array({{{"id", 2}}}));
         t = QCoro::waitFor(f.service->obtenerTablasForaneas());
         QCOMPARE(t["marcas"].size(), size_t(1));
 
         // "/marcas" failing leaves the map without brands and raises nothing.
-        f.backend.setStatus(kGet, QStringLiteral("/marcas"), 500);
+        f.backend.setStatus(kProductosServiceGet, QStringLiteral("/marcas"), 500);
         t = QCoro::waitFor(f.service->obtenerTablasForaneas());
         QVERIFY(!t.contains("marcas"));
         QVERIFY(t.contains("sucursales"));
     }
 
     void lookupsWithBrandsSendOneRequestAndFailuresGiveEmptyMap() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/foraneas"), {{"marcas", Json::array()}});
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/foraneas"), {{"marcas", Json::array()}});
         QCoro::waitFor(f.service->obtenerTablasForaneas(std::nullopt, 3));
         QCOMPARE(f.backend.requests().size(), 1);
         QCOMPARE(f.backend.lastRequest().queryKeys(), QStringList({"categoria_id"}));
 
-        f.backend.setStatus(kGet, QStringLiteral("/productos/foraneas"), 503);
+        f.backend.setStatus(kProductosServiceGet, QStringLiteral("/productos/foraneas"), 503);
         f.backend.clearRequests();
         const Json t = QCoro::waitFor(f.service->obtenerTablasForaneas());
         QCOMPARE(t, Json::object());
@@ -249,8 +249,8 @@ private slots:
     }
 
     void oneProductDeleteAndImages() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/:id"), {{"producto", {{"id", 5}}}});
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id"), {{"producto", {{"id", 5}}}});
         QCOMPARE(QCoro::waitFor(f.service->obtenerProducto(5))["producto"]["id"], Json(5));
         f.backend.onJson(kDelete, QStringLiteral("/productos/:id"), {{"ok", true}});
         QCoro::waitFor(f.service->eliminarProducto(12));
@@ -273,7 +273,7 @@ private slots:
     }
 
     void createAndUpdateSendTheFormAsGiven() {
-        Fixture f;
+        ProductosServiceFixture f;
         f.backend.onJson(kPost, QStringLiteral("/productos/store"), {{"id", 3}}, 201);
         f.backend.onJson(kPost, QStringLiteral("/productos/update/:id"), {{"ok", true}});
         MultipartForm form;
@@ -285,16 +285,16 @@ private slots:
     }
 
     void movementsNeedAMap() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/:id/movimientos"), {{"movimientos", Json::array()}});
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id/movimientos"), {{"movimientos", Json::array()}});
         QVERIFY(QCoro::waitFor(f.service->obtenerMovimientosInventario(4)).contains("movimientos"));
-        f.backend.onJson(kGet, QStringLiteral("/productos/:id/movimientos"), Json::array());
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id/movimientos"), Json::array());
         QVERIFY(failsWith<std::runtime_error>(failureOf(f.service->obtenerMovimientosInventario(4))));
     }
 
     void historyReadsEntriesOrFails() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/:id/history"),
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id/history"),
                          Json::array({{{"id", 15}, {"cambios_hechos", {{"precio", {{"antes", 1}, {"despues", 2}}}}},
                                        {"modificado_por", "Ana"}, {"creado_en", "2025-03-01T18:30:00Z"}}}));
         auto entries = QCoro::waitFor(f.service->listarHistorial(QStringLiteral("8")));
@@ -303,20 +303,20 @@ private slots:
         QCOMPARE(entries[0].id, QStringLiteral("15"));
         QCOMPARE(entries[0].creadoEn.toUTC(), QDateTime(QDate(2025, 3, 1), QTime(18, 30), Qt::UTC));
 
-        f.backend.onJson(kGet, QStringLiteral("/productos/:id/history"), Json::array());
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id/history"), Json::array());
         QVERIFY(QCoro::waitFor(f.service->listarHistorial(QStringLiteral("8"))).empty());
 
-        f.backend.onJson(kGet, QStringLiteral("/productos/:id/history"), {{"data", Json::array()}});
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id/history"), {{"data", Json::array()}});
         QString message;
         QVERIFY(failsWith<std::exception>(failureOf(f.service->listarHistorial(QStringLiteral("8"))), &message));
         QCOMPARE(message, QStringLiteral("Respuesta invalida del servidor"));
 
-        f.backend.onJson(kGet, QStringLiteral("/productos/:id/history"), Json::array({{{"id", 1}}}));
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id/history"), Json::array({{{"id", 1}}}));
         QVERIFY(failsWith<std::invalid_argument>(failureOf(f.service->listarHistorial("8"))));
     }
 
     void stockAdjustmentBody() {
-        Fixture f;
+        ProductosServiceFixture f;
         f.backend.on(kPost, QStringLiteral("/productos/:id/ajustar-stock"),
                      [](const RecordedRequest& r) { return FakeResponse::json({{"ok", true}}); });
         QCoro::waitFor(f.service->ajustarStockProducto(4, 2, QStringLiteral("entrada"), 3, QStringLiteral("Compra"),
@@ -336,7 +336,7 @@ private slots:
     }
 
     void transferAndProductionBodies() {
-        Fixture f;
+        ProductosServiceFixture f;
         f.backend.onJson(kPost, QStringLiteral("/productos/transferir"), {{"ok", true}});
         QCoro::waitFor(f.service->transferirStock(9, 1, 2, 3));
         QCOMPARE(f.backend.lastRequest().body,
@@ -351,12 +351,12 @@ private slots:
     }
 
     void posCatalogueNeverFails() {
-        Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/productosPOS"), {{"productos", products(2)}});
+        ProductosServiceFixture f;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/productosPOS"), {{"productos", serviceProducts(2)}});
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS())["productos"].size(), size_t(2));
-        f.backend.onJson(kGet, QStringLiteral("/productos/productosPOS"), products(2));
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/productosPOS"), serviceProducts(2));
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS()), Json::object());
-        f.backend.setStatus(kGet, QStringLiteral("/productos/productosPOS"), 500);
+        f.backend.setStatus(kProductosServiceGet, QStringLiteral("/productos/productosPOS"), 500);
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS()), Json::object());
     }
 };

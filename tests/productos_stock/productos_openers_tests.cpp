@@ -24,7 +24,7 @@ using vok::test::FakeBackend;
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
+const QString kOpenersGet = QStringLiteral("GET");
 
 // The product list, signed in with every product permission, in a window with a toast host.
 struct ListFixture {
@@ -43,13 +43,13 @@ struct ListFixture {
         const Json user = {{"id", 1}, {"nombre", "Ana"},
                            {"roles", Json::array({{{"nombre", "Admin"}, {"permisos", permisos}}})}};
         backend.onJson("POST", "/login", {{"token", "tok"}, {"user", user}});
-        backend.onJson(kGet, "/auth/context", Json::object());
-        backend.onJson(kGet, "/empresa", {{"empresa", {{"actividad_economica", "Restaurante"}}}});
-        backend.onJson(kGet, "/productos/foraneas",
+        backend.onJson(kOpenersGet, "/auth/context", Json::object());
+        backend.onJson(kOpenersGet, "/empresa", {{"empresa", {{"actividad_economica", "Restaurante"}}}});
+        backend.onJson(kOpenersGet, "/productos/foraneas",
                        {{"sucursales", Json::array({{{"id", 3}, {"nombre", "Centro"}}, {{"id", 4}, {"nombre", "Norte"}}})},
                         {"categorias", Json::array()},
                         {"marcas", Json::array()}});
-        backend.onJson(kGet, "/productos", {{"data", Json::array({row()})},
+        backend.onJson(kOpenersGet, "/productos", {{"data", Json::array({row()})},
                                             {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 1}}}});
         auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl()));
         vok::test::wait(auth->login("ana", "x"));
@@ -62,7 +62,7 @@ struct ListFixture {
         new ToastHost(window.get());
         window->show();
         (void)QTest::qWaitForWindowExposed(window.get());
-        (void)QTest::qWaitFor([&] { return !backend.requestsTo(kGet, "/productos").isEmpty(); });
+        (void)QTest::qWaitFor([&] { return !backend.requestsTo(kOpenersGet, "/productos").isEmpty(); });
     }
     ~ListFixture() {
         window.reset();
@@ -75,7 +75,7 @@ struct ListFixture {
         return {{"id", 7}, {"nombre", "Café"}, {"sucursal_id", 3}, {"existencias", 10}, {"tipo", "Estandar"},
                 {"producible", true}};
     }
-    int listLoads() const { return int(backend.requestsTo(kGet, "/productos").size()); }
+    int listLoads() const { return int(backend.requestsTo(kOpenersGet, "/productos").size()); }
 };
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "core/navigator.h"
 #include "shell/toast_host.h"
 
-Q_DECLARE_METATYPE(Json)
 
 namespace stock_test {
 

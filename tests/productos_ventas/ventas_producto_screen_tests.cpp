@@ -22,7 +22,7 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-const QString kGet = QStringLiteral("GET");
+const QString kVentasProductoGet = QStringLiteral("GET");
 
 using vok::test::RecordingNavigator;
 
@@ -52,10 +52,10 @@ struct Fixture : Window {
     Fixture() {
         productos = std::make_unique<ProductosService>(*http);
         Navigator::setInstance(&nav);
-        backend.onJson(kGet, QStringLiteral("/productos/7"),
+        backend.onJson(kVentasProductoGet, QStringLiteral("/productos/7"),
                        {{"producto", {{"id", 7}, {"nombre", "Café molido"}, {"codigo_barra", "7501"}}},
                         {"stocks_por_sucursal", Json::array()}});
-        backend.on(kGet, QStringLiteral("/ventas/producto/7"), [](const RecordedRequest& r) {
+        backend.on(kVentasProductoGet, QStringLiteral("/ventas/producto/7"), [](const RecordedRequest& r) {
             const int page = r.queryValue(QStringLiteral("page")).toInt();
             return vok::test::FakeResponse::json(
                 pagina(Json::array({ventaRow(10 * page + 1), ventaRow(10 * page + 2)}), page, 3, 25));
@@ -75,7 +75,7 @@ struct Fixture : Window {
         host->layout()->addWidget(screen);
         QVERIFY(loaded.wait(5000));
     }
-    QList<RecordedRequest> pages() const { return backend.requestsTo(kGet, QStringLiteral("/ventas/producto/7")); }
+    QList<RecordedRequest> pages() const { return backend.requestsTo(kVentasProductoGet, QStringLiteral("/ventas/producto/7")); }
     QString lastPage() const { return pages().last().queryValue(QStringLiteral("page")); }
     bool waitPage(int count) {
         return QTest::qWaitFor([&] { return pages().size() == count; }) && QTest::qWaitFor([&] {
@@ -142,13 +142,13 @@ private slots:
         QVERIFY(f.waitPage(4));
         QCOMPARE(f.lastPage(), QStringLiteral("1"));
         QCOMPARE(pager->pageText(), QStringLiteral("1 / 3"));
-        QCOMPARE(f.backend.requestsTo(kGet, QStringLiteral("/productos/7")).size(), 1);
+        QCOMPARE(f.backend.requestsTo(kVentasProductoGet, QStringLiteral("/productos/7")).size(), 1);
         QVERIFY(!f.screen->loadingShown());
     }
 
     void singlePageDisablesBothArrows() {
         Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array({ventaRow(1)}), 1, 1, 1));
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array({ventaRow(1)}), 1, 1, 1));
         f.open();
         QVERIFY(!f.screen->tablePager()->previousButton()->isEnabled());
         QVERIFY(!f.screen->tablePager()->nextButton()->isEnabled());
@@ -184,7 +184,7 @@ private slots:
         QFETCH(QString, total);
         QFETCH(QString, fecha);
         Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/ventas/producto/7"),
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/producto/7"),
                          pagina(Json::array({ventaRow(1, Json::parse(extra.toStdString()))}), 1, 1, 1));
         f.open();
         const auto& t = f.screen->model()->textosAt(0);
@@ -216,7 +216,7 @@ private slots:
         QFETCH(QString, extra);
         QFETCH(bool, offered);
         Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/ventas/producto/7"),
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/producto/7"),
                          pagina(Json::array({ventaRow(5, Json::parse(extra.toStdString()))}), 1, 1, 1));
         f.open();
         for (int width : {1200, 600}) {
@@ -246,8 +246,8 @@ private slots:
         QFETCH(bool, save);
         Fixture f;
         const Json credito = {{"estado", "Facturada"}, {"condicion_pago", "Credito"}, {"saldo_pendiente", 80.0}};
-        f.backend.onJson(kGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array({ventaRow(9, credito)}), 1, 1, 1));
-        f.backend.onJson(kGet, QStringLiteral("/ventas/9"), ventaRow(9, credito));
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array({ventaRow(9, credito)}), 1, 1, 1));
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/9"), ventaRow(9, credito));
         f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/ventas/9/abonar"), {{"ok", true}});
         f.open();
         f.screen->actionButtons(0).last()->click();
@@ -259,7 +259,7 @@ private slots:
             QVERIFY(agregar(d, f, {QStringLiteral("Efectivo"), QStringLiteral("80")}));
             d->guardarButton()->click();
             QVERIFY(loaded.wait(5000));
-            QCOMPARE(f.backend.requestsTo(kGet, QStringLiteral("/productos/7")).size(), 2);
+            QCOMPARE(f.backend.requestsTo(kVentasProductoGet, QStringLiteral("/productos/7")).size(), 2);
             QCOMPARE(f.pages().size(), 2);
             QCOMPARE(f.lastPage(), QStringLiteral("1"));
         } else {
@@ -291,7 +291,7 @@ private slots:
 
     void emptyPageShowsOnlyTheText() {
         Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array(), 1, 1, 0));
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array(), 1, 1, 0));
         f.open();
         for (int width : {1200, 600}) {
             f.resizeTo(width);
@@ -305,7 +305,7 @@ private slots:
 
     void productWithoutNameOrCode() {
         Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/7"), {{"id", 7}, {"nombre", ""}});
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/productos/7"), {{"id", 7}, {"nombre", ""}});
         f.open();
         QCOMPARE(f.screen->nombreLabel()->text(), QStringLiteral("Producto #7"));
         QVERIFY(!f.screen->codigoLabel()->isVisible());
@@ -324,7 +324,7 @@ private slots:
         QFETCH(QString, body);
         QFETCH(QString, toast);
         Fixture f;
-        f.backend.onJson(kGet, QStringLiteral("/productos/7"), Json::parse(body.toStdString()), status);
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/productos/7"), Json::parse(body.toStdString()), status);
         f.open();
         QCOMPARE(f.toast(), toast);
         QVERIFY(f.pages().isEmpty());
@@ -349,7 +349,7 @@ private slots:
         QFETCH(QString, toast);
         Fixture f;
         f.open();
-        f.backend.onJson(kGet, QStringLiteral("/ventas/producto/7"), Json::parse(body.toStdString()), status);
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/producto/7"), Json::parse(body.toStdString()), status);
         QSignalSpy shown(f.screen, &VentasProductoScreen::ventasShown);
         f.screen->tablePager()->nextButton()->click();
         QVERIFY(shown.wait(5000));
@@ -405,8 +405,8 @@ private slots:
     void closedWithThePaymentDialogOpen() {
         Fixture f;
         const Json credito = {{"estado", "Facturada"}, {"condicion_pago", "Credito"}, {"saldo_pendiente", 80.0}};
-        f.backend.onJson(kGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array({ventaRow(9, credito)}), 1, 1, 1));
-        f.backend.onJson(kGet, QStringLiteral("/ventas/9"), ventaRow(9, credito));
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array({ventaRow(9, credito)}), 1, 1, 1));
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/9"), ventaRow(9, credito));
         f.open();
         f.screen->actionButtons(0).last()->click();
         AbonarVentaDialog* d = nullptr;
@@ -417,12 +417,12 @@ private slots:
         delete f.screen;
         f.screen = nullptr;
         QTest::qWait(50);
-        QCOMPARE(f.backend.requestsTo(kGet, QStringLiteral("/productos/7")).size(), 1);
+        QCOMPARE(f.backend.requestsTo(kVentasProductoGet, QStringLiteral("/productos/7")).size(), 1);
     }
 
     void closedWhileLoadingDoesNotCrash() {
         Fixture f;
-        f.backend.setDelay(kGet, QStringLiteral("/productos/7"), 200);
+        f.backend.setDelay(kVentasProductoGet, QStringLiteral("/productos/7"), 200);
         auto* screen = new VentasProductoScreen(*f.service, *f.productos, 7, f.host);
         QVERIFY(screen->loadingShown());
         QVERIFY(f.backend.waitForRequests(1));

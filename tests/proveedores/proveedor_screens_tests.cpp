@@ -12,7 +12,6 @@
 #include "widgets/form_field_row.h"
 #include "proveedores_fixture.h"
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 const Json kAcme = {{"id", 4},           {"nombre", "Acme"},      {"categoria", "Servicios"}, {"rtn", 8011},

@@ -19,7 +19,6 @@
 #include "widgets/table_cards_view.h"
 #include "proveedores_fixture.h"
 
-Q_DECLARE_METATYPE(Json)
 
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;

@@ -10,7 +10,6 @@
 
 using vok::test::RecordedRequest;
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 using ProveedoresServiceFixture = vok::test::ServiceFixture<ProveedoresService>;

@@ -35,7 +35,7 @@ bool save(QWidget* window, const QString& name) {
     return !image.isNull() && image.save(file);
 }
 
-void pushNotifications(NtfyNotificationService& service, int n) {
+void pushScreenshotNotifications(NtfyNotificationService& service, int n) {
     QString body;
     for (int i = 0; i < n; ++i)
         body += QString::fromStdString(
@@ -94,7 +94,7 @@ private slots:
             QVERIFY(env.show(shell));
             QVERIFY(loaded.wait(3000));
             freezeTitles(env.window.get());
-            pushNotifications(*env.notifications, 7);
+            pushScreenshotNotifications(*env.notifications, 7);
             QVERIFY(save(env.window.get(), QStringLiteral("shell-") + mode));
             shell->openDrawer(false);
             if (QAbstractButton* reports = shell->drawerButton(QStringLiteral("Reportes"))) reports->click();

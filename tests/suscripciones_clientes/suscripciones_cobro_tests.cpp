@@ -13,7 +13,6 @@
 #include "suscripciones_fixture.h"
 #include "support/test_registry.h"
 
-Q_DECLARE_METATYPE(Json)
 
 using namespace suscripciones_test;
 using vok::test::FakeResponse;

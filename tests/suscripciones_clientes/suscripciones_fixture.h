@@ -120,7 +120,8 @@ struct Fixture {
     template <class Dialog>
     Dialog* waitDialog() const {
         Dialog* d = nullptr;
-        QTest::qWaitFor([&] {
+        // A dialog that never shows comes back as null, which the caller checks.
+        (void)QTest::qWaitFor([&] {
             for (Dialog* c : screen->findChildren<Dialog*>())
                 if (c->isVisible()) d = c;
             return d != nullptr;

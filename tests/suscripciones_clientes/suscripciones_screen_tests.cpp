@@ -30,12 +30,6 @@ QStringList comboTexts(QComboBox* c) {
     return out;
 }
 
-void chooseData(QComboBox* c, const QString& value) {
-    const int i = c->findData(value);
-    QVERIFY2(i >= 0, qPrintable(value));
-    c->setCurrentIndex(i);
-}
-
 }  // namespace
 
 class SuscripcionesScreenTest : public QObject {

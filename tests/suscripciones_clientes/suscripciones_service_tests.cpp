@@ -9,12 +9,11 @@ using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
 using vok::test::wait;
 
-Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(vok::test::FakeResponse)
 
 namespace {
 
-using Fixture = vok::test::ServiceFixture<SuscripcionesClientesService>;
+using SuscripcionesServiceFixture = vok::test::ServiceFixture<SuscripcionesClientesService>;
 
 QString queryOf(const RecordedRequest& r) {
     QStringList parts;
@@ -53,7 +52,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, planId);
         QFETCH(QString, query);
-        Fixture f;
+        SuscripcionesServiceFixture f;
         f.backend.onJson("GET", "/suscripciones-clientes", {{"data", Json::array()}});
         wait(f.service->obtenerSuscripciones(busqueda, estado, page, planId));
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/suscripciones-clientes"));
@@ -72,14 +71,14 @@ private slots:
         QFETCH(QString, activo);
         QFETCH(QString, busqueda);
         QFETCH(QString, query);
-        Fixture f;
+        SuscripcionesServiceFixture f;
         f.backend.onJson("GET", "/suscripciones-clientes/planes", {{"data", Json::array()}});
         wait(f.service->obtenerPlanes(activo, busqueda, 2));
         QCOMPARE(queryOf(f.backend.lastRequest()), query);
     }
 
     void renewalsAlwaysAskTheFirstPage() {
-        Fixture f;
+        SuscripcionesServiceFixture f;
         f.backend.onJson("GET", "/suscripciones-clientes/9/renovaciones", {{"data", Json::array()}});
         wait(f.service->obtenerRenovaciones(9));
         QCOMPARE(queryOf(f.backend.lastRequest()), QStringLiteral("page=1&per_page=20"));
@@ -97,7 +96,7 @@ private slots:
     void repliesBecomeMaps() {
         QFETCH(FakeResponse, reply);
         QFETCH(Json, expected);
-        Fixture f;
+        SuscripcionesServiceFixture f;
         f.backend.on("*", "/suscripciones-clientes/*", [reply](const RecordedRequest&) { return reply; });
         f.backend.on("*", "/suscripciones-clientes", [reply](const RecordedRequest&) { return reply; });
         QCOMPARE(wait(f.service->obtenerSuscripciones({}, "all", 1, "all")), expected);
@@ -111,7 +110,7 @@ private slots:
     }
 
     void httpErrorsReachTheCaller() {
-        Fixture f;
+        SuscripcionesServiceFixture f;
         f.backend.setStatus("POST", "/suscripciones-clientes/3/renovar", 422, {{"message", "Vencida"}});
         bool threw = false;
         try {
@@ -157,7 +156,7 @@ private slots:
         } else if (variant == 2) {
             d.limpiarDiaCobro = d.limpiarMonto = d.limpiarNotas = true;
         }
-        Fixture f;
+        SuscripcionesServiceFixture f;
         f.backend.onJson("POST", "/suscripciones-clientes/*", Json::object());
         if (actualizar) wait(f.service->actualizarSuscripcion(8, d));
         else wait(f.service->crearSuscripcion(d));
@@ -167,7 +166,7 @@ private slots:
     }
 
     void renewalBodies() {
-        Fixture f;
+        SuscripcionesServiceFixture f;
         f.backend.onJson("POST", "/suscripciones-clientes/*", Json::object());
         RenovacionDatos d;
         d.fechaPago = QStringLiteral("2025-02-01");
@@ -195,7 +194,7 @@ private slots:
     }
 
     void planBody() {
-        Fixture f;
+        SuscripcionesServiceFixture f;
         f.backend.onJson("POST", "/suscripciones-clientes/planes/*", Json::object());
         PlanDatos d;
         d.nombre = QStringLiteral("Oro");

@@ -5,7 +5,6 @@
 
 namespace sv = suscripciones_valores;
 
-Q_DECLARE_METATYPE(Json)
 
 class SuscripcionesValoresTest : public QObject {
     Q_OBJECT

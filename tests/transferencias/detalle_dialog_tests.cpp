@@ -11,7 +11,6 @@
 #include "screens/transferencias/transfer_detalle_dialog.h"
 #include "support/test_registry.h"
 
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 
