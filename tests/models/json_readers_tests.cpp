@@ -1,9 +1,8 @@
 #include <QTest>
 
 #include "models/json_readers.h"
+#include "support/json_metatype.h"
 #include "support/test_registry.h"
-
-Q_DECLARE_METATYPE(Json)
 
 // The shared readers the screens use instead of copies of their own.
 class JsonReadersTest : public QObject {
