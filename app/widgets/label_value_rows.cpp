@@ -36,7 +36,10 @@ void LabelValueRows::addGrid(QWidget* owner, QBoxLayout* column, const QStringLi
 
 void LabelValueRows::setValue(const QString& label, const QString& text) {
     for (auto& [l, v] : values_)
-        if (l == label) v->setText(text);
+        if (l == label) {
+            v->setText(text);
+            v->setAccessibleDescription(text);  // named by its caption, read with its value
+        }
 }
 
 QString LabelValueRows::value(const QString& label) const {

@@ -120,8 +120,8 @@ private slots:
         const Json permisos = Json::parse(R"([{"nombre":"compras.ver"},{"nombre":"compras.anular"}])");
         const Json user = {{"id", 1}, {"nombre", "Ana"}, {"sucursal_id", 1},
                            {"roles", Json::array({{{"nombre", "Admin"}, {"permisos", permisos}}})}};
-        backend.onJson(QStringLiteral("POST"), QStringLiteral("/api/login"), {{"token", "tok"}, {"user", user}});
-        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), Json::object());
+        backend.replaceJson(QStringLiteral("POST"), QStringLiteral("/api/login"), {{"token", "tok"}, {"user", user}});
+        backend.replaceJson(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), Json::object());
         auto auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl() + QStringLiteral("/api")));
         QCoro::waitFor(auth->login(QStringLiteral("ana"), QStringLiteral("x")));
         AuthSessionView<AuthService> view(*auth);

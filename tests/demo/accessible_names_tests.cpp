@@ -8,11 +8,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "support/demo_run.h"
+#include "support/demo_walk.h"
 #include "support/test_registry.h"
 #include "shell/layout_screen.h"
-
-using demotest::DemoRun;
 
 namespace {
 
@@ -77,36 +75,17 @@ QStringList accessibilityFaults(QWidget* page) {
     return faults;
 }
 
-// Every built page, walked widget by widget as a screen reader would meet it, with its
-// drawer open.
-constexpr const char* kPaths[] = {
-    "/productos", "/productos/consulta-global", "/productos/ver/1", "/productos/1/movimientos",
-    "/productos/1/ventas", "/productos/editar/1", "/productos/nuevo",
-    "/configuracion/tour-kernova", "/categorias", "/categorias/nuevo", "/marcas",
-    "/marcas/editar/1", "/unidades", "/unidades/ver/1", "/atributos", "/ventas",
-    "/apartados", "/ventas/cocina", "/ventas/factura/1003", "/suscripciones-clientes",
-    "/suscripciones-clientes/planes", "/ventas/factura/carta/1003",
-    "/ventas/cotizacion/pdf/1003", "/ventas/factura/ruta/1003", "/combos",
-    "/combos/nuevo", "/combos/editar/2", "/ingredientes/nuevo",
-    "/ingredientes/editar/8", "/devoluciones", "/devoluciones/nuevo",
-    "/devoluciones/editar/1", "/compras/nuevo", "/compras", "/compras/ver/1",
-    "/ventas/pos/editar/1002", "/apartados/nuevo", "/ventas/rapida", "/cajas", "/cajas/nueva",
-    "/cajas/editar/1", "/cajas/ver/1", "/flujo-caja/abrir", "/flujo-caja/conteo/7",
-    "/flujo-caja/cerrar/7", "/mesas", "/mesas/nueva", "/mesas/ver/1", "/mesas/editar/1",
-    "/proveedores", "/proveedores/nuevo", "/proveedores/ver/1", "/proveedores/editar/1"};
-
+// Every live page, walked widget by widget as a screen reader would meet it, with its
+// drawer open, in one signed-in shell per mode.
 void addPageRows() {
     QTest::addColumn<QString>("path");
-    for (const char* path : kPaths) QTest::newRow(path) << QString::fromLatin1(path);
+    for (const auto& r : demotest::liveRoutes()) QTest::newRow(qPrintable(r.path)) << r.path;
 }
 
-void checkPage(bool dark) {
+void checkPage(demotest::DemoWalk& walk) {
     QFETCH(QString, path);
-    DemoRun run;
-    if (dark != run.theme->isDark()) run.theme->toggleTheme();
-    QWidget* page = run.open(path);
-    QVERIFY(page);
-    run.settle();  // the data arrived: value labels and row buttons are there
+    QWidget* page = walk.open(path);
+    QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
     if (auto* shell = qobject_cast<LayoutScreen*>(page)) {
         shell->openDrawer(false);
         for (QAbstractButton* b : shell->drawerButtons())
@@ -121,17 +100,29 @@ void checkPage(bool dark) {
 // Light and dark mode are two classes so that they run side by side.
 class AccessibleNamesLightTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<demotest::DemoWalk> walk_;
 private slots:
+    void initTestCase() {
+        walk_ = std::make_unique<demotest::DemoWalk>();
+        if (walk_->run.theme->isDark()) walk_->run.theme->toggleTheme();
+    }
+    void cleanupTestCase() { walk_.reset(); }
     void everyControlIsNamed_data() { addPageRows(); }
-    void everyControlIsNamed() { checkPage(false); }
+    void everyControlIsNamed() { checkPage(*walk_); }
 };
 VOK_TEST(AccessibleNamesLightTest)
 
 class AccessibleNamesDarkTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<demotest::DemoWalk> walk_;
 private slots:
+    void initTestCase() {
+        walk_ = std::make_unique<demotest::DemoWalk>();
+        if (!walk_->run.theme->isDark()) walk_->run.theme->toggleTheme();
+    }
+    void cleanupTestCase() { walk_.reset(); }
     void everyControlIsNamed_data() { addPageRows(); }
-    void everyControlIsNamed() { checkPage(true); }
+    void everyControlIsNamed() { checkPage(*walk_); }
 };
 VOK_TEST(AccessibleNamesDarkTest)
 

@@ -1,10 +1,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "support/demo_run.h"
+#include "support/demo_walk.h"
 #include "support/test_registry.h"
-
-using demotest::DemoRun;
 
 namespace {
 
@@ -24,12 +22,19 @@ bool liesInside(QAbstractButton* b, QWidget* window) {
 
 }  // namespace
 
-// No page forces the window past its size: at 1280×720, and at 1.25 scale, where the
+// No live page forces the window past its size: at 1280×720, and at 1.25 scale, where the
 // same window holds 1024×576 logical pixels, the window keeps its size and each page's
-// main buttons can be seen without scrolling the page sideways.
+// main buttons can be seen without scrolling the page sideways. One signed-in shell
+// opens the pages in turn, all at one size, then all at the other.
 class WindowFitTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<demotest::DemoWalk> walk_;
 private slots:
+    void initTestCase() {
+        walk_ = std::make_unique<demotest::DemoWalk>();
+        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+    }
+    void cleanupTestCase() { walk_.reset(); }
     void pagesFitTheWindow_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("window");
@@ -76,20 +81,27 @@ private slots:
             {"/proveedores/editar/1", bar + QStringList{"Volver", "Guardar"}},
             {"/proveedores/ver/1", bar + QStringList{"Volver", "Editar"}},
         };
-        for (const auto& [path, buttons] : pages) {
-            QTest::newRow(qPrintable(path + QStringLiteral(" 1280x720"))) << path << QSize(1280, 720) << buttons;
-            QTest::newRow(qPrintable(path + QStringLiteral(" at 1.25"))) << path << QSize(1024, 576) << buttons;
-        }
+        // Every live route, with the main buttons named above where there are some.
+        for (const auto& [size, label] : {std::pair{QSize(1280, 720), QStringLiteral(" 1280x720")},
+                                          std::pair{QSize(1024, 576), QStringLiteral(" at 1.25")}})
+            for (const auto& r : demotest::liveRoutes()) {
+                QStringList buttons = bar;
+                for (const auto& [path, named] : pages)
+                    if (path == r.path) buttons = named;
+                QTest::newRow(qPrintable(r.path + label)) << r.path << size << buttons;
+            }
     }
     void pagesFitTheWindow() {
         QFETCH(QString, path);
         QFETCH(QSize, window);
         QFETCH(QStringList, buttons);
-        DemoRun run(true, window);
-        QVERIFY(QTest::qWaitForWindowExposed(run.window.get()));
-        QWidget* page = run.open(path);
-        QVERIFY(page);
-        run.settle(600);  // the page's data arrived and laid out
+        demotest::DemoRun& run = walk_->run;
+        if (run.window->size() != window) {
+            run.window->resize(window);
+            QTRY_COMPARE(run.window->size(), window);
+        }
+        QWidget* page = walk_->open(path);
+        QVERIFY2(page, qPrintable(run.router()->currentLocation()));
         QCOMPARE(run.window->size(), window);
         for (const QString& name : buttons) {
             QAbstractButton* b = nullptr;

@@ -51,7 +51,6 @@ struct DemoRun {
         prefs.sync();
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());
         loadError = vok::devbackend::loadDemoBusiness(backend, QStringLiteral(VOK_DEV_FIXTURES_DIR));
-        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"), {{"enabled", false}});
         backend.start();
         ApiClient::setBaseUrl(backend.baseUrl());
         auth = std::make_unique<AuthService>();

@@ -3,6 +3,10 @@
 
 #include "demo_catalogo.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,13 +42,39 @@ QString normTenant(QString t) {
 }
 }  // namespace
 
-QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
-    QString error;
-    const auto session = readJson(fixturesDir + QStringLiteral("/session.json"), &error);
-    if (!session) return error;
-    const Json tenant = session->value("tenant", Json::object());
+namespace {
+
+// Every fixture read and checked before any is loaded: one file that is not JSON stops
+// the start with its name, never leaving half a shop.
+struct DemoFixtures {
+    Json session, empresa;
+    std::vector<std::pair<QString, Json>> resources;  // resource path → the file's rows
+};
+
+std::optional<DemoFixtures> readDemoFixtures(const QString& fixturesDir, QString* error) {
+    DemoFixtures out;
+    const auto session = readJson(fixturesDir + QStringLiteral("/session.json"), error);
+    if (!session) return std::nullopt;
+    out.session = *session;
+    const auto empresa = readJson(fixturesDir + QStringLiteral("/empresa.json"), error);
+    if (!empresa) return std::nullopt;
+    out.empresa = *empresa;
+    const QDir dir(fixturesDir);
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        const QString base = fi.completeBaseName();
+        if (base == QLatin1String("session") || base == QLatin1String("empresa")) continue;
+        const auto rows = readJson(fi.absoluteFilePath(), error);
+        if (!rows) return std::nullopt;
+        out.resources.emplace_back(QString(base).replace(QStringLiteral("__"), QStringLiteral("/")), *rows);
+    }
+    return out;
+}
+
+QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const QString& fixturesDir) {
+    const Json& session = fixtures.session;
+    const Json tenant = session.value("tenant", Json::object());
     const QString tenantId = QString::fromStdString(tenant.value("id", std::string("demo")));
-    const Json users = session->value("users", Json::array());
+    const Json users = session.value("users", Json::array());
 
     auto tokenUser = [users](const RecordedRequest& req) -> const Json* {
         const QByteArray auth = req.header("authorization");
@@ -73,29 +103,24 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/logout"),
                [](const RecordedRequest&) { return FakeResponse::json({{"message", "Sesión cerrada"}}); });
+    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), Json{{"data", fixtures.empresa}});
+    // The shell asks for its push notifications' settings once signed in; the demo has none.
+    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"), {{"enabled", false}});
 
-    if (const auto empresa = readJson(fixturesDir + QStringLiteral("/empresa.json"), &error))
-        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), Json{{"data", *empresa}});
-
-    registerVentasDemo(backend);
-    registerEditorDemo(backend);
-
-    const QDir dir(fixturesDir);
-    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
-        const QString base = fi.completeBaseName();
-        if (base == QLatin1String("session") || base == QLatin1String("empresa")) continue;
-        const auto rows = readJson(fi.absoluteFilePath(), &error);
-        if (!rows) return error;
-        auto& res = backend.resource(QString(base).replace(QStringLiteral("__"), QStringLiteral("/")));
-        if (rows->is_object()) {
-            res.seed(rows->value("rows", Json::array()));
-            res.foraneas = rows->value("foraneas", Json::object());
-            if (rows->value("paging", std::string()) == "top") res.paging = test::FakeResource::Paging::TopLevel;
+    for (const auto& [name, rows] : fixtures.resources) {
+        auto& res = backend.resource(name);
+        if (rows.is_object()) {
+            res.seed(rows.value("rows", Json::array()));
+            res.foraneas = rows.value("foraneas", Json::object());
+            if (rows.value("paging", std::string()) == "top") res.paging = test::FakeResource::Paging::TopLevel;
         } else {
-            res.seed(*rows);
+            res.seed(rows);
         }
     }
+    // The catalogue first: the sales' lines are made of its products.
     if (QString e = loadDemoProductos(backend, fixturesDir); !e.isEmpty()) return e;
+    registerVentasDemo(backend);
+    registerEditorDemo(backend);
     registerDemoSuscripciones(backend);
     registerCatalogoDemo(backend);
     registerClientesDemo(backend);
@@ -112,6 +137,22 @@ QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     registerDemoGastos(backend);
     registerDemoProveedores(backend);
     return {};
+}
+
+}  // namespace
+
+QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
+    QString error;
+    const auto fixtures = readDemoFixtures(fixturesDir, &error);
+    if (!fixtures) return error;
+    // One handler per route: a module that registers another's path is a fault of the
+    // demo, named at start-up rather than answering in its place.
+    backend.setUniqueRoutes(true);
+    try {
+        return loadDemoShop(backend, *fixtures, fixturesDir);
+    } catch (const test::DuplicateRouteError& e) {
+        return QString::fromStdString(e.what());
+    }
 }
 
 }  // namespace vok::devbackend

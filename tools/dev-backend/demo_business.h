@@ -11,16 +11,13 @@ namespace vok::devbackend {
 // Loads the demo business from the fixture folder into the backend: the session
 // (tenant, users, login, context, logout), the company record and one emulated
 // resource per "<resource>.json" file (a list of rows; "__" in a file name stands
-// for "/" in the resource path). Returns an error text, empty on success.
+// for "/" in the resource path), then every module's routes, one handler per route.
+// Returns an error text, empty on success: a fixture that cannot be read or is not
+// JSON (named), or a route two modules register (both places named).
 QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir);
 
 // The sales list and kitchen board demo (demo_ventas.cpp).
 void registerVentasDemo(test::FakeBackend& backend);
-
-// The invoice record of a demo sale and the currencies of the letter documents
-// (demo_documentos.cpp).
-Json demoFacturaRecord(const Json& venta);
-Json demoMonedas();
 
 // The restaurant's ingredients, their stock, production and transfers (demo_ingredientes.cpp).
 void registerDemoIngredientes(test::FakeBackend& backend);

@@ -97,8 +97,6 @@ Json demoCompraFiltrar(const std::vector<Json>& rows, const QString& q) {
 
 void registerDemoCompras(FakeBackend& backend) {
     auto demo = std::make_shared<DemoCompras>();
-    FakeBackend* b = &backend;
-    // The record first: the fixed names registered after it answer before it.
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/compras/:id"), [demo](const RecordedRequest& req) {
         const int id = req.params.value(QStringLiteral("id")).toInt();
         for (const Json& c : demo->compras)
@@ -126,10 +124,7 @@ void registerDemoCompras(FakeBackend& backend) {
         return FakeResponse::json({{"message", "Compra no encontrada"}}, 404);
     });
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores"), kDemoCompraProveedores);
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/compras/productos"), [b](const RecordedRequest& req) {
-        return FakeResponse::json(demoCompraFiltrar(b->resource(QStringLiteral("productos")).rows,
-                                                    req.queryValue(QStringLiteral("q"))));
-    });
+    // The product search ("/api/compras/productos") is the transfers demo's: the transfer form reads it too.
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/compras/ingredientes"), [](const RecordedRequest& req) {
         std::vector<Json> rows(kDemoCompraIngredientes.begin(), kDemoCompraIngredientes.end());
         return FakeResponse::json(demoCompraFiltrar(rows, req.queryValue(QStringLiteral("q"))));

@@ -3,6 +3,7 @@
 // writes (a name taken by another supply is refused as the backend does).
 #include "demo_business.h"
 
+#include <map>
 #include <memory>
 
 #include <QDateTime>
@@ -30,6 +31,8 @@ struct DemoInsumos {
       {"id_insumo":6,"nombre":"Detergente en polvo","categoria_id":3,"unidad_id":3,"stock_actual":120.25,"updated_at":"2026-11-28T16:10:00Z"},
       {"id_insumo":7,"nombre":"Servilletas","categoria_id":1,"unidad_id":5,"stock_actual":36.0,"updated_at":"2026-12-15T13:30:00Z"}])");
     long long nextId = 8;
+    std::map<long long, Json> usos;  // sale id → the supplies handed out with it
+    long long siguienteUso = 1;
 
     static Json porId(const Json& list, const Json& id) {
         for (const Json& r : list)
@@ -77,7 +80,9 @@ void registerDemoInsumos(FakeBackend& backend) {
         for (const Json& r : demo->rows)
             if (q.isEmpty() || QString::fromStdString(r.value("nombre", std::string())).contains(q, Qt::CaseInsensitive))
                 matched.push_back(demo->completo(r));
-        const int perPage = std::max(1, req.queryValue(QStringLiteral("per_page")).toInt());
+        bool given = false;
+        int perPage = req.queryValue(QStringLiteral("per_page")).toInt(&given);
+        if (!given || perPage < 1) perPage = 15;
         const int total = int(matched.size());
         const int last = std::max(1, (total + perPage - 1) / perPage);
         const int page = std::clamp(req.queryValue(QStringLiteral("page")).toInt(), 1, last);
@@ -118,6 +123,40 @@ void registerDemoInsumos(FakeBackend& backend) {
         if (it == demo->rows.end()) return FakeResponse::json({{"message", "Insumo no encontrado"}}, 404);
         demo->rows.erase(it);
         return FakeResponse::json({{"message", "Insumo eliminado"}});
+    });
+
+    // The supplies handed out with a sale (the sale editor's picker lists the ones above).
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/insumos/historial/:id"), [demo](const RecordedRequest& r) {
+        const auto it = demo->usos.find(r.params.value(QStringLiteral("id")).toLongLong());
+        return FakeResponse::json({{"insumos_entregados", it == demo->usos.end() ? Json::array() : it->second}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/insumos/registrar-uso"), [demo](const RecordedRequest& r) {
+        const Json body = r.json.value_or(Json::object());
+        const long long venta = body.value("id_venta", 0LL);
+        if (venta < 1) return FakeResponse::json({{"message", "Guarde la venta antes de registrar insumos."}}, 422);
+        Json& usos = demo->usos[venta];
+        if (!usos.is_array()) usos = Json::array();
+        for (const Json& u : body.value("insumos", Json::array())) {
+            const long long id = u.value("id_insumo", 0LL);
+            const Json* row = demo->buscar(id);
+            if (!row) return FakeResponse::json({{"message", "Insumo no encontrado"}}, 422);
+            const Json insumo = demo->completo(*row);
+            usos.push_back({{"id_insumo_venta", demo->siguienteUso++},
+                            {"id_insumo", id},
+                            {"insumo", {{"nombre", insumo["nombre"]}, {"unidad", {{"nombre", insumo["unidad_medida"]}}}}},
+                            {"cantidad_entregada", u.value("cantidad", 0.0)}});
+        }
+        return FakeResponse::json({{"message", "Insumos registrados"}});
+    });
+    backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/insumos/uso/:id"), [demo](const RecordedRequest& r) {
+        const long long id = r.params.value(QStringLiteral("id")).toLongLong();
+        for (auto& [venta, usos] : demo->usos)
+            for (auto it = usos.begin(); it != usos.end(); ++it)
+                if (it->value("id_insumo_venta", 0LL) == id) {
+                    usos.erase(it);
+                    return FakeResponse::json({{"message", "Uso eliminado"}});
+                }
+        return FakeResponse::json({{"message", "Registro no encontrado"}}, 404);
     });
 }
 

@@ -86,10 +86,6 @@ void registerDemoMesas(FakeBackend& backend) {
 }  // namespace
 
 void registerPosDemo(FakeBackend& backend) {
-    // Registered after the sale's own page ("/api/ventas/:id"), which would answer this path first.
-    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/vendedores"),
-                   {{"vendedores", Json::array({{{"usuario_id", 1}, {"nombre", "Administrador"}, {"apellido", "Demo"}},
-                                                {{"usuario_id", 2}, {"nombre", "Cajero"}, {"apellido", "Demo"}}})}});
     registerDemoMesas(backend);
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/pos/combos"),
                    {{"data", Json::array({{{"name", "Desayuno"},
@@ -110,14 +106,6 @@ void registerPosDemo(FakeBackend& backend) {
         Json aplicados = Json::array();
         if (veces > 0) aplicados.push_back({{"name", "Desayuno"}, {"times", veces}, {"discount", 2.5 * double(veces)}});
         return FakeResponse::json({{"combos_applied", aplicados}});
-    });
-    auto siguiente = std::make_shared<long long>(5000);
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/store"), [siguiente](const RecordedRequest& req) {
-        const Json body = req.json.value_or(Json::object());
-        if (!body.is_object() || !body.contains("items") || !body["items"].is_array() || body["items"].empty())
-            return FakeResponse::json({{"message", "La venta no tiene productos."}}, 422);
-        const long long id = ++*siguiente;
-        return FakeResponse::json({{"message", "Venta guardada"}, {"venta", {{"id", id}, {"estado", "Pendiente"}}}});
     });
 }
 

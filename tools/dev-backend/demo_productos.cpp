@@ -2,6 +2,7 @@
 // detail, movements, audit history, export, stock operations and the sales that hold
 // them (with payments on account), in the shapes the program reads.
 #include "demo_productos.h"
+#include "demo_ventas_store.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -133,12 +134,12 @@ const Json* demoByIdIn(const std::vector<Json>& list, long long id) {
 }
 
 struct DemoShop {
+    FakeBackend* backend = nullptr;
     FakeResource* productos = nullptr;
     FakeResource* sucursales = nullptr;
     FakeResource* categorias = nullptr;
     FakeResource* marcas = nullptr;
     FakeResource* ventas = nullptr;                       // the sales, with their `pagos`, newest first
-    std::map<long long, std::vector<long long>> lineas;  // sale id → the products it holds
     std::map<long long, Json> movimientos;  // product id → movement rows, newest first
     QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(22, 20), Qt::UTC);
     long long nextMovimiento = 1;
@@ -335,9 +336,18 @@ void demoSeedSales(DemoShop& shop) {
                       {"sucursal", {{"id", 1}, {"nombre", shop.sucursalNombre(1).toStdString()}}},
                       {"vendedor", {{"id", 1}, {"name", "Administrador Demo"}}},
                       {"notas", nullptr},
-                      {"pagos", pagos}};
+                      {"pagos", pagos},
+                      {"detalles", Json::array()}};
+        // One of each product; the last one's price makes up the sale's total.
+        double resto = s.total;
+        for (size_t k = 0; k < s.productos.size(); ++k) {
+            const Json* p = shop.productos->find(s.productos[k]);
+            const double precio = k + 1 == s.productos.size() ? resto : demoNumber((*p)["precio"]);
+            venta["detalles"].push_back(demoLineaVenta(*shop.backend, s.productos[k], 1, precio));
+            resto = std::round((resto - precio) * 100) / 100;
+        }
+        demoCuadrarVenta(venta);
         shop.ventas->rows.push_back(venta);
-        shop.lineas[s.id] = s.productos;
     }
     // Older paid sales of the first product, enough for a second page.
     for (int i = 0; i < 14; ++i) {
@@ -355,13 +365,13 @@ void demoSeedSales(DemoShop& shop) {
                       {"updated_at", demoUtc(when)},
                       {"cliente", {{"id", 1}, {"nombre", "Consumidor Final"}}},
                       {"pagos", Json::array({{{"id", shop.nextPago++}, {"metodo", "Efectivo"}, {"monto", total},
-                                              {"created_at", demoUtc(when)}}})}};
+                                              {"created_at", demoUtc(when)}}})},
+                      {"detalles", Json::array({demoLineaVenta(*shop.backend, 1, 1 + i % 3, 85.0)})}};
+        demoCuadrarVenta(venta);
         shop.ventas->rows.push_back(venta);
-        shop.lineas[id] = {1};
     }
     std::stable_sort(shop.ventas->rows.begin(), shop.ventas->rows.end(),
                      [](const Json& a, const Json& b) { return demoText(a, "fecha") > demoText(b, "fecha"); });
-    shop.ventas->seed(Json(shop.ventas->rows));
 }
 
 bool demoFilterSet(const QString& v) { return !v.isEmpty() && v != QLatin1String("all"); }
@@ -437,13 +447,16 @@ Json demoResumen(const Json& rows) {
 
 }  // namespace
 
+const Json& demoImpuestos() { return kDemoImpuestos; }
+
 QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
     auto shop = std::make_shared<DemoShop>();
+    shop->backend = &backend;
     shop->productos = &backend.resource(QStringLiteral("productos"));
     shop->sucursales = &backend.resource(QStringLiteral("sucursales"));
     shop->categorias = &backend.resource(QStringLiteral("categorias"));
     shop->marcas = &backend.resource(QStringLiteral("marcas"));
-    shop->ventas = &backend.resource(QStringLiteral("ventas"));
+    shop->ventas = &demoVentas(backend);
     if (!demoByIdIn(shop->categorias->rows, 4))
         shop->categorias->rows.push_back({{"id", 4}, {"nombre", "Servicios"}, {"descripcion", "Servicios a domicilio"}});
     shop->categorias->nextId = std::max<long long>(shop->categorias->nextId, 5);
@@ -459,7 +472,6 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
         return FakeResponse::text(png, 200, "image/png");
     });
 
-    // Routes are matched newest first: the product's own page before the fixed names.
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/productos/:id"), [shop](const RecordedRequest& req) {
         const Json* row = shop->productos->find(req.params.value(QStringLiteral("id")).toLongLong());
         if (!row) return demoNotFound();
@@ -564,21 +576,14 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/producto/:id"), [shop](const RecordedRequest& req) {
         const long long id = req.params.value(QStringLiteral("id")).toLongLong();
         std::vector<Json> rows;
-        for (const Json& v : shop->ventas->rows) {
-            const auto it = shop->lineas.find(demoId(v.value("id", Json())));
-            if (it != shop->lineas.end() && std::find(it->second.begin(), it->second.end(), id) != it->second.end())
-                rows.push_back(v);
-        }
+        for (const Json& v : shop->ventas->rows)
+            for (const Json& d : v.value("detalles", Json::array()))
+                if (demoId(d.value("producto_id", Json())) == id) {
+                    rows.push_back(v);
+                    break;
+                }
         const int page = std::max(1, req.queryValue(QStringLiteral("page")).toInt());
         return FakeResponse::json(test::pagedReply(rows, page, 10, FakeResource::Paging::Meta));
-    });
-    // One sale as the payment dialog reads it: the record itself, with its payments.
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id"), [shop](const RecordedRequest& req) {
-        bool numeric = false;
-        const long long id = req.params.value(QStringLiteral("id")).toLongLong(&numeric);
-        const Json* venta = numeric ? shop->ventas->find(id) : nullptr;
-        if (!venta) return demoNotFound();
-        return FakeResponse::json(*venta);
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id/abonar"), [shop](const RecordedRequest& req) {
         Json* venta = shop->ventas->find(req.params.value(QStringLiteral("id")).toLongLong());
@@ -606,10 +611,8 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
             p["created_at"] = demoUtc(QDateTime::currentDateTimeUtc());
             (*venta)["pagos"].push_back(p);
         }
-        const double resto = std::max(0.0, std::round((saldo - abono) * 100) / 100);
-        (*venta)["saldo_pendiente"] = resto;
-        (*venta)["estado_cobro"] = resto > 0 ? "Parcial" : "Pagada";
         (*venta)["updated_at"] = demoUtc(QDateTime::currentDateTimeUtc());
+        demoCuadrarVenta(*venta);
         return FakeResponse::json({{"message", "Abono registrado"}, {"data", *venta}});
     });
     return {};

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/json.h"
+
 namespace vok::test { class FakeBackend; }
 
 namespace vok::devbackend {
@@ -11,5 +13,8 @@ namespace vok::devbackend {
 // account, and the company logo ("logo-demo.png" of the fixture folder). Needs the
 // fixture's branches and categories loaded first. Returns an error text, empty on success.
 QString loadDemoProductos(test::FakeBackend& backend, const QString& fixturesDir);
+
+// The demo's taxes ({id, nombre, porcentaje, activo}), the ones products name by `impuesto_id`.
+const Json& demoImpuestos();
 
 }  // namespace vok::devbackend

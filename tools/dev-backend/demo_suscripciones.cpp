@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "demo_business.h"
+#include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
 namespace vok::devbackend {
@@ -59,15 +60,33 @@ void registerDemoSuscripciones(FakeBackend& backend) {
                });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/suscripciones-clientes/:id/renovar"),
                [](const RecordedRequest&) { return FakeResponse::json({{"message", "Renovacion registrada correctamente."}}); });
-    auto numero = std::make_shared<int>(120);
+    // A renewal invoiced is a sale of the shop: the plan's fee (or the agreed amount) paid
+    // as told, stored with the other sales so that its invoice opens.
+    FakeBackend* b = &backend;
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/suscripciones-clientes/:id/renovar-facturar"),
-               [numero](const RecordedRequest& req) {
+               [b](const RecordedRequest& req) {
+                   const Json* sub = b->resource(QStringLiteral("suscripciones-clientes")).find(req.params.value("id").toLongLong());
+                   if (!sub) return FakeResponse::json({{"message", "Suscripción no encontrada"}}, 404);
                    const Json body = req.json.value_or(Json::object());
-                   const bool recibo = body.value("tipo_documento", std::string()) == "Recibo";
-                   const int n = ++*numero;
-                   const std::string numeroFactura =
-                       (recibo ? std::string("R-") : std::string("000-001-01-00000")) + std::to_string(n);
-                   return FakeResponse::json({{"venta", {{"id", n}, {"numero_factura", numeroFactura}}}});
+                   const Json& plan = (*sub)["plan"];
+                   const Json monto = (*sub).value("monto_personalizado", Json());
+                   const Json cuota = monto.is_null() ? plan.value("precio_mensual", Json(0)) : monto;
+                   const double precio = cuota.is_string() ? std::stod(cuota.get<std::string>()) : cuota.get<double>();
+                   Json venta = {{"estado", "Pendiente"}, {"tipo_registro", "Venta"}, {"condicion_pago", "Contado"},
+                                 {"numero_factura", ""}, {"sucursal_id", 1},
+                                 {"sucursal", {{"id", 1}, {"nombre", "Casa Matriz"}}},
+                                 {"cliente_id", (*sub)["cliente_id"]},
+                                 {"cliente", (*sub)["cliente"]},
+                                 {"notas", "Renovación de " + plan.value("nombre", std::string("suscripción"))},
+                                 {"detalles", Json::array({{{"descripcion", "Suscripción: " + plan.value("nombre", std::string())},
+                                                            {"cantidad", 1}, {"precio", precio}}})},
+                                 {"pagos", Json::array({{{"metodo", body.value("metodo_pago", std::string("Efectivo"))},
+                                                         {"monto", precio},
+                                                         {"monto_entregado", body.value("monto_entregado", precio)},
+                                                         {"referencia", body.value("referencia", Json())}}})}};
+                   Json& stored = demoGuardarVenta(*b, venta);
+                   demoFacturarVenta(*b, stored, body.value("tipo_documento", std::string("Factura")));
+                   return FakeResponse::json({{"venta", {{"id", stored["id"]}, {"numero_factura", stored["numero_factura"]}}}});
                });
 }
 

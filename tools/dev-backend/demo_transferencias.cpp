@@ -157,7 +157,7 @@ void registerDemoTransferencias(FakeBackend& backend) {
     });
     // The purchase search's products with what the transfer form also reads: the stock at
     // the searched branch, the unit and the product's type (the purchase form reads only
-    // `id` and `nombre`). Registered after the purchases demo, so this one answers.
+    // `id` and `nombre`).
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/compras/productos"), [b](const RecordedRequest& req) {
         const long long sucursal = req.queryValue(QStringLiteral("sucursal_id")).toLongLong();
         const QString q = req.queryValue(QStringLiteral("q")).trimmed().toLower();

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include "demo_business.h"
+#include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
 namespace vok::devbackend {
@@ -19,7 +20,6 @@ using test::RecordedRequest;
 namespace {
 
 struct DemoVentasData {
-    Json ventas = Json::array();
     Json ordenes = Json::array();
     long long siguienteOrden = 500;
     int consultasCocina = 0;
@@ -29,49 +29,55 @@ std::string demoVentasIso(int minutesAgo) {
     return QDateTime::currentDateTimeUtc().addSecs(-60LL * minutesAgo).toString(Qt::ISODate).toStdString();
 }
 
-Json demoVentasSucursales() {
-    return Json::array({{{"id", 1}, {"nombre", "Casa Matriz"}}, {{"id", 2}, {"nombre", "Sucursal Norte"}}});
-}
-
-void demoVentasSeed(DemoVentasData& d) {
-    const char* clientes[] = {"María López", "Carlos Mejía", "Ana Zelaya", "Luis Rivera", "Consumidor Final",
-                              "Sofía Banegas", "Jorge Castillo", "Karla Ramos"};
-    const char* estados[] = {"Facturada", "Pendiente", "Facturada", "Anulada", "Facturada", "Pendiente"};
+// Sales 1001-1042 of the shop's catalogue: two or three lines each (a delivery now and
+// then), paid as their state says: an invoice in cash in full, on credit or a layaway by
+// half, a pending sale not yet.
+void demoVentasSeed(FakeBackend& backend, DemoVentasData& d) {
+    const long long clientes[] = {2, 3, 4, 5, 1, 10, 7, 8};
+    const char* estados[] = {"Facturada", "Pendiente", "Pendiente", "Facturada", "Anulada", "Facturada"};
+    std::vector<Json> seeded;
     for (int i = 1; i <= 42; ++i) {
         const bool apartado = i % 7 == 0;
         const std::string estado = apartado ? (i % 2 ? "Apartado" : "Facturada") : estados[i % 6];
         const bool credito = i % 4 == 0 || apartado;
-        const double total = 150.0 + (i * 137 % 2400) + (i % 3) * 0.5;
+        // Pairs of sales in each branch, so that each branch has sales of every state.
+        const int sucursal = (i / 2) % 2 + 1;
         Json v = {{"id", 1000 + i},
-                  {"numero_factura", estado == "Facturada" ? "000-001-01-" + std::to_string(10000000 + i) : ""},
+                  {"numero_factura", estado == "Facturada" || estado == "Anulada" ? "000-001-01-" + std::to_string(10000000 + i) : ""},
                   {"estado", estado},
                   {"tipo_registro", apartado ? "Apartado" : "Venta"},
-                  {"total", total},
                   {"condicion_pago", credito ? "Credito" : "Contado"},
-                  {"saldo_pendiente", credito && estado != "Anulada" ? total / 2 : 0.0},
-                  {"cliente", {{"id", 900 + i % 8}, {"nombre", clientes[i % 8]}}},
-                  {"sucursal", {{"id", i % 2 + 1}, {"nombre", i % 2 ? "Sucursal Norte" : "Casa Matriz"}}},
+                  {"cliente_id", clientes[i % 8]},
+                  {"cliente", demoClienteDeVenta(backend, clientes[i % 8])},
+                  {"sucursal_id", sucursal},
+                  {"sucursal", {{"id", sucursal}, {"nombre", sucursal == 2 ? "Sucursal Norte" : "Casa Matriz"}}},
                   {"vendedor", {{"id", 1}, {"name", i % 3 ? "Administrador" : "Cajero Demo"}}},
                   {"notas", i % 5 == 0 ? "Entregar por la tarde" : ""},
                   {"fecha", demoVentasIso(i * 95)},
                   {"updated_at", demoVentasIso(i * 90)},
                   {"pagos", Json::array()},
                   {"detalles", Json::array()}};
-        // Lines and payments the sale editor opens with.
-        const double precio = std::round(total * 0.6);
-        v["detalles"].push_back({{"producto", {{"id", 1 + i % 5}, {"nombre", i % 2 ? "Café molido 500 g" : "Azúcar 2 kg"},
-                                               {"precio", precio}, {"existencias", 50}, {"codigo_barra", ""}}},
-                                 {"cantidad", "1"},
-                                 {"precio", precio}});
-        v["detalles"].push_back({{"producto", {{"id", 10}, {"nombre", "Bolsa ecológica"}, {"precio", 5.0},
-                                               {"existencias", 200}, {"codigo_barra", ""}}},
-                                 {"cantidad", 2},
-                                 {"precio", 5.0}});
-        if (i % 3 == 0) v["detalles"].push_back({{"es_envio", true}, {"precio", 50.0}});
-        if (i % 2 == 0) v["pagos"].push_back({{"metodo", "Efectivo"}, {"monto", 100.0}, {"monto_entregado", 100.0},
-                                              {"referencia", nullptr}, {"recibo", nullptr}});
-        d.ventas.push_back(v);
+        // Products 2-34 of the catalogue (not the first one, whose sales its own page
+        // counts; not the services 5 and 35), and a sponge or two.
+        long long producto = 2 + (i * 7) % 33;
+        if (producto == 5) producto = 6;
+        v["detalles"].push_back(demoLineaVenta(backend, producto, 1 + i % 3));
+        v["detalles"].push_back(demoLineaVenta(backend, 24, 2));
+        if (i % 3 == 0) v["detalles"].push_back(demoLineaEnvio(50.0));
+        demoCuadrarVenta(v);
+        const double total = v["total"].get<double>();
+        double pagado = 0;
+        if (estado == "Facturada") pagado = credito ? std::round(total * 50) / 100 : total;
+        else if (estado == "Apartado") pagado = std::round(total * 50) / 100;
+        if (pagado > 0)
+            v["pagos"].push_back({{"id", (1000 + i) * 100 + 1}, {"metodo", "Efectivo"}, {"monto", pagado},
+                                  {"monto_entregado", credito ? pagado : std::ceil(total / 100) * 100},
+                                  {"referencia", nullptr}, {"recibo", nullptr}, {"created_at", demoVentasIso(i * 95 - 1)}});
+        demoCuadrarVenta(v);
+        seeded.push_back(std::move(v));
     }
+    auto& ventas = demoVentas(backend).rows;
+    ventas.insert(ventas.begin(), seeded.begin(), seeded.end());
     const char* platos[] = {"Baleada sencilla", "Pollo chuco", "Sopa de caracol", "Pastelitos de perro",
                             "Horchata", "Carne asada", "Tajadas con queso"};
     for (int i = 0; i < 9; ++i) {
@@ -91,7 +97,7 @@ void demoVentasSeed(DemoVentasData& d) {
     }
 }
 
-Json* demoVentasFind(Json& list, long long id) {
+Json* demoOrdenFind(Json& list, long long id) {
     for (Json& v : list)
         if (v.value("id", 0LL) == id) return &v;
     return nullptr;
@@ -101,24 +107,24 @@ Json* demoVentasFind(Json& list, long long id) {
 
 void registerVentasDemo(FakeBackend& backend) {
     auto d = std::make_shared<DemoVentasData>();
-    demoVentasSeed(*d);
+    demoVentasSeed(backend, *d);
+    FakeBackend* b = &backend;
 
-    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/gastos/sucursales"), demoVentasSucursales());
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/vendedores"),
                    {{"vendedores", Json::array({{{"usuario_id", 1}, {"nombre", "Administrador"}, {"apellido", "Demo"}},
                                                 {{"usuario_id", 2}, {"nombre", "Cajero"}, {"apellido", "Demo"}}})}});
 
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas"), [d](const RecordedRequest& r) {
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas"), [b](const RecordedRequest& r) {
         const QString tipo = r.queryValue(QStringLiteral("tipo_registro"));
         const QString estado = r.queryValue(QStringLiteral("estado"));
         const QString sucursal = r.queryValue(QStringLiteral("sucursal"));
         const QString busqueda = r.queryValue(QStringLiteral("busqueda")).toLower();
         std::vector<Json> rows;
-        for (const Json& v : d->ventas) {
+        for (const Json& v : demoVentas(*b).rows) {
             if (!tipo.isEmpty() && QString::fromStdString(v.value("tipo_registro", std::string())) != tipo) continue;
             if (!estado.isEmpty() && QString::fromStdString(v.value("estado", std::string())) != estado) continue;
             if (!sucursal.isEmpty() && sucursal != QLatin1String("all") &&
-                QString::number(v["sucursal"].value("id", 0)) != sucursal)
+                QString::number(v.value("sucursal_id", 0LL)) != sucursal)
                 continue;
             if (!busqueda.isEmpty() && !QString::fromStdString(v.dump()).toLower().contains(busqueda)) continue;
             rows.push_back(v);
@@ -128,15 +134,16 @@ void registerVentasDemo(FakeBackend& backend) {
         if (!ok || page < 1) page = 1;
         return FakeResponse::json(test::pagedReply(rows, page, 15, test::FakeResource::Paging::Meta));
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/factura/:id"), [d](const RecordedRequest& r) {
-        Json* v = demoVentasFind(d->ventas, r.params.value(QStringLiteral("id")).toLongLong());
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/factura/:id"), [b](const RecordedRequest& r) {
+        Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
         return v ? FakeResponse::json(demoFacturaRecord(*v)) : FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
     });
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/monedas"), demoMonedas());
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/ajuste/:id"), [d](const RecordedRequest& r) {
-        Json* v = demoVentasFind(d->ventas, r.params.value(QStringLiteral("id")).toLongLong());
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/ajuste/:id"), [b](const RecordedRequest& r) {
+        Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
         if (!v) return FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
         (*v)["pagos"] = r.json.value_or(Json::object()).value("pagos", Json::array());
+        demoCuadrarVenta(*v);
         return FakeResponse::json({{"message", "Pagos ajustados"}, {"venta", *v}});
     });
     // The demo's users sign in with "demo1234"; the same word confirms an administrator's action.
@@ -150,33 +157,68 @@ void registerVentasDemo(FakeBackend& backend) {
             {{{"id", 1}, {"creado_en", demoVentasIso(300)}, {"modificado_por", "Administrador"},
               {"cambios_hechos", {{"estado", {{"antes", "Pendiente"}, {"despues", "Facturada"}}}}}}}));
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id"), [d](const RecordedRequest& r) {
-        Json* v = demoVentasFind(d->ventas, r.params.value(QStringLiteral("id")).toLongLong());
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id"), [b](const RecordedRequest& r) {
+        Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
         return v ? FakeResponse::json(*v) : FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id/anular"), [d](const RecordedRequest& r) {
-        Json* v = demoVentasFind(d->ventas, r.params.value(QStringLiteral("id")).toLongLong());
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id/anular"), [b](const RecordedRequest& r) {
+        Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
         if (!v) return FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
         (*v)["estado"] = "Anulada";
-        (*v)["saldo_pendiente"] = 0;
+        demoCuadrarVenta(*v);
         (*v)["notas"] = r.json.value_or(Json::object()).value("notas", std::string());
         (*v)["updated_at"] = demoVentasIso(0);
         return FakeResponse::json({{"message", "Venta anulada"}, {"venta", *v}});
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id/notas"), [d](const RecordedRequest& r) {
-        Json* v = demoVentasFind(d->ventas, r.params.value(QStringLiteral("id")).toLongLong());
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id/notas"), [b](const RecordedRequest& r) {
+        Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
         if (!v) return FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
         (*v)["notas"] = r.json.value_or(Json::object()).value("notas", std::string());
         return FakeResponse::json({{"message", "Notas actualizadas"}});
     });
-    backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/ventas/:id"), [d](const RecordedRequest& r) {
+    backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/ventas/:id"), [b](const RecordedRequest& r) {
         const long long id = r.params.value(QStringLiteral("id")).toLongLong();
-        for (auto it = d->ventas.begin(); it != d->ventas.end(); ++it)
+        auto& ventas = demoVentas(*b).rows;
+        for (auto it = ventas.begin(); it != ventas.end(); ++it)
             if (it->value("id", 0LL) == id) {
-                d->ventas.erase(it);
+                ventas.erase(it);
                 return FakeResponse::json({{"message", "Venta eliminada"}});
             }
         return FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
+    });
+
+    // The point of sale and the editor store, update and invoice sales of the one record set.
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/store"), [b](const RecordedRequest& r) {
+        const Json body = r.json.value_or(Json::object());
+        const bool hasItems = (body.is_object() && body.contains("items") && body["items"].is_array() && !body["items"].empty()) ||
+                              r.part(QStringLiteral("items[0][producto_id]"));
+        if (!hasItems) return FakeResponse::json({{"message", "La venta no tiene productos."}}, 422);
+        Json venta = {{"estado", "Pendiente"}, {"tipo_registro", "Venta"}, {"condicion_pago", "Contado"},
+                      {"numero_factura", ""}, {"sucursal_id", 1}, {"sucursal", {{"id", 1}, {"nombre", "Casa Matriz"}}},
+                      {"vendedor", {{"id", 1}, {"name", "Administrador"}}}, {"cliente", demoClienteDeVenta(*b, 1)},
+                      {"cliente_id", 1}, {"notas", ""}, {"detalles", Json::array()}, {"pagos", Json::array()}};
+        demoAplicarCuerpo(*b, r, venta);
+        const Json& stored = demoGuardarVenta(*b, venta);
+        return FakeResponse::json({{"message", "Venta guardada"}, {"venta", stored}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/update/:id"), [b](const RecordedRequest& r) {
+        Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
+        if (!v) return FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
+        if ((*v).value("estado", std::string()) == "Facturada" || (*v).value("estado", std::string()) == "Anulada")
+            return FakeResponse::json({{"message", "La venta ya no puede editarse."}}, 422);
+        demoAplicarCuerpo(*b, r, *v);
+        return FakeResponse::json({{"message", "Venta actualizada"}, {"venta", *v}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/facturar/:id"), [b](const RecordedRequest& r) {
+        Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
+        if (!v) return FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
+        if ((*v).value("estado", std::string()) == "Facturada")
+            return FakeResponse::json({{"message", "La venta ya está facturada."}}, 422);
+        if ((*v).value("estado", std::string()) == "Anulada")
+            return FakeResponse::json({{"message", "La venta está anulada."}}, 422);
+        const Json body = r.json.value_or(Json::object());
+        demoFacturarVenta(*b, *v, body.value("tipo_documento", std::string("Factura")));
+        return FakeResponse::json({{"message", "Venta facturada"}, {"venta", *v}});
     });
 
     // Every third look at the board brings a new order, so its announcement can be seen.
@@ -193,7 +235,7 @@ void registerVentasDemo(FakeBackend& backend) {
         return FakeResponse::json({{"data", d->ordenes}});
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id/estado-cocina"), [d](const RecordedRequest& r) {
-        Json* o = demoVentasFind(d->ordenes, r.params.value(QStringLiteral("id")).toLongLong());
+        Json* o = demoOrdenFind(d->ordenes, r.params.value(QStringLiteral("id")).toLongLong());
         if (!o) return FakeResponse::json({{"message", "Orden no encontrada"}}, 404);
         (*o)["estado_cocina"] = r.json.value_or(Json::object()).value("estado_cocina", std::string("Orden"));
         return FakeResponse::json({{"message", "Estado de cocina actualizado"}, {"venta", *o}});

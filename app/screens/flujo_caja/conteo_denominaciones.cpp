@@ -46,6 +46,7 @@ ConteoDenominaciones::ConteoDenominaciones(QWidget* parent) : QWidget(parent) {
         auto* subtotal = new QLabel(dineroSimple(0), body);
         subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         subtotal->setAccessibleName(QStringLiteral("Subtotal ") + nombre);
+        subtotal->setAccessibleDescription(subtotal->text());
         grid->addWidget(label, row, 0);
         grid->addWidget(campo, row, 1);
         grid->addWidget(subtotal, row, 2);
@@ -63,7 +64,7 @@ QLabel* ConteoDenominaciones::makeTotalLabel(QWidget* parent) {
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    label->setAccessibleName(QStringLiteral("Total contado"));
+    // Read by its text ("Total contado: L. …"), which holds the caption and the sum.
     return label;
 }
 
@@ -101,7 +102,10 @@ QLabel* ConteoDenominaciones::subtotal(const QString& clave) const {
 }
 
 void ConteoDenominaciones::redibujar() {
-    for (const Fila& f : filas_) f.subtotal->setText(dineroSimple(subtotalFila(*f.denominacion, f.campo)));
+    for (const Fila& f : filas_) {
+        f.subtotal->setText(dineroSimple(subtotalFila(*f.denominacion, f.campo)));
+        f.subtotal->setAccessibleDescription(f.subtotal->text());  // the amount, after its name
+    }
     emit changed();
 }
 

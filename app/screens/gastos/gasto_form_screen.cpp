@@ -299,6 +299,7 @@ void GastoFormScreen::refresh() {
     const bool conCliente = state_.clienteId.has_value();
     cliente_->setText(state_.clienteNombre ? display_text::capped(*state_.clienteNombre, display_text::kNameChars)
                                            : QStringLiteral("Sin cliente seleccionado"));
+    cliente_->setAccessibleDescription(cliente_->text());
     clienteBoton_->setText(conCliente ? QStringLiteral("Cambiar cliente") : QStringLiteral("Seleccionar cliente"));
     clienteBoton_->setAccessibleName(clienteBoton_->text());
     quitarCliente_->setVisible(conCliente);

@@ -10,6 +10,31 @@
 namespace vok::test {
 
 namespace {
+// "file.cpp:line": enough to find a registration, short enough for a message.
+QString placeOf(const std::source_location& where) {
+    const QString file = QString::fromUtf8(where.file_name());
+    return file.mid(file.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char(':') + QString::number(where.line());
+}
+
+// A pattern with its ":name" segments made alike: "/a/:id" and "/a/:venta" are one route.
+QString routeShape(const QString& pattern) {
+    QStringList seg = pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (QString& s : seg)
+        if (s.startsWith(QLatin1Char(':'))) s = QStringLiteral(":");
+    return seg.join(QLatin1Char('/'));
+}
+
+// Orders two patterns that match the same path: fixed segments beat ":name", which
+// beats "*", from the first segment on; a longer pattern beats its own prefix "*".
+bool moreSpecific(const QString& a, const QString& b) {
+    const QStringList x = a.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList y = b.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    auto rank = [](const QString& s) { return s == QLatin1String("*") ? 0 : s.startsWith(QLatin1Char(':')) ? 1 : 2; };
+    for (int i = 0; i < std::min(x.size(), y.size()); ++i)
+        if (rank(x[i]) != rank(y[i])) return rank(x[i]) > rank(y[i]);
+    return x.size() > y.size();
+}
+
 bool methodMatches(const QString& routeMethod, const QString& method) {
     return routeMethod == QLatin1String("*") || routeMethod.compare(method, Qt::CaseInsensitive) == 0;
 }
@@ -94,12 +119,59 @@ bool FakeBackend::start(quint16 port) { return server_.listen(QHostAddress::Loca
 quint16 FakeBackend::port() const { return server_.serverPort(); }
 QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
 
-void FakeBackend::on(const QString& method, const QString& pattern, Handler handler) {
-    routes_.push_back({method, pattern, std::move(handler)});
+void FakeBackend::on(const QString& method, const QString& pattern, Handler handler, std::source_location where) {
+    if (uniqueRoutes_) {
+        const QString shape = routeShape(pattern);
+        for (const Route& r : routes_)
+            if (r.method.compare(method, Qt::CaseInsensitive) == 0 && routeShape(r.pattern) == shape)
+                throw DuplicateRouteError(QStringLiteral("%1 %2 is registered twice: at %3 and at %4")
+                                              .arg(method, pattern, r.where, placeOf(where))
+                                              .toStdString());
+    }
+    routes_.push_back({method, pattern, std::move(handler), placeOf(where)});
 }
 
-void FakeBackend::onJson(const QString& method, const QString& pattern, const Json& body, int status) {
-    on(method, pattern, [body, status](const RecordedRequest&) { return FakeResponse::json(body, status); });
+void FakeBackend::onJson(const QString& method, const QString& pattern, const Json& body, int status,
+                         std::source_location where) {
+    on(method, pattern, [body, status](const RecordedRequest&) { return FakeResponse::json(body, status); }, where);
+}
+
+void FakeBackend::replace(const QString& method, const QString& pattern, Handler handler, std::source_location where) {
+    const QString shape = routeShape(pattern);
+    for (Route& r : routes_)
+        if (r.method.compare(method, Qt::CaseInsensitive) == 0 && routeShape(r.pattern) == shape) {
+            r = {method, pattern, std::move(handler), placeOf(where)};
+            return;
+        }
+    routes_.push_back({method, pattern, std::move(handler), placeOf(where)});
+}
+
+void FakeBackend::replaceJson(const QString& method, const QString& pattern, const Json& body, int status,
+                              std::source_location where) {
+    replace(method, pattern, [body, status](const RecordedRequest&) { return FakeResponse::json(body, status); }, where);
+}
+
+QStringList FakeBackend::routeList() const {
+    QStringList out;
+    for (const Route& r : routes_) out << r.method + QLatin1Char(' ') + r.pattern;
+    return out;
+}
+
+const FakeBackend::Route* FakeBackend::routeFor(const RecordedRequest& req, QMap<QString, QString>* params) const {
+    const Route* best = nullptr;
+    for (auto r = routes_.rbegin(); r != routes_.rend(); ++r) {
+        QMap<QString, QString> found;
+        if (!methodMatches(r->method, req.method) || !matchPattern(r->pattern, req.path, &found)) continue;
+        if (!uniqueRoutes_) {
+            *params = found;
+            return &*r;
+        }
+        if (!best || moreSpecific(r->pattern, best->pattern)) {
+            best = &*r;
+            *params = found;
+        }
+    }
+    return best;
 }
 
 void FakeBackend::setDelay(const QString& method, const QString& pattern, int ms) {
@@ -189,6 +261,7 @@ void FakeBackend::onReadyRead(QTcpSocket* socket) {
             return;
         }
         FakeResponse response = dispatch(req);
+        req.status = response.status;
         requests_.append(req);
         emit requestReceived(req);
         if (response.neverAnswer) continue;
@@ -209,13 +282,10 @@ void FakeBackend::send(QTcpSocket* socket, const FakeResponse& r) { socket->writ
 
 FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
     std::optional<FakeResponse> response;
-    for (auto r = routes_.rbegin(); r != routes_.rend(); ++r) {
-        QMap<QString, QString> params;
-        if (methodMatches(r->method, req.method) && matchPattern(r->pattern, req.path, &params)) {
-            req.params = params;
-            response = r->handler(req);
-            break;
-        }
+    QMap<QString, QString> params;
+    if (const Route* r = routeFor(req, &params)) {
+        req.params = params;
+        response = r->handler(req);
     }
     if (!response) response = emulate(req);
     if (!response) response = FakeResponse::json({{"message", "Ruta no encontrada"}}, 404);

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <source_location>
+#include <stdexcept>
 #include <vector>
 
 #include <QHostAddress>
@@ -16,6 +18,13 @@ class QTcpSocket;
 namespace vok::test {
 
 using Handler = std::function<FakeResponse(const RecordedRequest&)>;
+
+// A second handler for a method and path pattern that already has one, while the
+// backend keeps one handler per route (see FakeBackend::setUniqueRoutes).
+class DuplicateRouteError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 // A backend resource emulated with the usual conventions under "<prefix>/<name>":
 // GET list (paged, `busqueda`/`q` search), GET "/:id", POST "/store",
@@ -48,8 +57,24 @@ public:
     // Routes: method ("GET", …, or "*") and a path pattern whose ":name" segments
     // match one segment and whose trailing "*" matches the rest. The newest route
     // that matches answers; routes come before the resource emulation.
-    void on(const QString& method, const QString& pattern, Handler handler);
-    void onJson(const QString& method, const QString& pattern, const Json& body, int status = 200);
+    void on(const QString& method, const QString& pattern, Handler handler,
+            std::source_location where = std::source_location::current());
+    void onJson(const QString& method, const QString& pattern, const Json& body, int status = 200,
+                std::source_location where = std::source_location::current());
+    // One handler per (method, pattern) from now on, ":name" segments alike whatever
+    // their name: `on` for a route that has one throws DuplicateRouteError naming both
+    // places, and the most specific route answers (a fixed segment before ":name"
+    // before "*"), whatever the order of registration. The demo business runs so, so
+    // that no module silently answers for another's path.
+    void setUniqueRoutes(bool unique) { uniqueRoutes_ = unique; }
+    // Puts `handler` in the place of the route's own (added when there is none): how a
+    // test changes one answer of a backend that keeps one handler per route.
+    void replace(const QString& method, const QString& pattern, Handler handler,
+                 std::source_location where = std::source_location::current());
+    void replaceJson(const QString& method, const QString& pattern, const Json& body, int status = 200,
+                     std::source_location where = std::source_location::current());
+    // The registered routes, "GET /api/ventas/:id", in registration order.
+    QStringList routeList() const;
     // Per-route overrides for error tests; they also apply to emulated resources.
     void setDelay(const QString& method, const QString& pattern, int ms);
     void setStatus(const QString& method, const QString& pattern, int status, const Json& body = Json());
@@ -78,7 +103,9 @@ private:
     struct Route {
         QString method, pattern;
         Handler handler;
+        QString where;  // "file.cpp:line" of the registration
     };
+    const Route* routeFor(const RecordedRequest& req, QMap<QString, QString>* params) const;
     struct Override {
         QString method, pattern;
         int delayMs = 0;
@@ -100,6 +127,7 @@ private:
     std::map<QTcpSocket*, QByteArray> buffers_;
     QString apiPrefix_ = QStringLiteral("/api");
     QString requiredBearer_;
+    bool uniqueRoutes_ = false;
 };
 
 // Rows from a JSON list; pages of `perPage`; meta as the backend writes it.

@@ -34,6 +34,7 @@ struct RecordedRequest {
     std::optional<Json> json;  // when the body is JSON
     QList<RecordedPart> parts;  // when the body is multipart/form-data
     QMap<QString, QString> params;  // named segments of the matched route pattern
+    int status = 0;                 // the status the backend answered with
 
     QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
     bool hasHeader(const QByteArray& name) const;

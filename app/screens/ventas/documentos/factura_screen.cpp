@@ -327,6 +327,8 @@ void FacturaScreen::rebuildPreviews() {
 
 QCoro::Task<void> FacturaScreen::rebuildReceipt(quint64 seq) {
     QPointer<FacturaScreen> self(this);
+    // Loading until the receipt is built (the logo is fetched first), not the failure text.
+    receiptPreview_->showLoading();
     QByteArray bytes;
     try {
         auto task = buildPdf();

@@ -148,6 +148,7 @@ void CartLineWidget::setItem(const cart_item::CartItem& item, const QString& pic
     listPrice_->setText(pos_totales::money(p.precio));
     quantity_->setText(QString::number(item.cantidad));
     amount_->setText(pos_totales::moneyCents(pos_totales::lineaCents(item).value_or(0)));
+    amount_->setAccessibleDescription(amount_->text());
 
     minus_->setAccessibleName(QStringLiteral("Restar: ") + p.nombre);
     plus_->setAccessibleName(QStringLiteral("Sumar: ") + p.nombre);

@@ -1,0 +1,213 @@
+#include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/formatters.h"
+#include "support/backend/fake_backend.h"
+#include "support/demo_walk.h"
+#include "support/pdf_reader.h"
+#include "support/test_registry.h"
+
+using demotest::DemoWalk;
+
+namespace {
+
+// The backend's answer to `target`, as the demo administrator asks for it.
+Json walkGet(vok::test::FakeBackend& backend, const QString& target) {
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(backend.baseUrl() + target));
+    req.setRawHeader("Authorization", "Bearer dev-token-admin");
+    req.setRawHeader("X-Tenant", "demo");
+    QNetworkReply* reply = nam.get(req);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+}
+
+// The first sale in `estado` of the page the list asked the backend for.
+Json walkListedSale(vok::test::FakeBackend& backend, const QString& estado) {
+    QString target;
+    for (const auto& r : backend.requests())
+        if (r.method == QLatin1String("GET") && r.path == QLatin1String("/api/ventas")) target = r.target;
+    if (target.isEmpty()) return Json();
+    const Json page = walkGet(backend, target);
+    for (const Json& v : page.value("data", Json::array()))
+        if (v.value("estado", std::string()) == estado.toStdString()) return v;
+    return Json();
+}
+
+}  // namespace
+
+// The demo shop as a new user meets it: signed in as the demo administrator, every live
+// route of the table opens on the demo's own records, with no placeholder, no error, no
+// refused read, no empty list where the demo has rows and a window that keeps its size.
+class RouteWalkTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoWalk> walk_;
+
+private slots:
+    void initTestCase() {
+        walk_ = std::make_unique<DemoWalk>();
+        QCOMPARE(walk_->run.loadError, QString());
+        QCOMPARE(walk_->run.loginError, QString());
+        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+    }
+    void cleanupTestCase() { walk_.reset(); }
+
+    void everyRouteHasItsDemoRecord() {
+        QStringList missing;
+        const auto routes = demotest::liveRoutes(&missing);
+        QCOMPARE(missing, QStringList());
+        QVERIFY(routes.size() > 60);
+    }
+
+    void everyLiveRouteOpensOnTheDemo_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("path");
+        for (const auto& r : demotest::liveRoutes()) QTest::newRow(qPrintable(r.path)) << r.pattern << r.path;
+    }
+    void everyLiveRouteOpensOnTheDemo() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, path);
+        QWidget* page = walk_->open(path);
+        const QStringList faults = walk_->faults(page, demotest::isListRoute(pattern), QSize(1280, 720));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A sale of the list opens in the editor and as its document with the list's total:
+    // a pending one as a receipt without CAI, an invoiced one as an invoice with its CAI.
+    void aListedSaleOpensEverywhereWithOneTotal_data() {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cai");
+        QTest::newRow("pending sale") << "Pendiente" << "Venta" << "/ventas/pos/editar/" << "Comprobante #" << false;
+        QTest::newRow("invoiced sale") << "Facturada" << "Venta" << QString() << "Factura #" << true;
+        QTest::newRow("layaway") << "Apartado" << "Apartado" << "/apartados/editar/" << "Comprobante #" << false;
+    }
+    void aListedSaleOpensEverywhereWithOneTotal() {
+        QFETCH(QString, estado);
+        QFETCH(QString, tipo);
+        QFETCH(QString, editor);
+        QFETCH(QString, title);
+        QFETCH(bool, cai);
+        const QString lista = tipo == QLatin1String("Apartado") ? QStringLiteral("/apartados") : QStringLiteral("/ventas");
+        QWidget* page = walk_->open(lista);
+        QVERIFY(page);
+        const Json venta = walkListedSale(walk_->run.backend, estado);
+        QVERIFY2(venta.is_object(), "no such sale on the list's first page");
+        QCOMPARE(venta.value("tipo_registro", std::string()), tipo.toStdString());
+        const QString id = QString::number(venta.value("id", 0LL));
+        QVERIFY(vok::test::shownTexts(page).contains(id));
+        const QString total = Formatters::formatMoney(venta["total"]);
+        // The record the documents print is the listed one: same total, a CAI only once invoiced.
+        const Json factura = walkGet(walk_->run.backend, QStringLiteral("/api/ventas/factura/") + id);
+        QCOMPARE(factura["venta"]["total"], venta["total"]);
+        QCOMPARE(factura["venta"].contains("cai"), cai);
+        QCOMPARE(factura["venta"].value("tipo_documento", std::string()), std::string(cai ? "Factura" : "Recibo"));
+
+        if (!editor.isEmpty()) {
+            page = walk_->open(editor + id);
+            QStringList faults = walk_->faults(page, false, QSize(1280, 720));
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            const QString missing = demotest::DemoRun::missingFrom(page, {total});
+            QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("editor without the total ") + total + QStringLiteral(": ") +
+                                                   vok::test::shownTexts(page).join(QLatin1Char('|'))));
+        }
+        page = walk_->open(QStringLiteral("/ventas/factura/") + id);
+        const QStringList faults = walk_->faults(page, false, QSize(1280, 720));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QString missing = demotest::DemoRun::missingFrom(page, {title + id});
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not shown: ") + missing));
+        // Both previews print the listed total; only an invoice carries the CAI.
+        const auto previews = page->findChildren<PdfPreviewWidget*>();
+        QCOMPARE(previews.size(), 2);
+        for (PdfPreviewWidget* preview : previews) {
+            vok::test::PdfReader pdf(preview->bytes());
+            QVERIFY(pdf.pageCount() > 0);
+            QString text;
+            for (int i = 0; i < pdf.pageCount(); ++i) text += pdf.text(i);
+            QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in: ") + text));
+            QVERIFY2(text.contains(QLatin1String("CAI")) == cai, qPrintable(text));
+        }
+    }
+};
+VOK_TEST(RouteWalkTest)
+
+// The demo business as it starts: one handler per route, and a fixture that is not JSON
+// stops it with the file's name.
+class DemoStartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aSecondHandlerForARouteIsRefused() {
+        vok::test::FakeBackend backend;
+        QCOMPARE(vok::devbackend::loadDemoBusiness(backend, QStringLiteral(VOK_DEV_FIXTURES_DIR)), QString());
+        try {
+            backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/:venta"), Json::object());
+            QFAIL("a second GET /api/ventas/:id was accepted");
+        } catch (const vok::test::DuplicateRouteError& e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.contains(QLatin1String("demo_ventas.cpp:")), qPrintable(text));
+            QVERIFY2(text.contains(QLatin1String("route_walk_tests.cpp:")), qPrintable(text));
+        }
+        // A test changes an answer through the call made for it.
+        backend.replaceJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id"), Json{{"id", 1}});
+        QVERIFY(backend.routeList().count(QStringLiteral("GET /api/ventas/:id")) == 1);
+    }
+
+    // "/api/ventas/cocina" answers as the kitchen board whatever was registered first.
+    void theFixedPathBeatsTheRecordOfTheSameShape() {
+        vok::test::FakeBackend backend;
+        backend.setUniqueRoutes(true);
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/cocina"), Json{{"board", true}});
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id"), Json{{"sale", true}});
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/*"), Json{{"any", true}});
+        QVERIFY(backend.start());
+        QNetworkAccessManager nam;
+        auto get = [&](const QString& path) {
+            QNetworkReply* r = nam.get(QNetworkRequest(QUrl(backend.baseUrl() + path)));
+            QEventLoop loop;
+            connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            const QByteArray body = r->readAll();
+            r->deleteLater();
+            return QString::fromUtf8(body);
+        };
+        QCOMPARE(get(QStringLiteral("/api/ventas/cocina")), QStringLiteral("{\"board\":true}"));
+        QCOMPARE(get(QStringLiteral("/api/ventas/12")), QStringLiteral("{\"sale\":true}"));
+        QCOMPARE(get(QStringLiteral("/api/otra")), QStringLiteral("{\"any\":true}"));
+    }
+
+    void aFixtureThatIsNotJsonStopsTheStart_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("company") << "empresa.json";
+        QTest::newRow("session") << "session.json";
+        QTest::newRow("a resource") << "marcas.json";
+    }
+    void aFixtureThatIsNotJsonStopsTheStart() {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QDir src(QStringLiteral(VOK_DEV_FIXTURES_DIR));
+        for (const QString& name : src.entryList(QDir::Files)) QVERIFY(QFile::copy(src.filePath(name), dir.filePath(name)));
+        QFile broken(dir.filePath(file));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("{\"id\": 1,");
+        broken.close();
+        vok::test::FakeBackend backend;
+        const QString error = vok::devbackend::loadDemoBusiness(backend, dir.path());
+        QVERIFY2(error.contains(file) && error.contains(QLatin1String("not valid JSON")), qPrintable(error));
+        // Nothing of the shop was loaded.
+        QCOMPARE(backend.routeList(), QStringList());
+    }
+};
+VOK_TEST(DemoStartTest)
+
+#include "route_walk_tests.moc"

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <vector>
+
+#include <QAbstractItemModel>
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTest>
+
+#include "router/route_builders.h"
+#include "router/route_table.h"
+#include "router/router_error_page.h"
+#include "screens/placeholder/placeholder_screen.h"
+#include "support/demo_run.h"
+#include "support/shown_texts.h"
+#include "support/toast_recorder.h"
+#include "widgets/pdf_preview_widget.h"
+#include "widgets/table_cards_view.h"
+
+namespace demotest {
+
+// A route of the table that builds a real screen, and where the walks open it.
+struct LiveRoute {
+    QString pattern;
+    QString path;
+};
+
+// The demo record each route with an id opens: ids of the dev backend's demo data. A new
+// route with an id that is not here fails the walk, naming it.
+inline QString demoIdFor(const QString& pattern) {
+    static const QList<QPair<QString, QString>> ids = {
+        {"/productos/", "1"},         {"/combos/", "2"},           {"/marcas/", "1"},
+        {"/categorias/", "1"},        {"/unidades/", "1"},         {"/ventas/pos/editar/", "1002"},
+        {"/apartados/editar/", "1007"}, {"/ventas/", "1003"},      {"/mesas/", "1"},
+        {"/cajas/", "1"},             {"/flujo-caja/", "7"},       {"/clientes/", "2"},
+        {"/devoluciones/", "1"},      {"/proveedores/", "1"},      {"/gastos/", "23"},
+        {"/compras/", "1"},           {"/ingredientes/", "8"},     {"/insumos/", "1"},
+        {"/inventario/transferencias/", "TR-0003"}, {"/damaged-stock/", "1"},
+    };
+    for (const auto& [prefix, id] : ids)
+        if (pattern.startsWith(prefix)) return id;
+    return {};
+}
+
+// Every route of the table that builds a screen of its own (a placeholder's builder is
+// left out, and so is a route that always goes home), in the table's order, with its ids
+// filled from the demo. "/login" is left out: it is the signed-out page. `missing` gets
+// the patterns no demo id serves.
+inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr) {
+    const std::type_info& placeholder = route::pending(QStringLiteral("x")).target_type();
+    std::vector<LiveRoute> out;
+    for (const RouteDef& r : buildRouteTable()) {
+        if (r.builder.target_type() == placeholder || r.guard.kind == Guard::Kind::AlwaysHome ||
+            r.pattern == QLatin1String("/login"))
+            continue;
+        QStringList seg = r.pattern.split(QLatin1Char('/'));
+        bool ok = true;
+        for (QString& s : seg)
+            if (s.startsWith(QLatin1Char(':'))) {
+                const QString id = demoIdFor(r.pattern);
+                if (id.isEmpty()) ok = false;
+                s = id;
+            }
+        if (!ok) {
+            if (missing) *missing << r.pattern;
+            continue;
+        }
+        out.push_back({r.pattern, seg.join(QLatin1Char('/'))});
+    }
+    return out;
+}
+
+// A list page: no id, no form ("/productos", "/ventas/cocina").
+inline bool isListRoute(const QString& pattern) {
+    if (pattern.contains(QLatin1Char(':'))) return false;
+    for (const char* form : {"/nuevo", "/nueva", "/crear", "/abrir", "/masiva", "/contar-dinero", "/tour-kernova",
+                             "/rapida", "/pos", "/puntos"})
+        if (pattern.endsWith(QLatin1String(form))) return false;
+    return true;
+}
+
+// One shell signed in for a whole walk: each page is opened in it in turn and checked
+// as it stands once its data arrived.
+struct DemoWalk {
+    DemoRun run;
+    vok::test::ToastLog toastLog;
+
+    explicit DemoWalk(QSize windowSize = QSize(1280, 720)) : run(true, windowSize), toastLog(run.toasts) {}
+
+    static bool busy(QWidget* page) {
+        for (TableCardsView* v : page->findChildren<TableCardsView*>())
+            if (v->isBusy() && v->isVisibleTo(page)) return true;
+        for (PdfPreviewWidget* p : page->findChildren<PdfPreviewWidget*>())
+            if (p->isLoading() && p->isVisibleTo(page)) return true;
+        for (QProgressBar* b : page->findChildren<QProgressBar*>())
+            if (b->minimum() == 0 && b->maximum() == 0 && b->isVisibleTo(page)) return true;
+        return false;
+    }
+
+    // A reply of the program's clients still on its way (the pages' clients live in the
+    // window's object tree).
+    bool replyInFlight() const {
+        for (QNetworkReply* r : run.window->findChildren<QNetworkReply*>())
+            if (!r->isFinished()) return true;
+        return false;
+    }
+
+    // Until no reply is on its way, the page shows no busy state and the backend has had
+    // no new request for a little while (a reply that leads to another read is followed
+    // too); at most 8 s.
+    void waitLoaded(QWidget* page) {
+        QElapsedTimer total, quiet;
+        total.start();
+        quiet.start();
+        auto seen = run.backend.requests().size();
+        while (total.elapsed() < 8000) {
+            QTest::qWait(10);
+            if (run.backend.requests().size() != seen || replyInFlight()) {
+                seen = run.backend.requests().size();
+                quiet.restart();
+                continue;
+            }
+            if (quiet.elapsed() >= 120 && !(page && busy(page))) break;
+        }
+    }
+
+    // Opens `path` and waits for its data; the page, or null when the router went elsewhere.
+    QWidget* open(const QString& path) {
+        run.toasts->hideMessage();
+        toastLog.clear();
+        requestsBefore = run.backend.requests().size();
+        run.router()->go(path);
+        QElapsedTimer t;
+        t.start();
+        while (run.router()->currentLocation() != path && t.elapsed() < 5000) QTest::qWait(10);
+        QWidget* page = run.router()->currentLocation() == path ? run.router()->currentPage() : nullptr;
+        waitLoaded(page);
+        return page;
+    }
+
+    // What is wrong with the page just opened: a placeholder or the router's error page,
+    // an error toast or text, a read the backend refused, an empty list (`expectRows`), a
+    // window grown past `window`.
+    QStringList faults(QWidget* page, bool expectRows, QSize window) const {
+        QStringList out;
+        if (!page) return {QStringLiteral("the router went to %1").arg(run.router()->currentLocation())};
+        if (qobject_cast<PlaceholderScreen*>(page) || page->findChild<PlaceholderScreen*>())
+            out << QStringLiteral("placeholder page");
+        if (qobject_cast<RouterErrorPage*>(page) || page->findChild<RouterErrorPage*>()) out << QStringLiteral("error page");
+        for (const auto& e : toastLog.seen)
+            if (e.kind == ToastHost::Kind::Error) out << QStringLiteral("error toast: ") + e.text;
+        for (const QString& text : vok::test::shownTexts(page))
+            if (text.startsWith(QLatin1String("Error")) || text.contains(QLatin1String("No se pudo")) ||
+                text.contains(QLatin1String("no encontrad"), Qt::CaseInsensitive))
+                out << QStringLiteral("error text: ") + text;
+        for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(page) && b->text() == QLatin1String("Reintentar")) out << QStringLiteral("a failed load (Reintentar)");
+        const auto& requests = run.backend.requests();
+        for (qsizetype i = requestsBefore; i < requests.size(); ++i)
+            if (requests[i].status >= 400)
+                out << QStringLiteral("%1 %2 answered %3").arg(requests[i].method, requests[i].target).arg(requests[i].status);
+        if (expectRows)
+            for (TableCardsView* v : page->findChildren<TableCardsView*>())
+                if (v->isVisibleTo(page) && v->table()->model() && v->table()->model()->rowCount() == 0)
+                    out << QStringLiteral("empty list");
+        if (run.window->size() != window)
+            out << QStringLiteral("window pushed to %1x%2").arg(run.window->width()).arg(run.window->height());
+        out.removeDuplicates();
+        return out;
+    }
+
+    qsizetype requestsBefore = 0;
+};
+
+}  // namespace demotest

@@ -1,0 +1,238 @@
+// The demo shop's one record set of sales and what every module does with it: lines
+// built from the catalogue, totals from the lines, payments and balance, invoicing
+// with number and CAI, and the invoice record the documents print.
+
+#include "demo_ventas_store.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+#include "demo_productos.h"
+#include "support/backend/fake_backend.h"
+
+namespace vok::devbackend {
+
+using test::FakeBackend;
+using test::FakeResource;
+using test::RecordedRequest;
+
+namespace {
+
+double vsNumber(const Json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
+    return 0.0;
+}
+
+long long vsId(const Json& v) {
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number()) return static_cast<long long>(v.get<double>());
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toLongLong();
+    return 0;
+}
+
+double vsCents(double v) { return std::round(v * 100) / 100; }
+
+std::string vsText(const Json& row, const char* key) {
+    auto it = row.find(key);
+    if (it == row.end() || it->is_null()) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+std::string vsNow() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(); }
+
+// A form's bracketed fields ("items[0][precio]") as the JSON body they stand for; the
+// values stay text, as a form sends them.
+Json vsFormBody(const RecordedRequest& req) {
+    Json out = Json::object();
+    for (const auto& part : req.parts) {
+        if (part.isFile()) continue;
+        QStringList keys = part.name.split(QLatin1Char('['));
+        for (int i = 1; i < keys.size(); ++i) keys[i].chop(1);
+        Json* at = &out;
+        for (int i = 0; i < keys.size(); ++i) {
+            const bool last = i + 1 == keys.size();
+            bool index = false;
+            const int n = keys[i].toInt(&index);
+            if (index && n >= 0 && n < 200) {
+                if (!at->is_array()) *at = Json::array();
+                while (int(at->size()) <= n) at->push_back(Json::object());
+                at = &(*at)[n];
+            } else {
+                if (!at->is_object()) *at = Json::object();
+                at = &(*at)[keys[i].toStdString()];
+            }
+            if (last) *at = part.text().toStdString();
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+FakeResource& demoVentas(FakeBackend& backend) { return backend.resource(QStringLiteral("ventas")); }
+
+Json demoLineaVenta(FakeBackend& backend, long long productoId, double cantidad, double precio) {
+    Json producto = {{"id", productoId}, {"nombre", "Producto " + std::to_string(productoId)}};
+    if (const Json* p = backend.resource(QStringLiteral("productos")).find(productoId)) {
+        producto = {{"id", productoId},
+                    {"nombre", (*p)["nombre"]},
+                    {"codigo_barra", (*p).value("codigo_barra", Json(""))},
+                    {"descripcion", (*p).value("descripcion", Json(""))},
+                    {"precio", (*p)["precio"]},
+                    {"existencias", (*p).value("existencias", Json(0))},
+                    {"impuesto_id", (*p).value("impuesto_id", Json())}};
+        for (const Json& i : demoImpuestos())
+            if (vsId(i["id"]) == vsId((*p).value("impuesto_id", Json()))) producto["impuesto"] = i;
+        if (precio < 0) precio = vsNumber((*p)["precio"]);
+    }
+    // Whole quantities are written as integers, as the backend does (the editor reads them so).
+    const Json qty = cantidad == std::floor(cantidad) ? Json(static_cast<long long>(cantidad)) : Json(cantidad);
+    return {{"producto_id", productoId}, {"producto", producto}, {"cantidad", qty}, {"precio", std::max(0.0, precio)}};
+}
+
+Json demoLineaEnvio(double precio) {
+    return {{"descripcion", "Envío a domicilio"}, {"cantidad", 1}, {"precio", precio}, {"es_envio", true}};
+}
+
+Json demoClienteDeVenta(FakeBackend& backend, long long clienteId) {
+    if (const Json* c = backend.resource(QStringLiteral("clientes")).find(clienteId))
+        return {{"id", clienteId}, {"nombre", (*c)["nombre"]}};
+    return Json();
+}
+
+void demoCuadrarVenta(Json& venta) {
+    double total = 0;
+    for (const Json& d : venta.value("detalles", Json::array())) total += vsNumber(d["cantidad"]) * vsNumber(d["precio"]);
+    total = vsCents(total);
+    venta["total"] = total;
+    venta["subtotal"] = total;
+    double pagado = 0;
+    for (const Json& p : venta.value("pagos", Json::array())) pagado += vsNumber(p["monto"]);
+    const bool anulada = vsText(venta, "estado") == "Anulada";
+    const double saldo = anulada ? 0.0 : std::max(0.0, vsCents(total - pagado));
+    venta["saldo_pendiente"] = saldo;
+    venta["estado_cobro"] = anulada ? "Anulada" : saldo <= 0 ? "Pagada" : pagado > 0 ? "Parcial" : "Pendiente";
+    const bool numerada = !vsText(venta, "numero_factura").empty();
+    if (!numerada) {
+        venta["tipo_documento"] = "Recibo";
+        venta.erase("cai");
+    } else if (vsText(venta, "tipo_documento") != "Recibo") {
+        venta["tipo_documento"] = "Factura";
+        venta["cai"] = {{"cai", "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F"},
+                        {"prefijo", "000-001-01"},
+                        {"rango_inicial", 1},
+                        {"rango_final", 50000000},
+                        {"fecha_limite", "2027-06-30"}};
+    }
+}
+
+void demoFacturarVenta(FakeBackend& backend, Json& venta, const std::string& tipoDocumento) {
+    // The next number of the CAI's range: one past the highest the demo has issued.
+    long long ultimo = 10000000;
+    for (const Json& v : demoVentas(backend).rows) {
+        const QString n = QString::fromStdString(vsText(v, "numero_factura"));
+        if (n.startsWith(QLatin1String("000-001-01-"))) ultimo = std::max(ultimo, n.mid(11).toLongLong());
+    }
+    const bool recibo = tipoDocumento == "Recibo";
+    venta["estado"] = "Facturada";
+    venta["tipo_documento"] = recibo ? "Recibo" : "Factura";
+    venta["numero_factura"] = recibo ? "R-" + std::to_string(vsId(venta["id"]))
+                                     : QStringLiteral("000-001-01-%1").arg(ultimo + 1, 8, 10, QLatin1Char('0')).toStdString();
+    venta["updated_at"] = vsNow();
+    demoCuadrarVenta(venta);
+}
+
+void demoAplicarCuerpo(FakeBackend& backend, const RecordedRequest& req, Json& venta) {
+    const Json body = req.json && req.json->is_object() ? *req.json : vsFormBody(req);
+    if (body.contains("items") && body["items"].is_array()) {
+        Json detalles = Json::array();
+        for (const Json& i : body["items"])
+            if (i.is_object())
+                detalles.push_back(demoLineaVenta(backend, vsId(i.value("producto_id", Json())),
+                                                  vsNumber(i.value("cantidad", Json(1))), vsNumber(i.value("precio", Json(-1)))));
+        const double envio = vsNumber(body.value("costo_envio", Json(0)));
+        if (envio > 0) detalles.push_back(demoLineaEnvio(envio));
+        venta["detalles"] = detalles;
+    }
+    if (body.contains("pagos") && body["pagos"].is_array()) {
+        Json pagos = Json::array();
+        long long n = 1;
+        for (const Json& p : body["pagos"]) {
+            if (!p.is_object()) continue;
+            pagos.push_back({{"id", vsId(venta["id"]) * 100 + n++},
+                             {"metodo", p.value("metodo", Json("Efectivo"))},
+                             {"monto", vsNumber(p.value("monto", Json(0)))},
+                             {"monto_entregado", vsNumber(p.value("monto_entregado", p.value("monto", Json(0))))},
+                             {"referencia", p.value("referencia", Json())},
+                             {"recibo", p.value("recibo", Json())},
+                             {"created_at", vsNow()}});
+        }
+        venta["pagos"] = pagos;
+    }
+    if (body.contains("cliente_id")) {
+        const Json cliente = demoClienteDeVenta(backend, vsId(body["cliente_id"]));
+        venta["cliente_id"] = cliente.is_null() ? Json() : cliente["id"];
+        venta["cliente"] = cliente;
+    }
+    for (const char* k : {"tipo_registro", "condicion_pago", "fecha_vencimiento", "notas", "mesa_id"})
+        if (body.contains(k)) venta[k] = body[k];
+    if (body.contains("propina")) venta["propina"] = vsNumber(body["propina"]);
+    venta["updated_at"] = vsNow();
+    demoCuadrarVenta(venta);
+}
+
+Json& demoGuardarVenta(FakeBackend& backend, Json venta) {
+    FakeResource& ventas = demoVentas(backend);
+    for (const Json& v : ventas.rows) ventas.nextId = std::max(ventas.nextId, vsId(v.value("id", Json())) + 1);
+    venta["id"] = ventas.nextId++;
+    if (!venta.contains("fecha")) venta["fecha"] = vsNow();
+    for (const char* k : {"detalles", "pagos"})
+        if (!venta.contains(k)) venta[k] = Json::array();
+    demoCuadrarVenta(venta);
+    // Newest first, as the backend lists them.
+    ventas.rows.insert(ventas.rows.begin(), std::move(venta));
+    return ventas.rows.front();
+}
+
+Json demoFacturaRecord(const Json& venta) {
+    Json v = venta;
+    const long long id = v.value("id", 0LL);
+    v["moneda"] = {{"nombre", "Lempira"}, {"simbolo", "L."}, {"codigo", "HNL"}, {"tasa_cambio", 1}};
+    Json& cliente = v["cliente"];
+    if (!cliente.is_object()) cliente = Json::object();
+    cliente["rtn"] = "08011990123456";
+    cliente["telefono"] = "9876-" + std::to_string(1000 + id % 9000);
+    cliente["direccion"] = "Col. Palmira, Tegucigalpa";
+    cliente["direcciones"] = Json::array(
+        {{{"direccion", "Bo. El Centro, 3 calle"}, {"ciudad", {{"nombre", "Comayagüela"}}}, {"departamento", "Francisco Morazán"}},
+         {{"predeterminada", true},
+          {"direccion", "Res. Las Hadas, casa 12"},
+          {"ciudad", {{"nombre", "Tegucigalpa"}}},
+          {"departamento", {{"nombre", "Francisco Morazán"}}},
+          {"pais", "Honduras"}}});
+    Json empresa = {{"id", 1},
+                    {"razon_social", "Comercial Demo S. de R.L."},
+                    {"nombre", "Comercial Demo"},
+                    {"rtn", "08019000000001"},
+                    {"direccion", "Col. Palmira, Tegucigalpa"},
+                    {"telefono", "2234-5678"},
+                    {"email", "info@demo.hn"},
+                    {"logo", "logo-demo.png"},
+                    {"modo_isv", "inclusivo"}};
+    return {{"venta", v}, {"empresa", empresa}};
+}
+
+Json demoMonedas() {
+    return Json::array({{{"id", 1}, {"nombre", "Lempira"}, {"nombre_plural", "Lempiras"}, {"simbolo", "L."}, {"codigo", "HNL"},
+                         {"tasa_cambio", 1}, {"es_predeterminada", true}},
+                        {{"id", 2}, {"nombre", "Dólar"}, {"nombre_plural", "Dólares"}, {"simbolo", "$"}, {"codigo", "USD"},
+                         {"tasa_cambio", 0.0405}, {"es_predeterminada", false}},
+                        {{"id", 3}, {"nombre", "Euro"}, {"nombre_plural", "Euros"}, {"simbolo", "€"}, {"codigo", "EUR"},
+                         {"tasa_cambio", "0.0372"}, {"es_predeterminada", 0}}});
+}
+
+}  // namespace vok::devbackend

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/json.h"
+
+namespace vok::test {
+class FakeBackend;
+struct FakeResource;
+struct RecordedRequest;
+}  // namespace vok::test
+
+namespace vok::devbackend {
+
+// The demo shop's sales: one record set (the "ventas" resource) that the point of sale,
+// the editor, the lists, the documents, returns and renewals all read and write, so a
+// sale stored by one is the same record everywhere. Totals are the sum of the lines
+// (the demo company's prices include the tax), a pending sale is a receipt without a
+// CAI, an invoiced one a "Factura" with its number and CAI.
+test::FakeResource& demoVentas(test::FakeBackend& backend);
+
+// A sale line of `cantidad` of the product `productoId` at `precio` (the product's own
+// price when negative), with the product as the backend embeds it.
+Json demoLineaVenta(test::FakeBackend& backend, long long productoId, double cantidad, double precio = -1);
+// The delivery line the editor adds for a shipping cost.
+Json demoLineaEnvio(double precio);
+// The customer as a sale embeds it ({id, nombre}); null when the demo has no such customer.
+Json demoClienteDeVenta(test::FakeBackend& backend, long long clienteId);
+
+// Recomputes what follows from the lines and payments: the total, the balance and the
+// document (number and CAI once invoiced).
+void demoCuadrarVenta(Json& venta);
+// Invoices the sale: "Facturada", the next invoice number and the CAI ("Factura"), or a
+// numbered receipt without CAI when `tipoDocumento` is "Recibo".
+void demoFacturarVenta(test::FakeBackend& backend, Json& venta, const std::string& tipoDocumento = "Factura");
+// Applies what the point of sale or the editor sends (items, payments, customer, kind,
+// condition, shipping cost) to `venta`; a JSON body or its multipart form alike.
+void demoAplicarCuerpo(test::FakeBackend& backend, const test::RecordedRequest& req, Json& venta);
+// Stores a new sale (id from the record set) and returns it.
+Json& demoGuardarVenta(test::FakeBackend& backend, Json venta);
+
+// The invoice record of a stored sale (the sale, its customer's addresses, the company).
+Json demoFacturaRecord(const Json& venta);
+// The currencies the letter documents convert to.
+Json demoMonedas();
+
+}  // namespace vok::devbackend
