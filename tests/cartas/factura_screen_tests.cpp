@@ -26,8 +26,8 @@
 #include "core/preferences_store.h"
 #include "core/secret_store.h"
 #include "engine/plugin_registry.h"
-#include "router/navigator.h"
-#include "router/pos_route_data.h"
+#include "core/navigator.h"
+#include "core/pos_route_data.h"
 #include "screens/ventas/documentos/factura_correcciones.h"
 #include "screens/ventas/documentos/factura_screen.h"
 #include "services/ventas_service.h"
@@ -38,7 +38,7 @@
 #include "utils/file_share.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/pdf_preview_widget.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using cartas_test::cartaLinea;
 using vok::test::FakeResponse;
@@ -88,7 +88,7 @@ public:
 class FacturaNavigator : public vok::test::RecordingNavigator {
 public:
     QVariant lastExtra;
-    void go(const QString& l, const QVariant& extra = {}) override {
+    void goTo(const QString& l, const QVariant& extra = {}) override {
         gone << l;
         lastExtra = extra;
     }

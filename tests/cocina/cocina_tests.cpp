@@ -20,7 +20,7 @@
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "utils/alert_sound.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;

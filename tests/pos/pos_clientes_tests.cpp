@@ -11,8 +11,8 @@
 #include "support/test_registry.h"
 #include "tests/pos/pos_screen_fixture.h"
 #include "tests/pos_editar/editor_fixture.h"
-#include "widgets/cliente_busqueda_dialog.h"
-#include "widgets/crear_cliente_rapido_dialog.h"
+#include "screens/clientes/cliente_busqueda_dialog.h"
+#include "screens/clientes/crear_cliente_rapido_dialog.h"
 #include "widgets/form_field_row.h"
 
 using namespace postest;

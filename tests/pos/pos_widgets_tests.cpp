@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "documents/pos_totales.h"
-#include "router/pos_route_data.h"
+#include "core/pos_route_data.h"
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_logic.h"

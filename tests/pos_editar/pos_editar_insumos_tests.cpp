@@ -9,7 +9,7 @@
 #include "screens/ventas/editor/pos_editar_logic.h"
 #include "support/test_registry.h"
 #include "tests/pos_editar/editor_fixture.h"
-#include "widgets/seleccionar_insumos_dialog.h"
+#include "screens/insumos/seleccionar_insumos_dialog.h"
 
 using namespace editortest;
 

@@ -23,7 +23,7 @@
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
 #include "support/wait_task.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace {
 

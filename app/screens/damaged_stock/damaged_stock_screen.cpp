@@ -17,12 +17,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "core/date_format.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/damaged_stock/damaged_stock_dialogs.h"
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
@@ -399,7 +400,7 @@ QCoro::Task<void> DamagedStockScreen::_load(int page) {
         applyPage(reply, page);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando inventario dañado: ") + dst::errorTexto(e), true);
+        ToastService::show(this, QStringLiteral("Error cargando inventario dañado: ") + apiErrorText(e), true);
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -415,7 +416,7 @@ QCoro::Task<void> DamagedStockScreen::_cargarSucursales() {
         state_.sucursales = list;
         fillSucursales();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + apiErrorText(e), true);
     }
 }
 
@@ -437,7 +438,7 @@ QCoro::Task<void> DamagedStockScreen::_editarItem(dsm::DamagedStock record) {
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al actualizar: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al actualizar: ") + apiErrorText(e), true);
         co_return;
     }
     _load(1);
@@ -460,7 +461,7 @@ QCoro::Task<void> DamagedStockScreen::_eliminarItem(dsm::DamagedStock record) {
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + apiErrorText(e), true);
         co_return;
     }
     _load(1);

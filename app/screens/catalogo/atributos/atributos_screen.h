@@ -54,10 +54,6 @@ public:
     QCoro::Task<void> eliminar(int id);
     void runAction(const Json& row, const QString& name);
 
-    // `id` read from its text as a whole number; none when absent or not one.
-    static std::optional<int> idDe(const Json& atributo);
-    static QString nombreDe(const Json& atributo);
-
     const State& state() const { return state_; }
     QLineEdit* searchField() const { return search_; }
     QPushButton* agregarButton() const { return agregar_; }

@@ -22,7 +22,6 @@
 #include "widgets/busy_indicator.h"
 
 namespace {
-QString cocinaErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
 QLabel* cocinaTile(QWidget* parent, QHBoxLayout* row, const QString& title, const QColor& color) {
     auto* box = new QFrame(parent);
@@ -128,7 +127,7 @@ QCoro::Task<void> CocinaScreen::cargarOrdenes(bool silent) {
         if (!self) co_return;
         state_.firstLoad = false;
         state_.loading = false;
-        const QString texto = QStringLiteral("Error al cargar cocina: ") + cocinaErrorText(e);
+        const QString texto = QStringLiteral("Error al cargar cocina: ") + apiErrorText(e);
         // A board already shown stays, with the message; an empty one gives way to it.
         if (state_.ordenes.empty()) state_.error = texto;
         refreshView();
@@ -164,7 +163,7 @@ QCoro::Task<void> CocinaScreen::avanzarEstado(Json orden) {
         if (!self) co_return;
         state_.enCurso.erase(*id);
         refreshView();
-        ToastService::show(this, QStringLiteral("Error al actualizar cocina: ") + cocinaErrorText(e), true);
+        ToastService::show(this, QStringLiteral("Error al actualizar cocina: ") + apiErrorText(e), true);
     }
     if (self) emit advanceEnded();
 }

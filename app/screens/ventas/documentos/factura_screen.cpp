@@ -29,8 +29,8 @@
 #include "printing/print_preview_pdf.h"
 #include "printing/recibo_pos_pdf.h"
 #include "printing/ruta_delivery_pdf.h"
-#include "router/navigator.h"
-#include "router/pos_route_data.h"
+#include "core/navigator.h"
+#include "core/pos_route_data.h"
 #include "screens/ventas/documentos/factura_correcciones.h"
 #include "services/ventas_service.h"
 #include "utils/file_share.h"
@@ -49,8 +49,6 @@ constexpr int kDesktopWidth = 900;
 const QString kRutaLabel = QStringLiteral("Guía de ruta (delivery)");
 const QString kCompartirLabel = QStringLiteral("Compartir PDF");
 
-QString facturaErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
 QToolButton* facturaBackButton(QWidget* parent, const QColor& color) {
     auto* b = new QToolButton(parent);
     b->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), color, 22));
@@ -59,7 +57,7 @@ QToolButton* facturaBackButton(QWidget* parent, const QColor& color) {
     b->setAccessibleName(QStringLiteral("Volver a ventas"));
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, parent, [] {
-        if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/ventas"));
+        Navigator::go(QStringLiteral("/ventas"));
     });
     return b;
 }
@@ -476,7 +474,7 @@ QCoro::Task<void> FacturaScreen::openAjustePagosDialog() {
         ok = true;
         if (self) ToastService::show(this, QStringLiteral("Pagos ajustados"), false, true);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al ajustar pagos: ") + facturaErrorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al ajustar pagos: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     ajustando_ = false;
@@ -520,7 +518,7 @@ QCoro::Task<void> FacturaScreen::revertirVenta() {
             anulada = true;
         }
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al anular la venta: ") + facturaErrorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al anular la venta: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     revirtiendo_ = false;
@@ -548,7 +546,7 @@ QCoro::Task<void> FacturaScreen::revertirVenta() {
                 items << item;
             }
         emit actionEnded();
-        if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/ventas/pos"), PosRouteData::make(cliente, items));
+        Navigator::go(QStringLiteral("/ventas/pos"), PosRouteData::make(cliente, items));
         co_return;
     }
     emit actionEnded();

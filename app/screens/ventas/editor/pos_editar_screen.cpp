@@ -16,7 +16,7 @@
 #include "core/date_format.h"
 #include "core/http_client.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/ventas/documentos/cotizacion_pdf_screen.h"
 #include "screens/ventas/editor/edit_lock.h"
 #include "screens/ventas/editor/pago_card.h"
@@ -41,7 +41,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_image_cache.h"
-#include "widgets/seleccionar_insumos_dialog.h"
+#include "screens/insumos/seleccionar_insumos_dialog.h"
 
 namespace {
 constexpr int kEditorMargin = 12;

@@ -17,7 +17,7 @@
 #include "core/api_error.h"
 #include "core/auth_service.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/ventas/abonar_venta_dialog.h"
 #include "screens/ventas/lista/rango_fechas_dialog.h"
 #include "screens/ventas/lista/venta_card.h"
@@ -40,7 +40,7 @@ const QList<QPair<QString, QString>> kVentasVistas = {
 
 // The failure's text as the list shows it: every "Exception:" removed, then trimmed.
 QString ventasErrorText(const std::exception& e) {
-    QString t = apiErrorMessage(e, QString::fromUtf8(e.what()));
+    QString t = apiErrorText(e);
     t.remove(QStringLiteral("Exception:"));
     return t.trimmed();
 }

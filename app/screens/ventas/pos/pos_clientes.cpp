@@ -2,7 +2,7 @@
 
 #include "core/auth_service.h"
 #include "core/toast_service.h"
-#include "widgets/crear_cliente_rapido_dialog.h"
+#include "screens/clientes/crear_cliente_rapido_dialog.h"
 
 namespace pos_clientes {
 
