@@ -11,17 +11,18 @@
 #include "services/ventas_service.h"
 #include "vok/build_settings.h"
 
-MyApp::MyApp(AuthService* session, const SessionView* sessionView, QWidget* parent) : QWidget(parent) {
+MyApp::MyApp(AuthService* session, const SessionView* sessionView, QWidget* parent)
+    : QWidget(parent), context_(std::make_unique<AppContext>()) {
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QStringLiteral("Nubra VOK - Nubra Technologies"));
-    context_.session = session;
-    context_.sessionView = sessionView;
-    context_.updateBaseUrl = QString::fromUtf8(vok::build::kUpdateBaseUrl);
+    context_->session = session;
+    context_->sessionView = sessionView;
+    context_->updateBaseUrl = QString::fromUtf8(vok::build::kUpdateBaseUrl);
     if (session) {
         sharedClient_.reset(ApiClient::create(*session));
         sharedVentas_ = std::make_unique<VentasService>(*sharedClient_);
-        context_.sharedClient = sharedClient_.get();
-        context_.sharedVentas = sharedVentas_.get();
+        context_->sharedClient = sharedClient_.get();
+        context_->sharedVentas = sharedVentas_.get();
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,8 +32,8 @@ MyApp::MyApp(AuthService* session, const SessionView* sessionView, QWidget* pare
 MyApp::~MyApp() {
     // Pages go before the router that built them and the shared objects they use.
     router_.reset();
-    context_.sharedVentas = nullptr;
-    context_.sharedClient = nullptr;
+    context_->sharedVentas = nullptr;
+    context_->sharedClient = nullptr;
     sharedVentas_.reset();
     sharedClient_.reset();
 }
@@ -40,8 +41,8 @@ MyApp::~MyApp() {
 void MyApp::build() {
     if (router_) return;
     QLocale::setDefault(QLocale(QLocale::Spanish));
-    const SessionView* view = context_.sessionView;
-    router_ = std::make_unique<Router>(buildRouteTable(), context_,
+    const SessionView* view = context_->sessionView;
+    router_ = std::make_unique<Router>(buildRouteTable(), *context_,
                                        [view](const RouteState& state) { return tourRedirect(view, state); });
     layout()->addWidget(router_->view());
     Navigator::setInstance(router_.get());

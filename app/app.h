@@ -4,8 +4,7 @@
 
 #include <QWidget>
 
-#include "router/route.h"
-
+struct AppContext;
 class AuthService;
 class HttpClient;
 class Router;
@@ -26,10 +25,10 @@ public:
     void build();
 
     Router* router() const { return router_.get(); }
-    AppContext& context() { return context_; }
+    AppContext& context() { return *context_; }
 
 private:
-    AppContext context_;
+    std::unique_ptr<AppContext> context_;
     // One session client and the one sales client over it, shared by the sales routes
     // for the whole run (pages make their own clients for everything else).
     std::unique_ptr<HttpClient> sharedClient_;

@@ -1,9 +1,11 @@
+#include <QDateTime>
 #include <QStringList>
 #include <QWidget>
 
 #include "engine/host_context.h"
 #include "root_factory.h"
 #include "startup.h"
+#include "utils/file_share.h"
 
 // The application's entry, called by the host with the content view to build in.
 // Start-up runs to its end (the root is built) before the entry returns.
@@ -15,6 +17,8 @@ extern "C" __attribute__((visibility("default"))) int vok_app_main(vok::engine::
     ctx.view = context->view;
     ctx.plugins = context->plugins;
     ctx.dataDir = context->dataDir;
+    // Files shared in earlier sessions, once their day is over.
+    FileShare::removeOldFolders(QDateTime::currentDateTimeUtc());
     try {
         QCoro::waitFor(vok::startup::run(std::move(ctx)));
     } catch (const std::exception& e) {

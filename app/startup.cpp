@@ -24,7 +24,7 @@
 #include "utils/after_first_frame.h"
 #include "vok/build_settings.h"
 #include "vok/system_libraries.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace vok::startup {
 

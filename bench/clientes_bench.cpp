@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/http_client.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "screens/clientes/clientes_formato.h"
 #include "screens/clientes/clientes_screen.h"
 #include "screens/clientes/clientes_table_model.h"

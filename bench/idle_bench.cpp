@@ -22,7 +22,7 @@
 #include <QStandardPaths>
 
 #include "shell/shell_fixture.h"
-#include "widgets/layout_screen.h"
+#include "shell/layout_screen.h"
 
 namespace {
 

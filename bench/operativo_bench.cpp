@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/http_client.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "screens/insumos/inventario_operativo_screen.h"
 #include "services/inventario_operativo_service.h"
 #include "support/backend/fake_backend.h"

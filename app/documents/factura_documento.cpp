@@ -12,6 +12,7 @@
 #include "core/date_format.h"
 #include "core/formatters.h"
 #include "documents/document_values.h"
+#include "models/impuesto_model.h"
 
 using docval::at;
 using docval::textOf;
@@ -33,6 +34,10 @@ FacturaDocumento::FacturaDocumento(const Json& facturaRecord, const DocumentPrin
         throw std::invalid_argument("La factura trae los datos de la empresa en un formato inesperado.");
     venta_ = venta;
     empresa_ = empresa;
+    const Json& lineas = at(venta_, "detalles");
+    if (lineas.is_array())
+        for (const Json& d : lineas)
+            if (d.is_object()) detalles_.push_back(d);
     setOptions(options);
 }
 
@@ -41,10 +46,7 @@ void FacturaDocumento::setOptions(const DocumentPrintOptions& options) {
     options_.posTemplate = options.posTemplate == 1 ? 1 : 2;
 }
 
-const Json& FacturaDocumento::detalles() const {
-    const Json& d = at(venta_, "detalles");
-    return d.is_array() ? d : facturaEmptyList();
-}
+const Json& FacturaDocumento::detalles() const { return detalles_; }
 
 const Json& FacturaDocumento::pagos() const {
     const Json& p = at(venta_, "pagos");
@@ -80,7 +82,8 @@ QString FacturaDocumento::_formatDate(const Json& value) {
     if (text.isEmpty()) return QString();
     const QDateTime dt = parseDateTime(text);
     if (!dt.isValid()) return text;
-    return dt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm AP"));
+    // Honduras time, as every screen shows it; the C locale gives the English AM/PM markers.
+    return QLocale::c().toString(backendTimeInHonduras(dt), QStringLiteral("dd/MM/yyyy hh:mm AP"));
 }
 
 QString FacturaDocumento::_getNombreDetalle(const Json& detalle) {
@@ -158,12 +161,7 @@ bool FacturaDocumento::isEnvioLocal(const Json& detalle) {
     return v.is_number() && v.get<double>() == 1.0;
 }
 
-bool FacturaDocumento::_isImpuestoActivo(const Json& activo) {
-    if (activo.is_null()) return true;
-    if (activo.is_boolean()) return activo.get<bool>();
-    const QString t = textOf(activo).trimmed().toLower();
-    return !(t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no"));
-}
+bool FacturaDocumento::_isImpuestoActivo(const Json& activo) { return impuesto_model::activoDe(activo); }
 
 double FacturaDocumento::precioNormalFromProducto(const Json& producto) {
     if (!producto.is_object()) return 0;

@@ -26,7 +26,9 @@ public:
     void setOptions(const DocumentPrintOptions& options);
 
     // Derived values, recomputed at each read.
-    const Json& detalles() const;  // the sale's lines; empty when missing or no list
+    // The sale's lines that are maps (an entry of another kind prints nothing, as the
+    // totals skip it); empty when missing or no list.
+    const Json& detalles() const;
     const Json& pagos() const;     // the sale's payments; the same
     double propina() const;
     bool _isvInclusivo() const;
@@ -72,6 +74,7 @@ public:
 
 private:
     Json venta_;
+    Json detalles_ = Json::array();
     Json empresa_;
     DocumentPrintOptions options_;
 };

@@ -73,6 +73,7 @@ FacturaTotals calculateFacturaTotals(const Json& venta, const ImpuestoActivoRule
 
     const bool esFactura = docval::textOf(docval::at(venta, "tipo_documento")) == QLatin1String("Factura");
     double base = 0;
+    double incluido = 0;  // inclusive mode: the taxed lines' amounts, tax inside
     double envio = 0;
     std::vector<TotalsTaxEntry> taxes;
 
@@ -109,7 +110,8 @@ FacturaTotals calculateFacturaTotals(const Json& venta, const ImpuestoActivoRule
                 it = taxes.end() - 1;
             }
             it->total += taxAmount;
-            base += isvInclusivo ? lineTotal - taxAmount : lineTotal;
+            if (isvInclusivo) incluido += lineTotal;
+            else base += lineTotal;
         }
     }
 
@@ -126,6 +128,10 @@ FacturaTotals calculateFacturaTotals(const Json& venta, const ImpuestoActivoRule
         m["total"] = total;
         out.impuestos.push_back(std::move(m));
     }
+
+    // Prices that hold the tax: the base is what is left once each tax, rounded, is taken
+    // out, so that base and tax add up to what the customer paid, to the cent.
+    if (isvInclusivo) base += incluido - taxSum;
 
     const double storedSubtotal = docval::lenientNumber(docval::at(venta, "subtotal"));
     const double storedTotal = docval::lenientNumber(docval::at(venta, "total"));

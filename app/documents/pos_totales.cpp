@@ -71,7 +71,19 @@ double precioBaseProducto(const productos_model::Producto& producto, bool client
 bool impuestoAplicable(const productos_model::Producto& producto) {
     if (!producto.impuestos) return false;
     const auto& imp = *producto.impuestos;
-    return imp.activo.value_or(false) && std::isfinite(imp.porcentaje) && imp.porcentaje > 0;
+    return imp.estaActivo() && std::isfinite(imp.porcentaje) && imp.porcentaje > 0;
+}
+
+double precioConDescuento(double precio, double descuentoGlobal) {
+    if (!std::isfinite(descuentoGlobal) || descuentoGlobal == 0) return precio;
+    return round2(precio * (1.0 - descuentoGlobal));
+}
+
+std::vector<cart_item::CartItem> lineasConDescuento(const std::vector<cart_item::CartItem>& items,
+                                                    double descuentoGlobal) {
+    std::vector<cart_item::CartItem> out = items;
+    for (auto& item : out) item.precio = precioConDescuento(item.precio, descuentoGlobal);
+    return out;
 }
 
 std::optional<std::int64_t> lineaCents(const cart_item::CartItem& item) {
@@ -83,17 +95,26 @@ std::optional<std::int64_t> lineaCents(const cart_item::CartItem& item) {
 
 namespace {
 
-std::int64_t totalesTaxOf(std::int64_t lineCents, double r, bool inclusivo) {
+// A line's tax before any rounding, in cents.
+double totalesRawTaxOf(std::int64_t lineCents, double r, bool inclusivo) {
     const double c = double(lineCents);
-    return totalesRoundCentsValue(inclusivo ? c * r / (r + 100.0) : c * r / 100.0);
+    return inclusivo ? c * r / (r + 100.0) : c * r / 100.0;
 }
+
+// One tax's lines summed before rounding, as the invoice does.
+struct TotalesTaxSum {
+    qint64 impuestoId = 0;
+    QString nombre;
+    double cobrado = 0;  // what the sale adds or holds
+    double mostrado = 0; // what the detail row shows
+};
 
 }  // namespace
 
 std::int64_t lineTaxCents(const cart_item::CartItem& item, const QString& tipoDocumento, const QString& modoIsv) {
     if (tipoDocumento != QStringLiteral("Factura") || !impuestoAplicable(item.producto)) return 0;
-    return totalesTaxOf(lineaCents(item).value_or(0), item.producto.impuestos->porcentaje,
-                        modoIsv == QStringLiteral("inclusivo"));
+    return totalesRoundCentsValue(totalesRawTaxOf(lineaCents(item).value_or(0), item.producto.impuestos->porcentaje,
+                                                  modoIsv == QStringLiteral("inclusivo")));
 }
 
 Totales calcular(const Entrada& e) {
@@ -107,11 +128,20 @@ Totales calcular(const Entrada& e) {
     static const std::vector<cart_item::CartItem> kNinguno;
     const auto& items = e.items ? *e.items : kNinguno;
     t.lineas = items.size();
+    const double descuentoGlobal = std::isfinite(e.descuentoGlobal) ? e.descuentoGlobal : 0.0;
+    std::int64_t rebajado = 0;  // P at the discounted prices
+    std::vector<TotalesTaxSum> sumas;
     for (const auto& item : items) {
         const auto line = lineaCents(item);
         if (!line) acc.excede = true;
         const std::int64_t c = line.value_or(0);
         t.subtotalProductos = acc.add(t.subtotalProductos, c);
+        cart_item::CartItem bajo = item;
+        bajo.precio = precioConDescuento(item.precio, descuentoGlobal);
+        const auto lineBajo = lineaCents(bajo);
+        if (!lineBajo) acc.excede = true;
+        const std::int64_t cb = lineBajo.value_or(0);
+        rebajado = acc.add(rebajado, cb);
 
         std::int64_t lista = 0;
         if (__builtin_mul_overflow(toCents(item.producto.precio), std::int64_t(item.cantidad), &lista)) {
@@ -123,18 +153,22 @@ Totales calcular(const Entrada& e) {
 
         if (!impuestoAplicable(item.producto)) continue;
         const auto& imp = *item.producto.impuestos;
-        const std::int64_t tax = factura ? totalesTaxOf(c, imp.porcentaje, inclusivo) : 0;
-        t.impuesto = acc.add(t.impuesto, tax);
+        const double tax = factura ? totalesRawTaxOf(cb, imp.porcentaje, inclusivo) : 0.0;
         // The sale screen lists, for a receipt, the tax an exclusive invoice would add.
-        const std::int64_t shown = editor ? tax : totalesTaxOf(c, imp.porcentaje, factura && inclusivo);
-        DetalleImpuesto* entry = nullptr;
-        for (auto& d : t.detalle)
+        const double shown = editor ? tax : totalesRawTaxOf(cb, imp.porcentaje, factura && inclusivo);
+        TotalesTaxSum* entry = nullptr;
+        for (auto& d : sumas)
             if (d.impuestoId == imp.id) entry = &d;
         if (!entry) {
-            t.detalle.push_back({imp.id, imp.nombre.value_or(QStringLiteral("Impuesto")), 0});
-            entry = &t.detalle.back();
+            sumas.push_back({imp.id, imp.nombre.value_or(QStringLiteral("Impuesto")), 0, 0});
+            entry = &sumas.back();
         }
-        entry->cents = acc.add(entry->cents, shown);
+        entry->cobrado += tax;
+        entry->mostrado += shown;
+    }
+    for (const auto& suma : sumas) {
+        t.impuesto = acc.add(t.impuesto, totalesRoundCentsValue(suma.cobrado));
+        t.detalle.push_back({suma.impuestoId, suma.nombre, totalesRoundCentsValue(suma.mostrado)});
     }
 
     t.envio = editor ? toCents(e.costoEnvio) : 0;
@@ -142,9 +176,7 @@ Totales calcular(const Entrada& e) {
     t.subtotal = acc.add(t.subtotalProductos, t.envio);
     if (t.esModoIsvInclusivo) t.subtotal = acc.sub(t.subtotal, t.impuesto);
 
-    t.descuento = std::isfinite(e.descuentoGlobal)
-                      ? totalesRoundCentsValue(double(t.subtotalProductos) * e.descuentoGlobal)
-                      : 0;
+    t.descuento = acc.sub(t.subtotalProductos, rebajado);
     t.descuentoLista = t.subtotalLista > t.subtotalProductos ? acc.sub(t.subtotalLista, t.subtotalProductos) : 0;
     t.recargo = t.subtotalProductos > t.subtotalLista ? acc.sub(t.subtotalProductos, t.subtotalLista) : 0;
     t.descuentoTotal = acc.add(t.descuento, t.descuentoLista);

@@ -35,8 +35,16 @@ QString moneyCents(std::int64_t cents);
 bool esRestaurante(const QString& actividadEconomica);
 // The wholesale price for a wholesale customer when it is above 0, else the list price.
 double precioBaseProducto(const productos_model::Producto& producto, bool clienteMayorista);
-// The product's tax takes part: a tax that is active (a JSON true) with a rate above 0.
+// The product's tax takes part: a tax that is active (the documents' one reading of
+// `activo`) with a rate above 0.
 bool impuestoAplicable(const productos_model::Producto& producto);
+
+// The global discount lowers each line's unit price: p × (1 − discount) cut to cents by the
+// one cents rule. The lowered prices are what the sale stores, so the discount shown, the
+// tax on the lowered base and the stored sale agree to the cent.
+double precioConDescuento(double precio, double descuentoGlobal);
+std::vector<cart_item::CartItem> lineasConDescuento(const std::vector<cart_item::CartItem>& items,
+                                                    double descuentoGlobal);
 
 struct Entrada {
     const std::vector<cart_item::CartItem>* items = nullptr;
@@ -61,9 +69,9 @@ struct Totales {
     std::int64_t subtotalProductos = 0;  // P: line prices × quantities
     std::int64_t subtotalLista = 0;      // L: list prices × quantities
     std::int64_t envio = 0;              // the editor's shipping
-    std::int64_t impuesto = 0;           // T: each line's tax rounded on its own
+    std::int64_t impuesto = 0;           // T: per tax, on the discounted lines, each tax rounded once
     std::int64_t subtotal = 0;           // S: P (+ shipping) − included tax of an inclusive invoice
-    std::int64_t descuento = 0;          // D: the global percentage discount
+    std::int64_t descuento = 0;          // D: P less the lines at their discounted prices
     std::int64_t descuentoLista = 0;     // max(0, L − P)
     std::int64_t recargo = 0;            // max(0, P − L)
     std::int64_t descuentoTotal = 0;     // D + max(0, L − P)
@@ -85,7 +93,8 @@ struct Totales {
 
 // The line's amount in cents (unit price cents × quantity), or none when it leaves the bounds.
 std::optional<std::int64_t> lineaCents(const cart_item::CartItem& item);
-// The tax of one line for the given document type and mode (0 unless "Factura").
+// The tax of one line for the given document type and mode (0 unless "Factura"), rounded on
+// its own; the totals round each tax's sum once instead.
 std::int64_t lineTaxCents(const cart_item::CartItem& item, const QString& tipoDocumento, const QString& modoIsv);
 
 Totales calcular(const Entrada& entrada);

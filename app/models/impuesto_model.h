@@ -10,11 +10,19 @@
 
 namespace impuesto_model {
 
+// The one reading of a tax's `activo`, shared by the cart and every sale document: a
+// boolean as it is; a number unless it is 0; a text unless it is "0", "false" or "no"
+// (trimmed, any case); missing or null counts as active.
+bool activoDe(const Json& activo);
+
 struct Impuesto {
     qint64 id = 0;
     std::optional<QString> nombre;
     double porcentaje = 0;       // from `porcentaje`, else `tasa`, else `valor`
-    std::optional<bool> activo;  // only a JSON boolean sets it
+    // As `activoDe` reads the key when it is present; a missing key leaves it unset, which
+    // counts as active.
+    std::optional<bool> activo;
+    bool estaActivo() const { return activo.value_or(true); }
 
     // Never fails on values (numbers read as the product's tolerant readers).
     static Impuesto fromJson(const Json& json);

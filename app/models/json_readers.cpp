@@ -26,9 +26,9 @@ const Json* firstField(const Json& object, std::initializer_list<std::string_vie
 long long pageNumber(const Json& meta, const char* key, long long fallback) {
     const Json* v = meta.is_object() ? field(meta, key) : nullptr;
     if (!v || v->is_null()) return fallback;
-    if (!v->is_number())
-        throw JsonReadError(QStringLiteral("%1 no es un número (%2)").arg(QString::fromLatin1(key), kindName(*v)));
-    return v->is_number_integer() ? v->get<long long>() : static_cast<long long>(v->get<double>());
+    // A real is refused, not cut: 2.5 cut to page 2 would show a page the server did not mean.
+    if (v->is_number_integer()) return v->get<long long>();
+    throw JsonReadError(QStringLiteral("%1 no es un número entero (%2)").arg(QString::fromLatin1(key), kindName(*v)));
 }
 
 QString kindName(const Json& value) {
@@ -66,6 +66,19 @@ QString textForm(const Json& value) {
     case Json::value_t::boolean: return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     default: return QString::fromStdString(value.dump());  // numbers: reals keep their ".0"
     }
+}
+
+QString textOrEmpty(const Json& value) { return value.is_null() ? QString() : textForm(value); }
+
+QString textAt(const Json& object, const char* key, const QString& missing) {
+    const Json* v = object.is_object() ? field(object, key) : nullptr;
+    return v && !v->is_null() ? textForm(*v) : missing;
+}
+
+std::optional<qint64> idOf(const Json& record) {
+    const Json* v = record.is_object() ? field(record, "id") : nullptr;
+    if (!v || v->is_null()) return std::nullopt;
+    return parseInteger(textForm(*v));
 }
 
 std::optional<qint64> jsonInteger(const Json& value) {

@@ -36,14 +36,23 @@ void requireObject(const Json& value, const char* record);
 // Spanish name of a JSON value's kind, for error messages.
 QString kindName(const Json& value);
 
-// A page number of a list reply's `meta`: a JSON number cut to an integer; `fallback`
-// when absent; anything else (the text "2") throws JsonReadError.
+// A page number of a list reply's "meta": `fallback` when absent or null; a JSON
+// integer; anything else (2.0, 2.5, "2", a list) fails the read with a JsonReadError.
 long long pageNumber(const Json& meta, const char* key, long long fallback);
 
 // The value as text whatever its kind: a text itself, an integer its digits, a real its
 // shortest decimal form with at least one digit after the point ("7.0", "12.5"), a
 // boolean "true"/"false", null "null", lists and objects their compact JSON.
 QString textForm(const Json& value);
+// textForm, but empty for null.
+QString textOrEmpty(const Json& value);
+// `key`'s value of an object in text form; `missing` when it is absent or null, or
+// `object` is not an object.
+QString textAt(const Json& object, const char* key, const QString& missing = {});
+// The record's "id" as a 64-bit whole number, also when written as text ("12"); none
+// when absent, null, not a whole number or beyond 64 bits. Ids are never cut to int:
+// the backend's keys may outgrow it.
+std::optional<qint64> idOf(const Json& record);
 
 // The value when it is a JSON integer that fits in 64 signed bits.
 std::optional<qint64> jsonInteger(const Json& value);

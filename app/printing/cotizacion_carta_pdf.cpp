@@ -7,6 +7,7 @@
 #include <QTextTable>
 
 #include "documents/document_print_options.h"
+#include "core/date_format.h"
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
 #include "documents/moneda_carta.h"
@@ -93,7 +94,7 @@ QDateTime baseDate(const Json& venta) {
     const QString text = textOf(cotSourceDate(venta)).trimmed();
     if (text.isEmpty()) return {};
     const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    return dt.isValid() ? dt.toLocalTime() : QDateTime();
+    return dt.isValid() ? backendTimeInHonduras(dt) : QDateTime();
 }
 
 QString dateText(const Json& venta) {
@@ -170,7 +171,7 @@ QByteArray buildPdf(const Entrada& in) {
 
 }  // namespace cotizacion_carta
 
-QCoro::Task<QByteArray> buildCotizacionPdfCarta(int ventaId, VentasService& ventasService, Json moneda,
+QCoro::Task<QByteArray> buildCotizacionPdfCarta(qint64 ventaId, VentasService& ventasService, Json moneda,
                                                 bool showCodigoBarra, bool showDescripcion, double tasaBase) {
     cotizacion_carta::Entrada in;
     in.posTemplate = DocumentPrintOptionsService::load().posTemplate;

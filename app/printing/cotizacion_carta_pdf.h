@@ -38,5 +38,5 @@ QByteArray buildPdf(const Entrada& entrada);
 
 }  // namespace cotizacion_carta
 
-QCoro::Task<QByteArray> buildCotizacionPdfCarta(int ventaId, VentasService& ventasService, Json moneda,
+QCoro::Task<QByteArray> buildCotizacionPdfCarta(qint64 ventaId, VentasService& ventasService, Json moneda,
                                                 bool showCodigoBarra, bool showDescripcion, double tasaBase);

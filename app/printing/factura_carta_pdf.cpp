@@ -154,8 +154,9 @@ void fcCai(BlockWriter& w, const Json& cai) {
     const QString prefijo = textOf(at(cai, "prefijo"));
     // Without a prefix the range reads as bare numbers, not "-00000001".
     const QString pre = prefijo.isEmpty() ? QString() : prefijo + QLatin1Char('-');
-    w.line(pre + FacturaDocumento::_pad8(at(cai, "numero_inicial")) + QStringLiteral(" a ") + pre +
-               FacturaDocumento::_pad8(at(cai, "numero_final")),
+    // `rango_*` where `numero_*` is missing, as the ticket reads them.
+    w.line(pre + FacturaDocumento::_pad8(FacturaDocumento::_caiNumeroInicial(cai)) + QStringLiteral(" a ") + pre +
+               FacturaDocumento::_pad8(FacturaDocumento::_caiNumeroFinal(cai)),
            fcStyle(10));
     w.line(QStringLiteral("Original: Cliente. Copia: Obligado Tributario Emisor"), fcStyle(10));
 }
@@ -204,7 +205,7 @@ QByteArray buildPdf(const Entrada& in) {
 
 }  // namespace factura_carta
 
-QCoro::Task<QByteArray> buildFacturaCartaPdf(int ventaId, VentasService& ventasService, Json moneda,
+QCoro::Task<QByteArray> buildFacturaCartaPdf(qint64 ventaId, VentasService& ventasService, Json moneda,
                                              bool mostrarPreciosConIsv, bool showCodigoBarra, bool showDescripcion,
                                              double tasaBase) {
     factura_carta::Entrada in;

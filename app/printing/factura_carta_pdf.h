@@ -36,6 +36,6 @@ QByteArray buildPdf(const Entrada& entrada);
 // Reads the print options, the accent colour and the invoice record afresh, fetches the
 // logo (never failing for it) and builds the document. Fails with the record's read
 // error, a `venta` that is no map, or faces that do not load.
-QCoro::Task<QByteArray> buildFacturaCartaPdf(int ventaId, VentasService& ventasService, Json moneda,
+QCoro::Task<QByteArray> buildFacturaCartaPdf(qint64 ventaId, VentasService& ventasService, Json moneda,
                                              bool mostrarPreciosConIsv, bool showCodigoBarra, bool showDescripcion,
                                              double tasaBase);

@@ -9,7 +9,6 @@
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
 #include "documents/sale_ticket_lines.h"
-#include "engine/plugin_registry.h"
 #include "printing/escpos_bytes.h"
 #include "printing/impresora_termica_dialog.h"
 #include "printing/network_escpos.h"
@@ -58,21 +57,17 @@ QCoro::Task<void> impresionKitchenPdfSmart(StatePtr s, bool silentSuccess) {
     if (!kitchen::hasKitchenItems(s->doc)) co_return;
     const QByteArray pdf = print_preview::buildKitchenTicketPdf(s->doc);
     const QString jobName = QStringLiteral("Ticket Cocina #") + impresionVentaId(*s);
-    bool toDialog = true;
-    try {
-        if (const auto printer = FacturaImpresion::resolveWindowsPrinter()) {
-            auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
-            const bool sent = plugin && plugin->directPrintPdf(printer->name, pdf, jobName);
-            if (!silentSuccess) {
-                if (sent) impresionToast(*s, QStringLiteral("Ticket de cocina enviado: ") + printer->name, false, true);
-                else impresionToast(*s, QStringLiteral("No se pudo imprimir el ticket de cocina"), true);
-            }
-            toDialog = false;
-        }
-    } catch (const std::exception&) {
-        // The system print dialog is the way left.
+    auto choosing = PrintPdfSmart::resolvePrinterOffThread();
+    const auto printer = co_await std::move(choosing);
+    if (!printer) {
+        printPdfWithDialog(pdf, s->context, jobName);
+        co_return;
     }
-    if (toDialog) printPdfWithDialog(pdf, s->context, jobName);
+    auto sending = directPrintPdfOffThread(printer->name, pdf, jobName);
+    const bool sent = co_await std::move(sending);
+    if (silentSuccess) co_return;
+    if (sent) impresionToast(*s, QStringLiteral("Ticket de cocina enviado: ") + printer->name, false, true);
+    else impresionToast(*s, QStringLiteral("No se pudo imprimir el ticket de cocina"), true);
 }
 
 // The kitchen ticket on the chosen printer; a failed raw job is the caller's to report.
@@ -82,7 +77,9 @@ QCoro::Task<void> impresionKitchenTicketJob(StatePtr s, bool silentSuccess) {
         co_return;
     }
     const PrinterSettings settings = PrinterSettingsService::load();
-    const auto printer = resolvePrinter(settings, installedPrinters());
+    auto listing = installedPrintersOffThread();
+    const QList<InstalledPrinter> printers = co_await std::move(listing);
+    const auto printer = resolvePrinter(settings, printers);
     if (!printer || !looksLikeThermalPrinter(*printer)) {
         auto pdf = impresionKitchenPdfSmart(s, silentSuccess);
         co_await std::move(pdf);
@@ -126,7 +123,9 @@ QCoro::Task<void> impresionAutoKitchen(StatePtr s) {
 
 QCoro::Task<void> impresionPos(StatePtr s) {
     const PrinterSettings settings = PrinterSettingsService::load();
-    const auto printer = resolvePrinter(settings, installedPrinters());
+    auto listing = installedPrintersOffThread();
+    const QList<InstalledPrinter> printers = co_await std::move(listing);
+    const auto printer = resolvePrinter(settings, printers);
     if (printer && looksLikeThermalPrinter(*printer)) {
         bool sent = false;
         try {
@@ -137,13 +136,17 @@ QCoro::Task<void> impresionPos(StatePtr s) {
             impresionToast(*s, QStringLiteral("Ticket POS enviado: ") + printer->name, false, true);
             sent = true;
         } catch (...) {
-            // A failed raw job takes the PDF road without a word.
+            // A failed raw job ends in the print dialog, never in a PDF sent to the same
+            // queue: a raw queue would print the PDF's source on the roll.
         }
         if (sent) {
             auto kitchenTicket = impresionAutoKitchen(s);
             co_await std::move(kitchenTicket);
-            co_return;
+        } else {
+            printPdfWithDialog(print_preview::buildPrintPreviewPdf(s->doc), s->context,
+                               QStringLiteral("Factura POS #") + impresionVentaId(*s));
         }
+        co_return;
     } else if (printer) {
         impresionToast(*s, QStringLiteral("La impresora ") + printer->name +
                                QString::fromUtf8(" parece ser de oficina y no térmica ESC/POS. Se usará la impresión "

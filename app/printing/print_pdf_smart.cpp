@@ -18,23 +18,24 @@ std::optional<InstalledPrinter> PrintPdfSmart::resolveWindowsPrinter() {
 QCoro::Task<void> PrintPdfSmart::print(QWidget* context, std::function<QByteArray()> buildPdf, QString jobName) {
     QPointer<QWidget> alive(context);
     const QByteArray pdf = buildPdf();
-    bool toDialog = true;
-    try {
-        if (const auto printer = resolveWindowsPrinter()) {
-            auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
-            const bool sent = plugin && plugin->directPrintPdf(printer->name, pdf, jobName);
-            if (alive) {
-                if (sent) ToastService::show(alive, QStringLiteral("Enviado a impresora: ") + printer->name, false, true);
-                else ToastService::show(alive, QStringLiteral("No se pudo imprimir"), true);
-            }
-            toDialog = false;
-        }
-    } catch (const std::exception& e) {
-        if (alive)
-            ToastService::show(alive, QString::fromUtf8("Impresión directa falló: ") + QString::fromUtf8(e.what()), true);
+    auto listing = installedPrintersOffThread();
+    const QList<InstalledPrinter> printers = co_await std::move(listing);
+    const auto printer = resolvePrinter(PrinterSettingsService::load(), printers);
+    if (!printer) {
+        printPdfWithDialog(pdf, alive, jobName);
+        co_return;
     }
-    if (toDialog) printPdfWithDialog(pdf, alive, jobName);
-    co_return;
+    auto sending = directPrintPdfOffThread(printer->name, pdf, jobName);
+    const bool sent = co_await std::move(sending);
+    if (!alive) co_return;
+    if (sent) ToastService::show(alive, QStringLiteral("Enviado a impresora: ") + printer->name, false, true);
+    else ToastService::show(alive, QStringLiteral("No se pudo imprimir"), true);
+}
+
+QCoro::Task<std::optional<InstalledPrinter>> PrintPdfSmart::resolvePrinterOffThread() {
+    auto listing = installedPrintersOffThread();
+    const QList<InstalledPrinter> printers = co_await std::move(listing);
+    co_return resolvePrinter(PrinterSettingsService::load(), printers);
 }
 
 PdfColor pdfColorFromArgb(quint32 argb) {

@@ -23,6 +23,8 @@ public:
     static QCoro::Task<void> print(QWidget* context, std::function<QByteArray()> buildPdf,
                                    QString jobName = QString());
     static std::optional<InstalledPrinter> resolveWindowsPrinter();
+    // The same choice with the queues listed off the UI thread.
+    static QCoro::Task<std::optional<InstalledPrinter>> resolvePrinterOffThread();
 };
 
 // Each reads the preferences afresh: the stored ARGB value, else the PDF default.

@@ -1,5 +1,9 @@
 #include "printing/printer_choice.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
 #include "engine/plugin_registry.h"
 #include "printing/printer_settings.h"
 
@@ -43,6 +47,50 @@ QList<InstalledPrinter> installedPrinters() {
     if (!plugin) return out;
     for (const auto& p : plugin->listPrinters()) out.append({p.name, p.description, p.isDefault});
     return out;
+}
+
+namespace {
+
+// Two threads: a long PDF job does not hold up the next print's queue listing.
+QThreadPool& choicePrintingPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
+QCoro::Task<QList<InstalledPrinter>> installedPrintersOffThread() {
+    auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
+    if (!plugin) co_return QList<InstalledPrinter>();
+    QFuture<QList<InstalledPrinter>> done = QtConcurrent::run(&choicePrintingPool(), [plugin] {
+        QList<InstalledPrinter> out;
+        try {
+            for (const auto& p : plugin->listPrinters()) out.append({p.name, p.description, p.isDefault});
+        } catch (...) {
+            out.clear();  // no list is no printer: the print dialog is the way left
+        }
+        return out;
+    });
+    QList<InstalledPrinter> printers = co_await done;
+    co_return printers;
+}
+
+QCoro::Task<bool> directPrintPdfOffThread(QString printerName, QByteArray pdf, QString jobName) {
+    auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
+    if (!plugin) co_return false;
+    QFuture<bool> done = QtConcurrent::run(&choicePrintingPool(), [plugin, printerName, pdf, jobName] {
+        try {
+            return plugin->directPrintPdf(printerName, pdf, jobName);
+        } catch (...) {
+            return false;
+        }
+    });
+    const bool sent = co_await done;
+    co_return sent;
 }
 
 std::optional<InstalledPrinter> resolvePrinter(const PrinterSettings& settings, const QList<InstalledPrinter>& printers) {

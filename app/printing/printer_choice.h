@@ -6,8 +6,10 @@
 
 #include <optional>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 struct PrinterSettings;
 
@@ -19,6 +21,12 @@ struct InstalledPrinter {
 
 // The installed printers as the printing plugin lists them (none without the plugin).
 QList<InstalledPrinter> installedPrinters();
+
+// The spooler calls a print makes, run off the UI thread: listing the queues and a PDF
+// job can each wait on CUPS for many seconds, and the window must stay responsive.
+QCoro::Task<QList<InstalledPrinter>> installedPrintersOffThread();
+// The printing plugin's direct PDF job; false without the plugin or when it failed.
+QCoro::Task<bool> directPrintPdfOffThread(QString printerName, QByteArray pdf, QString jobName);
 
 // winUseDefault on: the default printer, else the one named, else the first; off: the
 // one named or none. A name matches a printer whose name equals or contains it.

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTextDocument>
 
+#include "core/date_format.h"
 #include "documents/document_values.h"
 #include "printing/carta_pdf.h"
 #include "printing/carta_secciones.h"
@@ -27,7 +28,8 @@ QString fechaTexto(const Json& venta) {
     if (text.isEmpty()) return QString();
     const QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!dt.isValid()) return text;
-    return QLocale::c().toString(dt, QStringLiteral("dd/MM/yyyy hh:mm AP"));
+    // A time with a zone is shown on the Honduras clock; one without is the shop's own.
+    return QLocale::c().toString(backendTimeInHonduras(dt), QStringLiteral("dd/MM/yyyy hh:mm AP"));
 }
 
 QString parte(const Json& value) {
@@ -127,7 +129,7 @@ QByteArray buildPdf(const Json& record, const QByteArray& logo, const QColor& ac
 
 }  // namespace ruta_delivery
 
-QCoro::Task<QByteArray> buildRutaDeliveryPdfCarta(int ventaId, VentasService& ventasService) {
+QCoro::Task<QByteArray> buildRutaDeliveryPdfCarta(qint64 ventaId, VentasService& ventasService) {
     const QColor accent = loadPrimaryPdfColor();
     const Json record = co_await ventasService.obtenerFactura(ventaId);
     if (!docval::at(record, "venta").is_object())

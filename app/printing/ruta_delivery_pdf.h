@@ -39,4 +39,4 @@ QByteArray buildPdf(const Json& record, const QByteArray& logo, const QColor& ac
 }  // namespace ruta_delivery
 
 // Reads the record for `ventaId`, fetches the logo (never failing for it) and builds the page.
-QCoro::Task<QByteArray> buildRutaDeliveryPdfCarta(int ventaId, VentasService& ventasService);
+QCoro::Task<QByteArray> buildRutaDeliveryPdfCarta(qint64 ventaId, VentasService& ventasService);

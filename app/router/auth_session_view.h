@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router/session_view.h"
+#include "core/session_view.h"
 
 // The guards' view of the session object. A template over the session class so the
 // router does not depend on how the session is built; MyApp's start-up instantiates it

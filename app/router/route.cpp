@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "router/session_view.h"
+#include "core/session_view.h"
 
 qint64 RouteState::intParam(const QString& name) const {
     const QString text = params.value(name);

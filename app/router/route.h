@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "router/route_location.h"
+#include "core/route_location.h"
 
 class QWidget;
 class QObject;
@@ -20,18 +20,6 @@ class SessionView;
 class AuthService;
 class HttpClient;
 class VentasService;
-
-// A page that cannot be built from its location (an id that is not a number, route
-// data of the wrong form). The router shows its error page with this text.
-class RouteBuildError : public std::runtime_error {
-public:
-    explicit RouteBuildError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
 
 // What builders and guards read of the current navigation.
 struct RouteState {

@@ -3,11 +3,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "router/pos_route_data.h"
+#include "core/pos_route_data.h"
 #include "core/api_client.h"
 #include "core/http_client.h"
 #include "screens/placeholder/placeholder_screen.h"
-#include "widgets/layout_screen.h"
+#include "shell/layout_screen.h"
 
 namespace route {
 

@@ -1,6 +1,6 @@
 #include "router/route_table.h"
 
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "core/preferences_store.h"
 
 std::vector<RouteDef> buildRouteTable() {

@@ -6,7 +6,7 @@
 
 #include "router/route_builders.h"
 #include "router/router_error_page.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 
 namespace {
 
@@ -237,7 +237,7 @@ QCoro::Task<void> Router::pushAndWait(const QString& location, const QVariant& e
     co_await qCoro(&relay, &PageLeaveRelay::left);
 }
 
-void Router::go(const QString& location, const QVariant& extra) { navigate(location, extra, false); }
+void Router::goTo(const QString& location, const QVariant& extra) { navigate(location, extra, false); }
 
 void Router::push(const QString& location, const QVariant& extra) { navigate(location, extra, true); }
 

@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "router/route.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 
 class QStackedWidget;
 class QWidget;
@@ -60,7 +60,9 @@ public:
     QCoro::Task<void> navigate(QString location, QVariant extra = {}, bool push = false);
 
     // Navigator
-    void go(const QString& location, const QVariant& extra = {}) override;
+    void goTo(const QString& location, const QVariant& extra = {}) override;
+    // goTo, for a caller holding this router (not the app-wide navigator).
+    void go(const QString& location, const QVariant& extra = {}) { goTo(location, extra); }
     void push(const QString& location, const QVariant& extra = {}) override;
     // In the shell when there is a session, at the current location.
     void pushPage(QWidget* page) override;

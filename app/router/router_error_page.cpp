@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "router/navigator.h"
+#include "core/navigator.h"
 
 RouterErrorPage::RouterErrorPage(Kind kind, const QString& location, const QString& detail,
                                  QWidget* parent)
@@ -47,7 +47,7 @@ RouterErrorPage::RouterErrorPage(Kind kind, const QString& location, const QStri
     home->setDefault(true);
     layout->addWidget(home, 0, Qt::AlignHCenter);
     connect(home, &QPushButton::clicked, this, [] {
-        if (auto* navigator = Navigator::instance()) navigator->go(QStringLiteral("/"));
+        Navigator::go(QStringLiteral("/"));
     });
 
     layout->addStretch(2);

@@ -40,8 +40,9 @@ RouteBuilder catalogoCrear() {
     };
 }
 
+// A catalogue screen of one record, by its ":id": the edit forms and the unit's page.
 template <class Service, class Screen>
-RouteBuilder catalogoEditar() {
+RouteBuilder catalogoPorId() {
     return [](PageContext& c) -> QWidget* {
         const qint64 id = c.id();
         auto& service = *c.make<Service>(pageClient(c));
@@ -70,15 +71,15 @@ std::vector<RouteDef> catalogoRoutes() {
         {"/combos/editar/:id", Guard::anyOf({"combos.editar", "productos.editar"}), comboForm(true)},
         {"/marcas", Guard::key("marcas.ver"), catalogoLista<MarcasService, MarcasScreen>()},
         {"/marcas/nuevo", Guard::key("marcas.crear"), catalogoCrear<MarcasService, CrearMarcaScreen>()},
-        {"/marcas/editar/:id", Guard::key("marcas.editar"), catalogoEditar<MarcasService, EditarMarcaScreen>()},
+        {"/marcas/editar/:id", Guard::key("marcas.editar"), catalogoPorId<MarcasService, EditarMarcaScreen>()},
         {"/categorias", Guard::key("categorias.ver"), catalogoLista<CategoriasService, CategoriasScreen>()},
         {"/categorias/nuevo", Guard::key("categorias.crear"), catalogoCrear<CategoriasService, CrearCategoriaScreen>()},
         {"/categorias/editar/:id", Guard::key("categorias.editar"),
-         catalogoEditar<CategoriasService, EditarCategoriaScreen>()},
+         catalogoPorId<CategoriasService, EditarCategoriaScreen>()},
         {"/unidades", Guard::key("unidades.ver"), catalogoLista<UnidadesService, UnidadesScreen>()},
         {"/unidades/nuevo", Guard::key("unidades.crear"), catalogoCrear<UnidadesService, CrearUnidadScreen>()},
-        {"/unidades/ver/:id", Guard::key("unidades.ver"), catalogoEditar<UnidadesService, VerUnidadScreen>()},
-        {"/unidades/editar/:id", Guard::key("unidades.editar"), catalogoEditar<UnidadesService, EditarUnidadScreen>()},
+        {"/unidades/ver/:id", Guard::key("unidades.ver"), catalogoPorId<UnidadesService, VerUnidadScreen>()},
+        {"/unidades/editar/:id", Guard::key("unidades.editar"), catalogoPorId<UnidadesService, EditarUnidadScreen>()},
         {"/atributos", Guard::key("atributos.ver"),
          [](PageContext& c) -> QWidget* {
              const SessionView& session = catalogoSession(c);

@@ -2,7 +2,7 @@
 
 #include "core/auth_service.h"
 #include "router/auth_session_view.h"
-#include "router/pos_route_data.h"
+#include "core/pos_route_data.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/ventas/cocina/cocina_screen.h"

@@ -3,12 +3,13 @@
 #include <stdexcept>
 
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 
 namespace {
 
-QString idText(int v) { return QString::number(v); }
+QString idText(qint64 v) { return QString::number(v); }
 
-QString ventaPath(int id, const char* tail = nullptr) {
+QString ventaPath(qint64 id, const char* tail = nullptr) {
     QString p = QStringLiteral("/ventas/") + idText(id);
     if (tail) p += QLatin1String(tail);
     return p;
@@ -48,37 +49,44 @@ QCoro::Task<Json> VentasService::obtenerVentas(QString busqueda, int page, Filtr
     co_return co_await obtenerPagina(QStringLiteral("/ventas"), std::move(q));
 }
 
-QCoro::Task<Json> VentasService::obtenerVentasPorProducto(int page, int productoId) {
+QCoro::Task<Json> VentasService::obtenerVentasPorProducto(int page, qint64 productoId) {
     QueryItems q;
     q.append({QStringLiteral("page"), idText(page)});
     co_return co_await obtenerPagina(QStringLiteral("/ventas/producto/") + idText(productoId), std::move(q));
 }
 
-QCoro::Task<Json> VentasService::obtenerVenta(int id) {
+QCoro::Task<Json> VentasService::obtenerVenta(qint64 id) {
     HttpResponse r = co_await client_->get(ventaPath(id));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::obtenerFactura(int id) {
+QCoro::Task<Json> VentasService::obtenerFactura(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/ventas/factura/") + idText(id));
     co_return std::move(r.data);
 }
 
+QCoro::Task<Json> VentasService::listarVendedores(QString sucursal) {
+    QueryItems q;
+    q.append({QStringLiteral("sucursal"), sucursal});
+    HttpResponse r = co_await client_->get(QStringLiteral("/ventas/vendedores"), std::move(q));
+    if (r.data.is_object()) {
+        auto it = r.data.find("vendedores");
+        if (it != r.data.end() && it->is_array()) co_return normalizeJson(*it);
+        co_return Json::array();
+    }
+    if (r.data.is_array()) co_return normalizeJson(r.data);
+    co_return Json::array();
+}
+
 QCoro::Task<Json> VentasService::obtenerVendedores(QString sucursal) {
+    Json lista = Json::array();
     try {
-        QueryItems q;
-        q.append({QStringLiteral("sucursal"), sucursal});
-        HttpResponse r = co_await client_->get(QStringLiteral("/ventas/vendedores"), std::move(q));
-        if (r.data.is_object()) {
-            auto it = r.data.find("vendedores");
-            if (it != r.data.end() && it->is_array()) co_return normalizeJson(*it);
-            co_return Json::array();
-        }
-        if (r.data.is_array()) co_return normalizeJson(r.data);
+        auto task = listarVendedores(std::move(sucursal));
+        lista = co_await std::move(task);
     } catch (const std::exception&) {
         // A missing seller list only empties the seller choice.
     }
-    co_return Json::array();
+    co_return lista;
 }
 
 QCoro::Task<Json> VentasService::obtenerMesas() {
@@ -106,7 +114,8 @@ QCoro::Task<Json> VentasService::obtenerOrdenesCocina() {
         auto it = r.data.find("data");
         if (it != r.data.end() && it->is_array()) co_return asDynamicList(*it);
     }
-    co_return Json::array();
+    // Read as an empty board, a reply of another shape would say the kitchen has no orders.
+    throw JsonReadError(QStringLiteral("La respuesta de cocina no trae la lista de órdenes"));
 }
 
 QCoro::Task<std::vector<HistoryEntry>> VentasService::listarHistorial(QString id) {
@@ -123,52 +132,52 @@ QCoro::Task<Json> VentasService::agregarVenta(Json body) {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::editarVenta(int id, Json body) {
+QCoro::Task<Json> VentasService::editarVenta(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/ventas/update/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::editarVenta(int id, MultipartForm form) {
+QCoro::Task<Json> VentasService::editarVenta(qint64 id, MultipartForm form) {
     HttpResponse r = co_await client_->postForm(QStringLiteral("/ventas/update/") + idText(id), std::move(form));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::facturar(int id, Json body) {
+QCoro::Task<Json> VentasService::facturar(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/ventas/facturar/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::abonar(int id, Json body) {
+QCoro::Task<Json> VentasService::abonar(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/abonar"), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::abonar(int id, MultipartForm form) {
+QCoro::Task<Json> VentasService::abonar(qint64 id, MultipartForm form) {
     HttpResponse r = co_await client_->postForm(ventaPath(id, "/abonar"), std::move(form));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::ajustarPagos(int id, Json body) {
+QCoro::Task<Json> VentasService::ajustarPagos(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/ventas/ajuste/") + idText(id), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::anularVenta(int id, QString notas) {
+QCoro::Task<Json> VentasService::anularVenta(qint64 id, QString notas) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/anular"), notasBody(notas));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::actualizarNotasVenta(int id, QString notas) {
+QCoro::Task<Json> VentasService::actualizarNotasVenta(qint64 id, QString notas) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/notas"), notasBody(notas));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::eliminarVenta(int id) {
+QCoro::Task<Json> VentasService::eliminarVenta(qint64 id) {
     HttpResponse r = co_await client_->del(ventaPath(id));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> VentasService::actualizarEstadoCocina(int id, QString estadoCocina) {
+QCoro::Task<Json> VentasService::actualizarEstadoCocina(qint64 id, QString estadoCocina) {
     Json body = Json::object();
     body["estado_cocina"] = estadoCocina.toStdString();
     HttpResponse r = co_await client_->post(ventaPath(id, "/estado-cocina"), std::move(body));
@@ -191,16 +200,16 @@ Json VentasService::editLockBody(const std::optional<QString>& token) {
     return body;
 }
 
-QCoro::Task<Json> VentasService::acquireEditLock(int id, std::optional<QString> token) {
+QCoro::Task<Json> VentasService::acquireEditLock(qint64 id, std::optional<QString> token) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/edit-lock/acquire"), editLockBody(token));
     co_return asStringKeyedMap(r.data);
 }
 
-QCoro::Task<Json> VentasService::heartbeatEditLock(int id, QString token) {
+QCoro::Task<Json> VentasService::heartbeatEditLock(qint64 id, QString token) {
     HttpResponse r = co_await client_->post(ventaPath(id, "/edit-lock/heartbeat"), editLockBody(token));
     co_return asStringKeyedMap(r.data);
 }
 
-QCoro::Task<void> VentasService::releaseEditLock(int id, QString token) {
+QCoro::Task<void> VentasService::releaseEditLock(qint64 id, QString token) {
     co_await client_->post(ventaPath(id, "/edit-lock/release"), editLockBody(token));
 }

@@ -46,14 +46,16 @@ public:
     // throws std::runtime_error("Error HTTP <status>").
     QCoro::Task<Json> obtenerVentas(QString busqueda, int page, FiltrosVentas filtros = {});
     // GET "/ventas/producto/<id>?page=<page>", same rules as obtenerVentas.
-    QCoro::Task<Json> obtenerVentasPorProducto(int page, int productoId);
+    QCoro::Task<Json> obtenerVentasPorProducto(int page, qint64 productoId);
     // GET "/ventas/<id>": the answer.
-    QCoro::Task<Json> obtenerVenta(int id);
+    QCoro::Task<Json> obtenerVenta(qint64 id);
     // GET "/ventas/factura/<id>": the answer ({empresa, venta}).
-    QCoro::Task<Json> obtenerFactura(int id);
+    QCoro::Task<Json> obtenerFactura(qint64 id);
     // GET "/ventas/vendedores?sucursal=<text>" (sent even when empty): the list of
     // sellers; an empty list on any failure or an unexpected shape.
     QCoro::Task<Json> obtenerVendedores(QString sucursal);
+    // The same list, a failed request reaching the caller (the sale screens show it).
+    QCoro::Task<Json> listarVendedores(QString sucursal);
     // GET "/mesas": a map copy; an empty map on any failure.
     QCoro::Task<Json> obtenerMesas();
     // GET "/gastos/sucursales": the list; an empty list on any failure or a non-list.
@@ -68,17 +70,17 @@ public:
     // ---- changes to a sale (all answer the decoded reply) ----
 
     QCoro::Task<Json> agregarVenta(Json body);                 // POST "/ventas/store"
-    QCoro::Task<Json> editarVenta(int id, Json body);          // POST "/ventas/update/<id>"
-    QCoro::Task<Json> editarVenta(int id, MultipartForm form);
-    QCoro::Task<Json> facturar(int id, Json body);             // POST "/ventas/facturar/<id>"
-    QCoro::Task<Json> abonar(int id, Json body);               // POST "/ventas/<id>/abonar"
-    QCoro::Task<Json> abonar(int id, MultipartForm form);
-    QCoro::Task<Json> ajustarPagos(int id, Json body);         // POST "/ventas/ajuste/<id>"
-    QCoro::Task<Json> anularVenta(int id, QString notas);      // POST "/ventas/<id>/anular" {notas}
-    QCoro::Task<Json> actualizarNotasVenta(int id, QString notas);  // POST "/ventas/<id>/notas" {notas}
-    QCoro::Task<Json> eliminarVenta(int id);                   // DELETE "/ventas/<id>"
+    QCoro::Task<Json> editarVenta(qint64 id, Json body);          // POST "/ventas/update/<id>"
+    QCoro::Task<Json> editarVenta(qint64 id, MultipartForm form);
+    QCoro::Task<Json> facturar(qint64 id, Json body);             // POST "/ventas/facturar/<id>"
+    QCoro::Task<Json> abonar(qint64 id, Json body);               // POST "/ventas/<id>/abonar"
+    QCoro::Task<Json> abonar(qint64 id, MultipartForm form);
+    QCoro::Task<Json> ajustarPagos(qint64 id, Json body);         // POST "/ventas/ajuste/<id>"
+    QCoro::Task<Json> anularVenta(qint64 id, QString notas);      // POST "/ventas/<id>/anular" {notas}
+    QCoro::Task<Json> actualizarNotasVenta(qint64 id, QString notas);  // POST "/ventas/<id>/notas" {notas}
+    QCoro::Task<Json> eliminarVenta(qint64 id);                   // DELETE "/ventas/<id>"
     // POST "/ventas/<id>/estado-cocina" {estado_cocina}: a map copy.
-    QCoro::Task<Json> actualizarEstadoCocina(int id, QString estadoCocina);
+    QCoro::Task<Json> actualizarEstadoCocina(qint64 id, QString estadoCocina);
     // POST "/pos/check-combos" {items}: a map copy.
     QCoro::Task<Json> checkCombos(Json items);
 
@@ -86,11 +88,11 @@ public:
 
     // POST "/ventas/<id>/edit-lock/acquire" with {edit_lock_token: trimmed token} when a
     // non-blank token is given, else {}: a map copy.
-    QCoro::Task<Json> acquireEditLock(int id, std::optional<QString> token = std::nullopt);
+    QCoro::Task<Json> acquireEditLock(qint64 id, std::optional<QString> token = std::nullopt);
     // POST "/ventas/<id>/edit-lock/heartbeat", body as for acquire: a map copy.
-    QCoro::Task<Json> heartbeatEditLock(int id, QString token);
+    QCoro::Task<Json> heartbeatEditLock(qint64 id, QString token);
     // POST "/ventas/<id>/edit-lock/release", body as for acquire.
-    QCoro::Task<void> releaseEditLock(int id, QString token);
+    QCoro::Task<void> releaseEditLock(qint64 id, QString token);
 
     // The lock body, exposed so that its exact shape can be checked.
     static Json editLockBody(const std::optional<QString>& token);

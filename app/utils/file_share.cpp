@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -60,6 +62,20 @@ QString FileShare::writePrivateFile(const QByteArray& bytes, const QString& file
         throw std::runtime_error(QStringLiteral("No se pudo escribir el archivo: %1").arg(file.errorString()).toStdString());
     file.close();
     return file.fileName();
+}
+
+int FileShare::removeOldFolders(const QDateTime& now, qint64 maxAgeSeconds) {
+    static const QRegularExpression ownName(QStringLiteral("^share-[A-Za-z0-9]{6}$"));
+    const QDateTime limit = now.addSecs(-maxAgeSeconds);
+    int removed = 0;
+    // Only real folders of the share pattern: a link or another file is left alone.
+    const QDir base(privateFolder());
+    for (const QFileInfo& info : base.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden)) {
+        if (info.isSymLink() || !ownName.match(info.fileName()).hasMatch()) continue;
+        if (info.lastModified() >= limit) continue;
+        if (QDir(info.absoluteFilePath()).removeRecursively()) ++removed;
+    }
+    return removed;
 }
 
 QString FileShare::privateFolder() {

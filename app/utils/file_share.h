@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QDateTime;
 class QWidget;
 
 class FileShare {
@@ -29,4 +30,8 @@ public:
     // private folder and returns the file's path; throws std::runtime_error with a
     // Spanish text when it cannot.
     static QString writePrivateFile(const QByteArray& bytes, const QString& fileName);
+    // Removes this program's own share folders ("share-XXXXXX" under the private folder)
+    // last changed before `now` less `maxAgeSeconds`; run at start, so that the files
+    // handed to other programs stay a day and do not pile up. Returns how many went.
+    static int removeOldFolders(const QDateTime& now, qint64 maxAgeSeconds = 24 * 3600);
 };

@@ -104,9 +104,14 @@ void TableCardsView::setBreakpoint(int px) {
 PagerBar* TableCardsView::addPager(const QString& noun, PagerPlace place) {
     if (!pager_) {
         pagerPlace_ = place;
-        pager_ = new PagerBar(noun, tablePage_);
-        tableColumn_->addWidget(pager_);
-        placePager(stack_->currentWidget());
+        if (place == PagerPlace::UnderView) {
+            pager_ = new PagerBar(noun, this);
+            layout()->addWidget(pager_);
+        } else {
+            pager_ = new PagerBar(noun, tablePage_);
+            tableColumn_->addWidget(pager_);
+            placePager(stack_->currentWidget());
+        }
     }
     return pager_;
 }

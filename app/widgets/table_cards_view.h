@@ -31,9 +31,10 @@ class TableCardsView : public QWidget {
     Q_OBJECT
 public:
     using CardFactory = std::function<QWidget*(int row, QWidget* parent)>;
-    // Where the pager goes: under the table and the cards, or (for a list that pages its
-    // cards its own way) under the table only.
-    enum class PagerPlace { TableAndCards, TableOnly };
+    // Where the pager goes: under the table and the cards; under the table only (for a
+    // list that pages its cards its own way); or under the whole view, shown also while
+    // the list loads or is empty (for a list that always shows its count).
+    enum class PagerPlace { TableAndCards, TableOnly, UnderView };
     // Where an empty list says so: a page of its own in place of table and pager, or at
     // the top of the cards while the table stays with its headings and pager.
     enum class EmptyPlace { Page, Cards };

@@ -11,12 +11,12 @@
 
 #include "core/auth_service.h"
 #include "core/http_client.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
 #include "support/signed_in_auth.h"
 #include "support/toast_recorder.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace caja_test {
 

@@ -26,7 +26,7 @@
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/table_cards_view.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "support/wait_task.h"
 #include "utils/file_share.h"
 #include "widgets/bottom_sheet.h"
-#include "widgets/layout_screen.h"
+#include "shell/layout_screen.h"
 #include "widgets/pdf_preview_widget.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using cartas_test::CartaLeida;
 using cartas_test::cartaLinea;

@@ -98,7 +98,7 @@ private slots:
         QVERIFY(t.contains("Entregado: $ 10.00"));
         QVERIFY(t.contains("Cambio: $ 2.00"));
         QVERIFY(t.contains("Total: $ 8.00"));
-        QVERIFY(t.contains(NumeroALetras::numeroALetras(8, "dólares", "Dólare")));
+        QVERIFY2(t.contains(QStringLiteral("ocho dólares con 00 centavos")), qPrintable(t));
 
         // A base rate of 0 leaves every amount as sold.
         CartaLeida base0(fx.build(dolar, 0));
@@ -134,20 +134,35 @@ private slots:
         QTest::addColumn<QString>("rango");
         QTest::newRow("prefix") << "P" << "P-00000001 a P-00000500";
         QTest::newRow("none") << "" << "Rango autorizado: 00000001 a 00000500";
+        QTest::newRow("range under rango_*") << "rango" << "Rango autorizado: 00000001 a 00000500";
     }
     void caiRange() {
         QFETCH(QString, prefijo);
         QFETCH(QString, rango);
         Fx fx;
         Json venta = cartaVenta(Json::array({cartaLinea("Arroz", 1, 10)}));
-        venta["cai"] = {{"cai", "ABC-123"}, {"numero_inicial", 1}, {"numero_final", 500}};
-        if (!prefijo.isEmpty()) venta["cai"]["prefijo"] = prefijo.toStdString();
+        if (prefijo == QLatin1String("rango"))
+            venta["cai"] = {{"cai", "ABC-123"}, {"rango_inicial", "1"}, {"rango_final", 500}};
+        else venta["cai"] = {{"cai", "ABC-123"}, {"numero_inicial", 1}, {"numero_final", 500}};
+        if (!prefijo.isEmpty() && prefijo != QLatin1String("rango")) venta["cai"]["prefijo"] = prefijo.toStdString();
         fx.record = cartaRecord(venta);
         const QString t = CartaLeida(fx.build()).all();
         QVERIFY2(t.contains(rango), qPrintable(t));
         QVERIFY(t.contains("CAI: ABC-123"));
         QVERIFY(t.contains("FACTURA"));
         QVERIFY(t.contains("000-001-01-00000077"));
+    }
+
+    // Entries of `detalles` that are not maps print no row, as the totals skip them.
+    void linesThatAreNotMapsPrintNothing() {
+        Fx fx;
+        fx.record = cartaRecord(cartaVenta(Json::array({1, "Arroz", nullptr, cartaLinea("Frijol", 1, 10)})));
+        const QString t = CartaLeida(fx.build()).all();
+        QVERIFY2(t.contains("Frijol"), qPrintable(t));
+        QVERIFY(!t.contains("Arroz"));
+        QVERIFY(!t.contains("Sin productos"));
+        // Only one row of amounts: an empty line would print "0 0.00 0.00".
+        QVERIFY2(!t.contains("0.00 0.00"), qPrintable(t));
     }
 
     // A receipt: no number, no tax lines, no CAI even with one; the shipping-only sale

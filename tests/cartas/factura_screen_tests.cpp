@@ -1,6 +1,12 @@
+#include <atomic>
+
 #include <QAction>
+#include <QApplication>
+#include <QThread>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +26,8 @@
 #include "core/preferences_store.h"
 #include "core/secret_store.h"
 #include "engine/plugin_registry.h"
-#include "router/navigator.h"
-#include "router/pos_route_data.h"
+#include "core/navigator.h"
+#include "core/pos_route_data.h"
 #include "screens/ventas/documentos/factura_correcciones.h"
 #include "screens/ventas/documentos/factura_screen.h"
 #include "services/ventas_service.h"
@@ -32,7 +38,7 @@
 #include "utils/file_share.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/pdf_preview_widget.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using cartas_test::cartaLinea;
 using vok::test::FakeResponse;
@@ -59,11 +65,30 @@ private:
     QList<QUrl>* asked_;
 };
 
+// An office queue that records each PDF job, from whatever thread it is sent.
+class FacturaPrinting : public vok::engine::PrintingPlugin {
+public:
+    std::atomic<int> jobs{0};
+    std::atomic<bool> listedOnUiThread{false};
+    QList<PrinterInfo> listPrinters() override {
+        if (QThread::currentThread() == qApp->thread()) listedOnUiThread = true;
+        PrinterInfo p;
+        p.name = QStringLiteral("EPSON_L3250_Series");
+        p.isDefault = true;
+        return {p};
+    }
+    bool directPrintPdf(const QString&, const QByteArray& pdf, const QString&) override {
+        if (pdf.startsWith("%PDF")) ++jobs;
+        return true;
+    }
+    bool layoutPdf(const QByteArray&, const QString&, QWidget*) override { return false; }
+};
+
 // Remembers what the point of sale would receive.
 class FacturaNavigator : public vok::test::RecordingNavigator {
 public:
     QVariant lastExtra;
-    void go(const QString& l, const QVariant& extra = {}) override {
+    void goTo(const QString& l, const QVariant& extra = {}) override {
         gone << l;
         lastExtra = extra;
     }
@@ -362,6 +387,46 @@ private slots:
         QCOMPARE(log.texts(), opens ? QStringList() : QStringList{QStringLiteral("PDF generado en: ") + path});
     }
 
+    // A double click on "Imprimir POS" prints one ticket: the action stays disabled while
+    // its job runs, and the queues are listed off the UI thread.
+    void aDoubleClickPrintsOnce() {
+        FacturaFx fx;
+        auto plugin = std::make_unique<FacturaPrinting>();
+        FacturaPrinting* printing = plugin.get();
+        vok::engine::PluginRegistry::instance().add(std::move(plugin));
+        QVERIFY(fx.open());
+        QSignalSpy ended(fx.screen, &FacturaScreen::actionEnded);
+        QPushButton* b = fx.action(QStringLiteral("Imprimir POS"));
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(!b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        fx.screen->actions()[3].onPressed();  // the menu entry of the same action
+        QVERIFY(facturaSignalled(ended));
+        QCOMPARE(printing->jobs.load(), 1);
+        QVERIFY(!printing->listedOnUiThread.load());
+        QVERIFY(b->isEnabled());
+        QCOMPARE(ended.size(), 1);
+    }
+
+    // At start the share folders older than a day go; newer ones, other names and links stay.
+    void oldShareFoldersAreRemoved() {
+        const QString base = FileShare::privateFolder();
+        const QString kept = FileShare::writePrivateFile("x", QStringLiteral("nuevo.pdf"));
+        QDir(base).mkpath(QStringLiteral("otra-carpeta"));
+        QFile::link(QFileInfo(kept).path(), base + QStringLiteral("/share-LINK00"));
+        QCOMPARE(FileShare::removeOldFolders(QDateTime::currentDateTimeUtc()), 0);
+        QVERIFY(QFileInfo::exists(kept));
+        // A day and a minute later the share folder is old; the link and the other folder stay.
+        const int removed = FileShare::removeOldFolders(QDateTime::currentDateTimeUtc().addSecs(24 * 3600 + 60));
+        QVERIFY(removed >= 1);
+        QVERIFY(!QFileInfo::exists(kept));
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("/otra-carpeta")));
+        QVERIFY(QFileInfo(base + QStringLiteral("/share-LINK00")).isSymLink());
+        QFile::remove(base + QStringLiteral("/share-LINK00"));
+        QDir(base + QStringLiteral("/otra-carpeta")).removeRecursively();
+    }
+
     // Closing the screen while its record is on its way.
     void closedWhileLoading() {
         FacturaFx fx;
@@ -438,6 +503,26 @@ private slots:
         } else {
             QCOMPARE(c.error, result);
         }
+    }
+
+    // The fields open with the stored amounts cut to cents by the one cents rule, so saving
+    // them unchanged sends what was stored.
+    void prefillByTheCentsRule_data() {
+        QTest::addColumn<QString>("pago");
+        QTest::addColumn<QString>("monto");
+        QTest::addColumn<QString>("entregado");
+        QTest::newRow("half a cent up") << R"({"monto":2.675,"monto_entregado":1.005})" << "2.68" << "1.01";
+        QTest::newRow("text with a comma") << R"({"monto":"10,125","monto_entregado":"x"})" << "10.13" << "0.00";
+        QTest::newRow("whole") << R"({"monto":250})" << "250.00" << "0.00";
+    }
+    void prefillByTheCentsRule() {
+        QFETCH(QString, pago);
+        QFETCH(QString, monto);
+        QFETCH(QString, entregado);
+        const auto filas = factura_ajuste::filas({Json::parse(pago.toStdString())});
+        QCOMPARE(filas.size(), std::size_t(1));
+        QCOMPARE(filas[0].monto, monto);
+        QCOMPARE(filas[0].entregado, entregado);
     }
 
     // Through the dialog: an unknown method opens as "Efectivo", the body goes as typed,

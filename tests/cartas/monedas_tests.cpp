@@ -2,6 +2,7 @@
 
 #include "core/http_client.h"
 #include "documents/moneda_carta.h"
+#include "documents/numero_letras.h"
 #include "services/monedas_service.h"
 #include "support/service_fixture.h"
 #include "support/test_registry.h"
@@ -78,13 +79,39 @@ private slots:
         QCOMPARE(moneda_carta::parseTasa(Json::parse(tasa.toStdString())), value);
     }
 
+    // The currency noun of the amount in words follows Spanish number agreement.
+    void currencyNouns_data() {
+        QTest::addColumn<QString>("moneda");
+        QTest::addColumn<double>("monto");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("plural name, one") << R"({"nombre":"Dólares"})" << 1.0 << "un dólar con 00 centavos";
+        QTest::newRow("plural name, two") << R"({"nombre":"Dólares"})" << 2.0 << "dos dólares con 00 centavos";
+        QTest::newRow("singular name, two") << R"({"nombre":"Lempira"})" << 2.0 << "dos lempiras con 00 centavos";
+        QTest::newRow("capital singular, one") << R"({"nombre":"Lempira"})" << 1.0 << "un lempira con 00 centavos";
+        QTest::newRow("twenty-one") << R"({"nombre":"Lempiras"})" << 21.0 << "veintiún lempiras con 00 centavos";
+        QTest::newRow("consonant singular") << R"({"nombre":"Dólar"})" << 3.0 << "tres dólares con 00 centavos";
+        QTest::newRow("stress mark dropped") << R"({"nombre":"Colón"})" << 5.0 << "cinco colones con 00 centavos";
+        QTest::newRow("plural back to the stressed singular") << R"({"nombre":"Colones"})" << 1.0
+                                                              << "un colón con 00 centavos";
+        QTest::newRow("stored plural as stored") << R"({"nombre":"Euro","nombre_plural":"euros"})" << 7.0
+                                                 << "siete euros con 00 centavos";
+        QTest::newRow("no currency") << "null" << 1.0 << "un lempira con 00 centavos";
+    }
+    void currencyNouns() {
+        QFETCH(QString, moneda);
+        QFETCH(double, monto);
+        QFETCH(QString, words);
+        const auto t = moneda_carta::terminos(Json::parse(moneda.toStdString()), 1);
+        QCOMPARE(NumeroALetras::numeroALetras(monto, t.plural, t.singular), words);
+    }
+
     void terms() {
         const moneda_carta::Terminos none = moneda_carta::terminos(Json(), 1);
         QCOMPARE(none.simbolo, QStringLiteral("L."));
         QCOMPARE(none.factor, 1.0);
         QCOMPARE(none.etiqueta, QStringLiteral("Lempira (HNL)"));
         const moneda_carta::Terminos lps = moneda_carta::terminos(Json{{"nombre", "Lempiras"}, {"tasa_cambio", 2}}, 0);
-        QCOMPARE(lps.singular, QStringLiteral("Lempira"));
+        QCOMPARE(lps.singular, QStringLiteral("lempira"));
         QCOMPARE(lps.plural, QStringLiteral("lempiras"));
         QCOMPARE(lps.factor, 1.0);  // base 0: unconverted
         QCOMPARE(lps.etiqueta, QStringLiteral("Lempiras (HNL)"));

@@ -34,8 +34,9 @@ private slots:
     void dateAsWritten() {
         QCOMPARE(ruta_delivery::fechaTexto(Json{{"updated_at", "2024-03-05T14:30:00"}}),
                  QStringLiteral("05/03/2024 02:30 PM"));
+        // A time with a zone on the Honduras clock, not the PC's nor UTC's.
         QCOMPARE(ruta_delivery::fechaTexto(Json{{"updated_at", "2024-03-05T14:30:00Z"}}),
-                 QStringLiteral("05/03/2024 02:30 PM"));
+                 QStringLiteral("05/03/2024 08:30 AM"));
         QCOMPARE(ruta_delivery::fechaTexto(Json{{"updated_at", "ayer"}}), QStringLiteral("ayer"));
         QCOMPARE(ruta_delivery::fechaTexto(Json::object()), QString());
     }

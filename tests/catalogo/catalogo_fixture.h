@@ -8,10 +8,10 @@
 
 #include "core/http_client.h"
 #include "router/fake_session.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 // A catalogue screen against the fake backend, inside a window with a toast host and a
 // navigator that records where the screen goes.

@@ -9,7 +9,7 @@
 
 #include "productos_ventas/abonar_fixture.h"
 #include "router/fake_session.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/clientes/ventas_cliente_screen.h"
 #include "screens/clientes/ventas_cliente_table_model.h"
 #include "services/clientes_service.h"

@@ -20,7 +20,7 @@
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "utils/alert_sound.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;
@@ -34,7 +34,7 @@ public:
     void play() override { ++plays; }
 };
 
-Json orden(int id, const char* estado = nullptr) {
+Json orden(qint64 id, const char* estado = nullptr) {
     Json o = {{"id", id}, {"fecha", "2024-03-05T20:30:00Z"}, {"total", 100},
               {"detalles", Json::array({{{"producto", {{"nombre", "Baleada"}}}, {"cantidad", 2}}})}};
     if (estado) o["estado_cocina"] = estado;
@@ -293,7 +293,9 @@ private slots:
         f.reply = {{"message", "caído"}};
         f.open(150);
         QVERIFY(f.toasts->currentText().startsWith(QStringLiteral("Error al cargar cocina: ")));
-        QCOMPARE(f.screen->emptyLabel()->isVisible(), true);
+        // The failure in place of the board, not a kitchen without orders.
+        QVERIFY(f.screen->errorLabel()->isVisible());
+        QVERIFY(!f.screen->emptyLabel()->isVisible());
         f.status = 200;
         f.reply = {{"data", Json::array({orden(7), orden(8), orden(9)})}};
         QTRY_COMPARE(f.sound.plays, 1);
@@ -313,20 +315,34 @@ private slots:
         QCOMPARE(int(f.cards().size()), 2);
     }
 
-    void notAListIsAnEmptyBoard_data() {
+    // A reply of the wrong shape is a failed load, shown in place with "Reintentar", not a
+    // kitchen without orders; a list whose entries are no maps is an empty board.
+    void aReplyOfTheWrongShapeIsAnError_data() {
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("text") << QByteArray(R"("sin ordenes")");
-        QTest::newRow("map without list") << QByteArray(R"({"data":{"id":1}})");
-        QTest::newRow("elements not maps") << QByteArray(R"([1,"dos",null])");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("text") << QByteArray(R"("sin ordenes")") << true;
+        QTest::newRow("map without list") << QByteArray(R"({"data":{"id":1}})") << true;
+        QTest::newRow("elements not maps") << QByteArray(R"([1,"dos",null])") << false;
     }
-    void notAListIsAnEmptyBoard() {
+    void aReplyOfTheWrongShapeIsAnError() {
         QFETCH(QByteArray, reply);
+        QFETCH(bool, error);
         CocinaFixture f;
         f.reply = Json::parse(reply.toStdString());
         f.open();
-        QVERIFY(f.screen->emptyLabel()->isVisible());
-        QCOMPARE(f.screen->emptyLabel()->text(), QStringLiteral("No hay órdenes en cocina."));
-        QVERIFY(!f.toasts->isShowingMessage());
+        QCOMPARE(f.screen->emptyLabel()->isVisible(), !error);
+        QCOMPARE(f.screen->errorLabel()->isVisible(), error);
+        if (!error) {
+            QCOMPARE(f.screen->emptyLabel()->text(), QStringLiteral("No hay órdenes en cocina."));
+            return;
+        }
+        QVERIFY(f.screen->errorLabel()->text().startsWith(QStringLiteral("Error al cargar cocina: ")));
+        QCOMPARE(f.screen->retryButton()->text(), QStringLiteral("Reintentar"));
+        f.reply = Json::array({orden(1)});
+        QTest::mouseClick(f.screen->retryButton(), Qt::LeftButton);
+        f.nextLoad();
+        QVERIFY(!f.screen->errorLabel()->isVisible());
+        QCOMPARE(int(f.cards().size()), 1);
     }
 
     void anOrderWithoutStateAdvances() {

@@ -12,12 +12,12 @@
 
 #include "core/http_client.h"
 #include "router/fake_session.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "services/compras_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
 #include "support/toast_recorder.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace compras_test {
 

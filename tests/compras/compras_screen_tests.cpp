@@ -203,7 +203,7 @@ private slots:
         f.backend.setStatus(kGet, QStringLiteral("/compras"), 500);
         auto* s = f.show(new ComprasScreen(*f.service, f.session, std::nullopt));
         QTRY_VERIFY(!f.lists().isEmpty());
-        QTRY_COMPARE(s->currentContent(), static_cast<QWidget*>(s->vacioLabel()));
+        QTRY_COMPARE(s->currentContent(), s->vacioLabel()->parentWidget());
         QCOMPARE(s->vacioLabel()->text(), QStringLiteral("Sin compras"));
         QVERIFY(f.toastTexts().isEmpty());
     }

@@ -80,8 +80,8 @@ private slots:
         QCOMPARE(rr::_fmtCantidad(2.5), QStringLiteral("2.5"));
         QCOMPARE(rr::_formatDate(Json("2024-03-05 14:30:00")), QStringLiteral("05/03/2024 02:30 PM"));
         QCOMPARE(rr::_formatDate(Json("2024-03-05")), QStringLiteral("05/03/2024 12:00 AM"));
-        // A UTC moment in the PC's zone (the tests run in Tokyo, UTC+9).
-        QCOMPARE(rr::_formatDate(Json("2024-03-05T14:30:00Z")), QStringLiteral("05/03/2024 11:30 PM"));
+        // A UTC moment on the Honduras clock (UTC-6), whatever the PC's zone (the tests run in Tokyo).
+        QCOMPARE(rr::_formatDate(Json("2024-03-05T14:30:00Z")), QStringLiteral("05/03/2024 08:30 AM"));
         QCOMPARE(rr::_formatDate(Json("ayer")), QStringLiteral("ayer"));
         QCOMPARE(rr::_formatDate(Json()), QString());
         QCOMPARE(rr::nombreLinea(Json::parse(R"({"producto_id":7,"producto":{"nombre":""}})")), QStringLiteral("Producto #7"));

@@ -18,9 +18,9 @@
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "utils/file_share.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/pdf_preview_widget.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;

@@ -14,7 +14,7 @@
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;

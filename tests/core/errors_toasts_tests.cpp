@@ -10,7 +10,7 @@
 #include "core/toast_service.h"
 #include "support/test_registry.h"
 #include "core/api_error.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 class ApiErrorMessageTest : public QObject {
     Q_OBJECT

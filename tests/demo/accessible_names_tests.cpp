@@ -10,7 +10,7 @@
 
 #include "support/demo_walk.h"
 #include "support/test_registry.h"
-#include "widgets/layout_screen.h"
+#include "shell/layout_screen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "support/demo_run.h"
 #include "support/test_registry.h"
-#include "widgets/layout_screen.h"
+#include "shell/layout_screen.h"
 
 using demotest::DemoRun;
 

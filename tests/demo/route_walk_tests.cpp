@@ -77,7 +77,9 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, path);
         QWidget* page = walk_->open(path);
-        const QStringList faults = walk_->faults(page, demotest::isListRoute(pattern), QSize(1280, 720));
+        const bool list = demotest::isListRoute(pattern);
+        if (list) walk_->waitForRows(page);
+        const QStringList faults = walk_->faults(page, list, QSize(1280, 720));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -25,7 +25,8 @@ bool liesInside(QAbstractButton* b, QWidget* window) {
 // No live page forces the window past its size: at 1280×720, and at 1.25 scale, where the
 // same window holds 1024×576 logical pixels, the window keeps its size and each page's
 // main buttons can be seen without scrolling the page sideways. One signed-in shell
-// opens the pages in turn, all at one size, then all at the other.
+// opens the pages in turn; each is checked at the full size, then with the window
+// brought down to the scaled one.
 class WindowFitTest : public QObject {
     Q_OBJECT
     std::unique_ptr<demotest::DemoWalk> walk_;
@@ -37,7 +38,6 @@ private slots:
     void cleanupTestCase() { walk_.reset(); }
     void pagesFitTheWindow_data() {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QSize>("window");
         QTest::addColumn<QStringList>("buttons");
         const QStringList bar = {"Abrir menú de navegación", "Ir al POS", "Venta rápida", "Cambiar tema"};
         const QList<QPair<QString, QStringList>> pages = {
@@ -82,40 +82,42 @@ private slots:
             {"/proveedores/ver/1", bar + QStringList{"Volver", "Editar"}},
         };
         // Every live route, with the main buttons named above where there are some.
-        for (const auto& [size, label] : {std::pair{QSize(1280, 720), QStringLiteral(" 1280x720")},
-                                          std::pair{QSize(1024, 576), QStringLiteral(" at 1.25")}})
-            for (const auto& r : demotest::liveRoutes()) {
-                QStringList buttons = bar;
-                for (const auto& [path, named] : pages)
-                    if (path == r.path) buttons = named;
-                QTest::newRow(qPrintable(r.path + label)) << r.path << size << buttons;
-            }
+        for (const auto& r : demotest::liveRoutes()) {
+            QStringList buttons = bar;
+            for (const auto& [path, named] : pages)
+                if (path == r.path) buttons = named;
+            QTest::newRow(qPrintable(r.path)) << r.path << buttons;
+        }
     }
     void pagesFitTheWindow() {
         QFETCH(QString, path);
-        QFETCH(QSize, window);
         QFETCH(QStringList, buttons);
         demotest::DemoRun& run = walk_->run;
-        if (run.window->size() != window) {
+        QWidget* page = nullptr;
+        for (const QSize window : {QSize(1280, 720), QSize(1024, 576)}) {
             run.window->resize(window);
             QTRY_COMPARE(run.window->size(), window);
+            if (!page) {
+                page = walk_->open(path);
+                QVERIFY2(page, qPrintable(run.router()->currentLocation()));
+            }
+            QCOMPARE(run.window->size(), window);
+            for (const QString& name : buttons) {
+                QAbstractButton* b = nullptr;
+                for (int i = 0; i < 100 && !(b = shownButton(page, name)); ++i) QTest::qWait(20);
+                QVERIFY2(b, qPrintable(QStringLiteral("no button ") + name));
+                QTRY_VERIFY2(liesInside(b, run.window.get()),
+                             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside the %6x%7 window")
+                                            .arg(name)
+                                            .arg(b->mapTo(run.window.get(), QPoint(0, 0)).x())
+                                            .arg(b->mapTo(run.window.get(), QPoint(0, 0)).y())
+                                            .arg(b->width())
+                                            .arg(b->height())
+                                            .arg(window.width())
+                                            .arg(window.height())));
+            }
+            QCOMPARE(run.window->size(), window);
         }
-        QWidget* page = walk_->open(path);
-        QVERIFY2(page, qPrintable(run.router()->currentLocation()));
-        QCOMPARE(run.window->size(), window);
-        for (const QString& name : buttons) {
-            QAbstractButton* b = nullptr;
-            for (int i = 0; i < 100 && !(b = shownButton(page, name)); ++i) QTest::qWait(20);
-            QVERIFY2(b, qPrintable(QStringLiteral("no button ") + name));
-            QVERIFY2(liesInside(b, run.window.get()),
-                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside the window")
-                                    .arg(name)
-                                    .arg(b->mapTo(run.window.get(), QPoint(0, 0)).x())
-                                    .arg(b->mapTo(run.window.get(), QPoint(0, 0)).y())
-                                    .arg(b->width())
-                                    .arg(b->height())));
-        }
-        QCOMPARE(run.window->size(), window);
     }
 };
 VOK_TEST(WindowFitTest)

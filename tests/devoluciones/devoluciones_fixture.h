@@ -15,7 +15,7 @@
 
 #include "core/http_client.h"
 #include "router/fake_session.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/devoluciones/detalle_row.h"
 #include "screens/devoluciones/devolucion_form_screen.h"
 #include "screens/devoluciones/seleccionar_cliente_dialog.h"
@@ -25,7 +25,7 @@
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
 #include "support/toast_recorder.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace devoluciones_test {
 

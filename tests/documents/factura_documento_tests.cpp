@@ -82,7 +82,8 @@ private slots:
         row("tie goes up", "_fmtMoney", "1.005", "1.01");
         row("negative tie", "_fmtMoney", "-0.125", "-0.13");
 
-        row("zulu date", "_formatDate", R"("2024-03-05T18:30:00Z")", "06/03/2024 03:30 AM");
+        row("zulu date in Honduras time", "_formatDate", R"("2024-03-05T18:30:00Z")", "05/03/2024 12:30 PM");
+        row("offset date in Honduras time", "_formatDate", R"("2024-03-05T01:30:00+02:00")", "04/03/2024 05:30 PM");
         row("local date", "_formatDate", R"("2024-03-05 08:05:00")", "05/03/2024 08:05 AM");
         row("afternoon with fraction", "_formatDate", R"("2024-03-05 18:05:00.000000")", "05/03/2024 06:05 PM");
         row("not a date", "_formatDate", R"("mañana")", QString::fromUtf8("mañana"));

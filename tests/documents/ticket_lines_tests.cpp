@@ -100,9 +100,10 @@ private slots:
             "vendedor":{"name":"Ana"},"usuario":{"name":" Luis "},
             "detalles":[
               {"cantidad":2,"precio":50,"producto":{"nombre":"Café","codigo_barra":"7501"},"impuesto":{"id":1,"nombre":"ISV","porcentaje":15}},
-              {"cantidad":1,"precio":20,"es_envio":true}],
+              {"cantidad":1,"precio":20,"es_envio":true}, 7, "suelto", null, []],
             "pagos":[{"metodo":"Efectivo","monto":140,"monto_entregado":200}],
             "cai":{"cai":"ABC-123","fecha_limite":"2024-12-31","numero_inicial":1,"numero_final":"500"}})";
+        // The entries that are no maps (after the shipping line) print nothing, as the totals skip them.
         const QStringList got = ticketTexts(buildEscPosPreviewLines(ticketDoc(venta, kTicketEmpresa)));
         auto amount = [](const QString& l, const QString& v, int width = 42) { return escpos::summaryRow(l, v, width); };
         const QStringList expected = {

@@ -9,8 +9,8 @@
 #include "gastos/gastos_fixture.h"
 #include "services/clientes_service.h"
 #include "support/test_registry.h"
-#include "widgets/cliente_busqueda_dialog.h"
-#include "widgets/cliente_picker_dialog.h"
+#include "screens/clientes/cliente_busqueda_dialog.h"
+#include "screens/clientes/cliente_picker_dialog.h"
 
 namespace {
 

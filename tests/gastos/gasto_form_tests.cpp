@@ -16,8 +16,8 @@
 #include "screens/gastos/gasto_form_screen.h"
 #include "services/clientes_service.h"
 #include "support/test_registry.h"
-#include "widgets/cliente_busqueda_dialog.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/clientes/cliente_busqueda_dialog.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 

@@ -12,13 +12,13 @@
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "router/auth_session_view.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "services/gastos_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
 #include "support/signed_in_auth.h"
 #include "support/toast_recorder.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 // The user record a login hands back: one role ("Admin" or another) granting `keys`,
 // with or without a branch.

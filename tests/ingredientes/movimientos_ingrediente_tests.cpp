@@ -10,6 +10,7 @@
 #include "ingredientes_fixture.h"
 #include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "screens/productos/stock/movimientos_producto_model.h"
 #include "support/test_registry.h"
 
@@ -38,7 +39,7 @@ Json mov(const Json& sucursal, const Json& entrada, const Json& salida, const Js
 
 QStringList resultantes(const Json& rows) {
     QStringList out;
-    for (const Json& r : rows) out << movimientos_producto::qty(r["stock_resultante"]);
+    for (const Json& r : rows) out << stock_dialog_support::qty(r["stock_resultante"]);
     return out;
 }
 

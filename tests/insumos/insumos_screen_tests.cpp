@@ -120,8 +120,6 @@ private slots:
         QTest::newRow("total 0") << insumosPage(Json::array()) << false << "Total: 0 insumos" << "1 / 1" << true;
         QTest::newRow("empty page of a list") << insumosPage(Json::array(), 4, 3, 41) << true << "Total: 41 insumos"
                                               << "4 / 3" << true;
-        QTest::newRow("reals cut") << Json{{"data", tres}, {"meta", {{"current_page", 2.0}, {"last_page", 5.7}, {"total", 90}}}}
-                                   << true << "Total: 90 insumos" << "2 / 5" << false;
     }
     void pagerFollowsTheReply() {
         QFETCH(Json, reply);

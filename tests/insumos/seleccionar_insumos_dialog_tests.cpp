@@ -8,8 +8,8 @@
 #include "services/insumos_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
-#include "widgets/seleccionar_insumos_dialog.h"
-#include "widgets/toast_host.h"
+#include "screens/insumos/seleccionar_insumos_dialog.h"
+#include "shell/toast_host.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;

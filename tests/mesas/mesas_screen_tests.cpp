@@ -83,7 +83,7 @@ private slots:
         f.backend.onJson("GET", "/api/mesas", reply);
         auto* s = f.open(new MesasScreen(*f.service, f.session));
         QTRY_VERIFY(!s->state().cargando);
-        QCOMPARE(s->currentPage(), static_cast<QWidget*>(s->vacioLabel()));
+        QCOMPARE(s->currentPage(), s->vacioLabel()->parentWidget());
         QCOMPARE(s->vacioLabel()->text(), QStringLiteral("Sin mesas"));
         QCOMPARE(s->pager()->totalText(), QStringLiteral("Total: 0 mesas"));
         QVERIFY(f.toasts->seen.isEmpty());

@@ -135,7 +135,8 @@ private slots:
                 "categorias":{"id":"7","nombre":"Bebidas"}})"));
         QCOMPARE(p.impuestos->id, qint64(1));
         QCOMPARE(p.impuestos->porcentaje, 15.0);
-        QVERIFY(!p.impuestos->activo);
+        // The documents' reading of `activo`: the number 1 is active.
+        QCOMPARE(p.impuestos->activo, std::optional<bool>(true));
         QCOMPARE(p.marcas->nombre, QString());
         QCOMPARE(*p.marcas->descripcion, QStringLiteral("9"));
         QCOMPARE(p.categorias->id, qint64(7));

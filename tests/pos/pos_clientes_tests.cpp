@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,8 +11,8 @@
 #include "support/test_registry.h"
 #include "tests/pos/pos_screen_fixture.h"
 #include "tests/pos_editar/editor_fixture.h"
-#include "widgets/cliente_busqueda_dialog.h"
-#include "widgets/crear_cliente_rapido_dialog.h"
+#include "screens/clientes/cliente_busqueda_dialog.h"
+#include "screens/clientes/crear_cliente_rapido_dialog.h"
 #include "widgets/form_field_row.h"
 
 using namespace postest;
@@ -52,6 +53,7 @@ private slots:
         auto* d = f.dialog<ClienteBusquedaDialog>();
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QStringLiteral("Seleccionar cliente"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->searchField()));
         QCOMPARE(clientesListados(d), (QStringList{"Ana Pérez", "Bodega Sur", "MAYORISTA SA"}));
         // A blank RTN gives the phone.
         QCOMPARE(d->model()->index(1, 0).data(ClienteBusquedaModel::SubtituloRole).toString(),
@@ -265,6 +267,7 @@ private slots:
         f.screen->buscarCliente();
         auto* d = f.dialog<ClienteBusquedaDialog>();
         QVERIFY(d);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->searchField()));
         d->searchField()->setText(QStringLiteral("sur"));
         d->elegir(0);
         QTRY_COMPARE(f.screen->state().clienteId, std::optional<qint64>(6));

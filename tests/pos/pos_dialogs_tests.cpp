@@ -11,7 +11,7 @@
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "widgets/remote_image_cache.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;

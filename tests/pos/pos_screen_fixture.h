@@ -20,7 +20,7 @@
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace postest {
 

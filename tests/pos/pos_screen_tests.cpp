@@ -14,6 +14,7 @@
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "support/test_registry.h"
 #include "tests/pos/pos_screen_fixture.h"
+#include "tests/pos_editar/editor_fixture.h"
 #include "screens/ventas/pos/pos_panes.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/confirm_dialog.h"
@@ -91,6 +92,30 @@ private slots:
         QVERIFY(f.screen->state().items.empty());
         QCOMPARE(f.screen->state().propina, 0.13);
         QCOMPARE(f.navigator.gone, QStringList{QStringLiteral("/ventas")});
+    }
+
+    // The global discount is stored: it lowers each unit price sent, and the cart's total is
+    // what those prices make.
+    void aDiscountLowersThePricesStored() {
+        PosFixture f;
+        f.open();
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.screen->addToCart(f.screen->state().productos.front());
+        QTest::mouseClick(f.screen->cart()->totales()->descuentoRow()->button(), Qt::LeftButton);
+        auto* d = f.dialog<DescuentoDialog>();
+        QVERIFY(d);
+        d->field()->setText(QStringLiteral("15"));
+        QTest::mouseClick(d->guardarButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.screen->state().descuentoGlobal, 0.15);
+        // 2.5 × 0.85 = 2.125, cut to 2.13: two units make 4.26, so 0.74 off.
+        const auto t = f.screen->state().totales();
+        QCOMPARE(pos_totales::moneyCents(t.total), QStringLiteral("L. 4.26"));
+        QCOMPARE(pos_totales::moneyCents(t.descuentoTotal), QStringLiteral("L. 0.74"));
+        QSignalSpy done(f.screen, &PosScreen::ventaTerminada);
+        QTest::mouseClick(f.screen->cart()->guardarButton(), Qt::LeftButton);
+        QVERIFY(done.wait(3000));
+        const QByteArray body = f.backend.requestsTo("POST", "/ventas/store").front().body;
+        QVERIFY2(body.contains(R"("items":[{"producto_id":7,"cantidad":2,"precio":2.13}])"), body.constData());
     }
 
     void guardarFailureKeepsTheCart() {
@@ -188,6 +213,61 @@ private slots:
         QCOMPARE(g.toast(), QStringLiteral("Error al obtener clientes"));
         QVERIFY(!g.screen->state().clienteId);
         QCOMPARE(g.screen->catalogo()->seleccionadoLabel()->text(), QStringLiteral("Seleccionado: (ninguno)"));
+    }
+
+    // A failed catalogue, category or seller load says so where its list would be, on both
+    // sale screens, and "Reintentar" loads it again.
+    void failedLoadsShowInPlaceWithRetry_data() {
+        QTest::addColumn<bool>("editor");
+        QTest::addColumn<QString>("which");
+        for (bool editor : {false, true})
+            for (const char* which : {"productos", "categorias", "vendedores"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(editor ? "editor" : "pos", which)))
+                    << editor << QString::fromLatin1(which);
+    }
+    void failedLoadsShowInPlaceWithRetry() {
+        QFETCH(bool, editor);
+        QFETCH(QString, which);
+        const QString path = which == QLatin1String("productos")    ? QStringLiteral("/productos/productosPOS")
+                             : which == QLatin1String("categorias") ? QStringLiteral("/productos/foraneas")
+                                                                    : QStringLiteral("/ventas/vendedores");
+        std::unique_ptr<PosFixture> pos;
+        std::unique_ptr<editortest::EditorFixture> ed;
+        CatalogoPanel* catalogo = nullptr;
+        vok::test::FakeBackend* backend = nullptr;
+        QWidget* screen = nullptr;
+        if (editor) {
+            ed = std::make_unique<editortest::EditorFixture>();
+            ed->backend.setStatus("GET", QStringLiteral("/api") + path, 500);
+            ed->open(0);
+            catalogo = ed->screen->catalogo();
+            backend = &ed->backend;
+            screen = ed->screen;
+        } else {
+            pos = std::make_unique<PosFixture>();
+            pos->backend.setStatus("GET", path, 500);
+            pos->open();
+            catalogo = pos->screen->catalogo();
+            backend = &pos->backend;
+            screen = pos->screen;
+        }
+        QTest::mouseClick(catalogo->parametrosButton(), Qt::LeftButton);
+        const CatalogoPanel::FalloCarga& fallo = which == QLatin1String("productos")    ? catalogo->falloProductos()
+                                                 : which == QLatin1String("categorias") ? catalogo->falloCategorias()
+                                                                                        : catalogo->falloVendedores();
+        QWidget* lista = which == QLatin1String("productos")    ? static_cast<QWidget*>(catalogo->grid())
+                         : which == QLatin1String("categorias") ? static_cast<QWidget*>(catalogo->chipsArea())
+                                                                : catalogo->vendedorBox();
+        QTRY_VERIFY(fallo.box->isVisibleTo(screen));
+        QVERIFY(!lista->isVisibleTo(screen));
+        QVERIFY(fallo.text->text().startsWith(QStringLiteral("No se pud")));
+        QCOMPARE(fallo.retry->text(), QStringLiteral("Reintentar"));
+        backend->clearOverrides();
+        const int before = int(backend->requestsTo("GET", (editor ? QStringLiteral("/api") : QString()) + path).size());
+        QTest::mouseClick(fallo.retry, Qt::LeftButton);
+        QTRY_VERIFY(!fallo.box->isVisibleTo(screen));
+        QVERIFY(lista->isVisibleTo(screen));
+        QCOMPARE(int(backend->requestsTo("GET", (editor ? QStringLiteral("/api") : QString()) + path).size()), before + 1);
     }
 
     void catalogueSkipsBadEntries() {

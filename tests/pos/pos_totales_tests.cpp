@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "documents/factura_documento.h"
+#include "documents/factura_totals.h"
 #include "documents/pos_totales.h"
+#include "screens/ventas/pos/pos_logic.h"
 #include "support/test_registry.h"
 #include "utils/numero_texto.h"
 
@@ -30,6 +33,11 @@ std::vector<CartItem> totalesCarrito(const QString& lineas) {
         items.push_back(totalesLinea(v[0].toDouble(), v[1].toDouble(), v[2].toLongLong(), v[3].toDouble()));
     }
     return items;
+}
+
+// The lines of a sale body for this cart.
+Json pos_tests_itemsEnviados(const std::vector<CartItem>& items, double descuento) {
+    return pos_logic::itemsJson(items, descuento);
 }
 
 QString resumen(const pos_totales::Totales& t) {
@@ -70,11 +78,17 @@ private slots:
         QTest::newRow("inclusive receipt, editor")
             << ed << "inclusivo" << "Recibo" << "115 115 1 15" << 0.0
             << "S=L. 115.00 T=L. 0.00 D=L. 0.00 R=L. 0.00 Total=L. 115.00 det=[L. 0.00]";
-        QTest::newRow("each line's tax rounded on its own")
+        QTest::newRow("each tax rounded once, as the invoice")
             << pos << "exclusivo" << "Factura" << "0.10 0.10 1 15; 0.10 0.10 1 15; 0.10 0.10 1 15" << 0.0
-            << "S=L. 0.30 T=L. 0.06 D=L. 0.00 R=L. 0.00 Total=L. 0.36 det=[L. 0.06]";
-        QTest::newRow("discount leaves the tax") << pos << "exclusivo" << "Factura" << "100 100 1 15" << 0.1
-                                                 << "S=L. 100.00 T=L. 15.00 D=L. 10.00 R=L. 0.00 Total=L. 105.00 det=[L. 15.00]";
+            << "S=L. 0.30 T=L. 0.05 D=L. 0.00 R=L. 0.00 Total=L. 0.35 det=[L. 0.05]";
+        QTest::newRow("discount lowers the taxed base") << pos << "exclusivo" << "Factura" << "100 100 1 15" << 0.1
+                                                        << "S=L. 100.00 T=L. 13.50 D=L. 10.00 R=L. 0.00 Total=L. 103.50 det=[L. 13.50]";
+        QTest::newRow("discount on an inclusive invoice")
+            << ed << "inclusivo" << "Factura" << "115 115 1 15" << 0.1
+            << "S=L. 101.50 T=L. 13.50 D=L. 11.50 R=L. 0.00 Total=L. 103.50 det=[L. 13.50]";
+        QTest::newRow("discount shown is the lines' difference")
+            << pos << "exclusivo" << "Recibo" << "0.05 0.05 3 0; 0.05 0.05 1 0" << 0.1
+            << "S=L. 0.20 T=L. 0.00 D=L. 0.00 R=L. 0.00 Total=L. 0.20 det=[]";
         QTest::newRow("discount to the nearest cent") << pos << "exclusivo" << "Recibo" << "333.33 333.33 1 0" << 0.1
                                                       << "S=L. 333.33 T=L. 0.00 D=L. 33.33 R=L. 0.00 Total=L. 300.00 det=[]";
         QTest::newRow("below the list price") << pos << "exclusivo" << "Recibo" << "80 100 1 0" << 0.0
@@ -150,6 +164,74 @@ private slots:
         QCOMPARE(t.detalle[1].nombre, QStringLiteral("Impuesto"));
         QCOMPARE(qint64(t.detalle[1].cents), qint64(1800));
         QCOMPARE(qint64(t.impuesto), qint64(6300));
+    }
+
+    // The cart and the invoice of the same sale agree: the cart's lines at their discounted
+    // prices are what the sale stores, and the invoice reads them back.
+    void cartAndInvoiceAgree_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("lineas");  // "precio cantidad tasa activo; ..." (activo as JSON, "-" for none)
+        QTest::addColumn<double>("descuento");
+        QTest::addColumn<QString>("expected");  // "T=… Total=…"
+        QTest::newRow("three dimes at 15 %") << "exclusivo" << "Factura" << "0.10 1 15 true; 0.10 1 15 true; 0.10 1 15 true"
+                                              << 0.0 << "T=L. 0.05 Total=L. 0.35";
+        QTest::newRow("10 % off a taxed line") << "exclusivo" << "Factura" << "100 1 15 true" << 0.1
+                                                << "T=L. 13.50 Total=L. 103.50";
+        QTest::newRow("10 % off, tax included") << "inclusivo" << "Factura" << "115 1 15 true" << 0.1
+                                                 << "T=L. 13.50 Total=L. 103.50";
+        QTest::newRow("two taxes, odd prices, 7 % off")
+            << "exclusivo" << "Factura" << "33.33 3 15 true; 12.99 2 18 true; 4.99 1 15 true" << 0.07
+            << "T=L. 19.00 Total=L. 140.80";
+        QTest::newRow("two taxes, tax included, 7 % off")
+            << "inclusivo" << "Factura" << "33.33 3 15 true; 12.99 2 18 true; 4.99 1 15 true" << 0.07
+            << "T=L. 16.43 Total=L. 121.80";
+        QTest::newRow("activo as text no, 0, or missing")
+            << "exclusivo" << "Factura" << "10 1 15 \"no\"; 10 1 15 0; 10 1 15 -; 10 1 15 \"1\"" << 0.0
+            << "T=L. 3.00 Total=L. 43.00";
+        QTest::newRow("a receipt adds no tax") << "exclusivo" << "Recibo" << "333.33 1 15 true" << 0.1
+                                                << "T=L. 0.00 Total=L. 300.00";
+    }
+    void cartAndInvoiceAgree() {
+        QFETCH(QString, modo);
+        QFETCH(QString, tipo);
+        QFETCH(QString, lineas);
+        QFETCH(double, descuento);
+        QFETCH(QString, expected);
+        std::vector<CartItem> items;
+        std::vector<Json> impuestos;  // as the backend sends them with each product
+        for (const QString& line : lineas.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList v = line.trimmed().split(QLatin1Char(' '));
+            const double tasa = v[2].toDouble();
+            Json impuesto = {{"id", tasa == 15 ? 1 : 2}, {"nombre", "ISV " + v[2].toStdString() + "%"}, {"porcentaje", tasa}};
+            if (v[3] != QLatin1String("-")) impuesto["activo"] = Json::parse(v[3].toStdString());
+            impuestos.push_back(impuesto);
+            const Json producto = {{"id", qint64(items.size() + 1)}, {"nombre", "P"}, {"precio", v[0].toDouble()},
+                                   {"impuestos", impuesto}};
+            items.push_back(CartItem{productos_model::Producto::fromJson(producto), v[1].toLongLong(), v[0].toDouble(), false});
+        }
+        // The stored sale: the lines as the sale bodies send them.
+        Json venta = {{"tipo_documento", tipo.toStdString()}, {"detalles", Json::array()}};
+        const auto enviadas = pos_tests_itemsEnviados(items, descuento);
+        for (size_t i = 0; i < enviadas.size(); ++i) {
+            Json d = enviadas[i];
+            d["producto"] = {{"id", items[i].producto.id}, {"impuestos", impuestos[i]}};
+            venta["detalles"].push_back(std::move(d));
+        }
+        pos_totales::Entrada e;
+        e.items = &items;
+        e.modoIsv = modo;
+        e.tipoDocumento = tipo;
+        e.descuentoGlobal = descuento;
+        e.pantalla = Pantalla::Editor;
+        const auto carrito = pos_totales::calcular(e);
+        const FacturaTotals factura =
+            calculateFacturaTotals(venta, &FacturaDocumento::_isImpuestoActivo, modo == QLatin1String("inclusivo"));
+        QCOMPARE(QStringLiteral("T=%1 Total=%2").arg(pos_totales::moneyCents(carrito.impuesto),
+                                                     pos_totales::moneyCents(carrito.total)),
+                 expected);
+        QCOMPARE(QStringLiteral("T=%1 Total=%2").arg(pos_totales::money(factura.isv), pos_totales::money(factura.total)),
+                 expected);
     }
 
     void centsAndMoney_data() {

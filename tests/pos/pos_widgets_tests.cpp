@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "documents/pos_totales.h"
-#include "router/pos_route_data.h"
+#include "core/pos_route_data.h"
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_logic.h"
@@ -60,10 +60,10 @@ private slots:
         editor.pantalla = pos_totales::Pantalla::Editor;
         QTest::newRow("receipt, editor") << editor << QStringList{"L. 300.00", "~L. 0.00", "L. 0.00", "L. 300.00"};
         PosTestCase centavos{{line(0.10, 1, 15), line(0.10, 1, 15), line(0.10, 1, 15)}};
-        QTest::newRow("three lines at 0.10") << centavos << QStringList{"L. 0.30", "L. 0.06", "L. 0.00", "L. 0.36"};
+        QTest::newRow("three lines at 0.10") << centavos << QStringList{"L. 0.30", "L. 0.05", "L. 0.00", "L. 0.35"};
         PosTestCase descuento{{line(100, 1, 15)}};
         descuento.descuento = 0.10;
-        QTest::newRow("10 % off") << descuento << QStringList{"L. 100.00", "L. 15.00", "- L. 10.00", "L. 105.00"};
+        QTest::newRow("10 % off") << descuento << QStringList{"L. 100.00", "L. 13.50", "- L. 10.00", "L. 103.50"};
         PosTestCase lista{{line(80, 1, 0, 100)}, QStringLiteral("Recibo")};
         QTest::newRow("under the list price") << lista << QStringList{"L. 80.00", "- L. 20.00", "L. 80.00"};
     }

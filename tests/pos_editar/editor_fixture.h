@@ -24,7 +24,7 @@
 #include "support/toast_recorder.h"
 #include "support/wait_task.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace editortest {
 

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -8,6 +9,8 @@
 
 #include "screens/ventas/editor/pos_editar_logic.h"
 #include "screens/ventas/pos/cart_panel.h"
+#include "screens/ventas/pos/catalogo_grid.h"
+#include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/totales_block.h"
 #include "support/test_registry.h"
@@ -132,8 +135,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("cash short") << "Contado" << 90.0 << false
                                     << "Para ventas de contado debe cubrir el 100%. Faltan L. 10.00";
-        QTest::newRow("cash short, discount not counted")
-            << "Contado" << 90.0 << true << "Para ventas de contado debe cubrir el 100%. Faltan L. 10.00";
+        QTest::newRow("cash short of the discounted total")
+            << "Contado" << 89.99 << true << "Para ventas de contado debe cubrir el 100%. Faltan L. 0.01";
         QTest::newRow("credit a cent over") << "Credito" << 100.01 << false
                                             << "El total de pagos no puede exceder el total a cobrar de la venta";
     }
@@ -162,6 +165,56 @@ private slots:
         QVERIFY(f.trailOf(QStringLiteral("/api/ventas/update")).isEmpty());
         QVERIFY(f.trailOf(QStringLiteral("/api/ventas/facturar")).isEmpty());
         QVERIFY(f.screen->cart()->facturarButton()->isEnabled());
+    }
+
+    // 10 % off a cash sale of L. 100.00: the cart, the payment dialog's proposal, the cash
+    // check and the stored sale all say L. 90.00, and the sale is invoiced.
+    void aDiscountedCashSaleIsStoredAndInvoicedAtTheCartsTotal() {
+        EditorFixture f;
+        f.open(42);
+        QTest::mouseClick(f.screen->cart()->totales()->descuentoRow()->button(), Qt::LeftButton);
+        auto* d = f.dialog<DescuentoDialog>();
+        QVERIFY(d);
+        d->field()->setText(QStringLiteral("10"));
+        QTest::mouseClick(d->guardarButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.screen->state().descuentoGlobal, 0.1);
+        const auto t = f.screen->state().totalesEditor();
+        QCOMPARE(pos_totales::moneyCents(t.totalCobro), QStringLiteral("L. 90.00"));
+        QCOMPARE(pos_totales::money(t.faltante()), QStringLiteral("L. 90.00"));
+        f.screen->agregarPago(pagoDe("Efectivo", 90, 90), std::nullopt, std::nullopt);
+        f.backend.clearRequests();
+        QTest::mouseClick(f.screen->cart()->facturarButton(), Qt::LeftButton);
+        QVERIFY(confirmarFactura(f));
+        QTRY_COMPARE(f.navigator.pushed, QStringList{"/ventas/factura/42"});
+        const QByteArray body = f.backend.requestsTo("POST", "/api/ventas/update/42").front().body;
+        QVERIFY2(body.contains(R"("items":[{"producto_id":7,"cantidad":1,"precio":90.0}])"), body.constData());
+        QVERIFY(!f.toastTexts().join(QLatin1Char('|')).contains(QStringLiteral("Faltan")));
+    }
+
+    // As at the point of sale: a product already in the cart asks first, and the focus goes
+    // back to the search with its text selected, so a scanner's next code lands there.
+    void aProductAlreadyInTheCartAsksFirst_data() {
+        QTest::addColumn<bool>("agregar");
+        QTest::newRow("Agregar") << true;
+        QTest::newRow("Cancelar") << false;
+    }
+    void aProductAlreadyInTheCartAsksFirst() {
+        QFETCH(bool, agregar);
+        EditorFixture f;
+        f.open(42);
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+        QLineEdit* search = f.screen->catalogo()->searchField();
+        search->setText(QStringLiteral("caf"));
+        f.screen->catalogo()->grid()->setFocus();
+        f.screen->onTapProducto(0);
+        auto* q = f.dialog<ConfirmDialog>();
+        QVERIFY(q);
+        QCOMPARE(q->windowTitle(), QStringLiteral("Producto ya en carrito"));
+        QTest::mouseClick(agregar ? q->confirmButton() : q->cancelButton(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
+        QCOMPARE(search->selectedText(), QStringLiteral("caf"));
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+        QCOMPARE(f.screen->state().items.front().cantidad, agregar ? qint64(2) : qint64(1));
     }
 
     void theInvoiceQuestionStartsOnCancel() {

@@ -9,7 +9,7 @@
 #include "screens/ventas/editor/pos_editar_logic.h"
 #include "support/test_registry.h"
 #include "tests/pos_editar/editor_fixture.h"
-#include "widgets/seleccionar_insumos_dialog.h"
+#include "screens/insumos/seleccionar_insumos_dialog.h"
 
 using namespace editortest;
 
@@ -94,6 +94,28 @@ private slots:
         QTRY_VERIFY(f.toastTexts().contains(QStringLiteral("Insumo eliminado de la venta")));
         QCOMPARE(f.backend.requestsTo("DELETE", "/api/insumos/uso/12").size(), 1);
         QVERIFY(f.screen->pagoCard()->filasInsumo().empty());
+    }
+
+    // While a supplies request runs, its buttons wait: a second press sends nothing.
+    void suppliesButtonsAreBusyWhileSending() {
+        InsumosFixture f;
+        f.historial = {{"insumos_entregados", Json::array({{{"id_insumo_venta", 12}, {"nombre", "Bolsa"}, {"cantidad", 5}}})}};
+        f.open(57);
+        QCOMPARE(f.screen->pagoCard()->filasInsumo().size(), size_t(1));
+        f.backend.setDelay("DELETE", "/api/insumos/uso/:id", 400);
+        QToolButton* del = f.screen->pagoCard()->filasInsumo().front().eliminar;
+        QTest::mouseClick(del, Qt::LeftButton);
+        auto* q = f.dialog<ConfirmDialog>();
+        QVERIFY(q);
+        QTest::mouseClick(q->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(!f.screen->pagoCard()->agregarInsumosButton()->isEnabled());
+        QVERIFY(!f.screen->pagoCard()->filasInsumo().front().eliminar->isEnabled());
+        QTest::mouseClick(f.screen->pagoCard()->filasInsumo().front().eliminar, Qt::LeftButton);
+        QTest::mouseClick(f.screen->pagoCard()->agregarInsumosButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.toastTexts().contains(QStringLiteral("Insumo eliminado de la venta")));
+        QCOMPARE(f.backend.requestsTo("DELETE", "/api/insumos/uso/12").size(), 1);
+        QVERIFY(!f.screen->findChild<SeleccionarInsumosDialog*>());
+        QVERIFY(f.screen->pagoCard()->agregarInsumosButton()->isEnabled());
     }
 
     // A refusal handed back as a reply is an error, not the success toast.

@@ -7,6 +7,7 @@
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/totales_block.h"
 #include "core/date_format.h"
+#include "screens/ventas/documentos/cotizacion_pdf_screen.h"
 #include "support/test_registry.h"
 #include "tests/pos_editar/editor_fixture.h"
 
@@ -26,8 +27,16 @@ private slots:
         QVERIFY(f.screen->cotizacionButton()->isVisible());
         QVERIFY(f.screen->cart()->guardarButton()->isEnabled());
         QVERIFY(f.screen->cart()->facturarButton()->isEnabled());
+        // The quotation as a page without currencies: no "Moneda: " row, no currency request.
+        f.backend.onJson("GET", "/api/ventas/factura/:id", {{"venta", f.venta}, {"empresa", Json::object()}});
         QTest::mouseClick(f.screen->cotizacionButton(), Qt::LeftButton);
-        QCOMPARE(f.navigator.gone, QStringList{"/ventas/cotizacion/pdf/42"});
+        auto* cotizacion = f.navigator.lastPage<CotizacionPdfScreen>();
+        QVERIFY(cotizacion);
+        QCOMPARE(cotizacion->ventaId(), qint64(42));
+        QTRY_VERIFY(!f.backend.requestsTo("GET", "/api/ventas/factura/42").isEmpty());
+        QVERIFY(!cotizacion->monedaRow()->isVisibleTo(cotizacion));
+        QVERIFY(f.trailOf(QStringLiteral("/monedas")).isEmpty());
+        QVERIFY(f.navigator.gone.isEmpty());
 
         // Closing posts one release.
         f.backend.clearRequests();

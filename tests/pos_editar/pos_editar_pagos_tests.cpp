@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,28 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, shown);
         QCOMPARE(pos_editar::shortenFilename(name), shown);
+    }
+
+    // A refresh (each lock renewal makes one) updates the payment rows in place: the row
+    // under the keyboard focus keeps it.
+    void paymentRowsAreUpdatedInPlace() {
+        EditorFixture f;
+        f.open(42);
+        pagos_model::Pago a;
+        a.metodo = QStringLiteral("Efectivo");
+        a.monto = 40;
+        f.screen->agregarPago(a, std::nullopt, std::nullopt);
+        QToolButton* del = f.screen->pagoCard()->filasPago().front().eliminar;
+        del->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(del));
+        a.metodo = QStringLiteral("Tarjeta");
+        a.monto = 20;
+        f.screen->agregarPago(a, std::nullopt, std::nullopt);
+        vok::test::wait(f.screen->lock()->heartbeat());
+        QCOMPARE(f.screen->pagoCard()->filasPago().size(), size_t(2));
+        QCOMPARE(f.screen->pagoCard()->filasPago().front().eliminar, del);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(del));
+        QCOMPARE(f.screen->pagoCard()->filasPago()[1].titulo->text(), QStringLiteral("Tarjeta — L. 20.00"));
     }
 
     void removingAPaymentKeepsTheOthersReceipts() {

@@ -23,7 +23,7 @@
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
 #include "support/wait_task.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace {
 
@@ -210,11 +210,17 @@ private slots:
         QVERIFY(pos.connections() == 0 && caja.connections() == 0);
     }
 
-    void rejectingThermalQueueFallsBackToThePdf() {
+    // A raw job the thermal queue refused opens the print dialog with the preview: a PDF
+    // sent to the same raw queue would print its source on the roll.
+    void rejectingThermalQueueOpensTheDialog() {
         impresionSettings(false, QStringLiteral("POS-58"));
         waitFor(FacturaImpresion(impresionDoc(false, true), w->window.get()).printPos());
-        QCOMPARE(w->seen(), (QList<QPair<Kind, QString>>{{Kind::Error, "No se pudo imprimir"}}));
-        QVERIFY(printing->dialogs.isEmpty());
+        QCOMPARE(printing->dialogs.size(), 1);
+        ImpresionPdf pdf(printing->dialogs[0]);
+        QVERIFY(pdf.doc.getAllText(0).text().contains("FACTURA"));
+        QVERIFY(qAbs(pdf.doc.pagePointSize(0).width() - 226.77) < 0.01);
+        QVERIFY(cups.completedJobs("POS-58").isEmpty());
+        QCOMPARE(caja.connections(), 0);
     }
 
     void noQueueOpensTheDialog() {

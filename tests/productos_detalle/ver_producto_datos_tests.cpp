@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "router/route_location.h"
+#include "core/route_location.h"
 #include "screens/productos/detalle/ver_producto_datos.h"
 #include "support/test_registry.h"
 

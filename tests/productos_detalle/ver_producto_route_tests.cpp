@@ -6,7 +6,7 @@
 
 #include "router/route_table.h"
 #include "router/router.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "screens/productos/detalle/ver_producto_screen.h"
 #include "core/api_client.h"
 #include "core/auth_service.h"

@@ -11,7 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "engine/plugin_registry.h"
-#include "router/route_location.h"
+#include "core/route_location.h"
 #include "screens/productos/stock/stock_dialog_openers.h"
 #include "screens/productos/detalle/ver_producto_screen.h"
 #include "core/api_client.h"
@@ -22,8 +22,8 @@
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
-#include "router/navigator.h"
-#include "widgets/toast_host.h"
+#include "core/navigator.h"
+#include "shell/toast_host.h"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>

@@ -22,7 +22,7 @@
 #include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "producto_screens_fixture.h"
 
 using vok::test::FakeBackend;
@@ -41,8 +41,6 @@ public:
     QString saveFile(const QString&, const QString&, const QList<TypeGroup>&) override { return {}; }
     QString directory(const QString&) override { return {}; }
 };
-
-
 
 int indexOfData(QComboBox* c, const QString& data) { return c->findData(data); }
 

@@ -14,13 +14,13 @@
 #include "core/secret_store.h"
 #include "documents/export_service.h"
 #include "engine/plugin_registry.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/productos/lista/exportar_productos_dialog.h"
 #include "screens/productos/lista/productos_screen.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
 #include "support/test_registry.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 #include "xlsx_reader.h"
 
 using vok::test::FakeBackend;

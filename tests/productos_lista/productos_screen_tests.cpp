@@ -22,10 +22,10 @@
 #include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/pager_bar.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;
@@ -364,7 +364,6 @@ private slots:
     }
 };
 VOK_TEST(ProductosScreenTest)
-
 
 class ProyeccionTest : public QObject {
     Q_OBJECT

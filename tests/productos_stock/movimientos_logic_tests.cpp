@@ -2,7 +2,7 @@
 
 #include "screens/productos/stock/movimientos_producto_model.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "support/test_registry.h"
 #include "stock_test_support.h"
 
@@ -112,7 +112,7 @@ private slots:
     void qty() {
         QFETCH(Json, value);
         QFETCH(QString, text);
-        QCOMPARE(mp::qty(value), text);
+        QCOMPARE(stock_dialog_support::qty(value), text);
     }
 
     void fmtDate_data() {

@@ -14,8 +14,8 @@
 #include "services/productos_service.h"
 #include "support/recording_navigator.h"
 #include "support/backend/fake_backend.h"
-#include "router/navigator.h"
-#include "widgets/toast_host.h"
+#include "core/navigator.h"
+#include "shell/toast_host.h"
 
 
 namespace stock_test {

@@ -19,7 +19,7 @@
 #include "core/http_client.h"
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace abono_test {
 

@@ -13,7 +13,7 @@
 #include "services/productos_service.h"
 #include "support/recording_navigator.h"
 #include "support/test_registry.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "widgets/pager_bar.h"
 
 using abono_test::agregar;

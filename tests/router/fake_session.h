@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QString>
 
-#include "router/session_view.h"
+#include "core/session_view.h"
 
 // What the guards read, set by hand.
 struct FakeSession : SessionView {

@@ -2,7 +2,7 @@
 
 #include "app.h"
 #include "router/router.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "core/preferences_store.h"
 #include "router/route_table.h"
 #include "support/test_registry.h"

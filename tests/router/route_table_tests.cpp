@@ -6,7 +6,7 @@
 
 #include "router/route_table.h"
 #include "router/router.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "router/fake_session.h"
 #include "support/test_registry.h"
 

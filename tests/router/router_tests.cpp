@@ -7,11 +7,11 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "router/pos_route_data.h"
+#include "core/pos_route_data.h"
 #include "router/route_table.h"
 #include "router/router.h"
 #include "router/router_error_page.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "screens/placeholder/placeholder_screen.h"
 #include "core/preferences_store.h"
 #include "router/fake_session.h"

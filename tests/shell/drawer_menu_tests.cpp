@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "support/test_registry.h"
-#include "widgets/drawer_menu.h"
+#include "shell/drawer_menu.h"
 #include "widgets/material_icons.h"
 
 namespace {

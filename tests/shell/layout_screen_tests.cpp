@@ -12,9 +12,9 @@
 
 #include "shell_fixture.h"
 #include "support/test_registry.h"
-#include "widgets/animated_title.h"
-#include "widgets/layout_screen.h"
-#include "widgets/notification_bell.h"
+#include "shell/animated_title.h"
+#include "shell/layout_screen.h"
+#include "shell/notification_bell.h"
 
 using shelltest::Env;
 using vok::test::FakeResponse;

@@ -9,7 +9,7 @@
 #include "screens/login/login_screen.h"
 #include "shell_fixture.h"
 #include "support/test_registry.h"
-#include "widgets/layout_screen.h"
+#include "shell/layout_screen.h"
 
 using shelltest::Env;
 

@@ -9,8 +9,8 @@
 #include "screens/login/login_screen.h"
 #include "shell_fixture.h"
 #include "support/test_registry.h"
-#include "widgets/animated_title.h"
-#include "widgets/layout_screen.h"
+#include "shell/animated_title.h"
+#include "shell/layout_screen.h"
 
 using shelltest::Env;
 

@@ -18,8 +18,8 @@
 #include "support/backend/fake_backend.h"
 #include "support/wait_task.h"
 #include "theme_notifier.h"
-#include "router/navigator.h"
-#include "widgets/toast_host.h"
+#include "core/navigator.h"
+#include "shell/toast_host.h"
 
 namespace shelltest {
 

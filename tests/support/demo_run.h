@@ -23,7 +23,7 @@
 #include "support/shown_texts.h"
 #include "support/wait_task.h"
 #include "theme_notifier.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace demotest {
 

@@ -127,6 +127,20 @@ struct DemoWalk {
         }
     }
 
+    // Gives a list that is still empty a moment to show its rows (a loaded machine may
+    // lay out a reply after the backend went quiet); at most 3 s.
+    void waitForRows(QWidget* page) {
+        if (!page) return;
+        auto empty = [page] {
+            for (TableCardsView* v : page->findChildren<TableCardsView*>())
+                if (v->isVisibleTo(page) && v->table()->model() && v->table()->model()->rowCount() == 0) return true;
+            return false;
+        };
+        QElapsedTimer t;
+        t.start();
+        while (empty() && t.elapsed() < 3000) QTest::qWait(20);
+    }
+
     // Opens `path` and waits for its data; the page, or null when the router went elsewhere.
     QWidget* open(const QString& path) {
         run.toasts->hideMessage();

@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "router/navigator.h"
+#include "core/navigator.h"
 
 namespace vok::test {
 
@@ -31,7 +31,7 @@ public:
     bool history = false;
     int pops = 0;
     std::vector<std::shared_ptr<QWidget>> pages;
-    void go(const QString& l, const QVariant& = {}) override { gone << l; }
+    void goTo(const QString& l, const QVariant& = {}) override { gone << l; }
     void push(const QString& l, const QVariant& = {}) override {
         gone << l;
         pushed << l;

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace vok::test {
 

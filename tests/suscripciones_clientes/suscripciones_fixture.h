@@ -12,7 +12,7 @@
 
 #include "core/auth_service.h"
 #include "core/http_client.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/suscripciones_clientes/planes_tab.h"
 #include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
 #include "screens/suscripciones_clientes/suscripciones_tab.h"
@@ -20,7 +20,7 @@
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
 #include "support/signed_in_auth.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace suscripciones_test {
 

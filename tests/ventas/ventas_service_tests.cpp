@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/service_fixture.h"
@@ -164,8 +165,15 @@ private slots:
 
     void kitchenOrders() {
         Fixture f;
+        // A reply of another shape is no empty kitchen: it reaches the caller as a failure.
         f.backend.onJson(kGet, QStringLiteral("/ventas/cocina"), {{"data", {{"id", 1}}}});
-        QVERIFY(vok::test::wait(f.service->obtenerOrdenesCocina()).empty());
+        bool unreadable = false;
+        try {
+            vok::test::wait(f.service->obtenerOrdenesCocina());
+        } catch (const JsonReadError&) {
+            unreadable = true;
+        }
+        QVERIFY(unreadable);
         f.backend.onJson(kGet, QStringLiteral("/ventas/cocina"), {{"data", Json::array({{{"id", 1}}})}});
         QCOMPARE(vok::test::wait(f.service->obtenerOrdenesCocina()).size(), size_t(1));
         f.backend.onJson(kGet, QStringLiteral("/ventas/cocina"), Json::array({{{"id", 1}}, {{"id", 2}}}));
@@ -234,6 +242,26 @@ private slots:
         req = f.backend.lastRequest();
         QCOMPARE(req.path, QStringLiteral("/ventas/4/abonar"));
         QCOMPARE(req.body, QByteArray(R"({"pagos":[{"metodo":"Efectivo","monto":150.0}]})"));
+    }
+
+    // Ids past 32 bits reach the path whole: a narrowed id would change or delete another sale.
+    void idsPast32BitsKeepTheirDigits() {
+        Fixture f;
+        f.backend.on(QStringLiteral("*"), QStringLiteral("*"),
+                     [](const RecordedRequest&) { return FakeResponse::json({{"ok", true}}); });
+        const qint64 id = 4294967301;  // 2^32 + 5
+        vok::test::wait(f.service->eliminarVenta(id));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/4294967301"));
+        vok::test::wait(f.service->anularVenta(id, QStringLiteral("x")));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/4294967301/anular"));
+        vok::test::wait(f.service->editarVenta(id, Json::object()));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/update/4294967301"));
+        vok::test::wait(f.service->facturar(id, Json::object()));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/facturar/4294967301"));
+        vok::test::wait(f.service->actualizarEstadoCocina(id, QStringLiteral("Entregado")));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/4294967301/estado-cocina"));
+        vok::test::wait(f.service->releaseEditLock(id, QStringLiteral("t")));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/ventas/4294967301/edit-lock/release"));
     }
 
     void conflictKeepsStatusAndMessage() {

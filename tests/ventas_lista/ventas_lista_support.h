@@ -16,12 +16,12 @@
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "core/secret_store.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/ventas/lista/ventas_screen.h"
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace ventas_lista_test {
 

@@ -94,14 +94,15 @@ private slots:
         QCOMPARE(f.screen->model()->historialAt(0), false);
     }
 
-    void nonAdminWithoutBranchReloadsWithTheFirstBranch() {
+    // A user held to one branch, whose branch is not known, waits for the branch list: no
+    // page of every branch's sales goes out first.
+    void nonAdminWithoutBranchWaitsForTheFirstBranch() {
         Fixture f(false, std::nullopt);
         f.backend.setDelay("GET", "/gastos/sucursales", 300);
         f.backend.onJson("GET", "/ventas", pagina(Json::array({venta(1, "Pendiente")})));
         f.open();
-        QCOMPARE(f.lists().first().queryValue("sucursal"), QStringLiteral("all"));
-        QTRY_COMPARE(f.lists().size(), 2);
-        QCOMPARE(f.lastList().queryValue("sucursal"), QStringLiteral("4"));
+        QTRY_COMPARE(f.lists().size(), 1);
+        QCOMPARE(f.lists().first().queryValue("sucursal"), QStringLiteral("4"));
         QCOMPARE(f.lastList().queryValue("page"), QStringLiteral("1"));
     }
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "support/test_registry.h"
-#include "widgets/animated_title.h"
+#include "shell/animated_title.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "support/test_registry.h"
 #include "support/wait_task.h"
-#include "widgets/cliente_busqueda_dialog.h"
+#include "screens/clientes/cliente_busqueda_dialog.h"
 
 namespace {
 

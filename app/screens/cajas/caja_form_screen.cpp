@@ -17,7 +17,7 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "services/cajas_service.h"
 #include "services/empleados_service.h"
 #include "services/sucursales_service.h"
@@ -36,10 +36,6 @@ std::optional<QString> cfOpcional(const Json& v) {
     return cfTexto(v);
 }
 
-void cfIr(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
-
 QComboBox* cfCombo(const QString& name, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setAccessibleName(name);
@@ -47,7 +43,7 @@ QComboBox* cfCombo(const QString& name, QWidget* parent) {
 }
 
 QString cfError(const std::exception& e) {
-    const QString t = apiErrorMessage(e, QString::fromUtf8(e.what()));
+    const QString t = apiErrorText(e);
     return t.isEmpty() ? QStringLiteral("error desconocido") : t;
 }
 
@@ -115,8 +111,8 @@ CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursale
     stack_->addWidget(formPage_);
     col->addWidget(stack_, 1);
 
-    connect(atras, &QToolButton::clicked, this, [] { cfIr(QStringLiteral("/cajas")); });
-    connect(volver_, &QPushButton::clicked, this, [] { cfIr(QStringLiteral("/cajas")); });
+    connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
+    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
     connect(sucursal_, &QComboBox::activated, this,
             [this](int i) { state_.sucursalId = sucursal_->itemData(i).toString(); });
@@ -251,7 +247,7 @@ QCoro::Task<void> CajaFormScreen::_guardar() {
     if (error.isEmpty()) {
         ToastService::show(this, isEdit() ? QStringLiteral("Caja actualizada") : QStringLiteral("Caja creada"), false,
                            true);
-        cfIr(QStringLiteral("/cajas"));
+        Navigator::go(QStringLiteral("/cajas"));
     } else {
         ToastService::show(this, (isEdit() ? QStringLiteral("Error al actualizar: ") : QStringLiteral("Error al crear: ")) +
                                      error,
@@ -287,8 +283,8 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
     pcol->addStretch();
     stack_->addWidget(cardPage_);
     col->addWidget(stack_, 1);
-    connect(atras, &QToolButton::clicked, this, [] { cfIr(QStringLiteral("/cajas")); });
-    connect(volver_, &QPushButton::clicked, this, [] { cfIr(QStringLiteral("/cajas")); });
+    connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
+    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     refresh();
     _cargar();
 }

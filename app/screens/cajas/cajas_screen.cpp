@@ -17,7 +17,7 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/flujo_caja/operador_caja.h"
 #include "services/cajas_service.h"
 #include "utils/theme_style.h"
@@ -69,10 +69,6 @@ long long cjPagina(const Json& meta, const char* key, long long fallback) {
     if (v.is_number_integer()) return v.get<long long>();
     if (v.is_null()) return fallback;
     return json_readers::parseInteger(cjTexto(v)).value_or(fallback);
-}
-
-void cjIr(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
 }
 
 }  // namespace
@@ -159,7 +155,7 @@ CajasScreen::CajasScreen(CajasService& service, AuthService& auth, QWidget* pare
         state_.masOpciones = !state_.masOpciones;
         placeFilters();
     });
-    connect(agregar_, &QPushButton::clicked, this, [] { cjIr(QStringLiteral("/cajas/nueva")); });
+    connect(agregar_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas/nueva")); });
     connect(view_->pager(), &PagerBar::pageRequested, this, [this](int page) { _obtenerCajas(page); });
     connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
@@ -302,8 +298,8 @@ QList<RowAction> CajasScreen::actionsFor(const Json& caja) const {
 void CajasScreen::runAction(const Json& caja, const QString& name) {
     const QString id = cjCampo(caja, "id");
     if (id.isEmpty()) return;
-    if (name == kCjVer) cjIr(QStringLiteral("/cajas/ver/") + id);
-    else if (name == kCjEditar) cjIr(QStringLiteral("/cajas/editar/") + id);
+    if (name == kCjVer) Navigator::go(QStringLiteral("/cajas/ver/") + id);
+    else if (name == kCjEditar) Navigator::go(QStringLiteral("/cajas/editar/") + id);
 }
 
 void CajasScreen::fillSucursales() {

@@ -24,12 +24,12 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/clientes/clientes_formato.h"
 #include "utils/image_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/form_field_row.h"
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
@@ -68,7 +68,7 @@ std::optional<qint64> idDe(const Json* parte) {
 QString fotoKb(const QByteArray& bytes) { return QString::number(double(bytes.size()) / 1024.0, 'f', 2); }
 
 void irALista() {
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/clientes"));
+    Navigator::go(QStringLiteral("/clientes"));
 }
 
 }  // namespace

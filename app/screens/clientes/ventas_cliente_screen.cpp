@@ -18,8 +18,8 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/clientes/clientes_formato.h"
 #include "screens/clientes/ventas_cliente_table_model.h"
 #include "screens/ventas/registro/ventas_registro_lista.h"
@@ -35,7 +35,6 @@ using ventas_model::VentasResponse;
 
 namespace {
 
-QString ventasClienteError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 int ventasClientePage(qint64 v) { return static_cast<int>(qBound(qint64(0), v, qint64(1000000000))); }
 
 }  // namespace
@@ -70,7 +69,7 @@ QCoro::Task<void> VentasClienteScreen::loadAll() {
         state_.cliente = normalizeJson(reply);
         leido = true;
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando cliente/ventas: ") + ventasClienteError(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando cliente/ventas: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     if (leido) {
@@ -104,7 +103,7 @@ QCoro::Task<void> VentasClienteScreen::loadVentas(int page) {
         refreshView();
     } catch (const std::exception& e) {
         if (!self || seq != ventasSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando ventas: ") + ventasClienteError(e), true);
+        ToastService::show(this, QStringLiteral("Error cargando ventas: ") + apiErrorText(e), true);
     }
     if (self) emit ventasShown();
 }
@@ -128,7 +127,7 @@ QCoro::Task<void> VentasClienteScreen::abrirCobro(int ventaId) {
 }
 
 void VentasClienteScreen::verFactura(long long ventaId) {
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/ventas/factura/") + QString::number(ventaId));
+    Navigator::go(QStringLiteral("/ventas/factura/") + QString::number(ventaId));
 }
 
 void VentasClienteScreen::volver() { Navigator::back(QStringLiteral("/clientes")); }

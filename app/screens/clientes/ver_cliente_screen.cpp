@@ -19,15 +19,15 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/clientes/clientes_formato.h"
 #include "services/clientes_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/label_value_rows.h"
 #include "widgets/record_pages.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
 
@@ -170,7 +170,7 @@ QCoro::Task<void> VerClienteScreen::cargar() {
         if (!self) co_return;
         state_.cliente.reset();
         ToastService::show(this, QStringLiteral("Error al cargar cliente: ") +
-                                     apiErrorMessage(e, QString::fromUtf8(e.what())), true);
+                                     apiErrorText(e), true);
     }
     state_.busy = false;
     refresh();
@@ -240,7 +240,7 @@ void VerClienteScreen::editar() {
     if (!state_.cliente || !session_.hasPermission(QStringLiteral("clientes.editar"))) return;
     const QString id = clientes::texto(*state_.cliente, "id");
     if (id.isEmpty()) return;
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/clientes/editar/") + id);
+    Navigator::go(QStringLiteral("/clientes/editar/") + id);
 }
 
 void VerClienteScreen::volver() { Navigator::back(QStringLiteral("/clientes")); }

@@ -8,9 +8,10 @@
 #include <QVBoxLayout>
 
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 #include "services/compras_service.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 BuscarItemCompraDialog::BuscarItemCompraDialog(ComprasService& service, QString tipo, qint64 sucursalId, QWidget* parent)
     : EndingDialog(parent), service_(service), tipo_(std::move(tipo)), sucursalId_(sucursalId) {
@@ -47,7 +48,7 @@ BuscarItemCompraDialog::~BuscarItemCompraDialog() { end(); }
 QString BuscarItemCompraDialog::nombreDe(const Json& entry) {
     for (const char* key : {"nombre", "descripcion"}) {
         const Json& v = fieldOrNull(entry, key);
-        if (!v.is_null()) return stock_dialog_support::textOf(v);
+        if (!v.is_null()) return json_readers::textOrEmpty(v);
     }
     return QStringLiteral("Item");
 }
@@ -72,7 +73,7 @@ QCoro::Task<void> BuscarItemCompraDialog::buscar(QString texto) {
 
 void BuscarItemCompraDialog::pickRow(int row) {
     if (row < 0 || row >= int(entries_.size())) return;
-    pickedId_ = stock_dialog_support::textOf(fieldOrNull(entries_[row], "id"));
+    pickedId_ = json_readers::textOrEmpty(fieldOrNull(entries_[row], "id"));
     pickedNombre_ = nombreDe(entries_[row]);
     accept();
 }

@@ -18,15 +18,15 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/compras/anular_compra_dialog.h"
 #include "screens/compras/recibo_compra_screen.h"
 #include "services/compras_service.h"
 #include "utils/theme_style.h"
 #include "widgets/table_cards_view.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/rows_table_model.h"
@@ -38,10 +38,6 @@ const QString kComprasRecibo = QStringLiteral("Imprimir recibo");
 const QString kComprasAnular = QStringLiteral("Anular compra");
 const QString kComprasAnulada = QStringLiteral("Compra anulada");
 const int kComprasColComprobante = 5;
-
-void comprasGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 QString comprasTexto(const Json& row, const char* key) {
     const Json* v = row.is_object() ? json_readers::field(row, key) : nullptr;
@@ -156,39 +152,24 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
                          [](const Json& r) { return comprasComprobante(r).isEmpty() ? QStringLiteral("-") : QString(); }}});
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
 
-    content_ = new QStackedWidget(this);
-    busyPage_ = busy_indicator::makePage(content_, 240, QStringLiteral("Cargando compras"));
-    content_->addWidget(busyPage_);
-    tablePage_ = new QFrame(content_);
-    static_cast<QFrame*>(tablePage_)->setFrameShape(QFrame::StyledPanel);
-    auto* tcol = new QVBoxLayout(tablePage_);
-    tcol->setContentsMargins(4, 4, 4, 4);
-    table_ = new QTableView(tablePage_);
-    table_->setModel(model_);
+    view_ = new TableCardsView(model_, this);
+    // A table at every width: a narrower window scrolls it sideways.
+    view_->setBreakpoint(0);
+    view_->setBusyName(QStringLiteral("Cargando compras"));
+    view_->setEmptyText(QStringLiteral("Sin compras"));
+    static_cast<QFrame*>(view_->tablePage())->setFrameShape(QFrame::StyledPanel);
+    view_->tablePage()->layout()->setContentsMargins(4, 4, 4, 4);
+    table_ = view_->table();
     table_->setAccessibleName(QStringLiteral("Compras"));
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(44);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    applySecondaryHeading(table_);
+    view_->setSecondaryHeading();
     // 1100 px of columns at least: a narrower window scrolls the table sideways.
     const int widths[] = {70, 240, 120, 120, 200, 130, 220};
     for (int c = 0; c < 7; ++c) table_->setColumnWidth(c, widths[c]);
-    delegate_ = new RowActionsDelegate(table_);
-    tcol->addWidget(table_, 1);
-    pager_ = new PagerBar(QStringLiteral("compras"), tablePage_);
-    tcol->addWidget(pager_);
-    content_->addWidget(tablePage_);
-    vacio_ = new QLabel(QStringLiteral("Sin compras"), content_);
-    vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setAccessibleName(QStringLiteral("Sin compras"));
-    content_->addWidget(vacio_);
-    col->addWidget(content_, 1);
+    delegate_ = view_->delegate();
+    pager_ = view_->addPager(QStringLiteral("compras"));
+    col->addWidget(view_, 1);
 
     connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int i) {
@@ -206,7 +187,7 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
         state_.orden = v.isEmpty() ? QStringLiteral("Fecha creado Desc") : v;
         _load(1);
     });
-    connect(nueva_, &QPushButton::clicked, this, [] { comprasGo(QStringLiteral("/compras/nuevo")); });
+    connect(nueva_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/compras/nuevo")); });
     connect(delegate_, &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         // A dialog opens once the click is over.
         QTimer::singleShot(0, this, [this, row, name] { runAction(row, name); });
@@ -231,7 +212,9 @@ void ComprasScreen::_aplicarSucursalAdminPorDefecto() {
     if (const auto id = _adminSucursalId(); id && !id->isEmpty()) state_.sucursal = *id;
 }
 
-QWidget* ComprasScreen::currentContent() const { return content_->currentWidget(); }
+QWidget* ComprasScreen::currentContent() const { return view_->currentPage(); }
+QLabel* ComprasScreen::vacioLabel() const { return view_->emptyLabel(); }
+QWidget* ComprasScreen::tablePage() const { return view_->tablePage(); }
 
 QPushButton* ComprasScreen::comprobanteButton(int row) const {
     QWidget* cell = table_->indexWidget(model_->index(row, kComprasColComprobante));
@@ -313,7 +296,7 @@ void ComprasScreen::runAction(int row, const QString& name) {
     if (row < 0 || row >= model_->rowCount()) return;
     const Json r = model_->rowAt(row);
     if (name == kComprasVer && session_.hasPermission(QStringLiteral("compras.ver"))) {
-        comprasGo(QStringLiteral("/compras/ver/") + comprasTexto(r, "id"));
+        Navigator::go(QStringLiteral("/compras/ver/") + comprasTexto(r, "id"));
     } else if (name == kComprasRecibo && session_.hasPermission(QStringLiteral("compras.ver"))) {
         // An id that does not read asks for receipt 0, which the backend refuses.
         const qint64 id = compraId(r);
@@ -446,12 +429,8 @@ void ComprasScreen::refresh() {
     // Permissions are asked anew on every rebuild.
     nueva_->setVisible(session_.hasPermission(QStringLiteral("compras.crear")));
     nueva_->setEnabled(!state_.loading);
-    if (state_.loading) {
-        content_->setCurrentWidget(busyPage_);
-        return;
-    }
-    pager_->setPage(state_.page, state_.lastPage, state_.total);
-    content_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(vacio_) : tablePage_);
+    if (!state_.loading) pager_->setPage(state_.page, state_.lastPage, state_.total);
+    view_->setBusy(state_.loading);
 }
 AnularCompraDialog* ComprasScreen::anularDialog() const { return anularDialog_.data(); }
 

@@ -22,6 +22,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class RowsTableModel;
+class TableCardsView;
 class SessionView;
 
 // "Compras": the purchases page by page, filtered by search (on Enter), branch, state and
@@ -74,9 +75,10 @@ public:
     RowsTableModel* model() const { return model_; }
     RowActionsDelegate* delegate() const { return delegate_; }
     PagerBar* pager() const { return pager_; }
-    QLabel* vacioLabel() const { return vacio_; }
+    QLabel* vacioLabel() const;
     QWidget* currentContent() const;
-    QWidget* tablePage() const { return tablePage_; }
+    QWidget* tablePage() const;
+    TableCardsView* view() const { return view_; }
     // The "Ver" button of a row's "Comprobante" cell, or null for "-".
     QPushButton* comprobanteButton(int row) const;
     AnularCompraDialog* anularDialog() const;
@@ -114,13 +116,10 @@ private:
     QComboBox* estadoCombo_;
     QComboBox* ordenCombo_;
     QPushButton* nueva_;
-    QStackedWidget* content_;
-    QWidget* busyPage_;
-    QWidget* tablePage_;
+    TableCardsView* view_;
     QTableView* table_;
     RowsTableModel* model_;
     RowActionsDelegate* delegate_;
     PagerBar* pager_;
-    QLabel* vacio_;
     QPointer<AnularCompraDialog> anularDialog_;
 };

@@ -18,7 +18,8 @@
 #include "core/toast_service.h"
 #include "documents/cents_text.h"
 #include "models/empresas_model.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
+#include "models/json_readers.h"
 #include "screens/compras/buscar_item_compra_dialog.h"
 #include "screens/compras/detalle_compra_row.h"
 #include "services/compras_service.h"
@@ -27,24 +28,20 @@
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace {
 
 const QString kFechaCompra = QStringLiteral("yyyy-MM-dd");
-
-void crearCompraGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 // Entries `id` as text, labelled by `nombre` or by the prefix and the id.
 void crearCompraFill(QComboBox* combo, const Json& list, const QString& prefix, const QString& current) {
     combo->clear();
     for (const Json& e : list) {
         if (!e.is_object()) continue;
-        const QString id = stock_dialog_support::textOf(fieldOrNull(e, "id"));
+        const QString id = json_readers::textOrEmpty(fieldOrNull(e, "id"));
         const Json& nombre = fieldOrNull(e, "nombre");
-        combo->addItem(nombre.is_null() ? prefix + id : stock_dialog_support::textOf(nombre), id);
+        combo->addItem(nombre.is_null() ? prefix + id : json_readers::textOrEmpty(nombre), id);
     }
     combo->setCurrentIndex(current.isEmpty() ? -1 : combo->findData(current));
 }
@@ -163,7 +160,7 @@ void CrearCompraScreen::buildUi() {
     botones_->addWidget(guardar_);
     formColumn_->addLayout(botones_);
     formColumn_->addStretch();
-    connect(volver_, &QPushButton::clicked, this, [] { crearCompraGo(QStringLiteral("/compras")); });
+    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/compras")); });
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
 
     scroll->setWidget(page);
@@ -225,7 +222,7 @@ QCoro::Task<void> CrearCompraScreen::_cargarForaneas() {
         const Json& record = empresas_model::unwrapEmpresa(empresa.data);
         state_.proveedores = proveedores;
         state_.sucursales = sucursales;
-        state_.actividad = stock_dialog_support::textOf(fieldOrNull(record, "actividad_economica")).trimmed();
+        state_.actividad = json_readers::textOrEmpty(fieldOrNull(record, "actividad_economica")).trimmed();
         crearCompraFill(proveedor_, state_.proveedores, QStringLiteral("Proveedor "), state_.proveedor);
         crearCompraFill(sucursal_, state_.sucursales, QStringLiteral("Sucursal "), state_.sucursal);
         for (DetalleCompraRow* row : lineas_) row->setRestaurante(_esRestaurante());
@@ -326,12 +323,12 @@ QString CrearCompraScreen::_friendlyError(const std::exception& error, const QSt
             for (auto it = errors.begin(); it != errors.end(); ++it) {
                 const Json& v = it.value();
                 QString message;
-                if (v.is_array() && !v.empty()) message = stock_dialog_support::textOf(v[0]);
-                else if (v.is_string()) message = stock_dialog_support::textOf(v);
+                if (v.is_array() && !v.empty()) message = json_readers::textOrEmpty(v[0]);
+                else if (v.is_string()) message = json_readers::textOrEmpty(v);
                 if (!message.trimmed().isEmpty())
                     return _labelForField(QString::fromStdString(it.key())) + QStringLiteral(": ") + message.trimmed();
             }
-        const QString message = stock_dialog_support::textOf(fieldOrNull(http->body, "message")).trimmed();
+        const QString message = json_readers::textOrEmpty(fieldOrNull(http->body, "message")).trimmed();
         if (!message.isEmpty()) return message;
     }
     if (http->status == 401) return QStringLiteral("No autorizado. Inicie sesión nuevamente.");
@@ -401,7 +398,7 @@ QCoro::Task<void> CrearCompraScreen::_guardar() {
         state_.saving = false;
         stack_->setCurrentIndex(0);
         emit saveEnded();
-        crearCompraGo(QStringLiteral("/compras"));
+        Navigator::go(QStringLiteral("/compras"));
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -13,13 +13,13 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "documents/cents_text.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/compras/anular_compra_dialog.h"
 #include "services/compras_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 
 VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& session, qint64 id, QWidget* parent)
@@ -224,7 +224,7 @@ QCoro::Task<void> VerCompraScreen::anular(QPointer<AnularCompraDialog> dialog) {
         ToastService::show(this, QStringLiteral("Compra anulada"), false, true);
         emit anulacionDone();
         // Going away may end this screen at once.
-        if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/compras"));
+        Navigator::go(QStringLiteral("/compras"));
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/preferences_store.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "utils/contrast.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
@@ -435,7 +435,7 @@ QCoro::Task<void> TourKernovaScreen::skip() {
     auto save = _saveTourViewed();
     co_await save;
     if (!self) co_return;
-    if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/"));
+    Navigator::go(QStringLiteral("/"));
 }
 
 QCoro::Task<void> TourKernovaScreen::finish() {
@@ -443,7 +443,7 @@ QCoro::Task<void> TourKernovaScreen::finish() {
     auto save = _saveTourViewed();
     co_await save;
     if (!self) co_return;
-    if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/"));
+    Navigator::go(QStringLiteral("/"));
 }
 
 #include "moc_tour_kernova_screen.cpp"

@@ -16,11 +16,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/damaged_stock_model.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
 #include "widgets/busy_indicator.h"
@@ -290,7 +291,7 @@ QCoro::Task<void> CrearDamagedStockScreen::_cargarSucursales() {
         if (!self) co_return;
         fillSucursales(list);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + apiErrorText(e), true);
     }
 }
 
@@ -317,7 +318,7 @@ QCoro::Task<void> CrearDamagedStockScreen::_buscarItems(QString text) {
         mostrarResultados(list);
     } catch (const std::exception& e) {
         if (!self || seq != searchSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error buscando items: ") + dst::errorTexto(e), true);
+        ToastService::show(this, QStringLiteral("Error buscando items: ") + apiErrorText(e), true);
     }
 }
 
@@ -382,7 +383,7 @@ QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
             Navigator::back(QStringLiteral("/damaged-stock"));
         }
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al guardar: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al guardar: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     saving_ = false;

@@ -17,12 +17,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "core/date_format.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/damaged_stock/damaged_stock_dialogs.h"
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
@@ -401,9 +402,9 @@ QCoro::Task<void> DamagedStockScreen::_load(int page) {
         applyPage(reply, page);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando inventario dañado: ") + dst::errorTexto(e), true);
+        ToastService::show(this, QStringLiteral("Error cargando inventario dañado: ") + apiErrorText(e), true);
         // A list that holds no rows says why, with "Reintentar", rather than look empty.
-        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario dañado: ") + dst::errorTexto(e));
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario dañado: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -419,7 +420,7 @@ QCoro::Task<void> DamagedStockScreen::_cargarSucursales() {
         state_.sucursales = list;
         fillSucursales();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + apiErrorText(e), true);
     }
 }
 
@@ -442,7 +443,7 @@ QCoro::Task<void> DamagedStockScreen::_editarItem(dsm::DamagedStock record) {
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al actualizar: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al actualizar: ") + apiErrorText(e), true);
         co_return;
     }
     _load(1);
@@ -466,7 +467,7 @@ QCoro::Task<void> DamagedStockScreen::_eliminarItem(dsm::DamagedStock record) {
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + apiErrorText(e), true);
         co_return;
     }
     _load(1);

@@ -9,8 +9,6 @@
 
 namespace damaged_stock_texto {
 
-QString errorTexto(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
 QString mensajeDe(const Json& reply) {
     const Json& m = fieldOrNull(reply, "message");
     if (m.is_null()) return {};

@@ -13,8 +13,6 @@ class QWidget;
 // What the damaged-stock screens share besides the record itself.
 namespace damaged_stock_texto {
 
-// A failure as one Spanish sentence: the backend's message, else the failure's text.
-QString errorTexto(const std::exception& e);
 // The backend's `message` of a reply, empty when it has none.
 QString mensajeDe(const Json& reply);
 // A refused write: its `message`, else "Solicitud rechazada (<status>)".

@@ -14,9 +14,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
 #include "widgets/busy_indicator.h"
@@ -245,7 +246,7 @@ QCoro::Task<void> ResolverDamagedStockScreen::_cargarDatos() {
         record_ = dsm::DamagedStock::fromJson(reply);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando datos: ") + dst::errorTexto(e), true);
+        ToastService::show(this, QStringLiteral("Error cargando datos: ") + apiErrorText(e), true);
         Navigator::back(QStringLiteral("/damaged-stock"));
         co_return;
     }
@@ -281,7 +282,7 @@ QCoro::Task<void> ResolverDamagedStockScreen::_guardar() {
             Navigator::back(QStringLiteral("/damaged-stock"));
         }
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al resolver: ") + dst::errorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al resolver: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     saving_ = false;

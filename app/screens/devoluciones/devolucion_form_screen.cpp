@@ -17,7 +17,7 @@
 
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/devoluciones/detalle_row.h"
 #include "screens/devoluciones/devolucion_texto.h"
 #include "screens/devoluciones/seleccionar_cliente_dialog.h"
@@ -53,7 +53,7 @@ Json devolucionClientesDe(const Json& pos) {
 }
 
 void irADevoluciones() {
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/devoluciones"));
+    Navigator::go(QStringLiteral("/devoluciones"));
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/devoluciones/anular_devolucion_dialog.h"
 #include "screens/devoluciones/devolucion_texto.h"
 #include "services/devoluciones_service.h"
@@ -39,10 +39,6 @@ namespace {
 const QString kEditar = QStringLiteral("Editar");
 const QString kAnular = QStringLiteral("Anular devolución");
 const int kColumnaEstado = 5;
-
-void devolucionesGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 QString devolucionNombreDe(const Json& row, const char* key) {
     const Json* o = row.is_object() ? json_readers::field(row, key) : nullptr;
@@ -207,7 +203,7 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
         state_.orden = v.isEmpty() ? QStringLiteral("Fecha creado Desc") : v;
         _load(1);
     });
-    connect(nueva_, &QPushButton::clicked, this, [] { devolucionesGo(QStringLiteral("/devoluciones/nuevo")); });
+    connect(nueva_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/devoluciones/nuevo")); });
     connect(filtrosCard_, &FiltrosPanel::openChanged, this, [this](bool open) {
         state_.filtrosAbiertos = open;
         refresh();
@@ -321,7 +317,7 @@ void DevolucionesScreen::runAction(const Json& row, const QString& name) {
     const QString id = dt::campo(row, "id");
     if (id.isEmpty()) return;
     if (name == kEditar && session_.hasPermission(QStringLiteral("devoluciones.editar")))
-        devolucionesGo(QStringLiteral("/devoluciones/editar/") + id);
+        Navigator::go(QStringLiteral("/devoluciones/editar/") + id);
     else if (name == kAnular && session_.hasPermission(QStringLiteral("devoluciones.anular")))
         _showAnularModal(row);
 }

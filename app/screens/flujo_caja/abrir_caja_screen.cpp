@@ -17,7 +17,7 @@
 #include "core/preferences_store.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/flujo_caja/caja_widgets.h"
 #include "screens/flujo_caja/contar_dinero_dialog.h"
 #include "screens/flujo_caja/conteo_efectivo_ticket_screen.h"
@@ -27,10 +27,6 @@
 #include "widgets/busy_indicator.h"
 
 namespace {
-
-void abrirCajaIr(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 // A register's `id` as text; empty when it has none.
 QString abrirCajaId(const Json& caja) {
@@ -98,8 +94,8 @@ AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     col->addWidget(form, 0, Qt::AlignHCenter);
     col->addStretch();
 
-    connect(atras, &QToolButton::clicked, this, [] { abrirCajaIr(QStringLiteral("/flujo-caja")); });
-    connect(volver_, &QPushButton::clicked, this, [] { abrirCajaIr(QStringLiteral("/flujo-caja")); });
+    connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
+    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
     connect(imprimir_, &QToolButton::clicked, this, [this] { _previewApertura(); });
     connect(contar_, &QAction::triggered, this, [this] { _contarDinero(); });
     connect(reintentar_, &QPushButton::clicked, this, [this] { _cargarCajas(); });
@@ -188,14 +184,14 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
         const Json actual = co_await std::move(check);
         abierta = actual.is_object() && !fieldOrNull(actual, "id").is_null();
     } catch (const std::exception& e) {
-        error = apiErrorMessage(e, QString::fromUtf8(e.what()));
+        error = apiErrorText(e);
     }
     if (!self) co_return;
     if (!error.isEmpty()) {
         ToastService::show(this, QStringLiteral("Error cargando cajas: ") + error, true);
     } else if (abierta) {
         ToastService::show(this, QStringLiteral("La caja ya está abierta."));
-        abrirCajaIr(QStringLiteral("/flujo-caja"));
+        Navigator::go(QStringLiteral("/flujo-caja"));
     }
 }
 
@@ -247,14 +243,14 @@ QCoro::Task<void> AbrirCajaScreen::_guardar() {
         co_await std::move(send);
         ok = true;
     } catch (const std::exception& e) {
-        error = apiErrorMessage(e, QString::fromUtf8(e.what()));
+        error = apiErrorText(e);
     }
     if (!self) co_return;
     state_.saving = false;
     abrir_->setEnabled(true);
     if (ok) {
         ToastService::show(this, QStringLiteral("Caja abierta"), false, true);
-        abrirCajaIr(QStringLiteral("/flujo-caja"));
+        Navigator::go(QStringLiteral("/flujo-caja"));
     } else {
         ToastService::show(this, QStringLiteral("Error al abrir caja: ") + error, true);
     }

@@ -12,20 +12,12 @@
 #include "core/api_error.h"
 #include "core/auth_service.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/flujo_caja/caja_widgets.h"
 #include "screens/flujo_caja/contar_dinero_dialog.h"
 #include "screens/flujo_caja/flujo_caja_ticket_screen.h"
 #include "services/flujo_caja_service.h"
 #include "widgets/busy_indicator.h"
-
-namespace {
-
-void cerrarCajaIr(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
-
-}  // namespace
 
 CerrarCajaScreen::CerrarCajaScreen(FlujoCajaService& service, qint64 flujoId, AuthService& auth, QWidget* parent)
     : QWidget(parent), service_(service), flujoId_(flujoId), auth_(auth) {
@@ -66,8 +58,8 @@ CerrarCajaScreen::CerrarCajaScreen(FlujoCajaService& service, qint64 flujoId, Au
     col->addWidget(form, 0, Qt::AlignHCenter);
     col->addStretch();
 
-    connect(atras, &QToolButton::clicked, this, [] { cerrarCajaIr(QStringLiteral("/flujo-caja")); });
-    connect(volver_, &QPushButton::clicked, this, [] { cerrarCajaIr(QStringLiteral("/flujo-caja")); });
+    connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
+    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
     connect(conteo_, &QToolButton::clicked, this, [this] {
         if (Navigator* n = Navigator::instance()) n->push(QStringLiteral("/flujo-caja/conteo/") + QString::number(flujoId_));
     });
@@ -98,14 +90,14 @@ QCoro::Task<void> CerrarCajaScreen::_guardar() {
         co_await std::move(send);
         ok = true;
     } catch (const std::exception& e) {
-        error = apiErrorMessage(e, QString::fromUtf8(e.what()));
+        error = apiErrorText(e);
     }
     if (!self) co_return;
     saving_ = false;
     cerrar_->setEnabled(true);
     if (ok) {
         ToastService::show(this, QStringLiteral("Caja cerrada"), false, true);
-        cerrarCajaIr(QStringLiteral("/flujo-caja"));
+        Navigator::go(QStringLiteral("/flujo-caja"));
     } else {
         ToastService::show(this, QStringLiteral("Error al cerrar caja: ") + error, true);
     }

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/flujo_caja/conteo_denominaciones.h"
 #include "screens/flujo_caja/conteo_efectivo_ticket_screen.h"
 #include "widgets/busy_indicator.h"

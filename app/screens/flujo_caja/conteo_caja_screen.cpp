@@ -17,7 +17,7 @@
 #include "core/auth_service.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/flujo_caja/caja_widgets.h"
 #include "screens/flujo_caja/contar_dinero_dialog.h"
 #include "screens/flujo_caja/flujo_caja_ticket_lineas.h"

@@ -16,7 +16,7 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/flujo_caja/editar_flujo_dialog.h"
 #include "screens/flujo_caja/flujo_caja_ticket_screen.h"
 #include "screens/flujo_caja/operador_caja.h"
@@ -237,7 +237,7 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     col->addWidget(view_, 1);
 
     connect(abrir_, &QPushButton::clicked, this, [] {
-        if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/flujo-caja/abrir"));
+        Navigator::go(QStringLiteral("/flujo-caja/abrir"));
     });
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
         const QString value = sucursalCombo_->itemData(index).toString();
@@ -434,7 +434,7 @@ void FlujoCajaScreen::runAction(const Json& flujo, const QString& name, bool fro
         abrirTicket(flujo, FlujoCajaTicketTipo::cierre, fromCard);
     } else if (name == kFclConteo || name == kFclCerrar) {
         const QString base = name == kFclConteo ? QStringLiteral("/flujo-caja/conteo/") : QStringLiteral("/flujo-caja/cerrar/");
-        if (Navigator* n = Navigator::instance()) n->go(base + fclTexto(flujo, "id"));
+        Navigator::go(base + fclTexto(flujo, "id"));
     }
 }
 
@@ -465,7 +465,7 @@ QCoro::Task<void> FlujoCajaScreen::_editarFlujo(Json flujo) {
         auto send = flujos_.editarFlujo(*id, body);
         co_await std::move(send);
     } catch (const std::exception& e) {
-        error = apiErrorMessage(e, QString::fromUtf8(e.what()));
+        error = apiErrorText(e);
         if (error.isEmpty()) error = QStringLiteral("error desconocido");
     }
     if (!self) co_return;

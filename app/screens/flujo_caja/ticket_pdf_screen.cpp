@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "printing/print_pdf_smart.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/pdf_preview_widget.h"
 

@@ -20,15 +20,15 @@
 #include "core/toast_service.h"
 #include "models/gastos_model.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/gastos/gasto_archivo_dialog.h"
 #include "screens/gastos/gastos_texto.h"
 #include "services/gastos_service.h"
 #include "utils/display_text.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/cliente_picker_dialog.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/clientes/cliente_picker_dialog.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
@@ -39,7 +39,7 @@ const QString kGastoFechaFormato = QStringLiteral("yyyy-MM-dd");
 const QString kGastoTodas = QStringLiteral("all");
 
 QString gastoFormError(const std::exception& e) {
-    return display_text::capped(apiErrorMessage(e, QString::fromUtf8(e.what())), display_text::kMessageChars);
+    return display_text::capped(apiErrorText(e), display_text::kMessageChars);
 }
 
 // An id as an integer, or the integer written in its text; none otherwise.
@@ -526,7 +526,7 @@ QCoro::Task<void> GastoFormScreen::_submit() {
             co_await std::move(task);
             if (!self) co_return;
             ToastService::show(this, QStringLiteral("Gasto actualizado"), false, true);
-            if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/gastos/ver/") + QString::number(*gastoId_));
+            Navigator::go(QStringLiteral("/gastos/ver/") + QString::number(*gastoId_));
             if (!self) co_return;  // the route replaced the form
         } else {
             auto task = gastos_.agregarGasto(GastosService::gastoForm(c));
@@ -535,7 +535,7 @@ QCoro::Task<void> GastoFormScreen::_submit() {
             // A 2xx means the expense is stored: a body that cannot be read only loses its
             // id. Keeping the form open would invite a second press and a duplicate.
             ToastService::show(this, gastoCreadoTexto(reply), false, true);
-            if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/gastos"));
+            Navigator::go(QStringLiteral("/gastos"));
             if (!self) co_return;
         }
     } catch (const std::exception& e) {

@@ -20,14 +20,14 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/gastos/gasto_fila.h"
 #include "screens/gastos/recibo_gasto_hook.h"
 #include "services/gastos_service.h"
 #include "utils/display_text.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -229,7 +229,7 @@ QCoro::Task<void> GastosScreen::_load(int page) {
     } catch (const std::exception& e) {
         ToastService::show(this,
                            QStringLiteral("Error al cargar gastos: ") +
-                               display_text::capped(apiErrorMessage(e, QString::fromUtf8(e.what())),
+                               display_text::capped(apiErrorText(e),
                                                     display_text::kMessageChars),
                            true);
     }
@@ -239,7 +239,7 @@ QCoro::Task<void> GastosScreen::_load(int page) {
 }
 
 void GastosScreen::_goNuevo() {
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/gastos/nuevo"));
+    Navigator::go(QStringLiteral("/gastos/nuevo"));
 }
 
 void GastosScreen::_openReciboGasto(int id) {

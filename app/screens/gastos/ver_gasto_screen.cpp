@@ -11,8 +11,8 @@
 #include "core/api_error.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/gastos/gastos_texto.h"
 #include "services/gastos_service.h"
 #include "utils/display_text.h"
@@ -20,7 +20,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/label_value_rows.h"
 #include "widgets/record_pages.h"
-#include "widgets/comprobante_viewer.h"
+#include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 
 namespace {
@@ -119,7 +119,7 @@ QCoro::Task<void> VerGastoScreen::_load() {
         state_.gasto.reset();
         ToastService::show(this,
                            QStringLiteral("Error al cargar gasto: ") +
-                               display_text::capped(apiErrorMessage(e, QString::fromUtf8(e.what())),
+                               display_text::capped(apiErrorText(e),
                                                     display_text::kMessageChars),
                            true);
     }
@@ -137,7 +137,7 @@ QCoro::Task<void> VerGastoScreen::verComprobante() {
 
 void VerGastoScreen::editar() {
     if (!state_.gasto || !state_.gasto->id || !session_.hasPermission(kVerGastoEditar)) return;
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/gastos/editar/") + QString::number(*state_.gasto->id));
+    Navigator::go(QStringLiteral("/gastos/editar/") + QString::number(*state_.gasto->id));
 }
 
 void VerGastoScreen::volver() { Navigator::back(QStringLiteral("/gastos")); }

@@ -17,12 +17,13 @@
 #include "core/http_client.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
+#include "models/json_readers.h"
 #include "screens/ingredientes/ingrediente_form_parts.h"
 #include "services/ingredientes_service.h"
 #include "utils/number_text.h"
 #include "widgets/material_icons.h"
 #include "widgets/searchable_select_field.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 
@@ -65,8 +66,8 @@ const Json& firstPresent(const Json& row, std::initializer_list<const char*> key
 
 QString componenteUnidad(const Json& option) {
     const Json& u = fieldOrNull(option, "unidades");
-    QString unit = sds::textOf(fieldOrNull(u, "simbolo"));
-    if (fieldOrNull(u, "simbolo").is_null()) unit = sds::textOf(fieldOrNull(u, "nombre"));
+    QString unit = json_readers::textOrEmpty(fieldOrNull(u, "simbolo"));
+    if (fieldOrNull(u, "simbolo").is_null()) unit = json_readers::textOrEmpty(fieldOrNull(u, "nombre"));
     return unit;
 }
 
@@ -119,7 +120,7 @@ void ComponentesEditor::setSucursales(const Json& sucursales) {
     if (sucursales.is_array())
         for (const Json& s : sucursales) {
             if (!s.is_object()) continue;
-            sucursalCombo_->addItem(sds::textOf(fieldOrNull(s, "nombre")), sds::textOf(fieldOrNull(s, "id")));
+            sucursalCombo_->addItem(json_readers::textOrEmpty(fieldOrNull(s, "nombre")), json_readers::textOrEmpty(fieldOrNull(s, "id")));
         }
     sucursalCombo_->setCurrentIndex(sucursal_.isEmpty() ? -1 : sucursalCombo_->findData(sucursal_));
 }
@@ -133,6 +134,7 @@ QCoro::Task<void> ComponentesEditor::_cargarIngredientesSimples() {
     const int gen = ++optionsGen_;
     if (sucursal_.isEmpty()) {
         options_ = Json::array();
+        optionsFor_.clear();
         redraw();
         emit optionsChanged();
         co_return;
@@ -161,7 +163,7 @@ QCoro::Task<void> ComponentesEditor::_cargarIngredientesSimples() {
             if (fieldOrNull(option, "existencias").is_null() && fieldOrNull(option, "sucursales").is_array()) {
                 for (const Json& s : option["sucursales"]) {
                     if (!s.is_object()) continue;
-                    if (sds::textOf(fieldOrNull(fieldOrNull(s, "sucursal"), "id")) != sucursal) continue;
+                    if (json_readers::textOrEmpty(fieldOrNull(fieldOrNull(s, "sucursal"), "id")) != sucursal) continue;
                     option["existencias"] = firstPresent(s, {"existencias", "cantidad", "stock"});
                     break;
                 }
@@ -169,13 +171,14 @@ QCoro::Task<void> ComponentesEditor::_cargarIngredientesSimples() {
             options.push_back(std::move(option));
         }
         options_ = std::move(options);
+        optionsFor_ = sucursal;
         redraw();
         emit optionsChanged();
     } catch (const std::exception& e) {
         if (!self || gen != optionsGen_) co_return;
         ToastService::show(this,
                            QStringLiteral("Error cargando ingredientes simples: ") +
-                               apiErrorMessage(e, QString::fromUtf8(e.what())),
+                               apiErrorText(e),
                            true);
     }
 }
@@ -196,7 +199,7 @@ void ComponentesEditor::setRows(const Json& rows) {
         for (const Json& r : rows) {
             rows_.push_back(r);
             const Json& c = fieldOrNull(r, "cantidad");
-            cantidades_.append(makeCantidadEdit(c.is_number() ? numberText(componenteCantidad(c)) : sds::textOf(c)));
+            cantidades_.append(makeCantidadEdit(c.is_number() ? numberText(componenteCantidad(c)) : json_readers::textOrEmpty(c)));
         }
     redraw();
 }
@@ -244,7 +247,7 @@ QString ComponentesEditor::pickerKey(int index) const {
 }
 
 QString ComponentesEditor::_label(const Json& option) {
-    const QString nombre = sds::textOf(fieldOrNull(option, "nombre"));
+    const QString nombre = json_readers::textOrEmpty(fieldOrNull(option, "nombre"));
     const QString unidad = componenteUnidad(option);
     const Json& existencias = fieldOrNull(option, "existencias");
     if (existencias.is_null()) return unidad.isEmpty() ? nombre : nombre + QStringLiteral(" | ") + unidad;
@@ -258,7 +261,7 @@ void ComponentesEditor::redraw() {
     for (const Json& o : options_) {
         const std::optional<qint64> id = componenteEntero(fieldOrNull(o, "id"));
         if (!id) continue;
-        const QString extra = QStringList{sds::textOf(o["id"]), sds::textOf(fieldOrNull(o, "nombre")), componenteUnidad(o)}
+        const QString extra = QStringList{json_readers::textOrEmpty(o["id"]), json_readers::textOrEmpty(fieldOrNull(o, "nombre")), componenteUnidad(o)}
                                   .join(QLatin1Char(' '));
         options.append({*id, _label(o), extra});
     }
@@ -293,7 +296,7 @@ void ComponentesEditor::redraw() {
         cantidad->setAccessibleName(QStringLiteral("Cantidad del componente ") + QString::number(i + 1));
         const Json& rowCantidad = fieldOrNull(rows_[i], "cantidad");
         const QString rowText =
-            rowCantidad.is_number() ? numberText(componenteCantidad(rowCantidad)) : sds::textOf(rowCantidad);
+            rowCantidad.is_number() ? numberText(componenteCantidad(rowCantidad)) : json_readers::textOrEmpty(rowCantidad);
         if (!rowText.isEmpty() && rowText != cantidad->text()) {
             cantidad->setText(rowText);
             cantidad->setCursorPosition(rowText.size());

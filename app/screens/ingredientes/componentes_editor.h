@@ -42,7 +42,9 @@ public:
     // Options for the component branch: none without a branch, else the branch's simple
     // ingredients. Only the reply to the latest request is applied.
     QCoro::Task<void> _cargarIngredientesSimples();
-    bool optionsLoaded() const { return !options_.empty(); }
+    // The current branch's options have come (perhaps none): a branch without simple
+    // ingredients is not asked again on every change of type.
+    bool optionsLoaded() const { return !sucursal_.isEmpty() && optionsFor_ == sucursal_; }
     const Json& options() const { return options_; }
 
     // Replaces the rows, with a new quantity field per row holding its number text.
@@ -87,6 +89,7 @@ private:
     IngredientesService& service_;
     QString sucursal_;
     Json options_ = Json::array();
+    QString optionsFor_;  // the branch the options are of
     Json rows_ = Json::array();
     int optionsGen_ = 0;
 

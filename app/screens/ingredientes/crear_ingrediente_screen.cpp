@@ -13,9 +13,11 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/navigator.h"
 #include "core/http_client.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
+#include "models/json_readers.h"
 #include "screens/ingredientes/componentes_editor.h"
 #include "screens/ingredientes/ingrediente_form_parts.h"
 #include "services/ingredientes_service.h"
@@ -23,14 +25,12 @@
 #include "utils/number_text.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace ingf = ingrediente_form;
 
 namespace {
-
-QString crearErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
 // The copy's lookups: `sucursal_id` names a row's branch first; a row of the branch
 // without the value lets the walk go on.
@@ -39,7 +39,7 @@ std::optional<double> crearDesdeStocks(const Json& stocks, const QString& sucurs
     for (const Json& row : stocks) {
         if (!row.is_object()) continue;
         const Json& id = fieldOrNull(row, "sucursal_id");
-        const QString rowBranch = !id.is_null() ? sds::textOf(id) : sds::textOf(fieldOrNull(fieldOrNull(row, "sucursal"), "id"));
+        const QString rowBranch = !id.is_null() ? json_readers::textOrEmpty(id) : json_readers::textOrEmpty(fieldOrNull(fieldOrNull(row, "sucursal"), "id"));
         if (rowBranch != sucursal) continue;
         const Json& v = fieldOrNull(row, key);
         if (v.is_number()) return v.get<double>();
@@ -72,7 +72,7 @@ void CrearIngredienteScreen::buildUi() {
     title_ = makeScreenTitle(duplicar_ ? QStringLiteral("Duplicar Ingrediente") : QStringLiteral("Nuevo Ingrediente"), this);
     bar->addWidget(title_, 1);
     outer->addLayout(bar);
-    connect(back_, &QToolButton::clicked, this, [] { ingf::irA(QStringLiteral("/ingredientes")); });
+    connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
 
     QWidget* form = nullptr;
     QVBoxLayout* col = nullptr;
@@ -168,7 +168,7 @@ void CrearIngredienteScreen::buildUi() {
     col->addLayout(buttons);
     col->addStretch();
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
-    connect(volver_, &QPushButton::clicked, this, [] { ingf::irA(QStringLiteral("/ingredientes")); });
+    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
 
     outer->addWidget(scroll, 1);
 }
@@ -211,7 +211,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarUnidades() {
         ingf::fill(unidad_, state_.unidades, state_.unidad);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error unidades: ") + crearErrorText(e), true);
+        ToastService::show(this, QStringLiteral("Error unidades: ") + apiErrorText(e), true);
     }
     emit loadEnded();
 }
@@ -237,7 +237,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarSucursales() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error sucursales: ") + crearErrorText(e), true);
+        ToastService::show(this, QStringLiteral("Error sucursales: ") + apiErrorText(e), true);
     }
     emit loadEnded();
 }
@@ -253,7 +253,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(qint64 
         const Json& stocksField = fieldOrNull(ing, "sucursales");
         const Json stocks = stocksField.is_array() ? stocksField : Json::array();
         componentes_->setRows(ComponentesEditor::leerComponentes(ing));
-        nombre_->setText(sds::textOf(fieldOrNull(ing, "nombre")) + QStringLiteral(" + Copia"));
+        nombre_->setText(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")) + QStringLiteral(" + Copia"));
         state_.unidad = ingf::unidadDe(ing);
         state_.tipo = ingf::tipoDe(ing);
         existencias_->setText(QStringLiteral("0"));  // stock is not copied
@@ -261,7 +261,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(qint64 
             const Json& first = stocks[0];
             const Json& sid = fieldOrNull(first, "sucursal_id");
             const QString branch =
-                !sid.is_null() ? sds::textOf(sid) : sds::textOf(fieldOrNull(fieldOrNull(first, "sucursal"), "id"));
+                !sid.is_null() ? json_readers::textOrEmpty(sid) : json_readers::textOrEmpty(fieldOrNull(fieldOrNull(first, "sucursal"), "id"));
             if (!branch.isEmpty()) {
                 state_.sucursalStock = branch;
                 state_.sucursalLote = branch;
@@ -280,7 +280,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(qint64 
         refresh();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al duplicar ingrediente: ") + crearErrorText(e), true);
+        ToastService::show(this, QStringLiteral("Error al duplicar ingrediente: ") + apiErrorText(e), true);
     }
     setSaving(false);
     emit loadEnded();
@@ -378,11 +378,11 @@ QCoro::Task<void> CrearIngredienteScreen::_guardar() {
         ToastService::show(this, QStringLiteral("Ingrediente creado"), false, true);
         setSaving(false);
         emit saveEnded();
-        ingf::irA(QStringLiteral("/ingredientes"));
+        Navigator::go(QStringLiteral("/ingredientes"));
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al crear: ") + crearErrorText(e), true);
+        ToastService::show(this, QStringLiteral("Error al crear: ") + apiErrorText(e), true);
     }
     setSaving(false);
     emit saveEnded();

@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/navigator.h"
 #include "core/formatters.h"
 #include "core/http_client.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
+#include "models/json_readers.h"
 #include "screens/ingredientes/componentes_editor.h"
 #include "screens/ingredientes/ingrediente_form_parts.h"
 #include "services/ingredientes_service.h"
@@ -25,7 +27,7 @@
 #include "utils/number_text.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace ingf = ingrediente_form;
@@ -35,7 +37,7 @@ namespace {
 // The branch of a stock row: `sucursal`.`id`, else `sucursal_id`, as text.
 QString editarRowBranch(const Json& row) {
     const Json& id = fieldOrNull(fieldOrNull(row, "sucursal"), "id");
-    return !id.is_null() ? sds::textOf(id) : sds::textOf(fieldOrNull(row, "sucursal_id"));
+    return !id.is_null() ? json_readers::textOrEmpty(id) : json_readers::textOrEmpty(fieldOrNull(row, "sucursal_id"));
 }
 
 std::optional<double> editarLookup(const Json& stocks, const QString& sucursal, const char* key) {
@@ -95,7 +97,7 @@ void EditarIngredienteScreen::buildUi() {
     bar->addWidget(back_);
     bar->addWidget(makeScreenTitle(QStringLiteral("Editar Ingrediente"), this), 1);
     outer->addLayout(bar);
-    connect(back_, &QToolButton::clicked, this, [] { ingf::irA(QStringLiteral("/ingredientes")); });
+    connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
 
     stack_ = new QStackedWidget(this);
     loadingPage_ = busy_indicator::makePage(stack_);
@@ -132,9 +134,9 @@ void EditarIngredienteScreen::buildUi() {
     col->addLayout(buttons);
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
     connect(movimientos_, &QPushButton::clicked, this, [this] {
-        ingf::irA(QStringLiteral("/ingredientes/") + QString::number(id_) + QStringLiteral("/movimientos"));
+        Navigator::go(QStringLiteral("/ingredientes/") + QString::number(id_) + QStringLiteral("/movimientos"));
     });
-    connect(volver_, &QPushButton::clicked, this, [] { ingf::irA(QStringLiteral("/ingredientes")); });
+    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
 
     // The stock at every branch, optionally of one.
     auto* stocksHead = new QHBoxLayout();
@@ -229,13 +231,13 @@ void EditarIngredienteScreen::refreshStocks() {
     stockLines_.clear();
     sinStocks_->setVisible(state_.stocks.empty());
     for (const Json& row : state_.stocks) {
-        if (!state_.stockFilter.isEmpty() && sds::textOf(fieldOrNull(fieldOrNull(row, "sucursal"), "id")) != state_.stockFilter)
+        if (!state_.stockFilter.isEmpty() && json_readers::textOrEmpty(fieldOrNull(fieldOrNull(row, "sucursal"), "id")) != state_.stockFilter)
             continue;
         auto* line = new QWidget(stocksBox_);
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 2, 0, 2);
         const Json& nombre = fieldOrNull(fieldOrNull(row, "sucursal"), "nombre");
-        auto* branch = new QLabel(nombre.is_null() ? QStringLiteral("-") : sds::textOf(nombre), line);
+        auto* branch = new QLabel(nombre.is_null() ? QStringLiteral("-") : json_readers::textOrEmpty(nombre), line);
         const Json& minimo = fieldOrNull(row, "stock_minimo");
         const QString pattern = QStringLiteral("#,##0.##");
         auto* values = new QLabel(QStringLiteral("Existencias: ") +
@@ -301,7 +303,7 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
         state_.stocks = stocks.is_array() ? stocks : Json::array();
         // After a per-branch save the form keeps what the user has typed.
         if (!keepForm || !state_.loaded) {
-            nombre_->setText(sds::textOf(fieldOrNull(ing, "nombre")));
+            nombre_->setText(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")));
             state_.unidad = ingf::unidadDe(ing);
             // A stored type this form does not know is kept as it is, offered beside the two
             // it knows; saving would otherwise turn it into "Simple".
@@ -317,7 +319,7 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
         filtro_->clear();
         filtro_->addItem(QStringLiteral("Todas"), QString());
         for (const Json& s : state_.sucursales)
-            if (s.is_object()) filtro_->addItem(sds::textOf(fieldOrNull(s, "nombre")), sds::textOf(fieldOrNull(s, "id")));
+            if (s.is_object()) filtro_->addItem(json_readers::textOrEmpty(fieldOrNull(s, "nombre")), json_readers::textOrEmpty(fieldOrNull(s, "id")));
         filtro_->setCurrentIndex(std::max(0, filtro_->findData(state_.stockFilter)));
         const QString first = ingf::primeraSucursal(state_.sucursales);
         if (!first.isEmpty()) {
@@ -335,7 +337,7 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(this,
-                           QStringLiteral("Error cargando ingrediente: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           QStringLiteral("Error cargando ingrediente: ") + apiErrorText(e),
                            true);
     }
     state_.busy = false;
@@ -361,7 +363,7 @@ QString EditarIngredienteScreen::_extractBackendMessage(const std::exception& er
             const Json& v = fieldOrNull(body, key);
             if (v.is_null()) continue;
             // The first one present decides, even when it says nothing.
-            const QString text = sds::textOf(v);
+            const QString text = json_readers::textOrEmpty(v);
             if (!text.trimmed().isEmpty()) return text;
             break;
         }
@@ -369,11 +371,11 @@ QString EditarIngredienteScreen::_extractBackendMessage(const std::exception& er
         if (errors.is_object())
             for (auto it = errors.begin(); it != errors.end(); ++it) {
                 const Json& v = it.value();
-                if (v.is_array() && !v.empty()) return sds::textOf(v[0]);
-                if (!v.is_null() && !sds::textOf(v).trimmed().isEmpty()) return sds::textOf(v);
+                if (v.is_array() && !v.empty()) return json_readers::textOrEmpty(v[0]);
+                if (!v.is_null() && !json_readers::textOrEmpty(v).trimmed().isEmpty()) return json_readers::textOrEmpty(v);
             }
     } else if (body.is_string()) {
-        const QString text = sds::textOf(body);
+        const QString text = json_readers::textOrEmpty(body);
         if (!text.trimmed().isEmpty()) return text;
     }
     const QString own = http->message.trimmed();
@@ -488,7 +490,7 @@ QCoro::Task<void> EditarIngredienteScreen::_guardar() {
         state_.busy = false;
         refresh();
         emit saveEnded();
-        ingf::irA(QStringLiteral("/ingredientes"));
+        Navigator::go(QStringLiteral("/ingredientes"));
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -18,12 +18,12 @@
 #include "core/formatters.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
-#include "screens/productos/stock/movimientos_producto_model.h"
+#include "models/json_readers.h"
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
-#include "widgets/stock_adjust_parts.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_adjust_parts.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sap = stock_adjust_parts;
 
@@ -51,7 +51,7 @@ IngredientStockAdjustDialog::IngredientStockAdjustDialog(IngredientesService& se
       nombre_(std::move(nombre)),
       stocks_(stocks.is_array() ? std::move(stocks) : Json::array()),
       onSaved_(std::move(onSaved)) {
-    if (!stocks_.empty()) sucursal_ = movimientos_producto::textOf(fieldOrNull(stocks_[0], "sucursal_id"));
+    if (!stocks_.empty()) sucursal_ = json_readers::textOrEmpty(fieldOrNull(stocks_[0], "sucursal_id"));
     buildUi();
 }
 
@@ -77,9 +77,9 @@ void IngredientStockAdjustDialog::buildUi() {
     sucursalCombo_ = new QComboBox(form);
     sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
     for (const Json& row : stocks_) {
-        const QString label = movimientos_producto::textOf(fieldOrNull(fieldOrNull(row, "sucursal"), "nombre"));
+        const QString label = json_readers::textOrEmpty(fieldOrNull(fieldOrNull(row, "sucursal"), "nombre"));
         sucursalCombo_->addItem(label.isEmpty() ? QStringLiteral("Sucursal") : label,
-                                movimientos_producto::textOf(fieldOrNull(row, "sucursal_id")));
+                                json_readers::textOrEmpty(fieldOrNull(row, "sucursal_id")));
     }
     sucursalCombo_->setCurrentIndex(stocks_.empty() ? -1 : 0);
     col->addWidget(labelledField(QStringLiteral("Sucursal"), sucursalCombo_, form));
@@ -156,8 +156,8 @@ QString IngredientStockAdjustDialog::_stockActualTexto(const QString& sucursalId
     if (sucursalId.isEmpty()) return QStringLiteral("-");
     for (const Json& row : stocks_) {
         if (!row.is_object() || !row.contains("sucursal_id")) continue;
-        if (movimientos_producto::textOf(row["sucursal_id"]) != sucursalId) continue;
-        return movimientos_producto::qty(fieldOrNull(row, "existencias"));
+        if (json_readers::textOrEmpty(row["sucursal_id"]) != sucursalId) continue;
+        return stock_dialog_support::qty(fieldOrNull(row, "existencias"));
     }
     return QStringLiteral("0");
 }

@@ -1,7 +1,8 @@
 #include "screens/ingredientes/ingrediente_fila.h"
 
 #include "core/json_cast.h"
-#include "widgets/stock_dialog_support.h"
+#include "models/json_readers.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 
@@ -22,8 +23,8 @@ qint64 ingredienteId(const Json& row) {
 QString unidadCorta(const Json& ing) {
     const Json& unidad = fieldOrNull(ing, "unidades");
     const Json& simbolo = fieldOrNull(unidad, "simbolo");
-    if (!simbolo.is_null()) return sds::textOf(simbolo);
-    return sds::textOf(fieldOrNull(unidad, "nombre"));
+    if (!simbolo.is_null()) return json_readers::textOrEmpty(simbolo);
+    return json_readers::textOrEmpty(fieldOrNull(unidad, "nombre"));
 }
 
 QString sufijoUnidad(const QString& unidad) { return unidad.isEmpty() ? QString() : QStringLiteral(" ") + unidad; }

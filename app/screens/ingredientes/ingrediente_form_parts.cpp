@@ -10,19 +10,16 @@
 #include <QVBoxLayout>
 
 #include "core/json_cast.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
+#include "models/json_readers.h"
 #include "utils/number_text.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 
 namespace ingrediente_form {
-
-void irA(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 QComboBox* selector(const QString& accessibleName, QWidget* parent, const QString& placeholder) {
     auto* c = new QComboBox(parent);
@@ -37,7 +34,7 @@ void fill(QComboBox* combo, const Json& list, const QString& current) {
     if (list.is_array())
         for (const Json& e : list) {
             if (!e.is_object()) continue;
-            combo->addItem(sds::textOf(fieldOrNull(e, "nombre")), sds::textOf(fieldOrNull(e, "id")));
+            combo->addItem(json_readers::textOrEmpty(fieldOrNull(e, "nombre")), json_readers::textOrEmpty(fieldOrNull(e, "id")));
         }
     choose(combo, current);
 }
@@ -119,18 +116,18 @@ Principales principales(QWidget* form, QVBoxLayout* column) {
 
 QString unidadDe(const Json& ingrediente) {
     const Json& id = fieldOrNull(ingrediente, "unidad_id");
-    if (!id.is_null()) return sds::textOf(id);
-    return sds::textOf(fieldOrNull(fieldOrNull(ingrediente, "unidades"), "id"));
+    if (!id.is_null()) return json_readers::textOrEmpty(id);
+    return json_readers::textOrEmpty(fieldOrNull(fieldOrNull(ingrediente, "unidades"), "id"));
 }
 
 QString tipoDe(const Json& ingrediente) {
     const Json& t = fieldOrNull(ingrediente, "tipo");
-    return t.is_null() ? QStringLiteral("Simple") : sds::textOf(t);
+    return t.is_null() ? QStringLiteral("Simple") : json_readers::textOrEmpty(t);
 }
 
 QString primeraSucursal(const Json& sucursales) {
     if (!sucursales.is_array() || sucursales.empty()) return {};
-    return sds::textOf(fieldOrNull(sucursales[0], "id"));
+    return json_readers::textOrEmpty(fieldOrNull(sucursales[0], "id"));
 }
 
 std::optional<double> leerCantidad(const QString& text) { return sds::parseQuantity(text); }

@@ -24,9 +24,6 @@ namespace ingrediente_form {
 inline const QString kSimple = QStringLiteral("Simple");
 inline const QString kCompuesto = QStringLiteral("Compuesto");
 
-// Replaces the page with `path` (nothing before the router is built).
-void irA(const QString& path);
-
 // A selector named for screen readers; it shows `placeholder` while nothing is chosen.
 QComboBox* selector(const QString& accessibleName, QWidget* parent, const QString& placeholder = QString());
 // Entries of `list` (`id` as text, `nombre`), the choice `current` kept when listed.

@@ -17,8 +17,8 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/ingredientes/export_ingredientes_dialog.h"
 #include "screens/ingredientes/ingrediente_fila.h"
 #include "screens/ingredientes/produce_ingredient_dialog.h"
@@ -33,7 +33,8 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
+#include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
 
 namespace sds = stock_dialog_support;
@@ -43,19 +44,13 @@ namespace {
 
 const QString kCompuesto = QStringLiteral("Compuesto");
 
-void ingredientesGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
-
-QString ingredientesError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
 // The ingredient's id when its text reads as an integer ("7" does, 5.0 does not); the
 // routes need one.
 std::optional<int> idEntero(const Json& row) {
     const Json& id = fieldOrNull(fila::ingrediente(row), "id");
     if (id.is_null()) return std::nullopt;
     bool ok = false;
-    const int value = sds::textOf(id).trimmed().toInt(&ok);
+    const int value = json_readers::textOrEmpty(id).trimmed().toInt(&ok);
     if (!ok) return std::nullopt;
     return value;
 }
@@ -65,26 +60,16 @@ QString idTexto(const Json& r) {
     const auto id = idEntero(r);
     return id ? QString::number(*id) : QStringLiteral("-");
 }
-QString nombreIngredienteDe(const Json& r) { return sds::textOf(fieldOrNull(fila::ingrediente(r), "nombre")); }
-QString tipoDe(const Json& r) { return sds::textOf(fieldOrNull(fila::ingrediente(r), "tipo")); }
+QString nombreIngredienteDe(const Json& r) { return json_readers::textOrEmpty(fieldOrNull(fila::ingrediente(r), "nombre")); }
+QString tipoDe(const Json& r) { return json_readers::textOrEmpty(fieldOrNull(fila::ingrediente(r), "tipo")); }
 QString unidadDe(const Json& r) {
-    return sds::textOf(fieldOrNull(fieldOrNull(fila::ingrediente(r), "unidades"), "nombre"));
+    return json_readers::textOrEmpty(fieldOrNull(fieldOrNull(fila::ingrediente(r), "unidades"), "nombre"));
 }
 // An ingredient's stock is a plain number: -1 reads -1.
 QString stockDe(const Json& r) { return Formatters::formatQty(sds::numberFrom(r, "existencias")); }
 QString sucursalDe(const Json& r) {
     const Json& nombre = fieldOrNull(fieldOrNull(r, "sucursal"), "nombre");
-    return nombre.is_null() ? QStringLiteral("-") : sds::textOf(nombre);
-}
-
-// A page number of the reply: absent gives the fallback, a non-integer fails the load.
-long long ingredientesPageNumber(const Json& meta, const char* key, long long fallback) {
-    const Json& v = fieldOrNull(meta, key);
-    if (v.is_null()) return fallback;
-    if (!v.is_number_integer())
-        throw JsonReadError(QStringLiteral("%1 no es un número entero (%2)")
-                                .arg(QString::fromLatin1(key), json_readers::kindName(v)));
-    return v.get<long long>();
+    return nombre.is_null() ? QStringLiteral("-") : json_readers::textOrEmpty(nombre);
 }
 
 QComboBox* ingredientesCombo(const QString& name, QWidget* parent) {
@@ -115,12 +100,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
     titleRow->addWidget(actualizar_);
     col->addLayout(titleRow);
 
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("Buscar ingrediente..."));
-    search_->setAccessibleName(QStringLiteral("Buscar ingrediente..."));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
-                       QLineEdit::LeadingPosition);
+    search_ = makeSearchField(QStringLiteral("Buscar ingrediente..."), this);
     sucursalCombo_ = ingredientesCombo(QStringLiteral("Sucursal"), this);
     tipoCombo_ = ingredientesCombo(QStringLiteral("Tipo"), this);
     tipoCombo_->addItem(QStringLiteral("Todos los Tipos"), QStringLiteral("all"));
@@ -182,7 +162,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
         state_.tipo = value.isEmpty() ? QStringLiteral("all") : value;
         obtenerIngredientes(1);
     });
-    connect(agregar_, &QPushButton::clicked, this, [] { ingredientesGo(QStringLiteral("/ingredientes/nuevo")); });
+    connect(agregar_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes/nuevo")); });
     connect(exportar_, &QPushButton::clicked, this, [this] {
         ExportIngredientesDialog::show(this, service_, state_.sucursal, state_.tipo, state_.busqueda);
     });
@@ -290,7 +270,7 @@ void IngredientesScreen::fillSucursales() {
     sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
     for (int i = 0; i < count; ++i) {
         const Json& s = state_.sucursales[static_cast<size_t>(i)];
-        sucursalCombo_->addItem(sds::textOf(fieldOrNull(s, "nombre")), sds::textOf(fieldOrNull(s, "id")));
+        sucursalCombo_->addItem(json_readers::textOrEmpty(fieldOrNull(s, "nombre")), json_readers::textOrEmpty(fieldOrNull(s, "id")));
     }
     sucursalCombo_->setCurrentIndex(sucursalCombo_->findData(state_.sucursal));
 }
@@ -406,12 +386,12 @@ void IngredientesScreen::runAction(const Json& row, const QString& name) {
     const auto id = idEntero(row);
     if (!id) return;
     const QString idText = QString::number(*id);
-    if (name == QLatin1String("Ver")) ingredientesGo(QStringLiteral("/ingredientes/ver/") + idText);
+    if (name == QLatin1String("Ver")) Navigator::go(QStringLiteral("/ingredientes/ver/") + idText);
     else if (name == QLatin1String("Movimientos"))
-        ingredientesGo(QStringLiteral("/ingredientes/") + idText + QStringLiteral("/movimientos"));
-    else if (name == QLatin1String("Editar")) ingredientesGo(QStringLiteral("/ingredientes/editar/") + idText);
+        Navigator::go(QStringLiteral("/ingredientes/") + idText + QStringLiteral("/movimientos"));
+    else if (name == QLatin1String("Editar")) Navigator::go(QStringLiteral("/ingredientes/editar/") + idText);
     else if (name == QLatin1String("Duplicar"))
-        ingredientesGo(QStringLiteral("/ingredientes/nuevo?duplicar=") + idText);
+        Navigator::go(QStringLiteral("/ingredientes/nuevo?duplicar=") + idText);
 }
 
 QCoro::Task<void> IngredientesScreen::transferir(Json row) {
@@ -441,7 +421,7 @@ QCoro::Task<void> IngredientesScreen::_cargarSucursales() {
         if (!lista.is_null() && !lista.is_array()) throw JsonReadError(QStringLiteral("sucursales no es una lista"));
         state_.sucursales = lista.is_array() ? lista : Json::array();
     } catch (const std::exception& e) {
-        ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + ingredientesError(e), true);
+        ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + apiErrorText(e), true);
     }
     refresh();
 }
@@ -452,9 +432,9 @@ void IngredientesScreen::applyPage(const Json& reply) {
     const Json& meta = fieldOrNull(reply, "meta");
     if (!meta.is_null() && !meta.is_object())
         throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
-    const long long current = ingredientesPageNumber(meta, "current_page", 1);
-    const long long last = ingredientesPageNumber(meta, "last_page", 1);
-    const long long total = ingredientesPageNumber(meta, "total", static_cast<long long>(rows.size()));
+    const long long current = json_readers::pageNumber(meta, "current_page", 1);
+    const long long last = json_readers::pageNumber(meta, "last_page", 1);
+    const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(rows.size()));
     state_.rows = rows;
     state_.currentPage = static_cast<int>(current);
     state_.lastPage = static_cast<int>(last);
@@ -475,9 +455,9 @@ QCoro::Task<void> IngredientesScreen::obtenerIngredientes(int page) {
         applyPage(reply);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error al obtener ingredientes: ") + ingredientesError(e), true);
+        ToastService::show(this, QStringLiteral("Error al obtener ingredientes: ") + apiErrorText(e), true);
         // A list that holds no rows says why, with "Reintentar", rather than look empty.
-        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error al obtener ingredientes: ") + ingredientesError(e));
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error al obtener ingredientes: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;

@@ -1,9 +1,11 @@
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
 
 #include "core/json_cast.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
+#include "models/json_readers.h"
 #include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
 #include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "services/ingredientes_service.h"
 #include "utils/display_text.h"
 
@@ -36,11 +38,11 @@ QStringList MovimientosIngredienteScreen::headerFacts() const {
     namespace mp = movimientos_producto;
     const Json& ing = state().entidad;
     QStringList parts;
-    const QString tipo = mp::textOf(fieldOrNull(ing, "tipo"));
-    const QString unidad = mp::textOf(fieldOrNull(ing, "unidad"));
+    const QString tipo = json_readers::textOrEmpty(fieldOrNull(ing, "tipo"));
+    const QString unidad = json_readers::textOrEmpty(fieldOrNull(ing, "unidad"));
     if (!tipo.isEmpty()) parts << QStringLiteral("Tipo: ") + display_text::capped(tipo, display_text::kChipChars);
     if (!unidad.isEmpty()) parts << QStringLiteral("Unidad: ") + display_text::capped(unidad, display_text::kChipChars);
-    parts << QStringLiteral("Stock total: ") + mp::qty(fieldOrNull(ing, "existencias_total"));
+    parts << QStringLiteral("Stock total: ") + stock_dialog_support::qty(fieldOrNull(ing, "existencias_total"));
     return parts;
 }
 

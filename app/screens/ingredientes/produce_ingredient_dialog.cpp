@@ -9,11 +9,12 @@
 #include "core/formatters.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
+#include "models/json_readers.h"
 #include "screens/ingredientes/ingrediente_fila.h"
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace fila = ingrediente_fila;
@@ -45,7 +46,7 @@ ProduceIngredientDialog::ProduceIngredientDialog(Json row, IngredientesService& 
     sufijo_ = fila::sufijoUnidad(fila::unidadCorta(ing));
 
     QVBoxLayout* inner = buildBody(QStringLiteral("Producir (por lote)"), 420, QStringLiteral("Ingrediente: "),
-                                   sds::textOf(fieldOrNull(ing, "nombre")));
+                                   json_readers::textOrEmpty(fieldOrNull(ing, "nombre")));
     QWidget* body = inner->parentWidget();
     stock_ = new QLabel(QStringLiteral("Stock actual: ") + Formatters::formatQty(stock_actual_) + sufijo_, body);
     inner->addWidget(stock_);

@@ -4,10 +4,11 @@
 
 #include "core/formatters.h"
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 #include "screens/ingredientes/ingrediente_fila.h"
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace fila = ingrediente_fila;
@@ -19,7 +20,7 @@ TransferDialog::Setup ingredienteSetup(const Json& row, IngredientesService& ser
     TransferDialog::Setup s;
     s.title = QStringLiteral("Transferir ingrediente");
     s.firstLine = QStringLiteral("Ingrediente: ");
-    s.nombre = sds::textOf(fieldOrNull(fila::ingrediente(row), "nombre"));
+    s.nombre = json_readers::textOrEmpty(fieldOrNull(fila::ingrediente(row), "nombre"));
     s.origen = sds::intFrom(row, "sucursal_id");
     s.stock = sds::numberFrom(row, "existencias");
     s.limited = true;

@@ -17,8 +17,9 @@
 #include "core/formatters.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
+#include "models/json_readers.h"
 #include "screens/ingredientes/ingrediente_fila.h"
 #include "screens/ingredientes/transfer_ingredient_dialog.h"
 #include "services/ingredientes_service.h"
@@ -26,16 +27,12 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace fila = ingrediente_fila;
 
 namespace {
-
-void verIngredienteGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 QFrame* verIngredienteCard(QWidget* parent, QVBoxLayout** column) {
     auto* card = new QFrame(parent);
@@ -63,7 +60,7 @@ QWidget* _kv(const QString& label, const Json& value, QWidget* parent) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(verIngredienteBold(label + QStringLiteral(": "), row));
-    auto* v = new QLabel(value.is_null() ? QStringLiteral("-") : sds::textOf(value), row);
+    auto* v = new QLabel(value.is_null() ? QStringLiteral("-") : json_readers::textOrEmpty(value), row);
     v->setTextFormat(Qt::PlainText);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
     h->addWidget(v, 1);
@@ -109,9 +106,9 @@ VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, Product
     stack_->addWidget(scroll_);
     col->addWidget(stack_, 1);
 
-    connect(back_, &QToolButton::clicked, this, [] { verIngredienteGo(QStringLiteral("/ingredientes")); });
+    connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
     connect(duplicar_, &QPushButton::clicked, this,
-            [this] { verIngredienteGo(QStringLiteral("/ingredientes/nuevo?duplicar=") + QString::number(id_)); });
+            [this] { Navigator::go(QStringLiteral("/ingredientes/nuevo?duplicar=") + QString::number(id_)); });
 
     refresh();
     _cargar();
@@ -140,7 +137,7 @@ QCoro::Task<void> VerIngredienteScreen::_cargar() {
         if (!self) co_return;
         ToastService::show(this,
                            QStringLiteral("Error cargando ingrediente: ") +
-                               apiErrorMessage(e, QString::fromUtf8(e.what())),
+                               apiErrorText(e),
                            true);
     }
     if (!self) co_return;
@@ -182,13 +179,13 @@ QWidget* VerIngredienteScreen::buildContent() {
 
     QVBoxLayout* c1 = nullptr;
     QFrame* datos = verIngredienteCard(page, &c1);
-    c1->addWidget(verIngredienteBold(sds::textOf(fieldOrNull(ing, "nombre")), datos, 1.4));
+    c1->addWidget(verIngredienteBold(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")), datos, 1.4));
     c1->addWidget(_kv(QStringLiteral("ID"), fieldOrNull(ing, "id"), datos));
     c1->addWidget(_kv(QStringLiteral("Unidad"), fieldOrNull(fieldOrNull(ing, "unidades"), "nombre"), datos));
     c1->addWidget(_kv(QStringLiteral("Tipo"), fieldOrNull(ing, "tipo"), datos));
     movimientos_ = verIngredienteButton(QStringLiteral("inventory"), QStringLiteral("Ver movimientos"), datos);
     connect(movimientos_, &QPushButton::clicked, this, [this] {
-        verIngredienteGo(QStringLiteral("/ingredientes/") + QString::number(id_) + QStringLiteral("/movimientos"));
+        Navigator::go(QStringLiteral("/ingredientes/") + QString::number(id_) + QStringLiteral("/movimientos"));
     });
     auto* movRow = new QHBoxLayout();
     movRow->addWidget(movimientos_);
@@ -204,7 +201,7 @@ QWidget* VerIngredienteScreen::buildContent() {
         const Json& row = state_.stocks[i];
         auto* line = new QHBoxLayout();
         const Json& nombre = fieldOrNull(fieldOrNull(row, "sucursal"), "nombre");
-        auto* branch = new QLabel(nombre.is_null() ? QStringLiteral("-") : sds::textOf(nombre), stocks);
+        auto* branch = new QLabel(nombre.is_null() ? QStringLiteral("-") : json_readers::textOrEmpty(nombre), stocks);
         auto* qty = new QLabel(Formatters::formatQty(fieldOrNull(row, "existencias")), stocks);
         line->addWidget(branch, 1);
         line->addWidget(qty);
@@ -222,7 +219,7 @@ QWidget* VerIngredienteScreen::buildContent() {
     }
     col->addWidget(stocks);
 
-    if (sds::textOf(fieldOrNull(ing, "tipo")) == QLatin1String("Compuesto")) {
+    if (json_readers::textOrEmpty(fieldOrNull(ing, "tipo")) == QLatin1String("Compuesto")) {
         QVBoxLayout* c3 = nullptr;
         QFrame* comps = verIngredienteCard(page, &c3);
         c3->setSpacing(6);
@@ -241,7 +238,7 @@ QWidget* VerIngredienteScreen::buildContent() {
                 const QString qtyText =
                     (cantidad.is_null() ? QStringLiteral("-") : Formatters::formatQty(cantidad)) + fila::sufijoUnidad(unidad);
                 auto* line = new QHBoxLayout();
-                auto* name = new QLabel(nombre.is_null() ? QStringLiteral("-") : sds::textOf(nombre), comps);
+                auto* name = new QLabel(nombre.is_null() ? QStringLiteral("-") : json_readers::textOrEmpty(nombre), comps);
                 QFont f = name->font();
                 f.setWeight(QFont::Medium);
                 name->setFont(f);
@@ -257,7 +254,7 @@ QWidget* VerIngredienteScreen::buildContent() {
     }
 
     volverBottom_ = verIngredienteButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), page);
-    connect(volverBottom_, &QPushButton::clicked, this, [] { verIngredienteGo(QStringLiteral("/ingredientes")); });
+    connect(volverBottom_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
     auto* volverRow = new QHBoxLayout();
     volverRow->addStretch();
     volverRow->addWidget(volverBottom_);

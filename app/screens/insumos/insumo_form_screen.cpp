@@ -16,7 +16,7 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/insumos/insumos_texto.h"
 #include "services/categorias_service.h"
 #include "services/insumos_service.h"
@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kCatalogoTamano = 500;
 const QString kRequerido = QStringLiteral("Campo requerido");
-
-QString insumoFormError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
 // A decimal as the form accepts it: digits with a point, an optional sign; no comma.
 bool esDecimalInsumo(const QString& text) {
@@ -204,7 +202,7 @@ QCoro::Task<void> InsumoFormScreen::_cargarCatalogos() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando catálogos: ") + insumoFormError(e), true);
+        ToastService::show(this, QStringLiteral("Error cargando catálogos: ") + apiErrorText(e), true);
         if (isEdit() && state_.insumoCargado) _ensureSelectionsInCatalogs();  // the record's ids, as "#<id>"
     }
     state_.catalogosCargando = false;
@@ -238,7 +236,7 @@ QCoro::Task<void> InsumoFormScreen::_cargarInsumo() {
         emit settled();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al cargar insumo: ") + insumoFormError(e), true);
+        ToastService::show(this, QStringLiteral("Error al cargar insumo: ") + apiErrorText(e), true);
         emit settled();
         Navigator::back(QStringLiteral("/insumos"));
     }
@@ -284,7 +282,7 @@ QCoro::Task<void> InsumoFormScreen::_guardar() {
         ToastService::show(this, fallo + it::rechazo(reply), true);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, fallo + insumoFormError(e), true);
+        ToastService::show(this, fallo + apiErrorText(e), true);
     }
     state_.saving = false;
     refresh();

@@ -18,7 +18,7 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/insumos/insumos_texto.h"
 #include "services/insumos_service.h"
 #include "widgets/busy_indicator.h"
@@ -37,8 +37,6 @@ namespace {
 
 constexpr int kInsumosPorPagina = 20;
 constexpr double kStockSuficiente = 100.0;
-
-QString insumosErrorTexto(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
 // A map's `nombre`, else the value itself as text.
 QString nombreOTexto(const Json& value) {
@@ -317,9 +315,9 @@ QCoro::Task<void> InsumosScreen::_cargarInsumos(int page) {
         applyPage(reply, page);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error al cargar insumos: ") + insumosErrorTexto(e), true);
+        ToastService::show(this, QStringLiteral("Error al cargar insumos: ") + apiErrorText(e), true);
         // A list that holds no rows says why, with "Reintentar", rather than look empty.
-        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error al cargar insumos: ") + insumosErrorTexto(e));
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error al cargar insumos: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -343,7 +341,7 @@ QCoro::Task<void> InsumosScreen::_eliminarInsumo(int id) {
             co_return;
         }
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + insumosErrorTexto(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + apiErrorText(e), true);
         co_return;
     }
     ToastService::show(this, QStringLiteral("Insumo eliminado"), false, true);

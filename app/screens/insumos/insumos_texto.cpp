@@ -1,11 +1,12 @@
 #include "screens/insumos/insumos_texto.h"
 
 #include "core/json_cast.h"
-#include "widgets/stock_dialog_support.h"
+#include "models/json_readers.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace insumos_texto {
 
-QString textoDe(const Json& value) { return stock_dialog_support::textOf(value); }
+QString textoDe(const Json& value) { return json_readers::textOrEmpty(value); }
 
 double decimalDe(const Json& value) {
     if (value.is_number()) return value.get<double>();

@@ -21,7 +21,7 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "screens/insumos/operativo_dialogs.h"
 #include "services/inventario_operativo_service.h"
 #include "utils/theme_style.h"
@@ -34,7 +34,7 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "widgets/table_cards_view.h"
 
 namespace sds = stock_dialog_support;
@@ -43,11 +43,9 @@ namespace {
 
 constexpr int kOperativoAncho = 900;
 
-QString operativoError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
 QString textoOCero(const Json& item, const char* key) {
     const Json& v = fieldOrNull(item, key);
-    return v.is_null() ? QStringLiteral("0") : sds::textOf(v);
+    return v.is_null() ? QStringLiteral("0") : json_readers::textOrEmpty(v);
 }
 
 Json listaOVacia(const Json& map, const char* key) {
@@ -84,9 +82,9 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
 
     model_ = new RowsTableModel(this);
     model_->setColumns({
-        {QStringLiteral("Item"), [](const Json& r) { return sds::textOf(fieldOrNull(r, "nombre")); }},
+        {QStringLiteral("Item"), [](const Json& r) { return json_readers::textOrEmpty(fieldOrNull(r, "nombre")); }},
         {QStringLiteral("Categoría"), [](const Json& r) { return _nombreRelacionado(fieldOrNull(r, "categoria")); }},
-        {QStringLiteral("Presentación"), [](const Json& r) { return sds::textOf(fieldOrNull(r, "presentacion")); }},
+        {QStringLiteral("Presentación"), [](const Json& r) { return json_readers::textOrEmpty(fieldOrNull(r, "presentacion")); }},
         {QStringLiteral("Cantidad"), [](const Json& r) { return textoOCero(r, "cantidad_actual"); }},
         {QStringLiteral("Mínimo"), [](const Json& r) { return textoOCero(r, "stock_minimo"); }},
         {QStringLiteral("Proveedor"), [](const Json& r) { return _nombreRelacionado(fieldOrNull(r, "proveedor")); }},
@@ -187,7 +185,7 @@ void InventarioOperativoScreen::fillCombos() {
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItem(QStringLiteral("Todas"), QStringLiteral("all"));
-        for (const Json& r : rows) combo->addItem(sds::textOf(fieldOrNull(r, "nombre")), sds::textOf(fieldOrNull(r, "id")));
+        for (const Json& r : rows) combo->addItem(json_readers::textOrEmpty(fieldOrNull(r, "nombre")), json_readers::textOrEmpty(fieldOrNull(r, "id")));
         combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
     };
     fill(categoriaCombo_, state_.categorias, state_.categoria);
@@ -245,7 +243,7 @@ QList<RecordCard*> InventarioOperativoScreen::cards() const {
 std::optional<long long> InventarioOperativoScreen::_intValue(const Json& value) {
     if (value.is_null()) return std::nullopt;
     if (value.is_number_integer()) return value.get<long long>();
-    const QString text = sds::textOf(value);
+    const QString text = json_readers::textOrEmpty(value);
     if (text.isEmpty()) return std::nullopt;
     bool ok = false;
     const long long n = text.toLongLong(&ok);
@@ -266,7 +264,7 @@ Json InventarioOperativoScreen::_numValue(const QString& text) {
 }
 
 QString InventarioOperativoScreen::_nombreRelacionado(const Json& value) {
-    return value.is_object() ? sds::textOf(fieldOrNull(value, "nombre")) : QString();
+    return value.is_object() ? json_readers::textOrEmpty(fieldOrNull(value, "nombre")) : QString();
 }
 
 bool InventarioOperativoScreen::enAlerta(const Json& item) {
@@ -294,7 +292,7 @@ void InventarioOperativoScreen::runAction(const Json& item, const QString& name)
 
 QWidget* InventarioOperativoScreen::_buildCard(int row, QWidget* parent) {
     const Json& r = model_->rowAt(row);
-    auto* card = new RecordCard(sds::textOf(fieldOrNull(r, "nombre")), parent);
+    auto* card = new RecordCard(json_readers::textOrEmpty(fieldOrNull(r, "nombre")), parent);
     const bool alerta = enAlerta(r);
     card->setTrailingChip(alerta ? QStringLiteral("Stock bajo") : QStringLiteral("OK"),
                           alerta ? QStringLiteral("warning") : QStringLiteral("check_circle"));
@@ -340,9 +338,9 @@ QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
         applyPage(reply);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando inventario: ") + operativoError(e), true);
+        ToastService::show(this, QStringLiteral("Error cargando inventario: ") + apiErrorText(e), true);
         // A list that holds no rows says why, with "Reintentar", rather than look empty.
-        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario: ") + operativoError(e));
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -360,14 +358,14 @@ QCoro::Task<void> InventarioOperativoScreen::_cargarForaneas() {
         state_.sucursales = listaOVacia(reply, "sucursales");
         fillCombos();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando filtros: ") + operativoError(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando filtros: ") + apiErrorText(e), true);
     }
 }
 
 QCoro::Task<void> InventarioOperativoScreen::_eliminar(Json item) {
     QPointer<InventarioOperativoScreen> self(this);
     auto asking = ConfirmDialog::ask(this, QStringLiteral("Eliminar item"),
-                                     QStringLiteral("¿Eliminar ") + sds::textOf(fieldOrNull(item, "nombre")) +
+                                     QStringLiteral("¿Eliminar ") + json_readers::textOrEmpty(fieldOrNull(item, "nombre")) +
                                          QStringLiteral(" del inventario operativo?"));
     const std::optional<bool> answer = co_await asking;
     if (!self || answer != std::optional<bool>(true)) co_return;
@@ -377,7 +375,7 @@ QCoro::Task<void> InventarioOperativoScreen::_eliminar(Json item) {
         auto request = service_.eliminarItem(*id);
         co_await request;
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error eliminando item: ") + operativoError(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error eliminando item: ") + apiErrorText(e), true);
         co_return;
     }
     if (!self) co_return;
@@ -420,11 +418,11 @@ QCoro::Task<void> InventarioOperativoScreen::_verMovimientos(Json item) {
         auto request = service_.obtenerMovimientos(*id);
         movimientos = co_await request;
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando movimientos: ") + operativoError(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error cargando movimientos: ") + apiErrorText(e), true);
         co_return;
     }
     if (!self) co_return;
-    auto dialog = MovimientosOperativoDialog::run(this, sds::textOf(fieldOrNull(item, "nombre")), movimientos);
+    auto dialog = MovimientosOperativoDialog::run(this, json_readers::textOrEmpty(fieldOrNull(item, "nombre")), movimientos);
     co_await dialog;
 }
 

@@ -22,7 +22,7 @@
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
 #include "widgets/rows_table_model.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 using OperativoScreen = InventarioOperativoScreen;
@@ -32,7 +32,7 @@ namespace {
 QString textoOperativo(const std::optional<Json>& item, const char* key, const QString& fallback) {
     if (!item) return fallback;
     const Json& v = fieldOrNull(*item, key);
-    return v.is_null() ? fallback : sds::textOf(v);
+    return v.is_null() ? fallback : json_readers::textOrEmpty(v);
 }
 
 QLineEdit* campoOperativo(QWidget* parent, bool numeric = false) {
@@ -48,7 +48,7 @@ QComboBox* comboOperativo(QWidget* parent, const QString& none, const Json& rows
     c->addItem(none, QVariant());
     for (const Json& r : rows) {
         const auto id = OperativoScreen::_intValue(fieldOrNull(r, "id"));
-        c->addItem(sds::textOf(fieldOrNull(r, "nombre")), id ? QVariant(*id) : QVariant());
+        c->addItem(json_readers::textOrEmpty(fieldOrNull(r, "nombre")), id ? QVariant(*id) : QVariant());
     }
     if (chosen) {
         int index = c->findData(QVariant(*chosen));
@@ -195,7 +195,7 @@ QCoro::Task<void> ItemOperativoDialog::guardar() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(context ? context.data() : self.data(),
-                           QStringLiteral("Error guardando item: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           QStringLiteral("Error guardando item: ") + apiErrorText(e),
                            true);
         self->setBusy(false);
         co_return;
@@ -300,7 +300,7 @@ MovimientosOperativoDialog::MovimientosOperativoDialog(QWidget* parent, const QS
         auto cell = [](const char* key, const char* fallback) {
             return [key, fallback](const Json& r) {
                 const Json& v = fieldOrNull(r, key);
-                return v.is_null() ? QString::fromUtf8(fallback) : sds::textOf(v);
+                return v.is_null() ? QString::fromUtf8(fallback) : json_readers::textOrEmpty(v);
             };
         };
         model->setColumns({{QStringLiteral("Fecha"), cell("fecha", "")},

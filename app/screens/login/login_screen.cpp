@@ -23,11 +23,11 @@
 #include "widgets/soft_shadow.h"
 #include "startup.h"
 #include "theme_notifier.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "utils/theme_style.h"
-#include "widgets/animated_title.h"
+#include "shell/animated_title.h"
 #include "widgets/material_icons.h"
-#include "widgets/toast_host.h"
+#include "shell/toast_host.h"
 
 namespace {
 
@@ -269,7 +269,7 @@ void LoginScreen::buildUi() {
     connect(login_, &QLineEdit::returnPressed, this, [this] { submitLogin(); });
     connect(password_, &QLineEdit::returnPressed, this, [this] { submitLogin(); });
     connect(register_, &QPushButton::clicked, this, [] {
-        if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/registro-empresa"));
+        Navigator::go(QStringLiteral("/registro-empresa"));
     });
     connect(tenantFab_, &QPushButton::clicked, this, &LoginScreen::openTenantDialog);
 
@@ -415,7 +415,7 @@ QCoro::Task<void> LoginScreen::submitLogin() {
             if (self) {
                 self->toast(kMsgBienvenida, false, true);
                 self->setBusy(false);
-                if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/"));
+                Navigator::go(QStringLiteral("/"));
             }
             co_return;
         }

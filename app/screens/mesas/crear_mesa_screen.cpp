@@ -8,7 +8,7 @@
 #include "core/api_error.h"
 #include "core/http_client.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/mesas/mesa_form.h"
 #include "screens/mesas/mesa_screen_parts.h"
 #include "services/mesas_service.h"
@@ -48,7 +48,7 @@ QCoro::Task<void> CrearMesaScreen::_guardar() {
         msp::irALista();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al crear: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+        ToastService::show(this, QStringLiteral("Error al crear: ") + apiErrorText(e),
                            true);
     }
     if (!self) co_return;

@@ -76,7 +76,7 @@ QCoro::Task<void> EditarMesaScreen::_cargarMesa() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(this,
-                           QStringLiteral("Error cargando mesa: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           QStringLiteral("Error cargando mesa: ") + apiErrorText(e),
                            true);
     }
     if (!self) co_return;
@@ -99,7 +99,7 @@ QCoro::Task<void> EditarMesaScreen::_guardar() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(this,
-                           QStringLiteral("Error al actualizar: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           QStringLiteral("Error al actualizar: ") + apiErrorText(e),
                            true);
     }
     if (!self) co_return;

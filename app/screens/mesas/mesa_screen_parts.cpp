@@ -8,7 +8,7 @@
 
 #include "screens/mesas/mesa_form.h"
 
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 
@@ -36,7 +36,7 @@ QPushButton* boton(const QString& icon, const QString& text, QWidget* parent) {
 }
 
 void irALista() {
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/mesas"));
+    Navigator::go(QStringLiteral("/mesas"));
 }
 
 PaginaFormulario formulario(bool conEstado, QWidget* parent) {

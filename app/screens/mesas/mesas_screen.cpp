@@ -14,14 +14,16 @@
 
 #include "core/api_error.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/mesas/mesas_table_model.h"
 #include "services/mesas_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/search_field.h"
+#include "widgets/table_cards_view.h"
 
 namespace {
 
@@ -43,11 +45,7 @@ MesasScreen::MesasScreen(MesasService& service, const SessionView& session, QWid
     col->addWidget(makeScreenTitle(QStringLiteral("Mesas"), this), 0, Qt::AlignHCenter);
 
     auto* top = new QHBoxLayout();
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("Buscar mesas"));
-    search_->setAccessibleName(QStringLiteral("Buscar mesas"));
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
-                       QLineEdit::LeadingPosition);
+    search_ = makeSearchField(QStringLiteral("Buscar mesas"), this, false);
     top->addWidget(search_, 1);
     actualizar_ = mesasListaBoton(QStringLiteral("refresh"), QStringLiteral("Actualizar"), this);
     top->addWidget(actualizar_);
@@ -55,48 +53,32 @@ MesasScreen::MesasScreen(MesasService& service, const SessionView& session, QWid
         nueva_ = mesasListaBoton(QStringLiteral("add"), QStringLiteral("Nueva"), this);
         top->addWidget(nueva_);
         connect(nueva_, &QPushButton::clicked, this, [] {
-            if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/mesas/nueva"));
+            Navigator::go(QStringLiteral("/mesas/nueva"));
         });
     }
     col->addLayout(top);
 
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(loadingPage_);
-    vacio_ = new QLabel(QStringLiteral("Sin mesas"), stack_);
-    vacio_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(vacio_);
-
-    auto* card = new QFrame(stack_);
-    card->setFrameShape(QFrame::StyledPanel);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(0, 0, 0, 0);
     model_ = new MesasTableModel(puedeVer, puedeEditar, this);
-    view_ = new QTableView(card);
-    view_->setModel(model_);
+    list_ = new TableCardsView(model_, this);
+    // One column of tables at every width, with their count always under them.
+    list_->setBreakpoint(0);
+    list_->setEmptyText(QStringLiteral("Sin mesas"));
+    static_cast<QFrame*>(list_->tablePage())->setFrameShape(QFrame::StyledPanel);
+    view_ = list_->table();
     view_->setAccessibleName(QStringLiteral("Mesas"));
     view_->setFrameShape(QFrame::NoFrame);
     view_->setShowGrid(false);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setWordWrap(false);
     view_->horizontalHeader()->hide();
-    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setStretchLastSection(false);
     view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() * 2 + 18);
     // Thin dividers between the rows, none between the columns.
     view_->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid palette(midlight); }"));
-    auto* delegate = new RowActionsDelegate(view_);
-    cardCol->addWidget(view_);
-    listPage_ = card;
-    stack_->addWidget(listPage_);
-    col->addWidget(stack_, 1);
-
-    pager_ = new PagerBar(QStringLiteral("mesas"), this);
-    col->addWidget(pager_);
+    auto* delegate = list_->delegate();
+    pager_ = list_->addPager(QStringLiteral("mesas"), TableCardsView::PagerPlace::UnderView);
+    col->addWidget(list_, 1);
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { state_.busqueda = t; });
     connect(search_, &QLineEdit::returnPressed, this, [this] { _cargarMesas(); });
@@ -110,7 +92,9 @@ MesasScreen::MesasScreen(MesasService& service, const SessionView& session, QWid
 
 MesasScreen::~MesasScreen() = default;
 
-QWidget* MesasScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* MesasScreen::currentPage() const { return list_->currentPage(); }
+QLabel* MesasScreen::vacioLabel() const { return list_->emptyLabel(); }
+QWidget* MesasScreen::loadingPage() const { return list_->busyPage(); }
 
 QCoro::Task<void> MesasScreen::_cargarMesas() {
     QPointer<MesasScreen> self(this);
@@ -130,7 +114,7 @@ QCoro::Task<void> MesasScreen::_cargarMesas() {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this,
-                           QStringLiteral("Error cargando mesas: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           QStringLiteral("Error cargando mesas: ") + apiErrorText(e),
                            true);
     }
     if (!self || seq != loadSeq_) co_return;
@@ -140,10 +124,7 @@ QCoro::Task<void> MesasScreen::_cargarMesas() {
 
 void MesasScreen::refresh() {
     actualizar_->setEnabled(!state_.cargando);
-    if (state_.cargando)
-        stack_->setCurrentWidget(loadingPage_);
-    else
-        stack_->setCurrentWidget(state_.mesas.empty() ? static_cast<QWidget*>(vacio_) : listPage_);
+    list_->setBusy(state_.cargando);
     // One request brings every table: the pager never leaves "1 / 1".
     pager_->setPage(1, 1, static_cast<long long>(state_.mesas.size()));
 }
@@ -151,11 +132,10 @@ void MesasScreen::refresh() {
 void MesasScreen::runAction(int row, const QString& name) {
     if (row < 0 || row >= int(state_.mesas.size())) return;
     const auto& id = state_.mesas[size_t(row)].id;
-    Navigator* n = Navigator::instance();
-    if (!id || !n) return;
+    if (!id) return;
     const QString tipo = MesasTableModel::tipoDeAccion(name);
-    if (tipo == QLatin1String("Ver")) n->go(QStringLiteral("/mesas/ver/") + QString::number(*id));
-    else if (tipo == QLatin1String("Editar")) n->go(QStringLiteral("/mesas/editar/") + QString::number(*id));
+    if (tipo == QLatin1String("Ver")) Navigator::go(QStringLiteral("/mesas/ver/") + QString::number(*id));
+    else if (tipo == QLatin1String("Editar")) Navigator::go(QStringLiteral("/mesas/editar/") + QString::number(*id));
 }
 
 #include "moc_mesas_screen.cpp"

@@ -18,6 +18,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class SessionView;
+class TableCardsView;
 
 // The restaurant's tables, all in one request: a search (Enter), "Actualizar", "Nueva"
 // by permission, one row per table with "Ver" and "Editar" by permission, and the total
@@ -42,8 +43,9 @@ public:
     QPushButton* nuevaButton() const { return nueva_; }  // null without "mesas.crear"
     QTableView* view() const { return view_; }
     MesasTableModel* model() const { return model_; }
-    QLabel* vacioLabel() const { return vacio_; }
-    QWidget* loadingPage() const { return loadingPage_; }
+    QLabel* vacioLabel() const;
+    QWidget* loadingPage() const;
+    TableCardsView* list() const { return list_; }
     QWidget* currentPage() const;
     PagerBar* pager() const { return pager_; }
 
@@ -57,10 +59,7 @@ private:
     QLineEdit* search_;
     QPushButton* actualizar_;
     QPushButton* nueva_ = nullptr;
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QLabel* vacio_;
-    QWidget* listPage_;
+    TableCardsView* list_;
     QTableView* view_;
     MesasTableModel* model_;
     PagerBar* pager_;

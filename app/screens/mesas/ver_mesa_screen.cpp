@@ -9,8 +9,8 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/mesas/mesa_screen_parts.h"
 #include "services/mesas_service.h"
 #include "widgets/detail_card.h"
@@ -39,7 +39,7 @@ VerMesaScreen::VerMesaScreen(MesasService& service, const SessionView& session, 
         connect(editar_, &QToolButton::clicked, this, [this] {
             // The loaded table's own id; the route's when the answer carries none that reads.
             const qint64 id = json_readers::tolerantInteger(json_readers::field(state_.mesa, "id")).value_or(id_);
-            if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/mesas/editar/") + QString::number(id));
+            Navigator::go(QStringLiteral("/mesas/editar/") + QString::number(id));
         });
     }
     col->addLayout(bar);
@@ -75,7 +75,7 @@ QCoro::Task<void> VerMesaScreen::_cargarMesa() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(this,
-                           QStringLiteral("Error cargando mesa: ") + apiErrorMessage(e, QString::fromUtf8(e.what())),
+                           QStringLiteral("Error cargando mesa: ") + apiErrorText(e),
                            true);
     }
     if (!self) co_return;

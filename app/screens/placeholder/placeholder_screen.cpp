@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "router/navigator.h"
+#include "core/navigator.h"
 
 PlaceholderScreen::PlaceholderScreen(const QString& location, const QString& screenName,
                                      QList<Argument> arguments, QWidget* parent)

@@ -15,7 +15,7 @@
 #include "core/http_client.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
@@ -24,7 +24,7 @@
 namespace {
 
 void proveedorFormALista() {
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/proveedores"));
+    Navigator::go(QStringLiteral("/proveedores"));
 }
 
 // A loaded field's text form ("8011" for a number), empty when missing or null.
@@ -164,7 +164,7 @@ QCoro::Task<void> ProveedorFormScreen::_cargar() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(
-            this, QStringLiteral("Error cargando proveedor: ") + apiErrorMessage(e, QString::fromUtf8(e.what())), true);
+            this, QStringLiteral("Error cargando proveedor: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     state_.busy = false;
@@ -195,7 +195,7 @@ QCoro::Task<void> ProveedorFormScreen::_guardar() {
         if (!self) co_return;
         ToastService::show(this,
                            (edit ? QStringLiteral("Error al actualizar: ") : QStringLiteral("Error al crear: ")) +
-                               apiErrorMessage(e, QString::fromUtf8(e.what())),
+                               apiErrorText(e),
                            true);
     }
     if (!self) co_return;

@@ -17,8 +17,8 @@
 
 #include "core/api_error.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/proveedores/proveedor_form_screen.h"
 #include "screens/proveedores/proveedores_celdas.h"
 #include "services/proveedores_service.h"
@@ -168,7 +168,7 @@ ProveedoresScreen::ProveedoresScreen(ProveedoresService& service, const SessionV
         _load();
     });
     connect(nuevo_, &QPushButton::clicked, this, [] {
-        if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/proveedores/nuevo"));
+        Navigator::go(QStringLiteral("/proveedores/nuevo"));
     });
     connect(filtrosPanel_, &FiltrosPanel::openChanged, this, [this](bool open) { state_.filtrosAbiertos = open; });
     connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {

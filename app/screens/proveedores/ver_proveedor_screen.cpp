@@ -9,8 +9,8 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "services/proveedores_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/record_pages.h"
@@ -20,10 +20,6 @@
 namespace {
 
 const char* const kVerProveedorClaves[] = {"categoria", "rtn", "telefono", "email", "direccion"};
-
-void verProveedorIr(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 QToolButton* verProveedorIcono(const QString& icon, const QString& name, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -54,11 +50,11 @@ VerProveedorScreen::VerProveedorScreen(ProveedoresService& service, const Sessio
         connect(editar_, &QToolButton::clicked, this, [this] {
             const qint64 id =
                 json_readers::tolerantInteger(json_readers::field(state_.proveedor, "id")).value_or(id_);
-            verProveedorIr(QStringLiteral("/proveedores/editar/") + QString::number(id));
+            Navigator::go(QStringLiteral("/proveedores/editar/") + QString::number(id));
         });
     }
     col->addLayout(bar);
-    connect(back_, &QToolButton::clicked, this, [] { verProveedorIr(QStringLiteral("/proveedores")); });
+    connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/proveedores")); });
 
     pages_ = new RecordPages(QStringLiteral("No se encontró el proveedor"), this);
     card_ = new DetailCard({QStringLiteral("Categoría"), QStringLiteral("RTN"), QStringLiteral("Teléfono"),
@@ -90,7 +86,7 @@ QCoro::Task<void> VerProveedorScreen::_cargar() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(
-            this, QStringLiteral("Error cargando proveedor: ") + apiErrorMessage(e, QString::fromUtf8(e.what())), true);
+            this, QStringLiteral("Error cargando proveedor: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     state_.cargando = false;

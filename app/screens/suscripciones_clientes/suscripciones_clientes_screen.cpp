@@ -12,7 +12,7 @@
 #include "core/auth_service.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/suscripciones_clientes/planes_tab.h"
 #include "screens/suscripciones_clientes/suscripciones_tab.h"
 #include "screens/suscripciones_clientes/suscripciones_valores.h"

@@ -16,7 +16,7 @@
 #include "core/auth_service.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/suscripciones_clientes/cobro_dialog.h"
 #include "screens/suscripciones_clientes/planes_tab.h"
 #include "screens/suscripciones_clientes/suscripcion_dialog.h"
@@ -34,7 +34,6 @@ namespace sv = suscripciones_valores;
 namespace su = suscripciones_ui;
 
 namespace {
-
 
 const QString kKeyRenovar = QStringLiteral("suscripciones_clientes.renovar");
 const QString kKeyFacturar = QStringLiteral("suscripciones_clientes.facturar");

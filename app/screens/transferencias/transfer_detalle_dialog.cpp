@@ -15,10 +15,11 @@
 #include <QVBoxLayout>
 
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 #include "screens/transferencias/transferencia_inventario_masiva_screen.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ QString transferResultadoDisponible(const Json& item) {
     const double disponible = TransferenciaInventarioMasivaScreen::_toDouble(fieldOrNull(item, "existencias"));
     const Json& unidad = fieldOrNull(item, "unidad");
     std::optional<QString> u;
-    if (!unidad.is_null()) u = stock_dialog_support::textOf(unidad);
+    if (!unidad.is_null()) u = json_readers::textOrEmpty(unidad);
     return QStringLiteral("Disponible: ") + transferencias::cantidadConUnidad(disponible, u);
 }
 
 QString transferResultadoNombre(const Json& item) {
     const Json& nombre = fieldOrNull(item, "nombre");
-    return nombre.is_null() ? QStringLiteral("Item") : stock_dialog_support::textOf(nombre);
+    return nombre.is_null() ? QStringLiteral("Item") : json_readers::textOrEmpty(nombre);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "models/json_readers.h"
 #include "screens/transferencias/transferencia_inventario_masiva_screen.h"
 #include "utils/number_text.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace transferencias {
 
@@ -16,7 +16,7 @@ bool esProductoSinTransferencia(const _TransferDetalleRow& l) {
 
 std::optional<QString> textoOpcional(const Json& value) {
     if (value.is_null()) return std::nullopt;
-    return stock_dialog_support::textOf(value);
+    return json_readers::textOrEmpty(value);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ QString reglaSuma(const QList<_TransferDetalleRow>& lineas) {
 _TransferDetalleRow desdeResultado(const QString& tipo, const Json& item) {
     _TransferDetalleRow l;
     l.tipo = tipo;
-    l.itemId = stock_dialog_support::textOf(fieldOrNull(item, "id"));
+    l.itemId = json_readers::textOrEmpty(fieldOrNull(item, "id"));
     l.itemNombre = textoOpcional(fieldOrNull(item, "nombre")).value_or(QStringLiteral("Item"));
     l.disponible = TransferenciaInventarioMasivaScreen::_toDouble(fieldOrNull(item, "existencias"));
     l.unidad = textoOpcional(fieldOrNull(item, "unidad"));
@@ -85,7 +85,7 @@ _TransferDetalleRow desdeResultado(const QString& tipo, const Json& item) {
     const Json& sinLimite = fieldOrNull(item, "sin_limite");
     // Boolean true or the text form "1"; the word "true" as text is not unlimited.
     l.sinLimite = (sinLimite.is_boolean() && sinLimite.get<bool>()) ||
-                  (!sinLimite.is_boolean() && stock_dialog_support::textOf(sinLimite) == QLatin1String("1")) ||
+                  (!sinLimite.is_boolean() && json_readers::textOrEmpty(sinLimite) == QLatin1String("1")) ||
                   *l.disponible == -1;
     return l;
 }
@@ -93,7 +93,7 @@ _TransferDetalleRow desdeResultado(const QString& tipo, const Json& item) {
 std::optional<qint64> idEntero(const Json& value) {
     if (const std::optional<qint64> n = json_readers::jsonInteger(value)) return n;
     if (!value.is_string()) return std::nullopt;
-    return json_readers::parseInteger(stock_dialog_support::textOf(value));
+    return json_readers::parseInteger(json_readers::textOrEmpty(value));
 }
 
 QString cantidadConUnidad(double disponible, const std::optional<QString>& unidad) {

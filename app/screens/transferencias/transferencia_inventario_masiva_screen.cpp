@@ -26,7 +26,7 @@
 #include "core/toast_service.h"
 #include "models/empresas_model.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/transferencias/transfer_detalle_dialog.h"
 #include "services/empresa_service.h"
 #include "services/transferencia_inventario_service.h"
@@ -37,14 +37,14 @@
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "widgets/table_cards_view.h"
 
 namespace sds = stock_dialog_support;
 
 namespace {
 
-QString masivaCell(const Json& row, const char* key) { return sds::textOf(fieldOrNull(row, key)); }
+QString masivaCell(const Json& row, const char* key) { return json_readers::textOrEmpty(fieldOrNull(row, key)); }
 
 QLabel* masivaBoldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -234,9 +234,9 @@ void TransferenciaInventarioMasivaScreen::refreshParametros() {
         if (combo->count() != int(state_.sucursales.size())) {
             combo->clear();
             for (const Json& s : state_.sucursales) {
-                const QString id = sds::textOf(fieldOrNull(s, "id"));
+                const QString id = json_readers::textOrEmpty(fieldOrNull(s, "id"));
                 const Json& nombre = fieldOrNull(s, "nombre");
-                combo->addItem(nombre.is_null() ? QStringLiteral("Sucursal ") + id : sds::textOf(nombre), id);
+                combo->addItem(nombre.is_null() ? QStringLiteral("Sucursal ") + id : json_readers::textOrEmpty(nombre), id);
             }
         }
         combo->setCurrentIndex(chosen.isEmpty() ? -1 : combo->findData(chosen));
@@ -264,7 +264,7 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_cargarContexto() {
         // A branch whose id gives no integer could not be sent: it is not offered.
         for (const Json& s : sucursales)
             if (s.is_object() && transferencias::idEntero(fieldOrNull(s, "id"))) state_.sucursales.push_back(s);
-        state_.actividad = sds::textOf(fieldOrNull(record, "actividad_economica")).trimmed();
+        state_.actividad = json_readers::textOrEmpty(fieldOrNull(record, "actividad_economica")).trimmed();
         state_.restaurante = empresas_model::esRestaurante(record);
         refreshParametros();
         if (state_.detalles.isEmpty()) _agregarDetalle();
@@ -324,7 +324,7 @@ QString TransferenciaInventarioMasivaScreen::_disponibleText(const _TransferDeta
 double TransferenciaInventarioMasivaScreen::_toDouble(const Json& value) {
     if (value.is_number()) return value.get<double>();
     // Read from the text as it is: a decimal comma does not read.
-    return Formatters::_toDouble(sds::textOf(value)).value_or(0.0);
+    return Formatters::_toDouble(json_readers::textOrEmpty(value)).value_or(0.0);
 }
 
 void TransferenciaInventarioMasivaScreen::_buildDetallesTable() {
@@ -455,7 +455,7 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_guardar() {
         const Json reply = co_await std::move(request);
         if (!self) co_return;
         const Json& message = fieldOrNull(reply, "message");
-        ToastService::show(this, message.is_null() ? QStringLiteral("Transferencia masiva realizada") : sds::textOf(message),
+        ToastService::show(this, message.is_null() ? QStringLiteral("Transferencia masiva realizada") : json_readers::textOrEmpty(message),
                            false, true);
         state_.detalles.clear();
         _agregarDetalle();
@@ -476,11 +476,11 @@ QString TransferenciaInventarioMasivaScreen::_friendlyError(const std::exception
                 for (auto it = errors.begin(); it != errors.end(); ++it) {
                     const Json& v = it.value();
                     QString text;
-                    if (v.is_array() && !v.empty()) text = sds::textOf(v[0]).trimmed();
-                    else if (v.is_string()) text = sds::textOf(v).trimmed();
+                    if (v.is_array() && !v.empty()) text = json_readers::textOrEmpty(v[0]).trimmed();
+                    else if (v.is_string()) text = json_readers::textOrEmpty(v).trimmed();
                     if (!text.isEmpty()) return text;
                 }
-            const QString message = sds::textOf(fieldOrNull(http->body, "message")).trimmed();
+            const QString message = json_readers::textOrEmpty(fieldOrNull(http->body, "message")).trimmed();
             if (!message.isEmpty()) return message;
         }
         const QString own = http->message.trimmed();

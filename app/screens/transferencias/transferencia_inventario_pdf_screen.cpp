@@ -10,6 +10,7 @@
 #include "core/http_client.h"
 #include "core/json_cast.h"
 #include "models/empresas_model.h"
+#include "models/json_readers.h"
 #include "screens/transferencias/transferencia_pdf.h"
 #include "screens/transferencias/transferencia_textos.h"
 #include "services/empresa_service.h"
@@ -17,7 +18,7 @@
 #include "utils/logo_download.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/pdf_preview_widget.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 TransferenciaInventarioPdfScreen::TransferenciaInventarioPdfScreen(TransferenciaInventarioService& service, QString loteId,
                                                                    QWidget* parent)
@@ -83,7 +84,7 @@ void TransferenciaInventarioPdfScreen::refresh() {
 QString TransferenciaInventarioPdfScreen::logoName(const Json& empresa) {
     const Json& logo = fieldOrNull(empresa, "logo");
     const Json& elegido = logo.is_null() ? fieldOrNull(empresa, "logo_light") : logo;
-    return stock_dialog_support::textOf(elegido).trimmed();
+    return json_readers::textOrEmpty(elegido).trimmed();
 }
 
 QCoro::Task<void> TransferenciaInventarioPdfScreen::_load() {

@@ -11,7 +11,7 @@
 #include "printing/carta_secciones.h"
 #include "printing/pdf_fonts.h"
 #include "screens/transferencias/transferencia_textos.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace transferencia_pdf {
 

@@ -2,18 +2,19 @@
 
 #include "core/date_format.h"
 #include "core/json_cast.h"
-#include "widgets/stock_dialog_support.h"
+#include "models/json_readers.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace transferencias {
 
 QString textoO(const Json& object, const char* key, const QString& fallback) {
     const Json& v = fieldOrNull(object, key);
-    return v.is_null() ? fallback : stock_dialog_support::textOf(v);
+    return v.is_null() ? fallback : json_readers::textOrEmpty(v);
 }
 
 QString fechaDMY(const Json& value) {
     if (!value.is_string()) return QStringLiteral("-");
-    return formatDateDMY(parseDateTime(stock_dialog_support::textOf(value)));
+    return formatDateDMY(parseDateTime(json_readers::textOrEmpty(value)));
 }
 
 QString nombreDe(const Json& object, const char* key) {

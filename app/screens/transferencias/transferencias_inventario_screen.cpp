@@ -14,21 +14,18 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/transferencias/transferencia_textos.h"
 #include "services/transferencia_inventario_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/rows_table_model.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
+#include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
-
-void transferenciasGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 // A page number of `meta`: its text form read as a whole number, else the default.
 int transferenciasPagina(const Json& meta, const char* key, int fallback) {
@@ -56,14 +53,10 @@ TransferenciasInventarioScreen::TransferenciasInventarioScreen(TransferenciaInve
     bar->addWidget(makeScreenTitle(QStringLiteral("Transferencias Hechas"), this), 1);
     bar->addWidget(nueva_);
     col->addLayout(bar);
-    connect(nueva_, &QToolButton::clicked, this, [] { transferenciasGo(QStringLiteral("/inventario/transferencias/masiva")); });
+    connect(nueva_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/inventario/transferencias/masiva")); });
 
     auto* filtros = new QHBoxLayout();
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("Buscar por lote u origen/destino"));
-    search_->setAccessibleName(QStringLiteral("Buscar por lote u origen/destino"));
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
-                       QLineEdit::LeadingPosition);
+    search_ = makeSearchField(QStringLiteral("Buscar por lote u origen/destino"), this, false);
     actualizar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 18),
                                   QStringLiteral("Actualizar"), this);
     actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
@@ -108,7 +101,7 @@ TransferenciasInventarioScreen::TransferenciasInventarioScreen(TransferenciaInve
     col->addWidget(vacio_, 1);
     col->addWidget(card, 1);
     connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (name == QLatin1String("PDF") && row >= 0 && row < model_->rowCount()) transferenciasGo(pdfPath(model_->rowAt(row)));
+        if (name == QLatin1String("PDF") && row >= 0 && row < model_->rowCount()) Navigator::go(pdfPath(model_->rowAt(row)));
     });
 
     pager_ = new PagerBar(QStringLiteral("transferencias"), this);
@@ -123,7 +116,7 @@ TransferenciasInventarioScreen::TransferenciasInventarioScreen(TransferenciaInve
 TransferenciasInventarioScreen::~TransferenciasInventarioScreen() = default;
 
 QString TransferenciasInventarioScreen::pdfPath(const Json& row) {
-    return QStringLiteral("/inventario/transferencias/") + stock_dialog_support::textOf(fieldOrNull(row, "lote_id")) +
+    return QStringLiteral("/inventario/transferencias/") + json_readers::textOrEmpty(fieldOrNull(row, "lote_id")) +
            QStringLiteral("/pdf");
 }
 
@@ -171,7 +164,7 @@ QCoro::Task<void> TransferenciasInventarioScreen::_load(int page) {
         state_.loadError.clear();
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        const QString text = QStringLiteral("Error cargando transferencias: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        const QString text = QStringLiteral("Error cargando transferencias: ") + apiErrorText(e);
         state_.loadError = text;
         ToastService::show(this, text, true);
     }

@@ -80,7 +80,7 @@ QString montoTexto(double v) { return textForm(Json(v)); }
 
 }  // namespace
 
-AbonarVentaDialog::AbonarVentaDialog(VentasService& ventasService, int ventaId, QWidget* parent)
+AbonarVentaDialog::AbonarVentaDialog(VentasService& ventasService, qint64 ventaId, QWidget* parent)
     : EndingDialog(parent), ventas_(ventasService), ventaId_(ventaId) {
     setObjectName(QStringLiteral("AbonarVentaDialog"));
     const QString titulo = QStringLiteral("Cobrar / Abonar venta #") + QString::number(ventaId_);
@@ -94,7 +94,7 @@ AbonarVentaDialog::AbonarVentaDialog(VentasService& ventasService, int ventaId, 
 
 AbonarVentaDialog::~AbonarVentaDialog() { end(); }
 
-QCoro::Task<std::optional<bool>> AbonarVentaDialog::abrir(QWidget* parent, VentasService& ventasService, int ventaId) {
+QCoro::Task<std::optional<bool>> AbonarVentaDialog::abrir(QWidget* parent, VentasService& ventasService, qint64 ventaId) {
     QPointer<AbonarVentaDialog> dialog = new AbonarVentaDialog(ventasService, ventaId, parent);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();

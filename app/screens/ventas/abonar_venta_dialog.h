@@ -34,13 +34,13 @@ class VentasService;
 class AbonarVentaDialog : public EndingDialog {
     Q_OBJECT
 public:
-    AbonarVentaDialog(VentasService& ventasService, int ventaId, QWidget* parent = nullptr);
+    AbonarVentaDialog(VentasService& ventasService, qint64 ventaId, QWidget* parent = nullptr);
     ~AbonarVentaDialog() override;
 
     // Opens the dialog over `parent` without blocking: true once the payments were
     // applied, false on "Cerrar", none when dismissed otherwise (Esc, the window's close
     // button, the parent closing).
-    static QCoro::Task<std::optional<bool>> abrir(QWidget* parent, VentasService& ventasService, int ventaId);
+    static QCoro::Task<std::optional<bool>> abrir(QWidget* parent, VentasService& ventasService, qint64 ventaId);
 
     struct State {
         bool cargando = true;
@@ -53,7 +53,7 @@ public:
         std::vector<std::optional<QString>> comprobantesNombres;
     };
     const State& state() const { return state_; }
-    int ventaId() const { return ventaId_; }
+    qint64 ventaId() const { return ventaId_; }
     std::optional<bool> resultado() const { return resultado_; }
 
     double total() const;
@@ -105,7 +105,7 @@ private:
     MultipartForm cuerpoMultipart() const;
 
     VentasService& ventas_;
-    const int ventaId_;
+    const qint64 ventaId_;
     State state_;
     std::optional<bool> resultado_;
 

@@ -1,38 +1,23 @@
-#include "utils/theme_style.h"
 #include "screens/ventas/agregar_pago_dialog.h"
 
-#include <cmath>
-
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/plugin_registry.h"
-#include "models/json_readers.h"
 #include "documents/abono_montos.h"
-#include "widgets/dialog_end_relay.h"
-#include "core/toast_service.h"
-#include "widgets/material_icons.h"
+#include "models/json_readers.h"
+#include "screens/ventas/pago_partes.h"
 
 namespace {
 
 const QString kEfectivo = QStringLiteral("Efectivo");
 
-QLabel* pagoFieldLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 }  // namespace
+
+using pago_partes::etiqueta;
 
 const QStringList& AgregarPagoDialog::metodos() {
     static const QStringList list = {kEfectivo, QStringLiteral("Tarjeta"), QStringLiteral("Transferencia"),
@@ -66,7 +51,7 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     title->setFont(tf);
     col->addWidget(title);
 
-    auto* metodoLabel = pagoFieldLabel(QStringLiteral("Método"), this);
+    auto* metodoLabel = etiqueta(QStringLiteral("Método"), this);
     metodoCombo_ = new QComboBox(this);
     metodoCombo_->setAccessibleName(QStringLiteral("Método"));
     for (const QString& m : metodos()) metodoCombo_->addItem(m, m);
@@ -74,7 +59,7 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     col->addWidget(metodoLabel);
     col->addWidget(metodoCombo_);
 
-    auto* montoLabel = pagoFieldLabel(QStringLiteral("Monto"), this);
+    auto* montoLabel = etiqueta(QStringLiteral("Monto"), this);
     montoEdit_ = new QLineEdit(this);
     montoEdit_->setAccessibleName(QStringLiteral("Monto"));
     montoEdit_->setPlaceholderText(QStringLiteral("Máximo: ") + QString::number(maximo_, 'f', 2));
@@ -84,34 +69,18 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     col->addWidget(montoEdit_);
 
     // Reference and receipt, for the methods other than cash.
-    referenciaRow_ = new QWidget(this);
-    auto* rl = new QVBoxLayout(referenciaRow_);
-    rl->setContentsMargins(0, 0, 0, 0);
-    auto* refLabel = pagoFieldLabel(QStringLiteral("Referencia"), referenciaRow_);
-    referenciaEdit_ = new QLineEdit(referenciaRow_);
-    referenciaEdit_->setAccessibleName(QStringLiteral("Referencia"));
-    refLabel->setBuddy(referenciaEdit_);
-    rl->addWidget(refLabel);
-    rl->addWidget(referenciaEdit_);
-    rl->addWidget(pagoFieldLabel(QStringLiteral("Comprobante (opcional)"), referenciaRow_));
-    auto* fileRow = new QHBoxLayout();
-    adjuntar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), themeIconColor()),
-                                QStringLiteral("Adjuntar"), referenciaRow_);
-    adjuntar_->setAccessibleName(QStringLiteral("Adjuntar"));
-    adjuntar_->setAutoDefault(false);
-    archivoLabel_ = new QLabel(QStringLiteral("Ningún archivo"), referenciaRow_);
-    archivoLabel_->setObjectName(QStringLiteral("ArchivoComprobante"));
-    archivoLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    fileRow->addWidget(adjuntar_);
-    fileRow->addWidget(archivoLabel_, 1);
-    rl->addLayout(fileRow);
+    const pago_partes::Comprobante comprobante = pago_partes::comprobante(this, QStringLiteral("Adjuntar"));
+    referenciaRow_ = comprobante.box;
+    referenciaEdit_ = comprobante.referencia;
+    adjuntar_ = comprobante.adjuntar;
+    archivoLabel_ = comprobante.archivo;
     col->addWidget(referenciaRow_);
 
     // Cash handed over and the change, for cash.
     efectivoRow_ = new QWidget(this);
     auto* el = new QVBoxLayout(efectivoRow_);
     el->setContentsMargins(0, 0, 0, 0);
-    auto* entLabel = pagoFieldLabel(QStringLiteral("Monto entregado"), efectivoRow_);
+    auto* entLabel = etiqueta(QStringLiteral("Monto entregado"), efectivoRow_);
     entregadoEdit_ = new QLineEdit(efectivoRow_);
     entregadoEdit_->setAccessibleName(QStringLiteral("Monto entregado"));
     entregadoEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -123,17 +92,10 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     el->addWidget(cambioLabel_);
     col->addWidget(efectivoRow_);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar_->setAccessibleName(QStringLiteral("Cancelar"));
-    cancelar_->setAutoDefault(false);
-    agregar_ = new QPushButton(QStringLiteral("Agregar"), this);
-    agregar_->setAccessibleName(QStringLiteral("Agregar"));
-    agregar_->setDefault(true);
-    buttons->addWidget(cancelar_);
-    buttons->addWidget(agregar_);
-    col->addLayout(buttons);
+    const pago_partes::Botones botones = pago_partes::botones(this);
+    cancelar_ = botones.cancelar;
+    agregar_ = botones.agregar;
+    col->addLayout(botones.row);
 
     connect(metodoCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QString m = i >= 0 ? metodoCombo_->itemData(i).toString() : QString();
@@ -154,16 +116,13 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     connect(agregar_, &QPushButton::clicked, this, [this] {
         // The button is disabled when this fails; Enter on a field comes here too.
         if (!puedeAgregar()) return;
-        PagoDraft d;
-        d.pago.metodo = metodo_;
-        d.pago.monto = monto_;
-        d.pago.montoEntregado = entregado_;
+        pagos_model::Pago pago;
+        pago.metodo = metodo_;
+        pago.monto = monto_;
+        pago.montoEntregado = entregado_;
         const QString ref = referencia_.trimmed();
-        if (!ref.isEmpty()) d.pago.referencia = ref;
-        d.pago.comprobantePath = archivoRuta_;
-        d.comprobanteBytes = archivoBytes_;
-        d.comprobanteNombre = archivoNombre_;
-        resultado_ = std::move(d);
+        if (!ref.isEmpty()) pago.referencia = ref;
+        resultado_ = pago_partes::borrador(std::move(pago), archivoNombre_, archivoRuta_, archivoBytes_);
         accept();
     });
     refresh();
@@ -184,39 +143,16 @@ void AgregarPagoDialog::refresh() {
 }
 
 void AgregarPagoDialog::adjuntar() {
-    auto* files = vok::engine::PluginRegistry::instance().get<vok::engine::FileSelectorPlugin>();
-    if (!files) {
-        ToastService::show(this, QStringLiteral("El selector de archivos no está disponible."), true);
-        return;
-    }
-    const QString path = files->openFile(QStringLiteral("Seleccionar comprobante"), {});
-    if (path.isEmpty()) return;  // cancelled: the earlier pick stays
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ToastService::show(this,
-                           QStringLiteral("No se pudo leer el archivo \"%1\": %2")
-                               .arg(QFileInfo(path).fileName(), file.errorString()),
-                           true);
-        return;
-    }
-    archivoBytes_ = file.readAll();
-    archivoNombre_ = QFileInfo(path).fileName();
-    archivoRuta_ = path;
+    const auto archivo = pago_partes::elegirArchivo(this);
+    if (!archivo) return;
+    archivoBytes_ = archivo->bytes;
+    archivoNombre_ = archivo->nombre;
+    archivoRuta_ = archivo->ruta;
     refresh();
 }
 
 QCoro::Task<std::optional<PagoDraft>> AgregarPagoDialog::pedir(QWidget* parent, double maximo) {
-    QPointer<AgregarPagoDialog> dialog = new AgregarPagoDialog(maximo, parent);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    // Deleted here, not on close, so that the result can still be read.
-    co_await DialogEndRelay::wait(dialog.data());
-    std::optional<PagoDraft> out;
-    if (dialog) {
-        out = dialog->resultado();
-        dialog->deleteLater();
-    }
-    co_return out;
+    return pago_partes::pedir(new AgregarPagoDialog(maximo, parent));
 }
 
 #include "moc_agregar_pago_dialog.cpp"

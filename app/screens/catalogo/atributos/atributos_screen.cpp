@@ -16,46 +16,27 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/session_view.h"
+#include "core/session_view.h"
 #include "screens/catalogo/atributos/atributo_dialog.h"
 #include "screens/catalogo/atributos/ventas_por_atributos_panel.h"
 #include "services/atributos_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/confirm_delete.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
-
-QString atributosError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
-long long atributosPageNumber(const Json& meta, const char* key, long long fallback) {
-    if (!meta.is_object() || !meta.contains(key) || meta[key].is_null()) return fallback;
-    const Json& v = meta[key];
-    if (!v.is_number_integer())
-        throw JsonReadError(QStringLiteral("%1 no es un número entero (%2)")
-                                .arg(QString::fromLatin1(key), json_readers::kindName(v)));
-    return v.get<long long>();
-}
 
 Json atributosLista(const Json& doc, const char* key) {
     return doc.contains(key) && doc[key].is_array() ? doc[key] : Json::array();
 }
 
 }  // namespace
-
-std::optional<qint64> AtributosScreen::idDe(const Json& a) {
-    if (!a.is_object() || !a.contains("id") || a["id"].is_null()) return std::nullopt;
-    return json_readers::parseInteger(json_readers::textForm(a["id"]));
-}
-
-QString AtributosScreen::nombreDe(const Json& a) {
-    if (!a.is_object() || !a.contains("nombre") || a["nombre"].is_null()) return {};
-    return json_readers::textForm(a["nombre"]);
-}
 
 AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& reportes, const SessionView& session,
                                  std::function<QDate()> today, QWidget* parent)
@@ -73,12 +54,7 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
     col->addWidget(makeScreenTitle(QStringLiteral("Atributos"), body));
 
     topRow_ = new QHBoxLayout();
-    search_ = new QLineEdit(body);
-    search_->setPlaceholderText(QStringLiteral("Buscar atributo..."));
-    search_->setAccessibleName(QStringLiteral("Buscar atributo..."));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
-                       QLineEdit::LeadingPosition);
+    search_ = makeSearchField(QStringLiteral("Buscar atributo..."), body);
     topRow_->addWidget(search_, 1);
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
                                QStringLiteral("Agregar atributo"), body);
@@ -98,8 +74,8 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
     col->addWidget(accionesRow_);
 
     model_ = new RowsTableModel(this);
-    model_->setColumns({{QStringLiteral("#"), [](const Json& r) { return QString::number(idDe(r).value_or(0)); }},
-                        {QStringLiteral("Nombre"), [](const Json& r) { return nombreDe(r); }}});
+    model_->setColumns({{QStringLiteral("#"), [](const Json& r) { return QString::number(json_readers::idOf(r).value_or(0)); }},
+                        {QStringLiteral("Nombre"), [](const Json& r) { return json_readers::textAt(r, "nombre"); }}});
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
     view_ = new TableCardsView(model_, body);
     connect(view_, &TableCardsView::retryRequested, this, [this] { cargar(state_.currentPage); });
@@ -109,7 +85,7 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
     view_->table()->setAccessibleName(QStringLiteral("Atributos"));
     view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
         const Json r = model_->rowAt(row);
-        auto* card = new RecordCard(nombreDe(r), parent);
+        auto* card = new RecordCard(json_readers::textAt(r, "nombre"), parent);
         for (const RowAction& a : actionsFor(r))
             card->addButton(a, a.name == QLatin1String("Editar") ? RecordCard::ButtonStyle::Filled
                                                                  : RecordCard::ButtonStyle::Outlined);
@@ -147,7 +123,7 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
 AtributosScreen::~AtributosScreen() = default;
 
 QList<RowAction> AtributosScreen::actionsFor(const Json& row) const {
-    const bool idOk = idDe(row).has_value();
+    const bool idOk = json_readers::idOf(row).has_value();
     QList<RowAction> out;
     if (session_.hasPermission(QStringLiteral("atributos.editar"))) out.append({QStringLiteral("Editar"), idOk});
     if (session_.hasPermission(QStringLiteral("atributos.eliminar"))) out.append({QStringLiteral("Eliminar"), idOk});
@@ -163,7 +139,7 @@ QList<RecordCard*> AtributosScreen::cards() const {
 
 void AtributosScreen::runAction(const Json& row, const QString& name) {
     if (name == QLatin1String("Editar")) abrirDialogoAtributo(row);
-    else if (name == QLatin1String("Eliminar")) eliminar(idDe(row).value_or(0));
+    else if (name == QLatin1String("Eliminar")) eliminar(json_readers::idOf(row).value_or(0));
 }
 
 QCoro::Task<void> AtributosScreen::cargar(int page) {
@@ -180,18 +156,18 @@ QCoro::Task<void> AtributosScreen::cargar(int page) {
         const Json data = reply.contains("data") && !reply["data"].is_null() ? reply["data"] : Json::array();
         const Json meta = reply.contains("meta") && !reply["meta"].is_null() ? reply["meta"] : Json::object();
         if (!data.is_array()) throw JsonReadError(QStringLiteral("la lista de atributos no es una lista"));
-        const long long current = atributosPageNumber(meta, "current_page", 1);
-        const long long last = atributosPageNumber(meta, "last_page", 1);
-        const long long total = atributosPageNumber(meta, "total", static_cast<long long>(data.size()));
+        const long long current = json_readers::pageNumber(meta, "current_page", 1);
+        const long long last = json_readers::pageNumber(meta, "last_page", 1);
+        const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(data.size()));
         state_.rows = data;
         state_.currentPage = static_cast<int>(current);
         state_.lastPage = static_cast<int>(std::max(current, last));
         state_.total = total;
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error al obtener atributos: ") + atributosError(e), true);
+        ToastService::show(this, QStringLiteral("Error al obtener atributos: ") + apiErrorText(e), true);
         // A list that holds no rows says why, with "Reintentar", rather than look empty.
-        if (state_.rows.empty()) view_->setError(QStringLiteral("Error al obtener atributos: ") + atributosError(e));
+        if (state_.rows.empty()) view_->setError(QStringLiteral("Error al obtener atributos: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -220,14 +196,14 @@ QCoro::Task<void> AtributosScreen::cargarForaneas(std::optional<QString> categor
         if (panel_) panel_->setLookups(state_.categorias, state_.marcas, state_.atributos, state_.sugeridos);
     } catch (const std::exception& e) {
         if (!self || seq != foraneasSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando filtros: ") + atributosError(e), true);
+        ToastService::show(this, QStringLiteral("Error cargando filtros: ") + apiErrorText(e), true);
     }
 }
 
 QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atributo) {
     QPointer<AtributosScreen> self(this);
     const bool editar = atributo.has_value();
-    const QString inicial = editar ? nombreDe(*atributo) : QString();
+    const QString inicial = editar ? json_readers::textAt(*atributo, "nombre") : QString();
     auto ask = AtributoDialog::ask(this, editar, inicial);
     const std::optional<QString> answer = co_await std::move(ask);
     if (!self || !answer) co_return;
@@ -239,7 +215,7 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
     AtributosService& service = atributos_;
     try {
         if (editar) {
-            const std::optional<qint64> id = idDe(*atributo);
+            const std::optional<qint64> id = json_readers::idOf(*atributo);
             if (!id) throw JsonReadError(QStringLiteral("el atributo no tiene un id válido"));
             auto task = service.actualizarAtributo(*id, nombre);
             co_await std::move(task);
@@ -249,7 +225,7 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error guardando atributo: ") + atributosError(e), true);
+        ToastService::show(this, QStringLiteral("Error guardando atributo: ") + apiErrorText(e), true);
         co_return;
     }
     if (!self) co_return;
@@ -265,28 +241,25 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
 
 QCoro::Task<void> AtributosScreen::eliminar(qint64 id) {
     QPointer<AtributosScreen> self(this);
-    auto ask = ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"),
-                                  QStringLiteral("¿Seguro que deseas eliminar este atributo? Esta acción no se puede deshacer."),
-                                  QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
-    const std::optional<bool> answer = co_await std::move(ask);
-    if (!self || answer != std::optional<bool>(true)) co_return;
-    AtributosService& service = atributos_;
-    try {
-        auto task = service.eliminarAtributo(id);
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al eliminar: ") + atributosError(e), true);
-        co_return;
-    }
-    if (!self) co_return;
-    auto reload = cargar(state_.currentPage);
-    co_await std::move(reload);
-    if (!self) co_return;
-    auto lookups = cargarForaneas();
-    co_await std::move(lookups);
-    if (!self) co_return;
-    ToastService::show(this, QStringLiteral("Atributo eliminado"), false, true);
+    AtributosService* service = &atributos_;
+    auto step = confirmDeleteReload(
+        this,
+        {QStringLiteral("¿Seguro que deseas eliminar este atributo? Esta acción no se puede deshacer."),
+         QStringLiteral("Eliminar"), QStringLiteral("Atributo eliminado")},
+        [service, id]() -> QCoro::Task<Json> {
+            auto task = service->eliminarAtributo(id);
+            co_await std::move(task);
+            co_return Json();
+        },
+        [self]() -> QCoro::Task<void> {
+            if (!self) co_return;
+            auto reload = self->cargar(self->state_.currentPage);
+            co_await std::move(reload);
+            if (!self) co_return;
+            auto lookups = self->cargarForaneas();
+            co_await std::move(lookups);
+        });
+    co_await std::move(step);
 }
 
 void AtributosScreen::layoutFilters() {

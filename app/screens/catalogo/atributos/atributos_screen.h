@@ -26,7 +26,7 @@ class SessionView;
 class TableCardsView;
 class VentasPorAtributosPanel;
 
-// The product attributes: a searchable list (first 25 matches, "Total registrados: "),
+// The product attributes: a searchable list paged by 25 ("Total registrados: "),
 // create, rename and delete by permission, and for "reportes.ver" the sales-by-attribute
 // report, whose lookup lists this screen loads.
 class AtributosScreen : public QWidget {
@@ -54,10 +54,6 @@ public:
     QCoro::Task<void> abrirDialogoAtributo(std::optional<Json> atributo = std::nullopt);
     QCoro::Task<void> eliminar(qint64 id);
     void runAction(const Json& row, const QString& name);
-
-    // `id` read from its text as a whole number; none when absent or not one.
-    static std::optional<qint64> idDe(const Json& atributo);
-    static QString nombreDe(const Json& atributo);
 
     const State& state() const { return state_; }
     QLineEdit* searchField() const { return search_; }

@@ -30,26 +30,13 @@
 
 namespace {
 
-// A value as the reply gives it: a text itself, a number in its own form; `missing` when absent.
-QString reporteValor(const Json& r, const char* key, const QString& missing) {
-    if (!r.is_object() || !r.contains(key) || r[key].is_null()) return missing;
-    return json_readers::textForm(r[key]);
-}
-
 // "Color: Rojo | Talla: M".
 QString reporteAtributos(const Json& r) {
     if (!r.is_object() || !r.contains("atributos") || !r["atributos"].is_array()) return {};
     QStringList parts;
     for (const Json& a : r["atributos"])
-        parts << reporteValor(a, "nombre", QString()) + QStringLiteral(": ") + reporteValor(a, "valor", QString());
+        parts << json_readers::textAt(a, "nombre") + QStringLiteral(": ") + json_readers::textAt(a, "valor");
     return parts.join(QStringLiteral(" | "));
-}
-
-QString reporteError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
-std::optional<qint64> reporteId(const Json& e) {
-    if (!e.is_object() || !e.contains("id") || e["id"].is_null()) return std::nullopt;
-    return json_readers::parseInteger(json_readers::textForm(e["id"]));
 }
 
 constexpr int kScopeBreakpoint = 900;
@@ -143,12 +130,12 @@ VentasPorAtributosPanel::VentasPorAtributosPanel(ReportesService& reportes, std:
     }
     shownCol->addWidget(chipsResumen_);
     model_ = new RowsTableModel(this);
-    model_->setColumns({{QStringLiteral("Producto"), [](const Json& r) { return reporteValor(r, "producto", QString()); }},
-                        {QStringLiteral("Categoría"), [](const Json& r) { return reporteValor(r, "categoria", QString()); }},
-                        {QStringLiteral("Marca"), [](const Json& r) { return reporteValor(r, "marca", QString()); }},
-                        {QStringLiteral("Cantidad"), [](const Json& r) { return reporteValor(r, "cantidad_vendida", QStringLiteral("0")); }},
+    model_->setColumns({{QStringLiteral("Producto"), [](const Json& r) { return json_readers::textAt(r, "producto"); }},
+                        {QStringLiteral("Categoría"), [](const Json& r) { return json_readers::textAt(r, "categoria"); }},
+                        {QStringLiteral("Marca"), [](const Json& r) { return json_readers::textAt(r, "marca"); }},
+                        {QStringLiteral("Cantidad"), [](const Json& r) { return json_readers::textAt(r, "cantidad_vendida", QStringLiteral("0")); }},
                         {QStringLiteral("Total"),
-                         [](const Json& r) { return QStringLiteral("L ") + reporteValor(r, "total_vendido", QStringLiteral("0")); }},
+                         [](const Json& r) { return QStringLiteral("L ") + json_readers::textAt(r, "total_vendido", QStringLiteral("0")); }},
                         {QStringLiteral("Atributos"), [](const Json& r) { return reporteAtributos(r); }}});
     view_ = new TableCardsView(model_, shown);
     view_->setBreakpoint(kScopeBreakpoint);
@@ -161,11 +148,11 @@ VentasPorAtributosPanel::VentasPorAtributosPanel(ReportesService& reportes, std:
     view_->table()->verticalHeader()->setDefaultSectionSize(view_->table()->fontMetrics().lineSpacing() * 3 + 8);
     view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
         const Json& r = model_->rowAt(row);
-        auto* card = new RecordCard(reporteValor(r, "producto", QString()), parent);
-        card->addLine(QStringLiteral("Categoría: ") + reporteValor(r, "categoria", QString()));
-        card->addLine(QStringLiteral("Marca: ") + reporteValor(r, "marca", QString()));
-        card->addLine(QStringLiteral("Cantidad vendida: ") + reporteValor(r, "cantidad_vendida", QStringLiteral("0")));
-        card->addLine(QStringLiteral("Total vendido: L ") + reporteValor(r, "total_vendido", QStringLiteral("0")));
+        auto* card = new RecordCard(json_readers::textAt(r, "producto"), parent);
+        card->addLine(QStringLiteral("Categoría: ") + json_readers::textAt(r, "categoria"));
+        card->addLine(QStringLiteral("Marca: ") + json_readers::textAt(r, "marca"));
+        card->addLine(QStringLiteral("Cantidad vendida: ") + json_readers::textAt(r, "cantidad_vendida", QStringLiteral("0")));
+        card->addLine(QStringLiteral("Total vendido: L ") + json_readers::textAt(r, "total_vendido", QStringLiteral("0")));
         const QString attrs = reporteAtributos(r);
         if (!attrs.isEmpty()) card->addLine(QStringLiteral("Atributos: ") + attrs);
         return card;
@@ -230,7 +217,7 @@ void VentasPorAtributosPanel::rebuildScope() {
         c->addItem(QStringLiteral("Todas"), QVariant());
         for (const Json& e : list) {
             if (!e.is_object()) continue;
-            c->addItem(reporteValor(e, "nombre", QString()), reporteValor(e, "id", QString()));
+            c->addItem(json_readers::textAt(e, "nombre"), json_readers::textAt(e, "id"));
         }
         int index = 0;
         if (current) {
@@ -263,9 +250,9 @@ void VentasPorAtributosPanel::rebuildChips() {
 QList<SearchableSelectOption> VentasPorAtributosPanel::atributoOptions() const {
     QList<SearchableSelectOption> out;
     for (const Json& a : atributos_) {
-        const std::optional<qint64> id = reporteId(a);
+        const std::optional<qint64> id = json_readers::idOf(a);
         if (!id) continue;
-        out.append({*id, reporteValor(a, "nombre", QString()), QString()});
+        out.append({*id, json_readers::textAt(a, "nombre"), QString()});
     }
     return out;
 }
@@ -273,7 +260,7 @@ QList<SearchableSelectOption> VentasPorAtributosPanel::atributoOptions() const {
 std::optional<qint64> VentasPorAtributosPanel::findAtributoIdByName(const QString& name) const {
     const QString wanted = normalize(name);
     for (const Json& a : atributos_) {
-        if (normalize(reporteValor(a, "nombre", QString())) == wanted) return reporteId(a);
+        if (normalize(json_readers::textAt(a, "nombre")) == wanted) return json_readers::idOf(a);
     }
     return std::nullopt;
 }
@@ -436,7 +423,7 @@ QCoro::Task<void> VentasPorAtributosPanel::ejecutarReporte() {
         resumen_ = resumen;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error generando reporte: ") + reporteError(e), true);
+        ToastService::show(this, QStringLiteral("Error generando reporte: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     generating_ = false;
@@ -455,10 +442,10 @@ void VentasPorAtributosPanel::refreshResults() {
     }
     const QString labels[] = {QStringLiteral("Productos"), QStringLiteral("Ventas"), QStringLiteral("Unidades"),
                               QStringLiteral("Total")};
-    const QString values[] = {reporteValor(resumen_, "productos", QStringLiteral("0")),
-                              reporteValor(resumen_, "ventas_distintas", QStringLiteral("0")),
-                              reporteValor(resumen_, "unidades_vendidas", QStringLiteral("0")),
-                              QStringLiteral("L ") + reporteValor(resumen_, "total_vendido", QStringLiteral("0"))};
+    const QString values[] = {json_readers::textAt(resumen_, "productos", QStringLiteral("0")),
+                              json_readers::textAt(resumen_, "ventas_distintas", QStringLiteral("0")),
+                              json_readers::textAt(resumen_, "unidades_vendidas", QStringLiteral("0")),
+                              QStringLiteral("L ") + json_readers::textAt(resumen_, "total_vendido", QStringLiteral("0"))};
     for (int i = 0; i < 4; ++i) {
         resumenChips_[i]->setText(labels[i] + QStringLiteral(": ") + values[i]);
         resumenChips_[i]->setAccessibleName(resumenChips_[i]->text());

@@ -25,7 +25,7 @@
 #include "core/formatters.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/catalogo/combos/combo_item_card.h"
 #include "services/combos_service.h"
 #include "services/productos_service.h"
@@ -39,21 +39,7 @@ namespace cpr = combo_pricing;
 
 namespace {
 
-QString comboFormError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
-void comboFormGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
-
 QString comboFormMoney(double v) { return QStringLiteral("L ") + Formatters::formatMoney(v); }
-
-// A key's value as text, empty when absent or null.
-QString comboFormText(const Json& record, const char* key) {
-    if (!record.is_object()) return {};
-    auto it = record.find(key);
-    if (it == record.end() || it->is_null()) return {};
-    return json_readers::textForm(*it);
-}
 
 const Json* comboFormField(const Json& record, const char* key) {
     if (!record.is_object()) return nullptr;
@@ -65,7 +51,7 @@ const Json* comboFormField(const Json& record, const char* key) {
 // letters after z.
 void comboFormSortByName(Json& list) {
     std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) {
-        return QString::compare(comboFormText(a, "nombre"), comboFormText(b, "nombre"), Qt::CaseSensitive) < 0;
+        return QString::compare(json_readers::textAt(a, "nombre"), json_readers::textAt(b, "nombre"), Qt::CaseSensitive) < 0;
     });
 }
 
@@ -224,8 +210,8 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
     stack_->addWidget(scroll);
     col->addWidget(stack_, 1);
 
-    connect(back_, &QToolButton::clicked, this, [] { comboFormGo(QStringLiteral("/combos")); });
-    connect(cancel_, &QPushButton::clicked, this, [] { comboFormGo(QStringLiteral("/combos")); });
+    connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/combos")); });
+    connect(cancel_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/combos")); });
     connect(save_, &QPushButton::clicked, this, [this] { _guardar(); });
     connect(add_, &QPushButton::clicked, this, [this] { _addItem(); });
     connect(discountType_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -317,7 +303,7 @@ QCoro::Task<void> ComboFormScreen::_load() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         state_.loadFailed = true;
-        ToastService::show(this, QStringLiteral("Error al cargar formulario: ") + comboFormError(e), true);
+        ToastService::show(this, QStringLiteral("Error al cargar formulario: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     state_.loading = false;
@@ -335,8 +321,8 @@ QCoro::Task<void> ComboFormScreen::_cargarCombo(qint64 id) {
 }
 
 void ComboFormScreen::fillFromCombo(const Json& combo) {
-    name_->setText(comboFormText(combo, "name"));
-    description_->setPlainText(comboFormText(combo, "description"));
+    name_->setText(json_readers::textAt(combo, "name"));
+    description_->setPlainText(json_readers::textAt(combo, "description"));
 
     const Json* type = comboFormField(combo, "discount_type");
     state_.discountType = type && !type->is_null() ? json_readers::textForm(*type) : QStringLiteral("percentage");
@@ -424,7 +410,7 @@ void ComboFormScreen::setProductos(Json list) {
         SearchableSelectOption o;
         o.value = *id;
         o.nombre = _productLabel(p);
-        o.extra = QString::number(*id) + QLatin1Char(' ') + comboFormText(p, "nombre");
+        o.extra = QString::number(*id) + QLatin1Char(' ') + json_readers::textAt(p, "nombre");
         options_.append(std::move(o));
     }
     // Pickers already shown take the new options.
@@ -731,11 +717,11 @@ QCoro::Task<void> ComboFormScreen::_guardar() {
                            true);
         state_.saving = false;
         refresh();
-        comboFormGo(QStringLiteral("/combos"));
+        Navigator::go(QStringLiteral("/combos"));
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al guardar combo: ") + comboFormError(e), true);
+        ToastService::show(this, QStringLiteral("Error al guardar combo: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     state_.saving = false;

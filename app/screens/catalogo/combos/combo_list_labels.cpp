@@ -11,10 +11,6 @@ const Json* comboField(const Json& record, const char* key) {
     auto it = record.find(key);
     return it == record.end() ? nullptr : &*it;
 }
-QString comboFieldText(const Json& record, const char* key) {
-    const Json* v = comboField(record, key);
-    return v && !v->is_null() ? json_readers::textForm(*v) : QString();
-}
 }  // namespace
 
 bool flagOn(const Json& record, const char* key) { return combo_pricing::_toBool(comboField(record, key), false); }
@@ -44,8 +40,8 @@ int _itemsCount(const Json& record) {
 }
 
 QString _discountLabel(const Json& record) {
-    const QString value = comboFieldText(record, "discount_value");
-    if (comboFieldText(record, "discount_type") == QLatin1String("percentage")) return value + QStringLiteral("%");
+    const QString value = json_readers::textAt(record, "discount_value");
+    if (json_readers::textAt(record, "discount_type") == QLatin1String("percentage")) return value + QStringLiteral("%");
     return QStringLiteral("L ") + value;
 }
 
@@ -63,8 +59,8 @@ QString nameOf(const Json& record) {
 
 bool matches(const Json& record, const QString& loweredQuery) {
     if (loweredQuery.isEmpty()) return true;
-    return comboFieldText(record, "name").toLower().contains(loweredQuery) ||
-           comboFieldText(record, "description").toLower().contains(loweredQuery);
+    return json_readers::textAt(record, "name").toLower().contains(loweredQuery) ||
+           json_readers::textAt(record, "description").toLower().contains(loweredQuery);
 }
 
 std::optional<qint64> idOf(const Json& record) {

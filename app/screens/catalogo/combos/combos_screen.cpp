@@ -14,27 +14,23 @@
 #include "core/formatters.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "screens/catalogo/combos/combo_list_labels.h"
 #include "screens/catalogo/combos/combo_pricing.h"
 #include "services/combos_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/confirm_delete.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
 
 namespace labels = combo_list_labels;
 
 namespace {
-
-QString combosErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
-void combosGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
 
 QString combosMoney(double v) { return QStringLiteral("L ") + Formatters::formatMoney(v); }
 
@@ -62,12 +58,7 @@ CombosScreen::CombosScreen(CombosService& service, const SessionView& session, Q
     col->addLayout(bar);
 
     topRow_ = new QHBoxLayout();
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("Buscar combo..."));
-    search_->setAccessibleName(QStringLiteral("Buscar combo..."));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
-                       QLineEdit::LeadingPosition);
+    search_ = makeSearchField(QStringLiteral("Buscar combo..."), this);
     topRow_->addWidget(search_, 1);
     nuevo_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
                              QStringLiteral("Nuevo combo"), this);
@@ -128,7 +119,7 @@ CombosScreen::CombosScreen(CombosService& service, const SessionView& session, Q
 
     connect(refresh_, &QToolButton::clicked, this, [this] { _cargar(); });
     connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(nuevo_, &QPushButton::clicked, this, [] { combosGo(QStringLiteral("/combos/nuevo")); });
+    connect(nuevo_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/combos/nuevo")); });
     connect(filtros_, &QToolButton::toggled, this, [this](bool on) {
         state_.filtrosOpen = on;
         refresh();
@@ -198,7 +189,7 @@ QList<RecordCard*> CombosScreen::cards() const {
 void CombosScreen::runAction(const Json& row, const QString& name) {
     const auto id = labels::idOf(row);
     if (!id) return;
-    if (name == QLatin1String("Editar") && _canEdit()) combosGo(QStringLiteral("/combos/editar/") + QString::number(*id));
+    if (name == QLatin1String("Editar") && _canEdit()) Navigator::go(QStringLiteral("/combos/editar/") + QString::number(*id));
     else if (name == QLatin1String("Eliminar") && _canDelete()) _eliminar(*id, labels::nameOf(row));
 }
 
@@ -230,7 +221,7 @@ QCoro::Task<void> CombosScreen::_cargar() {
         state_.loadError.clear();
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        const QString text = QStringLiteral("Error al cargar combos: ") + combosErrorText(e);
+        const QString text = QStringLiteral("Error al cargar combos: ") + apiErrorText(e);
         state_.loadError = text;
         ToastService::show(this, text, true);
     }
@@ -241,26 +232,18 @@ QCoro::Task<void> CombosScreen::_cargar() {
 
 QCoro::Task<void> CombosScreen::_eliminar(qint64 id, QString name) {
     QPointer<CombosScreen> self(this);
-    auto ask = ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"),
-                                  QStringLiteral("¿Seguro que deseas eliminar o desactivar \"%1\"?").arg(name),
-                                  QStringLiteral("Cancelar"), QStringLiteral("Continuar"));
-    const std::optional<bool> answer = co_await std::move(ask);
-    if (!self || answer != std::optional<bool>(true)) co_return;
-    CombosService& service = service_;
-    try {
-        auto task = service.eliminarCombo(id);
-        const Json reply = co_await std::move(task);
-        if (!self) co_return;
-        QString message = QStringLiteral("Combo eliminado");
-        if (reply.contains("message") && reply["message"].is_string())
-            message = QString::fromStdString(reply["message"].get<std::string>());
-        ToastService::show(this, message, false, true);
-        auto reload = _cargar();
-        co_await std::move(reload);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al eliminar combo: ") + combosErrorText(e), true);
-    }
+    CombosService* service = &service_;
+    auto step = confirmDeleteReload(
+        this,
+        {QStringLiteral("¿Seguro que deseas eliminar o desactivar \"%1\"?").arg(name), QStringLiteral("Continuar"),
+         QStringLiteral("Combo eliminado"), QStringLiteral("Error al eliminar combo: "), true},
+        [service, id]() -> QCoro::Task<Json> { return service->eliminarCombo(id); },
+        [self]() -> QCoro::Task<void> {
+            if (!self) co_return;
+            auto reload = self->_cargar();
+            co_await std::move(reload);
+        });
+    co_await std::move(step);
 }
 
 void CombosScreen::layoutFilters() {

@@ -15,28 +15,16 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 
 namespace {
 
-QString catalogoFormError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
-void catalogoFormGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
-
 std::optional<QString> catalogoFormOptional(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-}
-
-// A key's value in text form, empty when missing or null.
-QString catalogoFormText(const Json& record, const char* key) {
-    if (!record.is_object() || !record.contains(key) || record[key].is_null()) return {};
-    return json_readers::textForm(record[key]);
 }
 
 const QString kCargaFallida = QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo.");
@@ -113,8 +101,8 @@ CatalogoFormScreen::CatalogoFormScreen(CatalogoFormConfig config, std::optional<
 
     connect(save_, &QPushButton::clicked, this, [this] { guardar(); });
     connect(nombre_, &QLineEdit::returnPressed, this, [this] { guardar(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { catalogoFormGo(config_.rutaLista); });
-    connect(back_, &QToolButton::clicked, this, [this] { catalogoFormGo(config_.rutaLista); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { Navigator::go(config_.rutaLista); });
+    connect(back_, &QToolButton::clicked, this, [this] { Navigator::go(config_.rutaLista); });
 
     loading_ = id_.has_value();
     refresh();
@@ -136,10 +124,10 @@ CatalogoFormValues CatalogoFormScreen::values() const {
 }
 
 void CatalogoFormScreen::fill(const Json& record) {
-    nombre_->setText(catalogoFormText(record, "nombre"));
-    if (descripcion_) descripcion_->setPlainText(catalogoFormText(record, "descripcion"));
-    if (slug_) slug_->setText(catalogoFormText(record, "catalogo_slug"));
-    if (simbolo_) simbolo_->setText(catalogoFormText(record, "simbolo"));
+    nombre_->setText(json_readers::textAt(record, "nombre"));
+    if (descripcion_) descripcion_->setPlainText(json_readers::textAt(record, "descripcion"));
+    if (slug_) slug_->setText(json_readers::textAt(record, "catalogo_slug"));
+    if (simbolo_) simbolo_->setText(json_readers::textAt(record, "simbolo"));
     // Only the boolean false hides a category; 0, null or a missing key leave it shown.
     if (publicado_)
         publicado_->setChecked(!(record.is_object() && record.contains("publicado_catalogo") &&
@@ -159,7 +147,7 @@ QCoro::Task<void> CatalogoFormScreen::cargar() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         loadFailed_ = true;
-        ToastService::show(this, prefix + catalogoFormError(e), true);
+        ToastService::show(this, prefix + apiErrorText(e), true);
     }
     if (!self) co_return;
     loading_ = false;
@@ -196,11 +184,11 @@ QCoro::Task<void> CatalogoFormScreen::guardar() {
         ToastService::show(this, done, false, true);
         saving_ = false;
         refresh();
-        catalogoFormGo(lista);
+        Navigator::go(lista);
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, prefix + catalogoFormError(e), true);
+        ToastService::show(this, prefix + apiErrorText(e), true);
     }
     if (!self) co_return;
     saving_ = false;

@@ -12,35 +12,17 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
-#include "router/navigator.h"
-#include "router/session_view.h"
+#include "core/navigator.h"
+#include "core/session_view.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/confirm_delete.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
-
-namespace {
-
-QString catalogoListError(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
-
-void catalogoListGo(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
-}
-
-// A page number of the reply: absent gives the fallback, a non-integer fails the load.
-long long catalogoPageNumber(const Json& meta, const char* key, long long fallback) {
-    if (!meta.contains(key) || meta[key].is_null()) return fallback;
-    const Json& v = meta[key];
-    if (!v.is_number_integer())
-        throw JsonReadError(QStringLiteral("%1 no es un número entero (%2)")
-                                .arg(QString::fromLatin1(key), json_readers::kindName(v)));
-    return v.get<long long>();
-}
-
-}  // namespace
 
 CatalogoListScreen::CatalogoListScreen(CatalogoListConfig config, const SessionView& session, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), session_(session) {
@@ -51,12 +33,7 @@ CatalogoListScreen::CatalogoListScreen(CatalogoListConfig config, const SessionV
     col->addWidget(makeScreenTitle(config_.titulo, this));
 
     topRow_ = new QHBoxLayout();
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(config_.hintBusqueda);
-    search_->setAccessibleName(config_.hintBusqueda);
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), palette().color(QPalette::Text), 18),
-                       QLineEdit::LeadingPosition);
+    search_ = makeSearchField(config_.hintBusqueda, this);
     topRow_->addWidget(search_, 1);
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
                                config_.agregar, this);
@@ -105,7 +82,7 @@ CatalogoListScreen::CatalogoListScreen(CatalogoListConfig config, const SessionV
     col->addWidget(view_, 1);
 
     connect(search_, &QLineEdit::textChanged, this, [this] { cargar(1); });
-    connect(agregar_, &QPushButton::clicked, this, [this] { catalogoListGo(config_.ruta + QStringLiteral("/nuevo")); });
+    connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
     connect(filtro_, &QToolButton::toggled, this, [this](bool on) {
         state_.masOpciones = on;
         refresh();
@@ -164,8 +141,8 @@ void CatalogoListScreen::runAction(const Json& row, const QString& name) {
     if (!row.is_object() || !row.contains("id") || !row["id"].is_number_integer()) return;
     const long long id = row["id"].get<long long>();
     const QString idText = QString::number(id);
-    if (name == QLatin1String("Ver")) catalogoListGo(config_.ruta + QStringLiteral("/ver/") + idText);
-    else if (name == QLatin1String("Editar")) catalogoListGo(config_.ruta + QStringLiteral("/editar/") + idText);
+    if (name == QLatin1String("Ver")) Navigator::go(config_.ruta + QStringLiteral("/ver/") + idText);
+    else if (name == QLatin1String("Editar")) Navigator::go(config_.ruta + QStringLiteral("/editar/") + idText);
     else if (name == QLatin1String("Eliminar")) eliminar(id);
 }
 
@@ -175,9 +152,9 @@ void CatalogoListScreen::applyPage(const Json& reply) {
     const Json& meta = reply.contains("meta") ? reply["meta"] : Json();
     if (!meta.is_object()) throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
     const Json& rows = reply["data"];
-    const long long current = catalogoPageNumber(meta, "current_page", 1);
-    const long long last = catalogoPageNumber(meta, "last_page", 1);
-    const long long total = catalogoPageNumber(meta, "total", static_cast<long long>(rows.size()));
+    const long long current = json_readers::pageNumber(meta, "current_page", 1);
+    const long long last = json_readers::pageNumber(meta, "last_page", 1);
+    const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(rows.size()));
     state_.rows = rows;
     state_.currentPage = static_cast<int>(current);
     state_.lastPage = static_cast<int>(last);
@@ -201,9 +178,9 @@ QCoro::Task<void> CatalogoListScreen::cargar(int page) {
         applyPage(reply);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, prefix + catalogoListError(e), true);
+        ToastService::show(this, prefix + apiErrorText(e), true);
         // A list that holds no rows says why, with "Reintentar", rather than look empty.
-        if (model_->rowCount() == 0) view_->setError(prefix + catalogoListError(e));
+        if (model_->rowCount() == 0) view_->setError(prefix + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -212,22 +189,20 @@ QCoro::Task<void> CatalogoListScreen::cargar(int page) {
 
 QCoro::Task<void> CatalogoListScreen::eliminar(qint64 id) {
     QPointer<CatalogoListScreen> self(this);
-    auto ask = ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"), config_.preguntaEliminar,
-                                  QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
-    const std::optional<bool> answer = co_await std::move(ask);
-    if (!self || answer != std::optional<bool>(true)) co_return;
     auto eliminarFn = config_.eliminar;
-    const QString done = config_.eliminado;
-    try {
-        auto task = eliminarFn(id);
-        co_await std::move(task);
-        if (!self) co_return;
-        ToastService::show(this, done, false, true);
-        cargar(state_.currentPage);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al eliminar: ") + catalogoListError(e), true);
-    }
+    auto step = confirmDeleteReload(
+        this, {config_.preguntaEliminar, QStringLiteral("Eliminar"), config_.eliminado},
+        [eliminarFn, id]() -> QCoro::Task<Json> {
+            auto task = eliminarFn(id);
+            co_await std::move(task);
+            co_return Json();
+        },
+        [self]() -> QCoro::Task<void> {
+            if (!self) co_return;
+            auto reload = self->cargar(self->state_.currentPage);
+            co_await std::move(reload);
+        });
+    co_await std::move(step);
 }
 
 void CatalogoListScreen::layoutFilters() {

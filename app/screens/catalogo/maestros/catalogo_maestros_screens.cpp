@@ -10,14 +10,8 @@ namespace catalogo_maestros {
 
 namespace {
 
-// A key's value in text form, empty when missing or null.
-QString maestroTexto(const Json& r, const char* key) {
-    if (!r.is_object() || !r.contains(key) || r[key].is_null()) return {};
-    return json_readers::textForm(r[key]);
-}
-
 QString maestroDescripcion(const Json& r) {
-    const QString d = maestroTexto(r, "descripcion");
+    const QString d = json_readers::textAt(r, "descripcion");
     return d.isEmpty() ? QStringLiteral("-") : d;
 }
 
@@ -28,10 +22,10 @@ bool maestroOculta(const Json& r) {
 }
 
 RowsTableModel::Column maestroId() {
-    return {QStringLiteral("#"), [](const Json& r) { return maestroTexto(r, "id"); }};
+    return {QStringLiteral("#"), [](const Json& r) { return json_readers::textAt(r, "id"); }};
 }
 RowsTableModel::Column maestroNombre() {
-    return {QStringLiteral("Nombre"), [](const Json& r) { return maestroTexto(r, "nombre"); }};
+    return {QStringLiteral("Nombre"), [](const Json& r) { return json_readers::textAt(r, "nombre"); }};
 }
 RowsTableModel::Column maestroDescripcionColumna() {
     return {QStringLiteral("Descripción"), [](const Json& r) { return maestroDescripcion(r); }};
@@ -97,8 +91,8 @@ CatalogoListConfig unidadesLista(UnidadesService& service) {
     c.eliminado = QStringLiteral("Unidad eliminada");
     c.accionVer = true;
     c.columnas = {maestroId(), maestroNombre(),
-                  {QStringLiteral("Símbolo"), [](const Json& r) { return maestroTexto(r, "simbolo"); }}};
-    c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Simbolo: ") + maestroTexto(r, "simbolo")); };
+                  {QStringLiteral("Símbolo"), [](const Json& r) { return json_readers::textAt(r, "simbolo"); }}};
+    c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Simbolo: ") + json_readers::textAt(r, "simbolo")); };
     c.listar = [&service](QString busqueda, int page) { return service.listarUnidades(25, busqueda, page); };
     c.eliminar = [&service](qint64 id) { return service.eliminarUnidad(id); };
     return c;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "models/json_readers.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "services/unidades_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
@@ -18,12 +18,7 @@
 namespace {
 
 void verUnidadGo() {
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/unidades"));
-}
-
-QString verUnidadTexto(const Json& r, const char* key, const QString& missing) {
-    if (!r.is_object() || !r.contains(key) || r[key].is_null()) return missing;
-    return json_readers::textForm(r[key]);
+    Navigator::go(QStringLiteral("/unidades"));
 }
 
 QLabel* verUnidadFila(const QString& label, QWidget* parent, QVBoxLayout* col) {
@@ -123,9 +118,9 @@ void VerUnidadScreen::refresh() {
         stack_->setCurrentIndex(1);
         return;
     }
-    nombre_->setText(verUnidadTexto(*unidad_, "nombre", QString()));
-    id_->setText(verUnidadTexto(*unidad_, "id", QStringLiteral("-")));
-    simbolo_->setText(verUnidadTexto(*unidad_, "simbolo", QStringLiteral("-")));
+    nombre_->setText(json_readers::textAt(*unidad_, "nombre"));
+    id_->setText(json_readers::textAt(*unidad_, "id", QStringLiteral("-")));
+    simbolo_->setText(json_readers::textAt(*unidad_, "simbolo", QStringLiteral("-")));
     stack_->setCurrentIndex(2);
 }
 

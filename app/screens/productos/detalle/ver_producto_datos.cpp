@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "router/route_location.h"
+#include "core/route_location.h"
 #include "screens/productos/formulario/producto_form_state.h"
 #include "core/formatters.h"
 #include "models/empresas_model.h"

@@ -34,7 +34,7 @@
 #include "services/productos_service.h"
 #include "core/toast_service.h"
 #include "core/api_error.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "printing/pdf_print.h"
 #include "widgets/material_icons.h"
 
@@ -44,7 +44,6 @@ constexpr int kFotoLado = 160;
 constexpr int kFotoRadio = 12;
 // Below this width "Ver ventas" and "Ver movimientos" stand one above the other.
 constexpr int kAnchoBotonesJuntos = 420;
-
 
 const char* const kEtiquetasFilas[] = {"ID",        "Código",          "Precio compra", "Precio",
                                        "Tipo",      "Existencias actuales", "Stock total",
@@ -73,7 +72,6 @@ void vaciar(QLayout* layout) {
         delete item;
     }
 }
-
 
 // The picture cropped to cover a square with rounded corners.
 QPixmap recortada(const QPixmap& source, qreal dpr) {
@@ -120,7 +118,7 @@ QString VerProductoScreen::valorFila(const QString& etiqueta) const {
 bool VerProductoScreen::contenidoVisible() const { return stack_->currentWidget() == contenido_; }
 
 void VerProductoScreen::irA(const QString& location) {
-    if (Navigator* nav = Navigator::instance()) nav->go(location);
+    Navigator::go(location);
 }
 
 // --- loading --------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "services/empresa_actual.h"
 #include "utils/image_service.h"
 #include "services/productos_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 
 namespace productos_form {
 
@@ -30,7 +30,7 @@ QCoro::Task<Json> obtenerEmpresa(HttpClient& client) {
 }
 
 void volverALista() {
-    if (auto* nav = Navigator::instance()) nav->go(QStringLiteral("/productos"));
+    Navigator::go(QStringLiteral("/productos"));
 }
 
 QCoro::Task<void> seleccionarFoto(ProductoForm* form, ImageService& images, QString source) {

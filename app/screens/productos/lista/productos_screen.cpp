@@ -31,7 +31,7 @@
 #include "services/productos_service.h"
 #include "core/toast_service.h"
 #include "core/api_error.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/history_dialog.h"
 #include "widgets/fila_fluida.h"
@@ -55,7 +55,6 @@ constexpr int kNarrowWidth = 800;
 const stock_dialogs::Opener& transferOpener() { return stock_dialogs::transfer(); }
 const stock_dialogs::Opener& produceOpener() { return stock_dialogs::produce(); }
 
-
 // Keys and values encoded as in a form: unreserved marks kept, blanks as "+".
 QString formEncode(const QString& s) {
     return QString::fromLatin1(QUrl::toPercentEncoding(s, QByteArray(), QByteArray("+"))).replace(QLatin1String("%20"), QLatin1String("+"));
@@ -65,10 +64,6 @@ QString productoIdText(const Json& v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     if (v.is_null()) return {};
     return QString::fromStdString(v.dump());
-}
-
-void go(const QString& path) {
-    if (Navigator* n = Navigator::instance()) n->go(path);
 }
 
 bool isAll(const QString& v) { return v.isEmpty() || v == QLatin1String("all"); }
@@ -154,9 +149,9 @@ QList<QPair<QString, bool>> ProductosScreen::cardMenuEntries(const Json& row) co
 void ProductosScreen::runAction(const Json& row, const QString& name, bool fromCard) {
     const long long id = pd::idOf(row);
     const QString nombre = pd::text(row, "nombre");
-    if (name == QLatin1String("Ver")) return go(buildVerProductoUri(id));
+    if (name == QLatin1String("Ver")) return Navigator::go(buildVerProductoUri(id));
     if (name == QLatin1String("Editar"))
-        return go(QStringLiteral("/productos/editar/") + productoIdText(row.is_object() && row.contains("id") ? row["id"] : Json()));
+        return Navigator::go(QStringLiteral("/productos/editar/") + productoIdText(row.is_object() && row.contains("id") ? row["id"] : Json()));
     if (name == QLatin1String("Eliminar")) {
         if (id > 0) eliminarProducto(id, nombre);
         return;
@@ -167,9 +162,9 @@ void ProductosScreen::runAction(const Json& row, const QString& name, bool fromC
     }
     // The card menu's other entries act once the menu has closed, if the card is still shown.
     auto act = [this, row, id, name, fromCard] {
-        if (name == QLatin1String("Duplicar")) go(QStringLiteral("/productos/nuevo?duplicar=") + QString::number(id));
+        if (name == QLatin1String("Duplicar")) Navigator::go(QStringLiteral("/productos/nuevo?duplicar=") + QString::number(id));
         else if (name == QLatin1String("Movimientos"))
-            go(QStringLiteral("/productos/") + QString::number(id) + QStringLiteral("/movimientos"));
+            Navigator::go(QStringLiteral("/productos/") + QString::number(id) + QStringLiteral("/movimientos"));
         else if (name == QLatin1String("Producir")) abrirProduccion(row);
         else if (name == QLatin1String("Transferir")) abrirTransferencia(row, !fromCard);
     };
@@ -395,7 +390,7 @@ void ProductosScreen::buildUi() {
         back->setText(QStringLiteral("←"));
         back->setToolTip(QStringLiteral("Volver a productos"));
         back->setAccessibleName(QStringLiteral("Volver a productos"));
-        connect(back, &QToolButton::clicked, this, [] { go(QStringLiteral("/productos")); });
+        connect(back, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/productos")); });
         bar->addWidget(back);
     }
     title_ = makeScreenTitle(consultaGlobal_ ? QStringLiteral("Consulta Global de Productos") : QStringLiteral("Productos"),
@@ -473,13 +468,13 @@ void ProductosScreen::buildUi() {
     if (mostrarBotonConsultaGlobal()) {
         consultaGlobalButton_ = new QPushButton(QStringLiteral("Consulta Global"), filtersHost_);
         consultaGlobalButton_->setAccessibleName(QStringLiteral("Consulta Global"));
-        connect(consultaGlobalButton_, &QPushButton::clicked, this, [] { go(QStringLiteral("/productos/consulta-global")); });
+        connect(consultaGlobalButton_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/productos/consulta-global")); });
     }
     if (mostrarBotonAgregarProducto()) {
         agregarButton_ = new QPushButton(QStringLiteral("Agregar Producto"), filtersHost_);
         agregarButton_->setAccessibleName(QStringLiteral("Agregar Producto"));
         agregarButton_->setDefault(false);
-        connect(agregarButton_, &QPushButton::clicked, this, [] { go(QStringLiteral("/productos/nuevo")); });
+        connect(agregarButton_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/productos/nuevo")); });
     }
     col->addWidget(filtersHost_);
 

@@ -1,4 +1,5 @@
 #include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 #include <cmath>
 #include <map>
@@ -8,7 +9,10 @@
 #include "core/date_format.h"
 #include "core/formatters.h"
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 #include "utils/display_text.h"
+
+namespace sds = stock_dialog_support;
 
 namespace movimientos_producto {
 
@@ -16,38 +20,18 @@ namespace {
 
 const Json& rowField(const Json& row, const char* key) { return fieldOrNull(row, key); }
 
-QString trimmedText(const Json& row, const char* key) { return textOf(rowField(row, key)).trimmed(); }
+QString trimmedText(const Json& row, const char* key) { return json_readers::textOrEmpty(rowField(row, key)).trimmed(); }
 
-bool movimientoIsBlank(const Json& v) { return v.is_null() || textOf(v).trimmed().isEmpty(); }
+bool movimientoIsBlank(const Json& v) { return v.is_null() || json_readers::textOrEmpty(v).trimmed().isEmpty(); }
 
 QString orFallback(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
 
 }  // namespace
 
-double asDouble(const Json& value) {
-    if (value.is_number()) return Formatters::_toDouble(value).value_or(0.0);
-    return Formatters::_toDouble(textOf(value)).value_or(0.0);
-}
-
-QString qty(double value) {
-    if (!std::isfinite(value)) value = 0;
-    if (value == 0) value = 0;  // no "-0"
-    const bool fractional = value != std::floor(value);
-    return QString::number(value, 'f', fractional ? 2 : 0);
-}
-
-QString qty(const Json& value) { return qty(asDouble(value)); }
-
 std::optional<double> numValue(const Json& value) { return Formatters::_toDouble(value); }
 
-QString textOf(const Json& value) {
-    if (value.is_null() || value.is_discarded()) return {};
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
-}
-
 QString fmtDate(const Json& value) {
-    const QString text = textOf(value);
+    const QString text = json_readers::textOrEmpty(value);
     if (text.trimmed().isEmpty()) return QStringLiteral("-");
     const QDateTime parsed = parseDateTime(text.trimmed());
     if (!parsed.isValid()) return text;
@@ -66,7 +50,7 @@ QString stockKeyDeSucursal(const Json& stockEntry) {
         if (!nombre.isEmpty()) return nombre;
     }
     const Json& id = rowField(stockEntry, "sucursal_id");
-    if (!id.is_null()) return textOf(id);
+    if (!id.is_null()) return json_readers::textOrEmpty(id);
     return QStringLiteral("sin-sucursal");
 }
 
@@ -74,7 +58,7 @@ QString stockKeyDeMovimiento(const Json& movimiento) {
     const QString nombre = trimmedText(movimiento, "sucursal");
     if (!nombre.isEmpty()) return nombre;
     const Json& id = rowField(movimiento, "sucursal_id");
-    if (!id.is_null()) return textOf(id);
+    if (!id.is_null()) return json_readers::textOrEmpty(id);
     return QStringLiteral("sin-sucursal");
 }
 
@@ -86,7 +70,7 @@ struct Lado {
 
 // The first pattern the movement type contains decides both texts.
 Lado lados(const Json& movimiento) {
-    const QString tipo = textOf(rowField(movimiento, "tipo")).toLower();
+    const QString tipo = json_readers::textOrEmpty(rowField(movimiento, "tipo")).toLower();
     const QString tercero = trimmedText(movimiento, "tercero");
     const QString sucursal = trimmedText(movimiento, "sucursal");
     const QString guion = QStringLiteral("-");
@@ -118,7 +102,7 @@ Json conStockResultante(const Json& movimientos, const Json& stocksPorSucursal) 
     if (stocksPorSucursal.is_array()) {
         for (const Json& entry : stocksPorSucursal) {
             if (!entry.is_object()) continue;
-            stock[stockKeyDeSucursal(entry)] = asDouble(rowField(entry, "existencias"));
+            stock[stockKeyDeSucursal(entry)] = sds::asDouble(rowField(entry, "existencias"));
         }
     }
     Json out = Json::array();
@@ -132,7 +116,7 @@ Json conStockResultante(const Json& movimientos, const Json& stocksPorSucursal) 
         auto it = stock.try_emplace(key, 0.0).first;
         const double running = it->second;
         copy["stock_resultante"] = running;
-        it->second = running - (asDouble(rowField(row, "entrada")) - asDouble(rowField(row, "salida")));
+        it->second = running - (sds::asDouble(rowField(row, "entrada")) - sds::asDouble(rowField(row, "salida")));
         out.push_back(std::move(copy));
     }
     return out;
@@ -141,7 +125,7 @@ Json conStockResultante(const Json& movimientos, const Json& stocksPorSucursal) 
 Json preparedMovimientos(const Json& movimientos, const Json& stocksPorSucursal) {
     Json out = conStockResultante(movimientos, stocksPorSucursal);
     for (Json& copy : out) {
-        copy["movimiento_neto"] = asDouble(rowField(copy, "entrada")) - asDouble(rowField(copy, "salida"));
+        copy["movimiento_neto"] = sds::asDouble(rowField(copy, "entrada")) - sds::asDouble(rowField(copy, "salida"));
         copy["usuario"] = trimmedText(copy, "usuario").toStdString();
         const bool sinOrigen = movimientoIsBlank(rowField(copy, "origen"));
         const bool sinDestino = movimientoIsBlank(rowField(copy, "destino"));
@@ -165,7 +149,7 @@ namespace {
 
 QString orDash(const Json& row, const char* key) {
     if (!row.is_object() || !row.contains(key) || row[key].is_null()) return QStringLiteral("-");
-    return mp::textOf(row[key]);
+    return json_readers::textOrEmpty(row[key]);
 }
 
 QString blankDash(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("-") : s.trimmed(); }
@@ -200,15 +184,15 @@ QString MovimientosTableModel::fullCellText(int r, int column) const {
     case Referencia: return orDash(row, "referencia_id");
     case Documento: return orDash(row, "documento");
     case Movimiento: return orDash(row, "tipo");
-    case Usuario: return blankDash(mp::textOf(keyAt(row, "usuario")));
+    case Usuario: return blankDash(json_readers::textOrEmpty(keyAt(row, "usuario")));
     case Origen: return orDash(row, "origen");
     case Destino: return orDash(row, "destino");
     case Estado: return orDash(row, "estado");
-    case Entrada: return mp::qty(keyAt(row, "entrada"));
-    case Salida: return mp::qty(keyAt(row, "salida"));
-    case StockResultante: return mp::qty(keyAt(row, "stock_resultante"));
+    case Entrada: return sds::qty(keyAt(row, "entrada"));
+    case Salida: return sds::qty(keyAt(row, "salida"));
+    case StockResultante: return sds::qty(keyAt(row, "stock_resultante"));
     case Fecha: return mp::fechaDe(row);
-    case Notas: return blankDash(mp::textOf(keyAt(row, "notas")));
+    case Notas: return blankDash(json_readers::textOrEmpty(keyAt(row, "notas")));
     default: return {};
     }
 }
@@ -219,16 +203,16 @@ QStringList MovimientosTableModel::cardLines(int r) const {
     QStringList lines{
         orDash(row, "tipo"),
         QStringLiteral("Documento: ") + orDash(row, "documento"),
-        QStringLiteral("Usuario: ") + blankDash(mp::textOf(keyAt(row, "usuario"))),
+        QStringLiteral("Usuario: ") + blankDash(json_readers::textOrEmpty(keyAt(row, "usuario"))),
         QStringLiteral("Sucursal de origen: ") + orDash(row, "origen"),
         QStringLiteral("Sucursal de destino: ") + orDash(row, "destino"),
         QStringLiteral("Estado: ") + orDash(row, "estado"),
-        QStringLiteral("Entrada: ") + mp::qty(keyAt(row, "entrada")),
-        QStringLiteral("Salida: ") + mp::qty(keyAt(row, "salida")),
-        QStringLiteral("Stock resultante: ") + mp::qty(keyAt(row, "stock_resultante")),
+        QStringLiteral("Entrada: ") + sds::qty(keyAt(row, "entrada")),
+        QStringLiteral("Salida: ") + sds::qty(keyAt(row, "salida")),
+        QStringLiteral("Stock resultante: ") + sds::qty(keyAt(row, "stock_resultante")),
         QStringLiteral("Fecha: ") + mp::fechaDe(row),
     };
-    const QString notas = mp::textOf(keyAt(row, "notas")).trimmed();
+    const QString notas = json_readers::textOrEmpty(keyAt(row, "notas")).trimmed();
     if (!notas.isEmpty()) lines << QStringLiteral("Notas: ") + notas;
     for (QString& line : lines) line = display_text::capped(line, display_text::kCellChars + 40);
     return lines;

@@ -18,11 +18,7 @@ namespace movimientos_producto {
 // Width from which the "auto" view shows the table instead of the cards.
 inline constexpr int kTablaMinWidth = 1180;
 
-double asDouble(const Json& value);               // number or numeric text; 0 otherwise
-QString qty(const Json& value);                   // "5", "5.50": 2 decimals only when fractional
-QString qty(double value);
 std::optional<double> numValue(const Json& value);  // number, numeric text, else none
-QString textOf(const Json& value);                // text form; empty for missing or null
 QString fmtDate(const Json& value);               // "-", the text itself, or the Honduras date-time
 QString fechaDe(const Json& movimiento);          // `fecha_hora`, else `fecha`
 

@@ -1,8 +1,10 @@
 #include "screens/productos/stock/movimientos_producto_screen.h"
 
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 #include "screens/productos/stock/movimientos_producto_model.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "services/productos_service.h"
 #include "utils/display_text.h"
 
@@ -28,12 +30,12 @@ QCoro::Task<Json> MovimientosProductoScreen::fetchMovimientos() {
 QStringList MovimientosProductoScreen::headerFacts() const {
     namespace mp = movimientos_producto;
     const Json& p = state().entidad;
-    const QString codigo = mp::textOf(fieldOrNull(p, "codigo_barra"));
+    const QString codigo = json_readers::textOrEmpty(fieldOrNull(p, "codigo_barra"));
     const Json& total = fieldOrNull(p, "existencias_total");
     QStringList parts;
     if (!codigo.isEmpty()) parts << QStringLiteral("Código: ") + display_text::capped(codigo, display_text::kChipChars);
-    parts << QStringLiteral("Stock actual: ") + mp::qty(fieldOrNull(p, "existencias"));
-    parts << QStringLiteral("Stock total: ") + mp::qty(total.is_null() ? fieldOrNull(p, "existencias") : total);
+    parts << QStringLiteral("Stock actual: ") + stock_dialog_support::qty(fieldOrNull(p, "existencias"));
+    parts << QStringLiteral("Stock total: ") + stock_dialog_support::qty(total.is_null() ? fieldOrNull(p, "existencias") : total);
     return parts;
 }
 

@@ -19,10 +19,12 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "models/json_readers.h"
 #include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "core/toast_service.h"
 #include "core/api_error.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
@@ -372,12 +374,12 @@ void MovimientosScreenBase::render() {
 }
 
 QString MovimientosScreenBase::displayName() const {
-    const QString nombre = mp::textOf(fieldAt(state_.entidad, "nombre"));
+    const QString nombre = json_readers::textOrEmpty(fieldAt(state_.entidad, "nombre"));
     return nombre.isEmpty() ? config_.nombrePrefix + QString::number(id_) : nombre;
 }
 
 void MovimientosScreenBase::renderHeader() {
-    const QString nombre = mp::textOf(fieldAt(state_.entidad, "nombre"));
+    const QString nombre = json_readers::textOrEmpty(fieldAt(state_.entidad, "nombre"));
     // Names come from the backend and may be of any length: show a bounded, wrappable part.
     nombre_->setText(nombre.isEmpty() ? displayName()
                                       : display_text::breakable(display_text::capped(nombre, display_text::kNameChars), 30));
@@ -386,7 +388,7 @@ void MovimientosScreenBase::renderHeader() {
     auto* flow = static_cast<FlowLayout*>(infoBox_->layout());
     flow->clear();
     QStringList parts = headerFacts();
-    parts << QStringLiteral("Movimientos: ") + (count.is_null() ? QStringLiteral("0") : mp::textOf(count));
+    parts << QStringLiteral("Movimientos: ") + (count.is_null() ? QStringLiteral("0") : json_readers::textOrEmpty(count));
     for (const QString& text : parts) {
         auto* l = new QLabel(text, infoBox_);
         flow->addWidget(l);
@@ -396,8 +398,8 @@ void MovimientosScreenBase::renderHeader() {
 
     registrar_->setVisible(puedeAjustar());
     registrar_->setEnabled(puedeAjustar() && state_.entidad.is_object() && !ajusteAbierto_);
-    entradas_->setText(mp::qty(fieldAt(state_.resumen, "total_entradas")));
-    salidas_->setText(mp::qty(fieldAt(state_.resumen, "total_salidas")));
+    entradas_->setText(stock_dialog_support::qty(fieldAt(state_.resumen, "total_entradas")));
+    salidas_->setText(stock_dialog_support::qty(fieldAt(state_.resumen, "total_salidas")));
     updateHeaderDirection();
 }
 
@@ -407,12 +409,12 @@ void MovimientosScreenBase::renderChips() {
     bool any = false;
     for (const Json& entry : state_.stocks) {
         if (!entry.is_object()) continue;  // a malformed entry is no branch to show
-        const QString nombre = mp::textOf(fieldAt(fieldAt(entry, "sucursal"), "nombre"));
+        const QString nombre = json_readers::textOrEmpty(fieldAt(fieldAt(entry, "sucursal"), "nombre"));
         auto* chip = new QLabel(chipsBox_);
         chip->setObjectName(QStringLiteral("chip"));
         chip->setText((nombre.isEmpty() ? QStringLiteral("Sucursal") : display_text::capped(nombre, display_text::kChipChars)) +
                       QStringLiteral(": ") +
-                      mp::qty(fieldAt(entry, "existencias")));
+                      stock_dialog_support::qty(fieldAt(entry, "existencias")));
         chip->setStyleSheet(QStringLiteral("#chip { border: 1px solid #BDBDBD; border-radius: 12px; padding: 4px 10px; }"));
         chip->setAccessibleName(chip->text());
         flow->addWidget(chip);
@@ -487,7 +489,7 @@ QCoro::Task<void> MovimientosScreenBase::load() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(this, QStringLiteral("Error cargando movimientos: ") +
-                                     apiErrorMessage(e, QString::fromUtf8(e.what())),
+                                     apiErrorText(e),
                            true);
     }
     state_.loading = false;

@@ -9,8 +9,9 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "models/json_readers.h"
 #include "screens/productos/stock/stock_dialog_openers.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"
@@ -45,7 +46,7 @@ ProduceProductDialog::ProduceProductDialog(std::function<void()> onSuccess, Json
     productoId_ = sds::intFrom(producto, "id");
     sucursalId_ = sds::intFrom(producto, "sucursal_id");
     stockActual_ = sds::numberFrom(producto, "existencias");
-    const QString nombre = sds::textOf(producto.is_object() && producto.contains("nombre") ? producto["nombre"] : Json());
+    const QString nombre = json_readers::textOrEmpty(producto.is_object() && producto.contains("nombre") ? producto["nombre"] : Json());
 
     QVBoxLayout* inner = buildBody(QStringLiteral("Producir producto"), 420, QStringLiteral("Producto: "), nombre);
     QWidget* body = inner->parentWidget();

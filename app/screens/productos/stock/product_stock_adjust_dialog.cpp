@@ -17,9 +17,10 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "models/json_readers.h"
 #include "widgets/form_field_row.h"
-#include "widgets/stock_adjust_parts.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_adjust_parts.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"
@@ -34,12 +35,6 @@ namespace {
 
 const QString kEntrada = QStringLiteral("entrada");
 const QString kSalida = QStringLiteral("salida");
-
-QString textOf(const Json& v) {
-    if (v.is_null()) return {};
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return QString::fromStdString(v.dump());
-}
 
 QString twoDecimalsWhenFractional(double v) {
     if (v == 0) v = 0;
@@ -200,9 +195,9 @@ QString ProductStockAdjustDialog::stockActualTexto(const QString& sucursalId) co
     if (sucursalId.isEmpty()) return QStringLiteral("-");
     for (const Json& row : stocks_) {
         if (!row.is_object() || !row.contains("sucursal_id")) continue;
-        if (textOf(row["sucursal_id"]) != sucursalId) continue;
+        if (json_readers::textOrEmpty(row["sucursal_id"]) != sucursalId) continue;
         const Json& e = row.contains("existencias") ? row["existencias"] : Json();
-        return twoDecimalsWhenFractional(Formatters::_toDouble(QString(textOf(e))).value_or(0.0));
+        return twoDecimalsWhenFractional(Formatters::_toDouble(QString(json_readers::textOrEmpty(e))).value_or(0.0));
     }
     return QStringLiteral("0");
 }
@@ -239,23 +234,23 @@ QCoro::Task<void> ProductStockAdjustDialog::loadSucursales() {
         }
         QString elegida;
         if (!stocks_.empty() && stocks_[0].is_object() && stocks_[0].contains("sucursal_id"))
-            elegida = textOf(stocks_[0]["sucursal_id"]);
+            elegida = json_readers::textOrEmpty(stocks_[0]["sucursal_id"]);
         if (elegida.isEmpty() && !sucursales.empty() && sucursales[0].contains("id"))
-            elegida = textOf(sucursales[0]["id"]);
+            elegida = json_readers::textOrEmpty(sucursales[0]["id"]);
 
         sucursales_ = sucursales;
         sucursal_ = elegida;
         sucursalCombo_->clear();
         for (const Json& s : sucursales_)
-            sucursalCombo_->addItem(s.contains("nombre") ? textOf(s["nombre"]) : QString(),
-                                    s.contains("id") ? textOf(s["id"]) : QString());
+            sucursalCombo_->addItem(s.contains("nombre") ? json_readers::textOrEmpty(s["nombre"]) : QString(),
+                                    s.contains("id") ? json_readers::textOrEmpty(s["id"]) : QString());
         // A branch named only by the stock rows stays chosen even when it is not listed.
         sucursalCombo_->setCurrentIndex(sucursal_.isEmpty() ? -1 : sucursalCombo_->findData(sucursal_));
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(parentWidget() ? parentWidget() : this,
                            QStringLiteral("No se pudieron cargar sucursales: ") +
-                               apiErrorMessage(e, QString::fromUtf8(e.what())),
+                               apiErrorText(e),
                            true);
     }
     loading_ = false;

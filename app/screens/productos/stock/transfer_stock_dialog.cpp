@@ -3,17 +3,18 @@
 #include <QPointer>
 
 #include "core/toast_service.h"
+#include "models/json_readers.h"
 #include "screens/productos/stock/stock_dialog_openers.h"
 #include "services/productos_service.h"
 #include "widgets/dialog_end_relay.h"
-#include "widgets/stock_dialog_support.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 
 namespace {
 
 bool sinTransferencia(const Json& producto) {
-    return sds::textOf(producto.is_object() && producto.contains("tipo") ? producto["tipo"] : Json()) ==
+    return json_readers::textOrEmpty(producto.is_object() && producto.contains("tipo") ? producto["tipo"] : Json()) ==
                QLatin1String("Servicio") ||
            sds::numberFrom(producto, "existencias") == -1.0;
 }
@@ -23,7 +24,7 @@ TransferDialog::Setup productoSetup(const Json& producto, ProductosService& serv
     TransferDialog::Setup s;
     s.title = QStringLiteral("Transferir stock");
     s.firstLine = QStringLiteral("Producto: ");
-    s.nombre = sds::textOf(producto.is_object() && producto.contains("nombre") ? producto["nombre"] : Json());
+    s.nombre = json_readers::textOrEmpty(producto.is_object() && producto.contains("nombre") ? producto["nombre"] : Json());
     s.origen = sds::intFrom(producto, "sucursal_id");
     s.stock = sds::numberFrom(producto, "existencias");
     s.limited = s.stock != -1.0;

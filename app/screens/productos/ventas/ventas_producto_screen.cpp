@@ -23,7 +23,7 @@
 #include "services/ventas_service.h"
 #include "core/api_error.h"
 #include "core/json_cast.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
@@ -33,7 +33,6 @@ using ventas_model::VentasResponse;
 namespace vp = ventas_producto;
 
 namespace {
-
 
 int clampPage(qint64 v) { return static_cast<int>(qBound(qint64(0), v, qint64(1000000000))); }
 
@@ -116,7 +115,7 @@ QCoro::Task<void> VentasProductoScreen::abrirCobro(int ventaId) {
 }
 
 void VentasProductoScreen::verFactura(long long ventaId) {
-    if (Navigator* n = Navigator::instance()) n->go(QStringLiteral("/ventas/factura/") + QString::number(ventaId));
+    Navigator::go(QStringLiteral("/ventas/factura/") + QString::number(ventaId));
 }
 
 void VentasProductoScreen::volver() { Navigator::back(QStringLiteral("/productos")); }

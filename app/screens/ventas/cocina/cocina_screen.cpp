@@ -22,7 +22,6 @@
 #include "widgets/busy_indicator.h"
 
 namespace {
-QString cocinaErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
 
 QLabel* cocinaTile(QWidget* parent, QHBoxLayout* row, const QString& title, const QColor& color) {
     auto* box = new QFrame(parent);
@@ -110,6 +109,7 @@ QCoro::Task<void> CocinaScreen::cargarOrdenes(bool silent) {
         }
         appliedSeq_ = seq;
         const bool anunciar = !state_.firstLoad && nuevasIds > 0;
+        state_.error.reset();
         state_.ordenes = std::move(nuevas);
         state_.loading = false;
         state_.knownIds = std::move(ids);
@@ -127,8 +127,11 @@ QCoro::Task<void> CocinaScreen::cargarOrdenes(bool silent) {
         if (!self) co_return;
         state_.firstLoad = false;
         state_.loading = false;
+        const QString texto = QStringLiteral("Error al cargar cocina: ") + apiErrorText(e);
+        // A board already shown stays, with the message; an empty one gives way to it.
+        if (state_.ordenes.empty()) state_.error = texto;
         refreshView();
-        ToastService::show(this, QStringLiteral("Error al cargar cocina: ") + cocinaErrorText(e), true);
+        ToastService::show(this, texto, true);
     }
     if (self) emit loadEnded();
 }
@@ -141,7 +144,7 @@ QCoro::Task<void> CocinaScreen::avanzarEstado(Json orden) {
     state_.enCurso.insert(*id);
     refreshView();
     try {
-        const Json r = co_await ventas_.actualizarEstadoCocina(int(*id), *next);
+        const Json r = co_await ventas_.actualizarEstadoCocina(*id, *next);
         if (!self) co_return;
         const auto v = r.find("venta");
         if (v != r.end() && v->is_object()) {
@@ -160,7 +163,7 @@ QCoro::Task<void> CocinaScreen::avanzarEstado(Json orden) {
         if (!self) co_return;
         state_.enCurso.erase(*id);
         refreshView();
-        ToastService::show(this, QStringLiteral("Error al actualizar cocina: ") + cocinaErrorText(e), true);
+        ToastService::show(this, QStringLiteral("Error al actualizar cocina: ") + apiErrorText(e), true);
     }
     if (self) emit advanceEnded();
 }
@@ -225,6 +228,13 @@ void CocinaScreen::buildUi() {
     grid_ = new CocinaGrid(body_);
     grid_->setAccessibleName(QStringLiteral("Órdenes"));
     body_->addWidget(grid_);
+    // The screen's title stands above already: the page brings only its text and button.
+    auto retry = busy_indicator::makeRetryPage(body_, QString(), QString());
+    if (QLayoutItem* t = retry.bar->itemAt(0); t && t->widget()) t->widget()->hide();
+    errorText_ = retry.text;
+    retry_ = retry.retry;
+    connect(retry_, &QPushButton::clicked, this, [this] { cargarOrdenes(false); });
+    body_->addWidget(retry.page);
     col->addWidget(body_, 1);
 }
 
@@ -245,6 +255,12 @@ void CocinaScreen::refreshView() {
     }
     if (state_.loading) {
         body_->setCurrentIndex(0);
+        return;
+    }
+    if (state_.error) {
+        errorText_->setText(*state_.error);
+        grid_->setCards(0, {});
+        body_->setCurrentIndex(3);
         return;
     }
     if (visibles_.empty()) {

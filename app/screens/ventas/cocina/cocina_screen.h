@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QList>
+#include <optional>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ public:
         QString filtro = QStringLiteral("activas");
         std::set<qint64> knownIds;
         std::set<qint64> enCurso;
+        // The last load failed while no order was shown: its message, in place of the board.
+        std::optional<QString> error;
     };
     const State& state() const { return state_; }
 
@@ -55,6 +58,8 @@ public:
     QLabel* readOnlyNotice() const { return notice_; }
     QList<QLabel*> tileValues() const { return tileValues_; }
     QLabel* emptyLabel() const { return empty_; }
+    QLabel* errorLabel() const { return errorText_; }
+    QPushButton* retryButton() const { return retry_; }
     CocinaGrid* grid() const { return grid_; }
     QTimer* reloadTimer() const { return timer_; }
     bool boardShown() const;  // not the progress indicator
@@ -82,5 +87,7 @@ private:
     QList<QLabel*> tileValues_;
     QStackedWidget* body_ = nullptr;
     QLabel* empty_ = nullptr;
+    QLabel* errorText_ = nullptr;
+    QPushButton* retry_ = nullptr;
     CocinaGrid* grid_ = nullptr;
 };

@@ -46,7 +46,7 @@ const Json* cartaMonedaPredeterminada(const Json& monedas) {
 
 }  // namespace
 
-CartaScreen::CartaScreen(int ventaId, VentasService& ventas, MonedasService* monedas, Config config, QWidget* parent)
+CartaScreen::CartaScreen(qint64 ventaId, VentasService& ventas, MonedasService* monedas, Config config, QWidget* parent)
     : QWidget(parent), ventaId_(ventaId), ventas_(ventas), monedas_(monedas), config_(std::move(config)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 12);

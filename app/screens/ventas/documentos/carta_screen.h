@@ -40,7 +40,7 @@ public:
     ~CartaScreen() override;
 
     const State& state() const { return state_; }
-    int ventaId() const { return ventaId_; }
+    qint64 ventaId() const { return ventaId_; }
 
     // A copy of the first map of the list whose `id`, as text, is the chosen one; null
     // when none is chosen or none matches.
@@ -76,7 +76,7 @@ protected:
         bool preciosConIsv = false;  // the third switch and its option
         bool fillHeight = true;      // else the preview is the window's height less 180
     };
-    CartaScreen(int ventaId, VentasService& ventas, MonedasService* monedas, Config config, QWidget* parent);
+    CartaScreen(qint64 ventaId, VentasService& ventas, MonedasService* monedas, Config config, QWidget* parent);
     // Each subclass calls it once at the end of its constructor.
     void start();
     // The document for `state` and `moneda` (null: none chosen).
@@ -95,7 +95,7 @@ private:
     void fitPreview();
     void toggle(bool State::*option, bool value);
 
-    const int ventaId_;
+    const qint64 ventaId_;
     VentasService& ventas_;
     MonedasService* monedas_;
     const Config config_;

@@ -2,7 +2,7 @@
 
 #include "printing/cotizacion_carta_pdf.h"
 
-CotizacionPdfScreen::CotizacionPdfScreen(int ventaId, VentasService& ventasService, MonedasService* monedasService,
+CotizacionPdfScreen::CotizacionPdfScreen(qint64 ventaId, VentasService& ventasService, MonedasService* monedasService,
                                          QWidget* parent)
     : CartaScreen(ventaId, ventasService, monedasService,
                   Config{QStringLiteral("Cotización carta #"), QStringLiteral("cotizacion_carta_"),

@@ -8,7 +8,7 @@
 class CotizacionPdfScreen : public CartaScreen {
     Q_OBJECT
 public:
-    CotizacionPdfScreen(int ventaId, VentasService& ventasService, MonedasService* monedasService,
+    CotizacionPdfScreen(qint64 ventaId, VentasService& ventasService, MonedasService* monedasService,
                         QWidget* parent = nullptr);
 
 protected:

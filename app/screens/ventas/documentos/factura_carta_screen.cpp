@@ -2,7 +2,7 @@
 
 #include "printing/factura_carta_pdf.h"
 
-FacturaCartaScreen::FacturaCartaScreen(int ventaId, VentasService& ventasService, MonedasService& monedasService,
+FacturaCartaScreen::FacturaCartaScreen(qint64 ventaId, VentasService& ventasService, MonedasService& monedasService,
                                        QWidget* parent)
     : CartaScreen(ventaId, ventasService, &monedasService,
                   Config{QStringLiteral("Factura carta #"), QStringLiteral("factura_carta_"),

@@ -7,7 +7,7 @@
 class FacturaCartaScreen : public CartaScreen {
     Q_OBJECT
 public:
-    FacturaCartaScreen(int ventaId, VentasService& ventasService, MonedasService& monedasService,
+    FacturaCartaScreen(qint64 ventaId, VentasService& ventasService, MonedasService& monedasService,
                        QWidget* parent = nullptr);
 
 protected:

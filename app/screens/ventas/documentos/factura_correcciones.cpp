@@ -57,8 +57,8 @@ std::vector<Fila> filas(const std::vector<Json>& pagos) {
         f.id = at(p, "id");
         const QString m = textOf(at(p, "metodo"));
         f.metodo = kMetodos.contains(m) ? m : kMetodos.front();
-        f.monto = QString::number(ajusteNumero(at(p, "monto")), 'f', 2);
-        f.entregado = QString::number(ajusteNumero(at(p, "monto_entregado")), 'f', 2);
+        f.monto = docval::fixed2(ajusteNumero(at(p, "monto")));
+        f.entregado = docval::fixed2(ajusteNumero(at(p, "monto_entregado")));
         f.referencia = textOf(at(p, "referencia"));
         out.push_back(f);
     }

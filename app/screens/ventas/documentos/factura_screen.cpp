@@ -29,8 +29,8 @@
 #include "printing/print_preview_pdf.h"
 #include "printing/recibo_pos_pdf.h"
 #include "printing/ruta_delivery_pdf.h"
-#include "router/navigator.h"
-#include "router/pos_route_data.h"
+#include "core/navigator.h"
+#include "core/pos_route_data.h"
 #include "screens/ventas/documentos/factura_correcciones.h"
 #include "services/ventas_service.h"
 #include "utils/file_share.h"
@@ -46,8 +46,8 @@ using docval::at;
 using docval::textOf;
 
 constexpr int kDesktopWidth = 900;
-
-QString facturaErrorText(const std::exception& e) { return apiErrorMessage(e, QString::fromUtf8(e.what())); }
+const QString kRutaLabel = QStringLiteral("Guía de ruta (delivery)");
+const QString kCompartirLabel = QStringLiteral("Compartir PDF");
 
 QToolButton* facturaBackButton(QWidget* parent, const QColor& color) {
     auto* b = new QToolButton(parent);
@@ -57,7 +57,7 @@ QToolButton* facturaBackButton(QWidget* parent, const QColor& color) {
     b->setAccessibleName(QStringLiteral("Volver a ventas"));
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, parent, [] {
-        if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/ventas"));
+        Navigator::go(QStringLiteral("/ventas"));
     });
     return b;
 }
@@ -74,7 +74,7 @@ QVariant facturaVariant(const Json& v) {
 
 }  // namespace
 
-FacturaScreen::FacturaScreen(int id, VentasService& ventas, AuthService& auth, QWidget* parent)
+FacturaScreen::FacturaScreen(qint64 id, VentasService& ventas, AuthService& auth, QWidget* parent)
     : QWidget(parent), id_(id), ventas_(ventas), auth_(auth) {
     setObjectName(QStringLiteral("FacturaScreen"));
     const ThemeColors& theme = currentThemeColors();
@@ -257,7 +257,7 @@ void FacturaScreen::refreshView() {
 QList<FacturaScreen::Action> FacturaScreen::actions() const {
     auto* self = const_cast<FacturaScreen*>(this);
     QList<Action> out = {
-        {QStringLiteral("Guía de ruta (delivery)"), QStringLiteral("map"), [self] { self->printRuta(); }},
+        {kRutaLabel, QStringLiteral("map"), [self] { self->printRuta(); }},
         {QStringLiteral("Cotización (PDF carta)"), QStringLiteral("request_quote"),
          [self] {
              if (Navigator* nav = Navigator::instance()) nav->push(QStringLiteral("/ventas/cotizacion/pdf/%1").arg(self->id_));
@@ -267,13 +267,22 @@ QList<FacturaScreen::Action> FacturaScreen::actions() const {
              if (Navigator* nav = Navigator::instance()) nav->push(QStringLiteral("/ventas/factura/carta/%1").arg(self->id_));
          }},
         {QStringLiteral("Imprimir POS"), QStringLiteral("print"),
-         [self] { FacturaImpresion(self->documento(), self).printPos(); }},
+         [self] {
+             self->runBusy(QStringLiteral("Imprimir POS"),
+                           [self] { return FacturaImpresion(self->documento(), self).printPos(); });
+         }},
         {QStringLiteral("Reimprimir ticket cocina"), QStringLiteral("soup_kitchen"),
-         [self] { FacturaImpresion(self->documento(), self).printKitchenTicket(); }},
+         [self] {
+             self->runBusy(QStringLiteral("Reimprimir ticket cocina"),
+                           [self] { return FacturaImpresion(self->documento(), self).printKitchenTicket(); });
+         }},
         {QStringLiteral("Opciones impresión POS"), QStringLiteral("tune"), [self] { self->openPrintOptionsSheet(); }},
         {QStringLiteral("Imprimir ESC/POS"), QStringLiteral("print"),
-         [self] { FacturaImpresion(self->documento(), self).printEscPos(); }},
-        {QStringLiteral("Compartir PDF"), QStringLiteral("share"), [self] { self->sharePdf(); }},
+         [self] {
+             self->runBusy(QStringLiteral("Imprimir ESC/POS"),
+                           [self] { return FacturaImpresion(self->documento(), self).printEscPos(); });
+         }},
+        {kCompartirLabel, QStringLiteral("share"), [self] { self->sharePdf(); }},
     };
     if (auth_.hasPermission(QStringLiteral("ventas.ajuste")))
         out.append({QStringLiteral("Ajustar pagos"), QStringLiteral("edit_note"), [self] { self->openAjustePagosDialog(); }});
@@ -302,6 +311,7 @@ void FacturaScreen::rebuildActions() {
     }
     setBusyAction(QStringLiteral("Ajustar pagos"), ajustando_);
     setBusyAction(QStringLiteral("Revertir venta"), revirtiendo_);
+    for (const QString& label : std::as_const(busyActions_)) setBusyAction(label, true);
     actionColumn_->setVisible(desktop);
     menuButton_->setVisible(!desktop);
     if (auto* box = qobject_cast<QBoxLayout*>(body_->layout())) {
@@ -373,7 +383,27 @@ bool FacturaScreen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QCoro::Task<void> FacturaScreen::runBusy(QString label, std::function<QCoro::Task<void>()> job) {
+    // A second press while the job runs (a double click) starts nothing: one ticket, one
+    // drawer kick.
+    if (busyActions_.contains(label)) co_return;
+    QPointer<FacturaScreen> self(this);
+    busyActions_.insert(label);
+    setBusyAction(label, true);
+    auto task = job();
+    co_await std::move(task);
+    if (!self) co_return;
+    busyActions_.remove(label);
+    setBusyAction(label, false);
+    emit actionEnded();
+}
+
 QCoro::Task<void> FacturaScreen::printRuta() {
+    auto run = runBusy(kRutaLabel, [this] { return imprimirRuta(); });
+    co_await std::move(run);
+}
+
+QCoro::Task<void> FacturaScreen::imprimirRuta() {
     QPointer<FacturaScreen> self(this);
     QByteArray bytes;
     try {
@@ -382,13 +412,16 @@ QCoro::Task<void> FacturaScreen::printRuta() {
     } catch (...) {
         bytes.clear();  // the print ends without a document
     }
-    if (!self) co_return;
-    if (!bytes.isEmpty()) printPdfWithDialog(bytes, this, QStringLiteral("Document"));
-    if (self) emit actionEnded();
+    if (self && !bytes.isEmpty()) printPdfWithDialog(bytes, this, QStringLiteral("Document"));
 }
 
 QCoro::Task<void> FacturaScreen::sharePdf() {
     if (!state_.venta.is_object()) co_return;
+    auto run = runBusy(kCompartirLabel, [this] { return compartirPdf(); });
+    co_await std::move(run);
+}
+
+QCoro::Task<void> FacturaScreen::compartirPdf() {
     QPointer<FacturaScreen> self(this);
     try {
         auto task = buildPdf();
@@ -403,7 +436,6 @@ QCoro::Task<void> FacturaScreen::sharePdf() {
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error al abrir PDF: ") + QString::fromUtf8(e.what()), true);
     }
-    if (self) emit actionEnded();
 }
 
 QCoro::Task<void> FacturaScreen::openAjustePagosDialog() {
@@ -442,7 +474,7 @@ QCoro::Task<void> FacturaScreen::openAjustePagosDialog() {
         ok = true;
         if (self) ToastService::show(this, QStringLiteral("Pagos ajustados"), false, true);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al ajustar pagos: ") + facturaErrorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al ajustar pagos: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     ajustando_ = false;
@@ -486,7 +518,7 @@ QCoro::Task<void> FacturaScreen::revertirVenta() {
             anulada = true;
         }
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al anular la venta: ") + facturaErrorText(e), true);
+        if (self) ToastService::show(this, QStringLiteral("Error al anular la venta: ") + apiErrorText(e), true);
     }
     if (!self) co_return;
     revirtiendo_ = false;
@@ -514,7 +546,7 @@ QCoro::Task<void> FacturaScreen::revertirVenta() {
                 items << item;
             }
         emit actionEnded();
-        if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/ventas/pos"), PosRouteData::make(cliente, items));
+        Navigator::go(QStringLiteral("/ventas/pos"), PosRouteData::make(cliente, items));
         co_return;
     }
     emit actionEnded();

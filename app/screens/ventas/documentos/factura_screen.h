@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -36,7 +37,7 @@ class VentasService;
 class FacturaScreen : public QWidget {
     Q_OBJECT
 public:
-    FacturaScreen(int id, VentasService& ventas, AuthService& auth, QWidget* parent = nullptr);
+    FacturaScreen(qint64 id, VentasService& ventas, AuthService& auth, QWidget* parent = nullptr);
     ~FacturaScreen() override;
 
     struct State {
@@ -109,9 +110,13 @@ private:
     void refreshSheet();
     QCoro::Task<void> rebuildReceipt(quint64 seq);
     QCoro::Task<void> printRuta();
+    QCoro::Task<void> imprimirRuta();
+    QCoro::Task<void> compartirPdf();
+    // Runs an action's job with its button and menu entry disabled until it ends.
+    QCoro::Task<void> runBusy(QString label, std::function<QCoro::Task<void>()> job);
     void setBusyAction(const QString& label, bool busy);
 
-    const int id_;
+    const qint64 id_;
     VentasService& ventas_;
     AuthService& auth_;
     State state_;
@@ -120,6 +125,7 @@ private:
     bool revirtiendo_ = false;
     bool lastDesktop_ = false;
     bool actionsBuilt_ = false;
+    QSet<QString> busyActions_;  // the labels of the actions whose job runs
 
     QStackedWidget* stack_ = nullptr;
     QLabel* failedText_ = nullptr;

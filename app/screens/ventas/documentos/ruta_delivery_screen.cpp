@@ -56,7 +56,7 @@ QToolButton* rutaHeaderButton(QWidget* parent, const QString& icon, const QStrin
 
 }  // namespace
 
-RutaDeliveryScreen::RutaDeliveryScreen(int ventaId, VentasService& ventasService, QWidget* parent)
+RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasService, QWidget* parent)
     : QWidget(parent), ventaId_(ventaId), ventas_(ventasService) {
     setObjectName(QStringLiteral("RutaDeliveryScreen"));
     const ThemeColors& theme = currentThemeColors();

@@ -20,7 +20,7 @@ class VentasService;
 class RutaDeliveryScreen : public QWidget {
     Q_OBJECT
 public:
-    RutaDeliveryScreen(int ventaId, VentasService& ventasService, QWidget* parent = nullptr);
+    RutaDeliveryScreen(qint64 ventaId, VentasService& ventasService, QWidget* parent = nullptr);
 
     struct State {
         bool loading = true;
@@ -63,7 +63,7 @@ private:
     void fillCard();
     QCoro::Task<void> loadLogo(QString url);
 
-    const int ventaId_;
+    const qint64 ventaId_;
     VentasService& ventas_;
     State state_;
     QByteArray logoBytes_;

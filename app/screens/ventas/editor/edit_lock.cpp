@@ -14,7 +14,7 @@ namespace {
 // Runs on the shared sales client's HTTP client, in a frame of its own: the release may end
 // after the editor is gone, and at the program's end the shared service may go before the
 // screens (then there is nothing left to send it on).
-QCoro::Task<void> releaseLockDetached(QPointer<HttpClient> client, int id, QString token) {
+QCoro::Task<void> releaseLockDetached(QPointer<HttpClient> client, qint64 id, QString token) {
     if (!client) co_return;
     try {
         VentasService ventas(*client);
@@ -87,7 +87,7 @@ QCoro::Task<bool> EditLock::acquire() {
     const std::optional<QString> held = token_;
     std::optional<QString> failure;
     try {
-        auto task = ventas->acquireEditLock(int(id), held);
+        auto task = ventas->acquireEditLock(id, held);
         const Json answer = co_await std::move(task);
         if (!self) co_return false;
         applyResponse(answer);
@@ -123,7 +123,7 @@ QCoro::Task<void> EditLock::heartbeat() {
     const QString token = *token_;
     std::optional<QString> lost;
     try {
-        auto task = ventas->heartbeatEditLock(int(id), token);
+        auto task = ventas->heartbeatEditLock(id, token);
         const Json answer = co_await std::move(task);
         if (!self) co_return;
         applyResponse(answer);
@@ -147,7 +147,7 @@ QCoro::Task<void> EditLock::heartbeat() {
 QCoro::Task<void> EditLock::release() {
     const qint64 id = ventaId_();
     if (id < 1 || !token_) co_return;
-    auto task = releaseLockDetached(releaseClient_, int(id), *token_);
+    auto task = releaseLockDetached(releaseClient_, id, *token_);
     co_await std::move(task);
 }
 
@@ -166,7 +166,7 @@ void EditLock::dispose() {
     if (disposed_) return;
     disposed_ = true;
     timer_->stop();
-    if (requerido() && token_) releaseLockDetached(releaseClient_, int(ventaId_()), *token_);
+    if (requerido() && token_) releaseLockDetached(releaseClient_, ventaId_(), *token_);
 }
 
 #include "moc_edit_lock.cpp"

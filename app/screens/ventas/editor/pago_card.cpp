@@ -7,18 +7,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "screens/ventas/pago_partes.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 
-namespace {
-QLabel* pagoCardBold(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-}  // namespace
 
 PagoCard::PagoCard(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("PagoCard"));
@@ -26,7 +18,7 @@ PagoCard::PagoCard(QWidget* parent) : QFrame(parent) {
     auto* col = new QVBoxLayout(this);
 
     auto* condRow = new QHBoxLayout();
-    auto* condLabel = pagoCardBold(QStringLiteral("Condición de pago"), this);
+    auto* condLabel = pago_partes::etiqueta(QStringLiteral("Condición de pago"), this);
     condRow->addWidget(condLabel, 1);
     condicion_ = new QComboBox(this);
     condicion_->setAccessibleName(QStringLiteral("Condición de pago"));
@@ -51,7 +43,7 @@ PagoCard::PagoCard(QWidget* parent) : QFrame(parent) {
     col->addWidget(fechaRow_);
 
     auto* pagosRow = new QHBoxLayout();
-    pagosRow->addWidget(pagoCardBold(QStringLiteral("Pagos"), this), 1);
+    pagosRow->addWidget(pago_partes::etiqueta(QStringLiteral("Pagos"), this), 1);
     agregarPago_ = new QPushButton(QStringLiteral("Agregar forma de pago"), this);
     agregarPago_->setAccessibleName(QStringLiteral("Agregar forma de pago"));
     agregarPago_->setFlat(true);
@@ -83,7 +75,7 @@ PagoCard::PagoCard(QWidget* parent) : QFrame(parent) {
     agregarInsumos_->setMinimumHeight(36);
     agregarInsumos_->setStyleSheet(QStringLiteral("QPushButton { background: #00897B; color: white; border-radius: 8px; }"));
     col->addWidget(agregarInsumos_);
-    insumosHeading_ = pagoCardBold(QStringLiteral("Insumos entregados"), this);
+    insumosHeading_ = pago_partes::etiqueta(QStringLiteral("Insumos entregados"), this);
     col->addWidget(insumosHeading_);
     insumosBox_ = new QVBoxLayout();
     col->addLayout(insumosBox_);
@@ -99,14 +91,15 @@ PagoCard::PagoCard(QWidget* parent) : QFrame(parent) {
     connect(agregarInsumos_, &QPushButton::clicked, this, &PagoCard::agregarInsumos);
 }
 
-std::vector<PagoCard::FilaWidgets> PagoCard::rebuild(QVBoxLayout* box, const std::vector<PagoCardVista::Fila>& filas,
-                                                     bool check, std::vector<FilaWidgets>& old, bool pago) {
-    for (auto& f : old) {
-        f.titulo->parentWidget()->hide();
-        f.titulo->parentWidget()->deleteLater();  // the click may come from this row
+void PagoCard::actualizarFilas(QVBoxLayout* box, const std::vector<PagoCardVista::Fila>& filas, bool check,
+                               std::vector<FilaWidgets>& rows, bool pago) {
+    while (rows.size() > filas.size()) {
+        QWidget* row = rows.back().titulo->parentWidget();
+        row->hide();
+        row->deleteLater();  // the click may come from this row
+        rows.pop_back();
     }
-    std::vector<FilaWidgets> out;
-    for (size_t i = 0; i < filas.size(); ++i) {
+    for (size_t i = rows.size(); i < filas.size(); ++i) {
         auto* row = new QWidget(this);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
@@ -116,16 +109,14 @@ std::vector<PagoCard::FilaWidgets> PagoCard::rebuild(QVBoxLayout* box, const std
             h->addWidget(icon);
         }
         auto* texts = new QVBoxLayout();
-        auto* title = new QLabel(filas[i].titulo, row);
-        auto* subtitle = new QLabel(filas[i].subtitulo, row);
+        auto* title = new QLabel(row);
+        auto* subtitle = new QLabel(row);
         subtitle->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
-        subtitle->setVisible(!filas[i].subtitulo.isEmpty());
         texts->addWidget(title);
         texts->addWidget(subtitle);
         h->addLayout(texts, 1);
         auto* del = new QToolButton(row);
         del->setIcon(MaterialIcons::icon(QStringLiteral("delete"), QColor(0xC6, 0x28, 0x28)));
-        del->setAccessibleName(QStringLiteral("Eliminar: ") + filas[i].titulo);
         h->addWidget(del);
         box->addWidget(row);
         const int index = int(i);
@@ -133,9 +124,15 @@ std::vector<PagoCard::FilaWidgets> PagoCard::rebuild(QVBoxLayout* box, const std
             if (pago) emit eliminarPago(index);
             else emit eliminarInsumo(index);
         });
-        out.push_back({title, subtitle, del});
+        rows.push_back({title, subtitle, del});
     }
-    return out;
+    for (size_t i = 0; i < filas.size(); ++i) {
+        FilaWidgets& w = rows[i];
+        if (w.titulo->text() != filas[i].titulo) w.titulo->setText(filas[i].titulo);
+        if (w.subtitulo->text() != filas[i].subtitulo) w.subtitulo->setText(filas[i].subtitulo);
+        w.subtitulo->setVisible(!filas[i].subtitulo.isEmpty());
+        w.eliminar->setAccessibleName(QStringLiteral("Eliminar: ") + filas[i].titulo);
+    }
 }
 
 void PagoCard::mostrar(const PagoCardVista& v) {
@@ -150,11 +147,14 @@ void PagoCard::mostrar(const PagoCardVista& v) {
     quitarFecha_->setVisible(v.fechaVencimiento.has_value());
     agregarPago_->setEnabled(v.agregarPagoHabilitado);
     sinPagos_->setVisible(v.pagos.empty());
-    filasPago_ = rebuild(pagosBox_, v.pagos, false, filasPago_, true);
+    actualizarFilas(pagosBox_, v.pagos, false, filasPago_, true);
     totalPagado_->setText(QStringLiteral("Total pagado: ") + v.totalPagado);
     faltante_->setText(QStringLiteral("Faltante por cobrar: ") + v.faltante);
     insumosHeading_->setVisible(!v.insumos.empty());
-    filasInsumo_ = rebuild(insumosBox_, v.insumos, true, filasInsumo_, false);
+    actualizarFilas(insumosBox_, v.insumos, true, filasInsumo_, false);
+    // A second press while the request runs would send it twice.
+    agregarInsumos_->setEnabled(!v.insumosOcupado);
+    for (const FilaWidgets& w : filasInsumo_) w.eliminar->setEnabled(!v.insumosOcupado);
 }
 
 #include "moc_pago_card.cpp"

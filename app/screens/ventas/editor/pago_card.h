@@ -29,6 +29,7 @@ struct PagoCardVista {
     QString faltante;
     bool agregarPagoHabilitado = false;
     std::vector<Fila> insumos;
+    bool insumosOcupado = false;  // a supplies request is on its way: its buttons wait
 };
 
 class PagoCard : public QFrame {
@@ -65,8 +66,10 @@ signals:
     void eliminarInsumo(int index);
 
 private:
-    std::vector<FilaWidgets> rebuild(QVBoxLayout* box, const std::vector<PagoCardVista::Fila>& filas, bool check,
-                                     std::vector<FilaWidgets>& old, bool pago);
+    // Updates the rows in place (a row keeps its widgets, and the keyboard focus on them,
+    // across refreshes), adding or removing rows at the end only.
+    void actualizarFilas(QVBoxLayout* box, const std::vector<PagoCardVista::Fila>& filas, bool check,
+                         std::vector<FilaWidgets>& rows, bool pago);
 
     bool syncing_ = false;
     QComboBox* condicion_;

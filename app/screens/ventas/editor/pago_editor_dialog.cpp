@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,13 +13,10 @@
 
 #include "core/toast_service.h"
 #include "documents/pos_totales.h"
-#include "engine/plugin_registry.h"
 #include "models/json_readers.h"
 #include "screens/ventas/editor/pos_editar_logic.h"
-#include "utils/theme_style.h"
+#include "screens/ventas/pago_partes.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/dialog_end_relay.h"
-#include "widgets/material_icons.h"
 
 namespace {
 
@@ -29,14 +24,6 @@ constexpr double kTolerancia = 0.001;
 const QString kPagoEfectivo = QStringLiteral("Efectivo");
 const QString kPagoSaldo = QStringLiteral("Saldo");
 const QString kPagoPuntos = QStringLiteral("Puntos");
-
-QLabel* pagoEditorLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 QLineEdit* pagoEditorField(const QString& name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
@@ -57,7 +44,7 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     setWindowTitle(QStringLiteral("Agregar pago"));
     setAccessibleName(windowTitle());
     auto* outer = new QVBoxLayout(this);
-    auto* title = pagoEditorLabel(windowTitle(), this);
+    auto* title = pago_partes::etiqueta(windowTitle(), this);
     outer->addWidget(title);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -67,7 +54,7 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 8, 0);
 
-    col->addWidget(pagoEditorLabel(QStringLiteral("Método"), content));
+    col->addWidget(pago_partes::etiqueta(QStringLiteral("Método"), content));
     metodoCombo_ = new QComboBox(content);
     metodoCombo_->setAccessibleName(QStringLiteral("Método"));
     const std::pair<const char*, const char*> metodos[] = {{"Efectivo", "Efectivo"}, {"Tarjeta", "Tarjeta"},
@@ -81,7 +68,7 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     puntosBox_ = new QWidget(content);
     auto* pl = new QVBoxLayout(puntosBox_);
     pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(pagoEditorLabel(QStringLiteral("Puntos"), puntosBox_));
+    pl->addWidget(pago_partes::etiqueta(QStringLiteral("Puntos"), puntosBox_));
     puntosEdit_ = pagoEditorField(QStringLiteral("Puntos"), puntosBox_);
     pl->addWidget(puntosEdit_);
     equivalente_ = new QLabel(puntosBox_);
@@ -93,7 +80,7 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     saldoBox_ = new QWidget(content);
     auto* sl = new QVBoxLayout(saldoBox_);
     sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(pagoEditorLabel(QStringLiteral("Monto"), saldoBox_));
+    sl->addWidget(pago_partes::etiqueta(QStringLiteral("Monto"), saldoBox_));
     saldoEdit_ = pagoEditorField(QStringLiteral("Monto"), saldoBox_);
     sl->addWidget(saldoEdit_);
     col->addWidget(saldoBox_);
@@ -101,7 +88,7 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     entregaBox_ = new QWidget(content);
     auto* el = new QVBoxLayout(entregaBox_);
     el->setContentsMargins(0, 0, 0, 0);
-    el->addWidget(pagoEditorLabel(QStringLiteral("Monto entregado"), entregaBox_));
+    el->addWidget(pago_partes::etiqueta(QStringLiteral("Monto entregado"), entregaBox_));
     entregadoEdit_ = pagoEditorField(QStringLiteral("Monto entregado"), entregaBox_);
     el->addWidget(entregadoEdit_);
     cambio_ = new QLabel(entregaBox_);
@@ -109,25 +96,11 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     el->addWidget(cambio_);
     col->addWidget(entregaBox_);
 
-    referenciaBox_ = new QWidget(content);
-    auto* rl = new QVBoxLayout(referenciaBox_);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->addWidget(pagoEditorLabel(QStringLiteral("Referencia"), referenciaBox_));
-    referenciaEdit_ = new QLineEdit(referenciaBox_);
-    referenciaEdit_->setAccessibleName(QStringLiteral("Referencia"));
-    rl->addWidget(referenciaEdit_);
-    rl->addWidget(pagoEditorLabel(QStringLiteral("Comprobante (opcional)"), referenciaBox_));
-    auto* fileRow = new QHBoxLayout();
-    adjuntar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), themeIconColor()),
-                                QStringLiteral("Adjuntar comprobante"), referenciaBox_);
-    adjuntar_->setAccessibleName(QStringLiteral("Adjuntar comprobante"));
-    adjuntar_->setAutoDefault(false);
-    archivo_ = new QLabel(referenciaBox_);
-    archivo_->setObjectName(QStringLiteral("ArchivoComprobante"));
-    archivo_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    fileRow->addWidget(adjuntar_);
-    fileRow->addWidget(archivo_, 1);
-    rl->addLayout(fileRow);
+    const pago_partes::Comprobante comprobante = pago_partes::comprobante(content, QStringLiteral("Adjuntar comprobante"));
+    referenciaBox_ = comprobante.box;
+    referenciaEdit_ = comprobante.referencia;
+    adjuntar_ = comprobante.adjuntar;
+    archivo_ = comprobante.archivo;
     col->addWidget(referenciaBox_);
 
     clienteAviso_ = new QLabel(QStringLiteral("Debe seleccionar un cliente para usar Saldo/Puntos."), content);
@@ -142,17 +115,10 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar_->setAccessibleName(QStringLiteral("Cancelar"));
-    cancelar_->setAutoDefault(false);
-    agregar_ = new QPushButton(QStringLiteral("Agregar"), this);
-    agregar_->setAccessibleName(QStringLiteral("Agregar"));
-    agregar_->setDefault(true);
-    buttons->addWidget(cancelar_);
-    buttons->addWidget(agregar_);
-    outer->addLayout(buttons);
+    const pago_partes::Botones botones = pago_partes::botones(this);
+    cancelar_ = botones.cancelar;
+    agregar_ = botones.agregar;
+    outer->addLayout(botones.row);
     resize(400, 460);
 
     connect(metodoCombo_, &QComboBox::activated, this,
@@ -224,22 +190,7 @@ void PagoEditorDialog::setComprobante(const QString& nombre, const QString& ruta
 }
 
 void PagoEditorDialog::adjuntar() {
-    auto* files = vok::engine::PluginRegistry::instance().get<vok::engine::FileSelectorPlugin>();
-    if (!files) {
-        ToastService::show(this, QStringLiteral("El selector de archivos no está disponible."), true);
-        return;
-    }
-    const QString path = files->openFile(QStringLiteral("Seleccionar comprobante"), {});
-    if (path.isEmpty()) return;  // cancelled: nothing changes
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ToastService::show(this,
-                           QStringLiteral("No se pudo leer el archivo \"%1\": %2")
-                               .arg(QFileInfo(path).fileName(), file.errorString()),
-                           true);
-        return;
-    }
-    setComprobante(QFileInfo(path).fileName(), path, file.readAll());
+    if (const auto archivo = pago_partes::elegirArchivo(this)) setComprobante(archivo->nombre, archivo->ruta, archivo->bytes);
 }
 
 bool PagoEditorDialog::puedeAgregar() const {
@@ -300,18 +251,15 @@ void PagoEditorDialog::refresh() {
 }
 
 void PagoEditorDialog::agregarPago() {
-    PagoDraft d;
-    d.pago.metodo = metodo_;
-    if (metodo_ == kPagoPuntos) d.pago.monto = valorPuntos();
-    else if (metodo_ == kPagoSaldo) d.pago.monto = monto_;
-    else d.pago.monto = aplicado();
-    d.pago.montoEntregado = esEntrega() ? entregado_ : 0.0;
-    if (metodo_ == kPagoPuntos) d.pago.puntos = puntos_;
-    if (!referencia_.isEmpty()) d.pago.referencia = referencia_;
-    d.pago.comprobantePath = archivoRuta_;
-    d.comprobanteBytes = archivoBytes_;
-    d.comprobanteNombre = archivoNombre_;
-    resultado_ = std::move(d);
+    pagos_model::Pago pago;
+    pago.metodo = metodo_;
+    if (metodo_ == kPagoPuntos) pago.monto = valorPuntos();
+    else if (metodo_ == kPagoSaldo) pago.monto = monto_;
+    else pago.monto = aplicado();
+    pago.montoEntregado = esEntrega() ? entregado_ : 0.0;
+    if (metodo_ == kPagoPuntos) pago.puntos = puntos_;
+    if (!referencia_.isEmpty()) pago.referencia = referencia_;
+    resultado_ = pago_partes::borrador(std::move(pago), archivoNombre_, archivoRuta_, archivoBytes_);
     accept();
 }
 
@@ -378,16 +326,7 @@ QCoro::Task<void> PagoEditorDialog::confirmar() {
 }
 
 QCoro::Task<std::optional<PagoDraft>> PagoEditorDialog::pedir(QWidget* parent, PagoEditorContexto contexto) {
-    QPointer<PagoEditorDialog> dialog = new PagoEditorDialog(contexto, parent);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    co_await DialogEndRelay::wait(dialog.data());
-    std::optional<PagoDraft> out;
-    if (dialog) {
-        out = dialog->resultado();
-        dialog->deleteLater();
-    }
-    co_return out;
+    return pago_partes::pedir(new PagoEditorDialog(contexto, parent));
 }
 
 #include "moc_pago_editor_dialog.cpp"

@@ -112,7 +112,7 @@ Json cuerpoGuardar(const PosEditarState& s, const Envio& envio) {
     if (s.fechaVencimiento) body["fecha_vencimiento"] = fechaTexto(*s.fechaVencimiento).toStdString();
     body["costo_envio"] = pos_totales::round2(s.costoEnvio);
     body["propina"] = pos_totales::round2(s.propina);
-    body["items"] = pos_logic::itemsJson(s.items);
+    body["items"] = pos_logic::itemsJson(s.items, s.descuentoGlobal);
     Json pagos = Json::array();
     for (const auto& p : s.pagos) {
         Json o = Json::object();
@@ -151,11 +151,12 @@ MultipartForm formularioGuardar(const PosEditarState& s, const Envio& envio) {
     if (s.fechaVencimiento) f.addField(QStringLiteral("fecha_vencimiento"), fechaTexto(*s.fechaVencimiento));
     f.addField(QStringLiteral("costo_envio"), dosDecimales(s.costoEnvio));
     f.addField(QStringLiteral("propina"), dosDecimales(s.propina));
-    for (size_t i = 0; i < s.items.size(); ++i) {
+    const auto items = pos_totales::lineasConDescuento(s.items, s.descuentoGlobal);
+    for (size_t i = 0; i < items.size(); ++i) {
         const QString k = QStringLiteral("items[%1]").arg(i);
-        f.addField(k + QStringLiteral("[producto_id]"), QString::number(s.items[i].producto.id));
-        f.addField(k + QStringLiteral("[cantidad]"), QString::number(s.items[i].cantidad));
-        f.addField(k + QStringLiteral("[precio]"), dosDecimales(s.items[i].precio));
+        f.addField(k + QStringLiteral("[producto_id]"), QString::number(items[i].producto.id));
+        f.addField(k + QStringLiteral("[cantidad]"), QString::number(items[i].cantidad));
+        f.addField(k + QStringLiteral("[precio]"), dosDecimales(items[i].precio));
     }
     for (size_t i = 0; i < s.pagos.size(); ++i) {
         const auto& p = s.pagos[i];
@@ -222,12 +223,6 @@ std::optional<qint64> extractVentaId(const Json& answer) {
         return idOf(*it);
     if (const auto it = answer.find("data"); it != answer.end() && it->is_object()) return idOf(*it);
     return std::nullopt;
-}
-
-std::int64_t cobroContadoCents(const PosEditarState& s, const pos_totales::Totales& t) {
-    const bool encima = s.tipoDocumento == QStringLiteral("Factura") &&
-                        s.modoIsv.trimmed().toLower() != QStringLiteral("inclusivo");
-    return t.subtotalProductos + t.envio + (encima ? t.impuesto : 0) + t.propina - t.combos;
 }
 
 QString shortenFilename(const QString& name) {

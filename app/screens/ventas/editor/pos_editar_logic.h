@@ -34,10 +34,6 @@ Json cuerpoFactura(const PosEditarState& s, const std::optional<QString>& token)
 
 std::optional<qint64> extractVentaId(const Json& answer);
 
-// What a cash sale's payments must reach: products, shipping, the tax added on top, the
-// tip, less the combos; the global discount is never sent, so it does not count here.
-std::int64_t cobroContadoCents(const PosEditarState& s, const pos_totales::Totales& t);
-
 // "comprobante_transferencia.pdf" → "comp....pdf"; a base of 10 characters or less stays.
 QString shortenFilename(const QString& name);
 QString basename(const QString& path);

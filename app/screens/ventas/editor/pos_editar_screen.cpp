@@ -16,18 +16,17 @@
 #include "core/date_format.h"
 #include "core/http_client.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
+#include "screens/ventas/documentos/cotizacion_pdf_screen.h"
 #include "screens/ventas/editor/edit_lock.h"
 #include "screens/ventas/editor/pago_card.h"
 #include "screens/ventas/editor/pago_editor_dialog.h"
 #include "screens/ventas/editor/pos_editar_logic.h"
 #include "screens/ventas/pos/cart_panel.h"
-#include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_cargas.h"
-#include "screens/ventas/pos/pos_carrito.h"
-#include "screens/ventas/pos/pos_clientes.h"
 #include "screens/ventas/pos/pos_combos.h"
+#include "screens/ventas/pos/pos_comun.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "screens/ventas/pos/pos_panes.h"
@@ -42,7 +41,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_image_cache.h"
-#include "widgets/seleccionar_insumos_dialog.h"
+#include "screens/insumos/seleccionar_insumos_dialog.h"
 
 namespace {
 constexpr int kEditorMargin = 12;
@@ -75,6 +74,16 @@ PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& c
     combosCtl_ = new PosCombos(this, state_, ventas_, combos_, std::move(hooks));
     connect(this, &PosEditarScreen::carritoCambiado, combosCtl_, [this] { combosCtl_->refreshCombos(); });
     buildUi();
+    PosComun::Hooks comunes;
+    comunes.refresh = [this] { refresh(); };
+    comunes.entrada = [this](const std::vector<cart_item::CartItem>* lineas) { return state_.entradaEditor(lineas); };
+    comunes.carritoCambiado = [this] { emit carritoCambiado(); };
+    comunes.seleccionarCliente = [this](const clientes_model::Cliente& c) { seleccionarCliente(c); };
+    // The seller the stored sale named wins over the default, whichever came first.
+    comunes.conservarVendedor = [this] { return state_.vendedorDeVenta; };
+    comunes.precioConPorcentaje = true;
+    comun_ = new PosComun(this, state_, catalogo_, cart_, {productos_, clientes_, ventas_, auth_}, std::move(comunes));
+    connect(comun_, &PosComun::cargaTerminada, this, &PosEditarScreen::loadApplied);
     refresh();
     // Started one after the other; only the sale waits, for its lock.
     obtenerProductos();
@@ -95,16 +104,8 @@ void PosEditarScreen::toast(const QString& text, bool error, bool success) {
     ToastService::show(this, text, error, success);
 }
 
-bool PosEditarScreen::isAdmin() const { return auth_.hasRole(); }
-
 double PosEditarScreen::precioBaseProducto(const productos_model::Producto& producto) const {
-    return pos_totales::precioBaseProducto(producto, state_.clienteMayorista());
-}
-
-QString PosEditarScreen::pictureUrl(const productos_model::Producto& producto) const {
-    const QString imagen = producto.imagen.value_or(QString()).trimmed();
-    if (imagen.isEmpty()) return {};
-    return productos_.client().baseUrl() + QStringLiteral("/imagenes/") + imagen;
+    return comun_->precioBase(producto);
 }
 
 // ---- view ----
@@ -131,47 +132,15 @@ void PosEditarScreen::buildUi() {
     panes_ = new PosPanes(catalogo_, cart_, this);
     col->addWidget(panes_, 1);
 
+    // A page of its own without a currency service: the quotation prints in the sale's own
+    // currency, with no "Moneda: " choice.
     connect(cotizacion_, &QToolButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::instance())
-            nav->push(QStringLiteral("/ventas/cotizacion/pdf/") + QString::number(ventaIdOperativo()));
+        Navigator::pushScreen(new CotizacionPdfScreen(ventaIdOperativo(), ventas_, nullptr));
     });
-    connect(catalogo_, &CatalogoPanel::busquedaCambiada, this, [this](const QString& t) {
-        state_.busqueda = t;
-        catalogo_->mostrar(state_, true, false);
-    });
-    connect(catalogo_, &CatalogoPanel::categoriaElegida, this, [this](std::optional<qint64> c) {
-        state_.categoriaSeleccionada = c;
-        catalogo_->mostrar(state_, true, false);
-    });
-    connect(catalogo_, &CatalogoPanel::vendedorElegido, this, [this](std::optional<qint64> id) {
-        state_.vendedorId = id;
-        refresh();
-    });
-    connect(catalogo_, &CatalogoPanel::tipoDocumentoElegido, this, &PosEditarScreen::setTipoDocumento);
-    connect(catalogo_, &CatalogoPanel::mesaElegida, this, [this](std::optional<qint64> id) {
-        state_.mesaId = id;
-        refresh();
-    });
-    connect(catalogo_, &CatalogoPanel::parametrosAbiertos, this, [this](bool open) {
-        state_.parametrosExpandidos = open;
-        refresh();
-    });
-    connect(catalogo_, &CatalogoPanel::productoTocado, this, [this](int i) {
-        if (i >= 0 && i < int(state_.productos.size())) addToCart(state_.productos[size_t(i)]);
-    });
-    catalogo_->setPuedeCrearClientes(puedeCrearClientes());
-    connect(catalogo_, &CatalogoPanel::buscarClienteTocado, this, [this] { buscarCliente(); });
-    connect(catalogo_, &CatalogoPanel::nuevoClienteTocado, this, [this] { crearClienteRapido(); });
     connect(catalogo_, &CatalogoPanel::agregarComboTocado, combosCtl_, [this] { combosCtl_->abrirSelectorCombos(); });
-
     connect(cart_, &CartPanel::vaciar, this, &PosEditarScreen::clearCart);
     connect(cart_, &CartPanel::guardar, this, [this] { actualizarVenta(); });
     connect(cart_, &CartPanel::facturar, this, [this] { facturar(); });
-    connect(cart_, &CartPanel::menos, this, &PosEditarScreen::decrement);
-    connect(cart_, &CartPanel::mas, this, &PosEditarScreen::increment);
-    connect(cart_, &CartPanel::eliminar, this, &PosEditarScreen::remove);
-    connect(cart_, &CartPanel::cantidad, this, [this](int i) { editarCantidadItem(i); });
-    connect(cart_, &CartPanel::editarPrecio, this, [this](int i) { editarPrecioItem(i); });
     connect(cart_, &CartPanel::editarDescuento, this, [this] { abrirModalDescuento(); });
     connect(cart_, &CartPanel::editarPropina, this, [this] { abrirModalPropina(); });
     connect(cart_, &CartPanel::editarEnvio, this, [this] { abrirModalEnvio(); });
@@ -183,10 +152,6 @@ void PosEditarScreen::buildUi() {
     connect(pagoCard_, &PagoCard::eliminarPago, this, &PosEditarScreen::eliminarPago);
     connect(pagoCard_, &PagoCard::agregarInsumos, this, [this] { abrirDialogoInsumos(); });
     connect(pagoCard_, &PagoCard::eliminarInsumo, this, [this](int i) { eliminarInsumoEntregado(i); });
-
-    auto* grid = catalogo_->grid();
-    grid->gridModel()->setPriceOf([this](const productos_model::Producto& p) { return precioBaseProducto(p); });
-    grid->gridModel()->setUrlOf([this](const productos_model::Producto& p) { return pictureUrl(p); });
     setFocusProxy(catalogo_->searchField());
 }
 
@@ -199,24 +164,12 @@ void PosEditarScreen::refresh() {
 
     const auto t = state_.totalesEditor();
     catalogo_->mostrar(state_, false, false);
-    CartPanelVista v;
-    v.items = &state_.items;
-    v.totales = t;
-    v.totalesVista.pantalla = pos_totales::Pantalla::Editor;
-    v.totalesVista.tipoDocumento = state_.tipoDocumento;
-    v.totalesVista.descuentoGlobal = state_.descuentoGlobal;
-    v.totalesVista.propina = state_.propina;
-    v.totalesVista.costoEnvio = state_.costoEnvio;
-    v.totalesVista.propinasHabilitadas = state_.propinasHabilitadas;
-    v.totalesVista.puedeDarDescuento = isAdmin() || auth_.hasPermission(QStringLiteral("descuentos.aplicar"));
-    v.totalesVista.combos = pos_carrito::lineasCombos(state_.combosAplicados);
-    v.puedeEditarPrecio = isAdmin();
+    CartPanelVista v = comun_->vistaCarrito(t);
     const bool puede = !state_.items.empty() && lock_->tieneLock() && !state_.ventaIncompleta && !state_.ocupado;
     v.guardarHabilitado = puede;
     v.guardarTexto = esApartado_ ? QStringLiteral("Guardar Apartado") : QStringLiteral("Guardar");
     v.facturarTexto = esApartado_ ? QStringLiteral("Convertir en Factura") : QStringLiteral("Facturar");
     v.facturarHabilitado = puede && (!esApartado_ || id > 0);
-    v.pictureUrl = [this](const productos_model::Producto& p) { return pictureUrl(p); };
     cart_->mostrar(v);
     panes_->mostrarResumen(int(state_.items.size()), t.unidades, t.totalCobro);
 
@@ -234,20 +187,13 @@ void PosEditarScreen::refresh() {
                                                                 : QStringLiteral("Insumo");
         p.insumos.push_back({nombre, pos_editar::cantidadInsumo(r)});
     }
+    p.insumosOcupado = state_.insumosOcupado;
     pagoCard_->mostrar(p);
 }
 
 // ---- parameters ----
 
-void PosEditarScreen::setTipoDocumento(const QString& tipo) {
-    const QString before = state_.tipoDocumento;
-    state_.tipoDocumento = tipo.isEmpty() ? QStringLiteral("Recibo") : tipo;
-    if (state_.totalesEditor().excede) {
-        state_.tipoDocumento = before;
-        toast(QStringLiteral("Monto demasiado grande"), true);
-    }
-    refresh();
-}
+void PosEditarScreen::setTipoDocumento(const QString& tipo) { comun_->setTipoDocumento(tipo); }
 
 void PosEditarScreen::setCliente(std::optional<qint64> id) {
     state_.clienteId = id;
@@ -256,7 +202,7 @@ void PosEditarScreen::setCliente(std::optional<qint64> id) {
     aplicarPrecioCliente();
 }
 
-bool PosEditarScreen::puedeCrearClientes() const { return pos_clientes::puedeCrear(auth_); }
+bool PosEditarScreen::puedeCrearClientes() const { return comun_->puedeCrearClientes(); }
 
 void PosEditarScreen::seleccionarCliente(const clientes_model::Cliente& cliente) {
     // Recorded as the sale's own customer too: a customer list answering later restores it.
@@ -265,22 +211,9 @@ void PosEditarScreen::seleccionarCliente(const clientes_model::Cliente& cliente)
     setCliente(cliente.id);
 }
 
-QCoro::Task<void> PosEditarScreen::buscarCliente() {
-    QPointer<PosEditarScreen> self(this);
-    auto task = pos_clientes::buscar(this, state_.clientes);
-    const std::optional<clientes_model::Cliente> elegido = co_await std::move(task);
-    if (!self || !elegido) co_return;
-    seleccionarCliente(*elegido);
-}
+QCoro::Task<void> PosEditarScreen::buscarCliente() { return comun_->buscarCliente(); }
 
-QCoro::Task<void> PosEditarScreen::crearClienteRapido() {
-    QPointer<PosEditarScreen> self(this);
-    auto task = pos_clientes::crearRapido(this, clientes_, auth_);
-    const std::optional<clientes_model::Cliente> nuevo = co_await std::move(task);
-    if (!self || !nuevo) co_return;
-    state_.clientes.insert(state_.clientes.begin(), *nuevo);
-    seleccionarCliente(*nuevo);
-}
+QCoro::Task<void> PosEditarScreen::crearClienteRapido() { return comun_->crearClienteRapido(); }
 
 void PosEditarScreen::setCondicionPago(const QString& condicion) {
     state_.condicionPago = condicion.isEmpty() ? QStringLiteral("Contado") : condicion;
@@ -311,29 +244,9 @@ QCoro::Task<void> PosEditarScreen::elegirFechaVencimiento() {
 
 // ---- loads ----
 
-QCoro::Task<void> PosEditarScreen::obtenerProductos() {
-    QPointer<PosEditarScreen> self(this);
-    auto task = pos_cargas::productos(productos_);
-    auto productos = co_await std::move(task);
-    if (!self) co_return;
-    if (productos) {
-        state_.productos = std::move(*productos);
-        catalogo_->mostrar(state_, true, false);
-    }
-    emit loadApplied(QStringLiteral("productos"));
-}
+QCoro::Task<void> PosEditarScreen::obtenerProductos() { return comun_->cargarProductos(); }
 
-QCoro::Task<void> PosEditarScreen::obtenerCategorias() {
-    QPointer<PosEditarScreen> self(this);
-    auto task = pos_cargas::categorias(productos_);
-    auto categorias = co_await std::move(task);
-    if (!self) co_return;
-    if (categorias) {
-        state_.categorias = std::move(*categorias);
-        refresh();
-    }
-    emit loadApplied(QStringLiteral("categorias"));
-}
+QCoro::Task<void> PosEditarScreen::obtenerCategorias() { return comun_->cargarCategorias(); }
 
 QCoro::Task<void> PosEditarScreen::obtenerMesas() {
     QPointer<PosEditarScreen> self(this);
@@ -346,19 +259,7 @@ QCoro::Task<void> PosEditarScreen::obtenerMesas() {
     emit loadApplied(QStringLiteral("mesas"));
 }
 
-QCoro::Task<void> PosEditarScreen::obtenerVendedores() {
-    QPointer<PosEditarScreen> self(this);
-    auto task = pos_cargas::vendedores(ventas_);
-    auto lista = co_await std::move(task);
-    if (!self) co_return;
-    const auto& user = auth_.user();
-    // The seller the stored sale named wins over the default, whichever came first.
-    const bool ok = pos_cargas::aplicarVendedores(state_, std::move(lista), user ? user->id : std::nullopt,
-                                                  state_.vendedorDeVenta);
-    refresh();
-    if (!ok) toast(QStringLiteral("Error al obtener vendedores"), true);
-    emit loadApplied(QStringLiteral("vendedores"));
-}
+QCoro::Task<void> PosEditarScreen::obtenerVendedores() { return comun_->cargarVendedores(); }
 
 QCoro::Task<void> PosEditarScreen::obtenerClientes() {
     QPointer<PosEditarScreen> self(this);
@@ -397,17 +298,7 @@ QCoro::Task<void> PosEditarScreen::cargarConfigPuntos() {
     emit loadApplied(QStringLiteral("puntos"));
 }
 
-QCoro::Task<void> PosEditarScreen::cargarActividadEconomica() {
-    QPointer<PosEditarScreen> self(this);
-    auto task = pos_cargas::empresa(ventas_.client());
-    const auto flags = co_await std::move(task);
-    if (!self) co_return;
-    if (flags) {
-        pos_cargas::aplicarEmpresa(state_, *flags, [this] { return state_.totalesEditor().excede; });
-        refresh();
-    }
-    emit loadApplied(QStringLiteral("empresa"));
-}
+QCoro::Task<void> PosEditarScreen::cargarActividadEconomica() { return comun_->cargarEmpresa(); }
 
 QCoro::Task<void> PosEditarScreen::abrirVentaProtegida() {
     QPointer<PosEditarScreen> self(this);
@@ -426,7 +317,7 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
     Json venta;
     bool leida = false;
     try {
-        auto task = service->obtenerVenta(int(id));
+        auto task = service->obtenerVenta(id);
         venta = co_await std::move(task);
         leida = true;
     } catch (const std::exception&) {
@@ -454,88 +345,22 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
 
 // ---- cart ----
 
-bool PosEditarScreen::instalar(std::vector<cart_item::CartItem> items) {
-    if (pos_totales::calcular(state_.entradaEditor(&items)).excede) {
-        toast(QStringLiteral("Monto demasiado grande"), true);
-        return false;
-    }
-    state_.items = std::move(items);
-    refresh();
-    emit carritoCambiado();
-    return true;
-}
+bool PosEditarScreen::instalar(std::vector<cart_item::CartItem> items) { return comun_->instalar(std::move(items)); }
 
-void PosEditarScreen::addToCart(const productos_model::Producto& producto) {
-    auto c = pos_carrito::agregar(state_.items, producto, precioBaseProducto(producto));
-    if (!c.error.isEmpty()) {
-        toast(c.error, true);
-        return;
-    }
-    instalar(std::move(c.items));
-}
-
-void PosEditarScreen::increment(int index) {
-    auto c = pos_carrito::incrementar(state_.items, index);
-    if (!c.error.isEmpty()) {
-        toast(c.error, true);
-        return;
-    }
-    instalar(std::move(c.items));
-}
-
-void PosEditarScreen::decrement(int index) { instalar(pos_carrito::decrementar(state_.items, index)); }
-
-void PosEditarScreen::remove(int index) { instalar(pos_carrito::quitar(state_.items, index)); }
-
-QCoro::Task<void> PosEditarScreen::editarCantidadItem(int index) {
-    if (index < 0 || index >= int(state_.items.size())) co_return;
-    QPointer<PosEditarScreen> self(this);
-    const auto line = state_.items[size_t(index)];
-    std::optional<double> maximo;
-    if (!line.producto.sinLimite) maximo = pos_logic::disponible(line.producto);
-    auto task = EditarCantidadDialog::ask(this, line.producto.nombre, line.cantidad, maximo);
-    const std::optional<qint64> cantidad = co_await std::move(task);
-    if (!self || !cantidad || index >= int(state_.items.size())) co_return;
-    auto items = state_.items;
-    items[size_t(index)] = items[size_t(index)].copyWith(*cantidad);
-    instalar(std::move(items));
-}
-
-QCoro::Task<void> PosEditarScreen::editarPrecioItem(int index) {
-    if (!isAdmin() || index < 0 || index >= int(state_.items.size())) co_return;
-    QPointer<PosEditarScreen> self(this);
-    const auto line = state_.items[size_t(index)];
-    EditarPrecioDialog::Datos datos;
-    datos.nombre = line.producto.nombre;
-    datos.precioLista = line.producto.precio;
-    datos.precioCosto = line.producto.precioCompra;
-    datos.precioActual = line.precio;
-    datos.conPorcentaje = true;
-    auto task = EditarPrecioDialog::ask(this, datos);
-    const std::optional<double> precio = co_await std::move(task);
-    if (!self || !precio || index >= int(state_.items.size())) co_return;
-    const double base = pos_totales::round2(precioBaseProducto(line.producto));
-    auto items = state_.items;
-    items[size_t(index)] = items[size_t(index)].copyWith(std::nullopt, *precio, std::abs(*precio - base) > 0.001);
-    instalar(std::move(items));
-}
+QCoro::Task<void> PosEditarScreen::onTapProducto(int catalogIndex) { return comun_->onTapProducto(catalogIndex); }
+void PosEditarScreen::addToCart(const productos_model::Producto& producto) { comun_->addToCart(producto); }
+void PosEditarScreen::increment(int index) { comun_->increment(index); }
+void PosEditarScreen::decrement(int index) { comun_->decrement(index); }
+void PosEditarScreen::remove(int index) { comun_->remove(index); }
+QCoro::Task<void> PosEditarScreen::editarCantidadItem(int index) { return comun_->editarCantidadItem(index); }
+QCoro::Task<void> PosEditarScreen::editarPrecioItem(int index) { return comun_->editarPrecioItem(index); }
 
 void PosEditarScreen::clearCart() {
-    state_.items.clear();
-    state_.descuentoGlobal = 0;
-    state_.descuentoCombosCents = 0;
-    state_.combosAplicados.clear();
     state_.costoEnvio = 0;
-    ++state_.combosSeq;
-    refresh();
+    comun_->clearCart();
 }
 
-void PosEditarScreen::aplicarPrecioCliente() {
-    auto items = pos_carrito::repreciar(state_.items, [this](const productos_model::Producto& p) {
-        return precioBaseProducto(p);
-    });
-    if (items) instalar(std::move(*items));
-}
+void PosEditarScreen::aplicarPrecioCliente() { comun_->aplicarPrecioCliente(); }
 
 QCoro::Task<void> PosEditarScreen::abrirModalEnvio() {
     QPointer<PosEditarScreen> self(this);
@@ -552,29 +377,11 @@ QCoro::Task<void> PosEditarScreen::abrirModalEnvio() {
 }
 
 QCoro::Task<void> PosEditarScreen::abrirModalDescuento() {
-    QPointer<PosEditarScreen> self(this);
-    const QString linea =
-        QStringLiteral("Subtotal productos: ") + pos_totales::moneyCents(state_.totalesEditor().subtotalProductos);
-    auto task = DescuentoDialog::ask(this, linea, state_.descuentoGlobal);
-    const std::optional<double> nuevo = co_await std::move(task);
-    if (!self || !nuevo) co_return;
-    state_.descuentoGlobal = *nuevo;
-    refresh();
+    return comun_->abrirModalDescuento(QStringLiteral("Subtotal productos: ") +
+                                       pos_totales::moneyCents(state_.totalesEditor().subtotalProductos));
 }
 
-QCoro::Task<void> PosEditarScreen::abrirModalPropina() {
-    QPointer<PosEditarScreen> self(this);
-    auto task = MontoDialog::ask(this, MontoDialog::Tipo::PropinaEditor, state_.propina);
-    const std::optional<double> nueva = co_await std::move(task);
-    if (!self || !nueva) co_return;
-    const double antes = state_.propina;
-    state_.propina = *nueva;
-    if (state_.totalesEditor().excede) {
-        state_.propina = antes;
-        toast(QStringLiteral("Monto demasiado grande"), true);
-    }
-    refresh();
-}
+QCoro::Task<void> PosEditarScreen::abrirModalPropina() { return comun_->abrirModalPropina(true); }
 
 // ---- payments ----
 
@@ -647,11 +454,11 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
         if (id > 0) {
             if (pos_editar::hayComprobantes(state_)) {
                 MultipartForm form = pos_editar::formularioGuardar(state_, envio);
-                auto task = service->editarVenta(int(id), std::move(form));
+                auto task = service->editarVenta(id, std::move(form));
                 co_await std::move(task);
             } else {
                 Json body = pos_editar::cuerpoGuardar(state_, envio);
-                auto task = service->editarVenta(int(id), std::move(body));
+                auto task = service->editarVenta(id, std::move(body));
                 co_await std::move(task);
             }
             if (!self) co_return std::nullopt;
@@ -735,7 +542,8 @@ QCoro::Task<void> PosEditarScreen::facturar() {
     }
     const auto t = state_.totalesEditor();
     if (!credito) {
-        const std::int64_t cobro = pos_editar::cobroContadoCents(state_, t);
+        // The amount to collect, the discount included: the sale stores the discounted prices.
+        const std::int64_t cobro = t.totalCobro;
         if (t.pagos < cobro) {
             toast(QStringLiteral("Para ventas de contado debe cubrir el 100%. Faltan ") +
                       pos_totales::moneyCents(cobro - t.pagos),
@@ -767,7 +575,7 @@ QCoro::Task<void> PosEditarScreen::facturar() {
     VentasService* service = &ventas_;
     try {
         Json body = pos_editar::cuerpoFactura(state_, lock_->token());
-        auto task = service->facturar(int(*id), std::move(body));
+        auto task = service->facturar(*id, std::move(body));
         co_await std::move(task);
         if (!self) co_return;
         auto release = lock_->release();
@@ -811,7 +619,7 @@ QCoro::Task<void> PosEditarScreen::cargarInsumosEntregados() {
     std::unique_ptr<HttpClient> client(ApiClient::create(auth_));
     InsumosService service(*client);
     try {
-        auto task = service.historialVenta(int(id));
+        auto task = service.historialVenta(id);
         const Json historial = co_await std::move(task);
         if (!self) co_return;
         state_.insumosEntregados = pos_editar::leerInsumosEntregados(historial);
@@ -835,12 +643,14 @@ QCoro::Task<void> PosEditarScreen::eliminarInsumoEntregado(int index) {
                                   QStringLiteral("Desea eliminar \"") + nombre + QStringLiteral("\" de la venta?"),
                                   QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
     const std::optional<bool> answer = co_await std::move(ask);
-    if (!self || answer != true) co_return;
+    if (!self || answer != true || state_.insumosOcupado) co_return;
     std::unique_ptr<HttpClient> client(ApiClient::create(auth_));
     InsumosService service(*client);
+    state_.insumosOcupado = true;
+    refresh();
     try {
         if (!idIt->is_number_integer()) throw std::invalid_argument("El id del insumo no es un entero");
-        auto task = service.eliminarUsoVenta(int(idIt->get<qint64>()));
+        auto task = service.eliminarUsoVenta(idIt->get<qint64>());
         const InsumosService::Reply reply = co_await std::move(task);
         if (!self) co_return;
         if (!reply.accepted()) throw std::runtime_error(pos_editar::mensajeRespuesta(reply.data, reply.status).toStdString());
@@ -851,6 +661,9 @@ QCoro::Task<void> PosEditarScreen::eliminarInsumoEntregado(int index) {
     } catch (const std::exception& e) {
         if (self) toast(QStringLiteral("Error al eliminar insumo: ") + QString::fromUtf8(e.what()), true);
     }
+    if (!self) co_return;
+    state_.insumosOcupado = false;
+    refresh();
 }
 
 QCoro::Task<void> PosEditarScreen::abrirDialogoInsumos() {
@@ -859,9 +672,11 @@ QCoro::Task<void> PosEditarScreen::abrirDialogoInsumos() {
     InsumosService service(*client);
     auto pick = SeleccionarInsumosDialog::show(this, service);
     const std::optional<Json> usos = co_await std::move(pick);
-    if (!self || !usos || !usos->is_array() || usos->empty()) co_return;
+    if (!self || !usos || !usos->is_array() || usos->empty() || state_.insumosOcupado) co_return;
+    state_.insumosOcupado = true;
+    refresh();
     try {
-        auto task = service.registrarUsoInsumos(int(ventaIdOperativo()), *usos);
+        auto task = service.registrarUsoInsumos(ventaIdOperativo(), *usos);
         const InsumosService::Reply reply = co_await std::move(task);
         if (!self) co_return;
         if (!reply.accepted()) throw std::runtime_error(pos_editar::mensajeRespuesta(reply.data, reply.status).toStdString());
@@ -872,6 +687,9 @@ QCoro::Task<void> PosEditarScreen::abrirDialogoInsumos() {
     } catch (const std::exception& e) {
         if (self) toast(QStringLiteral("Error al registrar insumos: ") + QString::fromUtf8(e.what()), true);
     }
+    if (!self) co_return;
+    state_.insumosOcupado = false;
+    refresh();
 }
 
 // ---- quick sale ----

@@ -22,6 +22,7 @@ class ClientesService;
 class CombosService;
 class EditLock;
 class PosCombos;
+class PosComun;
 class PagoCard;
 class PosPanes;
 class ProductosService;
@@ -57,6 +58,7 @@ public:
     QCoro::Task<void> cargarActividadEconomica();
 
     // The cart.
+    QCoro::Task<void> onTapProducto(int catalogIndex);
     void addToCart(const productos_model::Producto& producto);
     void increment(int index);
     void decrement(int index);
@@ -116,8 +118,6 @@ private:
     bool instalar(std::vector<cart_item::CartItem> items);
     void aplicarPrecioCliente();
     double precioBaseProducto(const productos_model::Producto& producto) const;
-    QString pictureUrl(const productos_model::Producto& producto) const;
-    bool isAdmin() const;
     void toast(const QString& text, bool error = false, bool success = false);
     QCoro::Task<void> abrirModalEnvio();
     QCoro::Task<void> abrirModalDescuento();
@@ -144,6 +144,7 @@ private:
     PagoCard* pagoCard_ = nullptr;
     PosPanes* panes_ = nullptr;
     PosCombos* combosCtl_ = nullptr;
+    PosComun* comun_ = nullptr;
 };
 
 // The quick sale ("/ventas/rapida"): the editor with no stored sale, in quick-sale mode.

@@ -33,6 +33,7 @@ struct PosEditarState : PosState {
     // overwritten from this view.
     bool ventaIncompleta = false;
     bool ocupado = false;  // a save or an invoice is under way
+    bool insumosOcupado = false;  // supplies are being added to or removed from the sale
 
     pos_totales::Entrada entradaEditor(const std::vector<cart_item::CartItem>* lineas = nullptr) const {
         pos_totales::Entrada e = entrada(lineas);

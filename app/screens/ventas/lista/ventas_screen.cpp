@@ -17,7 +17,7 @@
 #include "core/api_error.h"
 #include "core/auth_service.h"
 #include "core/toast_service.h"
-#include "router/navigator.h"
+#include "core/navigator.h"
 #include "screens/ventas/abonar_venta_dialog.h"
 #include "screens/ventas/lista/rango_fechas_dialog.h"
 #include "screens/ventas/lista/venta_card.h"
@@ -40,7 +40,7 @@ const QList<QPair<QString, QString>> kVentasVistas = {
 
 // The failure's text as the list shows it: every "Exception:" removed, then trimmed.
 QString ventasErrorText(const std::exception& e) {
-    QString t = apiErrorMessage(e, QString::fromUtf8(e.what()));
+    QString t = apiErrorText(e);
     t.remove(QStringLiteral("Exception:"));
     return t.trimmed();
 }
@@ -93,7 +93,14 @@ VentasScreen::VentasScreen(VentasService& ventas, AuthService& auth, QString tip
     aplicarSucursalRestringida(nullptr);
     fillCombos();
     obtenerSucursales();
-    obtenerVentas(1);
+    // A user held to one branch whose branch is not known yet waits for the branch list:
+    // a first page of every branch would show sales that are not theirs.
+    if (sucursalPendiente()) state_.loading = true;
+    else obtenerVentas(1);
+}
+
+bool VentasScreen::sucursalPendiente() const {
+    return !auth_.hasRole() && state_.sucursal == QLatin1String("all") && !sucursalesLeidas_;
 }
 
 VentasScreen::~VentasScreen() = default;
@@ -144,12 +151,20 @@ QCoro::Task<void> VentasScreen::obtenerSucursales() {
         Json lista = co_await ventas_.obtenerSucursales();
         if (!self) co_return;
         const QString antes = state_.sucursal;
+        const bool esperaba = sucursalPendiente();
+        sucursalesLeidas_ = true;
         state_.sucursales = lista.is_array() ? lista : Json::array();
         aplicarSucursalRestringida(&state_.sucursales);
         fillCombos();
-        if (!auth_.hasRole() && state_.sucursal != antes) co_await obtenerVentas(1);
+        if (esperaba || (!auth_.hasRole() && state_.sucursal != antes)) co_await obtenerVentas(1);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al obtener sucursales: ") + ventasErrorText(e), true);
+        if (!self) co_return;
+        ToastService::show(this, QStringLiteral("Error al obtener sucursales: ") + ventasErrorText(e), true);
+        // Without its branch the user sees no other branch's sales.
+        if (sucursalPendiente()) {
+            state_.loading = false;
+            refreshView();
+        }
     }
 }
 
@@ -167,6 +182,7 @@ QCoro::Task<void> VentasScreen::obtenerVendedores(QString sucursal) {
 
 QCoro::Task<void> VentasScreen::obtenerVentas(int page) {
     QPointer<VentasScreen> self(this);
+    if (sucursalPendiente()) co_return;
     const quint64 seq = ++loadSeq_;
     state_.loading = true;
     refreshView();
@@ -296,7 +312,7 @@ void VentasScreen::runAction(const ventas_model::Venta& venta, const QString& ke
 
 QCoro::Task<void> VentasScreen::abonar(qint64 id, bool fromCard) {
     QPointer<VentasScreen> self(this);
-    const std::optional<bool> r = co_await AbonarVentaDialog::abrir(this, ventas_, int(id));
+    const std::optional<bool> r = co_await AbonarVentaDialog::abrir(this, ventas_, id);
     if (!self) co_return;
     // The card menu reloads whatever the result; the table only after a payment.
     if (fromCard || (r && *r)) co_await obtenerVentas(state_.currentPage);
@@ -320,7 +336,7 @@ QCoro::Task<void> VentasScreen::confirmarDialogo(QPointer<VentaAccionDialog> dia
     QPointer<VentasScreen> self(this);
     if (!dialog || dialog->isBusy()) co_return;
     const auto tipo = dialog->tipo();
-    const int id = int(dialog->ventaId());
+    const qint64 id = dialog->ventaId();
     const QString texto = dialog->texto();
     dialog->setBusy(true);
     QString exito, prefijo;

@@ -68,6 +68,8 @@ public:
     // is shown; an older one that arrives later is dropped.
     QCoro::Task<void> obtenerVentas(int page);
     QCoro::Task<void> obtenerSucursales();
+    // A user held to one branch (not an administrator) whose branch is not known yet.
+    bool sucursalPendiente() const;
     QCoro::Task<void> obtenerVendedores(QString sucursal);
 
     bool usarVistaTabla(bool narrow) const;
@@ -137,6 +139,7 @@ private:
     const QString rutaNuevo_;
     const QString rutaEditar_;
     State state_;
+    bool sucursalesLeidas_ = false;  // the branch list has answered
     quint64 loadSeq_ = 0;
     bool narrowLayout_ = false;
     bool updatingCombos_ = false;

@@ -139,12 +139,16 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
     chipsArea_->setFixedHeight(chipsArea_->horizontalScrollBar()->sizeHint().height() + 40);
     // Dragged with the mouse, a trackpad, a finger or a pen (touch arrives as mouse events).
     chipsRow_->installEventFilter(this);
+    falloVendedores_ = makeFallo(QStringLiteral("vendedores"));
+    falloCategorias_ = makeFallo(QStringLiteral("categorias"));
     ordenarParametros();
     params_->setVisible(false);
     col->addWidget(params_);
 
     grid_ = new ProductosGridView(cache, this);
     grid_->installEventFilter(this);
+    falloProductos_ = makeFallo(QStringLiteral("productos"));
+    col->addWidget(falloProductos_.box, 1);
     col->addWidget(grid_, 1);
 
     rebuildChips({});
@@ -175,6 +179,27 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
 }
 
 CatalogoPanel::~CatalogoPanel() = default;
+
+CatalogoPanel::FalloCarga CatalogoPanel::makeFallo(const QString& which) {
+    FalloCarga f;
+    f.box = new QWidget(this);
+    auto* col = new QVBoxLayout(f.box);
+    col->setContentsMargins(0, 4, 0, 4);
+    f.text = new QLabel(f.box);
+    f.text->setWordWrap(true);
+    f.text->setAlignment(Qt::AlignCenter);
+    f.text->setProperty("variant", QStringLiteral("error"));
+    f.retry = new QPushButton(QStringLiteral("Reintentar"), f.box);
+    f.retry->setAccessibleName(QStringLiteral("Reintentar"));
+    f.retry->setAccessibleDescription(which);
+    col->addStretch(1);
+    col->addWidget(f.text);
+    col->addWidget(f.retry, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    f.box->setVisible(false);
+    connect(f.retry, &QPushButton::clicked, this, [this, which] { emit reintentarCarga(which); });
+    return f;
+}
 
 std::optional<qint64> CatalogoPanel::idOf(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
@@ -255,6 +280,7 @@ void CatalogoPanel::ordenarParametros() {
     if (editor_) {
         paramsColumn_->addWidget(seleccionado_);
         paramsColumn_->addWidget(vendedorBox_);
+        paramsColumn_->addWidget(falloVendedores_.box);
         paramsColumn_->addWidget(comboBox_);
         menusRow_->addWidget(mesaBox_, 1);
         menusRow_->addWidget(tipoBox_, 1);
@@ -262,12 +288,14 @@ void CatalogoPanel::ordenarParametros() {
         paramsColumn_->addWidget(comboBox_);
         paramsColumn_->addWidget(seleccionado_);
         paramsColumn_->addWidget(vendedorBox_);
+        paramsColumn_->addWidget(falloVendedores_.box);
         menusRow_->addWidget(tipoBox_, 1);
         menusRow_->addWidget(mesaBox_, 1);
     }
     paramsColumn_->addWidget(menusBox_);
     paramsColumn_->addWidget(catHeading_);
     paramsColumn_->addWidget(chipsArea_);
+    paramsColumn_->addWidget(falloCategorias_.box);
 }
 
 void CatalogoPanel::rebuildChips(const std::vector<categorias_model::Categoria>& categorias) {
@@ -366,6 +394,16 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
         rebuildChips(conProductos);
     }
     for (int i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(chipIds_[i] == s.categoriaSeleccionada);
+
+    // A failed load says so where its list would be.
+    auto fallo = [](const FalloCarga& f, const std::optional<QString>& texto, QWidget* lista) {
+        if (texto) f.text->setText(*texto);
+        f.box->setVisible(texto.has_value());
+        lista->setVisible(!texto);
+    };
+    fallo(falloProductos_, s.falloProductos, grid_);
+    fallo(falloCategorias_, s.falloCategorias, chipsArea_);
+    fallo(falloVendedores_, s.falloVendedores, vendedorBox_);
 
     if (filtroCambio)
         grid_->gridModel()->setRows(&s.productos, pos_logic::filtrar(s.productos, s.busqueda, s.categoriaSeleccionada));

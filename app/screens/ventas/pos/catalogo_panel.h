@@ -31,6 +31,13 @@ class RemoteImageCache;
 class CatalogoPanel : public QFrame {
     Q_OBJECT
 public:
+    // A failed start-up load, shown where its list would be, with "Reintentar".
+    struct FalloCarga {
+        QWidget* box = nullptr;
+        QLabel* text = nullptr;
+        QPushButton* retry = nullptr;
+    };
+
     CatalogoPanel(RemoteImageCache* cache, QWidget* parent = nullptr);
     ~CatalogoPanel() override;
 
@@ -67,6 +74,9 @@ public:
     QScrollArea* chipsArea() const { return chipsArea_; }
     const QList<QPushButton*>& chips() const { return chips_; }
     ProductosGridView* grid() const { return grid_; }
+    const FalloCarga& falloProductos() const { return falloProductos_; }
+    const FalloCarga& falloCategorias() const { return falloCategorias_; }
+    const FalloCarga& falloVendedores() const { return falloVendedores_; }
 
     // Back to the search field with its text selected, so the next scan replaces it.
     void focusSearch();
@@ -82,6 +92,8 @@ signals:
     void buscarClienteTocado();
     void nuevoClienteTocado();
     void agregarComboTocado();
+    // "Reintentar" of a failed load: "productos", "categorias" or "vendedores".
+    void reintentarCarga(const QString& which);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +103,7 @@ private:
     void ordenarParametros();
     void rebuildChips(const std::vector<categorias_model::Categoria>& categorias);
     static std::optional<qint64> idOf(const QVariant& v);
+    FalloCarga makeFallo(const QString& which);
 
     bool syncing_ = false;
     bool editor_ = false;
@@ -121,6 +134,9 @@ private:
     QList<QPushButton*> chips_;
     QList<std::optional<qint64>> chipIds_;
     ProductosGridView* grid_;
+    FalloCarga falloProductos_;
+    FalloCarga falloCategorias_;
+    FalloCarga falloVendedores_;
     std::vector<qint64> chipKey_;
     bool chipsBuilt_ = false;
     QPoint dragStart_;

@@ -63,13 +63,17 @@ QCoro::Task<std::optional<std::vector<clientes_model::Cliente>>> clientes(Client
     co_return pos_carrito::leerClientes(r);
 }
 
-QCoro::Task<std::vector<Json>> vendedores(VentasService& service) {
-    auto pedido = service.obtenerVendedores(QString());
-    auto task = cargaOVacio(std::move(pedido));
-    const Json lista = co_await std::move(task);
-    std::vector<Json> out;
-    if (lista.is_array())
-        for (const Json& v : lista) out.push_back(v);
+QCoro::Task<std::optional<std::vector<Json>>> vendedores(VentasService& service) {
+    std::optional<std::vector<Json>> out;
+    try {
+        auto task = service.listarVendedores(QString());
+        const Json lista = co_await std::move(task);
+        out.emplace();
+        if (lista.is_array())
+            for (const Json& v : lista) out->push_back(v);
+    } catch (const std::exception&) {
+        out.reset();
+    }
     co_return out;
 }
 

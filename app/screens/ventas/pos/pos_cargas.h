@@ -31,8 +31,8 @@ QCoro::Task<std::optional<std::vector<categorias_model::Categoria>>> categorias(
 // The tables under `data`; none also when an entry cannot be read.
 QCoro::Task<std::optional<std::vector<mesa_model::Mesa>>> mesas(VentasService& service);
 QCoro::Task<std::optional<std::vector<clientes_model::Cliente>>> clientes(ClientesService& service);
-// The sellers' list, empty on failure.
-QCoro::Task<std::vector<Json>> vendedores(VentasService& service);
+// The sellers' list; none when the request failed.
+QCoro::Task<std::optional<std::vector<Json>>> vendedores(VentasService& service);
 // GET "/empresa" on the sales client; none when it fails.
 QCoro::Task<std::optional<pos_logic::EmpresaFlags>> empresa(HttpClient& client);
 

@@ -2,7 +2,7 @@
 
 #include "core/auth_service.h"
 #include "core/toast_service.h"
-#include "widgets/crear_cliente_rapido_dialog.h"
+#include "screens/clientes/crear_cliente_rapido_dialog.h"
 
 namespace pos_clientes {
 
@@ -25,7 +25,10 @@ std::vector<ClienteBusquedaFila> filas(const std::vector<clientes_model::Cliente
 
 QCoro::Task<std::optional<clientes_model::Cliente>> buscar(QWidget* screen,
                                                            std::vector<clientes_model::Cliente> clientes) {
-    auto task = ClienteBusquedaDialog::ask(screen, ClienteBusquedaConfig(), filas(clientes));
+    // The cashier types at once: the dialog opens in its search field.
+    ClienteBusquedaConfig config;
+    config.focoEnBusqueda = true;
+    auto task = ClienteBusquedaDialog::ask(screen, config, filas(clientes));
     const std::optional<int> i = co_await std::move(task);
     if (!i || *i < 0 || *i >= int(clientes.size())) co_return std::nullopt;
     co_return clientes[size_t(*i)];

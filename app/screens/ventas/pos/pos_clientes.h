@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "models/clientes_model.h"
-#include "widgets/cliente_busqueda_dialog.h"
+#include "screens/clientes/cliente_busqueda_dialog.h"
 
 class AuthService;
 class ClientesService;

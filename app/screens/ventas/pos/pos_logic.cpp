@@ -185,13 +185,13 @@ Json cuerpoVenta(const PosState& s) {
     body["notas"] = nullptr;
     body["tipo_documento"] = s.tipoDocumento.toStdString();
     body["propina"] = pos_totales::round2(s.propina);
-    body["items"] = itemsJson(s.items);
+    body["items"] = itemsJson(s.items, s.descuentoGlobal);
     return body;
 }
 
-Json itemsJson(const std::vector<cart_item::CartItem>& items) {
+Json itemsJson(const std::vector<cart_item::CartItem>& items, double descuentoGlobal) {
     Json out = Json::array();
-    for (const auto& item : items) {
+    for (const auto& item : pos_totales::lineasConDescuento(items, descuentoGlobal)) {
         Json line = Json::object();
         line["producto_id"] = item.producto.id;
         line["cantidad"] = item.cantidad;

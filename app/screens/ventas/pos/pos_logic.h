@@ -54,8 +54,9 @@ qint64 usuarioIdVendedor(const Json& vendedor);
 // else the first seller; none for an empty list.
 std::optional<qint64> vendedorInicial(const std::vector<Json>& vendedores, std::optional<qint64> usuario);
 
-// The cart lines as the sale bodies carry them: {producto_id, cantidad, precio in cents}.
-Json itemsJson(const std::vector<cart_item::CartItem>& items);
+// The cart lines as the sale bodies carry them: {producto_id, cantidad, precio rounded to
+// cents}, each price lowered by the global discount (the sale stores the discounted prices).
+Json itemsJson(const std::vector<cart_item::CartItem>& items, double descuentoGlobal);
 // The body of POST "/ventas/store" for the pending sale.
 Json cuerpoVenta(const PosState& state);
 

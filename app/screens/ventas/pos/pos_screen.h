@@ -18,6 +18,7 @@ class CatalogoPanel;
 class ClientesService;
 class CombosService;
 class PosCombos;
+class PosComun;
 class PosPanes;
 class ProductosService;
 class QLabel;
@@ -115,11 +116,10 @@ private:
     void buildUi();
     void refresh(PosCambio cambio = PosCambio());
     // Makes `items` the cart unless an amount would leave the bounds; then the combo hook.
-    bool instalar(std::vector<cart_item::CartItem> items, bool recheck = true);
+    bool instalar(std::vector<cart_item::CartItem> items);
     void revisarCombos();
     void aplicarItemsIniciales();
     void toast(const QString& text, bool error = false, bool success = false);
-    void focusSearchAfterDialog();
 
     ProductosService& productos_;
     ClientesService& clientes_;
@@ -137,4 +137,5 @@ private:
     CartPanel* cart_ = nullptr;
     PosPanes* panes_ = nullptr;
     PosCombos* combosCtl_ = nullptr;
+    PosComun* comun_ = nullptr;
 };

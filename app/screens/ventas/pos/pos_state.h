@@ -41,6 +41,10 @@ struct PosState {
     QString busqueda;
     std::optional<qint64> categoriaSeleccionada;  // none is "Todos"
     bool guardando = false;                       // the pending sale is being stored
+    // The start-up loads that failed, with the text shown in their place.
+    std::optional<QString> falloProductos;
+    std::optional<QString> falloCategorias;
+    std::optional<QString> falloVendedores;
 
     const clientes_model::Cliente* clienteSeleccionado() const {
         if (!clienteId) return nullptr;

@@ -1,0 +1,77 @@
+#pragma once
+
+// Public face of the products' stock: ingredients transfer stock through it.
+
+// The transfer form shared by the product and ingredient transfers: the quantity, the
+// destination among the given branches (never the origin), an optional date picked from
+// 1 January two years back to 1 January of next year, then the send and its toasts.
+
+#include <functional>
+#include <optional>
+
+#include <QDate>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "screens/productos/stock/stock_move_dialog.h"
+
+class QCalendarWidget;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+class TransferDialog : public StockMoveDialog {
+    Q_OBJECT
+public:
+    using Send = std::function<QCoro::Task<void>(qint64 destino, double cantidad, std::optional<QDate> fecha)>;
+
+    // What one kind of transfer says and sends.
+    struct Setup {
+        QString title;         // "Transferir stock"
+        QString firstLine;     // "Producto: "
+        QString nombre;
+        qint64 origen = 0;      // the branch the stock leaves; no destination
+        double stock = 0;      // what the origin holds
+        bool limited = true;   // the quantity is checked against the stock and the rest told
+        QString stockText;     // the stock in "Cantidad a transferir (Disponible: …)"
+        QString excessText;    // the stock in "Cantidad supera el stock disponible (…)."
+        QString fallback;      // the failure text when the server gives none
+        Send send;
+    };
+
+    TransferDialog(Setup setup, const Json& sucursales, std::function<void()> onSuccess, QWidget* parent);
+    ~TransferDialog() override;
+
+    QCoro::Task<void> confirmar();
+
+    // The date picker (non-blocking); a picked date becomes the transfer's date.
+    QDialog* abrirSelectorFecha();
+    QDialog* selectorFecha() const { return picker_; }
+    QCalendarWidget* calendario() const { return calendar_; }
+    void setFecha(std::optional<QDate> fecha);
+    std::optional<QDate> fecha() const { return fecha_; }
+    std::optional<qint64> destino() const { return destino_; }
+
+    QLabel* disponibleLabel() const { return disponible_; }
+    QLineEdit* cantidadEdit() const { return cantidad_; }
+    QComboBox* destinoCombo() const { return destinoCombo_; }
+    QPushButton* fechaButton() const { return fechaButton_; }
+    QToolButton* quitarFechaButton() const { return quitarFecha_; }
+    QPushButton* transferirButton() const { return transferir_; }
+
+private:
+    Setup setup_;
+    std::optional<qint64> destino_;
+    std::optional<QDate> fecha_;
+
+    QLabel* disponible_ = nullptr;
+    QLineEdit* cantidad_ = nullptr;
+    QComboBox* destinoCombo_ = nullptr;
+    QPushButton* fechaButton_ = nullptr;
+    QToolButton* quitarFecha_ = nullptr;
+    QPushButton* transferir_ = nullptr;
+    QPointer<QDialog> picker_;
+    QPointer<QCalendarWidget> calendar_;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the two payment dialogs of the sales (the payment on account and the sale
+// editor's) build alike: the bold captions, the reference and receipt block, the
+// "Cancelar"/"Agregar" row, the receipt file picked, the draft they end with and the run
+// of the dialog to its end.
+
+#include <optional>
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "screens/ventas/agregar_pago_dialog.h"
+#include "widgets/dialog_end_relay.h"
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace pago_partes {
+
+// A bold caption.
+QLabel* etiqueta(const QString& text, QWidget* parent);
+
+// "Referencia" with its field, then "Comprobante (opcional)" with the attach button and
+// the picked file's name.
+struct Comprobante {
+    QWidget* box = nullptr;
+    QLineEdit* referencia = nullptr;
+    QPushButton* adjuntar = nullptr;
+    QLabel* archivo = nullptr;
+};
+Comprobante comprobante(QWidget* parent, const QString& adjuntarTexto);
+
+// "Cancelar" and "Agregar" (the default button) at the right of a row.
+struct Botones {
+    QHBoxLayout* row = nullptr;
+    QPushButton* cancelar = nullptr;
+    QPushButton* agregar = nullptr;
+};
+Botones botones(QWidget* parent);
+
+// A receipt picked with the desktop's file selector; none when the selector is missing,
+// the choice was cancelled or the file cannot be read (the first and last say why).
+struct Archivo {
+    QString nombre;
+    QString ruta;
+    QByteArray bytes;
+};
+std::optional<Archivo> elegirArchivo(QWidget* dialog);
+
+// The payment with the receipt picked for it.
+PagoDraft borrador(pagos_model::Pago pago, const std::optional<QString>& nombre, const std::optional<QString>& ruta,
+                   const std::optional<QByteArray>& bytes);
+
+// Opens the dialog window-modal and ends with its draft (none when cancelled or closed).
+// Deleted here, not on close, so that the result can still be read and a queued
+// resumption never aims at a deleted object.
+template <class Dialog>
+QCoro::Task<std::optional<PagoDraft>> pedir(Dialog* raw) {
+    QPointer<Dialog> dialog = raw;
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    co_await DialogEndRelay::wait(dialog.data());
+    std::optional<PagoDraft> out;
+    if (dialog) {
+        out = dialog->resultado();
+        dialog->deleteLater();
+    }
+    co_return out;
+}
+
+}  // namespace pago_partes

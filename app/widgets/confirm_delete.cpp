@@ -1,0 +1,34 @@
+#include "widgets/confirm_delete.h"
+
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/api_error.h"
+#include "core/toast_service.h"
+#include "widgets/confirm_dialog.h"
+
+QCoro::Task<void> confirmDeleteReload(QWidget* context, ConfirmDelete step, std::function<QCoro::Task<Json>()> remove,
+                                      std::function<QCoro::Task<void>()> reload) {
+    QPointer<QWidget> self(context);
+    auto ask = ConfirmDialog::ask(context, QStringLiteral("Confirmar eliminación"), step.question,
+                                  QStringLiteral("Cancelar"), step.confirmText);
+    const std::optional<bool> answer = co_await std::move(ask);
+    if (!self || answer != std::optional<bool>(true)) co_return;
+    QString done = step.done;
+    try {
+        auto task = remove();
+        const Json reply = co_await std::move(task);
+        if (!self) co_return;
+        if (step.doneFromReply && reply.is_object() && reply.contains("message") && reply["message"].is_string())
+            done = QString::fromStdString(reply["message"].get<std::string>());
+    } catch (const std::exception& e) {
+        if (self) ToastService::show(context, step.errorPrefix + apiErrorText(e), true);
+        co_return;
+    }
+    ToastService::show(context, done, false, true);
+    if (!reload) co_return;
+    auto again = reload();
+    co_await std::move(again);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class QWidget;
+
+// What a list's delete step says.
+struct ConfirmDelete {
+    QString question;                                       // under "Confirmar eliminación"
+    QString confirmText = QStringLiteral("Eliminar");       // the confirming button
+    QString done;                                           // the toast after the delete
+    QString errorPrefix = QStringLiteral("Error al eliminar: ");
+    bool doneFromReply = false;  // the reply's "message", when it has one, instead of `done`
+};
+
+// A list's delete: asks, sends `remove`, says so in a toast and awaits `reload`; a failed
+// delete says "<errorPrefix><reason>" and reloads nothing. Once `context` is gone nothing
+// more happens.
+QCoro::Task<void> confirmDeleteReload(QWidget* context, ConfirmDelete step, std::function<QCoro::Task<Json>()> remove,
+                                      std::function<QCoro::Task<void>()> reload);
