@@ -60,11 +60,13 @@ private slots:
     void theHeroStandsSideBySideFromItsInnerWidth() {
         InicioFixture f(inicioUser(true));
         f.open(1280);
-        QTRY_VERIFY(f.screen->hero()->sideBySide());
-        const QRect mainBox = f.screen->hero()->mainColumn()->geometry();
-        const QRect panelBox = f.screen->hero()->contextPanel()->geometry();
-        QCOMPARE(panelBox.top(), mainBox.top());
-        QVERIFY(panelBox.left() >= mainBox.right() + 18);
+        InicioHeroCard* hero = f.screen->hero();
+        QTRY_VERIFY(hero->sideBySide());
+        QTRY_COMPARE(hero->contextPanel()->geometry().top(), hero->mainColumn()->geometry().top());
+        QVERIFY(hero->contextPanel()->geometry().left() >= hero->mainColumn()->geometry().right() + 18);
+        // 7 : 4 of the width left by the gap.
+        const double share = double(hero->mainColumn()->width()) / hero->contextPanel()->width();
+        QVERIFY2(share > 1.6 && share < 1.9, qPrintable(QString::number(share)));
         f.window->resize(900, 720);
         QTRY_VERIFY(!f.screen->hero()->sideBySide());
         QTRY_VERIFY(f.screen->hero()->contextPanel()->geometry().top() > f.screen->hero()->mainColumn()->geometry().top());
@@ -184,6 +186,8 @@ private slots:
         qint64 t = 1000;
         scroller->handleInput(QScroller::InputPress, QPointF(200, 100), t);
         for (int y = 110; y <= 500; y += 30) scroller->handleInput(QScroller::InputMove, QPointF(200, y), t += 16);
+        // The scroller moves the page on its own frame timer.
+        QTRY_VERIFY(area->pullDistance() >= PullToRefreshArea::kThreshold);
         scroller->handleInput(QScroller::InputRelease, QPointF(200, 500), t += 16);
         QTRY_VERIFY(area->isRefreshing());
         QVERIFY(area->indicator()->isVisible());

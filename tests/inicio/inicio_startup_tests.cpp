@@ -88,7 +88,8 @@ private slots:
     // Without a user the greeting names nobody and the register load asks nothing.
     void withoutAUserTheGreetingIsGeneric() {
         InicioFixture f(inicioUser(false));
-        PreferencesStore::instance().remove(QString::fromLatin1(AuthService::kUserKey));
+        // A stored user that no longer reads: the session is restored without one.
+        PreferencesStore::instance().setString(QString::fromLatin1(AuthService::kUserKey), QStringLiteral("{\"nombre\": 5}"));
         f.open();
         QTRY_VERIFY(f.requests("/api/empresa") > 0);
         QTRY_COMPARE(f.screen->hero()->greeting()->text(), QStringLiteral("Hola, Usuario autenticado"));

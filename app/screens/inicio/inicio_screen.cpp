@@ -130,6 +130,7 @@ InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
     columnLayout_->addStretch(1);
 
     scroll_->setWidget(page_);
+    page_->installEventFilter(this);
     applyWidthClass();
     rebuild();
 }
@@ -261,6 +262,12 @@ void InicioScreen::showEvent(QShowEvent* event) {
 }
 
 bool InicioScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_ && event->type() == QEvent::Paint && !started_) {
+        // The page covers the screen, so its first paint is the screen's. The start-up
+        // runs after that frame: nothing it waits for delays the first picture.
+        started_ = true;
+        QTimer::singleShot(0, this, [this] { _arrancar(); });
+    }
     if (watched == watchedWindow_ && event->type() == QEvent::Resize) {
         const WidthClass before = widthClass_;
         applyWidthClass();
@@ -269,13 +276,6 @@ bool InicioScreen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void InicioScreen::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (started_) return;
-    started_ = true;
-    // After the frame: nothing the start-up waits for delays the first picture.
-    QTimer::singleShot(0, this, [this] { _arrancar(); });
-}
 
 // --- start-up ---------------------------------------------------------------------------
 

@@ -60,7 +60,7 @@ public:
 
     void setUpdateCheck(UpdateCheck check) { updateCheck_ = std::move(check); }
 
-    // The start-up sequence (run once after the first paint).
+    // The start-up sequence (run once after the page's first paint).
     QCoro::Task<void> _arrancar();
     // True when it moved the user to the updates screen.
     QCoro::Task<bool> _verificarActualizacionAlInicio();
@@ -98,7 +98,6 @@ public:
     InicioCajaCard* cajaCard() const { return caja_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
