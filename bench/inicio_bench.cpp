@@ -37,19 +37,26 @@ struct InicioBenchSession {
     }
 };
 
-void BM_InicioAdministradorLaidOut(benchmark::State& state) {
-    InicioBenchSession session;
-    for (auto _ : state) {
-        QWidget window;
+// The page in a 1280 x 720 window, shown (off screen).
+struct InicioBenchPage {
+    QWidget window;
+    InicioScreen* screen;
+    explicit InicioBenchPage(AuthService& auth) : screen(new InicioScreen(auth)) {
         window.resize(1280, 720);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* screen = new InicioScreen(*session.auth);
         layout->addWidget(screen);
         window.setAttribute(Qt::WA_DontShowOnScreen);
         window.show();
         layout->activate();
-        benchmark::DoNotOptimize(screen->column()->sizeHint());
+    }
+};
+
+void BM_InicioAdministradorLaidOut(benchmark::State& state) {
+    InicioBenchSession session;
+    for (auto _ : state) {
+        InicioBenchPage page(*session.auth);
+        benchmark::DoNotOptimize(page.screen->column()->sizeHint());
     }
 }
 BENCHMARK(BM_InicioAdministradorLaidOut)->Unit(benchmark::kMillisecond);
@@ -57,13 +64,8 @@ BENCHMARK(BM_InicioAdministradorLaidOut)->Unit(benchmark::kMillisecond);
 void BM_InicioAdministradorPainted(benchmark::State& state) {
     InicioBenchSession session;
     for (auto _ : state) {
-        QWidget window;
-        window.resize(1280, 720);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new InicioScreen(*session.auth));
-        window.show();
-        benchmark::DoNotOptimize(window.grab());
+        InicioBenchPage page(*session.auth);
+        benchmark::DoNotOptimize(page.window.grab());
     }
 }
 BENCHMARK(BM_InicioAdministradorPainted)->Unit(benchmark::kMillisecond);

@@ -53,7 +53,7 @@ struct InicioFixture {
     std::unique_ptr<vok::test::ToastLog> toasts;
     QPointer<InicioScreen> screen;
 
-    explicit InicioFixture(const Json& user, bool tourSeen = true) : r(vok::test::SignedInRouter::AsUser{user}) {
+    explicit InicioFixture(const Json& user, bool tourSeen = true) : r(vok::test::SignedInRouter::AsUser{}, user) {
         PreferencesStore& prefs = PreferencesStore::instance();
         prefs.remove(QString::fromLatin1(InicioScreen::kPendingCajaKey));
         if (tourSeen) prefs.setBool(QString::fromLatin1(InicioScreen::kTourPromptKey), true);

@@ -110,7 +110,7 @@ private slots:
 
     // The route "/" builds the home screen in the shell; "Cerrar sesión" ends the session.
     void theHomeRouteShowsTheScreenAndLogsOut() {
-        vok::test::SignedInRouter r(vok::test::SignedInRouter::AsUser{inicioUser(true)});
+        vok::test::SignedInRouter r(vok::test::SignedInRouter::AsUser{}, inicioUser(true));
         PreferencesStore::instance().setBool(QStringLiteral("tour_kernova_viewed"), true);
         PreferencesStore::instance().setBool(QString::fromLatin1(InicioScreen::kTourPromptKey), true);
         r.backend.onJson("GET", "/api/empresa", {{"data", {{"actividad_economica", "Tienda"}}}});

@@ -28,12 +28,9 @@ struct SignedInRouter {
     std::unique_ptr<Router> router;
 
     // Signed in as `user`, the user record the login hands back.
-    struct AsUser {
-        Json user;
-    };
-    explicit SignedInRouter(const QStringList& keys) : SignedInRouter(AsUser{userWith(keys)}) {}
-    explicit SignedInRouter(const AsUser& as) {
-        const Json& user = as.user;
+    struct AsUser {};
+    explicit SignedInRouter(const QStringList& keys) : SignedInRouter(AsUser{}, userWith(keys)) {}
+    SignedInRouter(AsUser, const Json& user) {
         backend.start();
         ApiClient::setBaseUrl(backend.baseUrl());
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());
