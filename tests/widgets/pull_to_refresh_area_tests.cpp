@@ -20,8 +20,9 @@ void pullAreaDown(PullToRefreshArea& area, int toY, qreal waitForPull) {
     t += 5000;
     scroller->handleInput(QScroller::InputPress, QPointF(100, 100), t);
     for (int y = 110; y <= toY; y += 20) scroller->handleInput(QScroller::InputMove, QPointF(100, y), t += 16);
-    // The scroller moves the content on its own frame timer: let it catch up with the drag.
-    QTest::qWaitFor([&] { return area.pullDistance() >= waitForPull; }, 2000);
+    // The scroller moves the content on its own frame timer: let it catch up with the drag
+    // (the caller checks the distance reached).
+    static_cast<void>(QTest::qWaitFor([&] { return area.pullDistance() >= waitForPull; }, 2000));
     scroller->handleInput(QScroller::InputRelease, QPointF(100, toY), t += 16);
 }
 
