@@ -18,9 +18,9 @@ public:
 
     // `q` = the search trimmed (only when something is left), then `page`.
     QCoro::Task<Json> listarActividades(QString busqueda, int page);
-    QCoro::Task<Json> obtenerActividad(int id);
+    QCoro::Task<Json> obtenerActividad(qint64 id);
     QCoro::Task<Json> crearActividad(Json body);
-    QCoro::Task<Json> actualizarActividad(int id, Json body);
+    QCoro::Task<Json> actualizarActividad(qint64 id, Json body);
 
 private:
     RecordService records_;

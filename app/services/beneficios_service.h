@@ -19,13 +19,13 @@ public:
     explicit BeneficiosService(HttpClient& client) : records_(client, QStringLiteral("/beneficios")) {}
 
     QCoro::Task<Json> listarBeneficios();
-    QCoro::Task<Json> obtenerBeneficio(int id);
+    QCoro::Task<Json> obtenerBeneficio(qint64 id);
     // `nombre`, then `monto` only when given, then `activo`.
     QCoro::Task<Json> crearBeneficio(QString nombre, std::optional<double> monto, bool activo);
     // Every key always: an amount that is not given goes as null, so that one emptied on
     // the form is cleared instead of kept.
-    QCoro::Task<Json> actualizarBeneficio(int id, QString nombre, std::optional<double> monto, bool activo);
-    QCoro::Task<void> eliminarBeneficio(int id);
+    QCoro::Task<Json> actualizarBeneficio(qint64 id, QString nombre, std::optional<double> monto, bool activo);
+    QCoro::Task<void> eliminarBeneficio(qint64 id);
 
 private:
     RecordService records_;

@@ -4,7 +4,7 @@ QCoro::Task<Json> DeduccionesService::listarDeducciones() {
     return records_.listar({}, RecordService::ListReply::Local);
 }
 
-QCoro::Task<Json> DeduccionesService::obtenerDeduccion(int id) { return records_.obtener(id); }
+QCoro::Task<Json> DeduccionesService::obtenerDeduccion(qint64 id) { return records_.obtener(id); }
 
 QCoro::Task<Json> DeduccionesService::crearDeduccion(QString nombre, std::optional<double> porcentaje,
                                                      std::optional<double> montoFijo, bool activo) {
@@ -16,7 +16,7 @@ QCoro::Task<Json> DeduccionesService::crearDeduccion(QString nombre, std::option
                               .take());
 }
 
-QCoro::Task<Json> DeduccionesService::actualizarDeduccion(int id, QString nombre, std::optional<double> porcentaje,
+QCoro::Task<Json> DeduccionesService::actualizarDeduccion(qint64 id, QString nombre, std::optional<double> porcentaje,
                                                           std::optional<double> montoFijo, bool activo) {
     return records_.actualizar(id, RecordBody()
                                        .text("nombre", nombre)
@@ -26,4 +26,4 @@ QCoro::Task<Json> DeduccionesService::actualizarDeduccion(int id, QString nombre
                                        .take());
 }
 
-QCoro::Task<void> DeduccionesService::eliminarDeduccion(int id) { return records_.eliminar(id); }
+QCoro::Task<void> DeduccionesService::eliminarDeduccion(qint64 id) { return records_.eliminar(id); }
