@@ -45,10 +45,22 @@ void tomarPagina(const Json& pagina, PageState& state, bool numbersRequired) {
     if (!rows.is_array()) throw JsonReadError(QStringLiteral("la lista de registros no es una lista"));
     const Json& meta = fieldOrNull(pagina, "meta");
     if (!meta.is_object()) throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
+    if (numbersRequired) {
+        // Taken one by one: what came before a bad number stays.
+        state.rows = rows;
+        state.currentPage = comoInt(numeroDePagina(meta, "current_page", true, 1));
+        state.lastPage = comoInt(numeroDePagina(meta, "last_page", true, 1));
+        state.total = numeroDePagina(meta, "total", true, 0);
+        return;
+    }
+    // All or nothing.
+    const long long current = numeroDePagina(meta, "current_page", false, 1);
+    const long long last = numeroDePagina(meta, "last_page", false, 1);
+    const long long total = numeroDePagina(meta, "total", false, static_cast<long long>(rows.size()));
     state.rows = rows;
-    state.currentPage = comoInt(numeroDePagina(meta, "current_page", numbersRequired, 1));
-    state.lastPage = comoInt(numeroDePagina(meta, "last_page", numbersRequired, 1));
-    state.total = numeroDePagina(meta, "total", numbersRequired, static_cast<long long>(rows.size()));
+    state.currentPage = comoInt(current);
+    state.lastPage = comoInt(last);
+    state.total = total;
 }
 
 Json listaLocal(const Json& reply) {

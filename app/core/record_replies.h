@@ -26,11 +26,12 @@ struct PageState {
     long long total = 0;
 };
 
-// Takes a `pagina` into `state` in this order: the rows, then `current_page`,
-// `last_page` and `total` of `meta`. Each number must be a JSON integer (2.0 and "2" are
-// none); with `numbersRequired` a missing one is a failure too, else it keeps a fallback
-// (1, 1 and the rows' count). A failure throws JsonReadError and leaves what was already
-// taken: new rows with the old page numbers, for one.
+// Takes a `pagina` into `state`: the rows and the `current_page`, `last_page` and
+// `total` of `meta`, each a JSON integer (2.0 and "2" are none). With `numbersRequired`
+// (the CRM and HR lists) they are taken one by one in that order, a missing number fails
+// too, and a failure leaves what was already taken: new rows with the old page numbers,
+// for one. Without it a missing number falls back (1, 1 and the rows' count) and a
+// failure takes nothing. A failure throws JsonReadError.
 void tomarPagina(const Json& pagina, PageState& state, bool numbersRequired);
 
 // A local list's rows: the reply when it is a list, else its `data` when that is a list,
