@@ -119,8 +119,6 @@ private slots:
         QTest::newRow("list, non-objects dropped") << QByteArray(R"([{"id":1},2,"x",null,{"id":3}])")
                                                    << QByteArray(R"([{"id":1},{"id":3}])");
         QTest::newRow("data list") << QByteArray(R"({"data":[{"id":4}],"total":1})") << QByteArray(R"([{"id":4}])");
-        QTest::newRow("text total, tolerant: nothing taken") << QByteArray(R"({"data":[],"total":"9"})") << false << true
-                                                             << 5 << "5/6/70";
         QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":4}})") << QByteArray("[]");
         QTest::newRow("object without data") << QByteArray(R"({"id":4})") << QByteArray("[]");
         QTest::newRow("text") << QByteArray(R"("x")") << QByteArray("[]");
