@@ -154,7 +154,9 @@ void RecordViewScreen::showRecord(const Json& record) {
         const auto& f = config_.filas[i];
         const QString text = f.valor ? f.valor(record) : QString();
         // Plain lines carry their label in the text ("Nombre: Ley").
-        values_[i].second->setText(config_.filasEnNegrita ? text : f.etiqueta + QStringLiteral(": ") + text);
+        QLabel* value = values_[i].second;
+        value->setText(config_.filasEnNegrita ? text : f.etiqueta + QStringLiteral(": ") + text);
+        value->setAccessibleDescription(value->text());  // named by its caption, read with its value
     }
     if (config_.extra) config_.extra(extraHost_, static_cast<QVBoxLayout*>(extraHost_->layout()), record);
     pages_->showRecord();

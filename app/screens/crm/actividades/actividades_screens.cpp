@@ -93,6 +93,7 @@ RecordViewConfig detalle(ActividadesService& service) {
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setAccessibleName(QStringLiteral("Descripción"));
+        text->setAccessibleDescription(text->text());
         column->addWidget(caption);
         column->addWidget(text);
     };
