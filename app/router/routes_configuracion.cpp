@@ -1,7 +1,13 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/configuracion/catalogo_configuracion_screen.h"
 #include "screens/configuracion/impresoras_screen.h"
+#include "screens/configuracion/tema_screen.h"
 #include "screens/configuracion/tour_kernova_screen.h"
+#include "app_services.h"
+#include "core/api_client.h"
+#include "core/auth_service.h"
+#include "services/catalogo_service.h"
 
 using namespace route;
 
@@ -11,9 +17,19 @@ std::vector<RouteDef> configuracionRoutes() {
         {"/registro-empresa", Guard::none(), pending("SelfRegistrationScreen", {}, Shell::No)},
         {"/configuracion/impresoras", Guard::sessionOnly(),
          [](PageContext& c) -> QWidget* { return inShell(c, new ImpresorasScreen); }},
-        {"/configuracion/tema", Guard::sessionOnly(), pending("TemaScreen", {session()})},
+        // Its save rewrites the business's colour record, which every PC applies at sign-in.
+        {"/configuracion/tema", Guard::key("empresa.editar"),
+         [](PageContext& c) -> QWidget* {
+             AuthService& auth = *c.session();
+             ThemeNotifier* theme = AppServices::instance().theme;
+             if (!theme) throw RouteBuildError(QStringLiteral("El tema de la aplicación no está disponible."));
+             return inShell(c, new TemaScreen(*theme, [&auth] { return ApiClient::create(auth); }));
+         }},
         {"/configuracion/catalogo", Guard::anyOf({"catalogo.ver", "catalogo.configurar"}),
-         pending("CatalogoConfiguracionScreen", {service("CatalogoService")})},
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<CatalogoService>(pageClient(c));
+             return inShell(c, new CatalogoConfiguracionScreen(service));
+         }},
         {"/configuracion/actualizaciones", Guard::sessionOnly(),
          pending("ConfiguracionActualizacionesScreen", {updateServer(), session()})},
         {"/configuracion/tour-kernova", Guard::sessionOnly(),

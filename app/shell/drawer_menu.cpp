@@ -136,7 +136,8 @@ Table buildTable() {
             {QStringLiteral("Puntos de Recompensas"), "emoji_events", "/configuracion/puntos",
              anyOf({"configuracion_puntos.ver", "configuracion_puntos.editar"})},
             {QStringLiteral("Impresoras"), "print", "/configuracion/impresoras", always()},
-            {QStringLiteral("Colores del sistema"), "palette", "/configuracion/tema", always()},
+            // Its save rewrites the business's colour record, which every PC applies at sign-in.
+            {QStringLiteral("Colores del sistema"), "palette", "/configuracion/tema", key("empresa.editar")},
             {QStringLiteral("Catalogo"), "storefront", "/configuracion/catalogo",
              anyOf({"catalogo.ver", "catalogo.configurar"})},
             {QStringLiteral("Monedas"), "attach_money", "/monedas", key("monedas.ver")},

@@ -225,7 +225,7 @@ const Expected kExpected[] = {
     // settings, operator console, sign-up
     {"/registro-empresa", "none"},
     {"/configuracion/impresoras", "session"},
-    {"/configuracion/tema", "session"},
+    {"/configuracion/tema", "key:empresa.editar"},
     {"/configuracion/catalogo", "any:catalogo.ver|catalogo.configurar"},
     {"/configuracion/actualizaciones", "session"},
     {"/configuracion/tour-kernova", "session"},

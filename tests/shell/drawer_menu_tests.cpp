@@ -20,7 +20,7 @@ QStringList flatten(const DrawerMenu::VisibleMenu& menu) {
 }
 
 const QStringList kEverybodyConfig = {"[Configuración]", "Configuración/Impresoras",
-                                      "Configuración/Colores del sistema", "Configuración/Actualizaciones",
+                                      "Configuración/Actualizaciones",
                                       "Configuración/Tour en Kernova"};
 
 QStringList withEverybody(const QStringList& middle) {

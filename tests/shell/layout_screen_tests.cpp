@@ -61,7 +61,7 @@ void pushNotifications(NtfyNotificationService& service, int n) {
     QMetaObject::invokeMethod(&service, "changed");
 }
 
-const QStringList kConfigAlways = {"[Configuración]", "Impresoras", "Colores del sistema", "Actualizaciones",
+const QStringList kConfigAlways = {"[Configuración]", "Impresoras", "Actualizaciones",
                                    "Tour en Kernova"};
 
 }  // namespace

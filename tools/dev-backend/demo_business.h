@@ -36,6 +36,9 @@ void registerEditorDemo(test::FakeBackend& backend);
 // Customer returns and the sales they are picked from (demo_devoluciones.cpp).
 void registerDemoDevoluciones(test::FakeBackend& backend);
 
+// The settings screens' colour record save and online storefront (demo_configuracion.cpp).
+void registerDemoConfiguracion(test::FakeBackend& backend);
+
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);
 

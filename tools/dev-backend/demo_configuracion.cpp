@@ -1,0 +1,57 @@
+// Demo data of the settings screens: the business's colour record (its save) and the
+// online storefront with its templates.
+#include <memory>
+
+#include "demo_business.h"
+#include "support/backend/fake_backend.h"
+
+namespace vok::devbackend {
+
+using test::FakeBackend;
+using test::FakeResponse;
+using test::RecordedRequest;
+
+void registerDemoConfiguracion(FakeBackend& backend) {
+    // The record read at sign-in is id 1 (demo_business.cpp); its update answers with it.
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/colores/update/:id"), [](const RecordedRequest& req) {
+        Json data = req.json.value_or(Json::object());
+        data["id"] = 1;
+        return FakeResponse::json({{"message", "Colores actualizados"}, {"data", data}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/colores/store"), [](const RecordedRequest& req) {
+        Json data = req.json.value_or(Json::object());
+        data["id"] = 1;
+        return FakeResponse::json({{"message", "Colores guardados"}, {"data", data}});
+    });
+
+    auto tienda = std::make_shared<Json>(Json{{"catalogo_plantilla_id", 2},
+                                              {"nombre_tienda", "Comercial La Ceiba"},
+                                              {"slug_tienda", "comercial-la-ceiba"},
+                                              {"descripcion", "Ropa y calzado con envío a todo el país."},
+                                              {"color_primario", "#4B0082"},
+                                              {"color_secundario", "#2196F3"},
+                                              {"mostrar_precios", true},
+                                              {"mostrar_stock", false},
+                                              {"aceptar_pedidos_whatsapp", true},
+                                              {"whatsapp", "+504 9988-7766"},
+                                              {"mensaje_bienvenida", "¡Bienvenido a nuestra tienda!"},
+                                              {"activo", true}});
+    const Json plantillas = Json::array({{{"id", 1}, {"nombre", "Clásica"}},
+                                         {{"id", 2}, {"nombre", "Moderna"}},
+                                         {{"id", 3}, {"nombre", "Minimalista"}}});
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/catalogo/configuracion"), [tienda, plantillas](const RecordedRequest&) {
+        return FakeResponse::json({{"data", *tienda}, {"plantillas", plantillas}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/catalogo/configuracion"), [tienda](const RecordedRequest& req) {
+        const Json body = req.json.value_or(Json::object());
+        if (body.is_object())
+            for (const auto& [k, v] : body.items()) (*tienda)[k] = v;
+        return FakeResponse::json({{"data", *tienda}, {"sync", {{"success", true}, {"message", "Sincronizado"}}}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/catalogo/configuracion/reenviar-catalogo-vok"),
+               [](const RecordedRequest&) {
+                   return FakeResponse::json({{"sync", {{"success", true}, {"message", "Catálogo reenviado"}}}});
+               });
+}
+
+}  // namespace vok::devbackend
