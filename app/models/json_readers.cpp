@@ -75,12 +75,10 @@ QString textAt(const Json& object, const char* key, const QString& missing) {
     return v && !v->is_null() ? textForm(*v) : missing;
 }
 
-std::optional<int> idOf(const Json& record) {
+std::optional<qint64> idOf(const Json& record) {
     const Json* v = record.is_object() ? field(record, "id") : nullptr;
     if (!v || v->is_null()) return std::nullopt;
-    const std::optional<qint64> n = parseInteger(textForm(*v));
-    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(*n);
+    return parseInteger(textForm(*v));
 }
 
 std::optional<qint64> jsonInteger(const Json& value) {

@@ -49,9 +49,10 @@ QString textOrEmpty(const Json& value);
 // `key`'s value of an object in text form; `missing` when it is absent or null, or
 // `object` is not an object.
 QString textAt(const Json& object, const char* key, const QString& missing = {});
-// The record's "id" as an int, also when written as text ("12"); none when absent,
-// null, not a whole number or beyond an int.
-std::optional<int> idOf(const Json& record);
+// The record's "id" as a 64-bit whole number, also when written as text ("12"); none
+// when absent, null, not a whole number or beyond 64 bits. Ids are never cut to int:
+// the backend's keys may outgrow it.
+std::optional<qint64> idOf(const Json& record);
 
 // The value when it is a JSON integer that fits in 64 signed bits.
 std::optional<qint64> jsonInteger(const Json& value);

@@ -44,7 +44,7 @@ RouteBuilder catalogoCrear() {
 template <class Service, class Screen>
 RouteBuilder catalogoPorId() {
     return [](PageContext& c) -> QWidget* {
-        const int id = int(c.id());
+        const qint64 id = c.id();
         auto& service = *c.make<Service>(pageClient(c));
         return inShell(c, new Screen(service, id));
     };
@@ -53,8 +53,8 @@ RouteBuilder catalogoPorId() {
 // Both services of the combo form share the page's one client.
 RouteBuilder comboForm(bool editing) {
     return [editing](PageContext& c) -> QWidget* {
-        std::optional<int> id;
-        if (editing) id = int(c.id());
+        std::optional<qint64> id;
+        if (editing) id = c.id();
         HttpClient& client = pageClient(c);
         auto& combos = *c.make<CombosService>(client);
         auto& productos = *c.make<ProductosService>(client);

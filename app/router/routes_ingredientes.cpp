@@ -41,21 +41,23 @@ std::vector<RouteDef> ingredientesRoutes() {
          }},
         {"/ingredientes/ver/:id", Guard::key("ingredientes.ver"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
              HttpClient& client = pageClient(c);
              auto& ingredientes = *c.make<IngredientesService>(client);
              auto& productos = *c.make<ProductosService>(client);
-             return inShell(c, new VerIngredienteScreen(ingredientes, productos, id));
+             return inShell(c, new VerIngredienteScreen(ingredientes, productos, id, session));
          }},
         {"/ingredientes/:id/movimientos", Guard::key("ingredientes.ver"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
              auto& ingredientes = *c.make<IngredientesService>(pageClient(c));
-             return inShell(c, new MovimientosIngredienteScreen(ingredientes, id));
+             return inShell(c, new MovimientosIngredienteScreen(ingredientes, id, session));
          }},
         {"/ingredientes/editar/:id", Guard::key("ingredientes.editar"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
              HttpClient& client = pageClient(c);
              auto& ingredientes = *c.make<IngredientesService>(client);
              auto& productos = *c.make<ProductosService>(client);

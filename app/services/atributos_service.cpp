@@ -20,17 +20,17 @@ QCoro::Task<Json> AtributosService::crearAtributo(QString nombre) {
     co_return cp::objetoRespuesta(r.data);
 }
 
-QCoro::Task<Json> AtributosService::actualizarAtributo(int id, QString nombre) {
+QCoro::Task<Json> AtributosService::actualizarAtributo(qint64 id, QString nombre) {
     Json body = {{"nombre", nombre.toStdString()}};
     HttpResponse r = co_await client_->post(QStringLiteral("/atributos/update/") + QString::number(id), body);
     co_return cp::objetoRespuesta(r.data);
 }
 
-QCoro::Task<void> AtributosService::eliminarAtributo(int id) {
+QCoro::Task<void> AtributosService::eliminarAtributo(qint64 id) {
     co_await client_->del(QStringLiteral("/atributos/") + QString::number(id));
 }
 
-QCoro::Task<Json> AtributosService::obtenerForaneas(std::optional<int> categoriaId) {
+QCoro::Task<Json> AtributosService::obtenerForaneas(std::optional<qint64> categoriaId) {
     QueryItems query;
     if (categoriaId) query.append({QStringLiteral("categoria_id"), QString::number(*categoriaId)});
     HttpResponse r = co_await client_->get(QStringLiteral("/atributos/foraneas"), query);

@@ -19,10 +19,10 @@ public:
     // with `data` and `meta` (paginator layout).
     QCoro::Task<Json> listarAtributos(QString busqueda, int page);
     QCoro::Task<Json> crearAtributo(QString nombre);
-    QCoro::Task<Json> actualizarAtributo(int id, QString nombre);
-    QCoro::Task<void> eliminarAtributo(int id);
+    QCoro::Task<Json> actualizarAtributo(qint64 id, QString nombre);
+    QCoro::Task<void> eliminarAtributo(qint64 id);
     // Categories, brands, attributes and suggested names; an empty object when the reply is none.
-    QCoro::Task<Json> obtenerForaneas(std::optional<int> categoriaId = std::nullopt);
+    QCoro::Task<Json> obtenerForaneas(std::optional<qint64> categoriaId = std::nullopt);
 
 private:
     HttpClient* client_;

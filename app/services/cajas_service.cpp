@@ -23,17 +23,23 @@ Json wrap(Json body) {
 
 }  // namespace cajas_envelope
 
-QCoro::Task<Json> CajasService::obtenerCajas(int page, std::optional<QString> sucursalId, int perPage, QString q,
-                                             std::optional<qint64> cajaId) {
+QCoro::Task<Json> CajasService::leerCajas(int page, std::optional<QString> sucursalId, int perPage, QString q,
+                                          std::optional<qint64> cajaId) {
     QueryItems query;
     query.append({QStringLiteral("page"), QString::number(page)});
     query.append({QStringLiteral("per_page"), QString::number(perPage)});
     if (!q.isEmpty()) query.append({QStringLiteral("q"), q});
     if (sucursalId) query.append({QStringLiteral("sucursal_id"), *sucursalId});
     if (cajaId) query.append({QStringLiteral("caja_id"), QString::number(*cajaId)});
+    HttpResponse r = co_await client_->get(QStringLiteral("/cajas"), query);
+    co_return cajas_envelope::wrap(std::move(r.data));
+}
+
+QCoro::Task<Json> CajasService::obtenerCajas(int page, std::optional<QString> sucursalId, int perPage, QString q,
+                                             std::optional<qint64> cajaId) {
     try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/cajas"), query);
-        co_return cajas_envelope::wrap(std::move(r.data));
+        QCoro::Task<Json> read = leerCajas(page, std::move(sucursalId), perPage, std::move(q), cajaId);
+        co_return co_await std::move(read);
     } catch (...) {
     }
     co_return cajas_envelope::empty();

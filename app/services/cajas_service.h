@@ -30,6 +30,10 @@ public:
     // and `caja_id` when given. Never fails: a failure gives the empty envelope.
     QCoro::Task<Json> obtenerCajas(int page, std::optional<QString> sucursalId, int perPage = 20, QString q = {},
                                    std::optional<qint64> cajaId = std::nullopt);
+    // The same read with its failures passed on: the register screens tell an outage
+    // from "no register" and from an empty list.
+    QCoro::Task<Json> leerCajas(int page, std::optional<QString> sucursalId, int perPage = 20, QString q = {},
+                                std::optional<qint64> cajaId = std::nullopt);
     // GET "/cajas/<id>": the record as decoded. Failures reach the caller.
     QCoro::Task<Json> obtenerCaja(qint64 id);
     // GET "/sucursales" (page 1, 100 a page): the branch list of the reply (its `data`, or

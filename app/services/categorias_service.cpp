@@ -14,7 +14,7 @@ QCoro::Task<Json> CategoriasService::listarCategorias(int perPage, std::optional
     co_return cp::normalizarPaginador(r.data);
 }
 
-QCoro::Task<Json> CategoriasService::obtenerCategoria(int id) {
+QCoro::Task<Json> CategoriasService::obtenerCategoria(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/categorias/") + QString::number(id));
     co_return cp::objetoRespuesta(r.data);
 }
@@ -34,12 +34,12 @@ QCoro::Task<Json> CategoriasService::crearCategoria(QString nombre, std::optiona
     co_return cp::objetoRespuesta(r.data);
 }
 
-QCoro::Task<Json> CategoriasService::actualizarCategoria(int id, QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug) {
+QCoro::Task<Json> CategoriasService::actualizarCategoria(qint64 id, QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug) {
     HttpResponse r =
         co_await client_->post(QStringLiteral("/categorias/update/") + QString::number(id), categoriaBody(nombre, descripcion, publicadoCatalogo, catalogoSlug));
     co_return cp::objetoRespuesta(r.data);
 }
 
-QCoro::Task<void> CategoriasService::eliminarCategoria(int id) {
+QCoro::Task<void> CategoriasService::eliminarCategoria(qint64 id) {
     co_await client_->del(QStringLiteral("/categorias/") + QString::number(id));
 }

@@ -20,10 +20,10 @@ public:
     // `per_page` always.
     QCoro::Task<Json> listarCategorias(int perPage, std::optional<QString> busqueda = std::nullopt,
                                      std::optional<int> page = std::nullopt);
-    QCoro::Task<Json> obtenerCategoria(int id);
+    QCoro::Task<Json> obtenerCategoria(qint64 id);
     QCoro::Task<Json> crearCategoria(QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug);
-    QCoro::Task<Json> actualizarCategoria(int id, QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug);
-    QCoro::Task<void> eliminarCategoria(int id);
+    QCoro::Task<Json> actualizarCategoria(qint64 id, QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug);
+    QCoro::Task<void> eliminarCategoria(qint64 id);
 
 private:
     HttpClient* client_;

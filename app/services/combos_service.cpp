@@ -21,7 +21,7 @@ QCoro::Task<Json> CombosService::listarCombosPos() {
     co_return listaDeCombos(r.data);
 }
 
-QCoro::Task<Json> CombosService::obtenerCombo(int id) {
+QCoro::Task<Json> CombosService::obtenerCombo(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/combos/") + QString::number(id));
     co_return catalogo_pages::objetoRespuesta(r.data);
 }
@@ -31,12 +31,12 @@ QCoro::Task<Json> CombosService::crearCombo(Json body) {
     co_return catalogo_pages::objetoRespuesta(r.data);
 }
 
-QCoro::Task<Json> CombosService::actualizarCombo(int id, Json body) {
+QCoro::Task<Json> CombosService::actualizarCombo(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/combos/update/") + QString::number(id), std::move(body));
     co_return catalogo_pages::objetoRespuesta(r.data);
 }
 
-QCoro::Task<Json> CombosService::eliminarCombo(int id) {
+QCoro::Task<Json> CombosService::eliminarCombo(qint64 id) {
     HttpResponse r = co_await client_->del(QStringLiteral("/combos/") + QString::number(id));
     co_return r.data.is_object() ? r.data : Json::object();
 }

@@ -20,11 +20,11 @@ public:
     QCoro::Task<Json> listarCombosPos();
 
     // The reply must be an object; any other reply is a type error.
-    QCoro::Task<Json> obtenerCombo(int id);
+    QCoro::Task<Json> obtenerCombo(qint64 id);
     QCoro::Task<Json> crearCombo(Json body);
-    QCoro::Task<Json> actualizarCombo(int id, Json body);
+    QCoro::Task<Json> actualizarCombo(qint64 id, Json body);
     // The reply object (its `message` is shown), or an empty object for any other reply.
-    QCoro::Task<Json> eliminarCombo(int id);
+    QCoro::Task<Json> eliminarCombo(qint64 id);
 
     // The list inside a list reply, as the two list calls read it.
     static Json listaDeCombos(const Json& reply);

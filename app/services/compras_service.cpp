@@ -30,7 +30,7 @@ QCoro::Task<Json> ComprasService::obtenerCompras(int page, QString busqueda, QSt
     co_return Json{{"data", Json::array()}};
 }
 
-QCoro::Task<Json> ComprasService::obtenerCompra(int id) {
+QCoro::Task<Json> ComprasService::obtenerCompra(qint64 id) {
     HttpResponse r = co_await client_->get(kComprasPath + QLatin1Char('/') + QString::number(id));
     co_return std::move(r.data);
 }
@@ -60,7 +60,7 @@ Json ComprasService::anularBody(const QString& notas) {
     return Json{{"notas", notas.toStdString()}};
 }
 
-QCoro::Task<Json> ComprasService::anularCompra(int id, QString notas) {
+QCoro::Task<Json> ComprasService::anularCompra(qint64 id, QString notas) {
     QCoro::Task<Json> send =
         sendStrict(kComprasPath + QStringLiteral("/anular/") + QString::number(id), anularBody(notas), nullptr);
     co_return co_await std::move(send);
@@ -89,7 +89,7 @@ QCoro::Task<Json> ComprasService::obtenerProveedores() {
     co_return co_await std::move(read);
 }
 
-QCoro::Task<Json> ComprasService::buscarProductos(int sucursalId, QString q) {
+QCoro::Task<Json> ComprasService::buscarProductos(qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
     query.append({QStringLiteral("q"), q});
@@ -97,7 +97,7 @@ QCoro::Task<Json> ComprasService::buscarProductos(int sucursalId, QString q) {
     co_return co_await std::move(read);
 }
 
-QCoro::Task<Json> ComprasService::buscarIngredientes(int sucursalId, QString q) {
+QCoro::Task<Json> ComprasService::buscarIngredientes(qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
     query.append({QStringLiteral("q"), q});

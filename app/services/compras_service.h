@@ -24,16 +24,16 @@ public:
     // each only when not empty. Any failure gives {"data": []}.
     QCoro::Task<Json> obtenerCompras(int page, QString busqueda, QString sucursal, QString orden, QString estado);
     // The purchase object as it came.
-    QCoro::Task<Json> obtenerCompra(int id);
+    QCoro::Task<Json> obtenerCompra(qint64 id);
     // POST "/compras/store": `Accept` JSON, no redirects, 2xx only.
     QCoro::Task<Json> agregarCompra(MultipartForm form);
     // POST "/compras/anular/<id>": {"notas": …}, or {} without notes.
-    QCoro::Task<Json> anularCompra(int id, QString notas);
+    QCoro::Task<Json> anularCompra(qint64 id, QString notas);
     // Lookups: an empty list for any other reply and on any failure.
     QCoro::Task<Json> obtenerSucursales();
     QCoro::Task<Json> obtenerProveedores();
-    QCoro::Task<Json> buscarProductos(int sucursalId, QString q);
-    QCoro::Task<Json> buscarIngredientes(int sucursalId, QString q);
+    QCoro::Task<Json> buscarProductos(qint64 sucursalId, QString q);
+    QCoro::Task<Json> buscarIngredientes(qint64 sucursalId, QString q);
 
     // The purchase request: its parts in the backend's order; `detalles` is the compact
     // JSON of the lines (quantities and prices as reals), the receipt a file part only

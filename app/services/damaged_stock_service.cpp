@@ -29,7 +29,7 @@ QCoro::Task<Json> DamagedStockService::obtenerDamagedStock(QString busqueda, QSt
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> DamagedStockService::obtenerDamagedStockPorId(int id) {
+QCoro::Task<Json> DamagedStockService::obtenerDamagedStockPorId(qint64 id) {
     HttpResponse r = co_await client_->get(kDamagedStockPath + QLatin1Char('/') + QString::number(id));
     co_return std::move(r.data);
 }
@@ -49,21 +49,21 @@ QCoro::Task<DamagedStockService::Reply> DamagedStockService::ingresarACuarentena
     return write(QStringLiteral("POST"), kDamagedStockPath + QStringLiteral("/ingresar"), std::move(body));
 }
 
-QCoro::Task<DamagedStockService::Reply> DamagedStockService::actualizarDamagedStock(int id, Json body) {
+QCoro::Task<DamagedStockService::Reply> DamagedStockService::actualizarDamagedStock(qint64 id, Json body) {
     return write(QStringLiteral("POST"), kDamagedStockPath + QStringLiteral("/update/") + QString::number(id),
                  std::move(body));
 }
 
-QCoro::Task<DamagedStockService::Reply> DamagedStockService::resolverStock(int id, Json body) {
+QCoro::Task<DamagedStockService::Reply> DamagedStockService::resolverStock(qint64 id, Json body) {
     return write(QStringLiteral("POST"), kDamagedStockPath + QStringLiteral("/resolver/") + QString::number(id),
                  std::move(body));
 }
 
-QCoro::Task<DamagedStockService::Reply> DamagedStockService::eliminarDamagedStock(int id) {
+QCoro::Task<DamagedStockService::Reply> DamagedStockService::eliminarDamagedStock(qint64 id) {
     return write(QStringLiteral("DELETE"), kDamagedStockPath + QLatin1Char('/') + QString::number(id), std::nullopt);
 }
 
-QCoro::Task<Json> DamagedStockService::search(QString path, int sucursalId, QString q) {
+QCoro::Task<Json> DamagedStockService::search(QString path, qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
     query.append({QStringLiteral("q"), q});
@@ -72,12 +72,12 @@ QCoro::Task<Json> DamagedStockService::search(QString path, int sucursalId, QStr
     co_return Json::array();
 }
 
-QCoro::Task<Json> DamagedStockService::buscarProductos(int sucursalId, QString q) {
+QCoro::Task<Json> DamagedStockService::buscarProductos(qint64 sucursalId, QString q) {
     QCoro::Task<Json> read = search(kDamagedStockPath + QStringLiteral("/productos"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }
 
-QCoro::Task<Json> DamagedStockService::buscarIngredientes(int sucursalId, QString q) {
+QCoro::Task<Json> DamagedStockService::buscarIngredientes(qint64 sucursalId, QString q) {
     QCoro::Task<Json> read = search(kDamagedStockPath + QStringLiteral("/ingredientes"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }

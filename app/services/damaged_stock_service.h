@@ -27,14 +27,14 @@ public:
     // and `orden` "Fecha creado Desc" last.
     QCoro::Task<Json> obtenerDamagedStock(QString busqueda, QString etapa, QString itemType, int page,
                                           QString resultado, QString sucursalId);
-    QCoro::Task<Json> obtenerDamagedStockPorId(int id);
+    QCoro::Task<Json> obtenerDamagedStockPorId(qint64 id);
     QCoro::Task<Reply> ingresarACuarentena(Json body);
-    QCoro::Task<Reply> actualizarDamagedStock(int id, Json body);
-    QCoro::Task<Reply> resolverStock(int id, Json body);
-    QCoro::Task<Reply> eliminarDamagedStock(int id);
+    QCoro::Task<Reply> actualizarDamagedStock(qint64 id, Json body);
+    QCoro::Task<Reply> resolverStock(qint64 id, Json body);
+    QCoro::Task<Reply> eliminarDamagedStock(qint64 id);
     // The item searches: `sucursal_id` and `q` (untrimmed); a reply that is no list gives [].
-    QCoro::Task<Json> buscarProductos(int sucursalId, QString q);
-    QCoro::Task<Json> buscarIngredientes(int sucursalId, QString q);
+    QCoro::Task<Json> buscarProductos(qint64 sucursalId, QString q);
+    QCoro::Task<Json> buscarIngredientes(qint64 sucursalId, QString q);
     QCoro::Task<Json> obtenerSucursales();
     // GET "/damaged-stock/reporte-productos": the dates unchanged, `proveedor_id` unless
     // empty or "all". A reply that is no object fails with a fixed text.
@@ -50,7 +50,7 @@ public:
 
 private:
     QCoro::Task<Reply> write(QString method, QString path, std::optional<Json> body);
-    QCoro::Task<Json> search(QString path, int sucursalId, QString q);
+    QCoro::Task<Json> search(QString path, qint64 sucursalId, QString q);
 
     HttpClient* client_;
 };

@@ -10,18 +10,25 @@ const QString kFlujoCaja = QStringLiteral("/flujo-caja");
 QCoro::Task<Json> FlujoCajaService::obtenerFlujos(std::optional<QString> estado, int page,
                                                   std::optional<QString> sucursalId, std::optional<qint64> cajaId,
                                                   int perPage) {
+    try {
+        QCoro::Task<Json> read = leerFlujos(std::move(estado), page, std::move(sucursalId), cajaId, perPage);
+        co_return co_await std::move(read);
+    } catch (...) {
+    }
+    co_return cajas_envelope::empty();
+}
+
+QCoro::Task<Json> FlujoCajaService::leerFlujos(std::optional<QString> estado, int page,
+                                               std::optional<QString> sucursalId, std::optional<qint64> cajaId,
+                                               int perPage) {
     QueryItems query;
     query.append({QStringLiteral("page"), QString::number(page)});
     query.append({QStringLiteral("per_page"), QString::number(perPage)});
     if (estado) query.append({QStringLiteral("estado"), *estado});
     if (cajaId) query.append({QStringLiteral("caja_id"), QString::number(*cajaId)});
     if (sucursalId) query.append({QStringLiteral("sucursal_id"), *sucursalId});
-    try {
-        HttpResponse r = co_await client_->get(kFlujoCaja, query);
-        co_return cajas_envelope::wrap(std::move(r.data));
-    } catch (...) {
-    }
-    co_return cajas_envelope::empty();
+    HttpResponse r = co_await client_->get(kFlujoCaja, query);
+    co_return cajas_envelope::wrap(std::move(r.data));
 }
 
 QCoro::Task<Json> FlujoCajaService::obtenerFlujoActual(qint64 cajaId) {

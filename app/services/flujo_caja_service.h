@@ -23,6 +23,10 @@ public:
     // reply that is not an object comes back as its `data`.
     QCoro::Task<Json> obtenerFlujos(std::optional<QString> estado, int page, std::optional<QString> sucursalId,
                                     std::optional<qint64> cajaId = std::nullopt, int perPage = 20);
+    // The same read with its failures passed on, for the flow list: an outage is told, not
+    // shown as "Total: 0".
+    QCoro::Task<Json> leerFlujos(std::optional<QString> estado, int page, std::optional<QString> sucursalId,
+                                 std::optional<qint64> cajaId = std::nullopt, int perPage = 20);
     // GET "/flujo-caja/actual?caja_id=<id>": the decoded body (an object with a non-null
     // `id` is the register's open flow). Failures reach the caller.
     QCoro::Task<Json> obtenerFlujoActual(qint64 cajaId);

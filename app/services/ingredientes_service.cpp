@@ -7,7 +7,7 @@ namespace {
 
 const char* const kIngredientesRespuestaInvalida = "Respuesta invalida del servidor";
 
-QString ingredientesPath(int id, const char* tail = "") {
+QString ingredientesPath(qint64 id, const char* tail = "") {
     return QStringLiteral("/ingredientes/") + QString::number(id) + QLatin1String(tail);
 }
 
@@ -49,7 +49,7 @@ QCoro::Task<Json> IngredientesService::obtenerIngredientesExport(QString busqued
     co_return Json::array();
 }
 
-QCoro::Task<Json> IngredientesService::obtenerIngrediente(int id) {
+QCoro::Task<Json> IngredientesService::obtenerIngrediente(qint64 id) {
     HttpResponse r = co_await client_->get(ingredientesPath(id));
     co_return std::move(r.data);
 }
@@ -69,37 +69,37 @@ QCoro::Task<Json> IngredientesService::agregarIngrediente(MultipartForm form) {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> IngredientesService::editarIngrediente(int id, MultipartForm form) {
+QCoro::Task<Json> IngredientesService::editarIngrediente(qint64 id, MultipartForm form) {
     HttpResponse r =
         co_await client_->postForm(QStringLiteral("/ingredientes/update/") + QString::number(id), std::move(form));
     co_return std::move(r.data);
 }
 
-Json IngredientesService::produccionBody(int sucursalId, double lotes) {
+Json IngredientesService::produccionBody(qint64 sucursalId, double lotes) {
     Json body = Json::object();
     body["sucursal_id"] = sucursalId;
     body["lotes"] = lotes;  // a real: written with its decimal point (2 batches go as 2.0)
     return body;
 }
 
-QCoro::Task<Json> IngredientesService::producir(int id, int sucursalId, double lotes) {
+QCoro::Task<Json> IngredientesService::producir(qint64 id, qint64 sucursalId, double lotes) {
     HttpResponse r = co_await client_->post(QStringLiteral("/ingredientes/producir/") + QString::number(id),
                                             produccionBody(sucursalId, lotes));
     co_return std::move(r.data);
 }
 
-Json IngredientesService::transferenciaBody(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId,
+Json IngredientesService::transferenciaBody(qint64 ingredienteId, qint64 sucursalOrigenId, qint64 sucursalDestinoId,
                                             double cantidad, std::optional<QDate> fecha) {
     return stockTransferBody("ingrediente_id", ingredienteId, sucursalOrigenId, sucursalDestinoId, cantidad, fecha);
 }
 
-QCoro::Task<void> IngredientesService::transferir(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId,
+QCoro::Task<void> IngredientesService::transferir(qint64 ingredienteId, qint64 sucursalOrigenId, qint64 sucursalDestinoId,
                                                   double cantidad, std::optional<QDate> fecha) {
     co_await client_->post(QStringLiteral("/ingredientes/transferir"),
                            transferenciaBody(ingredienteId, sucursalOrigenId, sucursalDestinoId, cantidad, fecha));
 }
 
-Json IngredientesService::ajusteBody(int sucursalId, const QString& tipo, double cantidad, const QString& motivo,
+Json IngredientesService::ajusteBody(qint64 sucursalId, const QString& tipo, double cantidad, const QString& motivo,
                                      const QString& detalle) {
     Json body = Json::object();
     body["sucursal_id"] = sucursalId;
@@ -110,7 +110,7 @@ Json IngredientesService::ajusteBody(int sucursalId, const QString& tipo, double
     return body;
 }
 
-QCoro::Task<Json> IngredientesService::ajustarStockIngrediente(int id, int sucursalId, QString tipo, double cantidad,
+QCoro::Task<Json> IngredientesService::ajustarStockIngrediente(qint64 id, qint64 sucursalId, QString tipo, double cantidad,
                                                                QString motivo, QString detalle) {
     HttpResponse r = co_await client_->post(ingredientesPath(id, "/ajustar-stock"),
                                             ajusteBody(sucursalId, tipo, cantidad, motivo, detalle));
@@ -118,7 +118,7 @@ QCoro::Task<Json> IngredientesService::ajustarStockIngrediente(int id, int sucur
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> IngredientesService::obtenerMovimientosIngrediente(int id) {
+QCoro::Task<Json> IngredientesService::obtenerMovimientosIngrediente(qint64 id) {
     HttpResponse r = co_await client_->get(ingredientesPath(id, "/movimientos"));
     if (!r.data.is_object()) throw std::runtime_error(kIngredientesRespuestaInvalida);
     co_return std::move(r.data);

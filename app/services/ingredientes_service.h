@@ -28,23 +28,23 @@ public:
     // Every stock row matching the filters, not paged; an empty list for other replies.
     QCoro::Task<Json> obtenerIngredientesExport(QString busqueda, QString sucursal, QString tipo);
     // The ingredient record exactly as it came.
-    QCoro::Task<Json> obtenerIngrediente(int id);
+    QCoro::Task<Json> obtenerIngrediente(qint64 id);
     // The units offered for ingredients; an empty list on any failure.
     QCoro::Task<Json> obtenerUnidades();
     QCoro::Task<Json> agregarIngrediente(MultipartForm form);
-    QCoro::Task<Json> editarIngrediente(int id, MultipartForm form);
-    QCoro::Task<Json> producir(int id, int sucursalId, double lotes);
-    QCoro::Task<void> transferir(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+    QCoro::Task<Json> editarIngrediente(qint64 id, MultipartForm form);
+    QCoro::Task<Json> producir(qint64 id, qint64 sucursalId, double lotes);
+    QCoro::Task<void> transferir(qint64 ingredienteId, qint64 sucursalOrigenId, qint64 sucursalDestinoId, double cantidad,
                                  std::optional<QDate> fecha = std::nullopt);
-    QCoro::Task<Json> ajustarStockIngrediente(int id, int sucursalId, QString tipo, double cantidad, QString motivo,
+    QCoro::Task<Json> ajustarStockIngrediente(qint64 id, qint64 sucursalId, QString tipo, double cantidad, QString motivo,
                                               QString detalle);
-    QCoro::Task<Json> obtenerMovimientosIngrediente(int id);
+    QCoro::Task<Json> obtenerMovimientosIngrediente(qint64 id);
 
     // Request bodies, exposed so that their exact keys can be checked.
-    static Json produccionBody(int sucursalId, double lotes);
-    static Json transferenciaBody(int ingredienteId, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+    static Json produccionBody(qint64 sucursalId, double lotes);
+    static Json transferenciaBody(qint64 ingredienteId, qint64 sucursalOrigenId, qint64 sucursalDestinoId, double cantidad,
                                   std::optional<QDate> fecha);
-    static Json ajusteBody(int sucursalId, const QString& tipo, double cantidad, const QString& motivo,
+    static Json ajusteBody(qint64 sucursalId, const QString& tipo, double cantidad, const QString& motivo,
                            const QString& detalle);
 
 private:

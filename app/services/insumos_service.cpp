@@ -11,7 +11,7 @@ QCoro::Task<Json> InsumosService::obtenerInsumos(QString busqueda, int page, int
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> InsumosService::obtenerInsumo(int id) {
+QCoro::Task<Json> InsumosService::obtenerInsumo(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/insumos/") + QString::number(id));
     co_return std::move(r.data);
 }
@@ -32,11 +32,11 @@ QCoro::Task<InsumosService::Reply> InsumosService::crearInsumo(Json body) {
     return write(QStringLiteral("POST"), QStringLiteral("/insumos/store"), std::move(body));
 }
 
-QCoro::Task<InsumosService::Reply> InsumosService::actualizarInsumo(int id, Json body) {
+QCoro::Task<InsumosService::Reply> InsumosService::actualizarInsumo(qint64 id, Json body) {
     return write(QStringLiteral("POST"), QStringLiteral("/insumos/update/") + QString::number(id), std::move(body));
 }
 
-QCoro::Task<InsumosService::Reply> InsumosService::eliminarInsumo(int id) {
+QCoro::Task<InsumosService::Reply> InsumosService::eliminarInsumo(qint64 id) {
     return write(QStringLiteral("DELETE"), QStringLiteral("/insumos/") + QString::number(id), std::nullopt);
 }
 

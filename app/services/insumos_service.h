@@ -20,10 +20,10 @@ public:
 
     // GET "/insumos" with `page`, `per_page` and `busqueda` (only when not empty, untrimmed).
     QCoro::Task<Json> obtenerInsumos(QString busqueda, int page, int perPage);
-    QCoro::Task<Json> obtenerInsumo(int id);
+    QCoro::Task<Json> obtenerInsumo(qint64 id);
     QCoro::Task<Reply> crearInsumo(Json body);
-    QCoro::Task<Reply> actualizarInsumo(int id, Json body);
-    QCoro::Task<Reply> eliminarInsumo(int id);
+    QCoro::Task<Reply> actualizarInsumo(qint64 id, Json body);
+    QCoro::Task<Reply> eliminarInsumo(qint64 id);
     // POST "/insumos/registrar-uso" with {"id_venta": <id>, "insumos": [<uses in order>]}.
     QCoro::Task<Reply> registrarUsoInsumos(qint64 idVenta, Json insumos);
     QCoro::Task<Json> historialVenta(qint64 idVenta);

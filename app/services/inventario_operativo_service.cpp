@@ -4,7 +4,7 @@
 
 namespace {
 const QString kInventarioOperativo = QStringLiteral("/inventario-operativo");
-QString itemOperativoPath(int id) { return kInventarioOperativo + QLatin1Char('/') + QString::number(id); }
+QString itemOperativoPath(qint64 id) { return kInventarioOperativo + QLatin1Char('/') + QString::number(id); }
 }  // namespace
 
 QCoro::Task<Json> InventarioOperativoService::obtenerItems(int page, QString busqueda, QString categoria,
@@ -33,15 +33,15 @@ QCoro::Task<Json> InventarioOperativoService::crearItem(Json body) {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> InventarioOperativoService::actualizarItem(int id, Json body) {
+QCoro::Task<Json> InventarioOperativoService::actualizarItem(qint64 id, Json body) {
     HttpResponse r =
         co_await client_->post(kInventarioOperativo + QStringLiteral("/update/") + QString::number(id), std::move(body));
     co_return std::move(r.data);
 }
 
-QCoro::Task<void> InventarioOperativoService::eliminarItem(int id) { co_await client_->del(itemOperativoPath(id)); }
+QCoro::Task<void> InventarioOperativoService::eliminarItem(qint64 id) { co_await client_->del(itemOperativoPath(id)); }
 
-QCoro::Task<Json> InventarioOperativoService::ajustarStock(int id, QString tipo, Json cantidad, QString motivo,
+QCoro::Task<Json> InventarioOperativoService::ajustarStock(qint64 id, QString tipo, Json cantidad, QString motivo,
                                                            QString detalle) {
     Json body = Json::object();
     body["tipo"] = tipo.toStdString();
@@ -53,7 +53,7 @@ QCoro::Task<Json> InventarioOperativoService::ajustarStock(int id, QString tipo,
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> InventarioOperativoService::obtenerMovimientos(int id) {
+QCoro::Task<Json> InventarioOperativoService::obtenerMovimientos(qint64 id) {
     HttpResponse r = co_await client_->get(itemOperativoPath(id) + QStringLiteral("/movimientos"));
     if (r.data.is_array()) co_return std::move(r.data);
     co_return Json::array();

@@ -23,12 +23,12 @@ public:
     // The reply when it is a map, else an empty map.
     QCoro::Task<Json> obtenerForaneas();
     QCoro::Task<Json> crearItem(Json body);
-    QCoro::Task<Json> actualizarItem(int id, Json body);
-    QCoro::Task<void> eliminarItem(int id);
+    QCoro::Task<Json> actualizarItem(qint64 id, Json body);
+    QCoro::Task<void> eliminarItem(qint64 id);
     // {"tipo", "cantidad", "motivo"} and the trimmed `detalle` only when something is left.
-    QCoro::Task<Json> ajustarStock(int id, QString tipo, Json cantidad, QString motivo, QString detalle);
+    QCoro::Task<Json> ajustarStock(qint64 id, QString tipo, Json cantidad, QString motivo, QString detalle);
     // The reply when it is a list, else an empty list.
-    QCoro::Task<Json> obtenerMovimientos(int id);
+    QCoro::Task<Json> obtenerMovimientos(qint64 id);
 
 private:
     HttpClient* client_;

@@ -14,7 +14,7 @@ QCoro::Task<Json> MarcasService::listarMarcas(QString busqueda, int page) {
     co_return cp::normalizarRecurso(r.data);
 }
 
-QCoro::Task<Json> MarcasService::obtenerMarca(int id) {
+QCoro::Task<Json> MarcasService::obtenerMarca(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/marcas/") + QString::number(id));
     co_return cp::objetoRespuesta(r.data);
 }
@@ -32,12 +32,12 @@ QCoro::Task<Json> MarcasService::crearMarca(QString nombre, std::optional<QStrin
     co_return cp::objetoRespuesta(r.data);
 }
 
-QCoro::Task<Json> MarcasService::actualizarMarca(int id, QString nombre, std::optional<QString> descripcion) {
+QCoro::Task<Json> MarcasService::actualizarMarca(qint64 id, QString nombre, std::optional<QString> descripcion) {
     HttpResponse r =
         co_await client_->post(QStringLiteral("/marcas/update/") + QString::number(id), marcaBody(nombre, descripcion));
     co_return cp::objetoRespuesta(r.data);
 }
 
-QCoro::Task<void> MarcasService::eliminarMarca(int id) {
+QCoro::Task<void> MarcasService::eliminarMarca(qint64 id) {
     co_await client_->del(QStringLiteral("/marcas/") + QString::number(id));
 }

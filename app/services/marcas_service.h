@@ -19,10 +19,10 @@ public:
     // `busqueda` = the trimmed search (only when something is left), then `page` and
     // `per_page` 25, always.
     QCoro::Task<Json> listarMarcas(QString busqueda, int page);
-    QCoro::Task<Json> obtenerMarca(int id);
+    QCoro::Task<Json> obtenerMarca(qint64 id);
     QCoro::Task<Json> crearMarca(QString nombre, std::optional<QString> descripcion);
-    QCoro::Task<Json> actualizarMarca(int id, QString nombre, std::optional<QString> descripcion);
-    QCoro::Task<void> eliminarMarca(int id);
+    QCoro::Task<Json> actualizarMarca(qint64 id, QString nombre, std::optional<QString> descripcion);
+    QCoro::Task<void> eliminarMarca(qint64 id);
 
 private:
     HttpClient* client_;

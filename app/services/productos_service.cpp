@@ -52,24 +52,24 @@ QCoro::Task<Json> ProductosService::agregarProducto(MultipartForm form) {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> ProductosService::editarProducto(int id, MultipartForm form) {
+QCoro::Task<Json> ProductosService::editarProducto(qint64 id, MultipartForm form) {
     HttpResponse r = co_await client_->postForm(QStringLiteral("/productos/update/") + num(id), std::move(form));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> ProductosService::subirImagenesCatalogo(MultipartForm form, int productoId) {
+QCoro::Task<Json> ProductosService::subirImagenesCatalogo(MultipartForm form, qint64 productoId) {
     HttpResponse r = co_await client_->postForm(
         QStringLiteral("/catalogo/productos/") + num(productoId) + QStringLiteral("/imagenes"), std::move(form));
     if (r.data.is_object() && r.data.contains("data") && r.data["data"].is_array()) co_return r.data["data"];
     co_return Json::array();
 }
 
-QCoro::Task<void> ProductosService::eliminarImagenCatalogo(int imagenId, int productoId) {
+QCoro::Task<void> ProductosService::eliminarImagenCatalogo(qint64 imagenId, qint64 productoId) {
     co_await client_->del(QStringLiteral("/catalogo/productos/") + num(productoId) + QStringLiteral("/imagenes/") +
                           num(imagenId));
 }
 
-QCoro::Task<Json> ProductosService::obtenerMovimientosInventario(int id) {
+QCoro::Task<Json> ProductosService::obtenerMovimientosInventario(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/productos/") + num(id) + QStringLiteral("/movimientos"));
     if (!r.data.is_object()) throw std::runtime_error(kRespuestaInvalida);
     co_return std::move(r.data);
@@ -120,12 +120,12 @@ QCoro::Task<ProductExportTable> ProductosService::obtenerProductosExport(QString
     co_return std::move(*rows);
 }
 
-QCoro::Task<Json> ProductosService::obtenerProducto(int id) {
+QCoro::Task<Json> ProductosService::obtenerProducto(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/productos/") + num(id));
     co_return std::move(r.data);
 }
 
-QCoro::Task<void> ProductosService::eliminarProducto(int id) {
+QCoro::Task<void> ProductosService::eliminarProducto(qint64 id) {
     co_await client_->del(QStringLiteral("/productos/") + num(id));
 }
 
@@ -138,7 +138,7 @@ QCoro::Task<std::vector<HistoryEntry>> ProductosService::listarHistorial(QString
     co_return entries;
 }
 
-Json ProductosService::ajusteStockBody(int sucursalId, const QString& tipo, double cantidad, const QString& motivo,
+Json ProductosService::ajusteStockBody(qint64 sucursalId, const QString& tipo, double cantidad, const QString& motivo,
                                        const QString& detalle, std::optional<double> precioCompra,
                                        std::optional<double> precio, std::optional<double> precioMayorista) {
     Json body = Json::object();
@@ -153,7 +153,7 @@ Json ProductosService::ajusteStockBody(int sucursalId, const QString& tipo, doub
     return body;
 }
 
-QCoro::Task<Json> ProductosService::ajustarStockProducto(int id, int sucursalId, QString tipo, double cantidad,
+QCoro::Task<Json> ProductosService::ajustarStockProducto(qint64 id, qint64 sucursalId, QString tipo, double cantidad,
                                                          QString motivo, QString detalle,
                                                          std::optional<double> precioCompra,
                                                          std::optional<double> precio,
@@ -165,18 +165,18 @@ QCoro::Task<Json> ProductosService::ajustarStockProducto(int id, int sucursalId,
     co_return std::move(r.data);
 }
 
-Json ProductosService::transferenciaBody(int productoId, int sucursalOrigenId, int sucursalDestinoId,
+Json ProductosService::transferenciaBody(qint64 productoId, qint64 sucursalOrigenId, qint64 sucursalDestinoId,
                                          double cantidad, std::optional<QDate> fecha) {
     return stockTransferBody("producto_id", productoId, sucursalOrigenId, sucursalDestinoId, cantidad, fecha);
 }
 
-QCoro::Task<void> ProductosService::transferirStock(int productoId, int sucursalOrigenId, int sucursalDestinoId,
+QCoro::Task<void> ProductosService::transferirStock(qint64 productoId, qint64 sucursalOrigenId, qint64 sucursalDestinoId,
                                                     double cantidad, std::optional<QDate> fecha) {
     co_await client_->post(QStringLiteral("/productos/transferir"),
                            transferenciaBody(productoId, sucursalOrigenId, sucursalDestinoId, cantidad, fecha));
 }
 
-QCoro::Task<Json> ProductosService::producirProducto(int id, int sucursalId, double cantidad) {
+QCoro::Task<Json> ProductosService::producirProducto(qint64 id, qint64 sucursalId, double cantidad) {
     Json body = Json::object();
     body["sucursal_id"] = sucursalId;
     body["cantidad"] = cantidad;

@@ -33,11 +33,11 @@ public:
                                             std::optional<int> categoriaId = std::nullopt);
 
     QCoro::Task<Json> agregarProducto(MultipartForm form);
-    QCoro::Task<Json> editarProducto(int id, MultipartForm form);
+    QCoro::Task<Json> editarProducto(qint64 id, MultipartForm form);
     // The uploaded images as the backend lists them under `data`; empty for other replies.
-    QCoro::Task<Json> subirImagenesCatalogo(MultipartForm form, int productoId);
-    QCoro::Task<void> eliminarImagenCatalogo(int imagenId, int productoId);
-    QCoro::Task<Json> obtenerMovimientosInventario(int id);
+    QCoro::Task<Json> subirImagenesCatalogo(MultipartForm form, qint64 productoId);
+    QCoro::Task<void> eliminarImagenCatalogo(qint64 imagenId, qint64 productoId);
+    QCoro::Task<Json> obtenerMovimientosInventario(qint64 id);
 
     // One page: {data: [...], meta: {current_page, last_page, total}}. A bare list is
     // taken as one page. `page`, `sucursal`, `categoria` and `orden` are always sent
@@ -51,24 +51,24 @@ public:
                                                            QString sucursal);
 
     // The reply as received: the product, or {producto, ingredientes, stocks_por_sucursal, atributos}.
-    QCoro::Task<Json> obtenerProducto(int id);
-    QCoro::Task<void> eliminarProducto(int id);
+    QCoro::Task<Json> obtenerProducto(qint64 id);
+    QCoro::Task<void> eliminarProducto(qint64 id);
     QCoro::Task<std::vector<HistoryEntry>> listarHistorial(QString id);
-    QCoro::Task<Json> ajustarStockProducto(int id, int sucursalId, QString tipo, double cantidad, QString motivo,
+    QCoro::Task<Json> ajustarStockProducto(qint64 id, qint64 sucursalId, QString tipo, double cantidad, QString motivo,
                                            QString detalle, std::optional<double> precioCompra = std::nullopt,
                                            std::optional<double> precio = std::nullopt,
                                            std::optional<double> precioMayorista = std::nullopt);
-    QCoro::Task<void> transferirStock(int productoId, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+    QCoro::Task<void> transferirStock(qint64 productoId, qint64 sucursalOrigenId, qint64 sucursalDestinoId, double cantidad,
                                       std::optional<QDate> fecha = std::nullopt);
-    QCoro::Task<Json> producirProducto(int id, int sucursalId, double cantidad);
+    QCoro::Task<Json> producirProducto(qint64 id, qint64 sucursalId, double cantidad);
     // The point-of-sale catalogue ({productos: [...]}); an empty map on any failure.
     QCoro::Task<Json> obtenerProductosPOS();
 
     // Request bodies, exposed so that their exact keys can be checked.
-    static Json ajusteStockBody(int sucursalId, const QString& tipo, double cantidad, const QString& motivo,
+    static Json ajusteStockBody(qint64 sucursalId, const QString& tipo, double cantidad, const QString& motivo,
                                 const QString& detalle, std::optional<double> precioCompra,
                                 std::optional<double> precio, std::optional<double> precioMayorista);
-    static Json transferenciaBody(int productoId, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
+    static Json transferenciaBody(qint64 productoId, qint64 sucursalOrigenId, qint64 sucursalDestinoId, double cantidad,
                                   std::optional<QDate> fecha);
 
 private:

@@ -2,10 +2,15 @@
 
 #include "core/http_client.h"
 
+QCoro::Task<Json> PuntosService::leerConfiguracion() {
+    HttpResponse r = co_await client_->get(QStringLiteral("/puntos/configuracion"));
+    co_return r.data;
+}
+
 QCoro::Task<Json> PuntosService::getConfiguracion() {
     try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/puntos/configuracion"));
-        co_return r.data;
+        QCoro::Task<Json> read = leerConfiguracion();
+        co_return co_await std::move(read);
     } catch (...) {
         co_return Json::object();
     }

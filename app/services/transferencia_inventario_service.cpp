@@ -39,7 +39,7 @@ QCoro::Task<Json> TransferenciaInventarioService::obtenerSucursales() {
     co_return co_await std::move(read);
 }
 
-QCoro::Task<Json> TransferenciaInventarioService::buscar(QString path, int sucursalId, QString q) {
+QCoro::Task<Json> TransferenciaInventarioService::buscar(QString path, qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
     query.append({QStringLiteral("q"), q});
@@ -47,12 +47,12 @@ QCoro::Task<Json> TransferenciaInventarioService::buscar(QString path, int sucur
     co_return r.data.is_array() ? std::move(r.data) : Json::array();
 }
 
-QCoro::Task<Json> TransferenciaInventarioService::buscarProductos(int sucursalId, QString q) {
+QCoro::Task<Json> TransferenciaInventarioService::buscarProductos(qint64 sucursalId, QString q) {
     QCoro::Task<Json> read = buscar(QStringLiteral("/compras/productos"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }
 
-QCoro::Task<Json> TransferenciaInventarioService::buscarIngredientes(int sucursalId, QString q) {
+QCoro::Task<Json> TransferenciaInventarioService::buscarIngredientes(qint64 sucursalId, QString q) {
     QCoro::Task<Json> read = buscar(QStringLiteral("/compras/ingredientes"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }

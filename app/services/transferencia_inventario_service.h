@@ -27,11 +27,11 @@ public:
     // The `sucursales` list of "/productos/foraneas"; [] for any other shape.
     QCoro::Task<Json> obtenerSucursales();
     // A branch's items matching `q` (sent as typed, also when empty); [] unless a list.
-    QCoro::Task<Json> buscarProductos(int sucursalId, QString q);
-    QCoro::Task<Json> buscarIngredientes(int sucursalId, QString q);
+    QCoro::Task<Json> buscarProductos(qint64 sucursalId, QString q);
+    QCoro::Task<Json> buscarIngredientes(qint64 sucursalId, QString q);
 
 private:
-    QCoro::Task<Json> buscar(QString path, int sucursalId, QString q);
+    QCoro::Task<Json> buscar(QString path, qint64 sucursalId, QString q);
 
     HttpClient* client_;
 };

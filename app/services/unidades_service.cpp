@@ -14,7 +14,7 @@ QCoro::Task<Json> UnidadesService::listarUnidades(int perPage, std::optional<QSt
     co_return cp::normalizarPaginador(r.data);
 }
 
-QCoro::Task<Json> UnidadesService::obtenerUnidad(int id) {
+QCoro::Task<Json> UnidadesService::obtenerUnidad(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/unidad/") + QString::number(id));
     co_return cp::objetoRespuesta(r.data);
 }
@@ -32,12 +32,12 @@ QCoro::Task<Json> UnidadesService::crearUnidad(QString nombre, std::optional<QSt
     co_return cp::objetoRespuesta(r.data);
 }
 
-QCoro::Task<Json> UnidadesService::actualizarUnidad(int id, QString nombre, std::optional<QString> simbolo) {
+QCoro::Task<Json> UnidadesService::actualizarUnidad(qint64 id, QString nombre, std::optional<QString> simbolo) {
     HttpResponse r =
         co_await client_->post(QStringLiteral("/unidad/update/") + QString::number(id), unidadBody(nombre, simbolo));
     co_return cp::objetoRespuesta(r.data);
 }
 
-QCoro::Task<void> UnidadesService::eliminarUnidad(int id) {
+QCoro::Task<void> UnidadesService::eliminarUnidad(qint64 id) {
     co_await client_->del(QStringLiteral("/unidad/") + QString::number(id));
 }

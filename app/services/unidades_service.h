@@ -20,10 +20,10 @@ public:
     // `per_page` always.
     QCoro::Task<Json> listarUnidades(int perPage, std::optional<QString> busqueda = std::nullopt,
                                      std::optional<int> page = std::nullopt);
-    QCoro::Task<Json> obtenerUnidad(int id);
+    QCoro::Task<Json> obtenerUnidad(qint64 id);
     QCoro::Task<Json> crearUnidad(QString nombre, std::optional<QString> simbolo);
-    QCoro::Task<Json> actualizarUnidad(int id, QString nombre, std::optional<QString> simbolo);
-    QCoro::Task<void> eliminarUnidad(int id);
+    QCoro::Task<Json> actualizarUnidad(qint64 id, QString nombre, std::optional<QString> simbolo);
+    QCoro::Task<void> eliminarUnidad(qint64 id);
 
 private:
     HttpClient* client_;

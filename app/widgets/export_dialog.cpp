@@ -1,9 +1,12 @@
 #include "widgets/export_dialog.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -52,6 +55,12 @@ QString ExportDialog::fileName(const QString& prefijo, Formato formato, const QD
            (formato == Formato::CSV ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
 }
 
+QString ExportDialog::carpetaDe(const QString& path, const QString& downloads) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!downloads.isEmpty() && QDir(dir) == QDir(downloads)) return QStringLiteral("Descargas");
+    return QDir::toNativeSeparators(dir);
+}
+
 QCoro::Task<void> ExportDialog::exportar(Formato formato, QPointer<QWidget> screen, Setup setup) {
     const bool csv = formato == Formato::CSV;
     if (screen)
@@ -82,8 +91,9 @@ QCoro::Task<void> ExportDialog::exportar(Formato formato, QPointer<QWidget> scre
     }
     // The file is written either way; a screen left meanwhile is told nothing.
     if (!screen) co_return;
-    ToastService::show(screen, csv ? QStringLiteral("CSV descargado en Descargas")
-                                   : QStringLiteral("Excel descargado en Descargas"),
+    const QString carpeta =
+        carpetaDe(*path, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    ToastService::show(screen, (csv ? QStringLiteral("CSV descargado en ") : QStringLiteral("Excel descargado en ")) + carpeta,
                        false, true);
     bool opened = false;
     if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>()) {

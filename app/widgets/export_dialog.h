@@ -60,6 +60,9 @@ public:
     // The export itself (the dialog's buttons run it); toasts go to `screen` while it is shown.
     static QCoro::Task<void> exportar(Formato formato, QPointer<QWidget> screen, Setup setup);
     static QString fileName(const QString& prefijo, Formato formato, const QDate& date = QDate::currentDate());
+    // Where a written file went, for its toast: "Descargas" for the downloads folder, else
+    // the folder itself (the temporary folder when there is no downloads folder).
+    static QString carpetaDe(const QString& path, const QString& downloads);
 
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* excelButton() const { return excel_; }

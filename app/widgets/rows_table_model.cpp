@@ -64,6 +64,14 @@ QList<RowAction> RowsTableModel::actionsAt(int row) const {
     return lineAt(static_cast<size_t>(row)).actions;
 }
 
+void RowsTableModel::refreshActions() {
+    if (!actionsFn_) return;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i]) lines_[i]->actions = actionsFn_(rowAt(static_cast<int>(i)));
+    if (!lines_.empty())
+        emit dataChanged(index(0, actionsColumn()), index(static_cast<int>(lines_.size()) - 1, actionsColumn()));
+}
+
 QString RowsTableModel::textAt(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(lines_.size()) || column < 0 || column >= columns_.size()) return {};
     return lineAt(static_cast<size_t>(row)).cells[column];

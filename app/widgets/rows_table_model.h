@@ -45,6 +45,9 @@ public:
     }
     int actionsColumn() const { return actionsFn_ ? static_cast<int>(columns_.size()) : -1; }
     QList<RowAction> actionsAt(int row) const;
+    // Asks the actions of every row again (a row's action turned off while its request
+    // runs), leaving the rows and their cells as they are.
+    void refreshActions();
     QString textAt(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -27,7 +27,7 @@ QList<int> filterSearchableOptions(const QList<SearchableSelectOption>& options,
 }
 
 SearchableSelectDialog::SearchableSelectDialog(const QString& title, const QList<SearchableSelectOption>& options,
-                                               std::optional<int> current, const QString& searchHint,
+                                               std::optional<qint64> current, const QString& searchHint,
                                                const QString& emptyText, QWidget* parent)
     : QDialog(parent), options_(options), current_(current) {
     setWindowTitle(title);
@@ -116,7 +116,9 @@ SearchableSelectField::SearchableSelectField(Params params, QWidget* parent)
     refreshText();
 }
 
-void SearchableSelectField::setValue(std::optional<int> value) {
+void SearchableSelectField::setFieldAccessibleName(const QString& name) { box_->setAccessibleName(name); }
+
+void SearchableSelectField::setValue(std::optional<qint64> value) {
     value_ = value;
     refreshText();
 }
@@ -171,7 +173,7 @@ void SearchableSelectField::openPicker() {
     dialog_->open();
 }
 
-void SearchableSelectField::applyPick(int value) {
+void SearchableSelectField::applyPick(qint64 value) {
     value_ = value;
     refreshText();
     emit valueChanged(value);

@@ -17,7 +17,7 @@ class QListWidget;
 class QStackedWidget;
 
 struct SearchableSelectOption {
-    int value = 0;
+    qint64 value = 0;
     QString nombre;
     QString extra;  // searched along with the name, never shown
 };
@@ -30,11 +30,11 @@ class SearchableSelectDialog : public QDialog {
     Q_OBJECT
 public:
     SearchableSelectDialog(const QString& title, const QList<SearchableSelectOption>& options,
-                           std::optional<int> current, const QString& searchHint, const QString& emptyText,
+                           std::optional<qint64> current, const QString& searchHint, const QString& emptyText,
                            QWidget* parent = nullptr);
 
     // The id picked, or none when the dialog was cancelled.
-    std::optional<int> pickedValue() const { return picked_; }
+    std::optional<qint64> pickedValue() const { return picked_; }
 
     QLineEdit* searchBox() const { return search_; }
     QListWidget* list() const { return list_; }
@@ -47,8 +47,8 @@ private:
     void refill();
 
     QList<SearchableSelectOption> options_;
-    std::optional<int> current_;
-    std::optional<int> picked_;
+    std::optional<qint64> current_;
+    std::optional<qint64> picked_;
     QLineEdit* search_ = nullptr;
     QListWidget* list_ = nullptr;
     QLabel* empty_ = nullptr;
@@ -65,24 +65,27 @@ public:
         QString searchHint;
         QString emptyText;
         QList<SearchableSelectOption> options;
-        std::optional<int> value;
-        std::function<void(int)> onChanged;
+        std::optional<qint64> value;
+        std::function<void(qint64)> onChanged;
         QString selectedLabel;
-        std::function<QString(std::optional<int>)> validator;  // empty text: valid
+        std::function<QString(std::optional<qint64>)> validator;  // empty text: valid
     };
 
     explicit SearchableSelectField(Params params, QWidget* parent = nullptr);
 
-    std::optional<int> value() const { return value_; }
+    std::optional<qint64> value() const { return value_; }
     // The field keeps its own id; a caller that must show another one sets it here
     // (the same as building the field anew under another key).
-    void setValue(std::optional<int> value);
+    void setValue(std::optional<qint64> value);
     void setOptions(const QList<SearchableSelectOption>& options);
     void setSelectedLabel(const QString& text);
     const QList<SearchableSelectOption>& options() const { return params_.options; }
 
     QString shownText() const;
     QString label() const { return params_.label; }
+    // The name a screen reader gives the field, where several fields share one label or
+    // hint (the numbered lines of a form).
+    void setFieldAccessibleName(const QString& name);
 
     // Runs the caller's validator and shows its message under the field.
     bool validate();
@@ -93,17 +96,17 @@ public:
     SearchableSelectDialog* openDialog() const { return dialog_; }
 
 signals:
-    void valueChanged(int value);
+    void valueChanged(qint64 value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshText();
-    void applyPick(int value);
+    void applyPick(qint64 value);
 
     Params params_;
-    std::optional<int> value_;
+    std::optional<qint64> value_;
     QLabel* caption_ = nullptr;
     QLineEdit* box_ = nullptr;
     QLabel* error_ = nullptr;

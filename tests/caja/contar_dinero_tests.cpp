@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/auth_service.h"
 #include "core/http_client.h"
@@ -167,6 +168,23 @@ private slots:
         QCOMPARE(got->total, total);
         QCOMPARE(got->cantidad(QStringLiteral("500")), qint64(2));
         QCOMPARE(nav.gone, QStringList({QStringLiteral("/")}));
+    }
+
+    // "Limpiar total manual" is a control of its own that Tab reaches from the typed total.
+    void clearOfTheTypedTotalIsReachedWithTab() {
+        ContarDineroScreen screen(*auth);
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::keyClicks(screen.totalManual(), QStringLiteral("99"));
+        QVERIFY(screen.limpiarManualButton()->isVisible());
+        QCOMPARE(screen.limpiarManualButton()->accessibleName(), QStringLiteral("Limpiar total manual"));
+        screen.totalManual()->setFocus();
+        QTRY_VERIFY(screen.totalManual()->hasFocus());
+        QTest::keyClick(screen.totalManual(), Qt::Key_Tab);
+        QTRY_VERIFY(screen.limpiarManualButton()->hasFocus());
+        QTest::keyClick(screen.limpiarManualButton(), Qt::Key_Space);
+        QCOMPARE(screen.totalManual()->text(), QString());
     }
 
     void clearButtonsEmptyTheTypedTotal() {

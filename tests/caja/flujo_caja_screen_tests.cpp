@@ -339,6 +339,34 @@ private slots:
         QVERIFY(f.toasts->texts().contains(QStringLiteral("Flujo actualizado")));
     }
 
+    // While a correction is on its way, "Editar" is off and asking again opens nothing.
+    void editWhileSendingIsOff() {
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.flujo.editar"}),
+                       paginaFl(Json::array({flujoFl(7, "Abierta")})), paginaFl(Json::array()));
+        f.backend.on(QStringLiteral("POST"), QStringLiteral("/flujo-caja/update/7"), [](const vok::test::RecordedRequest&) {
+            auto r = vok::test::FakeResponse::json({{"ok", true}});
+            r.delayMs = 400;
+            return r;
+        });
+        f.open();
+        f.settle(2);
+        f.screen->runAction(f.screen->model()->rowAt(0), QStringLiteral("Editar"), false);
+        EditarFlujoDialog* d = nullptr;
+        QTRY_VERIFY((d = f.screen->findChild<EditarFlujoDialog*>()) != nullptr);
+        QTest::mouseClick(d->guardarButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.screen->state().guardando);
+        bool editOn = true;
+        for (const RowAction& a : f.screen->model()->actionsAt(0))
+            if (a.name == QLatin1String("Editar")) editOn = a.enabled;
+        QVERIFY(!editOn);
+        f.screen->runAction(f.screen->model()->rowAt(0), QStringLiteral("Editar"), false);
+        QTest::qWait(50);
+        QVERIFY(!f.screen->findChild<EditarFlujoDialog*>() || !f.screen->findChild<EditarFlujoDialog*>()->isVisible());
+        QTRY_VERIFY(f.toasts->texts().contains(QStringLiteral("Flujo actualizado")));
+        QCOMPARE(f.backend.requestsTo(QStringLiteral("POST"), QStringLiteral("/flujo-caja/update/7")).size(), 1);
+        QVERIFY(!f.screen->state().guardando);
+    }
+
     void failedEditKeepsTheList() {
         ListaFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.flujo.editar"}),
                        paginaFl(Json::array({flujoFl(7, "Abierta")})), paginaFl(Json::array()));

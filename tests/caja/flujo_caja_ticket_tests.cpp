@@ -96,6 +96,9 @@ private slots:
         QTest::newRow("decimal comma") << QByteArray(R"("12,5")") << "L. 12.50";
         QTest::newRow("unreadable") << QByteArray(R"("abc")") << "L. 0.00";
         QTest::newRow("null") << QByteArray("null") << "L. 0.00";
+        // Beyond 64-bit cents: told, never shown as zero.
+        QTest::newRow("too large") << QByteArray("1e300") << "Monto fuera de rango";
+        QTest::newRow("too large text") << QByteArray(R"("100000000000000000000")") << "Monto fuera de rango";
     }
     void moneyText() {
         QFETCH(QByteArray, value);
@@ -199,6 +202,15 @@ private slots:
         QVERIFY(pdf.text().contains(QStringLiteral("L. 1,500.00")));
         QTest::qWait(50);
         QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    void amountOutOfRangeRefusesTheTicket() {
+        vok::test::ServiceFixture<FlujoCajaService> f;
+        const Json flujo = Json::parse(R"({"fecha":"2025-03-14","saldo_inicial":1e300})");
+        FlujoCajaTicketScreen screen(*f.service, 12, FlujoCajaTicketTipo::apertura, false, {std::nullopt, std::nullopt, flujo});
+        QVERIFY(screen.isFailedShown());
+        QVERIFY(screen.failedLabel()->text().contains(QStringLiteral("fuera de rango")));
+        QVERIFY(!screen.imprimirButton()->isVisibleTo(&screen));
     }
 
     void readFailsThenRetries_data() {

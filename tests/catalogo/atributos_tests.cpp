@@ -17,6 +17,7 @@
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/searchable_select_field.h"
+#include "widgets/pager_bar.h"
 #include "widgets/table_cards_view.h"
 
 using vok::test::FakeResponse;
@@ -81,6 +82,20 @@ private slots:
         run.f.backend.onJson("GET", "/atributos", {{"message", "nada"}});
         run.screen->searchField()->setText("y");
         QTRY_COMPARE(run.screen->totalLabel()->text(), QStringLiteral("Total registrados: 0"));
+    }
+
+    // The header tells the backend's total; the pager reaches every page of it, not only
+    // the first 25 rows.
+    void pagerReachesEveryPage() {
+        AtributosRun run;
+        run.open({{"data", Json::array({{{"id", 1}, {"nombre", "Color"}}})}, {"current_page", 1}, {"last_page", 3},
+                  {"total", 60}});
+        PagerBar* pager = run.screen->findChild<PagerBar*>();
+        QVERIFY(pager);
+        QTRY_VERIFY(pager->nextButton()->isEnabled());
+        pager->nextButton()->click();
+        QTRY_COMPARE(run.f.backend.requestsTo("GET", "/atributos").size(), 2);
+        QCOMPARE(run.f.backend.requestsTo("GET", "/atributos").last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
     }
 
     void viewOnlyUserSeesNoActionsNorReport() {
@@ -186,6 +201,26 @@ private slots:
         p->categoriaCombo()->setCurrentIndex(0);  // "Todas" reloads without a category
         QTRY_COMPARE(run.f.backend.requestsTo("GET", "/atributos/foraneas").size(), 3);
         QCOMPARE(run.f.backend.requestsTo("GET", "/atributos/foraneas").last().rawQuery, QString());
+    }
+
+    // A brand chosen before the lookups came back without it shows "Todas": the report
+    // then asks for no brand, as the selector says.
+    void reportSendsWhatTheSelectorsShow() {
+        AtributosRun run;
+        run.open();
+        VentasPorAtributosPanel* p = run.panel();
+        QVERIFY(p);
+        p->marcaCombo()->setCurrentIndex(p->marcaCombo()->findText("Maya"));
+        QVERIFY(run.runReport().contains(R"("marca_id":9)"));
+        Json sinMaya = foraneasDemo();
+        sinMaya["marcas"] = Json::array();
+        run.f.backend.onJson("GET", "/atributos/foraneas", sinMaya);
+        p->categoriaCombo()->setCurrentIndex(p->categoriaCombo()->findText("Ropa"));
+        QTRY_COMPARE(run.f.backend.requestsTo("GET", "/atributos/foraneas").size(), 2);
+        QTRY_COMPARE(p->marcaCombo()->count(), 1);
+        QCOMPARE(p->marcaCombo()->currentText(), QStringLiteral("Todas"));
+        QCOMPARE(p->marcaId(), std::optional<QString>());
+        QVERIFY(!run.runReport().contains("marca_id"));
     }
 
     void suggestedNamesMatchAttributes() {

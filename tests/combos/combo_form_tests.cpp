@@ -91,6 +91,25 @@ struct FormRun {
 class ComboFormTest : public QObject {
     Q_OBJECT
 private slots:
+    // Each line's controls carry the line's number, as the ingredient components do, and
+    // keep it in step when a line above goes.
+    void lineControlsAreNumbered() {
+        FormRun run;
+        run.open();
+        run.screen->addButton()->click();
+        QCOMPARE(run.screen->cards().size(), size_t(3));
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 1);
+            QCOMPARE(run.card(i)->quantityEdit()->accessibleName(), QStringLiteral("Cantidad del producto ") + n);
+            QCOMPARE(run.card(i)->priceEdit()->accessibleName(), QStringLiteral("Precio unitario combo del producto ") + n);
+            QCOMPARE(run.card(i)->removeButton()->accessibleName(), QStringLiteral("Quitar producto ") + n);
+        }
+        run.card(0)->removeButton()->click();
+        QTRY_COMPARE(run.screen->cards().size(), size_t(2));
+        QCOMPARE(run.card(1)->quantityEdit()->accessibleName(), QStringLiteral("Cantidad del producto 2"));
+        QTRY_COMPARE(run.card(1)->picker()->findChild<QLineEdit*>()->accessibleName(), QStringLiteral("Producto 2"));
+    }
+
     void newComboOpensWithTwoEmptyLines() {
         FormRun run;
         run.open();

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "catalogo/catalogo_fixture.h"
+#include "screens/catalogo/combos/combo_form_screen.h"
 #include "screens/catalogo/combos/combo_list_labels.h"
 #include "screens/catalogo/combos/combos_screen.h"
 #include "services/combos_service.h"
@@ -53,6 +54,26 @@ struct CombosRun {
 class CombosScreenTest : public QObject {
     Q_OBJECT
 private slots:
+    // The list reads a combo's flags as the form does: 1, "1", true and "true" are on.
+    void flagsReadAsTheFormReadsThem_data() {
+        QTest::addColumn<Json>("value");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("integer 1") << Json(1) << true;
+        QTest::newRow("integer 0") << Json(0) << false;
+        QTest::newRow("text 1") << Json("1") << true;
+        QTest::newRow("true") << Json(true) << true;
+        QTest::newRow("text true") << Json("true") << true;
+        QTest::newRow("null") << Json() << false;
+    }
+    void flagsReadAsTheFormReadsThem() {
+        QFETCH(Json, value);
+        QFETCH(bool, on);
+        const Json record = {{"is_active", value}, {"is_limited_time", value}};
+        QCOMPARE(combo_list_labels::statusLabel(record), on ? QStringLiteral("Activo") : QStringLiteral("Inactivo"));
+        QCOMPARE(combo_list_labels::_scheduleLabel(record).startsWith(QStringLiteral("Desde")), on);
+        QCOMPARE(ComboFormScreen::_toBool(&record["is_active"]), on);
+    }
+
     void tableCellsFromTheValuesAsReceived() {
         CombosRun run;
         run.f.backend.onJson("GET", "/combos", Json::parse(kCombos));
@@ -61,7 +82,7 @@ private slots:
         QCOMPARE(m->rowCount(), 3);  // the number is no combo
         const QStringList expected[] = {
             {"Pizza Duo", "L 200.00", "L 180.00", "L 20.00", "Activo", "Desde 01/03/2025 10:00 hasta 01/03/2025 12:00", "2"},
-            {"Almuerzo", "L 0.00", "L 0.00", "L 0.00", "Inactivo", "Sin vigencia limitada", "0"},
+            {"Almuerzo", "L 0.00", "L 0.00", "L 0.00", "Activo", "Sin vigencia limitada", "0"},  // "true", as the form reads it
             {"Café", "L 40.00", "L 30.00", "L 10.00", "Inactivo", "Sin vigencia limitada", "2"}};
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 7; ++c) QCOMPARE(m->textAt(r, c), expected[r][c]);
@@ -111,7 +132,8 @@ private slots:
         QCOMPARE(l::_formatDateTime(&local), QStringLiteral("01/03/2025 09:05"));
         QCOMPARE(l::_formatDateTime(&utc), QStringLiteral("02/03/2025 01:05"));  // the PC's clock (Tokyo here)
         QCOMPARE(l::_scheduleLabel(Json::parse(R"({"is_limited_time":"1"})")), QStringLiteral("Desde - hasta -"));
-        QCOMPARE(l::_scheduleLabel(Json::parse(R"({"is_limited_time":1})")), QStringLiteral("Sin vigencia limitada"));
+        QCOMPARE(l::_scheduleLabel(Json::parse(R"({"is_limited_time":1})")), QStringLiteral("Desde - hasta -"));
+        QCOMPARE(l::_scheduleLabel(Json::parse(R"({"is_limited_time":0})")), QStringLiteral("Sin vigencia limitada"));
     }
 
     void widthRule_data() {

@@ -284,6 +284,38 @@ private slots:
         QCOMPARE(f.lists().size(), 1);  // not reloaded
     }
 
+    // While a void runs, Esc and the window's close leave its dialog, the row's void is off
+    // and asking again sends nothing: one request per record.
+    void busyVoidCannotBeClosedNorSentTwice() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/compras"), page(comprasFilas()));
+        f.backend.on(kPost, QStringLiteral("/compras/anular/:id"), [](const vok::test::RecordedRequest&) {
+            auto r = vok::test::FakeResponse::json({{"message", "ok"}});
+            r.delayMs = 400;
+            return r;
+        });
+        auto* s = f.show(new ComprasScreen(*f.service, f.session, std::nullopt));
+        QTRY_COMPARE(s->model()->rowCount(), 3);
+        comprasTrigger(s, 0, QStringLiteral("Anular compra"));
+        AnularCompraDialog* d = nullptr;
+        QTRY_VERIFY((d = s->anularDialog()) && d->isVisible());
+        QPointer<AnularCompraDialog> alive(d);
+        d->confirmarButton()->click();
+        QTRY_VERIFY(d->isBusy());
+        QTest::keyClick(d, Qt::Key_Escape);
+        d->close();
+        QVERIFY(alive && alive->isVisible());
+        bool anularOn = true;
+        for (const RowAction& a : s->model()->actionsAt(0))
+            if (a.name == QLatin1String("Anular compra")) anularOn = a.enabled;
+        QVERIFY(!anularOn);
+        s->_showAnularModal(21, QString());
+        QCOMPARE(s->anularDialog(), d);
+        QTRY_VERIFY(!alive || !alive->isVisible());
+        QTRY_VERIFY(f.toastTexts().contains(QStringLiteral("Compra anulada correctamente")));
+        QCOMPARE(f.backend.requestsTo(kPost, QStringLiteral("/compras/anular/21")).size(), 1);
+    }
+
     void voidClosesReloadsTheSamePageThenToasts() {
         Fixture f;
         f.backend.on(kGet, QStringLiteral("/compras"), [](const vok::test::RecordedRequest& req) {

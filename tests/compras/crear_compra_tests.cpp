@@ -178,6 +178,28 @@ private slots:
         QCOMPARE(c.screen->totalEdit()->text(), QStringLiteral("7.00"));
     }
 
+    // The total follows the one cents rule the detail screen shows: 1 × 2.675 is 2.68.
+    void totalRoundsByTheCentsRule() {
+        CompraForm c;
+        c.header();
+        QVERIFY(c.pick(c.line(0), QStringLiteral("h")));
+        c.type(c.line(0)->cantidadEdit(), QStringLiteral("1"));
+        c.type(c.line(0)->precioEdit(), QStringLiteral("2.675"));
+        QCOMPARE(c.screen->totalEdit()->text(), QStringLiteral("2.68"));
+    }
+
+    // A line whose item id does not read as a whole number is refused, with the line named.
+    void lineWithoutAUsableItemIdIsRefused() {
+        CompraForm c;
+        c.header();
+        c.line(0)->setItem(QStringLiteral("abc"), QStringLiteral("Harina"));
+        c.type(c.line(0)->cantidadEdit(), QStringLiteral("1"));
+        c.type(c.line(0)->precioEdit(), QStringLiteral("2"));
+        QCoro::waitFor(c.screen->_guardar());
+        QTRY_COMPARE(c.f.toasts->last(), QStringLiteral("El detalle 1 (Harina) no tiene un item válido"));
+        QVERIFY(c.stores().isEmpty());
+    }
+
     void refusesBeforeSending() {
         CompraForm c;
         QCoro::waitFor(c.screen->_guardar());

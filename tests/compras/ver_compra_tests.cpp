@@ -99,6 +99,32 @@ private slots:
         }
     }
 
+    void busyVoidKeepsItsDialogAndSendsOnce() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/compras/40"), kVerCompra);
+        f.backend.on(kPost, QStringLiteral("/compras/anular/40"), [](const vok::test::RecordedRequest&) {
+            auto r = vok::test::FakeResponse::json({{"ok", true}});
+            r.delayMs = 400;
+            return r;
+        });
+        auto* s = f.show(new VerCompraScreen(*f.service, f.session, 40));
+        QSignalSpy loaded(s, &VerCompraScreen::loadEnded);
+        QVERIFY(loaded.wait(3000));
+        s->anularButton()->click();
+        AnularCompraDialog* d = nullptr;
+        QTRY_VERIFY((d = s->anularDialog()) && d->isVisible());
+        QPointer<AnularCompraDialog> alive(d);
+        d->confirmarButton()->click();
+        QTRY_VERIFY(d->isBusy());
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(alive && alive->isVisible());
+        QVERIFY(!s->anularButton()->isEnabled());
+        s->_showAnularModal();
+        QCOMPARE(s->anularDialog(), d);
+        QTRY_COMPARE(f.nav.gone, QStringList{"/compras"});
+        QCOMPARE(f.backend.requestsTo(kPost, QStringLiteral("/compras/anular/40")).size(), 1);
+    }
+
     void voidTogglesBusyThenLeavesForTheList() {
         Fixture f;
         f.backend.onJson(kGet, QStringLiteral("/compras/40"), kVerCompra);

@@ -191,14 +191,26 @@ private slots:
         if (id) QCOMPARE(f.screen->idLabel()->text(), QStringLiteral("ID de configuración: ") + QString::number(id));
     }
 
-    void failedReadShowsEmptyFieldsWithoutMessage() {
+    // A failed read is told in place with "Reintentar" and the form does not save: saving
+    // would post blanks to "/puntos/update/0". "Reintentar" reads again.
+    void failedReadIsToldInPlaceAndDoesNotSave() {
         PuntosFixture f;
         f.backend.setStatus(QStringLiteral("GET"), kConfig, 500, {{"message", "caído"}});
         f.open();
-        QCOMPARE(f.screen->valorPuntoField()->text(), QString());
-        QCOMPARE(f.screen->state().configuracionId, 0);
-        QVERIFY(!f.screen->idLabel()->isVisible());
-        QVERIFY(!f.toasts->isShowingMessage());
+        QTRY_VERIFY(f.screen->loadErrorLabel()->isVisible());
+        QCOMPARE(f.screen->loadErrorLabel()->text(), QStringLiteral("Error cargando configuración: caído"));
+        QVERIFY(f.screen->retryButton()->isVisible());
+        QVERIFY(!f.screen->guardarButton()->isEnabled());
+        f.screen->updateConfiguracion();
+        QTest::qWait(50);
+        QVERIFY(f.backend.requestsTo(QStringLiteral("POST"), QStringLiteral("/puntos/update/0")).isEmpty());
+        f.backend.clearOverrides();
+        f.screen->retryButton()->click();
+        QTRY_COMPARE(f.loads(), 2);
+        QTRY_VERIFY(!f.screen->state().loading);
+        QVERIFY(!f.screen->loadErrorLabel()->isVisible());
+        QCOMPARE(f.screen->valorPuntoField()->text(), QStringLiteral("0.10"));
+        QVERIFY(f.screen->guardarButton()->isEnabled());
     }
 
     void saveSendsTheTrimmedTextsThenReloads() {

@@ -504,16 +504,19 @@ private slots:
         QCOMPARE(a->cantidadEdit()->text(), QStringLiteral("2.00"));
         QCOMPARE(a->montoEdit()->text(), QStringLiteral("300.00"));
         QCOMPARE(*a->precioUnitario(), 150.0);
-        QVERIFY(!a->maximo());
+        QCOMPARE(a->maximo(), std::optional<double>(2.0));  // the stored quantity: it may go down, not up
         QCOMPARE(a->observacionEdit()->text(), QStringLiteral("roto"));
-        teclear(a->cantidadEdit(), QStringLiteral("3"));  // no maximum
-        QCOMPARE(a->montoEdit()->text(), QStringLiteral("450.00"));
+        teclear(a->cantidadEdit(), QStringLiteral("3"));
+        QCOMPARE(a->cantidadEdit()->text(), QStringLiteral("2.0"));
+        QCOMPARE(a->montoEdit()->text(), QStringLiteral("300.00"));
+        teclear(a->cantidadEdit(), QStringLiteral("1.5"));
+        QCOMPARE(a->montoEdit()->text(), QStringLiteral("225.00"));
         DetalleRow* b = run.linea(1);
         QVERIFY(!b->precioUnitario());
         teclear(b->cantidadEdit(), QStringLiteral("0.5"));
         QCOMPARE(b->cantidadEdit()->text(), QStringLiteral("0.5"));
         QCOMPARE(b->montoEdit()->text(), QStringLiteral("12.50"));
-        QCOMPARE(run.screen->totalLabel()->text(), QStringLiteral("Saldo a favor total: L. 462.50"));
+        QCOMPARE(run.screen->totalLabel()->text(), QStringLiteral("Saldo a favor total: L. 237.50"));
         QVERIFY(run.screen->guardarButton()->isEnabled());
         run.f.backend.on(kPost, QStringLiteral("/devoluciones/update/9"), [](const RecordedRequest&) {
             FakeResponse r = FakeResponse::json({{"message", "ok"}});
@@ -529,10 +532,44 @@ private slots:
         QTRY_COMPARE(run.f.posts().size(), 1);
         QCOMPARE(QString::fromUtf8(run.f.posts().first().body),
                  QStringLiteral(R"({"sucursal_id":2,"cliente_id":8,"fecha":"2026-12-02","motivo":"Vencido","notas":"Caja abierta",)"
-                                R"("detalles":[{"producto_id":4,"cantidad":3.0,"monto_saldo":450.0,"observacion":"roto"},)"
+                                R"("detalles":[{"producto_id":4,"cantidad":1.5,"monto_saldo":225.0,"observacion":"roto"},)"
                                 R"({"producto_id":5,"cantidad":0.5,"monto_saldo":12.5}]})"));
         QTRY_COMPARE(run.f.nav.gone, QStringList{"/devoluciones"});
         QVERIFY(run.f.toastTexts().contains(QStringLiteral("Devolución actualizada")));
+    }
+
+    // A stored line does not know its sale line: it holds every sale line of its product, so
+    // the same sold units cannot be credited on a second line of the edit form.
+    void storedLineHoldsItsProductsSaleLines() {
+        EditarRun run;
+        run.open(guardada());
+        run.screen->agregarButton()->click();
+        QCOMPARE(int(run.screen->detalles().size()), 3);
+        SeleccionarVentaDialog* d = abrirVentas(run.screen, run.linea(2));
+        QVERIFY(d);
+        QTRY_VERIFY(d->tree()->topLevelItemCount() > 0);
+        QTreeWidgetItem* taken = d->tree()->topLevelItem(0)->child(0);
+        QVERIFY(!(taken->flags() & Qt::ItemIsEnabled));
+        QVERIFY(!d->elegir(0, 0));
+        QVERIFY(!run.linea(2)->productoId());
+        // Picking the sale line for the stored line itself gives it that line's own maximum.
+        d->reject();
+        QTRY_VERIFY(!run.screen->ventaDialog());
+        d = abrirVentas(run.screen, run.linea(0));
+        QVERIFY(d);
+        QTRY_VERIFY(d->tree()->topLevelItemCount() > 0);
+        tocarLinea(d, 0, 0);
+        QTRY_VERIFY(!run.screen->ventaDialog());
+        QCOMPARE(run.linea(0)->maximo(), std::optional<double>(3.0));
+    }
+
+    // Credits follow the one cents rule: half a cent goes up, as on the sale documents.
+    void creditRoundsByTheCentsRule() {
+        EditarRun run;
+        run.open(Json::parse(R"({"id":9,"fecha":"2026-12-02","sucursal_id":2,"cliente":{"id":8,"nombre":"ana"},
+          "motivo":"x","detalle":[{"producto_id":4,"producto":{"nombre":"Taladro"},"cantidad":2,"monto_saldo":5.35}]})"));
+        teclear(run.linea(0)->cantidadEdit(), QStringLiteral("1"));
+        QCOMPARE(run.linea(0)->montoEdit()->text(), QStringLiteral("2.68"));
     }
 
     void editStoredShapes_data() {

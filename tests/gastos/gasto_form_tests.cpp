@@ -172,15 +172,28 @@ private slots:
         QVERIFY(run.f.nav.gone.isEmpty());
     }
 
-    void createReplyNotAnObjectFails() {
+    // A 2xx has stored the expense whatever its body: the form goes to the list (so a second
+    // press cannot store it twice); only the id is missing from the toast.
+    void createStoredWithUnreadableReplyIsDone_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("list") << 0;
+        QTest::newRow("empty 201") << 201;
+        QTest::newRow("text 200") << 200;
+    }
+    void createStoredWithUnreadableReplyIsDone() {
+        QFETCH(int, kind);
         FormRun run;
-        run.f.backend.onJson(kFormPost, QStringLiteral("/gastos/store"), Json::array({1}));
+        run.f.backend.on(kFormPost, QStringLiteral("/gastos/store"), [kind](const RecordedRequest&) {
+            if (kind == 0) return vok::test::FakeResponse::json(Json::array({1}));
+            if (kind == 200) return vok::test::FakeResponse::text("ok", 200);
+            return vok::test::FakeResponse::empty(kind);
+        });
         run.openCrear();
         run.fill(QStringLiteral("Luz"), QStringLiteral("10"), QStringLiteral("Efectivo"));
         run.screen->guardarButton()->click();
-        QTRY_VERIFY(!run.f.toasts->seen.isEmpty());
-        QVERIFY(run.f.toasts->texts().first().startsWith(QStringLiteral("No se pudo crear: ")));
-        QVERIFY(run.f.nav.gone.isEmpty());
+        QTRY_COMPARE(run.f.nav.gone, QStringList{"/gastos"});
+        QCOMPARE(run.f.toasts->texts(), QStringList{QStringLiteral("Gasto creado")});
+        QCOMPARE(run.posts(QStringLiteral("/gastos/store")).size(), 1);
     }
 
     void saveWaitsForTheLookups() {

@@ -50,7 +50,7 @@ private slots:
         QTRY_VERIFY(f.toasts->has(QStringLiteral("Producción registrada (+5 L)")));
         QTRY_COMPARE(screen->model()->textAt(0, 4), QStringLiteral("11"));
 
-        auto* ver = new VerIngredienteScreen(*f.ingredientes, *f.service, 8);
+        auto* ver = new VerIngredienteScreen(*f.ingredientes, *f.service, 8, f.session);
         ver->show();
         QTRY_VERIFY(!ver->state().loading);
         QCOMPARE(ver->componentLines(), QStringList({"Harina de trigo|1 kg", "Leche entera|0.3 L", "Huevos|2 u"}));
@@ -61,7 +61,7 @@ private slots:
     void movementsAndAdjustmentOnTheDemo() {
         IngredientesFixture f;
         QCOMPARE(vok::devbackend::loadDemoBusiness(f.backend, QStringLiteral(VOK_DEV_FIXTURES_DIR)), QString());
-        auto* screen = new MovimientosIngredienteScreen(*f.ingredientes, 1);
+        auto* screen = new MovimientosIngredienteScreen(*f.ingredientes, 1, f.session);
         f.open(screen, 1300);
         QTRY_VERIFY(!screen->state().loading);
         QCOMPARE(screen->nombreLabel()->text(), QStringLiteral("Harina de trigo"));

@@ -126,6 +126,18 @@ private slots:
         QCOMPARE(partsOf(e.updates().first()), (QStringList{"nombre=Masa", "unidad_id=5", "tipo=Simple"}));
     }
 
+    // A stored type the form does not know is kept: shown as it is and sent back unchanged.
+    void unknownStoredTypeIsKept() {
+        Json record = masa();
+        record["tipo"] = "Preparado";
+        EditForm e(record);
+        QCOMPARE(e.screen->state().tipo, QStringLiteral("Preparado"));
+        QCOMPARE(e.screen->tipoCombo()->currentText(), QStringLiteral("Preparado"));
+        QCoro::waitFor(e.screen->_guardar());
+        QTRY_COMPARE(e.updates().size(), 1);
+        QVERIFY(partsOf(e.updates().first()).contains(QStringLiteral("tipo=Preparado")));
+    }
+
     void failedFirstLoadSavesNothing() {
         EditForm e(Json{{"message", "Ingrediente no encontrado"}}, 404);
         QTRY_VERIFY(e.f.toasts->hasError(QStringLiteral("Error cargando ingrediente: Ingrediente no encontrado")));

@@ -14,6 +14,7 @@
 #include "screens/ingredientes/export_ingredientes_dialog.h"
 #include "screens/ingredientes/ingredientes_screen.h"
 #include "support/test_registry.h"
+#include "widgets/export_dialog.h"
 
 using vok::test::RecordedRequest;
 
@@ -89,6 +90,23 @@ class ExportIngredientesDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { QDir(ExportService::downloadDirectory()).removeRecursively(); }
+
+    // The toast names the folder the file went to: the temporary folder when there is no
+    // downloads folder, never "Descargas" then.
+    void toastNamesTheFolderUsed_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("downloads");
+        QTest::addColumn<QString>("carpeta");
+        QTest::newRow("downloads") << "/home/ana/Descargas/ingredientes.csv" << "/home/ana/Descargas" << "Descargas";
+        QTest::newRow("fallback folder") << "/tmp/ingredientes.csv" << "/home/ana/Descargas" << "/tmp";
+        QTest::newRow("no downloads folder") << "/tmp/ingredientes.xlsx" << "" << "/tmp";
+    }
+    void toastNamesTheFolderUsed() {
+        QFETCH(QString, path);
+        QFETCH(QString, downloads);
+        QFETCH(QString, carpeta);
+        QCOMPARE(ExportDialog::carpetaDe(path, downloads), carpeta);
+    }
 
     void csvByStockWithTheListsFilters() {
         ExportRun run;

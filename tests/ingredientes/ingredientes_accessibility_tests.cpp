@@ -100,7 +100,7 @@ private slots:
                            "sucursales":[{"sucursal_id":3,"sucursal":{"nombre":"Centro"},"existencias":2}],
                            "componentes":[{"nombre":"Tomate","cantidad":1}]})"));
         f.backend.onJson("GET", "/api/productos/foraneas", {{"sucursales", ingredienteSucursales()}, {"marcas", Json::array()}});
-        auto* screen = new VerIngredienteScreen(*f.ingredientes, *f.service, 9);
+        auto* screen = new VerIngredienteScreen(*f.ingredientes, *f.service, 9, f.session);
         f.open(screen, 900);
         QTRY_VERIFY(!screen->state().loading);
         QCOMPARE(unnamedControls(screen), QStringList());

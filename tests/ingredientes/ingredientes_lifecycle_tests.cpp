@@ -27,7 +27,7 @@ private slots:
         FakeSession session;
         session.keys = {"ingredientes.ver"};
         QWidget* screen = nullptr;
-        if (detalle) screen = new VerIngredienteScreen(*f.ingredientes, *f.service, 9);
+        if (detalle) screen = new VerIngredienteScreen(*f.ingredientes, *f.service, 9, f.session);
         else screen = new IngredientesScreen(*f.ingredientes, *f.service, session, std::nullopt);
         f.open(screen, 1000);
         QVERIFY(f.backend.waitForRequests(detalle ? 1 : 2));

@@ -63,7 +63,7 @@ struct MovIngScreen {
     MovimientosIngredienteScreen* screen = nullptr;
     explicit MovIngScreen(const Json& body = ingReply(), int width = 1300, int status = 200) {
         f.backend.onJson(kMovIngGet, kMovIngPath, body, status);
-        screen = new MovimientosIngredienteScreen(*f.ingredientes, 5);
+        screen = new MovimientosIngredienteScreen(*f.ingredientes, 5, f.session);
         f.open(screen, width);
         (void)QTest::qWaitFor([this] { return !f.backend.requestsTo(kMovIngGet, kMovIngPath).isEmpty(); });
         QTRY_VERIFY(!screen->state().loading);

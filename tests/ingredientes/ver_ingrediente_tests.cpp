@@ -38,7 +38,7 @@ struct VerRun {
     IngredientesFixture f;
     VerIngredienteScreen* screen = nullptr;
     void open(bool wait = true) {
-        screen = new VerIngredienteScreen(*f.ingredientes, *f.service, 9);
+        screen = new VerIngredienteScreen(*f.ingredientes, *f.service, 9, f.session);
         f.open(screen, 900);
         if (wait) QTRY_VERIFY(!screen->state().loading);
     }

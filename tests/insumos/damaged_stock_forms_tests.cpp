@@ -166,6 +166,17 @@ private slots:
         QVERIFY(run.f.posts(kIngresar).isEmpty());
     }
 
+    void itemWithoutUsableIdIsRefused() {
+        IngresoRun run;
+        run.open();
+        run.select(entradaIngreso(12, 5, {{"id", "x"}}));
+        run.screen->cantidadField()->setText(QStringLiteral("1"));
+        run.screen->guardarButton()->click();
+        QTRY_VERIFY(run.f.toasts->hasError(
+            QStringLiteral("El item \"Café\" no tiene un identificador válido; búsquelo de nuevo")));
+        QVERIFY(run.f.posts(kIngresar).isEmpty());
+    }
+
     void bodyInKeyOrderAndSuccessGoesBack() {
         IngresoRun run;
         run.open();
@@ -179,6 +190,30 @@ private slots:
                             R"("etapa":"RECIBIDO","resultado":"PENDIENTE","notas":""})"));
         QTRY_VERIFY(run.f.toasts->seen.contains({false, QStringLiteral("Ingresado")}));
         QCOMPARE(run.f.nav.gone, QStringList{QStringLiteral("/damaged-stock")});
+    }
+
+    // Any 2xx has moved the stock: an empty or unreadable body still closes the form, so a
+    // second press cannot quarantine the units again.
+    void anySuccessStatusClosesTheForm_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("empty 201") << 201;
+        QTest::newRow("empty 204") << 204;
+        QTest::newRow("text 200") << 200;
+    }
+    void anySuccessStatusClosesTheForm() {
+        QFETCH(int, kind);
+        IngresoRun run;
+        run.open();
+        run.select(entradaIngreso(12, 5));
+        run.f.backend.on(QStringLiteral("POST"), kIngresar, [kind](const RecordedRequest&) {
+            return kind == 200 ? FakeResponse::text("ok", 200) : FakeResponse::empty(kind);
+        });
+        run.screen->cantidadField()->setText(QStringLiteral("2"));
+        run.screen->guardarButton()->click();
+        QTRY_COMPARE(run.f.nav.gone, QStringList{QStringLiteral("/damaged-stock")});
+        QVERIFY(run.f.toasts->seen.contains({false, QStringLiteral("Item ingresado a inventario dañado correctamente")}));
+        QVERIFY(!run.f.toasts->hasAnyError());
+        QCOMPARE(run.f.posts(kIngresar).size(), 1);
     }
 
     // A refusal keeps the form filled and is told as an error.
@@ -266,6 +301,18 @@ private slots:
         QCOMPARE(run.f.posts(QStringLiteral("/api/damaged-stock/resolver/9")).first().body, body);
         QTRY_VERIFY(run.f.toasts->seen.contains({false, QStringLiteral("Item marcado como desechado")}));
         QCOMPARE(run.f.nav.gone, QStringList{QStringLiteral("/damaged-stock")});
+    }
+
+    void emptySuccessClosesTheForm() {
+        ResolverRun run;
+        run.open(QStringLiteral("9"), registroResolver());
+        QTRY_VERIFY(!run.screen->isLoading());
+        run.f.backend.on(QStringLiteral("POST"), QStringLiteral("/api/damaged-stock/resolver/9"),
+                         [](const RecordedRequest&) { return FakeResponse::empty(204); });
+        run.screen->guardarButton()->click();
+        QTRY_COMPARE(run.f.nav.gone, QStringList{QStringLiteral("/damaged-stock")});
+        QVERIFY(run.f.toasts->seen.contains({false, QStringLiteral("Item recuperado exitosamente")}));
+        QVERIFY(!run.f.toasts->hasAnyError());
     }
 
     void refusalStays() {

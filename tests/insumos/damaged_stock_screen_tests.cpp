@@ -296,6 +296,35 @@ private slots:
         QVERIFY(run.f.toasts->seen.contains({false, QStringLiteral("No se puede cambiar la etapa")}));
     }
 
+    // A 2xx without a body has still moved the stock: no error, and the list reloads.
+    void emptySuccessOfEditOrDeleteReloads_data() {
+        QTest::addColumn<bool>("borrar");
+        QTest::newRow("edit 204") << false;
+        QTest::newRow("delete 204") << true;
+    }
+    void emptySuccessOfEditOrDeleteReloads() {
+        QFETCH(bool, borrar);
+        DanadoRun run;
+        run.f.backend.onJson(kGetDanado, kListDanado, paginaDanado(Json::array({registroDanado(5)})));
+        run.open();
+        const auto vacio = [](const RecordedRequest&) { return vok::test::FakeResponse::empty(204); };
+        if (borrar) {
+            run.f.backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/damaged-stock/5"), vacio);
+            run.screen->_eliminarItem(run.screen->state().rows.front());
+            auto* confirm = stock_test::openDialog<ConfirmDialog>(run.screen);
+            QVERIFY(confirm);
+            confirm->confirmButton()->click();
+        } else {
+            run.f.backend.on(QStringLiteral("POST"), QStringLiteral("/api/damaged-stock/update/5"), vacio);
+            run.screen->_editarItem(run.screen->state().rows.front());
+            auto* dialog = stock_test::openDialog<DamagedStockEditarDialog>(run.screen);
+            QVERIFY(dialog);
+            dialog->guardarButton()->click();
+        }
+        QTRY_COMPARE(run.lists().size(), 2);
+        QVERIFY(!run.f.toasts->hasAnyError());
+    }
+
     void failedDeleteTellsAndDoesNotReload() {
         DanadoRun run;
         run.f.backend.onJson(kGetDanado, kListDanado, paginaDanado(Json::array({registroDanado(5)})));

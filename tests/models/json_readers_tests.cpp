@@ -41,22 +41,25 @@ private slots:
     void textAndIdOfARecord_data() {
         QTest::addColumn<Json>("record");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("id");  // -1: none
-        QTest::newRow("text and integer") << Json{{"nombre", "Pan"}, {"id", 12}} << "Pan" << 12;
-        QTest::newRow("number as text, id as text") << Json{{"nombre", 7.5}, {"id", " 12 "}} << "7.5" << 12;
-        QTest::newRow("null") << Json{{"nombre", nullptr}, {"id", nullptr}} << "-" << -1;
-        QTest::newRow("absent") << Json::object() << "-" << -1;
-        QTest::newRow("not an object") << Json::array({1}) << "-" << -1;
-        QTest::newRow("fractional id") << Json{{"nombre", false}, {"id", 1.5}} << "false" << -1;
-        QTest::newRow("id beyond an int") << Json{{"nombre", ""}, {"id", 4294967296LL}} << "" << -1;
+        QTest::addColumn<qint64>("id");  // -1: none
+        QTest::newRow("text and integer") << Json{{"nombre", "Pan"}, {"id", 12}} << "Pan" << qint64(12);
+        QTest::newRow("number as text, id as text") << Json{{"nombre", 7.5}, {"id", " 12 "}} << "7.5" << qint64(12);
+        QTest::newRow("null") << Json{{"nombre", nullptr}, {"id", nullptr}} << "-" << qint64(-1);
+        QTest::newRow("absent") << Json::object() << "-" << qint64(-1);
+        QTest::newRow("not an object") << Json::array({1}) << "-" << qint64(-1);
+        QTest::newRow("fractional id") << Json{{"nombre", false}, {"id", 1.5}} << "false" << qint64(-1);
+        // Keys past an int are kept whole, never cut or dropped.
+        QTest::newRow("id beyond an int") << Json{{"nombre", ""}, {"id", 4294967296LL}} << "" << qint64(4294967296LL);
+        QTest::newRow("id beyond an int, as text") << Json{{"nombre", ""}, {"id", "8589934593"}} << "" << qint64(8589934593LL);
+        QTest::newRow("id beyond 64 bits") << Json{{"nombre", ""}, {"id", "9223372036854775808"}} << "" << qint64(-1);
     }
     void textAndIdOfARecord() {
         QFETCH(Json, record);
         QFETCH(QString, text);
-        QFETCH(int, id);
+        QFETCH(qint64, id);
         QCOMPARE(json_readers::textAt(record, "nombre", QStringLiteral("-")), text);
         if (text == QLatin1String("-")) QCOMPARE(json_readers::textAt(record, "nombre"), QString());
-        const std::optional<int> got = json_readers::idOf(record);
+        const std::optional<qint64> got = json_readers::idOf(record);
         QCOMPARE(got.has_value(), id >= 0);
         if (got) QCOMPARE(*got, id);
         QCOMPARE(json_readers::textOrEmpty(Json()), QString());

@@ -33,6 +33,11 @@ public:
     }
     bool has(const QString& text) const { return texts().contains(text); }
     bool hasError(const QString& text) const { return seen.contains({true, text}); }
+    bool hasAnyError() const {
+        for (const auto& s : seen)
+            if (s.first) return true;
+        return false;
+    }
     QString last() const { return seen.isEmpty() ? QString() : seen.last().second; }
 
 protected:

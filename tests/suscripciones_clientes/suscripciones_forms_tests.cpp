@@ -377,6 +377,26 @@ private slots:
                  QByteArray(R"({"nombre":"Oro","descripcion":"","precio_mensual":1200.5,"intervalo_meses":1,"tasa_mora":0.0,"impuesto_id":2,"activo":true})"));
     }
 
+    void deleteWhileSendingIsOff() {
+        Fixture f;
+        f.backend.on("DELETE", "/suscripciones-clientes/planes/:id", [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::empty(204);
+            r.delayMs = 400;
+            return r;
+        });
+        f.open(0);
+        f.planesTab()->rowButtons(0).last()->click();
+        auto* ask = f.waitDialog<ConfirmDialog>();
+        QVERIFY(ask);
+        QSignalSpy done(f.planesTab(), &PlanesTab::actionFinished);
+        ask->confirmButton()->click();
+        QTRY_VERIFY(f.planesTab()->state().eliminando);
+        QVERIFY(!f.planesTab()->rowButtons(0).last()->isEnabled());
+        f.planesTab()->eliminarPlan(f.planesTab()->planes().at(0));
+        QVERIFY(done.wait(3000));
+        QCOMPARE(f.backend.requestsTo("DELETE", "/suscripciones-clientes/planes/1").size(), 1);
+    }
+
     void deleteReloadsLookupThenCurrentPage() {
         Fixture f;
         f.backend.on("DELETE", "/suscripciones-clientes/planes/:id", [](const RecordedRequest&) { return FakeResponse::empty(204); });

@@ -244,6 +244,28 @@ private slots:
         QCOMPARE(f.nav.gone, QStringList({"/suscripciones-clientes/cobros-nubrapay"}));
     }
 
+    // While a delete is on its way, "Eliminar" is off and asking again sends nothing.
+    void deleteWhileSendingIsOff() {
+        Fixture f;
+        f.backend.on("DELETE", "/suscripciones-clientes/:id", [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::empty(204);
+            r.delayMs = 400;
+            return r;
+        });
+        f.open();
+        f.subs()->tableButton(1, QStringLiteral("Eliminar"))->click();
+        auto* ask = f.waitDialog<ConfirmDialog>();
+        QVERIFY(ask);
+        QSignalSpy done(f.subs(), &SuscripcionesTab::actionFinished);
+        ask->confirmButton()->click();
+        QTRY_VERIFY(f.subs()->state().eliminando);
+        QVERIFY(!f.subs()->tableButton(1, QStringLiteral("Eliminar"))->isEnabled());
+        f.subs()->eliminarSuscripcion(f.subs()->state().suscripciones.at(1));
+        QVERIFY(done.wait(3000));
+        QCOMPARE(f.backend.requestsTo("DELETE", "/suscripciones-clientes/2").size(), 1);
+        QVERIFY(!f.subs()->state().eliminando);
+    }
+
     void deleteAsksFirst() {
         Fixture f;
         f.backend.on("DELETE", "/suscripciones-clientes/:id", [](const RecordedRequest&) { return FakeResponse::empty(204); });

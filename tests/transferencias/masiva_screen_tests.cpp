@@ -4,6 +4,7 @@
 #include <QTableView>
 
 #include "core/http_client.h"
+#include "screens/transferencias/transfer_detalle_row.h"
 #include "support/test_registry.h"
 #include "transferencias/masiva_test_support.h"
 #include "widgets/date_picker_dialog.h"
@@ -128,6 +129,36 @@ private slots:
             QVERIFY(MasivaForm::choose(m.screen->destinoCombo(), QStringLiteral("1")));
             QVERIFY(m.screen->destinoErrorLabel()->isHidden());
         }
+    }
+
+    // Two lines of one item take from the same stock: their sum is checked, not each alone.
+    void linesOfOneItemCheckedByTheirSum_data() {
+        QTest::addColumn<QStringList>("lineas");  // "<tipo>:<id>:<stock>:<cantidad>"
+        QTest::addColumn<QString>("problema");
+        QTest::newRow("two of 3 over 5") << QStringList{"Producto:7:5:3", "Producto:7:5:3"}
+                                         << "Las líneas de Café suman más que el stock disponible";
+        QTest::newRow("sum equal to stock") << QStringList{"Producto:7:5:2", "Producto:7:5:3"} << "";
+        QTest::newRow("other items apart") << QStringList{"Producto:7:5:4", "Producto:8:5:4"} << "";
+        QTest::newRow("same id, other type") << QStringList{"Producto:7:5:4", "Ingrediente:7:5:4"} << "";
+        QTest::newRow("unlimited") << QStringList{"Producto:7:-1:40", "Producto:7:-1:40"} << "";
+        QTest::newRow("comma decimals") << QStringList{"Producto:7:5:2,5", "Producto:7:5:2,6"}
+                                        << "Las líneas de Café suman más que el stock disponible";
+    }
+    void linesOfOneItemCheckedByTheirSum() {
+        QFETCH(QStringList, lineas);
+        QFETCH(QString, problema);
+        QList<transferencias::_TransferDetalleRow> rows;
+        for (const QString& l : lineas) {
+            const QStringList p = l.split(QLatin1Char(':'));
+            transferencias::_TransferDetalleRow r;
+            r.tipo = p[0];
+            r.itemId = p[1];
+            r.itemNombre = QStringLiteral("Café");
+            r.disponible = p[2].toDouble();
+            r.cantidadText = p[3];
+            rows << r;
+        }
+        QCOMPARE(transferencias::reglaSuma(rows), problema);
     }
 
     void addingNeedsAnOrigin() {

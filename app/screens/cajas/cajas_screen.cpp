@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "core/auth_service.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
@@ -129,6 +130,7 @@ CajasScreen::CajasScreen(CajasService& service, AuthService& auth, QWidget* pare
                         {QStringLiteral("Estado"), cjEstado}});
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& c) { return actionsFor(c); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _inicializar(); });
     view_->setBreakpoint(800);
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Cajas"));
@@ -193,9 +195,17 @@ QCoro::Task<void> CajasScreen::_resolverCajaAsignada() {
     const QString empleado = QString::number(*user->empleadoId);
     std::optional<QString> sucursal;
     if (user->sucursalId) sucursal = QString::number(*user->sucursalId);
-    auto read = service_.obtenerCajas(1, sucursal, 500);
-    const Json reply = co_await std::move(read);
+    Json reply;
+    try {
+        auto read = service_.leerCajas(1, sucursal, 500);
+        reply = co_await std::move(read);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        state_.errorLectura = QStringLiteral("Error al obtener cajas: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        co_return;
+    }
     if (!self) co_return;
+    state_.errorLectura.clear();
     const Json& data = fieldOrNull(reply, "data");
     std::optional<QString> asignada;
     if (data.is_array()) {
@@ -229,6 +239,8 @@ QCoro::Task<void> CajasScreen::_obtenerCajas(int page) {
             state_.loading = false;
             model_->setRows(state_.rows);
             refresh();
+            // An outage is told as such, not as a user without a register.
+            view_->setError(state_.errorLectura);
             co_return;
         }
     }
@@ -236,8 +248,20 @@ QCoro::Task<void> CajasScreen::_obtenerCajas(int page) {
     if (admin && state_.sucursal != QStringLiteral("all")) sucursal = state_.sucursal;
     state_.loading = true;
     refresh();
-    auto read = service_.obtenerCajas(page, sucursal, 20, state_.busqueda, cajaId);
-    const Json reply = co_await std::move(read);
+    Json reply;
+    try {
+        auto read = service_.leerCajas(page, sucursal, 20, state_.busqueda, cajaId);
+        reply = co_await std::move(read);
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        const QString texto = QStringLiteral("Error al obtener cajas: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        ToastService::show(this, texto, true);
+        state_.loading = false;
+        refresh();
+        // Rows already shown stay; a list that holds none says why instead of "Total: 0".
+        if (model_->rowCount() == 0) view_->setError(texto);
+        co_return;
+    }
     if (!self || seq != loadSeq_) co_return;
     applyReply(reply);
 }

@@ -40,6 +40,9 @@ public:
         std::optional<QString> cajaAsignada;
         bool loading = false;
         bool masOpciones = false;
+        // Why the registers could not be read (an outage is not "no register"); empty
+        // after a good read.
+        QString errorLectura;
     };
 
     CajasScreen(CajasService& service, AuthService& auth, QWidget* parent = nullptr);

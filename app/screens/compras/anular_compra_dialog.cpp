@@ -62,6 +62,11 @@ AnularCompraDialog::~AnularCompraDialog() { end(); }
 
 QString AnularCompraDialog::notas() const { return notas_->toPlainText().trimmed(); }
 
+void AnularCompraDialog::reject() {
+    if (busy_) return;
+    EndingDialog::reject();
+}
+
 void AnularCompraDialog::setBusy(bool busy) {
     busy_ = busy;
     cerrar_->setEnabled(!busy);

@@ -11,7 +11,7 @@ class QPushButton;
 
 // "Anular compra #<id>": the notes for voiding a purchase. "Confirmar cancelación" hands
 // the request to the screen, which marks the dialog busy while it runs (both buttons
-// off) and closes it when the void succeeds; after a failure it stays open with its notes.
+// off, no Esc or close) and closes it when the void succeeds; after a failure it stays open with its notes.
 // The list names the supplier; the detail screen does not.
 class AnularCompraDialog : public EndingDialog {
     Q_OBJECT
@@ -29,6 +29,10 @@ public:
     QPlainTextEdit* notasEdit() const { return notas_; }
     QPushButton* cerrarButton() const { return cerrar_; }
     QPushButton* confirmarButton() const { return confirmar_; }
+
+    // Esc and the window's close are refused while the void runs: the dialog is the only
+    // sign that it runs, and closing it would offer the void again.
+    void reject() override;
 
 signals:
     void confirmed();

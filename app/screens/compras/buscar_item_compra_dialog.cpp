@@ -13,7 +13,7 @@
 #include "widgets/material_icons.h"
 #include "screens/productos/stock/stock_dialog_support.h"
 
-BuscarItemCompraDialog::BuscarItemCompraDialog(ComprasService& service, QString tipo, int sucursalId, QWidget* parent)
+BuscarItemCompraDialog::BuscarItemCompraDialog(ComprasService& service, QString tipo, qint64 sucursalId, QWidget* parent)
     : EndingDialog(parent), service_(service), tipo_(std::move(tipo)), sucursalId_(sucursalId) {
     setWindowTitle(QStringLiteral("Buscar ") + tipo_);
     setAccessibleName(windowTitle());

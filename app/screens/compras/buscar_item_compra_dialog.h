@@ -17,7 +17,7 @@ class QPushButton;
 class BuscarItemCompraDialog : public EndingDialog {
     Q_OBJECT
 public:
-    BuscarItemCompraDialog(ComprasService& service, QString tipo, int sucursalId, QWidget* parent = nullptr);
+    BuscarItemCompraDialog(ComprasService& service, QString tipo, qint64 sucursalId, QWidget* parent = nullptr);
     ~BuscarItemCompraDialog() override;
 
     QCoro::Task<void> buscar(QString texto);
@@ -35,7 +35,7 @@ public:
 private:
     ComprasService& service_;
     const QString tipo_;
-    const int sucursalId_;
+    const qint64 sucursalId_;
     int generation_ = 0;
     Json entries_ = Json::array();
     QString pickedId_;

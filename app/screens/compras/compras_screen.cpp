@@ -276,6 +276,10 @@ QCoro::Task<void> ComprasScreen::_load(int page) {
     emit loaded();
 }
 
+bool ComprasScreen::anulando(const Json& row) const {
+    return anularDialog_ && anularDialog_->isBusy() && anularDialog_->compraId() == compraId(row);
+}
+
 QList<RowAction> ComprasScreen::actionsFor(const Json& row) const {
     QList<RowAction> out;
     if (session_.hasPermission(QStringLiteral("compras.ver"))) {
@@ -284,7 +288,7 @@ QList<RowAction> ComprasScreen::actionsFor(const Json& row) const {
     }
     if (session_.hasPermission(QStringLiteral("compras.anular")))
         out.append(anulada(row) ? RowAction(kComprasAnulada, false, QStringLiteral("cancel"))
-                                : RowAction(kComprasAnular, true, QStringLiteral("cancel")));
+                                : RowAction(kComprasAnular, !anulando(row), QStringLiteral("cancel")));
     return out;
 }
 
@@ -296,13 +300,15 @@ void ComprasScreen::runAction(int row, const QString& name) {
     } else if (name == kComprasRecibo && session_.hasPermission(QStringLiteral("compras.ver"))) {
         // An id that does not read asks for receipt 0, which the backend refuses.
         const qint64 id = compraId(r);
-        Navigator::pushScreen(new ReciboCompraScreen(id >= INT_MIN && id <= INT_MAX ? int(id) : 0, service_));
+        Navigator::pushScreen(new ReciboCompraScreen(id, service_));
     } else if (name == kComprasAnular && session_.hasPermission(QStringLiteral("compras.anular")) && !anulada(r)) {
         _showAnularModal(compraId(r), comprasNombreDe(r, "proveedor"));
     }
 }
 
 void ComprasScreen::_showAnularModal(qint64 id, const QString& proveedor) {
+    // One void at a time: while one runs, its dialog stays and no second one opens.
+    if (anularDialog_ && anularDialog_->isBusy()) return;
     if (anularDialog_) anularDialog_->close();
     auto* d = new AnularCompraDialog(
         id, proveedor,
@@ -322,9 +328,10 @@ QCoro::Task<void> ComprasScreen::anular(QPointer<AnularCompraDialog> dialog) {
     const qint64 id = dialog->compraId();
     const QString notas = dialog->notas();
     dialog->setBusy(true);
+    model_->refreshActions();  // the row's void off while it runs
     bool ok = false;
     try {
-        QCoro::Task<Json> request = service_.anularCompra(int(id), notas);
+        QCoro::Task<Json> request = service_.anularCompra(id, notas);
         co_await std::move(request);
         ok = true;
     } catch (const std::exception& e) {
@@ -342,6 +349,7 @@ QCoro::Task<void> ComprasScreen::anular(QPointer<AnularCompraDialog> dialog) {
         ToastService::show(this, QStringLiteral("Compra anulada correctamente"), false, true);
     }
     if (dialog) dialog->setBusy(false);
+    model_->refreshActions();
     emit anulacionDone();
 }
 

@@ -62,6 +62,8 @@ public:
     // The row's `id` read as an integer from its text; 0 when it does not read.
     static qint64 compraId(const Json& row);
     QList<RowAction> actionsFor(const Json& row) const;
+    // A void of this row runs now.
+    bool anulando(const Json& row) const;
 
     const State& state() const { return state_; }
     QLineEdit* searchField() const { return search_; }

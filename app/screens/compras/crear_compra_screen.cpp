@@ -16,6 +16,7 @@
 #include "core/http_client.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
+#include "documents/cents_text.h"
 #include "models/empresas_model.h"
 #include "core/navigator.h"
 #include "models/json_readers.h"
@@ -252,7 +253,8 @@ void CrearCompraScreen::quitarLinea(DetalleCompraRow* row) {
 void CrearCompraScreen::_recalcularTotal() {
     double total = 0;
     for (const DetalleCompraRow* row : lineas_) total += row->cantidad() * row->precio();
-    total_->setText(QString::number(total, 'f', 2));
+    // The one cents rule, as the detail screen shows it (1 × 2.675 is 2.68 on both).
+    total_->setText(cents::twoDecimals(total));
 }
 
 QCoro::Task<void> CrearCompraScreen::elegirFecha() {
@@ -279,7 +281,7 @@ void CrearCompraScreen::adjuntarComprobante() {
 
 QCoro::Task<void> CrearCompraScreen::_buscarItem(DetalleCompraRow* row) {
     bool ok = false;
-    const int sucursalId = state_.sucursal.toInt(&ok);
+    const qint64 sucursalId = state_.sucursal.toLongLong(&ok);
     if (!ok) {
         ToastService::show(this, QStringLiteral("Seleccione primero la sucursal"), true);
         co_return;
@@ -363,6 +365,17 @@ QCoro::Task<void> CrearCompraScreen::_guardar() {
     for (const DetalleCompraRow* row : lineas_) linesOk &= !row->itemId().isEmpty();
     if (!linesOk) {
         ToastService::show(this, QStringLiteral("Agregue al menos un detalle válido"), true);
+        emit saveEnded();
+        co_return;
+    }
+    // A line whose item id does not read as a positive whole number would go without it.
+    for (int i = 0; i < lineas_.size(); ++i) {
+        bool ok = false;
+        const qint64 id = lineas_[i]->itemId().toLongLong(&ok);
+        if (ok && id > 0) continue;
+        ToastService::show(this,
+                           QStringLiteral("El detalle %1 (%2) no tiene un item válido").arg(i + 1).arg(lineas_[i]->itemNombre()),
+                           true);
         emit saveEnded();
         co_return;
     }

@@ -2,7 +2,7 @@
 
 #include "services/compras_service.h"
 
-ReciboCompraScreen::ReciboCompraScreen(int compraId, ComprasService& service, QWidget* parent)
+ReciboCompraScreen::ReciboCompraScreen(qint64 compraId, ComprasService& service, QWidget* parent)
     : ReciboRegistroScreen(recibo_registro::Tipo::Compra, QStringLiteral("Recibo compra #") + QString::number(compraId),
                            QStringLiteral("No se pudo cargar el recibo de compra"), service.client(),
                            QStringLiteral("/compras"), parent),

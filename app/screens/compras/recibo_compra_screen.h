@@ -8,12 +8,12 @@ class ComprasService;
 class ReciboCompraScreen : public ReciboRegistroScreen {
     Q_OBJECT
 public:
-    ReciboCompraScreen(int compraId, ComprasService& service, QWidget* parent = nullptr);
+    ReciboCompraScreen(qint64 compraId, ComprasService& service, QWidget* parent = nullptr);
 
 protected:
     QCoro::Task<Json> leerRegistro() override;
 
 private:
-    int id_;
+    qint64 id_;
     ComprasService& service_;
 };

@@ -12,7 +12,7 @@
 
 #include "core/api_error.h"
 #include "core/toast_service.h"
-#include "documents/cents.h"
+#include "documents/cents_text.h"
 #include "core/navigator.h"
 #include "core/session_view.h"
 #include "screens/compras/anular_compra_dialog.h"
@@ -121,7 +121,7 @@ VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& ses
 VerCompraScreen::~VerCompraScreen() = default;
 
 QString VerCompraScreen::totalText(double total) {
-    return QString::number(cents::round2(total), 'f', 2);
+    return cents::twoDecimals(total);
 }
 
 QWidget* VerCompraScreen::currentContent() const { return stack_->currentWidget(); }
@@ -139,7 +139,7 @@ QCoro::Task<void> VerCompraScreen::_load() {
     refresh();
     std::optional<compras_model::Compras> leida;
     try {
-        QCoro::Task<Json> request = service_.obtenerCompra(int(id_));
+        QCoro::Task<Json> request = service_.obtenerCompra(id_);
         const Json reply = co_await std::move(request);
         if (!self) co_return;
         if (reply.is_object()) leida = compras_model::Compras::fromJson(reply);
@@ -193,6 +193,8 @@ void VerCompraScreen::refresh() {
 
 void VerCompraScreen::_showAnularModal() {
     if (!compra_ || !compra_->id || !session_.hasPermission(QStringLiteral("compras.anular"))) return;
+    // One void at a time: while one runs, its dialog stays and no second one opens.
+    if (anularDialog_ && anularDialog_->isBusy()) return;
     if (anularDialog_) anularDialog_->close();
     auto* d = new AnularCompraDialog(
         *compra_->id, std::nullopt,
@@ -210,8 +212,9 @@ QCoro::Task<void> VerCompraScreen::anular(QPointer<AnularCompraDialog> dialog) {
     const qint64 id = dialog->compraId();
     const QString notas = dialog->notas();
     dialog->setBusy(true);
+    anular_->setEnabled(false);  // one void at a time
     try {
-        QCoro::Task<Json> request = service_.anularCompra(int(id), notas);
+        QCoro::Task<Json> request = service_.anularCompra(id, notas);
         co_await std::move(request);
         if (!self) co_return;
         if (dialog) {
@@ -228,6 +231,7 @@ QCoro::Task<void> VerCompraScreen::anular(QPointer<AnularCompraDialog> dialog) {
         ToastService::show(this, QStringLiteral("Error al anular: ") + apiErrorText(e), true);
     }
     if (dialog) dialog->setBusy(false);
+    anular_->setEnabled(true);
     emit anulacionDone();
 }
 AnularCompraDialog* VerCompraScreen::anularDialog() const { return anularDialog_.data(); }

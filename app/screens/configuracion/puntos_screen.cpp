@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "core/auth_service.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
@@ -25,9 +26,10 @@
 
 namespace {
 
+// The backend's own words when its reply carries them, else the failure's text.
 QString puntosErrorText(const std::exception& e) {
     const QString t = QString::fromUtf8(e.what());
-    return t.isEmpty() ? QStringLiteral("error desconocido") : t;
+    return apiErrorMessage(e, t.isEmpty() ? QStringLiteral("error desconocido") : t);
 }
 
 QString dos(double v) { return QString::number(v, 'f', 2); }
@@ -128,7 +130,8 @@ QCoro::Task<void> PuntosScreen::loadConfiguracion() {
     state_.loading = true;
     refreshView();
     try {
-        const Json reply = co_await service_.getConfiguracion();
+        QCoro::Task<Json> read = service_.leerConfiguracion();
+        const Json reply = co_await std::move(read);
         if (!self) co_return;
         const Json settings = settingsFrom(reply);
         state_.configuracionId = idFrom(settings);
@@ -138,8 +141,12 @@ QCoro::Task<void> PuntosScreen::loadConfiguracion() {
         };
         valorPunto_->setText(texto("valor_punto"));
         factor_->setText(texto("factor_acumulacion"));
+        state_.cargado = true;
+        state_.loadError.clear();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando configuración: ") + puntosErrorText(e));
+        if (!self) co_return;
+        state_.loadError = QStringLiteral("Error cargando configuración: ") + puntosErrorText(e);
+        ToastService::show(this, state_.loadError);
     }
     if (!self) co_return;
     state_.loading = false;
@@ -148,7 +155,7 @@ QCoro::Task<void> PuntosScreen::loadConfiguracion() {
 }
 
 QCoro::Task<void> PuntosScreen::updateConfiguracion() {
-    if (state_.loading) co_return;
+    if (state_.loading || !state_.cargado || !state_.loadError.isEmpty()) co_return;
     QPointer<PuntosScreen> self(this);
     Json body = Json::object();
     body["valor_punto"] = valorPunto_->text().trimmed().toStdString();
@@ -334,6 +341,11 @@ void PuntosScreen::buildUi() {
 
     scroll->setWidget(page);
     stack_->addWidget(scroll);
+    const busy_indicator::RetryPage fallo = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    loadError_ = fallo.text;
+    retry_ = fallo.retry;
+    connect(retry_, &QPushButton::clicked, this, [this] { loadConfiguracion(); });
+    stack_->addWidget(fallo.page);
     outer->addWidget(stack_, 1);
 
     for (QLineEdit* f : {factor_, valorPunto_, monto_})
@@ -341,8 +353,11 @@ void PuntosScreen::buildUi() {
 }
 
 void PuntosScreen::refreshView() {
-    stack_->setCurrentIndex(state_.loading ? 0 : 1);
+    // A failed read is told in place, with "Reintentar", instead of empty fields to save.
+    loadError_->setText(state_.loadError);
+    stack_->setCurrentIndex(state_.loading ? 0 : state_.loadError.isEmpty() ? 1 : 2);
     recargar_->setEnabled(!state_.loading);
+    if (guardar_) guardar_->setEnabled(state_.cargado && state_.loadError.isEmpty());
     idLabel_->setText(QStringLiteral("ID de configuración: ") + QString::number(state_.configuracionId));
     idLabel_->setVisible(state_.configuracionId != 0);
 }

@@ -29,6 +29,10 @@ public:
     struct State {
         bool loading = false;
         int configuracionId = 0;
+        // Why the last read failed; empty after a good one. A form that was never read
+        // does not save: it would post blanks to "/puntos/update/0".
+        QString loadError;
+        bool cargado = false;
     };
     const State& state() const { return state_; }
 
@@ -50,6 +54,8 @@ public:
     QLineEdit* montoField() const { return monto_; }
     QPushButton* guardarButton() const { return guardar_; }  // null without the edit key
     QPushButton* cancelarButton() const { return cancelar_; }
+    QLabel* loadErrorLabel() const { return loadError_; }
+    QPushButton* retryButton() const { return retry_; }
     QToolButton* recargarButton() const { return recargar_; }
     QLabel* idLabel() const { return idLabel_; }
     bool ejemploShown() const;  // the worked example, not the notice
@@ -83,6 +89,8 @@ private:
     QPushButton* guardar_ = nullptr;
     QPushButton* cancelar_ = nullptr;
     QLabel* idLabel_ = nullptr;
+    QLabel* loadError_ = nullptr;
+    QPushButton* retry_ = nullptr;
     QStackedWidget* ejemploStack_ = nullptr;
     QLabel* factorRow_ = nullptr;
     QLabel* valorRow_ = nullptr;

@@ -308,10 +308,10 @@ QCoro::Task<void> CrearDamagedStockScreen::_buscarItems(QString text) {
         const bool producto = tipo_->currentData().toString() == QLatin1String("PRODUCTO");
         Json list;
         if (producto) {
-            auto request = service_.buscarProductos(static_cast<int>(*branch), text);
+            auto request = service_.buscarProductos(*branch, text);
             list = co_await request;
         } else {
-            auto request = service_.buscarIngredientes(static_cast<int>(*branch), text);
+            auto request = service_.buscarIngredientes(*branch, text);
             list = co_await request;
         }
         if (!self || seq != searchSeq_) co_return;  // closed, or a newer search wins
@@ -346,6 +346,13 @@ QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
     if (!ok) co_return;
     if (!seleccion_) {
         ToastService::show(this, QStringLiteral("Debe seleccionar un item"), true);
+        co_return;
+    }
+    if (seleccion_->id <= 0) {
+        // Without a usable id the backend could not tell which item to quarantine.
+        ToastService::show(this, QStringLiteral("El item \"") + seleccion_->nombre +
+                                     QStringLiteral("\" no tiene un identificador válido; búsquelo de nuevo"),
+                           true);
         co_return;
     }
     const double cantidad = json_readers::parseDecimal(cantidad_->text().trimmed()).value_or(0);

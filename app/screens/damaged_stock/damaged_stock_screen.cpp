@@ -133,6 +133,7 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
     });
     model_->setActions(QStringLiteral("Acciones"), [this, rec](const Json& r) { return acciones(rec(r)); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Inventario dañado"));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -303,10 +304,11 @@ void DamagedStockScreen::refresh() {
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
         totalLabel_->setText(totalTexto(state_.total));
     }
-    const bool sinFilas = !state_.loading && shown_.empty();
+    // A failed read shows in the list's place, not as the empty text.
+    const bool sinFilas = !state_.loading && shown_.empty() && !view_->hasError();
     vacio_->setVisible(sinFilas);
-    totalLabel_->setVisible(!state_.loading && !sinFilas);
-    pager_->setVisible(!state_.loading && !sinFilas);
+    totalLabel_->setVisible(!state_.loading && !sinFilas && !view_->hasError());
+    pager_->setVisible(!state_.loading && !sinFilas && !view_->hasError());
     view_->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
 }
@@ -401,6 +403,8 @@ QCoro::Task<void> DamagedStockScreen::_load(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error cargando inventario dañado: ") + apiErrorText(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario dañado: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -431,10 +435,11 @@ QCoro::Task<void> DamagedStockScreen::_editarItem(dsm::DamagedStock record) {
     const std::optional<Json> body = co_await std::move(asking);
     if (!self || !body) co_return;
     try {
-        auto request = service_.actualizarDamagedStock(static_cast<int>(record.id), *body);
+        auto request = service_.actualizarDamagedStock(record.id, *body);
         const DamagedStockService::Reply reply = co_await request;
         if (!self) co_return;
-        if (!reply.data.is_object()) throw JsonReadError(dst::kRespuestaInvalida);
+        // A 2xx moved the stock whatever its body; a refusal without a body is told.
+        if (!reply.accepted() && !reply.data.is_object()) throw JsonReadError(dst::rechazo(reply));
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {
@@ -454,10 +459,11 @@ QCoro::Task<void> DamagedStockScreen::_eliminarItem(dsm::DamagedStock record) {
     const std::optional<bool> answer = co_await std::move(asking);
     if (!self || answer != std::optional<bool>(true)) co_return;
     try {
-        auto request = service_.eliminarDamagedStock(static_cast<int>(record.id));
+        auto request = service_.eliminarDamagedStock(record.id);
         const DamagedStockService::Reply reply = co_await request;
         if (!self) co_return;
-        if (!reply.data.is_object()) throw JsonReadError(dst::kRespuestaInvalida);
+        // A 2xx moved the stock whatever its body; a refusal without a body is told.
+        if (!reply.accepted() && !reply.data.is_object()) throw JsonReadError(dst::rechazo(reply));
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {

@@ -21,9 +21,10 @@ QString rechazo(const WriteReply& reply) {
 }
 
 QString fallaEscritura(const WriteReply& reply) {
-    if (!reply.data.is_object()) return kRespuestaInvalida;
-    if (!reply.accepted()) return rechazo(reply);
-    return {};
+    // Any 2xx has moved the stock, whatever its body: telling it as a failure would
+    // invite a second press that moves it again.
+    if (reply.accepted()) return {};
+    return rechazo(reply);
 }
 
 QLabel* makeChip(const QString& text, const QString& color, QWidget* parent) {

@@ -17,11 +17,10 @@ namespace damaged_stock_texto {
 QString mensajeDe(const Json& reply);
 // A refused write: its `message`, else "Solicitud rechazada (<status>)".
 QString rechazo(const WriteReply& reply);
-// Why a write of a form did not go through, empty when it did: a reply that is no object,
-// or one outside 200–299 (its `message`, else "Solicitud rechazada (<status>)").
+// Why a write did not go through, empty when it did: any 2xx went through, even with an
+// empty or unreadable body; another status gives its `message`, else
+// "Solicitud rechazada (<status>)".
 QString fallaEscritura(const WriteReply& reply);
-// The text of a reply that is no JSON object.
-inline const QString kRespuestaInvalida = QStringLiteral("la respuesta del servidor no es válida");
 // A coloured chip: the text in white 12-point letters on `color` ("#RRGGBB").
 QLabel* makeChip(const QString& text, const QString& color, QWidget* parent);
 

@@ -240,7 +240,7 @@ QCoro::Task<void> ResolverDamagedStockScreen::_cargarDatos() {
     try {
         const std::optional<qint64> id = json_readers::parseInteger(idText_);
         if (!id) throw JsonReadError(QStringLiteral("el identificador \"") + idText_ + QStringLiteral("\" no es un número"));
-        auto request = service_.obtenerDamagedStockPorId(static_cast<int>(*id));
+        auto request = service_.obtenerDamagedStockPorId(*id);
         const Json reply = co_await request;
         if (!self) co_return;
         record_ = dsm::DamagedStock::fromJson(reply);
@@ -267,7 +267,7 @@ QCoro::Task<void> ResolverDamagedStockScreen::_guardar() {
     body["notas"] = notas_->toPlainText().trimmed().toStdString();
     QPointer<ResolverDamagedStockScreen> self(this);
     try {
-        auto request = service_.resolverStock(static_cast<int>(record_->id), std::move(body));
+        auto request = service_.resolverStock(record_->id, std::move(body));
         const DamagedStockService::Reply reply = co_await request;
         if (!self) co_return;
         const QString falla = dst::fallaEscritura(reply);

@@ -88,8 +88,20 @@ DetalleRow* DetalleRow::leer(const Json& g, QWidget* parent) {
     const double cantidad = detalleNumeroGuardado(json_readers::field(g, "cantidad")).value_or(1.0);
     const double monto = detalleNumeroGuardado(json_readers::field(g, "monto_saldo")).value_or(0.0);
     auto* row = new DetalleRow(Modo::Editar, parent);
-    if (cantidad > 0) row->precioUnitario_ = monto / cantidad;
-    if (const Json* id = json_readers::field(g, "producto_id")) row->productoId_ = dt::texto(*id);
+    if (cantidad > 0) {
+        row->precioUnitario_ = monto / cantidad;
+        // The stored quantity was checked against its sale line when it was entered; the
+        // sale line itself is not stored, so the quantity may go down but not up, and a
+        // credit never grows past what was sold. Picking the sale line again gives its own
+        // maximum.
+        row->maximo_ = cantidad;
+    }
+    if (const Json* id = json_readers::field(g, "producto_id")) {
+        row->productoId_ = dt::texto(*id);
+        // Which sale line it came from is not stored: the line holds every sale line of
+        // its product, so that none can be entered a second time beside it.
+        if (!row->productoId_->isEmpty()) row->claveVenta_ = claveGuardada(*row->productoId_);
+    }
     const Json* producto = json_readers::field(g, "producto");
     if (producto && producto->is_object()) row->productoNombre_ = dt::campo(*producto, "nombre");
     row->observacion_->setText(dt::campo(g, "observacion"));

@@ -24,7 +24,8 @@ public:
     // A new line: "1" and "0.00" on the create form, "1.00" and "0.00" on the edit form.
     DetalleRow(Modo modo, QWidget* parent = nullptr);
 
-    // A line of a stored return; an entry that is no object throws.
+    // A line of a stored return; an entry that is no object throws. Its quantity is kept
+    // at most the stored one, and it holds its product's sale lines (see claveVenta).
     static DetalleRow* leer(const Json& guardada, QWidget* parent = nullptr);
 
     // Fills the line from a tapped sale line (`venta` is the sale's id, kept only so that
@@ -50,8 +51,11 @@ public:
     const std::optional<QString>& productoNombre() const { return productoNombre_; }
     std::optional<double> precioUnitario() const { return precioUnitario_; }
     std::optional<double> maximo() const { return maximo_; }
-    // "<sale id>/<product id>" of the picked sale line; none for new and stored lines.
+    // "<sale id>/<product id>" of the picked sale line; for a stored line, whose sale line
+    // is not stored, claveGuardada of its product; none for new lines.
     const std::optional<QString>& claveVenta() const { return claveVenta_; }
+    // "*/<product id>": the key of a stored line, holding every sale line of its product.
+    static QString claveGuardada(const QString& productoId) { return QStringLiteral("*/") + productoId; }
 
     QPushButton* productoButton() const { return producto_; }
     QToolButton* eliminarButton() const { return eliminar_; }

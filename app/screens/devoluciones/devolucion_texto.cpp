@@ -2,6 +2,7 @@
 
 #include "core/api_error.h"
 #include "core/http_client.h"
+#include "documents/cents_text.h"
 #include "models/json_readers.h"
 #include "utils/number_text.h"
 
@@ -37,7 +38,8 @@ double numeroVenta(const Json& value) {
 
 QString decimalCorto(double value) { return numberText(value); }
 
-QString dosDecimales(double value) { return QString::number(value, 'f', 2); }
+// The one cents rule: 5.35 / 2 gives 2.68, as on the sale documents.
+QString dosDecimales(double value) { return cents::twoDecimals(value); }
 
 QString friendlyError(const std::exception& error, const QString& fallback) {
     const auto* http = dynamic_cast<const HttpError*>(&error);

@@ -158,6 +158,7 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
 
     content_ = new QStackedWidget(this);
     view_ = new TableCardsView(model_, content_);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
     view_->setBreakpoint(kAnchoAmplio);
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Devoluciones"));
@@ -285,11 +286,14 @@ QCoro::Task<void> DevolucionesScreen::_load(int page) {
         state_.lastPage = int(qBound(1LL, last, 1000000000LL));
         state_.total = qMax(0LL, total);
         model_->setRows(state_.rows);
+        view_->setError(QString());
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando devoluciones: ") +
-                                     dt::friendlyError(e, QStringLiteral("no se pudo leer la lista")),
-                           true);
+        const QString texto = QStringLiteral("Error cargando devoluciones: ") +
+                              dt::friendlyError(e, QStringLiteral("no se pudo leer la lista"));
+        ToastService::show(this, texto, true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(texto);
     }
     state_.loading = false;
     refresh();

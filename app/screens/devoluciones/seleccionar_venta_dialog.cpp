@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/toast_service.h"
+#include "screens/devoluciones/detalle_row.h"
 #include "screens/devoluciones/devolucion_texto.h"
 #include "services/devoluciones_service.h"
 #include "widgets/busy_indicator.h"
@@ -133,13 +134,18 @@ void SeleccionarVentaDialog::mostrar() {
             const QString cantidad = dt::campo(linea, "cantidad");
             if (!cantidad.isEmpty()) text += QStringLiteral("\nCantidad: ") + cantidad;
             const QString producto = dt::campo(linea, "producto_id");
-            const bool tomada = !producto.isEmpty() && tomadas_.contains(ventaId + QLatin1Char('/') + producto);
-            if (tomada) text += QStringLiteral("\nYa elegida en otra línea");
+            const bool ocupada = !producto.isEmpty() && tomada(ventaId, producto);
+            if (ocupada) text += QStringLiteral("\nYa elegida en otra línea");
             item->setText(0, text);
-            item->setFlags(!producto.isEmpty() && !tomada ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+            item->setFlags(!producto.isEmpty() && !ocupada ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
         }
     }
     area_->setCurrentWidget(ventas_.empty() ? static_cast<QWidget*>(vacio_) : tree_);
+}
+
+bool SeleccionarVentaDialog::tomada(const QString& ventaId, const QString& producto) const {
+    return tomadas_.contains(ventaId + QLatin1Char('/') + producto) ||
+           tomadas_.contains(DetalleRow::claveGuardada(producto));
 }
 
 bool SeleccionarVentaDialog::elegir(int venta, int linea) {
@@ -150,7 +156,7 @@ bool SeleccionarVentaDialog::elegir(int venta, int linea) {
     const Json& l = lineas[size_t(linea)];
     const QString producto = dt::campo(l, "producto_id");
     const QString ventaId = dt::campo(v, "id");
-    if (producto.isEmpty() || tomadas_.contains(ventaId + QLatin1Char('/') + producto)) return false;
+    if (producto.isEmpty() || tomada(ventaId, producto)) return false;
     const Json copia = l;
     emit elegida(copia, ventaId, lineaTitulo(copia));
     accept();

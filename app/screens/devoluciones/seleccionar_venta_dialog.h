@@ -23,7 +23,8 @@ class QTreeWidgetItem;
 class SeleccionarVentaDialog : public EndingDialog {
     Q_OBJECT
 public:
-    // `tomadas`: the "<sale id>/<product id>" keys picked by the other lines.
+    // `tomadas`: the "<sale id>/<product id>" keys picked by the other lines, and the
+    // "*/<product id>" keys of stored lines, which hold every sale line of their product.
     SeleccionarVentaDialog(DevolucionesService& service, int clienteId, int sucursalId, QSet<QString> tomadas,
                            QWidget* context, QWidget* parent = nullptr);
     ~SeleccionarVentaDialog() override;
@@ -48,6 +49,7 @@ private:
     DevolucionesService& service_;
     int clienteId_;
     int sucursalId_;
+    bool tomada(const QString& ventaId, const QString& producto) const;
     QSet<QString> tomadas_;
     QWidget* context_;
     unsigned seq_ = 0;

@@ -54,6 +54,16 @@ AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     auto* form = new QWidget(this);
     form->setMaximumWidth(520);
     auto* fcol = new QVBoxLayout(form);
+    error_ = new QLabel(form);
+    error_->setWordWrap(true);
+    error_->setProperty("variant", QStringLiteral("error"));
+    error_->hide();
+    reintentar_ = new QPushButton(QStringLiteral("Reintentar"), form);
+    reintentar_->setAccessibleName(QStringLiteral("Reintentar"));
+    reintentar_->setAutoDefault(false);
+    reintentar_->hide();
+    fcol->addWidget(error_);
+    fcol->addWidget(reintentar_, 0, Qt::AlignLeft);
     auto* cajaLabel = new QLabel(QStringLiteral("Caja"), form);
     caja_ = new QComboBox(form);
     caja_->setAccessibleName(QStringLiteral("Caja"));
@@ -88,6 +98,7 @@ AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
     connect(imprimir_, &QToolButton::clicked, this, [this] { _previewApertura(); });
     connect(contar_, &QAction::triggered, this, [this] { _contarDinero(); });
+    connect(reintentar_, &QPushButton::clicked, this, [this] { _cargarCajas(); });
     connect(abrir_, &QPushButton::clicked, this, [this] { _guardar(); });
     connect(caja_, &QComboBox::activated, this, [this](int index) {
         state_.seleccion = caja_->itemData(index).toString();
@@ -101,9 +112,24 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
     const std::optional<User> user = auth_.user();
     std::optional<QString> sucursal;
     if (!admin && user && user->sucursalId) sucursal = QString::number(*user->sucursalId);
-    auto read = cajas_.obtenerCajas(1, sucursal, 100);
-    const Json reply = co_await std::move(read);
+    error_->hide();
+    reintentar_->hide();
+    Json reply;
+    try {
+        auto read = cajas_.leerCajas(1, sucursal, 100);
+        reply = co_await std::move(read);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        state_.errorLectura =
+            QStringLiteral("No se pudieron cargar las cajas: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        error_->setText(state_.errorLectura);
+        error_->show();
+        reintentar_->show();
+        loaded_ = true;
+        co_return;
+    }
     if (!self) co_return;
+    state_.errorLectura.clear();
     const Json& data0 = fieldOrNull(reply, "data");
     if (!data0.is_null() && !data0.is_array()) {
         ToastService::show(this, QStringLiteral("Error: formato inesperado al cargar cajas"), true);
@@ -194,6 +220,10 @@ QCoro::Task<void> AbrirCajaScreen::_guardar() {
     if (state_.saving) co_return;
     QPointer<AbrirCajaScreen> self(this);
     const QString seleccion = state_.seleccion.value_or(QString());
+    if (!state_.errorLectura.isEmpty()) {
+        ToastService::show(this, state_.errorLectura, true);
+        co_return;
+    }
     if (seleccion.isEmpty()) {
         ToastService::show(this,
                            auth_.hasRole() ? QStringLiteral("Seleccione una caja")

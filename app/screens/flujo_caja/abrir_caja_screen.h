@@ -15,6 +15,7 @@ class CajasService;
 class FlujoCajaService;
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -32,6 +33,9 @@ public:
         Json cajas = Json::array();
         std::optional<QString> seleccion;
         bool saving = false;
+        // Why the registers could not be read; empty after a good read. An outage is not
+        // "No tienes una caja asignada".
+        QString errorLectura;
     };
 
     AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, AuthService& auth,
@@ -55,6 +59,8 @@ public:
     QPushButton* abrirButton() const { return abrir_; }
     QPushButton* volverButton() const { return volver_; }
     QToolButton* imprimirButton() const { return imprimir_; }
+    QLabel* errorLabel() const { return error_; }
+    QPushButton* reintentarButton() const { return reintentar_; }
 
 private:
     void fillCajas();
@@ -66,6 +72,8 @@ private:
     State state_;
     bool loaded_ = false;
     QToolButton* imprimir_;
+    QLabel* error_;
+    QPushButton* reintentar_;
     QComboBox* caja_;
     QLineEdit* saldo_;
     QAction* contar_;

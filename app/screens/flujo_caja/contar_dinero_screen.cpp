@@ -52,11 +52,19 @@ ContarDineroScreen::ContarDineroScreen(AuthService& session, QWidget* parent) : 
     manual_->setPlaceholderText(manualLabel);
     manual_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     caption->setBuddy(manual_);
-    limpiarManual_ = manual_->addAction(MaterialIcons::icon(QStringLiteral("clear"), palette().color(QPalette::Text)),
-                                        QLineEdit::TrailingPosition);
+    // A button beside the field rather than an icon inside it: an icon in a line edit
+    // takes no focus, and the keyboard could not reach it.
+    limpiarManual_ = new QAction(MaterialIcons::icon(QStringLiteral("clear"), palette().color(QPalette::Text)),
+                                 QStringLiteral("Limpiar total manual"), this);
     limpiarManual_->setToolTip(QStringLiteral("Limpiar total manual"));
-    limpiarManual_->setText(QStringLiteral("Limpiar total manual"));
-    col->addWidget(manual_);
+    limpiarManualButton_ = new QToolButton(card);
+    limpiarManualButton_->setDefaultAction(limpiarManual_);
+    limpiarManualButton_->setAccessibleName(QStringLiteral("Limpiar total manual"));
+    limpiarManualButton_->setFocusPolicy(Qt::StrongFocus);
+    auto* manualRow = new QHBoxLayout();
+    manualRow->addWidget(manual_, 1);
+    manualRow->addWidget(limpiarManualButton_);
+    col->addLayout(manualRow);
 
     auto* line = new QFrame(card);
     line->setFrameShape(QFrame::HLine);
@@ -107,6 +115,7 @@ ContarDineroResult ContarDineroScreen::resultadoActual() const {
 void ContarDineroScreen::redibujar() {
     total_->setText(QStringLiteral("Total contado: ") + dineroSimple(totalUsado()));
     limpiarManual_->setVisible(!manual_->text().trimmed().isEmpty());
+    limpiarManualButton_->setVisible(limpiarManual_->isVisible());
 }
 
 #include "moc_contar_dinero_screen.cpp"

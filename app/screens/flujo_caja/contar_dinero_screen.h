@@ -27,6 +27,7 @@ public:
     QLabel* totalLabel() const { return total_; }
     QLineEdit* totalManual() const { return manual_; }
     QAction* limpiarManualAction() const { return limpiarManual_; }
+    QToolButton* limpiarManualButton() const { return limpiarManualButton_; }
     QToolButton* imprimirButton() const { return imprimir_; }
     QPushButton* limpiarButton() const { return limpiar_; }
     QPushButton* volverButton() const { return volver_; }
@@ -45,6 +46,7 @@ private:
     QLabel* total_;
     QLineEdit* manual_;
     QAction* limpiarManual_;
+    QToolButton* limpiarManualButton_;
     QPushButton* limpiar_;
     QPushButton* volver_;
     QPushButton* usar_;

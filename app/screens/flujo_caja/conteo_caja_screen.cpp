@@ -191,6 +191,7 @@ void ConteoCajaScreen::fillResumen() {
         h->setContentsMargins(0, 0, 0, 0);
         auto* l = new QLabel(label, row);
         auto* v = new QLabel(fct::_fmtMoney(value), row);
+        if (v->text() == fct::kMontoFueraDeRango) v->setProperty("variant", QStringLiteral("error"));
         QFont f = v->font();
         f.setWeight(QFont::DemiBold);
         v->setFont(f);
@@ -248,7 +249,7 @@ void ConteoCajaScreen::redibujarDiferencia() {
     const double d = diferencia();
     diferencia_->setText(QStringLiteral("Diferencia: ") + fct::_fmtMoney(d));
     diferencia_->setAccessibleName(diferencia_->text());
-    const bool descuadre = std::fabs(d) >= 0.005;
+    const bool descuadre = std::fabs(d) >= 0.005 || !std::isfinite(d) || diferencia_->text().endsWith(fct::kMontoFueraDeRango);
     diferencia_->setProperty("descuadre", descuadre);
     diferencia_->setStyleSheet(descuadre ? QStringLiteral("color: #c62828;") : QStringLiteral("color: #2e7d32;"));
 }

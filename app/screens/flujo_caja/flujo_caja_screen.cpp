@@ -222,6 +222,7 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     });
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& f) { return tableActions(f); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _inicializarPantalla(); });
     view_->setBreakpoint(800);
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Flujos de caja"));
@@ -304,9 +305,17 @@ QCoro::Task<bool> FlujoCajaScreen::_resolverCajaAsignada() {
     const User usuario = *user;
     std::optional<QString> sucursal;
     if (usuario.sucursalId) sucursal = QString::number(*usuario.sucursalId);
-    auto read = cajas_.obtenerCajas(1, sucursal, 500);
-    const Json reply = co_await std::move(read);
+    Json reply;
+    try {
+        auto read = cajas_.leerCajas(1, sucursal, 500);
+        reply = co_await std::move(read);
+    } catch (const std::exception& e) {
+        if (!self) co_return false;
+        state_.errorLectura = QStringLiteral("Error al obtener cajas: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        co_return true;  // the list then says why it holds nothing
+    }
     if (!self) co_return false;
+    state_.errorLectura.clear();
     const Json& data = fieldOrNull(reply, "data");
     if (!data.is_null() && !data.is_array()) co_return false;
     state_.cajaAsignada = operador_caja::primeraCajaOperada(usuario, data.is_null() ? Json::array() : data);
@@ -328,6 +337,8 @@ QCoro::Task<void> FlujoCajaScreen::_obtenerFlujos(int page) {
             state_.canOpen = false;
             state_.loading = false;
             refresh();
+            // An outage is told as such, not as a user without a register.
+            view_->setError(state_.errorLectura);
             co_return;
         }
     }
@@ -336,11 +347,25 @@ QCoro::Task<void> FlujoCajaScreen::_obtenerFlujos(int page) {
     const std::optional<QString> estado = state_.estado;
     state_.loading = true;
     refresh();
-    auto pageRead = flujos_.obtenerFlujos(estado, page, sucursal, cajaId);
-    const Json reply = co_await std::move(pageRead);
-    if (!self) co_return;
-    auto probeRead = flujos_.obtenerFlujos(kFclAbierta, 1, sucursal, cajaId, 1);
-    const Json probe = co_await std::move(probeRead);
+    Json reply;
+    Json probe;
+    try {
+        auto pageRead = flujos_.leerFlujos(estado, page, sucursal, cajaId);
+        reply = co_await std::move(pageRead);
+        if (!self) co_return;
+        // The open-flow probe keeps its own rule: a failed probe still offers "Abrir Caja".
+        auto probeRead = flujos_.obtenerFlujos(kFclAbierta, 1, sucursal, cajaId, 1);
+        probe = co_await std::move(probeRead);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        const QString texto = QStringLiteral("Error al obtener flujos: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        ToastService::show(this, texto, true);
+        state_.loading = false;
+        state_.canOpen = false;  // unknown whether a flow is open: "Abrir Caja" is not offered
+        refresh();
+        if (model_->rowCount() == 0) view_->setError(texto);
+        co_return;
+    }
     if (!self) co_return;
     applyReplies(reply, probe);
 }
@@ -368,7 +393,7 @@ void FlujoCajaScreen::applyReplies(const Json& page, const Json& probe) {
 QList<RowAction> FlujoCajaScreen::tableActions(const Json& flujo) const {
     const std::optional<QString> propio = fclEstadoPropio(flujo);
     QList<RowAction> out;
-    if (_canEditarFlujo()) out << RowAction(kFclEditar, true, QStringLiteral("edit"));
+    if (_canEditarFlujo()) out << RowAction(kFclEditar, !state_.guardando, QStringLiteral("edit"));
     out << RowAction(kFclApertura, true, QStringLiteral("print"));
     out << RowAction(kFclCierre, propio == kFclCerrada, QStringLiteral("receipt_long"));
     if (propio == kFclAbierta) {
@@ -415,7 +440,7 @@ void FlujoCajaScreen::runAction(const Json& flujo, const QString& name, bool fro
 
 QCoro::Task<void> FlujoCajaScreen::_editarFlujo(Json flujo) {
     QPointer<FlujoCajaScreen> self(this);
-    if (!_canEditarFlujo()) co_return;
+    if (!_canEditarFlujo() || state_.guardando) co_return;
     const auto id = fclEnteroDeTexto(fieldOrNull(flujo, "id"));
     if (!id || *id <= 0) co_return;
     auto dialog = EditarFlujoDialog::show(this, *id, flujo);
@@ -432,7 +457,10 @@ QCoro::Task<void> FlujoCajaScreen::_editarFlujo(Json flujo) {
     if (inicial) body["saldo_inicial"] = *inicial;
     if (final) body["saldo_final"] = *final;
     body["estado"] = entrada->estado.toStdString();
+    if (state_.guardando) co_return;
     QString error;
+    state_.guardando = true;
+    model_->refreshActions();  // the rows' "Editar" off
     try {
         auto send = flujos_.editarFlujo(*id, body);
         co_await std::move(send);
@@ -441,6 +469,8 @@ QCoro::Task<void> FlujoCajaScreen::_editarFlujo(Json flujo) {
         if (error.isEmpty()) error = QStringLiteral("error desconocido");
     }
     if (!self) co_return;
+    state_.guardando = false;
+    model_->refreshActions();
     if (!error.isEmpty()) {
         ToastService::show(this, QStringLiteral("Error al actualizar flujo: ") + error, true);
         co_return;

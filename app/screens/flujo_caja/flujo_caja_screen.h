@@ -48,8 +48,10 @@ public:
         QString sucursal = QStringLiteral("all");
         Json sucursales = Json::array();
         std::optional<QString> cajaAsignada;
+        QString errorLectura;  // why the operated register could not be read; empty after a good read
         bool canOpen = false;
         bool loading = false;
+        bool guardando = false;  // a flow's correction is on its way: no second one meanwhile
         bool filtroSucursalVisible = false;
     };
 

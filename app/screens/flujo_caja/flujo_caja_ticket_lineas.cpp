@@ -6,6 +6,7 @@
 
 #include "core/formatters.h"
 #include "core/json_cast.h"
+#include "documents/cents.h"
 #include "models/json_readers.h"
 #include "screens/flujo_caja/recibo_conteo.h"
 #include "utils/conteo_dinero.h"
@@ -131,7 +132,17 @@ double montoDe(const Json& value) {
                                              : json_readers::textForm(value));
 }
 
-QString _fmtMoney(double value) { return QStringLiteral("L. ") + Formatters::formatMoney(value); }
+QString _fmtMoney(double value) {
+    // An amount beyond 64-bit cents has no printable form: it is told, never shown as 0.00.
+    if (!cents::toCents(value)) return kMontoFueraDeRango;
+    return QStringLiteral("L. ") + Formatters::formatMoney(value);
+}
+
+bool tieneMontoFueraDeRango(const std::vector<Linea>& lineas) {
+    for (const Linea& l : lineas)
+        if (l.valor == kMontoFueraDeRango || l.texto == kMontoFueraDeRango) return true;
+    return false;
+}
 QString _fmtMoney(const Json& value) { return _fmtMoney(montoDe(value)); }
 
 void _addIfHas(std::vector<Linea>& out, const QString& label, const Json& value) {

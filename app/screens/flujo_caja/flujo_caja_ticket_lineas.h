@@ -51,6 +51,10 @@ double montoDe(const Json& value);
 // "L. 1,234.50": en_US separators, a leading "-" when negative.
 QString _fmtMoney(const Json& value);
 QString _fmtMoney(double value);
+// What _fmtMoney gives for an amount whose cents do not fit 64 bits.
+inline const QString kMontoFueraDeRango = QStringLiteral("Monto fuera de rango");
+// Whether any line holds such an amount: the ticket is then refused, not printed.
+bool tieneMontoFueraDeRango(const std::vector<ticket_caja::Linea>& lineas);
 // A kv line "<label>:" with the money text, only for a present, non-blank value.
 void _addIfHas(std::vector<ticket_caja::Linea>& out, const QString& label, const Json& value);
 

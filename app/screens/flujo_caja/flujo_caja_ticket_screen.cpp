@@ -59,6 +59,10 @@ void FlujoCajaTicketScreen::refresh() {
         showFailed(QStringLiteral("No se pudo cargar el ticket"));
         return;
     }
+    if (flujo_caja_ticket::tieneMontoFueraDeRango(lineas())) {
+        showFailed(QStringLiteral("El flujo tiene un monto fuera de rango; no se puede imprimir el ticket"));
+        return;
+    }
     flujo_caja_ticket::EntradaTicket e = entrada_;
     e.flujo = *flujo_;
     const flujo_caja_ticket::Reloj reloj = reloj_;

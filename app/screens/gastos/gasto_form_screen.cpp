@@ -473,6 +473,21 @@ void GastoFormScreen::_limpiarCliente() {
     refresh();
 }
 
+namespace {
+
+// "Gasto creado (ID <id>)", or "Gasto creado" when the reply does not tell the id.
+QString gastoCreadoTexto(const Json& reply) {
+    std::optional<qint64> id;
+    try {
+        id = gastos_model::Gastos::fromMap(asStringKeyedMap(reply)).id;
+    } catch (const std::exception&) {
+    }
+    if (!id) return QStringLiteral("Gasto creado");
+    return QStringLiteral("Gasto creado (ID %1)").arg(*id);
+}
+
+}  // namespace
+
 QCoro::Task<void> GastoFormScreen::_submit() {
     if (state_.busy) co_return;  // one save at a time
     bool valid = true;
@@ -517,10 +532,9 @@ QCoro::Task<void> GastoFormScreen::_submit() {
             auto task = gastos_.agregarGasto(GastosService::gastoForm(c));
             const Json reply = co_await std::move(task);
             if (!self) co_return;
-            const gastos_model::Gastos creado = gastos_model::Gastos::fromMap(asStringKeyedMap(reply));
-            ToastService::show(this,
-                               QStringLiteral("Gasto creado (ID %1)").arg(creado.id ? QString::number(*creado.id) : QString()),
-                               false, true);
+            // A 2xx means the expense is stored: a body that cannot be read only loses its
+            // id. Keeping the form open would invite a second press and a duplicate.
+            ToastService::show(this, gastoCreadoTexto(reply), false, true);
             Navigator::go(QStringLiteral("/gastos"));
             if (!self) co_return;
         }

@@ -218,7 +218,7 @@ void ComponentesEditor::quitarComponente(int index) {
     redraw();
 }
 
-void ComponentesEditor::pick(int index, int ingredienteId) {
+void ComponentesEditor::pick(int index, qint64 ingredienteId) {
     if (index < 0 || index >= int(rows_.size())) return;
     Json row = rows_[index];
     row["ingrediente_id"] = ingredienteId;
@@ -263,7 +263,7 @@ void ComponentesEditor::redraw() {
         if (!id) continue;
         const QString extra = QStringList{json_readers::textOrEmpty(o["id"]), json_readers::textOrEmpty(fieldOrNull(o, "nombre")), componenteUnidad(o)}
                                   .join(QLatin1Char(' '));
-        options.append({int(*id), _label(o), extra});
+        options.append({*id, _label(o), extra});
     }
 
     // Each row is drawn anew; a picker that emitted the change is still running, so
@@ -285,8 +285,8 @@ void ComponentesEditor::redraw() {
         p.searchHint = QStringLiteral("Buscar ingrediente simple...");
         p.emptyText = QStringLiteral("No hay ingredientes simples disponibles");
         p.options = options;
-        if (id) p.value = int(*id);
-        p.onChanged = [this, i](int value) { pick(i, value); };
+        if (id) p.value = *id;
+        p.onChanged = [this, i](qint64 value) { pick(i, value); };
         auto* picker = new SearchableSelectField(std::move(p), line);
         picker->setProperty("identityKey", pickerKey(i));
         h->addWidget(picker, 3);

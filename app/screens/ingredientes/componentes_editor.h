@@ -81,7 +81,7 @@ signals:
 
 private:
     void redraw();
-    void pick(int index, int ingredienteId);
+    void pick(int index, qint64 ingredienteId);
     void onCantidadEdited(QLineEdit* edit, const QString& text);
     QLineEdit* makeCantidadEdit(const QString& text);
 

@@ -242,7 +242,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarSucursales() {
     emit loadEnded();
 }
 
-QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(int id) {
+QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(qint64 id) {
     QPointer<CrearIngredienteScreen> self(this);
     setSaving(true);
     try {

@@ -42,7 +42,7 @@ public:
 
     QCoro::Task<void> _cargarUnidades();
     QCoro::Task<void> _cargarSucursales();
-    QCoro::Task<void> _cargarIngredienteParaDuplicar(int id);
+    QCoro::Task<void> _cargarIngredienteParaDuplicar(qint64 id);
     QCoro::Task<void> _guardar();
     void setTipo(const QString& tipo);
 

@@ -79,7 +79,7 @@ QWidget* editarBranchRow(QComboBox* combo, FormFieldRow* field, const QString& n
 
 }  // namespace
 
-EditarIngredienteScreen::EditarIngredienteScreen(IngredientesService& service, ProductosService& productos, int id,
+EditarIngredienteScreen::EditarIngredienteScreen(IngredientesService& service, ProductosService& productos, qint64 id,
                                                  QWidget* parent)
     : QWidget(parent), service_(service), productos_(productos), id_(id) {
     buildUi();
@@ -305,7 +305,10 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
         if (!keepForm || !state_.loaded) {
             nombre_->setText(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")));
             state_.unidad = ingf::unidadDe(ing);
-            state_.tipo = ingf::tipoDe(ing) == ingf::kCompuesto ? ingf::kCompuesto : ingf::kSimple;
+            // A stored type this form does not know is kept as it is, offered beside the two
+            // it knows; saving would otherwise turn it into "Simple".
+            state_.tipo = ingf::tipoDe(ing).isEmpty() ? ingf::kSimple : ingf::tipoDe(ing);
+            if (tipo_->findData(state_.tipo) < 0) tipo_->addItem(state_.tipo, state_.tipo);
             componentes_->setRows(ComponentesEditor::leerComponentes(ing));
         }
         state_.loaded = true;
@@ -343,7 +346,7 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
 }
 
 void EditarIngredienteScreen::setTipo(const QString& tipo) {
-    state_.tipo = tipo == ingf::kCompuesto ? ingf::kCompuesto : ingf::kSimple;
+    state_.tipo = tipo.isEmpty() ? ingf::kSimple : tipo;
     refresh();
     if (state_.tipo == ingf::kCompuesto && !componentes_->optionsLoaded()) componentes_->_cargarIngredientesSimples();
 }
@@ -386,7 +389,7 @@ QCoro::Task<void> EditarIngredienteScreen::guardarPorSucursal(bool umbral) {
     if (state_.busy) co_return;
     const QString branch = umbral ? state_.sucursalUmbral : state_.sucursalLote;
     bool idOk = false;
-    const int sucursalId = branch.toInt(&idOk);
+    const qint64 sucursalId = branch.toLongLong(&idOk);
     if (!idOk) {
         ToastService::show(this, QStringLiteral("Seleccione sucursal"), true);
         co_return;

@@ -41,7 +41,7 @@ public:
         QString sucursalUmbral;
     };
 
-    EditarIngredienteScreen(IngredientesService& service, ProductosService& productos, int id,
+    EditarIngredienteScreen(IngredientesService& service, ProductosService& productos, qint64 id,
                             QWidget* parent = nullptr);
     ~EditarIngredienteScreen() override;
 
@@ -96,7 +96,7 @@ private:
 
     IngredientesService& service_;
     ProductosService& productos_;
-    const int id_;
+    const qint64 id_;
     State state_;
 
     QToolButton* back_ = nullptr;

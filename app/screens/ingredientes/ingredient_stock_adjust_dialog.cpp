@@ -42,7 +42,7 @@ void showIngAjusteMessage(QLabel* error, QWidget* field, const QString& message)
 
 }  // namespace
 
-IngredientStockAdjustDialog::IngredientStockAdjustDialog(IngredientesService& service, int ingredienteId,
+IngredientStockAdjustDialog::IngredientStockAdjustDialog(IngredientesService& service, qint64 ingredienteId,
                                                          QString nombre, Json stocks, OnSaved onSaved,
                                                          QWidget* parent)
     : EndingDialog(parent),
@@ -211,11 +211,11 @@ QCoro::Task<void> IngredientStockAdjustDialog::_guardar() {
     const QString motivo = motivo_->text().trimmed();
     const QString detalle = detalle_->toPlainText().trimmed();
     const QString sucursalTexto = sucursal_;
-    const int ingredienteId = ingredienteId_;
+    const qint64 ingredienteId = ingredienteId_;
     std::function<QCoro::Task<Json>()> send = [&service, ingredienteId, sucursalTexto, tipo, cantidad, motivo,
                                                detalle]() {
         bool idOk = false;
-        const int sucursalId = sucursalTexto.toInt(&idOk);
+        const qint64 sucursalId = sucursalTexto.toLongLong(&idOk);
         if (!idOk) throw std::runtime_error("Sucursal invalida: " + sucursalTexto.toStdString());
         return service.ajustarStockIngrediente(ingredienteId, sucursalId, tipo, cantidad, motivo, detalle);
     };
@@ -241,7 +241,7 @@ void IngredientStockAdjustDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-QCoro::Task<void> IngredientStockAdjustDialog::show(QWidget* context, int ingredienteId, QString nombre,
+QCoro::Task<void> IngredientStockAdjustDialog::show(QWidget* context, qint64 ingredienteId, QString nombre,
                                                     OnSaved onSaved, IngredientesService& service, Json stocks) {
     QPointer<IngredientStockAdjustDialog> dialog = new IngredientStockAdjustDialog(
         service, ingredienteId, std::move(nombre), std::move(stocks), std::move(onSaved), context);

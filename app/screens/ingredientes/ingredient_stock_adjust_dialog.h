@@ -27,13 +27,13 @@ class IngredientStockAdjustDialog : public EndingDialog {
 public:
     using OnSaved = std::function<QCoro::Task<void>()>;
 
-    IngredientStockAdjustDialog(IngredientesService& service, int ingredienteId, QString nombre, Json stocks,
+    IngredientStockAdjustDialog(IngredientesService& service, qint64 ingredienteId, QString nombre, Json stocks,
                                 OnSaved onSaved, QWidget* parent = nullptr);
     ~IngredientStockAdjustDialog() override;
 
     // Opens the dialog over `context` and completes when it closes; after a saved
     // adjustment `onSaved` has run by then.
-    static QCoro::Task<void> show(QWidget* context, int ingredienteId, QString nombre, OnSaved onSaved,
+    static QCoro::Task<void> show(QWidget* context, qint64 ingredienteId, QString nombre, OnSaved onSaved,
                                   IngredientesService& service, Json stocks);
 
     // "-" without a branch, "0" without its row, else "12" or "12.50".
@@ -70,7 +70,7 @@ private:
     bool validate();
 
     IngredientesService& service_;
-    int ingredienteId_;
+    qint64 ingredienteId_;
     QString nombre_;
     Json stocks_;
     OnSaved onSaved_;

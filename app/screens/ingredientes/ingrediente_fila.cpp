@@ -14,7 +14,7 @@ const Json& ingrediente(const Json& row) {
     return value.is_object() ? value : kEmpty;
 }
 
-int ingredienteId(const Json& row) {
+qint64 ingredienteId(const Json& row) {
     const Json& ing = ingrediente(row);
     if (!fieldOrNull(ing, "id").is_null()) return sds::intFrom(ing, "id");
     return sds::intFrom(row, "ingrediente_id");

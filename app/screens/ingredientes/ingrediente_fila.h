@@ -13,7 +13,7 @@ namespace ingrediente_fila {
 const Json& ingrediente(const Json& row);
 // `ingrediente` → `id`, else the row's `ingrediente_id`, read from its text as an
 // integer; 0 when it is not one ("5.0" included).
-int ingredienteId(const Json& row);
+qint64 ingredienteId(const Json& row);
 // The unit's `simbolo`, else its `nombre` (an empty `simbolo` stays empty).
 QString unidadCorta(const Json& ingrediente);
 // " <unit>" when there is a unit, else nothing.

@@ -131,6 +131,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
                         {QStringLiteral("Sucursal"), sucursalDe}});
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { obtenerIngredientes(state_.currentPage); });
     view_->setBreakpoint(800);
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Ingredientes"));
@@ -455,6 +456,8 @@ QCoro::Task<void> IngredientesScreen::obtenerIngredientes(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error al obtener ingredientes: ") + apiErrorText(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error al obtener ingredientes: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;

@@ -1,6 +1,7 @@
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
 
 #include "core/json_cast.h"
+#include "core/session_view.h"
 #include "models/json_readers.h"
 #include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
 #include "screens/productos/stock/movimientos_producto_model.h"
@@ -8,21 +9,26 @@
 #include "services/ingredientes_service.h"
 #include "utils/display_text.h"
 
-MovimientosIngredienteScreen::MovimientosIngredienteScreen(IngredientesService& service, int ingredienteId,
-                                                           QWidget* parent)
+MovimientosIngredienteScreen::MovimientosIngredienteScreen(IngredientesService& service, qint64 ingredienteId,
+                                                           const SessionView& session, QWidget* parent)
     : MovimientosScreenBase({QStringLiteral("Movimientos del ingrediente"), QStringLiteral("ingrediente"),
                              QStringLiteral("sucursales"), QStringLiteral("Ingrediente #"),
                              QStringLiteral("Sin movimientos para este ingrediente"), QStringLiteral("/ingredientes"),
                              QStringLiteral("Movil")},
                             ingredienteId, parent),
-      service_(service) {
+      service_(service),
+      session_(session) {
     setObjectName(QStringLiteral("MovimientosIngredienteScreen"));
     start();
 }
 
+bool MovimientosIngredienteScreen::puedeAjustar() const {
+    return session_.hasPermission(QStringLiteral("ingredientes.editar"));
+}
+
 QCoro::Task<Json> MovimientosIngredienteScreen::fetchMovimientos() {
     IngredientesService& service = service_;
-    const int id = ingredienteId();
+    const qint64 id = ingredienteId();
     QCoro::Task<Json> request = service.obtenerMovimientosIngrediente(id);
     Json reply = co_await std::move(request);
     co_return reply;

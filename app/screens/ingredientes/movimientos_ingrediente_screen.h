@@ -6,20 +6,26 @@
 #include "screens/productos/stock/movimientos_screen_base.h"
 
 class IngredientesService;
+class SessionView;
 
 class MovimientosIngredienteScreen : public MovimientosScreenBase {
     Q_OBJECT
 public:
-    MovimientosIngredienteScreen(IngredientesService& service, int ingredienteId, QWidget* parent = nullptr);
+    // "Registrar ajuste" needs "ingredientes.editar", the right the list asks for the
+    // ingredient's other stock change (production).
+    MovimientosIngredienteScreen(IngredientesService& service, qint64 ingredienteId, const SessionView& session,
+                                 QWidget* parent = nullptr);
 
-    int ingredienteId() const { return entityId(); }
+    qint64 ingredienteId() const { return entityId(); }
 
 protected:
     QCoro::Task<Json> fetchMovimientos() override;
     QStringList headerFacts() const override;
     Json prepareRows(const Json& movimientos, const Json& stocks) const override;
     QCoro::Task<void> openAjuste(QString nombre, OnSaved onSaved) override;
+    bool puedeAjustar() const override;
 
 private:
     IngredientesService& service_;
+    const SessionView& session_;
 };

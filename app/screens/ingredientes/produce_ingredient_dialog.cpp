@@ -116,8 +116,8 @@ QCoro::Task<void> ProduceIngredientDialog::producir() {
         co_return;
     }
     IngredientesService& service = service_;
-    const int ingredienteId = ingredienteId_;
-    const int sucursalId = sucursalId_;
+    const qint64 ingredienteId = ingredienteId_;
+    const qint64 sucursalId = sucursalId_;
     std::function<QCoro::Task<void>()> send = [&service, ingredienteId, sucursalId, lotes] {
         return produccionSinRespuesta(service.producir(ingredienteId, sucursalId, lotes));
     };

@@ -46,8 +46,8 @@ private:
     void _recalc();
 
     IngredientesService& service_;
-    int ingredienteId_ = 0;
-    int sucursalId_ = 0;
+    qint64 ingredienteId_ = 0;
+    qint64 sucursalId_ = 0;
     double stock_actual_ = 0;
     double cantidadLote_ = 0;
     QString sufijo_;

@@ -27,10 +27,10 @@ TransferDialog::Setup ingredienteSetup(const Json& row, IngredientesService& ser
     s.stockText = Formatters::formatQty(s.stock);
     s.excessText = s.stockText;
     s.fallback = QStringLiteral("Error en transferencia");
-    const int ingredienteId = fila::ingredienteId(row);
-    const int origen = s.origen;
+    const qint64 ingredienteId = fila::ingredienteId(row);
+    const qint64 origen = s.origen;
     IngredientesService* svc = &service;
-    s.send = [svc, ingredienteId, origen](int destino, double cantidad, std::optional<QDate> fecha) {
+    s.send = [svc, ingredienteId, origen](qint64 destino, double cantidad, std::optional<QDate> fecha) {
         return svc->transferir(ingredienteId, origen, destino, cantidad, fecha);
     };
     return s;

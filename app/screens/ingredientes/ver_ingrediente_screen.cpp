@@ -18,6 +18,7 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "core/navigator.h"
+#include "core/session_view.h"
 #include "models/json_readers.h"
 #include "screens/ingredientes/ingrediente_fila.h"
 #include "screens/ingredientes/transfer_ingredient_dialog.h"
@@ -75,9 +76,9 @@ QPushButton* verIngredienteButton(const QString& icon, const QString& text, QWid
 
 }  // namespace
 
-VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, ProductosService& productos, int id,
-                                           QWidget* parent)
-    : QWidget(parent), service_(service), productos_(productos), id_(id) {
+VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, ProductosService& productos, qint64 id,
+                                           const SessionView& session, QWidget* parent)
+    : QWidget(parent), service_(service), productos_(productos), session_(session), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     auto* bar = new QHBoxLayout();
@@ -202,15 +203,18 @@ QWidget* VerIngredienteScreen::buildContent() {
         const Json& nombre = fieldOrNull(fieldOrNull(row, "sucursal"), "nombre");
         auto* branch = new QLabel(nombre.is_null() ? QStringLiteral("-") : json_readers::textOrEmpty(nombre), stocks);
         auto* qty = new QLabel(Formatters::formatQty(fieldOrNull(row, "existencias")), stocks);
-        QPushButton* t = verIngredienteButton(QStringLiteral("swap_horiz"), QStringLiteral("Transferir"), stocks);
-        t->setAccessibleDescription(QStringLiteral("Desde ") + branch->text());
-        const int index = static_cast<int>(i);
-        connect(t, &QPushButton::clicked, this, [this, index] { transferir(index); });
         line->addWidget(branch, 1);
         line->addWidget(qty);
-        line->addWidget(t);
+        // A transfer moves stock between branches: the same right as on the list.
+        if (session_.hasPermission(QStringLiteral("transferencias.crear"))) {
+            QPushButton* t = verIngredienteButton(QStringLiteral("swap_horiz"), QStringLiteral("Transferir"), stocks);
+            t->setAccessibleDescription(QStringLiteral("Desde ") + branch->text());
+            const int index = static_cast<int>(i);
+            connect(t, &QPushButton::clicked, this, [this, index] { transferir(index); });
+            line->addWidget(t);
+            transferir_ << t;
+        }
         c2->addLayout(line);
-        transferir_ << t;
         stockLines_ << qMakePair(branch, qty);
     }
     col->addWidget(stocks);
@@ -273,6 +277,7 @@ QStringList VerIngredienteScreen::componentLines() const {
 }
 
 QCoro::Task<void> VerIngredienteScreen::transferir(int index) {
+    if (!session_.hasPermission(QStringLiteral("transferencias.crear"))) co_return;
     if (index < 0 || index >= static_cast<int>(state_.stocks.size())) co_return;
     QPointer<VerIngredienteScreen> self(this);
     auto onDone = [self] {

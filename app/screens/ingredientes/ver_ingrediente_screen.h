@@ -10,6 +10,7 @@
 
 class IngredientesService;
 class ProductosService;
+class SessionView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -30,7 +31,9 @@ public:
         Json sucursales = Json::array();
     };
 
-    VerIngredienteScreen(IngredientesService& service, ProductosService& productos, int id, QWidget* parent = nullptr);
+    // "Transferir" on a stock row is offered only with "transferencias.crear", as on the list.
+    VerIngredienteScreen(IngredientesService& service, ProductosService& productos, qint64 id, const SessionView& session,
+                         QWidget* parent = nullptr);
     ~VerIngredienteScreen() override;
 
     QCoro::Task<void> _cargar();
@@ -57,7 +60,8 @@ private:
 
     IngredientesService& service_;
     ProductosService& productos_;
-    int id_;
+    const SessionView& session_;
+    qint64 id_;
     State state_;
     QToolButton* back_;
     QPushButton* duplicar_;

@@ -114,6 +114,7 @@ InsumosScreen::InsumosScreen(InsumosService& insumos, CategoriasService&, Unidad
     model_ = new RowsTableModel(this);
     model_->setColumns({{QStringLiteral("Nombre"), [](const Json& r) { return it::textoDe(fieldOrNull(r, "nombre")); }}});
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _cargarInsumos(state_.currentPage); });
     view_->setBreakpoint(std::numeric_limits<int>::max());
     vacio_ = new QLabel(QStringLiteral("No hay insumos disponibles"), view_->cardsArea());
     vacio_->setAlignment(Qt::AlignCenter);
@@ -315,6 +316,8 @@ QCoro::Task<void> InsumosScreen::_cargarInsumos(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error al cargar insumos: ") + apiErrorText(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error al cargar insumos: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;

@@ -94,6 +94,7 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
     });
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return _acciones(r); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Inventario operativo"));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -225,7 +226,8 @@ void InventarioOperativoScreen::refresh() {
         model_->setRows(state_.rows);
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
-    const bool sinFilas = !state_.loading && model_->rowCount() == 0;
+    // A failed read shows in the list's place, not as the empty text.
+    const bool sinFilas = !state_.loading && model_->rowCount() == 0 && !view_->hasError();
     vacio_->setVisible(sinFilas);
     view_->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
@@ -337,6 +339,8 @@ QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error cargando inventario: ") + apiErrorText(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -368,7 +372,7 @@ QCoro::Task<void> InventarioOperativoScreen::_eliminar(Json item) {
     try {
         const auto id = _intValue(fieldOrNull(item, "id"));
         if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
-        auto request = service_.eliminarItem(static_cast<int>(*id));
+        auto request = service_.eliminarItem(*id);
         co_await request;
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error eliminando item: ") + apiErrorText(e), true);
@@ -411,7 +415,7 @@ QCoro::Task<void> InventarioOperativoScreen::_verMovimientos(Json item) {
     try {
         const auto id = _intValue(fieldOrNull(item, "id"));
         if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
-        auto request = service_.obtenerMovimientos(static_cast<int>(*id));
+        auto request = service_.obtenerMovimientos(*id);
         movimientos = co_await request;
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error cargando movimientos: ") + apiErrorText(e), true);

@@ -186,7 +186,7 @@ QCoro::Task<void> ItemOperativoDialog::guardar() {
         if (item_) {
             const auto id = OperativoScreen::_intValue(fieldOrNull(*item_, "id"));
             if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
-            auto request = service_.actualizarItem(static_cast<int>(*id), body());
+            auto request = service_.actualizarItem(*id, body());
             co_await request;
         } else {
             auto request = service_.crearItem(body());
@@ -262,7 +262,7 @@ void AjusteOperativoDialog::registrar() {
         return [](InventarioOperativoService* s, std::optional<long long> id, QString tipo, Json cantidad,
                   QString motivo, QString detalle) -> QCoro::Task<void> {
             if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
-            auto request = s->ajustarStock(static_cast<int>(*id), tipo, cantidad, motivo, detalle);
+            auto request = s->ajustarStock(*id, tipo, cantidad, motivo, detalle);
             co_await request;
         }(service, id, tipo, cantidad, motivo, detalle);
     };

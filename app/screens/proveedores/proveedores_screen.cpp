@@ -137,6 +137,7 @@ ProveedoresScreen::ProveedoresScreen(ProveedoresService& service, const SessionV
     model_->setActions(QStringLiteral("Acciones"), [this, rec](const Json& r) { return acciones(rec(r), false); });
 
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(); });
     view_->setLazyCards(true);
     view_->lazyCards()->setAccessibleName(QStringLiteral("Proveedores"));
     QTableView* table = view_->table();
@@ -355,6 +356,8 @@ QCoro::Task<void> ProveedoresScreen::_load() {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error cargando proveedores: ") + apiErrorText(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando proveedores: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;

@@ -109,14 +109,16 @@ QCoro::Task<void> PlanesTab::showPlanDialog(std::optional<Json> plan) {
 
 QCoro::Task<void> PlanesTab::eliminarPlan(Json plan) {
     QPointer<PlanesTab> self(this);
+    if (state_.eliminando) co_return;
     const QString nombre = sv::texto(plan, "nombre");
     QCoro::Task<std::optional<bool>> ask = ConfirmDialog::ask(
         this, QStringLiteral("Eliminar plan"),
         QStringLiteral("¿Deseas eliminar el plan \"") + nombre + QStringLiteral("\"?"));
     const std::optional<bool> answer = co_await ask;
     if (!self) co_return;
-    if (answer && *answer) {
+    if (answer && *answer && !state_.eliminando) {
         bool ok = false;
+        setEliminando(true);
         try {
             co_await frame_.service().eliminarPlan(sv::asInt(fieldOrNull(plan, "id")));
             ok = true;
@@ -124,6 +126,7 @@ QCoro::Task<void> PlanesTab::eliminarPlan(Json plan) {
             if (self) ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudo eliminar el plan.")), true);
         }
         if (!self) co_return;
+        setEliminando(false);
         if (ok) {
             ToastService::show(this, QStringLiteral("Plan eliminado correctamente."), false, true);
             co_await frame_.cargarForaneas();
@@ -136,6 +139,14 @@ QCoro::Task<void> PlanesTab::eliminarPlan(Json plan) {
 }
 
 // --- view ---------------------------------------------------------------------------
+
+void PlanesTab::setEliminando(bool eliminando) {
+    state_.eliminando = eliminando;
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b->accessibleName() == QLatin1String("Eliminar")) b->setEnabled(!eliminando);
+    for (QAction* a : findChildren<QAction*>())
+        if (a->text() == QLatin1String("Eliminar")) a->setEnabled(!eliminando);
+}
 
 void PlanesTab::buildUi() {
     auto* col = new QVBoxLayout(this);
@@ -219,6 +230,7 @@ void PlanesTab::rebuildRows() {
         }
         if (puedeEliminar) {
             auto* b = su::tableActionIcon(QStringLiteral("delete"), QColor(0xC6, 0x28, 0x28), QStringLiteral("Eliminar"), actions);
+            b->setEnabled(!state_.eliminando);
             connect(b, &QToolButton::clicked, this, [this, p] { eliminarPlan(p); });
             ar->addWidget(b);
             buttons << b;
@@ -259,8 +271,11 @@ void PlanesTab::rebuildRows() {
             menuButton->setPopupMode(QToolButton::InstantPopup);
             auto* menu = new QMenu(menuButton);
             if (puedeEditar) connect(menu->addAction(QStringLiteral("Editar")), &QAction::triggered, this, [this, p] { showPlanDialog(p); });
-            if (puedeEliminar)
-                connect(menu->addAction(QStringLiteral("Eliminar")), &QAction::triggered, this, [this, p] { eliminarPlan(p); });
+            if (puedeEliminar) {
+                QAction* eliminar = menu->addAction(QStringLiteral("Eliminar"));
+                eliminar->setEnabled(!state_.eliminando);
+                connect(eliminar, &QAction::triggered, this, [this, p] { eliminarPlan(p); });
+            }
             menuButton->setMenu(menu);
             row->addWidget(menuButton, 0, Qt::AlignTop);
         }

@@ -41,6 +41,7 @@ public:
         QString busqueda;
         QString estado = QStringLiteral("all");
         bool loading = false;
+        bool eliminando = false;  // a delete is on its way: every "Eliminar" off until its reply
     };
     const State& state() const { return state_; }
     const Json& planes() const { return state_.planes; }
@@ -77,6 +78,7 @@ protected:
 private:
     void buildUi();
     void rebuildRows();
+    void setEliminando(bool eliminando);
 
     SuscripcionesClientesScreen& frame_;
     State state_;

@@ -108,14 +108,16 @@ QCoro::Task<void> SuscripcionesTab::showSuscripcionDialog(std::optional<Json> it
 
 QCoro::Task<void> SuscripcionesTab::eliminarSuscripcion(Json row) {
     QPointer<SuscripcionesTab> self(this);
+    if (state_.eliminando) co_return;
     QCoro::Task<std::optional<bool>> ask = ConfirmDialog::ask(
         this, QStringLiteral("Eliminar suscripcion"),
         QStringLiteral("¿Deseas eliminar la suscripcion de ") +
             sv::textoAnidado(row, "cliente", "nombre", QStringLiteral("cliente")) + QStringLiteral("?"));
     const std::optional<bool> answer = co_await ask;
     if (!self) co_return;
-    if (answer && *answer) {
+    if (answer && *answer && !state_.eliminando) {
         bool ok = false;
+        setEliminando(true);
         try {
             co_await frame_.service().eliminarSuscripcion(sv::asInt(fieldOrNull(row, "id")));
             ok = true;
@@ -124,6 +126,7 @@ QCoro::Task<void> SuscripcionesTab::eliminarSuscripcion(Json row) {
                 ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudo eliminar la suscripcion.")), true);
         }
         if (!self) co_return;
+        setEliminando(false);
         if (ok) {
             ToastService::show(this, QStringLiteral("Suscripcion eliminada correctamente."), false, true);
             co_await cargarSuscripciones(state_.currentPage);
@@ -242,6 +245,14 @@ QCoro::Task<void> SuscripcionesTab::verRenovaciones(Json row) {
 
 // --- view ---------------------------------------------------------------------------
 
+void SuscripcionesTab::setEliminando(bool eliminando) {
+    state_.eliminando = eliminando;
+    for (const auto& row : tableButtons_)
+        if (QToolButton* b = row.value(QStringLiteral("Eliminar"))) b->setEnabled(!eliminando);
+    for (const auto& card : cardButtons_)
+        if (QPushButton* b = card.value(QStringLiteral("Eliminar"))) b->setEnabled(!eliminando);
+}
+
 void SuscripcionesTab::buildUi() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 8, 0, 0);
@@ -349,7 +360,9 @@ void SuscripcionesTab::rebuildRows() {
             cobrarButtons_.insert(id, add(QStringLiteral("Cobrar"), QStringLiteral("payment"), QColor(0x15, 0x65, 0xC0),
                                           [this, s] { cobrarSuscripcion(s); }));
         add(QStringLiteral("Historial"), QStringLiteral("history"), QColor(0x3F, 0x51, 0xB5), [this, s] { verRenovaciones(s); });
-        if (puedeEliminar) add(QStringLiteral("Eliminar"), QStringLiteral("delete"), QColor(0xC6, 0x28, 0x28), [this, s] { eliminarSuscripcion(s); });
+        if (puedeEliminar)
+            add(QStringLiteral("Eliminar"), QStringLiteral("delete"), QColor(0xC6, 0x28, 0x28), [this, s] { eliminarSuscripcion(s); })
+                ->setEnabled(!state_.eliminando);
         ar->addStretch();
         stack_->table()->setCellWidget(r, 7, actions);
         tableButtons_ << buttons;
@@ -395,7 +408,7 @@ void SuscripcionesTab::rebuildRows() {
         if (puedeEditar) add(QStringLiteral("Editar"), [this, s] { showSuscripcionDialog(s); });
         if (cobrar) cobrarButtons_.insert(id, add(QStringLiteral("Cobrar"), [this, s] { cobrarSuscripcion(s); }, true));
         add(QStringLiteral("Historial"), [this, s] { verRenovaciones(s); });
-        if (puedeEliminar) add(QStringLiteral("Eliminar"), [this, s] { eliminarSuscripcion(s); });
+        if (puedeEliminar) add(QStringLiteral("Eliminar"), [this, s] { eliminarSuscripcion(s); })->setEnabled(!state_.eliminando);
         c->addWidget(buttonsBox);
         layout->addWidget(card);
         cards_ << card;

@@ -46,6 +46,7 @@ public:
         QString estado = QStringLiteral("all");
         QString planId = QStringLiteral("all");
         bool loading = false;
+        bool eliminando = false;  // a delete is on its way: every "Eliminar" off until its reply
         QSet<qint64> cobrando;  // subscriptions whose charge request is running
     };
     const State& state() const { return state_; }
@@ -87,6 +88,7 @@ protected:
 private:
     void buildUi();
     void rebuildRows();
+    void setEliminando(bool eliminando);
     void refreshCobrarButtons();
 
     SuscripcionesClientesScreen& frame_;

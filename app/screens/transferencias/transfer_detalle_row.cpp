@@ -53,6 +53,27 @@ QString reglaGuardado(const _TransferDetalleRow& linea) {
     return QString();
 }
 
+QString reglaSuma(const QList<_TransferDetalleRow>& lineas) {
+    for (int i = 0; i < lineas.size(); ++i) {
+        const _TransferDetalleRow& a = lineas[i];
+        if (!a.itemId || !a.disponible || *a.disponible < 0) continue;
+        bool vista = false;  // the item was summed at an earlier line
+        for (int j = 0; j < i && !vista; ++j) vista = lineas[j].tipo == a.tipo && lineas[j].itemId == a.itemId;
+        if (vista) continue;
+        double suma = 0;
+        int cuantas = 0;
+        for (int j = i; j < lineas.size(); ++j) {
+            if (lineas[j].tipo != a.tipo || lineas[j].itemId != a.itemId) continue;
+            suma += leerCantidad(lineas[j].cantidadText).value_or(0);
+            ++cuantas;
+        }
+        if (cuantas > 1 && suma - *a.disponible > 0.0001)
+            return QStringLiteral("Las líneas de ") + a.itemNombre.value_or(QStringLiteral("un item")) +
+                   QStringLiteral(" suman más que el stock disponible");
+    }
+    return QString();
+}
+
 _TransferDetalleRow desdeResultado(const QString& tipo, const Json& item) {
     _TransferDetalleRow l;
     l.tipo = tipo;

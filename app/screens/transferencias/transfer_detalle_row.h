@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 
 #include "core/json.h"
@@ -32,6 +33,11 @@ std::optional<double> leerCantidad(const QString& text);
 QString reglaDialogo(const _TransferDetalleRow& valores, const QString& cantidadText);
 // The first rule a line breaks when the transfer is saved; empty when none.
 QString reglaGuardado(const _TransferDetalleRow& linea);
+
+// Lines of one item leave the same stock: the first item whose lines together ask for
+// more than its stock at the origin gives "Las líneas de <nombre> suman más que el stock
+// disponible"; empty when none does. Each line alone is checked by reglaGuardado.
+QString reglaSuma(const QList<_TransferDetalleRow>& lineas);
 
 // The line chosen from a search result (`cantidadText` left to the caller).
 _TransferDetalleRow desdeResultado(const QString& tipo, const Json& item);

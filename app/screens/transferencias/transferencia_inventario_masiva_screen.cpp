@@ -369,10 +369,10 @@ QCoro::Task<Json> TransferenciaInventarioMasivaScreen::_buscarItems(QString text
     TransferenciaInventarioService& service = service_;
     // Nothing of the screen is touched after the reply: it may be gone by then.
     if (tipo == QLatin1String("Producto")) {
-        QCoro::Task<Json> request = service.buscarProductos(int(*origen), texto);
+        QCoro::Task<Json> request = service.buscarProductos(*origen, texto);
         co_return co_await std::move(request);
     }
-    QCoro::Task<Json> request = service.buscarIngredientes(int(*origen), texto);
+    QCoro::Task<Json> request = service.buscarIngredientes(*origen, texto);
     co_return co_await std::move(request);
 }
 
@@ -440,6 +440,7 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_guardar() {
         problema = QStringLiteral("Agregue al menos un detalle");
     for (int i = 0; problema.isEmpty() && i < state_.detalles.size(); ++i)
         problema = transferencias::reglaGuardado(state_.detalles[i]);
+    if (problema.isEmpty()) problema = transferencias::reglaSuma(state_.detalles);
     if (!problema.isEmpty()) {
         ToastService::show(this, problema, true);
         emit saveEnded();

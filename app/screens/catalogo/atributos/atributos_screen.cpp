@@ -1,5 +1,7 @@
 #include "screens/catalogo/atributos/atributos_screen.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include "widgets/confirm_delete.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/search_field.h"
@@ -75,8 +78,10 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
                         {QStringLiteral("Nombre"), [](const Json& r) { return json_readers::textAt(r, "nombre"); }}});
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
     view_ = new TableCardsView(model_, body);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { cargar(state_.currentPage); });
     view_->setBreakpoint(800);
     view_->setFitToContent(true);
+    connect(view_->addPager(QStringLiteral("atributos")), &PagerBar::pageRequested, this, [this](int page) { cargar(page); });
     view_->table()->setAccessibleName(QStringLiteral("Atributos"));
     view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
         const Json r = model_->rowAt(row);
@@ -152,14 +157,17 @@ QCoro::Task<void> AtributosScreen::cargar(int page) {
         const Json meta = reply.contains("meta") && !reply["meta"].is_null() ? reply["meta"] : Json::object();
         if (!data.is_array()) throw JsonReadError(QStringLiteral("la lista de atributos no es una lista"));
         const long long current = json_readers::pageNumber(meta, "current_page", 1);
-        json_readers::pageNumber(meta, "last_page", 1);
+        const long long last = json_readers::pageNumber(meta, "last_page", 1);
         const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(data.size()));
         state_.rows = data;
         state_.currentPage = static_cast<int>(current);
+        state_.lastPage = static_cast<int>(std::max(current, last));
         state_.total = total;
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error al obtener atributos: ") + apiErrorText(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (state_.rows.empty()) view_->setError(QStringLiteral("Error al obtener atributos: ") + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
@@ -171,8 +179,7 @@ QCoro::Task<void> AtributosScreen::cargarForaneas(std::optional<QString> categor
     QPointer<AtributosScreen> self(this);
     AtributosService& service = atributos_;
     const QString texto = categoriaId ? *categoriaId : (panel_ && panel_->categoriaId() ? *panel_->categoriaId() : QString());
-    const std::optional<qint64> parsed = json_readers::parseInteger(texto);
-    const std::optional<int> id = parsed ? std::optional<int>(static_cast<int>(*parsed)) : std::nullopt;
+    const std::optional<qint64> id = json_readers::parseInteger(texto);
     try {
         auto task = service.obtenerForaneas(id);
         const Json doc = co_await std::move(task);
@@ -208,7 +215,7 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
     AtributosService& service = atributos_;
     try {
         if (editar) {
-            const std::optional<int> id = json_readers::idOf(*atributo);
+            const std::optional<qint64> id = json_readers::idOf(*atributo);
             if (!id) throw JsonReadError(QStringLiteral("el atributo no tiene un id válido"));
             auto task = service.actualizarAtributo(*id, nombre);
             co_await std::move(task);
@@ -232,7 +239,7 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
                        true);
 }
 
-QCoro::Task<void> AtributosScreen::eliminar(int id) {
+QCoro::Task<void> AtributosScreen::eliminar(qint64 id) {
     QPointer<AtributosScreen> self(this);
     AtributosService* service = &atributos_;
     auto step = confirmDeleteReload(
@@ -272,6 +279,7 @@ void AtributosScreen::refresh() {
     layoutFilters();
     if (!state_.loading) model_->setRows(state_.rows);
     view_->setBusy(state_.loading);
+    if (PagerBar* pager = view_->pager()) pager->setPage(state_.currentPage, state_.lastPage, state_.total);
     total_->setText(QStringLiteral("Total registrados: ") + QString::number(state_.total));
 }
 

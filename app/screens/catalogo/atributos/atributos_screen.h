@@ -26,7 +26,7 @@ class SessionView;
 class TableCardsView;
 class VentasPorAtributosPanel;
 
-// The product attributes: a searchable list (first 25 matches, "Total registrados: "),
+// The product attributes: a searchable list paged by 25 ("Total registrados: "),
 // create, rename and delete by permission, and for "reportes.ver" the sales-by-attribute
 // report, whose lookup lists this screen loads.
 class AtributosScreen : public QWidget {
@@ -35,6 +35,7 @@ public:
     struct State {
         Json rows = Json::array();
         int currentPage = 1;
+        int lastPage = 1;  // the backend pages its 25 rows; the pager reaches the rest
         long long total = 0;
         bool loading = false;
         bool accionesAbiertas = false;
@@ -51,7 +52,7 @@ public:
     QCoro::Task<void> cargar(int page);
     QCoro::Task<void> cargarForaneas(std::optional<QString> categoriaId = std::nullopt);
     QCoro::Task<void> abrirDialogoAtributo(std::optional<Json> atributo = std::nullopt);
-    QCoro::Task<void> eliminar(int id);
+    QCoro::Task<void> eliminar(qint64 id);
     void runAction(const Json& row, const QString& name);
 
     const State& state() const { return state_; }

@@ -210,7 +210,9 @@ void VentasPorAtributosPanel::setLookups(const Json& categorias, const Json& mar
 
 void VentasPorAtributosPanel::rebuildScope() {
     updatingCombos_ = true;
-    auto fill = [](QComboBox* c, const Json& list, const std::optional<QString>& current) {
+    // A chosen entry the new lists no longer hold shows as "Todas", and so it is dropped:
+    // the report asks for what the selector shows.
+    auto fill = [](QComboBox* c, const Json& list, std::optional<QString>& current) {
         c->clear();
         c->addItem(QStringLiteral("Todas"), QVariant());
         for (const Json& e : list) {
@@ -221,6 +223,7 @@ void VentasPorAtributosPanel::rebuildScope() {
         if (current) {
             const int found = c->findData(*current);
             if (found >= 0) index = found;
+            else current.reset();
         }
         c->setCurrentIndex(index);
     };
@@ -247,14 +250,14 @@ void VentasPorAtributosPanel::rebuildChips() {
 QList<SearchableSelectOption> VentasPorAtributosPanel::atributoOptions() const {
     QList<SearchableSelectOption> out;
     for (const Json& a : atributos_) {
-        const std::optional<int> id = json_readers::idOf(a);
+        const std::optional<qint64> id = json_readers::idOf(a);
         if (!id) continue;
         out.append({*id, json_readers::textAt(a, "nombre"), QString()});
     }
     return out;
 }
 
-std::optional<int> VentasPorAtributosPanel::findAtributoIdByName(const QString& name) const {
+std::optional<qint64> VentasPorAtributosPanel::findAtributoIdByName(const QString& name) const {
     const QString wanted = normalize(name);
     for (const Json& a : atributos_) {
         if (normalize(json_readers::textAt(a, "nombre")) == wanted) return json_readers::idOf(a);
@@ -301,7 +304,7 @@ void VentasPorAtributosPanel::rebuildFilterRows() {
         p.options = options;
         p.value = f.atributoId;
         p.selectedLabel = f.nombre;
-        p.onChanged = [this, i](int value) {
+        p.onChanged = [this, i](qint64 value) {
             if (i >= filtros_.size()) return;
             filtros_[i].atributoId = value;
             filtros_[i].nombre.clear();

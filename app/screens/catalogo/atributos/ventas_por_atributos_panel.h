@@ -33,7 +33,7 @@ class VentasPorAtributosPanel : public QFrame {
     Q_OBJECT
 public:
     struct Filtro {
-        std::optional<int> atributoId;
+        std::optional<qint64> atributoId;
         QString nombre;
         QString valor;
     };
@@ -47,7 +47,7 @@ public:
 
     static QString formatDate(const QDate& date);
     static QString normalize(const QString& text);
-    std::optional<int> findAtributoIdByName(const QString& name) const;
+    std::optional<qint64> findAtributoIdByName(const QString& name) const;
     void agregarFiltro(const std::optional<QString>& sugerido = std::nullopt);
     void quitarFiltro(int index);
     // The filters that go: value not blank, with an attribute or a custom name.

@@ -77,7 +77,7 @@ const QString kComboProductosFallidos =
 
 }  // namespace
 
-ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& productos, std::optional<int> id,
+ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& productos, std::optional<qint64> id,
                                  QWidget* parent)
     : QWidget(parent), combos_(combos), productos_(productos), id_(id) {
     auto* col = new QVBoxLayout(this);
@@ -262,15 +262,7 @@ QString ComboFormScreen::_productLabel(const Json& product) {
     return label;
 }
 
-bool ComboFormScreen::_toBool(const Json* value, bool fallback) {
-    if (!value) return fallback;
-    if (value->is_boolean()) return value->get<bool>();
-    if (value->is_null()) return fallback;
-    const QString t = json_readers::textForm(*value).trimmed().toLower();
-    if (t == QLatin1String("1") || t == QLatin1String("true")) return true;
-    if (t == QLatin1String("0") || t == QLatin1String("false")) return false;
-    return fallback;
-}
+bool ComboFormScreen::_toBool(const Json* value, bool fallback) { return cpr::_toBool(value, fallback); }
 
 std::optional<QDateTime> ComboFormScreen::_parseDate(const QString& text) {
     if (text.trimmed().isEmpty()) return std::nullopt;
@@ -318,7 +310,7 @@ QCoro::Task<void> ComboFormScreen::_load() {
     refresh();
 }
 
-QCoro::Task<void> ComboFormScreen::_cargarCombo(int id) {
+QCoro::Task<void> ComboFormScreen::_cargarCombo(qint64 id) {
     QPointer<ComboFormScreen> self(this);
     CombosService& combos = combos_;
     auto task = combos.obtenerCombo(id);
@@ -414,9 +406,9 @@ void ComboFormScreen::setProductos(Json list) {
     for (const Json& p : state_.productos.list()) {
         const Json* pid = comboFormField(p, "id");
         const auto id = pid ? cpr::_toInt(*pid) : std::nullopt;
-        if (!id || *id < std::numeric_limits<int>::min() || *id > std::numeric_limits<int>::max()) continue;
+        if (!id) continue;
         SearchableSelectOption o;
-        o.value = static_cast<int>(*id);
+        o.value = *id;
         o.nombre = _productLabel(p);
         o.extra = QString::number(*id) + QLatin1Char(' ') + json_readers::textAt(p, "nombre");
         options_.append(std::move(o));
@@ -440,12 +432,11 @@ SearchableSelectField* ComboFormScreen::makePicker(int index) {
     p.emptyText = QStringLiteral("No hay productos disponibles");
     p.options = options_;
     const auto& id = state_.lines[static_cast<size_t>(index)].productId;
-    if (id && *id >= std::numeric_limits<int>::min() && *id <= std::numeric_limits<int>::max())
-        p.value = static_cast<int>(*id);
+    if (id) p.value = *id;
     if (id) p.selectedLabel = QStringLiteral("Producto #") + QString::number(*id);
-    p.validator = [](std::optional<int> v) { return v ? QString() : QStringLiteral("Selecciona un producto"); };
+    p.validator = [](std::optional<qint64> v) { return v ? QString() : QStringLiteral("Selecciona un producto"); };
     // The key carries the position, so a picker is rebuilt whenever its index changes.
-    p.onChanged = [this, index](int value) {
+    p.onChanged = [this, index](qint64 value) {
         if (index >= static_cast<int>(state_.lines.size())) return;
         state_.lines[static_cast<size_t>(index)].productId = value;
         syncPickers();
@@ -487,7 +478,7 @@ void ComboFormScreen::replaceLines(std::vector<cpr::ComboItemInput> lines) {
     state_.lines = std::move(lines);
     for (int i = 0; i < static_cast<int>(state_.lines.size()); ++i) {
         ComboItemCard* card = makeCard(state_.lines[static_cast<size_t>(i)]);
-        card->index = i;
+        card->numerar(i);
         cards_.push_back(card);
         linesCol_->addWidget(card);
     }
@@ -498,7 +489,7 @@ void ComboFormScreen::replaceLines(std::vector<cpr::ComboItemInput> lines) {
 void ComboFormScreen::_addItem() {
     state_.lines.push_back(cpr::ComboItemInput{});
     ComboItemCard* card = makeCard(state_.lines.back());
-    card->index = static_cast<int>(cards_.size());
+    card->numerar(static_cast<int>(cards_.size()));
     cards_.push_back(card);
     linesCol_->addWidget(card);
     syncPickers();
@@ -517,7 +508,7 @@ void ComboFormScreen::_removeItem(int index) {
     card->deleteLater();  // its remove button is the sender
     cards_.erase(cards_.begin() + index);
     state_.lines.erase(state_.lines.begin() + index);
-    for (int i = 0; i < static_cast<int>(cards_.size()); ++i) cards_[static_cast<size_t>(i)]->index = i;
+    for (int i = 0; i < static_cast<int>(cards_.size()); ++i) cards_[static_cast<size_t>(i)]->numerar(i);
     syncPickers();
     updatePreview();
 }
@@ -712,7 +703,7 @@ QCoro::Task<void> ComboFormScreen::_guardar() {
     QPointer<ComboFormScreen> self(this);
     CombosService& combos = combos_;
     const bool editing = _isEditing();
-    const int id = id_.value_or(0);
+    const qint64 id = id_.value_or(0);
     try {
         if (editing) {
             auto task = combos.actualizarCombo(id, std::move(body));

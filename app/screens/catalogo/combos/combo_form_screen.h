@@ -49,7 +49,7 @@ public:
         std::vector<combo_pricing::ComboItemInput> lines;
     };
 
-    ComboFormScreen(CombosService& combos, ProductosService& productos, std::optional<int> id,
+    ComboFormScreen(CombosService& combos, ProductosService& productos, std::optional<qint64> id,
                     QWidget* parent = nullptr);
     ~ComboFormScreen() override;
 
@@ -99,7 +99,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QCoro::Task<void> _cargarCombo(int id);
+    QCoro::Task<void> _cargarCombo(qint64 id);
     void fillFromCombo(const Json& combo);
     void setProductos(Json list);
     void replaceLines(std::vector<combo_pricing::ComboItemInput> lines);
@@ -116,7 +116,7 @@ private:
 
     CombosService& combos_;
     ProductosService& productos_;
-    std::optional<int> id_;
+    std::optional<qint64> id_;
     State state_;
     QList<SearchableSelectOption> options_;
     std::vector<ComboItemCard*> cards_;

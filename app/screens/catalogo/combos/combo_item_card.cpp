@@ -77,8 +77,18 @@ void ComboItemCard::setPicker(SearchableSelectField* picker, const QString& key)
     pickerKey_ = key;
     picker_->setParent(this);
     picker_->setObjectName(key);
+    picker_->setFieldAccessibleName(QStringLiteral("Producto ") + QString::number(index + 1));
     place();
     picker_->show();
+}
+
+void ComboItemCard::numerar(int position) {
+    index = position;
+    const QString n = QString::number(position + 1);
+    quantity_->setAccessibleName(QStringLiteral("Cantidad del producto ") + n);
+    price_->setAccessibleName(QStringLiteral("Precio unitario combo del producto ") + n);
+    remove_->setAccessibleName(QStringLiteral("Quitar producto ") + n);
+    if (picker_) picker_->setFieldAccessibleName(QStringLiteral("Producto ") + n);
 }
 
 void ComboItemCard::setWide(bool wide) {

@@ -25,6 +25,9 @@ public:
 
     // The line's position in the form (renumbered when a line above goes).
     int index = 0;
+    // Sets the position and names the line's controls after it ("Cantidad del producto 2"),
+    // so that a screen reader tells the lines apart.
+    void numerar(int position);
 
     // Puts a picker in place of the current one, which is deleted later (it may be the
     // one whose pick led here).

@@ -13,12 +13,7 @@ const Json* comboField(const Json& record, const char* key) {
 }
 }  // namespace
 
-bool flagOn(const Json& record, const char* key) {
-    const Json* v = comboField(record, key);
-    if (!v) return false;
-    if (v->is_boolean()) return v->get<bool>();
-    return v->is_string() && v->get_ref<const std::string&>() == "1";
-}
+bool flagOn(const Json& record, const char* key) { return combo_pricing::_toBool(comboField(record, key), false); }
 
 QString statusLabel(const Json& record) {
     return flagOn(record, "is_active") ? QStringLiteral("Activo") : QStringLiteral("Inactivo");

@@ -32,6 +32,16 @@ std::optional<qint64> _toInt(const Json& value) {
     return json_readers::parseInteger(json_readers::textForm(value));
 }
 
+bool _toBool(const Json* value, bool fallback) {
+    if (!value) return fallback;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_null()) return fallback;
+    const QString t = json_readers::textForm(*value).trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true")) return true;
+    if (t == QLatin1String("0") || t == QLatin1String("false")) return false;
+    return fallback;
+}
+
 ComboProductos::ComboProductos(Json productos) : list_(productos.is_array() ? std::move(productos) : Json::array()) {
     byId_.reserve(static_cast<qsizetype>(list_.size()));
     for (qsizetype i = 0; i < static_cast<qsizetype>(list_.size()); ++i) {

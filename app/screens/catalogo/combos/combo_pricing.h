@@ -27,6 +27,10 @@ std::optional<double> _toDouble(const QString& text);
 // An integer as it is; another number truncated toward zero; anything else through its
 // text as a decimal integer.
 std::optional<qint64> _toInt(const Json& value);
+// A combo's flag (`is_active`, `is_limited_time`) however the backend writes it: a boolean,
+// 1 or 0, "1"/"0" or "true"/"false" (any case); `fallback` for anything else or none. The
+// form and the list read flags through this one rule.
+bool _toBool(const Json* value, bool fallback = false);
 
 // One line of the form as typed.
 struct ComboItemInput {

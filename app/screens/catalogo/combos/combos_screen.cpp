@@ -237,7 +237,7 @@ QCoro::Task<void> CombosScreen::_eliminar(qint64 id, QString name) {
         this,
         {QStringLiteral("¿Seguro que deseas eliminar o desactivar \"%1\"?").arg(name), QStringLiteral("Continuar"),
          QStringLiteral("Combo eliminado"), QStringLiteral("Error al eliminar combo: "), true},
-        [service, id]() -> QCoro::Task<Json> { return service->eliminarCombo(static_cast<int>(id)); },
+        [service, id]() -> QCoro::Task<Json> { return service->eliminarCombo(id); },
         [self]() -> QCoro::Task<void> {
             if (!self) co_return;
             auto reload = self->_cargar();

@@ -31,7 +31,7 @@ const QString kCargaFallida = QStringLiteral("No se pudo cargar el registro; vue
 
 }  // namespace
 
-CatalogoFormScreen::CatalogoFormScreen(CatalogoFormConfig config, std::optional<int> id, QWidget* parent)
+CatalogoFormScreen::CatalogoFormScreen(CatalogoFormConfig config, std::optional<qint64> id, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +138,7 @@ QCoro::Task<void> CatalogoFormScreen::cargar() {
     QPointer<CatalogoFormScreen> self(this);
     auto obtener = config_.obtener;
     const QString prefix = config_.errorCargar;
-    const int id = *id_;
+    const qint64 id = *id_;
     try {
         auto task = obtener(id);
         const Json record = co_await std::move(task);

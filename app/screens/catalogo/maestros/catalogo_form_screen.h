@@ -36,9 +36,9 @@ struct CatalogoFormConfig {
     QString creado, actualizado;                       // success toasts
     QString errorCrear, errorActualizar, errorCargar;  // prefixes
     QString rutaLista;
-    std::function<QCoro::Task<Json>(int id)> obtener;
+    std::function<QCoro::Task<Json>(qint64 id)> obtener;
     std::function<QCoro::Task<Json>(CatalogoFormValues)> crear;
-    std::function<QCoro::Task<Json>(int id, CatalogoFormValues)> actualizar;
+    std::function<QCoro::Task<Json>(qint64 id, CatalogoFormValues)> actualizar;
 };
 
 // Create or edit one catalogue master record: a required name and the optional fields of
@@ -47,7 +47,7 @@ struct CatalogoFormConfig {
 class CatalogoFormScreen : public QWidget {
     Q_OBJECT
 public:
-    CatalogoFormScreen(CatalogoFormConfig config, std::optional<int> id, QWidget* parent = nullptr);
+    CatalogoFormScreen(CatalogoFormConfig config, std::optional<qint64> id, QWidget* parent = nullptr);
     ~CatalogoFormScreen() override;
 
     QCoro::Task<void> guardar();
@@ -73,7 +73,7 @@ private:
     void refresh();
 
     CatalogoFormConfig config_;
-    std::optional<int> id_;
+    std::optional<qint64> id_;
     bool loading_ = false;
     bool saving_ = false;
     bool loadFailed_ = false;

@@ -74,6 +74,7 @@ CatalogoListScreen::CatalogoListScreen(CatalogoListConfig config, const SessionV
     model_->setColumns(config_.columnas);
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { cargar(state_.currentPage); });
     view_->setBreakpoint(800);
     view_->table()->setAccessibleName(config_.titulo);
     view_->addPager(config_.sustantivo);
@@ -142,7 +143,7 @@ void CatalogoListScreen::runAction(const Json& row, const QString& name) {
     const QString idText = QString::number(id);
     if (name == QLatin1String("Ver")) Navigator::go(config_.ruta + QStringLiteral("/ver/") + idText);
     else if (name == QLatin1String("Editar")) Navigator::go(config_.ruta + QStringLiteral("/editar/") + idText);
-    else if (name == QLatin1String("Eliminar")) eliminar(static_cast<int>(id));
+    else if (name == QLatin1String("Eliminar")) eliminar(id);
 }
 
 void CatalogoListScreen::applyPage(const Json& reply) {
@@ -178,13 +179,15 @@ QCoro::Task<void> CatalogoListScreen::cargar(int page) {
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, prefix + apiErrorText(e), true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (model_->rowCount() == 0) view_->setError(prefix + apiErrorText(e));
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
     refresh();
 }
 
-QCoro::Task<void> CatalogoListScreen::eliminar(int id) {
+QCoro::Task<void> CatalogoListScreen::eliminar(qint64 id) {
     QPointer<CatalogoListScreen> self(this);
     auto eliminarFn = config_.eliminar;
     auto step = confirmDeleteReload(

@@ -35,7 +35,7 @@ struct CatalogoListConfig {
     QList<RowsTableModel::Column> columnas;            // before "Acciones"
     std::function<void(RecordCard&, const Json&)> tarjeta;  // lines and chips of a card
     std::function<QCoro::Task<Json>(QString busqueda, int page)> listar;
-    std::function<QCoro::Task<void>(int id)> eliminar;
+    std::function<QCoro::Task<void>(qint64 id)> eliminar;
 };
 
 // A server-paged list of catalogue master records with a search field, a table from
@@ -58,7 +58,7 @@ public:
     ~CatalogoListScreen() override;
 
     QCoro::Task<void> cargar(int page);
-    QCoro::Task<void> eliminar(int id);
+    QCoro::Task<void> eliminar(qint64 id);
     void runAction(const Json& row, const QString& name);
 
     const State& state() const { return state_; }

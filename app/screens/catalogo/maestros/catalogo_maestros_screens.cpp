@@ -56,7 +56,7 @@ CatalogoListConfig categoriasLista(CategoriasService& service) {
         else card.addChip(QStringLiteral("Visible en catálogo"), QStringLiteral("public"));
     };
     c.listar = [&service](QString busqueda, int page) { return service.listarCategorias(25, busqueda, page); };
-    c.eliminar = [&service](int id) { return service.eliminarCategoria(id); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarCategoria(id); };
     return c;
 }
 
@@ -74,7 +74,7 @@ CatalogoListConfig marcasLista(MarcasService& service) {
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
     c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
     c.listar = [&service](QString busqueda, int page) { return service.listarMarcas(busqueda, page); };
-    c.eliminar = [&service](int id) { return service.eliminarMarca(id); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarMarca(id); };
     return c;
 }
 
@@ -94,7 +94,7 @@ CatalogoListConfig unidadesLista(UnidadesService& service) {
                   {QStringLiteral("Símbolo"), [](const Json& r) { return json_readers::textAt(r, "simbolo"); }}};
     c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Simbolo: ") + json_readers::textAt(r, "simbolo")); };
     c.listar = [&service](QString busqueda, int page) { return service.listarUnidades(25, busqueda, page); };
-    c.eliminar = [&service](int id) { return service.eliminarUnidad(id); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarUnidad(id); };
     return c;
 }
 
@@ -109,11 +109,11 @@ CatalogoFormConfig categoriaForm(CategoriasService& service) {
     c.errorActualizar = QStringLiteral("Error al actualizar categoría: ");
     c.errorCargar = QStringLiteral("Error al cargar categoría: ");
     c.rutaLista = QStringLiteral("/categorias");
-    c.obtener = [&service](int id) { return service.obtenerCategoria(id); };
+    c.obtener = [&service](qint64 id) { return service.obtenerCategoria(id); };
     c.crear = [&service](CatalogoFormValues v) {
         return service.crearCategoria(v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
     };
-    c.actualizar = [&service](int id, CatalogoFormValues v) {
+    c.actualizar = [&service](qint64 id, CatalogoFormValues v) {
         return service.actualizarCategoria(id, v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
     };
     return c;
@@ -130,9 +130,9 @@ CatalogoFormConfig marcaForm(MarcasService& service) {
     c.errorActualizar = QStringLiteral("Error al actualizar marca: ");
     c.errorCargar = QStringLiteral("Error al cargar marca: ");
     c.rutaLista = QStringLiteral("/marcas");
-    c.obtener = [&service](int id) { return service.obtenerMarca(id); };
+    c.obtener = [&service](qint64 id) { return service.obtenerMarca(id); };
     c.crear = [&service](CatalogoFormValues v) { return service.crearMarca(v.nombre, v.descripcion); };
-    c.actualizar = [&service](int id, CatalogoFormValues v) { return service.actualizarMarca(id, v.nombre, v.descripcion); };
+    c.actualizar = [&service](qint64 id, CatalogoFormValues v) { return service.actualizarMarca(id, v.nombre, v.descripcion); };
     return c;
 }
 
@@ -147,9 +147,9 @@ CatalogoFormConfig unidadForm(UnidadesService& service) {
     c.errorActualizar = QStringLiteral("Error al actualizar unidad: ");
     c.errorCargar = QStringLiteral("Error al cargar unidad: ");
     c.rutaLista = QStringLiteral("/unidades");
-    c.obtener = [&service](int id) { return service.obtenerUnidad(id); };
+    c.obtener = [&service](qint64 id) { return service.obtenerUnidad(id); };
     c.crear = [&service](CatalogoFormValues v) { return service.crearUnidad(v.nombre, v.simbolo); };
-    c.actualizar = [&service](int id, CatalogoFormValues v) { return service.actualizarUnidad(id, v.nombre, v.simbolo); };
+    c.actualizar = [&service](qint64 id, CatalogoFormValues v) { return service.actualizarUnidad(id, v.nombre, v.simbolo); };
     return c;
 }
 

@@ -50,7 +50,7 @@ public:
 class EditarCategoriaScreen : public CatalogoFormScreen {
     Q_OBJECT
 public:
-    EditarCategoriaScreen(CategoriasService& service, int id, QWidget* parent = nullptr)
+    EditarCategoriaScreen(CategoriasService& service, qint64 id, QWidget* parent = nullptr)
         : CatalogoFormScreen(catalogo_maestros::categoriaForm(service), id, parent) {}
 };
 
@@ -64,7 +64,7 @@ public:
 class EditarMarcaScreen : public CatalogoFormScreen {
     Q_OBJECT
 public:
-    EditarMarcaScreen(MarcasService& service, int id, QWidget* parent = nullptr)
+    EditarMarcaScreen(MarcasService& service, qint64 id, QWidget* parent = nullptr)
         : CatalogoFormScreen(catalogo_maestros::marcaForm(service), id, parent) {}
 };
 
@@ -78,6 +78,6 @@ public:
 class EditarUnidadScreen : public CatalogoFormScreen {
     Q_OBJECT
 public:
-    EditarUnidadScreen(UnidadesService& service, int id, QWidget* parent = nullptr)
+    EditarUnidadScreen(UnidadesService& service, qint64 id, QWidget* parent = nullptr)
         : CatalogoFormScreen(catalogo_maestros::unidadForm(service), id, parent) {}
 };

@@ -38,7 +38,7 @@ QLabel* verUnidadFila(const QString& label, QWidget* parent, QVBoxLayout* col) {
 
 }  // namespace
 
-VerUnidadScreen::VerUnidadScreen(UnidadesService& service, int id, QWidget* parent)
+VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* parent)
     : QWidget(parent), service_(service), unidadId_(id) {
     auto* col = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();
@@ -95,7 +95,7 @@ QWidget* VerUnidadScreen::currentPage() const { return stack_->currentWidget(); 
 QCoro::Task<void> VerUnidadScreen::cargar() {
     QPointer<VerUnidadScreen> self(this);
     UnidadesService& service = service_;
-    const int id = unidadId_;
+    const qint64 id = unidadId_;
     std::optional<Json> record;
     try {
         auto task = service.obtenerUnidad(id);

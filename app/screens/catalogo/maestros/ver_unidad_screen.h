@@ -19,7 +19,7 @@ class UnidadesService;
 class VerUnidadScreen : public QWidget {
     Q_OBJECT
 public:
-    VerUnidadScreen(UnidadesService& service, int id, QWidget* parent = nullptr);
+    VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* parent = nullptr);
 
     bool isLoading() const { return loading_; }
     const std::optional<Json>& unidad() const { return unidad_; }
@@ -36,7 +36,7 @@ private:
     void refresh();
 
     UnidadesService& service_;
-    int unidadId_;
+    qint64 unidadId_;
     bool loading_ = true;
     std::optional<Json> unidad_;
     QToolButton* back_;

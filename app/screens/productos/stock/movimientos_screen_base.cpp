@@ -172,7 +172,7 @@ QCoro::Task<void> reloadMovimientosIfShown(QPointer<MovimientosScreenBase> scree
 
 }  // namespace
 
-MovimientosScreenBase::MovimientosScreenBase(Config config, int id, QWidget* parent)
+MovimientosScreenBase::MovimientosScreenBase(Config config, qint64 id, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), id_(id) {
     buildUi();
 }
@@ -396,7 +396,8 @@ void MovimientosScreenBase::renderHeader() {
     }
     infoBox_->updateGeometry();
 
-    registrar_->setEnabled(state_.entidad.is_object() && !ajusteAbierto_);
+    registrar_->setVisible(puedeAjustar());
+    registrar_->setEnabled(puedeAjustar() && state_.entidad.is_object() && !ajusteAbierto_);
     entradas_->setText(stock_dialog_support::qty(fieldAt(state_.resumen, "total_entradas")));
     salidas_->setText(stock_dialog_support::qty(fieldAt(state_.resumen, "total_salidas")));
     updateHeaderDirection();
@@ -496,7 +497,7 @@ QCoro::Task<void> MovimientosScreenBase::load() {
 }
 
 QCoro::Task<void> MovimientosScreenBase::registrarAjuste() {
-    if (!state_.entidad.is_object() || ajusteAbierto_) co_return;
+    if (!puedeAjustar() || !state_.entidad.is_object() || ajusteAbierto_) co_return;
     QPointer<MovimientosScreenBase> self(this);
     ajusteAbierto_ = true;
     registrar_->setEnabled(false);  // one dialog at a time
@@ -506,7 +507,7 @@ QCoro::Task<void> MovimientosScreenBase::registrarAjuste() {
     co_await std::move(dialog);
     if (!self) co_return;
     ajusteAbierto_ = false;
-    registrar_->setEnabled(state_.entidad.is_object());
+    registrar_->setEnabled(puedeAjustar() && state_.entidad.is_object());
 }
 
 #include "moc_movimientos_screen_base.cpp"

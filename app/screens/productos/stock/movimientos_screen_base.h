@@ -80,8 +80,12 @@ public:
     QWidget* listArea() const;
 
 protected:
-    MovimientosScreenBase(Config config, int id, QWidget* parent);
-    int entityId() const { return id_; }
+    // Whether the user may record a stock adjustment here; "Registrar ajuste" is offered
+    // only then.
+    virtual bool puedeAjustar() const { return true; }
+
+    MovimientosScreenBase(Config config, qint64 id, QWidget* parent);
+    qint64 entityId() const { return id_; }
     // The first draw and load; the derived screen calls it once it is built.
     void start();
 
@@ -106,7 +110,7 @@ private:
     void updateHeaderDirection();
 
     Config config_;
-    int id_;
+    qint64 id_;
     State state_;
     bool headerNarrow_ = false;
     bool ajusteAbierto_ = false;

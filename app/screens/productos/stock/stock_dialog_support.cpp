@@ -33,9 +33,9 @@ namespace {
 const Json& at(const Json& row, const char* key) { return fieldOrNull(row, key); }
 }  // namespace
 
-int intFrom(const Json& row, const char* key) {
+qint64 intFrom(const Json& row, const char* key) {
     bool ok = false;
-    const int v = json_readers::textOrEmpty(at(row, key)).trimmed().toInt(&ok);
+    const qint64 v = json_readers::textOrEmpty(at(row, key)).trimmed().toLongLong(&ok);
     return ok ? v : 0;
 }
 

@@ -21,7 +21,7 @@ class QWidget;
 
 namespace stock_dialog_support {
 
-int intFrom(const Json& row, const char* key);        // the text read as an integer; 0 when it is not one
+qint64 intFrom(const Json& row, const char* key);     // the text read as an integer; 0 when it is not one
 double numberFrom(const Json& row, const char* key);  // the text read as a number; 0 when it is not one
 
 double asDouble(const Json& value);  // number or numeric text; 0 otherwise

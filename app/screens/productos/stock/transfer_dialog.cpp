@@ -40,7 +40,7 @@ TransferDialog::TransferDialog(Setup setup, const Json& sucursales, std::functio
     if (sucursales.is_array()) {
         for (const Json& s : sucursales) {
             // A branch whose id does not read as an integer (0) cannot be a destination.
-            const int id = sds::intFrom(s, "id");
+            const qint64 id = sds::intFrom(s, "id");
             if (id == 0 || id == setup_.origen) continue;
             destinoCombo_->addItem(json_readers::textOrEmpty(s.is_object() && s.contains("nombre") ? s["nombre"] : Json()), id);
         }
@@ -48,7 +48,7 @@ TransferDialog::TransferDialog(Setup setup, const Json& sucursales, std::functio
     destinoCombo_->setCurrentIndex(-1);
     connect(destinoCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0) destino_.reset();
-        else destino_ = destinoCombo_->itemData(index).toInt();
+        else destino_ = destinoCombo_->itemData(index).toLongLong();
     });
     inner->addWidget(destinoCombo_);
 
@@ -120,7 +120,7 @@ QCoro::Task<void> TransferDialog::confirmar() {
     }
 
     const Send sendFn = setup_.send;
-    const int destino = *destino_;
+    const qint64 destino = *destino_;
     const double mover = *cantidad;
     const std::optional<QDate> fecha = fecha_;
     std::function<QCoro::Task<void>()> send = [sendFn, destino, mover, fecha] { return sendFn(destino, mover, fecha); };

@@ -25,14 +25,14 @@ class QToolButton;
 class TransferDialog : public StockMoveDialog {
     Q_OBJECT
 public:
-    using Send = std::function<QCoro::Task<void>(int destino, double cantidad, std::optional<QDate> fecha)>;
+    using Send = std::function<QCoro::Task<void>(qint64 destino, double cantidad, std::optional<QDate> fecha)>;
 
     // What one kind of transfer says and sends.
     struct Setup {
         QString title;         // "Transferir stock"
         QString firstLine;     // "Producto: "
         QString nombre;
-        int origen = 0;        // the branch the stock leaves; no destination
+        qint64 origen = 0;      // the branch the stock leaves; no destination
         double stock = 0;      // what the origin holds
         bool limited = true;   // the quantity is checked against the stock and the rest told
         QString stockText;     // the stock in "Cantidad a transferir (Disponible: …)"
@@ -52,7 +52,7 @@ public:
     QCalendarWidget* calendario() const { return calendar_; }
     void setFecha(std::optional<QDate> fecha);
     std::optional<QDate> fecha() const { return fecha_; }
-    std::optional<int> destino() const { return destino_; }
+    std::optional<qint64> destino() const { return destino_; }
 
     QLabel* disponibleLabel() const { return disponible_; }
     QLineEdit* cantidadEdit() const { return cantidad_; }
@@ -63,7 +63,7 @@ public:
 
 private:
     Setup setup_;
-    std::optional<int> destino_;
+    std::optional<qint64> destino_;
     std::optional<QDate> fecha_;
 
     QLabel* disponible_ = nullptr;

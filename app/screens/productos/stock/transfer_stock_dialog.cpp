@@ -31,10 +31,10 @@ TransferDialog::Setup productoSetup(const Json& producto, ProductosService& serv
     s.stockText = s.limited ? sds::qtyPattern(s.stock) : QStringLiteral("Sin límite");
     s.excessText = sds::plainDecimal(s.stock);
     s.fallback = QStringLiteral("Error en transferencia");
-    const int productoId = sds::intFrom(producto, "id");
-    const int origen = s.origen;
+    const qint64 productoId = sds::intFrom(producto, "id");
+    const qint64 origen = s.origen;
     ProductosService* svc = &service;
-    s.send = [svc, productoId, origen](int destino, double cantidad, std::optional<QDate> fecha) {
+    s.send = [svc, productoId, origen](qint64 destino, double cantidad, std::optional<QDate> fecha) {
         return svc->transferirStock(productoId, origen, destino, cantidad, fecha);
     };
     return s;
