@@ -136,6 +136,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoTransferencias(backend);
     registerDemoGastos(backend);
     registerDemoProveedores(backend);
+    registerDemoReportes(backend);
     return {};
 }
 

@@ -55,5 +55,7 @@ void registerDemoTransferencias(test::FakeBackend& backend);
 void registerDemoGastos(test::FakeBackend& backend);
 // The supplier register (demo_proveedores.cpp).
 void registerDemoProveedores(test::FakeBackend& backend);
+// The date-range reports: sales details, tax invoices and expenses, profit (demo_reportes.cpp).
+void registerDemoReportes(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
