@@ -58,7 +58,8 @@ public:
     QCoro::Task<Json> listarVendedores(QString sucursal);
     // GET "/mesas": a map copy; an empty map on any failure.
     QCoro::Task<Json> obtenerMesas();
-    // GET "/gastos/sucursales": the list; an empty list on any failure or a non-list.
+    // GET "/gastos/sucursales": the list; an empty list for a reply that is no list.
+    // HTTP errors propagate.
     QCoro::Task<Json> obtenerSucursales();
     // GET "/ventas/cocina": the list, or the `data` list of an object; an empty list
     // for other shapes. HTTP errors propagate.

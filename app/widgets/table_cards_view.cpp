@@ -84,7 +84,7 @@ TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : QWi
 
     auto stale = [this] {
         cardsStale_ = true;
-        if (!wide_ && !busy_) rebuildCards();
+        if (!showsTable() && !busy_) rebuildCards();
         fitHeights();
         // Rows coming or going may turn the empty text on or off.
         if (emptyLabel_) showPage();
@@ -99,6 +99,19 @@ TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : QWi
 void TableCardsView::setBreakpoint(int px) {
     breakpoint_ = px;
     if (measured_) applyWidth(width());
+}
+
+void TableCardsView::setView(View view) {
+    if (view == view_) return;
+    view_ = view;
+    showPage();
+}
+
+bool TableCardsView::showsTable() const { return view_ == View::Table || (view_ == View::Auto && wide_); }
+
+void TableCardsView::invalidateCards() {
+    cardsStale_ = true;
+    if (!showsTable() && !busy_) rebuildCards();
 }
 
 PagerBar* TableCardsView::addPager(const QString& noun, PagerPlace place) {
@@ -169,7 +182,7 @@ void TableCardsView::setSecondaryHeading() { applySecondaryHeading(table_); }
 void TableCardsView::setCardFactory(CardFactory factory) {
     factory_ = std::move(factory);
     cardsStale_ = true;
-    if (!wide_ && !busy_) rebuildCards();
+    if (!showsTable() && !busy_) rebuildCards();
 }
 
 void TableCardsView::setLazyCards(bool lazy) {
@@ -185,7 +198,7 @@ void TableCardsView::setLazyCards(bool lazy) {
     }
     cardsScroll_->setVisible(!lazy_);
     cardsStale_ = true;
-    if (!wide_ && !busy_) rebuildCards();
+    if (!showsTable() && !busy_) rebuildCards();
 }
 
 void TableCardsView::setTableHeader(QWidget* strip) {
@@ -272,7 +285,7 @@ void TableCardsView::showPage() {
     QWidget* page = busy_                                        ? busyPage_
                     : hasError()                                 ? errorPage_
                     : empty && emptyPlace_ == EmptyPlace::Page   ? emptyPage_
-                    : wide_                                      ? tablePage_
+                    : showsTable()                               ? tablePage_
                                                                  : cardsPage_;
     if (page == cardsPage_ && cardsStale_) rebuildCards();
     if (emptyLabel_ && emptyPlace_ == EmptyPlace::Cards) {

@@ -35,6 +35,9 @@ public:
     // list that pages its cards its own way); or under the whole view, shown also while
     // the list loads or is empty (for a list that always shows its count).
     enum class PagerPlace { TableAndCards, TableOnly, UnderView };
+    // Which of table and cards is shown: by the breakpoint, or one of them whatever the
+    // width (a list whose user chose its view).
+    enum class View { Auto, Table, Cards };
     // Where an empty list says so: a page of its own in place of table and pager, or at
     // the top of the cards while the table stays with its headings and pager.
     enum class EmptyPlace { Page, Cards };
@@ -42,6 +45,8 @@ public:
     explicit TableCardsView(QAbstractItemModel* model, QWidget* parent = nullptr);
 
     void setBreakpoint(int px);
+    void setView(View view);
+    View view() const { return view_; }
     int breakpoint() const { return breakpoint_; }
     // The pager, with the list's noun ("Total: 60 categorías"): one bar, which follows
     // the page shown, so its extra buttons are added once.
@@ -77,7 +82,10 @@ public:
     void setBusyName(const QString& name);
     // The table's headings in the theme's secondary colour, the look of the stock lists.
     void setSecondaryHeading();
+    // Wider than the breakpoint (whatever view is chosen).
     bool isWide() const { return wide_; }
+    // The table is the page for rows: wide, or chosen.
+    bool showsTable() const;
 
     QTableView* table() const { return table_; }
     RowActionsDelegate* delegate() const { return delegate_; }
@@ -91,6 +99,9 @@ public:
     QWidget* cardsPage() const { return cardsPage_; }
 
     void rebuildCards();
+    // The cards are made again when next shown (now, if they are): for a change that
+    // alters them without touching the model.
+    void invalidateCards();
 
 signals:
     // The layout crossed the breakpoint (also sent for the first width the view gets).
@@ -109,6 +120,7 @@ private:
     QAbstractItemModel* model_;
     int breakpoint_ = 800;
     bool wide_ = true;
+    View view_ = View::Auto;
     bool measured_ = false;
     bool busy_ = false;
     bool cardsStale_ = true;

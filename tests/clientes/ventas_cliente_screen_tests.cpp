@@ -11,6 +11,7 @@
 #include "router/fake_session.h"
 #include "core/navigator.h"
 #include "screens/clientes/ventas_cliente_screen.h"
+#include "screens/ventas/registro/ventas_registro_lista.h"
 #include "screens/clientes/ventas_cliente_table_model.h"
 #include "services/clientes_service.h"
 #include "support/recording_navigator.h"
@@ -199,11 +200,15 @@ private slots:
         QCOMPARE(f.screen->nombreLabel()->text(), QStringLiteral("Cliente #7"));
         QCOMPARE(f.screen->saldoLabel()->text(), QStringLiteral("Saldo: L. 0.00"));
         QCOMPARE(f.screen->ventasLabel()->text(), QStringLiteral("Ventas: 0"));
-        QVERIFY(f.screen->emptyLabel()->isVisible());
-        QCOMPARE(f.screen->emptyLabel()->text(), QStringLiteral("Sin ventas para este cliente"));
+        // The page says why it has no sales instead of "Sin ventas para este cliente".
+        QVERIFY(f.screen->lista()->errorLabel());
+        QVERIFY(f.screen->lista()->errorLabel()->text().startsWith(QStringLiteral("Error cargando cliente/ventas: ")));
+        QVERIFY(f.screen->lista()->retryButton()->isVisible());
+        QVERIFY(!f.screen->emptyLabel()->isVisible());
         QCOMPARE(f.pages().size(), 0);
         QVERIFY(f.waitVentas([&] { f.screen->refrescarButton()->click(); }));
         QVERIFY(!f.pages().last().hasQuery("busqueda"));
+        QVERIFY(!f.screen->lista()->errorLabel());
     }
 
     void paymentOnAccountReloadsEverything() {

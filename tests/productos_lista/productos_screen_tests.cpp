@@ -25,6 +25,7 @@
 #include "core/navigator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/pager_bar.h"
+#include "widgets/table_cards_view.h"
 #include "shell/toast_host.h"
 
 using vok::test::FakeBackend;
@@ -287,6 +288,17 @@ private slots:
         f.open();
         QTRY_VERIFY(f.toasts->currentText().startsWith(QStringLiteral("Error al obtener productos: ")));
         QVERIFY(f.toasts->currentText().contains(QStringLiteral("Servidor caido")));
+        // The list says why in place of "No hay productos disponibles", and "Reintentar" reads again.
+        TableCardsView* view = f.screen->view();
+        QTRY_VERIFY(view->hasError());
+        QVERIFY(view->errorLabel()->text().contains(QStringLiteral("Servidor caido")));
+        QVERIFY(!view->showsEmpty());
+        f.backend.clearOverrides();
+        f.backend.onJson(kProductosScreenGet, "/productos", Json::parse(R"([{"id":2,"nombre":"Café"}])"));
+        QTest::mouseClick(view->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.screen->model()->rowCount(), 1);
+        QVERIFY(!view->hasError());
+        QCOMPARE(view->currentPage(), view->tablePage());
     }
 
     void deleteAsksAndFallsBackAPage_data() {

@@ -9,12 +9,14 @@
 
 #include "abonar_fixture.h"
 #include "screens/productos/ventas/ventas_producto_screen.h"
+#include "screens/ventas/registro/ventas_registro_lista.h"
 #include "screens/productos/ventas/ventas_producto_table_model.h"
 #include "services/productos_service.h"
 #include "support/recording_navigator.h"
 #include "support/test_registry.h"
 #include "core/navigator.h"
 #include "widgets/pager_bar.h"
+#include "widgets/table_cards_view.h"
 
 using abono_test::agregar;
 using abono_test::Window;
@@ -285,7 +287,9 @@ private slots:
         f.screen->setFixedWidth(width);
         QTRY_COMPARE(f.screen->width(), width);
         QTRY_COMPARE(f.screen->table()->isVisible(), tabla);
-        QCOMPARE(f.screen->cardsPager()->isVisible(), !tabla);
+        // One pager, under the cards or the table.
+        QVERIFY(f.screen->cardsPager()->isVisible());
+        QCOMPARE(f.screen->cardsPager()->parentWidget() == f.screen->lista()->view()->cardsPage(), !tabla);
         QCOMPARE(f.screen->cards().size(), tabla ? 0 : 2);
     }
 
@@ -331,7 +335,19 @@ private slots:
         QVERIFY(!f.screen->loadingShown());
         QCOMPARE(f.screen->nombreLabel()->text(), QStringLiteral("Producto #7"));
         QCOMPARE(f.screen->ventasLabel()->text(), QStringLiteral("Ventas: 0"));
-        QVERIFY(f.screen->emptyLabel()->isVisible());
+        // The page says why it has no sales, not "no sales"; "Reintentar" reads it all again.
+        VentasRegistroLista* lista = f.screen->lista();
+        QVERIFY(lista->errorLabel());
+        QCOMPARE(lista->errorLabel()->text(), toast);
+        QVERIFY(lista->errorLabel()->isVisible());
+        QVERIFY(!f.screen->emptyLabel()->isVisible());
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/productos/7"), {{"producto", {{"id", 7}, {"nombre", "Café"}}}});
+        QSignalSpy loaded(f.screen, &VentasProductoScreen::loaded);
+        lista->retryButton()->click();
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(f.screen->model()->rowCount(), 2);
+        QVERIFY(!lista->errorLabel());
+        QCOMPARE(f.screen->nombreLabel()->text(), QStringLiteral("Café"));
     }
 
     void pageFailureKeepsThePageShown_data() {

@@ -159,8 +159,9 @@ private slots:
         f.backend.onJson(kGet, QStringLiteral("/gastos/sucursales"), {{"data", Json::array()}});
         QVERIFY(vok::test::wait(f.service->obtenerSucursales()).is_array());
         QVERIFY(vok::test::wait(f.service->obtenerSucursales()).empty());
-        f.backend.setStatus(kGet, QStringLiteral("/gastos/sucursales"), 401);
-        QVERIFY(vok::test::wait(f.service->obtenerSucursales()).empty());
+        // A failure is told, not read as a list without branches.
+        f.backend.setStatus(kGet, QStringLiteral("/gastos/sucursales"), 500);
+        QVERIFY_THROWS_EXCEPTION(HttpError, vok::test::wait(f.service->obtenerSucursales()));
     }
 
     void kitchenOrders() {

@@ -116,6 +116,43 @@ private slots:
         QCOMPARE(f.screen->state().sucursal, QStringLiteral("all"));
     }
 
+    // A failed read says so in place of the list, with "Reintentar": for a user held to
+    // one branch the branch list is the first read (no page of every branch goes out).
+    void aFailedFirstReadShowsItsErrorAndRetries_data() {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sucursal");
+        QTest::newRow("sales") << true << "/ventas" << "Error al obtener ventas: " << "all";
+        QTest::newRow("branches of a user held to one") << false << "/gastos/sucursales" << "Error al obtener sucursales: "
+                                                         << "4";
+    }
+    void aFailedFirstReadShowsItsErrorAndRetries() {
+        QFETCH(bool, admin);
+        QFETCH(QString, failing);
+        QFETCH(QString, text);
+        QFETCH(QString, sucursal);
+        Fixture f(admin, std::nullopt);
+        f.backend.onJson("GET", "/ventas", pagina(Json::array({venta(1, "Pendiente")})));
+        const Json branches = Json::array({{{"id", 4}, {"nombre", "Centro"}}});
+        f.backend.setStatus("GET", failing, 500);
+        f.open(false, 1200, false);
+        QTRY_VERIFY(f.screen->errorLabel());
+        QVERIFY2(f.screen->errorLabel()->text().startsWith(text), qPrintable(f.screen->errorLabel()->text()));
+        QVERIFY(f.screen->errorLabel()->isVisible());
+        QVERIFY(f.screen->retryButton()->isVisible());
+        QVERIFY(!f.screen->emptyLabel()->isVisible());
+        if (!admin) QCOMPARE(f.lists().size(), 0);
+
+        f.backend.clearOverrides();
+        f.backend.onJson("GET", "/gastos/sucursales", branches);
+        QTest::mouseClick(f.screen->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.screen->model()->rowCount(), 1);
+        QTRY_VERIFY(f.screen->listShown());
+        QVERIFY(!f.screen->errorLabel());
+        QCOMPARE(f.lastList().queryValue("sucursal"), sucursal);
+    }
+
     void filtersShapeTheQuery() {
         Fixture f;
         f.backend.onJson("GET", "/ventas", pagina(Json::array({venta(1, "Pendiente")}), 1, 2, 20));

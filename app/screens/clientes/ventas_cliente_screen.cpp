@@ -60,6 +60,7 @@ QCoro::Task<void> VentasClienteScreen::loadAll() {
     QPointer<VentasClienteScreen> self(this);
     state_.loading = true;
     refreshView();
+    QString failed;
     bool leido = false;
     try {
         auto task = clientes_.obtenerCliente(clienteId_);
@@ -69,7 +70,9 @@ QCoro::Task<void> VentasClienteScreen::loadAll() {
         state_.cliente = normalizeJson(reply);
         leido = true;
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando cliente/ventas: ") + apiErrorText(e), true);
+        if (!self) co_return;
+        failed = QStringLiteral("Error cargando cliente/ventas: ") + apiErrorText(e);
+        ToastService::show(this, failed, true);
     }
     if (!self) co_return;
     if (leido) {
@@ -79,6 +82,8 @@ QCoro::Task<void> VentasClienteScreen::loadAll() {
     }
     state_.loading = false;
     refreshView();
+    // Without its record the page has no sales to show: it says why, with "Reintentar".
+    if (!failed.isEmpty()) lista_->setError(failed);
     emit loaded();
 }
 
@@ -103,7 +108,10 @@ QCoro::Task<void> VentasClienteScreen::loadVentas(int page) {
         refreshView();
     } catch (const std::exception& e) {
         if (!self || seq != ventasSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando ventas: ") + apiErrorText(e), true);
+        const QString text = QStringLiteral("Error cargando ventas: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        // Sales already shown stay; a page with none says why instead of its empty text.
+        if (state_.ventas.empty()) lista_->setError(text);
     }
     if (self) emit ventasShown();
 }
@@ -216,6 +224,7 @@ void VentasClienteScreen::buildUi() {
     connect(lista_, &VentasRegistroLista::facturaPedida, this, &VentasClienteScreen::verFactura);
     connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](int id) { abrirCobro(id); });
     connect(lista_, &VentasRegistroLista::paginaPedida, this, [this](int page) { loadVentas(page); });
+    connect(lista_, &VentasRegistroLista::reintentoPedido, this, [this] { loadAll(); });
     cl->addWidget(lista_, 1);
     lista_->installEventFilter(this);
 

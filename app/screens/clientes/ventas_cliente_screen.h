@@ -72,6 +72,7 @@ public:
     QComboBox* filtroCombo() const { return filtro_; }
     QPushButton* refrescarButton() const { return refrescar_; }
     QPushButton* volverButton() const { return volver_; }
+    VentasRegistroLista* lista() const { return lista_; }
     QFrame* headerCard() const { return header_; }
     QTableView* table() const;
     VentasClienteTableModel* model() const { return model_; }

@@ -9,9 +9,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +35,7 @@
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
+#include "widgets/table_cards_view.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "models/empresas_model.h"
@@ -107,7 +106,9 @@ bool ProductosScreen::usarVistaTabla(bool narrow) const {
     return !narrow;
 }
 bool ProductosScreen::filterPanelShown() const { return narrowLayout_; }
-QWidget* ProductosScreen::cardsArea() const { return cardsBody_; }
+QWidget* ProductosScreen::cardsArea() const { return view_->cardsPage(); }
+PagerBar* ProductosScreen::tablePager() const { return view_->pager(); }
+PagerBar* ProductosScreen::cardsPager() const { return view_->pager(); }
 
 QList<QPair<QString, bool>> ProductosScreen::tableActions(const Json& row) const {
     QList<QPair<QString, bool>> out;
@@ -169,7 +170,7 @@ void ProductosScreen::runAction(const Json& row, const QString& name, bool fromC
         else if (name == QLatin1String("Transferir")) abrirTransferencia(row, !fromCard);
     };
     if (fromCard) {
-        QPointer<QWidget> cards = cardsBody_;
+        QPointer<QWidget> cards = view_->cardsPage();
         QTimer::singleShot(0, this, [cards, act] {
             if (cards && cards->isVisible()) act();
         });
@@ -198,7 +199,7 @@ QCoro::Task<void> ProductosScreen::cargarActividadEconomica() {
         if (esRestaurante != state_.esRestaurante) {
             state_.esRestaurante = esRestaurante;
             model_->refreshLines();  // "Producir" depends on it
-            rebuildCards();
+            view_->invalidateCards();
         }
         refreshView();
     } catch (...) {
@@ -261,12 +262,14 @@ void ProductosScreen::restoreFromQuery() {
 
 QCoro::Task<void> ProductosScreen::obtenerProductos(int page) {
     QPointer<ProductosScreen> self(this);
+    const quint64 seq = ++loadSeq_;
     state_.loading = true;
     refreshView();
+    QString failed;
     try {
         Json reply = co_await service_->obtenerProductos(state_.categoria, state_.orden, page, state_.sucursal,
                                                          state_.busqueda, state_.marca);
-        if (!self) co_return;
+        if (!self || seq != loadSeq_) co_return;  // closed, or a newer load owns the list
         if (!reply.contains("data") || !reply["data"].is_array()) throw std::runtime_error("data no es una lista");
         if (!reply.contains("meta") || !reply["meta"].is_object()) throw std::runtime_error("meta no es un objeto");
         const Json& meta = reply["meta"];
@@ -285,13 +288,16 @@ QCoro::Task<void> ProductosScreen::obtenerProductos(int page) {
             return RowAction{QStringLiteral("Historial"), pd::idOf(r) > 0};
         });
         model_->setRows(std::move(reply["data"]));  // moved, not copied: a page can hold thousands
-        rebuildCards();
+        view_->setError({});
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al obtener productos: ") + apiErrorText(e), true);
+        if (!self || seq != loadSeq_) co_return;
+        failed = QStringLiteral("Error al obtener productos: ") + apiErrorText(e);
+        ToastService::show(this, failed, true);
     }
-    if (!self) co_return;
     state_.loading = false;
     refreshView();
+    // Rows already shown stay; a list with none says why instead of "No hay productos".
+    if (!failed.isEmpty() && model_->rows().empty()) view_->setError(failed);
     emit pageShown();
 }
 
@@ -478,33 +484,27 @@ void ProductosScreen::buildUi() {
     }
     col->addWidget(filtersHost_);
 
-    // List area.
-    listStack_ = new QStackedWidget(this);
-    QWidget* loading = busy_indicator::makePage(listStack_);
-    listStack_->addWidget(loading);
-
-    auto* tablePage = new QWidget(listStack_);
-    auto* tl = new QVBoxLayout(tablePage);
-    tl->setContentsMargins(0, 0, 0, 0);
-    table_ = new QTableView(tablePage);
+    // List area: the table or the cards as usarVistaTabla chooses (the screen's width or
+    // the user's choice).
+    model_ = new ProductosTableModel(this);
+    view_ = new TableCardsView(model_, this);
+    view_->setEmptyText(QStringLiteral("No hay productos disponibles"), TableCardsView::EmptyPlace::Cards);
+    view_->emptyLabel()->setObjectName(QStringLiteral("SinProductos"));
+    view_->cardsArea()->setObjectName(QStringLiteral("ProductosCards"));
+    view_->cardsArea()->layout()->unsetContentsMargins();
+    table_ = view_->table();
     table_->setAccessibleName(QStringLiteral("Productos"));
-    model_ = new ProductosTableModel(table_);
-    table_->setModel(model_);
-    delegate_ = new RowActionsDelegate(table_);
+    delegate_ = view_->delegate();
     table_->setMinimumWidth(600);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
+    table_->setTabKeyNavigation(true);
+    table_->setWordWrap(true);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Two lines of name and a line of description fit; rows stay within 30 to 70 px.
     table_->verticalHeader()->setDefaultSectionSize(60);
     table_->verticalHeader()->setMinimumSectionSize(30);
     table_->horizontalHeader()->setDefaultSectionSize(130);
-    table_->horizontalHeader()->setStretchLastSection(true);
     // A reset (another route's column set) gives the sections their default width again.
     auto nameWidth = [this] { table_->setColumnWidth(ProductosTableModel::kNombreSection, 250); };
     nameWidth();
@@ -513,32 +513,19 @@ void ProductosScreen::buildUi() {
     connect(delegate_, &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         if (row >= 0 && row < static_cast<int>(model_->rows().size())) runAction(model_->rowAt(row), name, false);
     });
-    tl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(QStringLiteral("productos"), tablePage);
-    tl->addWidget(tablePager_);
-    listStack_->addWidget(tablePage);
+    view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
+        const Json& r = model_->rowAt(row);
+        auto* card = new ProductoCard(r, totalizar(), consultaGlobal_, cardMenuEntries(r), parent);
+        connect(card, &ProductoCard::actionChosen, this, [this, r](const QString& name) { runAction(r, name, true); });
+        return card;
+    });
+    PagerBar* pager = view_->addPager(QStringLiteral("productos"));
+    connect(pager->addAction(QStringLiteral("Ganancia")), &QPushButton::clicked, this, &ProductosScreen::openProyeccion);
+    connect(pager->addAction(QStringLiteral("Exportar")), &QPushButton::clicked, this, &ProductosScreen::openExport);
+    connect(pager, &PagerBar::pageRequested, this, [this](int page) { obtenerProductos(page); });
+    connect(view_, &TableCardsView::retryRequested, this, [this] { obtenerProductos(state_.currentPage); });
+    col->addWidget(view_, 1);
 
-    auto* cardsPage = new QWidget(listStack_);
-    auto* cl = new QVBoxLayout(cardsPage);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cardsScroll_ = new QScrollArea(cardsPage);
-    cardsScroll_->setWidgetResizable(true);
-    cardsScroll_->setFrameShape(QFrame::NoFrame);
-    cardsBody_ = new QWidget(cardsScroll_);
-    cardsBody_->setObjectName(QStringLiteral("ProductosCards"));
-    new QVBoxLayout(cardsBody_);
-    cardsScroll_->setWidget(cardsBody_);
-    cl->addWidget(cardsScroll_, 1);
-    cardsPager_ = new PagerBar(QStringLiteral("productos"), cardsPage);
-    cl->addWidget(cardsPager_);
-    listStack_->addWidget(cardsPage);
-    col->addWidget(listStack_, 1);
-
-    for (PagerBar* p : {tablePager_, cardsPager_}) {
-        connect(p->addAction(QStringLiteral("Ganancia")), &QPushButton::clicked, this, &ProductosScreen::openProyeccion);
-        connect(p->addAction(QStringLiteral("Exportar")), &QPushButton::clicked, this, &ProductosScreen::openExport);
-        connect(p, &PagerBar::pageRequested, this, [this](int page) { obtenerProductos(page); });
-    }
     fillCombos();
     layoutFilters();
     refreshView();
@@ -629,37 +616,10 @@ void ProductosScreen::layoutFilters() {
     sucursalCombo_->setVisible(mostrarFiltroSucursal());
 }
 
-void ProductosScreen::rebuildCards() {
-    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    if (model_->rows().empty()) {
-        auto* empty = new QLabel(QStringLiteral("No hay productos disponibles"), cardsBody_);
-        empty->setObjectName(QStringLiteral("SinProductos"));
-        empty->setAlignment(Qt::AlignCenter);
-        layout->addWidget(empty, 1);
-        return;
-    }
-    // Cards are built only while they are the view; a wide table needs none.
-    if (usarVistaTabla(isNarrow())) return;
-    for (const Json& row : model_->rows()) {
-        auto* card = new ProductoCard(row, totalizar(), consultaGlobal_, cardMenuEntries(row), cardsBody_);
-        connect(card, &ProductoCard::actionChosen, this, [this, row](const QString& name) { runAction(row, name, true); });
-        layout->addWidget(card);
-    }
-    layout->addStretch();
-}
-
 void ProductosScreen::refreshView() {
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
-    const bool tabla = usarVistaTabla(isNarrow());
-    const int wanted = state_.loading ? 0 : (tabla ? 1 : 2);
-    if (wanted == 2 && listStack_->currentIndex() != 2 && !model_->rows().empty() &&
-        cardsBody_->findChildren<ProductoCard*>().isEmpty())
-        rebuildCards();
-    listStack_->setCurrentIndex(wanted);
+    view_->pager()->setPage(state_.currentPage, state_.lastPage, state_.total);
+    view_->setView(usarVistaTabla(isNarrow()) ? TableCardsView::View::Table : TableCardsView::View::Cards);
+    if (state_.loading != view_->isBusy()) view_->setBusy(state_.loading);
 }
 
 void ProductosScreen::resizeEvent(QResizeEvent* event) {

@@ -18,13 +18,12 @@ class HttpClient;
 class PagerBar;
 class ProductosService;
 class RowActionsDelegate;
+class TableCardsView;
 class ProductosTableModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
-class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
@@ -95,8 +94,10 @@ public:
     QTableView* table() const { return table_; }
     RowActionsDelegate* rowActions() const { return delegate_; }
     ProductosTableModel* model() const { return model_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
+    // One pager, under the table or the cards.
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const;
+    TableCardsView* view() const { return view_; }
     QWidget* cardsArea() const;
     QLineEdit* searchField() const { return search_; }
     QComboBox* sucursalCombo() const { return sucursalCombo_; }
@@ -126,7 +127,6 @@ private:
     void openProyeccion();
     void fillCombos();
     void refreshView();
-    void rebuildCards();
     void layoutFilters();
     void showRowMenu(int row, const QPoint& globalPos);
 
@@ -153,12 +153,9 @@ private:
     QList<QLabel*> narrowLabels_;
     QPushButton* consultaGlobalButton_ = nullptr;
     QPushButton* agregarButton_ = nullptr;
-    QStackedWidget* listStack_ = nullptr;
+    TableCardsView* view_ = nullptr;
+    quint64 loadSeq_ = 0;
     QTableView* table_ = nullptr;
     ProductosTableModel* model_ = nullptr;
     RowActionsDelegate* delegate_ = nullptr;
-    PagerBar* tablePager_ = nullptr;
-    PagerBar* cardsPager_ = nullptr;
-    QScrollArea* cardsScroll_ = nullptr;
-    QWidget* cardsBody_ = nullptr;
 };

@@ -63,6 +63,7 @@ QCoro::Task<void> VentasProductoScreen::loadAll() {
     QPointer<VentasProductoScreen> self(this);
     state_.loading = true;
     refreshView();
+    QString failed;
     bool productoLeido = false;
     try {
         const Json reply = co_await productos_.obtenerProducto(productoId_);
@@ -76,7 +77,9 @@ QCoro::Task<void> VentasProductoScreen::loadAll() {
         state_.producto = std::move(producto);
         productoLeido = true;
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando producto/ventas: ") + apiErrorText(e), true);
+        if (!self) co_return;
+        failed = QStringLiteral("Error cargando producto/ventas: ") + apiErrorText(e);
+        ToastService::show(this, failed, true);
     }
     if (!self) co_return;
     if (productoLeido) {
@@ -85,14 +88,17 @@ QCoro::Task<void> VentasProductoScreen::loadAll() {
     }
     state_.loading = false;
     refreshView();
+    // Without its record the page has no sales to show: it says why, with "Reintentar".
+    if (!failed.isEmpty()) lista_->setError(failed);
     emit loaded();
 }
 
 QCoro::Task<void> VentasProductoScreen::loadVentas(int page) {
     QPointer<VentasProductoScreen> self(this);
+    const quint64 seq = ++ventasSeq_;
     try {
         const Json reply = co_await ventas_.obtenerVentasPorProducto(page, productoId_);
-        if (!self) co_return;
+        if (!self || seq != ventasSeq_) co_return;  // closed, or a newer page owns the list
         VentasResponse r = VentasResponse::fromJson(reply);
         state_.ventas = std::move(r.data);
         state_.currentPage = clampPage(r.currentPage);
@@ -102,7 +108,11 @@ QCoro::Task<void> VentasProductoScreen::loadVentas(int page) {
         lista_->nuevaPagina(usaTabla());
         refreshView();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando ventas: ") + apiErrorText(e), true);
+        if (!self || seq != ventasSeq_) co_return;
+        const QString text = QStringLiteral("Error cargando ventas: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        // Sales already shown stay; a page with none says why instead of its empty text.
+        if (state_.ventas.empty()) lista_->setError(text);
     }
     if (self) emit ventasShown();
 }
@@ -203,6 +213,7 @@ void VentasProductoScreen::buildUi() {
     connect(lista_, &VentasRegistroLista::facturaPedida, this, &VentasProductoScreen::verFactura);
     connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](int id) { abrirCobro(id); });
     connect(lista_, &VentasRegistroLista::paginaPedida, this, [this](int page) { loadVentas(page); });
+    connect(lista_, &VentasRegistroLista::reintentoPedido, this, [this] { loadAll(); });
     cl->addWidget(lista_, 1);
 
     mainStack_->addWidget(content);

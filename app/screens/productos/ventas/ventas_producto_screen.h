@@ -69,6 +69,7 @@ public:
     QLabel* ventasLabel() const { return ventasCount_; }
     QPushButton* refrescarButton() const { return refrescar_; }
     QPushButton* volverButton() const { return volver_; }
+    VentasRegistroLista* lista() const { return lista_; }
     QFrame* headerCard() const { return header_; }
     QTableView* table() const;
     VentasProductoTableModel* model() const { return model_; }
@@ -99,6 +100,7 @@ private:
     ProductosService& productos_;
     const int productoId_;
     State state_;
+    quint64 ventasSeq_ = 0;  // the latest page asked; an older reply is dropped
 
     QLabel* title_ = nullptr;
     QStackedWidget* mainStack_ = nullptr;

@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +26,7 @@
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
+#include "widgets/table_cards_view.h"
 
 namespace va = ventas_acciones;
 
@@ -115,7 +114,17 @@ bool VentasScreen::usarVistaTabla(bool narrow) const {
     return !narrow;
 }
 
-bool VentasScreen::listShown() const { return listStack_->currentIndex() != 0; }
+bool VentasScreen::listShown() const {
+    QWidget* page = view_->currentPage();
+    return page == view_->tablePage() || page == view_->cardsPage();
+}
+
+PagerBar* VentasScreen::tablePager() const { return pager_; }
+PagerBar* VentasScreen::cardsPager() const { return pager_; }
+QWidget* VentasScreen::cardsArea() const { return view_->cardsArea(); }
+QLabel* VentasScreen::emptyLabel() const { return view_->emptyLabel(); }
+QLabel* VentasScreen::errorLabel() const { return view_->hasError() ? view_->errorLabel() : nullptr; }
+QPushButton* VentasScreen::retryButton() const { return view_->retryButton(); }
 
 va::Permisos VentasScreen::permisos() const {
     va::Permisos p;
@@ -159,12 +168,26 @@ QCoro::Task<void> VentasScreen::obtenerSucursales() {
         if (esperaba || (!auth_.hasRole() && state_.sucursal != antes)) co_await obtenerVentas(1);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al obtener sucursales: ") + ventasErrorText(e), true);
-        // Without its branch the user sees no other branch's sales.
+        const QString text = QStringLiteral("Error al obtener sucursales: ") + ventasErrorText(e);
+        ToastService::show(this, text, true);
+        // Without its branch the user sees no other branch's sales: the list says why and
+        // "Reintentar" asks for the branches again.
         if (sucursalPendiente()) {
             state_.loading = false;
             refreshView();
+            view_->setError(text);
+            emit pageShown();
         }
+    }
+}
+
+void VentasScreen::reintentar() {
+    if (sucursalPendiente()) {
+        state_.loading = true;
+        refreshView();
+        obtenerSucursales();
+    } else {
+        obtenerVentas(state_.currentPage);
     }
 }
 
@@ -194,6 +217,7 @@ QCoro::Task<void> VentasScreen::obtenerVentas(int page) {
     filtros.fechaHasta = ventasIsoDate(state_.fechaHasta);
     filtros.tipoRegistro = tipoRegistro_;
     const QString busqueda = state_.busqueda;
+    QString failed;
     try {
         const Json reply = co_await ventas_.obtenerVentas(busqueda, page, filtros);
         if (!self || seq != loadSeq_) co_return;  // closed, or a newer load owns the list
@@ -203,13 +227,21 @@ QCoro::Task<void> VentasScreen::obtenerVentas(int page) {
         state_.lastPage = int(r.lastPage);
         state_.total = r.total;
         model_->setRows(state_.rows, permisos());
-        rebuildCards();
+        view_->setError({});
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error al obtener ventas: ") + ventasErrorText(e), true);
+        const QString text = QStringLiteral("Error al obtener ventas: ") + ventasErrorText(e);
+        ToastService::show(this, text, true);
+        // Rows already shown stay; a list never read says why instead of "No hay ventas".
+        if (!leidas_ || state_.rows.empty()) failed = text;
     }
     state_.loading = false;
     refreshView();
+    if (failed.isEmpty()) {
+        leidas_ = true;
+    } else {
+        view_->setError(failed);
+    }
     emit pageShown();
 }
 
@@ -304,7 +336,7 @@ void VentasScreen::runAction(const ventas_model::Venta& venta, const QString& ke
         return;
     }
     // The menu closes first; the dialog opens only while the cards are still shown.
-    QPointer<QWidget> cards = cardsBody_;
+    QPointer<QWidget> cards = view_->cardsArea();
     QTimer::singleShot(0, this, [cards, open] {
         if (cards && cards->isVisible()) open();
     });
@@ -468,31 +500,25 @@ void VentasScreen::buildUi() {
     col->addWidget(filtersHost_);
     col->addSpacing(12);
 
-    listStack_ = new QStackedWidget(this);
-    listStack_->addWidget(busy_indicator::makePage(listStack_));
-
-    auto* tablePage = new QFrame(listStack_);
+    model_ = new VentasTableModel(this);
+    view_ = new TableCardsView(model_, this);
+    view_->setBusyName(QStringLiteral("Cargando ventas"));
+    view_->setEmptyText(esApartados() ? QStringLiteral("No hay apartados disponibles")
+                                      : QStringLiteral("No hay ventas disponibles"),
+                        TableCardsView::EmptyPlace::Cards);
+    QWidget* tablePage = view_->tablePage();
     tablePage->setObjectName(QStringLiteral("VentasTablaCard"));
     tablePage->setStyleSheet(QStringLiteral("#VentasTablaCard { border: 1px solid #e0e0e0; border-radius: 8px; }"));
-    auto* tl = new QVBoxLayout(tablePage);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(0);
-    table_ = new QTableView(tablePage);
+    view_->cardsArea()->setObjectName(QStringLiteral("VentasCards"));
+    table_ = view_->table();
     table_->setAccessibleName(titulo_);
-    model_ = new VentasTableModel(table_);
     delegate_ = new VentasTableDelegate(table_);
-    table_->setModel(model_);
     table_->setItemDelegate(delegate_);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setWordWrap(true);
     table_->setFrameShape(QFrame::NoFrame);
-    table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setMinimumSectionSize(30);
     table_->verticalHeader()->setMaximumSectionSize(70);
@@ -521,32 +547,19 @@ void VentasScreen::buildUi() {
         QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(table_->visualRect(idx).center()));
         if (chosen && self) runAction(venta, chosen->data().toString(), false);
     });
-    tl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(QStringLiteral("ventas"), tablePage);
-    tl->addWidget(tablePager_);
-    listStack_->addWidget(tablePage);
-
-    auto* cardsPage = new QWidget(listStack_);
-    auto* cl = new QVBoxLayout(cardsPage);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cardsScroll_ = new QScrollArea(cardsPage);
-    cardsScroll_->setWidgetResizable(true);
-    cardsScroll_->setFrameShape(QFrame::NoFrame);
-    cardsBody_ = new QWidget(cardsScroll_);
-    cardsBody_->setObjectName(QStringLiteral("VentasCards"));
-    new QVBoxLayout(cardsBody_);
-    cardsScroll_->setWidget(cardsBody_);
-    cl->addWidget(cardsScroll_, 1);
-    cardsPager_ = new PagerBar(QStringLiteral("ventas"), cardsPage);
-    cl->addWidget(cardsPager_);
-    listStack_->addWidget(cardsPage);
-    col->addWidget(listStack_, 1);
-
-    for (PagerBar* p : {tablePager_, cardsPager_})
-        connect(p, &PagerBar::pageRequested, this, [this](int page) { obtenerVentas(page); });
+    view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
+        if (row < 0 || row >= model_->rowCount()) return nullptr;
+        const ventas_model::Venta venta = model_->rowAt(row);
+        auto* card = new VentaCard(venta, va::menu(venta, permisos()), parent);
+        connect(card, &VentaCard::actionChosen, this, [this, venta](const QString& key) { runAction(venta, key, true); });
+        return card;
+    });
+    pager_ = view_->addPager(QStringLiteral("ventas"));
+    connect(pager_, &PagerBar::pageRequested, this, [this](int page) { obtenerVentas(page); });
+    connect(view_, &TableCardsView::retryRequested, this, &VentasScreen::reintentar);
+    col->addWidget(view_, 1);
 
     layoutFilters();
-    rebuildCards();
     refreshView();
 }
 
@@ -643,42 +656,12 @@ void VentasScreen::layoutFilters() {
     vendedorCombo_->setVisible(admin);
 }
 
-void VentasScreen::rebuildCards() {
-    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    empty_ = nullptr;
-    cardsBuilt_ = false;
-    if (state_.rows.empty()) {
-        empty_ = new QLabel(esApartados() ? QStringLiteral("No hay apartados disponibles")
-                                          : QStringLiteral("No hay ventas disponibles"),
-                            cardsBody_);
-        empty_->setAlignment(Qt::AlignCenter);
-        layout->addWidget(empty_, 1);
-        return;
-    }
-    // Cards are made only while they are the view.
-    if (usarVistaTabla(isNarrow())) return;
-    const va::Permisos p = permisos();
-    for (const ventas_model::Venta& venta : state_.rows) {
-        auto* card = new VentaCard(venta, va::menu(venta, p), cardsBody_);
-        connect(card, &VentaCard::actionChosen, this, [this, venta](const QString& key) { runAction(venta, key, true); });
-        layout->addWidget(card);
-    }
-    layout->addStretch();
-    cardsBuilt_ = true;
-}
-
 void VentasScreen::refreshView() {
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
+    pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     rangoButton_->setText(rangoTexto());
     limpiarRango_->setVisible(state_.fechaDesde || state_.fechaHasta);
-    const bool tabla = usarVistaTabla(isNarrow());
-    const int wanted = state_.loading ? 0 : (tabla ? 1 : 2);
-    if (wanted == 2 && !state_.rows.empty() && !cardsBuilt_) rebuildCards();
-    listStack_->setCurrentIndex(wanted);
+    view_->setView(usarVistaTabla(isNarrow()) ? TableCardsView::View::Table : TableCardsView::View::Cards);
+    if (state_.loading != view_->isBusy()) view_->setBusy(state_.loading);
 }
 
 void VentasScreen::resizeEvent(QResizeEvent* event) {

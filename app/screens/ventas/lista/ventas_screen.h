@@ -23,10 +23,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
-class QStackedWidget;
 class QTableView;
 class QToolButton;
+class TableCardsView;
 class VentasService;
 class VentasTableDelegate;
 class VentasTableModel;
@@ -93,10 +92,13 @@ public:
     QLabel* titleLabel() const { return title_; }
     QTableView* table() const { return table_; }
     VentasTableModel* model() const { return model_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
-    QWidget* cardsArea() const { return cardsBody_; }
-    QLabel* emptyLabel() const { return empty_; }
+    // One pager, under the table or the cards as shown.
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const;
+    QWidget* cardsArea() const;
+    QLabel* emptyLabel() const;
+    QLabel* errorLabel() const;  // the failed read shown in place of the list, if any
+    QPushButton* retryButton() const;
     QLineEdit* searchField() const { return search_; }
     QComboBox* sucursalCombo() const { return sucursalCombo_; }
     QComboBox* vendedorCombo() const { return vendedorCombo_; }
@@ -123,7 +125,7 @@ private:
     void layoutFilters();
     void fillCombos();
     void refreshView();
-    void rebuildCards();
+    void reintentar();
     void aplicarSucursalRestringida(const Json* disponibles);
     QString userSucursalId() const;
     void abrirDialogo(int tipo, const ventas_model::Venta& venta);
@@ -140,10 +142,10 @@ private:
     const QString rutaEditar_;
     State state_;
     bool sucursalesLeidas_ = false;  // the branch list has answered
+    bool leidas_ = false;            // a page of sales has been shown
     quint64 loadSeq_ = 0;
     bool narrowLayout_ = false;
     bool updatingCombos_ = false;
-    bool cardsBuilt_ = false;  // the cards of the current rows exist
 
     QLabel* title_ = nullptr;
     QToolButton* refresh_ = nullptr;
@@ -160,14 +162,10 @@ private:
     QToolButton* limpiarRango_ = nullptr;
     QPushButton* agregar_ = nullptr;
     QList<QLabel*> narrowLabels_;
-    QStackedWidget* listStack_ = nullptr;
+    TableCardsView* view_ = nullptr;
     QTableView* table_ = nullptr;
     VentasTableModel* model_ = nullptr;
     VentasTableDelegate* delegate_ = nullptr;
-    PagerBar* tablePager_ = nullptr;
-    PagerBar* cardsPager_ = nullptr;
-    QScrollArea* cardsScroll_ = nullptr;
-    QWidget* cardsBody_ = nullptr;
-    QLabel* empty_ = nullptr;
+    PagerBar* pager_ = nullptr;
     QPointer<VentaAccionDialog> dialog_;
 };

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScrollArea>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
+#include "widgets/table_cards_view.h"
 
 using ventas_model::Venta;
 
@@ -29,28 +29,27 @@ void ventasRegistroPintarPager(PagerBar* pager) {
 }  // namespace
 
 VentasRegistroLista::VentasRegistroLista(VentasRegistroTableModel* model, Config config, QWidget* parent)
-    : QStackedWidget(parent), model_(model), config_(std::move(config)) {
-    empty_ = new QLabel(config_.vacio, this);
-    if (!config_.vacioNombre.isEmpty()) empty_->setObjectName(config_.vacioNombre);
-    empty_->setAlignment(Qt::AlignCenter);
-    addWidget(empty_);
-
-    auto* tablePage = new QFrame(this);
-    tablePage->setFrameShape(QFrame::StyledPanel);
-    auto* tpl = new QVBoxLayout(tablePage);
-    table_ = new QTableView(tablePage);
+    : QWidget(parent), model_(model), config_(std::move(config)) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    // Before the view's own handler (which may make the cards at once): a reset drops the
+    // widgets of the old rows.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        cards_.clear();
+        cardButtons_.clear();
+        tableButtons_.clear();
+        tableStale_ = true;
+    });
+    view_ = new TableCardsView(model_, this);
+    model_->setParent(view_);
+    view_->setEmptyText(config_.vacio);
+    if (!config_.vacioNombre.isEmpty()) view_->emptyLabel()->setObjectName(config_.vacioNombre);
+    static_cast<QFrame*>(view_->tablePage())->setFrameShape(QFrame::StyledPanel);
+    table_ = view_->table();
     table_->setAccessibleName(config_.tablaNombre);
-    model_->setParent(table_);
-    table_->setModel(model_);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the table for the row buttons instead of walking its cells.
-    table_->setTabKeyNavigation(false);
-    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(false);
     table_->verticalHeader()->setDefaultSectionSize(40);
     // Wide columns, so a narrow window scrolls instead of squeezing them.
     if (config_.anchoMinimo > 0) table_->horizontalHeader()->setMinimumSectionSize(config_.anchoMinimo);
@@ -60,57 +59,37 @@ VentasRegistroLista::VentasRegistroLista(VentasRegistroTableModel* model, Config
         if (idx.isValid() && idx.row() < static_cast<int>(ventas.size()))
             emit facturaPedida(ventas[static_cast<size_t>(idx.row())].id);
     });
-    tpl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(QStringLiteral("ventas"), tablePage);
-    tpl->addWidget(tablePager_);
-    addWidget(tablePage);
-
-    auto* cardsPage = new QFrame(this);
-    cardsPage->setFrameShape(QFrame::StyledPanel);
-    auto* cpl = new QVBoxLayout(cardsPage);
-    cardsScroll_ = new QScrollArea(cardsPage);
-    cardsScroll_->setWidgetResizable(true);
-    cardsScroll_->setFrameShape(QFrame::NoFrame);
-    cardsBody_ = new QWidget(cardsScroll_);
-    if (!config_.cardsNombre.isEmpty()) cardsBody_->setObjectName(config_.cardsNombre);
-    auto* cbl = new QVBoxLayout(cardsBody_);
-    cbl->setSpacing(10);
-    cardsScroll_->setWidget(cardsBody_);
-    cpl->addWidget(cardsScroll_, 1);
-    cardsPager_ = new PagerBar(QStringLiteral("ventas"), cardsPage);
-    cpl->addWidget(cardsPager_);
-    addWidget(cardsPage);
-
-    for (PagerBar* p : {tablePager_, cardsPager_}) {
-        if (config_.pagersEnColor) ventasRegistroPintarPager(p);
-        // A page change keeps the rows shown until the new page is stored.
-        connect(p, &PagerBar::pageRequested, this, &VentasRegistroLista::paginaPedida);
-    }
+    if (!config_.cardsNombre.isEmpty()) view_->cardsArea()->setObjectName(config_.cardsNombre);
+    view_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
+    pager_ = view_->addPager(QStringLiteral("ventas"));
+    if (config_.pagersEnColor) ventasRegistroPintarPager(pager_);
+    // A page change keeps the rows shown until the new page is stored.
+    connect(pager_, &PagerBar::pageRequested, this, &VentasRegistroLista::paginaPedida);
+    connect(view_, &TableCardsView::retryRequested, this, &VentasRegistroLista::reintentoPedido);
+    col->addWidget(view_);
 }
 
 void VentasRegistroLista::setPage(int currentPage, int lastPage, long long total) {
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(currentPage, lastPage, total);
+    pager_->setPage(currentPage, lastPage, total);
 }
 
 void VentasRegistroLista::nuevaPagina(bool tabla) {
+    Q_UNUSED(tabla);
     tableButtons_.clear();
-    cardButtons_.clear();
-    cards_.clear();
-    tablaShown_ = !tabla;  // forces the shown view to be made again
+    tableStale_ = true;
+    view_->setError({});
 }
 
 void VentasRegistroLista::mostrar(bool tabla) {
-    if (model_->ventas().empty()) {
-        setCurrentIndex(0);
-        return;
-    }
-    if (tabla != tablaShown_) {
-        if (tabla) rebuildTableActions();
-        else rebuildCards();
-        tablaShown_ = tabla;
-    }
-    setCurrentIndex(tabla ? 1 : 2);
+    tablaShown_ = tabla;
+    if (tabla && tableStale_ && !model_->ventas().empty()) rebuildTableActions();
+    view_->setView(tabla ? TableCardsView::View::Table : TableCardsView::View::Cards);
 }
+
+void VentasRegistroLista::setError(const QString& text) { view_->setError(text); }
+QLabel* VentasRegistroLista::errorLabel() const { return view_->hasError() ? view_->errorLabel() : nullptr; }
+QPushButton* VentasRegistroLista::retryButton() const { return view_->retryButton(); }
+QLabel* VentasRegistroLista::emptyLabel() const { return view_->emptyLabel(); }
 
 QWidget* VentasRegistroLista::actionsFor(const Venta& v, QWidget* parent, QList<QToolButton*>* out) {
     auto* box = new QWidget(parent);
@@ -141,6 +120,7 @@ QWidget* VentasRegistroLista::actionsFor(const Venta& v, QWidget* parent, QList<
 }
 
 void VentasRegistroLista::rebuildTableActions() {
+    tableStale_ = false;
     tableButtons_.clear();
     const auto& ventas = model_->ventas();
     const int acciones = model_->columnCount() - 1;
@@ -152,38 +132,34 @@ void VentasRegistroLista::rebuildTableActions() {
     }
 }
 
-void VentasRegistroLista::rebuildCards() {
-    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
+// The view makes the cards row by row from the first, each time the page's rows change.
+QWidget* VentasRegistroLista::makeCard(int r, QWidget* parent) {
+    if (r == 0) {
+        cards_.clear();
+        cardButtons_.clear();
     }
-    cards_.clear();
-    cardButtons_.clear();
     const auto& ventas = model_->ventas();
-    for (int r = 0; r < static_cast<int>(ventas.size()); ++r) {
-        const ventas_registro::VentaTextos& t = model_->textosAt(r);
-        auto* card = new QFrame(cardsBody_);
-        card->setObjectName(config_.cardNombre);
-        card->setFrameShape(QFrame::StyledPanel);
-        auto* c = new QVBoxLayout(card);
-        auto* head = new QLabel(QStringLiteral("Venta #") + t.id + QStringLiteral(" · ") + t.documento, card);
-        QFont bf = head->font();
-        bf.setBold(true);
-        head->setFont(bf);
-        c->addWidget(head);
-        for (const QString& line : config_.lineas(t)) {
-            auto* l = new QLabel(line, card);
-            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            c->addWidget(l);
-        }
-        QList<QToolButton*> buttons;
-        c->addWidget(actionsFor(ventas[static_cast<size_t>(r)], card, &buttons));
-        cardButtons_ << buttons;
-        cards_ << card;
-        layout->addWidget(card);
+    if (r < 0 || r >= static_cast<int>(ventas.size())) return nullptr;
+    const ventas_registro::VentaTextos& t = model_->textosAt(r);
+    auto* card = new QFrame(parent);
+    card->setObjectName(config_.cardNombre);
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* c = new QVBoxLayout(card);
+    auto* head = new QLabel(QStringLiteral("Venta #") + t.id + QStringLiteral(" · ") + t.documento, card);
+    QFont bf = head->font();
+    bf.setBold(true);
+    head->setFont(bf);
+    c->addWidget(head);
+    for (const QString& line : config_.lineas(t)) {
+        auto* l = new QLabel(line, card);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        c->addWidget(l);
     }
-    layout->addStretch();
+    QList<QToolButton*> buttons;
+    c->addWidget(actionsFor(ventas[static_cast<size_t>(r)], card, &buttons));
+    cardButtons_ << buttons;
+    cards_ << card;
+    return card;
 }
 
 QList<QToolButton*> VentasRegistroLista::actionButtons(int row, bool tabla) const {

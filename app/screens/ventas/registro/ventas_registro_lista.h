@@ -5,8 +5,8 @@
 #include <functional>
 
 #include <QList>
-#include <QStackedWidget>
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 
 #include "models/ventas_model.h"
@@ -14,15 +14,18 @@
 
 class PagerBar;
 class QFrame;
+class QPushButton;
 class QLabel;
 class QScrollArea;
 class QTableView;
 class QToolButton;
+class TableCardsView;
 
-// A page of the sales of one record: the empty text, the table with its pager, or the
-// cards with theirs. Each sale carries "Ver factura" and, when offered, the collection
-// button; the table's buttons or the cards are made when that view is shown.
-class VentasRegistroLista : public QStackedWidget {
+// A page of the sales of one record on the list family (TableCardsView): the empty text,
+// the failed read with "Reintentar", the table or the cards, with one pager. Each sale
+// carries "Ver factura" and, when offered, the collection button; the table's buttons or
+// the cards are made when that view is shown.
+class VentasRegistroLista : public QWidget {
     Q_OBJECT
 public:
     struct Config {
@@ -45,34 +48,40 @@ public:
     void nuevaPagina(bool tabla);
     // The empty text, or the table or the cards (made when that view was not the one shown).
     void mostrar(bool tabla);
+    // The failed read in place of the sales ("Reintentar" sends reintentoPedido); an
+    // empty text clears it.
+    void setError(const QString& text);
+    QLabel* errorLabel() const;
+    QPushButton* retryButton() const;
+    TableCardsView* view() const { return view_; }
     bool tablaShown() const { return tablaShown_; }
     QList<QToolButton*> actionButtons(int row, bool tabla) const;
 
     QTableView* table() const { return table_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
+    // One pager, under the table or the cards.
+    PagerBar* tablePager() const { return pager_; }
+    PagerBar* cardsPager() const { return pager_; }
     QList<QFrame*> cards() const { return cards_; }
-    QLabel* emptyLabel() const { return empty_; }
+    QLabel* emptyLabel() const;
 
 signals:
     void facturaPedida(long long ventaId);
     void cobroPedido(int ventaId);
     void paginaPedida(int page);
+    void reintentoPedido();
 
 private:
     QWidget* actionsFor(const ventas_model::Venta& venta, QWidget* parent, QList<QToolButton*>* out);
     void rebuildTableActions();
-    void rebuildCards();
+    QWidget* makeCard(int row, QWidget* parent);
 
     VentasRegistroTableModel* model_;
     Config config_;
     bool tablaShown_ = true;
-    QLabel* empty_ = nullptr;
+    bool tableStale_ = true;  // the table's buttons are not those of the page's rows
+    TableCardsView* view_ = nullptr;
     QTableView* table_ = nullptr;
-    PagerBar* tablePager_ = nullptr;
-    QScrollArea* cardsScroll_ = nullptr;
-    QWidget* cardsBody_ = nullptr;
-    PagerBar* cardsPager_ = nullptr;
+    PagerBar* pager_ = nullptr;
     QList<QFrame*> cards_;
     QList<QList<QToolButton*>> tableButtons_;
     QList<QList<QToolButton*>> cardButtons_;
