@@ -143,6 +143,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoGastos(backend);
     registerDemoProveedores(backend);
     registerDemoReportes(backend);
+    registerDemoRegistros(backend);
     return {};
 }
 

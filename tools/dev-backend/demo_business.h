@@ -57,5 +57,7 @@ void registerDemoGastos(test::FakeBackend& backend);
 void registerDemoProveedores(test::FakeBackend& backend);
 // The date-range reports: sales details, tax invoices and expenses, profit (demo_reportes.cpp).
 void registerDemoReportes(test::FakeBackend& backend);
+// The record screens' resources: activities, deductions, benefits (demo_registros.cpp).
+void registerDemoRegistros(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
