@@ -104,10 +104,18 @@ Json demoClienteDeVenta(FakeBackend& backend, long long clienteId) {
     return Json();
 }
 
+double demoDescuentoCombos(double unidadesDelProducto) { return 2.5 * std::floor(std::max(0.0, unidadesDelProducto)); }
+
 void demoCuadrarVenta(Json& venta) {
     double total = 0;
-    for (const Json& d : venta.value("detalles", Json::array())) total += vsNumber(d["cantidad"]) * vsNumber(d["precio"]);
-    total = vsCents(total);
+    double unidadesCombo = 0;
+    for (const Json& d : venta.value("detalles", Json::array())) {
+        total += vsNumber(d["cantidad"]) * vsNumber(d["precio"]);
+        if (d.is_object() && d.value("producto_id", Json()) == Json(kDemoComboProductoId)) unidadesCombo += vsNumber(d["cantidad"]);
+    }
+    const double combos = vsCents(demoDescuentoCombos(unidadesCombo));
+    venta["descuento_combos"] = combos;
+    total = vsCents(std::max(0.0, total - combos));
     venta["total"] = total;
     venta["subtotal"] = total;
     double pagado = 0;
