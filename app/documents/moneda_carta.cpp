@@ -2,16 +2,14 @@
 
 #include <cmath>
 
+#include "core/record_values.h"
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
 
 namespace moneda_carta {
 
 bool esPredeterminada(const Json& moneda) {
-    const Json& v = docval::at(moneda, "es_predeterminada");
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number()) return v.get<double>() != 0;
-    return docval::textOf(v) == QLatin1String("1");
+    return record_values::banderaPredeterminada(docval::at(moneda, "es_predeterminada"));
 }
 
 double parseTasa(const Json& tasa) {

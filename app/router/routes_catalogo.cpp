@@ -1,6 +1,7 @@
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "router/auth_session_view.h"
+#include "router/record_routes.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/catalogo/atributos/atributos_screen.h"
@@ -23,33 +24,6 @@ namespace {
 // The screens ask the session only for permissions, through the guards' view of it.
 const SessionView& catalogoSession(PageContext& c) { return *c.make<AuthSessionView<AuthService>>(*c.session()); }
 
-template <class Service, class Screen>
-RouteBuilder catalogoLista() {
-    return [](PageContext& c) -> QWidget* {
-        const SessionView& session = catalogoSession(c);
-        auto& service = *c.make<Service>(pageClient(c));
-        return inShell(c, new Screen(service, session));
-    };
-}
-
-template <class Service, class Screen>
-RouteBuilder catalogoCrear() {
-    return [](PageContext& c) -> QWidget* {
-        auto& service = *c.make<Service>(pageClient(c));
-        return inShell(c, new Screen(service));
-    };
-}
-
-// A catalogue screen of one record, by its ":id": the edit forms and the unit's page.
-template <class Service, class Screen>
-RouteBuilder catalogoPorId() {
-    return [](PageContext& c) -> QWidget* {
-        const qint64 id = c.id();
-        auto& service = *c.make<Service>(pageClient(c));
-        return inShell(c, new Screen(service, id));
-    };
-}
-
 // Both services of the combo form share the page's one client.
 RouteBuilder comboForm(bool editing) {
     return [editing](PageContext& c) -> QWidget* {
@@ -66,20 +40,20 @@ RouteBuilder comboForm(bool editing) {
 
 std::vector<RouteDef> catalogoRoutes() {
     return {
-        {"/combos", Guard::anyOf({"combos.ver", "productos.ver"}), catalogoLista<CombosService, CombosScreen>()},
+        {"/combos", Guard::anyOf({"combos.ver", "productos.ver"}), recordLista<CombosService, CombosScreen>()},
         {"/combos/nuevo", Guard::anyOf({"combos.crear", "productos.crear"}), comboForm(false)},
         {"/combos/editar/:id", Guard::anyOf({"combos.editar", "productos.editar"}), comboForm(true)},
-        {"/marcas", Guard::key("marcas.ver"), catalogoLista<MarcasService, MarcasScreen>()},
-        {"/marcas/nuevo", Guard::key("marcas.crear"), catalogoCrear<MarcasService, CrearMarcaScreen>()},
-        {"/marcas/editar/:id", Guard::key("marcas.editar"), catalogoPorId<MarcasService, EditarMarcaScreen>()},
-        {"/categorias", Guard::key("categorias.ver"), catalogoLista<CategoriasService, CategoriasScreen>()},
-        {"/categorias/nuevo", Guard::key("categorias.crear"), catalogoCrear<CategoriasService, CrearCategoriaScreen>()},
+        {"/marcas", Guard::key("marcas.ver"), recordLista<MarcasService, MarcasScreen>()},
+        {"/marcas/nuevo", Guard::key("marcas.crear"), recordCrear<MarcasService, CrearMarcaScreen>()},
+        {"/marcas/editar/:id", Guard::key("marcas.editar"), recordPorId<MarcasService, EditarMarcaScreen>()},
+        {"/categorias", Guard::key("categorias.ver"), recordLista<CategoriasService, CategoriasScreen>()},
+        {"/categorias/nuevo", Guard::key("categorias.crear"), recordCrear<CategoriasService, CrearCategoriaScreen>()},
         {"/categorias/editar/:id", Guard::key("categorias.editar"),
-         catalogoPorId<CategoriasService, EditarCategoriaScreen>()},
-        {"/unidades", Guard::key("unidades.ver"), catalogoLista<UnidadesService, UnidadesScreen>()},
-        {"/unidades/nuevo", Guard::key("unidades.crear"), catalogoCrear<UnidadesService, CrearUnidadScreen>()},
-        {"/unidades/ver/:id", Guard::key("unidades.ver"), catalogoPorId<UnidadesService, VerUnidadScreen>()},
-        {"/unidades/editar/:id", Guard::key("unidades.editar"), catalogoPorId<UnidadesService, EditarUnidadScreen>()},
+         recordPorId<CategoriasService, EditarCategoriaScreen>()},
+        {"/unidades", Guard::key("unidades.ver"), recordLista<UnidadesService, UnidadesScreen>()},
+        {"/unidades/nuevo", Guard::key("unidades.crear"), recordCrear<UnidadesService, CrearUnidadScreen>()},
+        {"/unidades/ver/:id", Guard::key("unidades.ver"), recordPorId<UnidadesService, VerUnidadScreen>()},
+        {"/unidades/editar/:id", Guard::key("unidades.editar"), recordPorId<UnidadesService, EditarUnidadScreen>()},
         {"/atributos", Guard::key("atributos.ver"),
          [](PageContext& c) -> QWidget* {
              const SessionView& session = catalogoSession(c);

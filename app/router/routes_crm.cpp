@@ -1,5 +1,8 @@
+#include "router/record_routes.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/crm/actividades/actividades_screens.h"
+#include "services/actividades_service.h"
 
 using namespace route;
 
@@ -25,14 +28,12 @@ std::vector<RouteDef> crmRoutes() {
         {"/cotizaciones/editar/:id", Guard::key("cotizaciones.editar"),
          pending("EditarCotizacionesScreen", {service("CotizacionesService"), id()})},
 
-        {"/actividades", Guard::key("actividades.ver"),
-         pending("ActividadesScreen", {service("ActividadesService"), session()})},
+        {"/actividades", Guard::key("actividades.ver"), recordLista<ActividadesService, ActividadesScreen>()},
         {"/actividades/nuevo", Guard::key("actividades.crear"),
-         pending("CrearActividadesScreen", {service("ActividadesService")})},
-        {"/actividades/ver/:id", Guard::key("actividades.ver"),
-         pending("VerActividadesScreen", {service("ActividadesService"), id()})},
+         recordCrear<ActividadesService, CrearActividadesScreen>()},
+        {"/actividades/ver/:id", Guard::key("actividades.ver"), recordPorId<ActividadesService, VerActividadesScreen>()},
         {"/actividades/editar/:id", Guard::key("actividades.editar"),
-         pending("EditarActividadesScreen", {service("ActividadesService"), id()})},
+         recordPorId<ActividadesService, EditarActividadesScreen>()},
 
         {"/pedidos", Guard::key("pedidos.ver"), pending("PedidosScreen", {service("PedidosService"), session()})},
         {"/pedidos/nuevo", Guard::key("pedidos.crear"), pending("CrearPedidosScreen", {service("PedidosService")})},

@@ -1,5 +1,6 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/inicio/inicio_screen.h"
 #include "screens/login/login_screen.h"
 
 using namespace route;
@@ -12,6 +13,10 @@ std::vector<RouteDef> inicioRoutes() {
              if (!context.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
              return new LoginScreen(*context.session(), context.placeIn());
          }},
-        {"/", Guard::home(), pending("InicioScreen", {session()})},
+        {"/", Guard::home(),
+         [](PageContext& context) -> QWidget* {
+             if (!context.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+             return inShell(context, new InicioScreen(*context.session()));
+         }},
     };
 }

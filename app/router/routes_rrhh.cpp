@@ -1,5 +1,10 @@
+#include "router/record_routes.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/rrhh/beneficios/beneficios_screens.h"
+#include "screens/rrhh/deducciones/deducciones_screens.h"
+#include "services/beneficios_service.h"
+#include "services/deducciones_service.h"
 
 using namespace route;
 
@@ -69,23 +74,17 @@ std::vector<RouteDef> rrhhRoutes() {
         {"/vacaciones/editar/:id", Guard::key("vacaciones.editar"),
          pending("EditarVacacionScreen", {service("VacacionesService"), service("EmpleadosService"), id()})},
 
-        {"/deducciones", Guard::key("deducciones.ver"),
-         pending("DeduccionesScreen", {service("DeduccionesService"), session()})},
-        {"/deducciones/nuevo", Guard::key("deducciones.crear"),
-         pending("CrearDeduccionScreen", {service("DeduccionesService")})},
-        {"/deducciones/ver/:id", Guard::key("deducciones.ver"),
-         pending("VerDeduccionScreen", {service("DeduccionesService"), id()})},
+        {"/deducciones", Guard::key("deducciones.ver"), recordLista<DeduccionesService, DeduccionesScreen>()},
+        {"/deducciones/nuevo", Guard::key("deducciones.crear"), recordCrear<DeduccionesService, CrearDeduccionScreen>()},
+        {"/deducciones/ver/:id", Guard::key("deducciones.ver"), recordPorId<DeduccionesService, VerDeduccionScreen>()},
         {"/deducciones/editar/:id", Guard::key("deducciones.editar"),
-         pending("EditarDeduccionScreen", {service("DeduccionesService"), id()})},
+         recordPorId<DeduccionesService, EditarDeduccionScreen>()},
 
-        {"/beneficios", Guard::key("beneficios.ver"),
-         pending("BeneficiosScreen", {service("BeneficiosService"), session()})},
-        {"/beneficios/nuevo", Guard::key("beneficios.crear"),
-         pending("CrearBeneficioScreen", {service("BeneficiosService")})},
-        {"/beneficios/ver/:id", Guard::key("beneficios.ver"),
-         pending("VerBeneficioScreen", {service("BeneficiosService"), id()})},
+        {"/beneficios", Guard::key("beneficios.ver"), recordLista<BeneficiosService, BeneficiosScreen>()},
+        {"/beneficios/nuevo", Guard::key("beneficios.crear"), recordCrear<BeneficiosService, CrearBeneficioScreen>()},
+        {"/beneficios/ver/:id", Guard::key("beneficios.ver"), recordPorId<BeneficiosService, VerBeneficioScreen>()},
         {"/beneficios/editar/:id", Guard::key("beneficios.editar"),
-         pending("EditarBeneficioScreen", {service("BeneficiosService"), id()})},
+         recordPorId<BeneficiosService, EditarBeneficioScreen>()},
 
         {"/comisiones", Guard::key("comisiones.ver"),
          pending("ComisionesScreen", {service("ComisionesService"), empleado})},

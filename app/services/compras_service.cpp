@@ -1,6 +1,7 @@
 #include "services/compras_service.h"
 
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 #include "services/damaged_stock_service.h"
 #include "utils/comprobante_archivo.h"
 
@@ -10,8 +11,8 @@ const QString kComprasPath = QStringLiteral("/compras");
 
 }  // namespace
 
-QCoro::Task<Json> ComprasService::obtenerCompras(int page, QString busqueda, QString sucursal, QString orden,
-                                                 QString estado) {
+QCoro::Task<Json> ComprasService::leerCompras(int page, QString busqueda, QString sucursal, QString orden,
+                                              QString estado) {
     QueryItems q;
     q.append({QStringLiteral("page"), QString::number(page)});
     q.append({QStringLiteral("per_page"), QStringLiteral("20")});
@@ -20,12 +21,20 @@ QCoro::Task<Json> ComprasService::obtenerCompras(int page, QString busqueda, QSt
     if (!sucursal.isEmpty()) q.append({QStringLiteral("sucursal"), sucursal});
     if (!orden.isEmpty()) q.append({QStringLiteral("orden"), orden});
     if (!estado.isEmpty()) q.append({QStringLiteral("estado"), estado});
+    HttpResponse r = co_await client_->get(kComprasPath, q);
+    // A JSON reply that did not decode arrives as its text: no page either.
+    if (r.data.is_string() && r.contentType.toLower().contains("json"))
+        throw JsonReadError(QStringLiteral("la respuesta del servidor no se pudo leer"));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ComprasService::obtenerCompras(int page, QString busqueda, QString sucursal, QString orden,
+                                                 QString estado) {
     try {
-        HttpResponse r = co_await client_->get(kComprasPath, q);
-        // A JSON reply that did not decode arrives as its text: no page either.
-        const bool undecoded = r.data.is_string() && r.contentType.toLower().contains("json");
-        if (!undecoded) co_return std::move(r.data);
-    } catch (const std::exception&) {
+        QCoro::Task<Json> read =
+            leerCompras(page, std::move(busqueda), std::move(sucursal), std::move(orden), std::move(estado));
+        co_return co_await std::move(read);
+    } catch (...) {
     }
     co_return Json{{"data", Json::array()}};
 }

@@ -23,6 +23,9 @@ public:
     // One page: `page`, `per_page` "20", then `busqueda`, `sucursal`, `orden`, `estado`
     // each only when not empty. Any failure gives {"data": []}.
     QCoro::Task<Json> obtenerCompras(int page, QString busqueda, QString sucursal, QString orden, QString estado);
+    // The same read with its failures passed on (a JSON reply that did not decode is one),
+    // so the list can tell an outage from "Sin compras".
+    QCoro::Task<Json> leerCompras(int page, QString busqueda, QString sucursal, QString orden, QString estado);
     // The purchase object as it came.
     QCoro::Task<Json> obtenerCompra(qint64 id);
     // POST "/compras/store": `Accept` JSON, no redirects, 2xx only.

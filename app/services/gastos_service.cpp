@@ -1,5 +1,6 @@
 #include "services/gastos_service.h"
 
+#include "models/json_readers.h"
 #include "utils/comprobante_archivo.h"
 #include "utils/name_sort.h"
 
@@ -11,17 +12,23 @@ QString gastoIdText(const std::optional<qint64>& id) { return id ? QString::numb
 
 }  // namespace
 
-QCoro::Task<Json> GastosService::obtenerGastos(QString busqueda, int page, QString sucursal) {
+QCoro::Task<Json> GastosService::leerGastos(QString busqueda, int page, QString sucursal) {
     QueryItems q;
     q.append({QStringLiteral("page"), QString::number(page)});
     if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
     if (!sucursal.isEmpty()) q.append({QStringLiteral("sucursal"), sucursal});
+    HttpResponse r = co_await client_->get(kGastosPath, q);
+    // A JSON reply that did not decode arrives as its text: no page either.
+    if (r.data.is_string() && r.contentType.toLower().contains("json"))
+        throw JsonReadError(QStringLiteral("la respuesta del servidor no se pudo leer"));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> GastosService::obtenerGastos(QString busqueda, int page, QString sucursal) {
     try {
-        HttpResponse r = co_await client_->get(kGastosPath, q);
-        // A JSON reply that did not decode arrives as its text: no page either.
-        const bool undecoded = r.data.is_string() && r.contentType.toLower().contains("json");
-        if (!undecoded) co_return std::move(r.data);
-    } catch (const std::exception&) {
+        QCoro::Task<Json> read = leerGastos(std::move(busqueda), page, std::move(sucursal));
+        co_return co_await std::move(read);
+    } catch (...) {
     }
     co_return Json{{"data", Json::array()}};
 }

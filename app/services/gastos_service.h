@@ -24,6 +24,9 @@ public:
     // GET "/gastos": `page`, then `busqueda` and `sucursal` each only when not empty ("all"
     // goes as it is); no page size. Any failure gives {"data": []}.
     QCoro::Task<Json> obtenerGastos(QString busqueda, int page, QString sucursal);
+    // The same read with its failures passed on (a JSON reply that did not decode is one),
+    // so the list can tell an outage from "Sin gastos".
+    QCoro::Task<Json> leerGastos(QString busqueda, int page, QString sucursal);
     // The expense object as it came.
     QCoro::Task<Json> obtenerGasto(int id);
     // POST "/gastos/store" on the client's own rules.

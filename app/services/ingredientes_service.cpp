@@ -54,12 +54,18 @@ QCoro::Task<Json> IngredientesService::obtenerIngrediente(qint64 id) {
     co_return std::move(r.data);
 }
 
+QCoro::Task<Json> IngredientesService::leerUnidades() {
+    HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes/unidades"));
+    if (!r.data.is_array()) throw std::runtime_error("La lista de unidades no llegó como se esperaba");
+    co_return std::move(r.data);
+}
+
 QCoro::Task<Json> IngredientesService::obtenerUnidades() {
     try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes/unidades"));
-        if (r.data.is_array()) co_return std::move(r.data);
+        QCoro::Task<Json> read = leerUnidades();
+        co_return co_await std::move(read);
     } catch (const std::exception&) {
-        // The forms offer no unit rather than fail.
+        // Callers that go on without units get none rather than a failure.
     }
     co_return Json::array();
 }

@@ -17,17 +17,22 @@ QString num(int v) { return QString::number(v); }
 
 QCoro::Task<Json> ProductosService::obtenerTablasForaneas(std::optional<int> sucursalId,
                                                           std::optional<int> categoriaId) {
+    try {
+        QCoro::Task<Json> read = leerTablasForaneas(sucursalId, categoriaId);
+        co_return co_await std::move(read);
+    } catch (const std::exception&) {
+    }
+    co_return Json::object();
+}
+
+QCoro::Task<Json> ProductosService::leerTablasForaneas(std::optional<int> sucursalId,
+                                                       std::optional<int> categoriaId) {
     QueryItems query;
     if (sucursalId) query.append({QStringLiteral("sucursal_id"), num(*sucursalId)});
     if (categoriaId) query.append({QStringLiteral("categoria_id"), num(*categoriaId)});
 
-    Json first;
-    try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/productos/foraneas"), query);
-        first = std::move(r.data);
-    } catch (const std::exception&) {
-        co_return Json::object();
-    }
+    HttpResponse r = co_await client_->get(QStringLiteral("/productos/foraneas"), query);
+    Json first = std::move(r.data);
 
     Json tablas = first.is_object() ? first : Json::object();
     if (!(tablas.contains("marcas") && tablas["marcas"].is_array())) {
@@ -184,10 +189,16 @@ QCoro::Task<Json> ProductosService::producirProducto(qint64 id, qint64 sucursalI
     co_return std::move(r.data);
 }
 
+QCoro::Task<Json> ProductosService::leerProductosPOS() {
+    HttpResponse r = co_await client_->get(QStringLiteral("/productos/productosPOS"));
+    if (!r.data.is_object()) throw std::runtime_error("El catálogo de productos no llegó como se esperaba");
+    co_return std::move(r.data);
+}
+
 QCoro::Task<Json> ProductosService::obtenerProductosPOS() {
     try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/productos/productosPOS"));
-        if (r.data.is_object()) co_return std::move(r.data);
+        QCoro::Task<Json> read = leerProductosPOS();
+        co_return co_await std::move(read);
     } catch (const std::exception&) {
     }
     co_return Json::object();

@@ -31,6 +31,10 @@ public:
     // request yields an empty map.
     QCoro::Task<Json> obtenerTablasForaneas(std::optional<int> sucursalId = std::nullopt,
                                             std::optional<int> categoriaId = std::nullopt);
+    // The same read with the failure of "/productos/foraneas" passed on, so a form can say
+    // why its selectors are empty (the brand fallback stays a convenience).
+    QCoro::Task<Json> leerTablasForaneas(std::optional<int> sucursalId = std::nullopt,
+                                         std::optional<int> categoriaId = std::nullopt);
 
     QCoro::Task<Json> agregarProducto(MultipartForm form);
     QCoro::Task<Json> editarProducto(qint64 id, MultipartForm form);
@@ -63,6 +67,8 @@ public:
     QCoro::Task<Json> producirProducto(qint64 id, qint64 sucursalId, double cantidad);
     // The point-of-sale catalogue ({productos: [...]}); an empty map on any failure.
     QCoro::Task<Json> obtenerProductosPOS();
+    // The same catalogue with its failures passed on (a reply that is not a map is one).
+    QCoro::Task<Json> leerProductosPOS();
 
     // Request bodies, exposed so that their exact keys can be checked.
     static Json ajusteStockBody(qint64 sucursalId, const QString& tipo, double cantidad, const QString& motivo,

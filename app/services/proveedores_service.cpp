@@ -1,17 +1,25 @@
 #include "services/proveedores_service.h"
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "utils/name_sort.h"
 
-QCoro::Task<Json> ProveedoresService::obtenerProveedores(QString busqueda, QString categoria) {
+QCoro::Task<Json> ProveedoresService::leerProveedores(QString busqueda, QString categoria) {
     QueryItems q;
     if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
     if (!categoria.isEmpty() && categoria != QLatin1String("all")) q.append({QStringLiteral("categoria"), categoria});
+    HttpResponse r = co_await client_->get(QStringLiteral("/proveedores"), q);
+    if (!r.data.is_array())
+        throw JsonReadError(QStringLiteral("la lista de proveedores no es una lista: ") + json_readers::kindName(r.data));
+    co_return name_sort::sorted(r.data);
+}
+
+QCoro::Task<Json> ProveedoresService::obtenerProveedores(QString busqueda, QString categoria) {
     try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/proveedores"), q);
-        if (r.data.is_array()) co_return name_sort::sorted(r.data);
+        QCoro::Task<Json> read = leerProveedores(std::move(busqueda), std::move(categoria));
+        co_return co_await std::move(read);
     } catch (const std::exception&) {
-        // The register reads as empty on any failure; the screen shows "Sin proveedores".
+        // The register reads as empty on any failure.
     }
     co_return Json::array();
 }

@@ -18,6 +18,9 @@ public:
     // neither empty nor "all". The reply's elements in name order (name_sort); anything
     // but a list, and any failure, gives an empty list.
     QCoro::Task<Json> obtenerProveedores(QString busqueda, QString categoria);
+    // The same read with its failures passed on (a reply that is not a list is one), so
+    // the list can tell an outage from "Sin proveedores".
+    QCoro::Task<Json> leerProveedores(QString busqueda, QString categoria);
     // GET "/proveedores/<id>": the decoded reply as it is. Failures raise.
     QCoro::Task<Json> obtenerProveedor(qint64 id);
     // POST "/proveedores/store" and "/proveedores/update/<id>" with the form as given.

@@ -375,13 +375,17 @@ private slots:
             << bad << 200 << true << "No se pudo cargar el combo; vuelve a abrirlo.";
         QTest::newRow("product list unreadable, new")
             << bad << 200 << false << "No se pudo cargar la lista de productos; vuelve a abrir el formulario.";
+        // A product list that failed to come is told, not offered as an empty picker.
+        QTest::newRow("product list read fails, new")
+            << QByteArray("500") << 200 << false << "No se pudo cargar la lista de productos; vuelve a abrir el formulario.";
     }
     void aFailedLoadRefusesToSave() {
         QFETCH(QByteArray, productos);
         QFETCH(int, comboStatus);
         QFETCH(bool, editing);
         QFETCH(QString, refusal);
-        FormRun run(productos.constData());
+        FormRun run(productos == "500" ? kProductos : productos.constData());
+        if (productos == "500") run.f.backend.setStatus("GET", "/productos/productosPOS", 500, {{"message", "Servidor caído"}});
         run.f.backend.onJson("GET", "/combos/4", Json::parse(R"({"id":4,"name":"Duo","items":[]})"), comboStatus);
         run.open(editing ? std::optional<int>(4) : std::nullopt);
         QVERIFY(run.f.toast().startsWith(QStringLiteral("Error al cargar formulario: ")));

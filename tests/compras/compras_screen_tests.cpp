@@ -15,6 +15,7 @@
 #include "compras_list_fixture.h"
 #include "screens/compras/anular_compra_dialog.h"
 #include "screens/compras/compras_screen.h"
+#include "widgets/table_cards_view.h"
 #include "screens/compras/recibo_compra_screen.h"
 #include "support/test_registry.h"
 #include "widgets/pager_bar.h"
@@ -198,14 +199,16 @@ private slots:
         QCOMPARE(f.lists().last().queryValue(QStringLiteral("busqueda")), QStringLiteral("sula"));
     }
 
-    void failedReadShowsSinCompras() {
+    // A failed read is told in place (the list family's failed-read page), never "Sin compras".
+    void failedReadIsToldNotSinCompras() {
         Fixture f;
         f.backend.setStatus(kGet, QStringLiteral("/compras"), 500);
         auto* s = f.show(new ComprasScreen(*f.service, f.session, std::nullopt));
         QTRY_VERIFY(!f.lists().isEmpty());
-        QTRY_COMPARE(s->currentContent(), s->vacioLabel()->parentWidget());
-        QCOMPARE(s->vacioLabel()->text(), QStringLiteral("Sin compras"));
-        QVERIFY(f.toastTexts().isEmpty());
+        QTRY_VERIFY(s->view()->hasError());
+        QVERIFY(s->currentContent() != s->vacioLabel()->parentWidget());
+        QVERIFY(s->view()->errorLabel()->text().startsWith(QStringLiteral("Error cargando compras: ")));
+        QTRY_COMPARE(f.toastTexts().size(), 1);
     }
 
     void searchOnlyOnEnterAndFiltersLoadPageOne() {

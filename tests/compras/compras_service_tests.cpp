@@ -79,6 +79,10 @@ private slots:
         f.backend.on(kComprasGet, QStringLiteral("/compras"),
                      [=](const RecordedRequest&) { return comprasRaw(status, body, {{"Content-Type", "application/json"}}); });
         QCOMPARE(wait(f.service->obtenerCompras(1, {}, {}, {}, {})), (Json{{"data", Json::array()}}));
+        // The list screen's read passes the same failures on, so it can tell them from no purchases.
+        std::exception_ptr error;
+        QCoro::waitFor(vok::test::catching(f.service->leerCompras(1, {}, {}, {}, {}), error));
+        QVERIFY(error);
     }
 
     void storeSendsTheFormStrictly_data() {

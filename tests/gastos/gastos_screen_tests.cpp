@@ -265,12 +265,15 @@ private slots:
         QCOMPARE(run.screen->filas().first()->card()->title(), QStringLiteral("Luz"));
     }
 
-    void failedReadLooksEmptyAndBareListIsAPage() {
+    // A failed read is told, never shown as "Sin gastos"; a bare list is one page.
+    void failedReadIsToldAndBareListIsAPage() {
         ListRun run(gastosUsuario(kSoloVer));
         run.f.backend.onJson(kListGet, kListPath, {{"message", "boom"}}, 500);
         run.open();
-        QCOMPARE(run.screen->currentBody(), run.screen->vacioLabel());
-        QVERIFY(run.f.toasts->seen.isEmpty());
+        QTRY_VERIFY(!run.screen->state().loading);
+        QVERIFY(run.screen->currentBody() != run.screen->vacioLabel());
+        QVERIFY(run.screen->state().loadError.startsWith(QStringLiteral("Error al cargar gastos: ")));
+        QTRY_COMPARE(run.f.toasts->seen.size(), 1);
         run.f.backend.onJson(kListGet, kListPath, Json::array({gastoFila(1), gastoFila(2)}));
         run.screen->actualizarButton()->click();
         QTRY_VERIFY(run.lists().size() == 2 && !run.screen->state().loading);

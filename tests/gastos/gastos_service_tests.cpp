@@ -79,6 +79,10 @@ private slots:
             return r;
         });
         QCOMPARE(wait(f.service->obtenerGastos(QString(), 1, QStringLiteral("all"))), (Json{{"data", Json::array()}}));
+        // The list screen's read passes the same failures on, so it can tell them from no expenses.
+        std::exception_ptr error;
+        QCoro::waitFor(vok::test::catching(f.service->leerGastos(QString(), 1, QStringLiteral("all")), error));
+        QVERIFY(error);
     }
 
     void unreachableListAndLookupsLookEmpty() {

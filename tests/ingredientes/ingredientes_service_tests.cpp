@@ -256,6 +256,10 @@ private slots:
         const Json units = wait(f.service->obtenerUnidades());
         QVERIFY(units.is_array());
         QCOMPARE(int(units.size()), count);
+        // The forms' read passes a failure or a reply that is not a list on, so they can say why.
+        std::exception_ptr error;
+        QCoro::waitFor(vok::test::catching(f.service->leerUnidades(), error));
+        QCOMPARE(bool(error), count == 0);
     }
 };
 

@@ -34,8 +34,10 @@ struct IngresoRun {
     stock_test::Fixture f;
     std::unique_ptr<DamagedStockService> service;
     CrearDamagedStockScreen* screen = nullptr;
+    bool conSucursales = false;
     explicit IngresoRun(const Json& sucursales = Json::array({{{"id", 3}, {"nombre", "Centro"}},
-                                                              {{"id", 4}, {"nombre", "Norte"}}})) {
+                                                              {{"id", 4}, {"nombre", "Norte"}}}))
+        : conSucursales(!sucursales.empty()) {
         service = std::make_unique<DamagedStockService>(*f.client);
         f.backend.onJson(kGetIngreso, QStringLiteral("/api/productos/foraneas"), {{"sucursales", sucursales}});
     }
@@ -43,7 +45,9 @@ struct IngresoRun {
         screen = new CrearDamagedStockScreen(*service);
         f.open(screen, 1000);
         QTRY_VERIFY(!f.backend.requestsTo(kGetIngreso, QStringLiteral("/api/productos/foraneas")).isEmpty());
-        QTest::qWait(50);
+        // The search opens once a branch is chosen: wait for the branches, not for a time.
+        if (conSucursales) QTRY_VERIFY(screen->sucursalId().has_value());
+        else QTest::qWait(50);
     }
     void select(const Json& entry) {
         f.backend.onJson(kGetIngreso, kBuscarProductos, Json::array({entry}));

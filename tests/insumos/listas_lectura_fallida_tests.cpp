@@ -5,8 +5,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 #include "productos_stock/stock_test_support.h"
+#include "core/auth_service.h"
 #include "router/fake_session.h"
+#include "screens/clientes/clientes_screen.h"
+#include "screens/compras/compras_screen.h"
+#include "screens/gastos/gastos_screen.h"
+#include "screens/proveedores/proveedores_screen.h"
+#include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
 #include "screens/catalogo/atributos/atributos_screen.h"
 #include "screens/catalogo/maestros/catalogo_maestros_screens.h"
 #include "screens/damaged_stock/damaged_stock_screen.h"
@@ -16,15 +24,20 @@
 #include "screens/insumos/inventario_operativo_screen.h"
 #include "services/atributos_service.h"
 #include "services/categorias_service.h"
+#include "services/clientes_service.h"
+#include "services/compras_service.h"
 #include "services/damaged_stock_service.h"
 #include "services/devoluciones_service.h"
+#include "services/gastos_service.h"
 #include "services/ingredientes_service.h"
 #include "services/insumos_service.h"
 #include "services/inventario_operativo_service.h"
+#include "services/proveedores_service.h"
 #include "services/reportes_service.h"
+#include "services/suscripciones_clientes_service.h"
 #include "services/unidades_service.h"
+#include "support/signed_in_auth.h"
 #include "support/test_registry.h"
-#include "widgets/table_cards_view.h"
 
 namespace {
 
@@ -32,6 +45,7 @@ namespace {
 struct ListasRun {
     stock_test::Fixture f;
     FakeSession session;
+    std::unique_ptr<AuthService> auth;
     AtributosService atributos{*f.client};
     ReportesService reportes{*f.client};
     CategoriasService categorias{*f.client};
@@ -41,40 +55,49 @@ struct ListasRun {
     IngredientesService ingredientes{*f.client};
     InsumosService insumos{*f.client};
     InventarioOperativoService operativo{*f.client};
+    ProveedoresService proveedores{*f.client};
+    ClientesService clientes{*f.client};
+    ComprasService compras{*f.client};
+    GastosService gastos{*f.client};
+    SuscripcionesClientesService suscripciones{*f.client};
     ListasRun() {
-        for (const char* k : {"atributos.ver", "categorias.ver", "damaged_stock.ver", "devoluciones.ver",
-                              "ingredientes.ver", "insumos.ver", "inventario_operativo.ver"})
-            session.keys.insert(QString::fromLatin1(k));
+        const QStringList keys = {"atributos.ver",      "categorias.ver",  "damaged_stock.ver", "devoluciones.ver",
+                                  "ingredientes.ver",   "insumos.ver",     "inventario_operativo.ver",
+                                  "proveedores.ver",    "clientes.ver",    "compras.ver",       "gastos.ver",
+                                  "suscripciones_clientes.ver", "suscripciones_clientes.planes.ver"};
+        for (const QString& k : keys) session.keys.insert(k);
+        auth = vok::test::signedInAuth(f.backend, keys);
     }
-    std::pair<QWidget*, TableCardsView*> build(const QString& lista) {
-        if (lista == QLatin1String("devoluciones")) {
-            auto* s = new DevolucionesScreen(devoluciones, session, std::nullopt);
-            return {s, s->view()};
-        }
-        if (lista == QLatin1String("categorias")) {
-            auto* s = new CategoriasScreen(categorias, session);
-            return {s, s->view()};
-        }
-        if (lista == QLatin1String("atributos")) {
-            auto* s = new AtributosScreen(atributos, reportes, session);
-            return {s, s->view()};
-        }
-        if (lista == QLatin1String("ingredientes")) {
-            auto* s = new IngredientesScreen(ingredientes, *f.service, session, std::nullopt);
-            return {s, s->view()};
-        }
-        if (lista == QLatin1String("insumos")) {
-            auto* s = new InsumosScreen(insumos, categorias, unidades);
-            return {s, s->view()};
-        }
-        if (lista == QLatin1String("inventario-operativo")) {
-            auto* s = new InventarioOperativoScreen(operativo, session);
-            return {s, s->view()};
-        }
-        auto* s = new DamagedStockScreen(danado, session);
-        return {s, s->view()};
+    QWidget* build(const QString& lista) {
+        if (lista == QLatin1String("devoluciones")) return new DevolucionesScreen(devoluciones, session, std::nullopt);
+        if (lista == QLatin1String("categorias")) return new CategoriasScreen(categorias, session);
+        if (lista == QLatin1String("atributos")) return new AtributosScreen(atributos, reportes, session);
+        if (lista == QLatin1String("ingredientes"))
+            return new IngredientesScreen(ingredientes, *f.service, session, std::nullopt);
+        if (lista == QLatin1String("insumos")) return new InsumosScreen(insumos, categorias, unidades);
+        if (lista == QLatin1String("inventario-operativo")) return new InventarioOperativoScreen(operativo, session);
+        if (lista == QLatin1String("proveedores")) return new ProveedoresScreen(proveedores, session);
+        if (lista == QLatin1String("clientes")) return new ClientesScreen(clientes, session);
+        if (lista == QLatin1String("compras")) return new ComprasScreen(compras, session, std::nullopt);
+        if (lista == QLatin1String("gastos")) return new GastosScreen(gastos, *auth);
+        if (lista == QLatin1String("suscripciones")) return new SuscripcionesClientesScreen(suscripciones, *auth, 1);
+        if (lista == QLatin1String("planes")) return new SuscripcionesClientesScreen(suscripciones, *auth, 0);
+        return new DamagedStockScreen(danado, session);
     }
 };
+
+// The failed read's place on a screen: a shown "Reintentar" and a shown text that starts
+// with the list's prefix.
+QPushButton* listasRetryShown(QWidget* screen) {
+    for (QPushButton* b : screen->findChildren<QPushButton*>())
+        if (b->accessibleName() == QLatin1String("Reintentar") && b->isVisible()) return b;
+    return nullptr;
+}
+QLabel* listasErrorShown(QWidget* screen, const QString& prefix) {
+    for (QLabel* l : screen->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(prefix) && l->text().size() > prefix.size()) return l;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -85,6 +108,7 @@ private slots:
         QTest::addColumn<QString>("lista");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("prefijo");
+        QTest::newRow("returns") << "devoluciones" << "/api/devoluciones" << "Error cargando devoluciones: ";
         QTest::newRow("categories") << "categorias" << "/api/categorias" << "Error al obtener categorías: ";
         QTest::newRow("attributes") << "atributos" << "/api/atributos" << "Error al obtener atributos: ";
         QTest::newRow("ingredients") << "ingredientes" << "/api/ingredientes" << "Error al obtener ingredientes: ";
@@ -92,6 +116,13 @@ private slots:
         QTest::newRow("operational inventory") << "inventario-operativo" << "/api/inventario-operativo"
                                                << "Error cargando inventario: ";
         QTest::newRow("damaged stock") << "damaged-stock" << "/api/damaged-stock" << "Error cargando inventario dañado: ";
+        QTest::newRow("suppliers") << "proveedores" << "/api/proveedores" << "Error cargando proveedores: ";
+        QTest::newRow("customers") << "clientes" << "/api/clientes" << "Error cargando clientes: ";
+        QTest::newRow("purchases") << "compras" << "/api/compras" << "Error cargando compras: ";
+        QTest::newRow("expenses") << "gastos" << "/api/gastos" << "Error al cargar gastos: ";
+        // The subscription tabs tell the backend's own message.
+        QTest::newRow("subscriptions") << "suscripciones" << "/api/suscripciones-clientes" << "Servidor";
+        QTest::newRow("plans") << "planes" << "/api/suscripciones-clientes/planes" << "Servidor";
     }
     void failedFirstReadIsToldInPlace() {
         QFETCH(QString, lista);
@@ -99,21 +130,21 @@ private slots:
         QFETCH(QString, prefijo);
         ListasRun run;
         run.f.backend.setStatus(QStringLiteral("GET"), path, 500, {{"message", "Servidor caído"}});
-        auto [screen, view] = run.build(lista);
+        QWidget* screen = run.build(lista);
         run.f.open(screen, 1200);
-        QTRY_VERIFY(view->hasError());
-        QTRY_VERIFY(!view->isBusy());
-        QVERIFY(view->errorLabel()->text().startsWith(prefijo));
-        QVERIFY(view->errorLabel()->text().size() > prefijo.size());
-        QCOMPARE(view->currentPage(), view->errorPage());
-        QVERIFY(view->retryButton()->isVisible());
+        QTRY_VERIFY(listasRetryShown(screen));
+        QTRY_VERIFY(listasErrorShown(screen, prefijo));
         const int antes = run.f.backend.requestsTo(QStringLiteral("GET"), path).size();
         run.f.backend.clearOverrides();
-        run.f.backend.onJson(QStringLiteral("GET"), path,
-                             {{"data", Json::array()}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 0}}}});
-        view->retryButton()->click();
+        // The supplier register is read as a bare list; the rest are pages.
+        const Json vacia = lista == QLatin1String("proveedores")
+                               ? Json::array()
+                               : Json{{"data", Json::array()}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 0}}}};
+        run.f.backend.onJson(QStringLiteral("GET"), path, vacia);
+        listasRetryShown(screen)->click();
         QTRY_VERIFY(run.f.backend.requestsTo(QStringLiteral("GET"), path).size() > antes);
-        QTRY_VERIFY(!view->hasError());
+        QTRY_VERIFY(!listasRetryShown(screen));
+        QVERIFY(!listasErrorShown(screen, prefijo));
     }
 };
 

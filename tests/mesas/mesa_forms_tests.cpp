@@ -93,7 +93,7 @@ private slots:
         QTRY_VERIFY(!s->state().cargando);
         QCOMPARE(s->campos()->nombre()->text(), QStringLiteral("T1"));
         QCOMPARE(s->campos()->capacidad()->text(), QStringLiteral("4"));
-        QCOMPARE(s->campos()->estado()->currentText(), QStringLiteral("Ocupada"));
+        QCOMPARE(s->campos()->estadoCombo()->currentText(), QStringLiteral("Ocupada"));
         QCOMPARE(s->campos()->comentarios()->toPlainText(), QStringLiteral("x"));
         s->campos()->comentarios()->clear();
         QTest::mouseClick(s->guardarButton(), Qt::LeftButton);
@@ -130,7 +130,7 @@ private slots:
         f.backend.onJson("POST", "/api/mesas/update/3", {{"message", "ok"}});
         auto* s = f.open(new EditarMesaScreen(*f.service, 3));
         QTRY_VERIFY(s->guardarButton()->isEnabled());
-        QComboBox* combo = s->campos()->estado();
+        QComboBox* combo = s->campos()->estadoCombo();
         QCOMPARE(combo->currentIndex(), shownIndex);
         QCOMPARE(combo->count(), 4);
         QCOMPARE(combo->itemText(0), QStringLiteral("Libre"));

@@ -6,6 +6,7 @@
 
 #include "core/http_client.h"
 #include "services/productos_service.h"
+#include "support/wait_task.h"
 #include "support/backend/fake_backend.h"
 #include "support/service_fixture.h"
 #include "documents/export_service.h"
@@ -246,6 +247,10 @@ private slots:
         const Json t = QCoro::waitFor(f.service->obtenerTablasForaneas());
         QCOMPARE(t, Json::object());
         QCOMPARE(f.backend.requests().size(), 1);
+        // The forms' read passes the failure on, so an empty selector can say why.
+        std::exception_ptr error;
+        QCoro::waitFor(vok::test::catching(f.service->leerTablasForaneas(), error));
+        QVERIFY(error);
     }
 
     void oneProductDeleteAndImages() {
@@ -356,8 +361,14 @@ private slots:
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS())["productos"].size(), size_t(2));
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/productosPOS"), serviceProducts(2));
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS()), Json::object());
+        std::exception_ptr error;
+        QCoro::waitFor(vok::test::catching(f.service->leerProductosPOS(), error));
+        QVERIFY(error);  // a list where the map belongs
         f.backend.setStatus(kProductosServiceGet, QStringLiteral("/productos/productosPOS"), 500);
         QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS()), Json::object());
+        error = nullptr;
+        QCoro::waitFor(vok::test::catching(f.service->leerProductosPOS(), error));
+        QVERIFY(error);
     }
 };
 VOK_TEST(ProductosServiceTest)

@@ -70,13 +70,16 @@ private slots:
         QVERIFY(f.toasts->seen.isEmpty());
     }
 
-    void aFailedReadShowsSinProveedoresWithoutAMessage() {
+    // A failed read is told in place and in a toast, never shown as "Sin proveedores".
+    void aFailedReadIsToldNotSinProveedores() {
         ListaFixture f;
         f.backend.onJson("GET", "/api/proveedores", {{"message", "Falla"}}, 500);
         auto* s = f.open(new ProveedoresScreen(*f.service, f.session));
         QTRY_VERIFY(!f.lecturas().isEmpty() && !s->state().loading);
-        QVERIFY(s->vacioLabel()->isVisible());
-        QVERIFY(f.toasts->seen.isEmpty());
+        QVERIFY(!s->vacioLabel()->isVisible());
+        QVERIFY(s->view()->hasError());
+        QVERIFY(s->view()->isVisible());
+        QTRY_COMPARE(f.toasts->seen.size(), 1);
     }
 
     void theBodyWidthPicksTableOrCards_data() {

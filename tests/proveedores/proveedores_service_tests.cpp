@@ -60,6 +60,10 @@ private slots:
         ProveedoresServiceFixture f;
         f.backend.onJson("GET", "/proveedores", reply, status);
         QCOMPARE(vok::test::wait(f.service->obtenerProveedores(QString(), "all")), Json::array());
+        // The list screen's read passes the same cases on, so it can tell them from no suppliers.
+        std::exception_ptr error;
+        QCoro::waitFor(vok::test::catching(f.service->leerProveedores(QString(), "all"), error));
+        QVERIFY(error);
     }
 
     void readAndWritesPassTheirReplyAndFailures() {

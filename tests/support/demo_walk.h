@@ -39,6 +39,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/devoluciones/", "1"},      {"/proveedores/", "1"},      {"/gastos/", "23"},
         {"/compras/", "1"},           {"/ingredientes/", "8"},     {"/insumos/", "1"},
         {"/inventario/transferencias/", "TR-0003"}, {"/damaged-stock/", "1"},
+        {"/actividades/", "1"},       {"/deducciones/", "1"},      {"/beneficios/", "1"},
     };
     for (const auto& [prefix, id] : ids)
         if (pattern.startsWith(prefix)) return id;

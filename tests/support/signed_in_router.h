@@ -27,14 +27,13 @@ struct SignedInRouter {
     AppContext app;
     std::unique_ptr<Router> router;
 
-    explicit SignedInRouter(const QStringList& keys) {
+    // Signed in as `user`, the user record the login hands back.
+    struct AsUser {};
+    explicit SignedInRouter(const QStringList& keys) : SignedInRouter(AsUser{}, userWith(keys)) {}
+    SignedInRouter(AsUser, const Json& user) {
         backend.start();
         ApiClient::setBaseUrl(backend.baseUrl());
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());
-        Json permisos = Json::array();
-        for (const QString& k : keys) permisos.push_back({{"nombre", k.toStdString()}});
-        const Json user = {{"id", 1}, {"nombre", "Ana"},
-                           {"roles", Json::array({{{"nombre", "Cajero"}, {"permisos", permisos}}})}};
         backend.onJson(QStringLiteral("POST"), QStringLiteral("/login"), {{"token", "tok"}, {"user", user}});
         backend.onJson(QStringLiteral("GET"), QStringLiteral("/auth/context"), Json::object());
         auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl()));
@@ -51,6 +50,12 @@ struct SignedInRouter {
         router.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ApiClient::setBaseUrl(QString());
+    }
+    // Ana, whose one role `role` grants `keys`.
+    static Json userWith(const QStringList& keys, const char* role = "Cajero") {
+        Json permisos = Json::array();
+        for (const QString& k : keys) permisos.push_back({{"nombre", k.toStdString()}});
+        return {{"id", 1}, {"nombre", "Ana"}, {"roles", Json::array({{{"nombre", role}, {"permisos", permisos}}})}};
     }
     QWidget* open(const QString& location) {
         QCoro::waitFor(router->navigate(location));

@@ -104,6 +104,12 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/logout"),
                [](const RecordedRequest&) { return FakeResponse::json({{"message", "Sesión cerrada"}}); });
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), Json{{"data", fixtures.empresa}});
+    // The business's colour record (the home page brings the theme in line with it): the
+    // default colours, the mode left to the PC.
+    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/colores"),
+                   Json{{"data", Json::array({{{"id", 1}, {"color_primario", "#4B0082"}, {"color_secundario", "#2196F3"},
+                                               {"color_terciario", "#4CAF50"}}})},
+                        {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 1}, {"total", 1}}}});
     // The shell asks for its push notifications' settings once signed in; the demo has none.
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"), {{"enabled", false}});
 
@@ -136,6 +142,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoTransferencias(backend);
     registerDemoGastos(backend);
     registerDemoProveedores(backend);
+    registerDemoRegistros(backend);
     return {};
 }
 

@@ -55,5 +55,7 @@ void registerDemoTransferencias(test::FakeBackend& backend);
 void registerDemoGastos(test::FakeBackend& backend);
 // The supplier register (demo_proveedores.cpp).
 void registerDemoProveedores(test::FakeBackend& backend);
+// The record screens' resources: activities, deductions, benefits (demo_registros.cpp).
+void registerDemoRegistros(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

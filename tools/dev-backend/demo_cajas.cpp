@@ -36,8 +36,10 @@ struct DemoCajas {
         cajas.push_back(Json::parse(R"({"id":1,"nombre":"Caja Principal","estado":"Activa","sucursal_id":1,
             "sucursal":{"id":1,"nombre":"Casa Matriz"},"responsable_id":5,
             "responsable":{"id":5,"empleado_id":5,"usuario_id":2,"nombre":"María López"}})"));
+        // The demo administrator runs "Caja Express" through the employee linked to the user.
         cajas.push_back(Json::parse(R"({"id":2,"nombre":"Caja Express","estado":"Activa","sucursal_id":1,
-            "sucursal":{"id":1,"nombre":"Casa Matriz"},"responsable_id":null,"responsable":null})"));
+            "sucursal":{"id":1,"nombre":"Casa Matriz"},"responsable_id":7,
+            "responsable":{"id":7,"empleado_id":7,"usuario_id":1,"nombre":"Ana Rodríguez"}})"));
         cajas.push_back(Json::parse(R"({"id":3,"nombre":"Caja SPS","estado":"Activa","sucursal_id":2,
             "sucursales":{"id":2,"nombre":"Sucursal San Pedro Sula"},"responsable_id":"6",
             "responsable":{"id":6,"empleado_id":6,"name":"Carlos Mejía"}})"));
@@ -48,6 +50,8 @@ struct DemoCajas {
             agregarFlujo(caja, inicial, demoCajaHora(dia, 14), true, ventas);
         }
         agregarFlujo(1, 1500.0, demoCajaHora(0, 14, 5), false, 2350.75);
+        // Today the administrator's own register is open too (the home page's cash card).
+        agregarFlujo(2, 800.0, demoCajaHora(0, 15, 30), false, 1120.0);
     }
 
     Json* caja(long long id) {

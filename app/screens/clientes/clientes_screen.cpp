@@ -116,6 +116,11 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
     empty_ = new QLabel(QStringLiteral("Sin clientes"), stack_);
     empty_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(empty_);
+    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
+    connect(failed.retry, &QPushButton::clicked, this, [this] { cargar(state_.currentPage); });
+    stack_->addWidget(failedPage_);
 
     tablePage_ = new QWidget(stack_);
     auto* tpl = new QVBoxLayout(tablePage_);
@@ -266,8 +271,11 @@ QCoro::Task<void> ClientesScreen::cargar(int page) {
         reply = co_await std::move(task);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        // What was shown stays; the user learns why nothing new came.
-        ToastService::show(this, QStringLiteral("Error cargando clientes: ") + apiErrorText(e), true);
+        // What was shown stays; the user learns why nothing new came. A list that holds
+        // no rows says why in their place, with "Reintentar", rather than "Sin clientes".
+        const QString texto = QStringLiteral("Error cargando clientes: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        if (state_.rows.empty()) state_.loadError = texto;
         state_.loading = false;
         refresh();
         emit loaded();
@@ -280,9 +288,12 @@ QCoro::Task<void> ClientesScreen::cargar(int page) {
         state_.currentPage = p.currentPage;
         state_.lastPage = p.lastPage;
         state_.total = p.total;
+        state_.loadError.clear();
         model_->setRows(state_.rows);
     } catch (const std::exception& e) {
-        ToastService::show(this, QStringLiteral("Error cargando clientes: ") + QString::fromUtf8(e.what()), true);
+        const QString texto = QStringLiteral("Error cargando clientes: ") + QString::fromUtf8(e.what());
+        ToastService::show(this, texto, true);
+        if (state_.rows.empty()) state_.loadError = texto;
     }
     state_.loading = false;
     refresh();
@@ -341,9 +352,10 @@ void ClientesScreen::refresh() {
     for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
     QWidget* page = busyPage_;
     if (!state_.loading) {
-        if (state_.rows.empty()) page = empty_;
+        if (state_.rows.empty()) page = state_.loadError.isEmpty() ? static_cast<QWidget*>(empty_) : failedPage_;
         else page = usaTabla() ? tablePage_ : cardsPage_;
     }
+    failedText_->setText(state_.loadError);
     stack_->setCurrentWidget(page);
 }
 

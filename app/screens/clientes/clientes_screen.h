@@ -45,6 +45,7 @@ public:
         QString tipoCliente = QStringLiteral("all");
         bool filtrosAbiertos = false;
         QString vista = QStringLiteral("auto");
+        QString loadError;  // the last read's failure while no rows are held; shown in their place
     };
 
     ClientesScreen(ClientesService& service, const SessionView& session, QWidget* parent = nullptr);
@@ -114,6 +115,8 @@ private:
     QStackedWidget* stack_ = nullptr;
     QWidget* busyPage_ = nullptr;
     QLabel* empty_ = nullptr;
+    QWidget* failedPage_ = nullptr;
+    QLabel* failedText_ = nullptr;
     QWidget* tablePage_ = nullptr;
     QWidget* cardsPage_ = nullptr;
     QTableView* table_ = nullptr;

@@ -153,6 +153,7 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
 
     view_ = new TableCardsView(model_, this);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.page); });
     // A table at every width: a narrower window scrolls it sideways.
     view_->setBreakpoint(0);
     view_->setBusyName(QStringLiteral("Cargando compras"));
@@ -237,7 +238,7 @@ QCoro::Task<void> ComprasScreen::_load(int page) {
     refresh();
     try {
         QCoro::Task<Json> request =
-            service_.obtenerCompras(page, search_->text().trimmed(), state_.sucursal, state_.orden, state_.estado);
+            service_.leerCompras(page, search_->text().trimmed(), state_.sucursal, state_.orden, state_.estado);
         const Json reply = co_await std::move(request);
         if (!self) co_return;
         if (seq == loadSeq_) {
@@ -266,8 +267,12 @@ QCoro::Task<void> ComprasScreen::_load(int page) {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        if (seq == loadSeq_)
-            ToastService::show(this, QStringLiteral("Error cargando compras: ") + apiErrorText(e), true);
+        if (seq == loadSeq_) {
+            const QString texto = QStringLiteral("Error cargando compras: ") + apiErrorText(e);
+            ToastService::show(this, texto, true);
+            // A list that holds no rows says why, with "Reintentar", rather than "Sin compras".
+            if (model_->rowCount() == 0) view_->setError(texto);
+        }
     }
     if (seq == loadSeq_) {
         state_.loading = false;

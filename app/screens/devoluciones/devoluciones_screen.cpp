@@ -453,7 +453,9 @@ void DevolucionesScreen::refresh() {
         cardsTotal_->setText(QStringLiteral("Total: ") + QString::number(state_.total) + QStringLiteral(" devoluciones"));
     }
     view_->setBusy(state_.loading);
-    content_->setCurrentWidget(!state_.loading && model_->rowCount() == 0 ? static_cast<QWidget*>(vacio_) : view_);
+    // A failed read with no rows is told by the list's failed-read page, not the empty text.
+    const bool vacia = !state_.loading && model_->rowCount() == 0 && !view_->hasError();
+    content_->setCurrentWidget(vacia ? static_cast<QWidget*>(vacio_) : view_);
 }
 
 QToolButton* DevolucionesScreen::filtrosHeader() const { return filtrosCard_->header(); }

@@ -112,6 +112,10 @@ GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* p
     listColumn_->addStretch();
     scroll->setWidget(listCard_);
     stack_->addWidget(scroll);
+    const busy_indicator::RetryPage fallo = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    falloTexto_ = fallo.text;
+    connect(fallo.retry, &QPushButton::clicked, this, [this] { _load(state_.currentPage); });
+    stack_->addWidget(fallo.page);
     col->addWidget(stack_, 1);
 
     pager_ = new PagerBar(QStringLiteral("gastos"), this);
@@ -221,17 +225,19 @@ QCoro::Task<void> GastosScreen::_load(int page) {
     QPointer<GastosScreen> self(this);
     state_.loading = true;
     refresh();
-    auto task = service_.obtenerGastos(state_.busqueda.trimmed(), page, state_.sucursal);
-    const Json reply = co_await std::move(task);
-    if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
     try {
+        auto task = service_.leerGastos(state_.busqueda.trimmed(), page, state_.sucursal);
+        const Json reply = co_await std::move(task);
+        if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
         applyReply(reply, page);
+        state_.loadError.clear();
     } catch (const std::exception& e) {
-        ToastService::show(this,
-                           QStringLiteral("Error al cargar gastos: ") +
-                               display_text::capped(apiErrorText(e),
-                                                    display_text::kMessageChars),
-                           true);
+        if (!self || seq != loadSeq_) co_return;
+        const QString texto = QStringLiteral("Error al cargar gastos: ") +
+                              display_text::capped(apiErrorText(e), display_text::kMessageChars);
+        ToastService::show(this, texto, true);
+        // A list that holds no rows says why, with "Reintentar", rather than "Sin gastos".
+        if (state_.rows.empty()) state_.loadError = texto;
     }
     state_.loading = false;
     buildRows();
@@ -332,8 +338,10 @@ void GastosScreen::refresh() {
     nuevo_->setVisible(auth_.hasPermission(QStringLiteral("gastos.crear")));
     actualizar_->setEnabled(!state_.loading);
     nuevo_->setEnabled(!state_.loading);
+    falloTexto_->setText(state_.loadError);
     if (state_.loading) stack_->setCurrentIndex(0);
-    else stack_->setCurrentIndex(state_.rows.empty() ? 1 : 2);
+    else if (state_.rows.empty()) stack_->setCurrentIndex(state_.loadError.isEmpty() ? 1 : 3);
+    else stack_->setCurrentIndex(2);
     pager_->setPage(state_.currentPage, state_.lastPage, static_cast<long long>(state_.rows.size()));
     if (state_.loading) {
         pager_->previousButton()->setEnabled(false);

@@ -42,6 +42,7 @@ public:
         int currentPage = 1;
         int lastPage = 1;
         bool loading = false;
+        QString loadError;  // the last read's failure while no rows are held; shown in their place
     };
 
     GastosScreen(GastosService& service, AuthService& auth, QWidget* parent = nullptr);
@@ -97,6 +98,7 @@ private:
     QPushButton* nuevo_;
     QStackedWidget* stack_;
     QLabel* vacio_;
+    QLabel* falloTexto_;
     QFrame* listCard_;
     QVBoxLayout* listColumn_;
     QList<GastoFila*> filas_;

@@ -203,7 +203,7 @@ void CrearIngredienteScreen::applyBranchDefaults() {
 QCoro::Task<void> CrearIngredienteScreen::_cargarUnidades() {
     QPointer<CrearIngredienteScreen> self(this);
     try {
-        QCoro::Task<Json> request = service_.obtenerUnidades();
+        QCoro::Task<Json> request = service_.leerUnidades();
         const Json unidades = co_await std::move(request);
         if (!self) co_return;
         if (!unidades.is_array()) throw std::runtime_error("Respuesta invalida del servidor");
@@ -219,7 +219,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarUnidades() {
 QCoro::Task<void> CrearIngredienteScreen::_cargarSucursales() {
     QPointer<CrearIngredienteScreen> self(this);
     try {
-        QCoro::Task<Json> request = productos_.obtenerTablasForaneas();
+        QCoro::Task<Json> request = productos_.leerTablasForaneas();
         const Json tablas = co_await std::move(request);
         if (!self) co_return;
         const Json& sucursales = fieldOrNull(tablas, "sucursales");

@@ -270,8 +270,8 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
     QPointer<EditarIngredienteScreen> self(this);
     setBusy(true);
     // The three requests run together; each failure is kept until all have answered.
-    QCoro::Task<Json> unidadesTask = service_.obtenerUnidades();
-    QCoro::Task<Json> tablasTask = productos_.obtenerTablasForaneas();
+    QCoro::Task<Json> unidadesTask = service_.leerUnidades();
+    QCoro::Task<Json> tablasTask = productos_.leerTablasForaneas();
     QCoro::Task<Json> ingredienteTask = service_.obtenerIngrediente(id_);
     Json unidades, tablas, ing;
     std::exception_ptr failure;

@@ -411,16 +411,17 @@ QCoro::Task<void> IngredientesScreen::transferir(Json row) {
 QCoro::Task<void> IngredientesScreen::_cargarSucursales() {
     QPointer<IngredientesScreen> self(this);
     const unsigned seq = ++sucursalesSeq_;
-    // A failed request comes back as an empty map: the list is then empty, without a word.
-    QCoro::Task<Json> request = productos_.obtenerTablasForaneas();
-    const Json tablas = co_await std::move(request);
-    if (!self || seq != sucursalesSeq_) co_return;
     try {
+        // A failed read is told: the transfer would otherwise offer no branch without a word.
+        QCoro::Task<Json> request = productos_.leerTablasForaneas();
+        const Json tablas = co_await std::move(request);
+        if (!self || seq != sucursalesSeq_) co_return;
         if (!tablas.is_object()) throw JsonReadError(QStringLiteral("las tablas no son un objeto"));
         const Json& lista = fieldOrNull(tablas, "sucursales");
         if (!lista.is_null() && !lista.is_array()) throw JsonReadError(QStringLiteral("sucursales no es una lista"));
         state_.sucursales = lista.is_array() ? lista : Json::array();
     } catch (const std::exception& e) {
+        if (!self || seq != sucursalesSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + apiErrorText(e), true);
     }
     refresh();

@@ -128,7 +128,7 @@ QCoro::Task<void> VerIngredienteScreen::_cargar() {
         state_.ingrediente = reply;
         const Json& stocks = fieldOrNull(reply, "sucursales");
         state_.stocks = stocks.is_array() ? stocks : Json::array();
-        QCoro::Task<Json> lookups = productos_.obtenerTablasForaneas();
+        QCoro::Task<Json> lookups = productos_.leerTablasForaneas();
         const Json tablas = co_await std::move(lookups);
         if (!self) co_return;
         const Json& sucursales = fieldOrNull(tablas, "sucursales");

@@ -1,12 +1,12 @@
 #include "screens/mesas/mesa_form.h"
 
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "core/http_client.h"
+#include "widgets/choice_field.h"
 #include "widgets/form_field_row.h"
 
 namespace mesa_form {
@@ -44,12 +44,9 @@ MesaCampos::MesaCampos(bool conEstado, QWidget* parent) : QWidget(parent) {
     col->addWidget(new FormFieldRow(QStringLiteral("Capacidad"), capacidad_, this));
 
     if (conEstado) {
-        estado_ = new QComboBox(this);
-        estado_->addItems(mesa_form::estados());
-        estado_->setCurrentIndex(-1);
+        estado_ = new ChoiceField(this);
+        estado_->setTextEntries(mesa_form::estados());
         col->addWidget(new FormFieldRow(QStringLiteral("Estado"), estado_, this));
-        connect(estado_, &QComboBox::activated, this,
-                [this](int index) { estadoElegido_ = estado_->itemText(index); });
     }
 
     comentarios_ = new QPlainTextEdit(this);
@@ -59,19 +56,22 @@ MesaCampos::MesaCampos(bool conEstado, QWidget* parent) : QWidget(parent) {
     col->addWidget(new FormFieldRow(QStringLiteral("Comentarios"), comentarios_, this));
 }
 
+QComboBox* MesaCampos::estadoCombo() const { return estado_; }
+
 bool MesaCampos::validar() { return nombreRow_->validate(); }
 
 mesa_form::Valores MesaCampos::valores() const {
-    return {nombre_->text().trimmed(), capacidad_->text().trimmed(), comentarios_->toPlainText().trimmed(),
-            estadoElegido_};
+    std::optional<QString> estado = estadoSinCampo_;
+    if (estado_) estado = estado_->hasValue() ? std::optional<QString>(estado_->valueText()) : std::nullopt;
+    return {nombre_->text().trimmed(), capacidad_->text().trimmed(), comentarios_->toPlainText().trimmed(), estado};
 }
 
 void MesaCampos::cargar(const mesa_form::Valores& valores) {
     nombre_->setText(valores.nombre);
     capacidad_->setText(valores.capacidad);
     comentarios_->setPlainText(valores.comentarios);
-    estadoElegido_ = valores.estado;
-    if (estado_) estado_->setCurrentIndex(valores.estado ? int(mesa_form::estados().indexOf(*valores.estado)) : -1);
+    estadoSinCampo_ = valores.estado;
+    if (estado_) estado_->setValue(valores.estado ? Json(valores.estado->toStdString()) : Json());
 }
 
 #include "moc_mesa_form.cpp"

@@ -8,6 +8,7 @@
 
 class FormFieldRow;
 class MultipartForm;
+class ChoiceField;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,15 +51,17 @@ public:
 
     QLineEdit* nombre() const { return nombre_; }
     QLineEdit* capacidad() const { return capacidad_; }
-    QComboBox* estado() const { return estado_; }  // null in the create form
+    ChoiceField* estado() const { return estado_; }  // null in the create form
+    QComboBox* estadoCombo() const;
     QPlainTextEdit* comentarios() const { return comentarios_; }
     FormFieldRow* nombreRow() const { return nombreRow_; }
 
 private:
     QLineEdit* nombre_;
     QLineEdit* capacidad_;
-    QComboBox* estado_ = nullptr;
+    ChoiceField* estado_ = nullptr;
     QPlainTextEdit* comentarios_;
     FormFieldRow* nombreRow_;
-    std::optional<QString> estadoElegido_;
+    // The create form has no drop-down, yet keeps a state given to it.
+    std::optional<QString> estadoSinCampo_;
 };

@@ -254,7 +254,8 @@ void ProveedoresScreen::refresh() {
     encontrados_->setAccessibleName(encontradosTexto(state_.proveedores.size()));
     filtro_->setText(state_.categoria == QLatin1String("all") ? QStringLiteral("Todas las categorías")
                                                               : state_.categoria);
-    const bool sinFilas = !state_.loading && state_.proveedores.empty();
+    // A failed read with no rows is told by the list's failed-read page, not "Sin proveedores".
+    const bool sinFilas = !state_.loading && state_.proveedores.empty() && !view_->hasError();
     vacio_->setVisible(sinFilas);
     view_->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
@@ -349,7 +350,7 @@ QCoro::Task<void> ProveedoresScreen::_load() {
     refresh();
     QPointer<ProveedoresScreen> self(this);
     try {
-        auto request = service_.obtenerProveedores(search_->text().trimmed(), state_.categoria);
+        auto request = service_.leerProveedores(search_->text().trimmed(), state_.categoria);
         const Json list = co_await std::move(request);
         if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
         _aplicar(list);

@@ -66,23 +66,30 @@ bool PlanesTab::loadingShown() const { return stack_->currentIndex() == Suscripc
 
 QCoro::Task<void> PlanesTab::cargarPlanes(int page) {
     if (!canViewPlanes()) co_return;
+    const unsigned seq = ++loadSeq_;
     QPointer<PlanesTab> self(this);
     state_.loading = true;
     refreshView();
     try {
-        const Json reply = co_await frame_.service().obtenerPlanes(state_.estado, state_.busqueda, page);
-        if (!self) co_return;
+        QCoro::Task<Json> read = frame_.service().obtenerPlanes(state_.estado, state_.busqueda, page);
+        const Json reply = co_await std::move(read);
+        if (!self || seq != loadSeq_) co_return;  // a newer read owns the list
         state_.planes = sv::asMapList(fieldOrNull(reply, "data"));
         const Json meta = sv::asMap(fieldOrNull(reply, "meta"));
         state_.currentPage = int(std::clamp<qint64>(sv::asInt(fieldOrNull(meta, "current_page"), 1), 1, 1000000000));
         state_.lastPage = int(std::clamp<qint64>(sv::asInt(fieldOrNull(meta, "last_page"), 1), 1, 1000000000));
         state_.total = sv::asInt(fieldOrNull(meta, "total"), 0);
+        state_.loadError.clear();
         rebuildRows();
         emit planesChanged();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudieron cargar los planes.")), true);
+        if (!self || seq != loadSeq_) co_return;
+        const QString texto = apiErrorMessage(e, QStringLiteral("No se pudieron cargar los planes."));
+        ToastService::show(this, texto, true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (state_.planes.empty()) state_.loadError = texto;
     }
-    if (!self) co_return;
+    if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
     refreshView();
     emit loadFinished();
@@ -192,6 +199,7 @@ void PlanesTab::buildUi() {
     col->addWidget(stack_, 1);
 
     connect(stack_, &SuscripcionesListaPagina::paginaPedida, this, [this](int page) { cargarPlanes(page); });
+    connect(stack_, &SuscripcionesListaPagina::reintentar, this, [this] { cargarPlanes(state_.currentPage); });
 }
 
 void PlanesTab::rebuildRows() {
@@ -296,7 +304,7 @@ void PlanesTab::refreshView() {
     estado_->setMinimumWidth(tabla ? 170 : 0);
     estado_->setMaximumWidth(tabla ? 170 : QWIDGETSIZE_MAX);
     stack_->setPage(state_.currentPage, state_.lastPage, state_.total);
-    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.planes.empty());
+    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.planes.empty(), state_.loadError);
 }
 
 void PlanesTab::resizeEvent(QResizeEvent* event) {

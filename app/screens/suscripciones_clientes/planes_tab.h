@@ -42,6 +42,7 @@ public:
         QString estado = QStringLiteral("all");
         bool loading = false;
         bool eliminando = false;  // a delete is on its way: every "Eliminar" off until its reply
+        QString loadError;        // the last read's failure while no rows are held; shown in their place
     };
     const State& state() const { return state_; }
     const Json& planes() const { return state_.planes; }
@@ -89,6 +90,7 @@ private:
     QComboBox* estado_ = nullptr;
     QPushButton* nuevo_ = nullptr;
     SuscripcionesListaPagina* stack_ = nullptr;
+    unsigned loadSeq_ = 0;  // only the latest read's reply is shown
     QList<QFrame*> cards_;
     QList<QList<QToolButton*>> rowButtons_;
 };

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,6 +45,11 @@ SuscripcionesListaPagina::SuscripcionesListaPagina(const QStringList& headings, 
     empty_->setAlignment(Qt::AlignCenter);
     addWidget(empty_);
 
+    const busy_indicator::RetryPage fallida = busy_indicator::makeRetryPage(this, QString(), QString());
+    fallo_ = fallida.text;
+    connect(fallida.retry, &QPushButton::clicked, this, &SuscripcionesListaPagina::reintentar);
+    addWidget(fallida.page);
+
     for (PagerBar* p : {tablePager_, cardsPager_}) {
         suscripciones_ui::paintPager(p);
         connect(p, &PagerBar::pageRequested, this, &SuscripcionesListaPagina::paginaPedida);
@@ -54,8 +60,10 @@ void SuscripcionesListaPagina::setPage(int currentPage, int lastPage, long long 
     for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(currentPage, lastPage, total);
 }
 
-void SuscripcionesListaPagina::mostrar(bool cargando, bool tabla, bool vacia) {
+void SuscripcionesListaPagina::mostrar(bool cargando, bool tabla, bool vacia, const QString& fallo) {
+    fallo_->setText(fallo);
     if (cargando) setCurrentIndex(Cargando);
+    else if (vacia && !fallo.isEmpty()) setCurrentIndex(Fallida);
     else if (tabla) setCurrentIndex(Tabla);
     else setCurrentIndex(vacia ? Vacia : Tarjetas);
 }

@@ -64,24 +64,30 @@ bool SuscripcionesTab::loadingShown() const { return stack_->currentIndex() == S
 
 QCoro::Task<void> SuscripcionesTab::cargarSuscripciones(int page) {
     if (!canViewSuscripciones()) co_return;
+    const unsigned seq = ++loadSeq_;
     QPointer<SuscripcionesTab> self(this);
     state_.loading = true;
     refreshView();
     try {
-        const Json reply =
-            co_await frame_.service().obtenerSuscripciones(state_.busqueda, state_.estado, page, state_.planId);
-        if (!self) co_return;
+        QCoro::Task<Json> read =
+            frame_.service().obtenerSuscripciones(state_.busqueda, state_.estado, page, state_.planId);
+        const Json reply = co_await std::move(read);
+        if (!self || seq != loadSeq_) co_return;  // a newer read owns the list
         state_.suscripciones = sv::asMapList(fieldOrNull(reply, "data"));
         const Json meta = sv::asMap(fieldOrNull(reply, "meta"));
         state_.currentPage = int(std::clamp<qint64>(sv::asInt(fieldOrNull(meta, "current_page"), 1), 1, 1000000000));
         state_.lastPage = int(std::clamp<qint64>(sv::asInt(fieldOrNull(meta, "last_page"), 1), 1, 1000000000));
         state_.total = sv::asInt(fieldOrNull(meta, "total"), 0);
+        state_.loadError.clear();
         rebuildRows();
     } catch (const std::exception& e) {
-        if (self)
-            ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudieron cargar las suscripciones.")), true);
+        if (!self || seq != loadSeq_) co_return;
+        const QString texto = apiErrorMessage(e, QStringLiteral("No se pudieron cargar las suscripciones."));
+        ToastService::show(this, texto, true);
+        // A list that holds no rows says why, with "Reintentar", rather than look empty.
+        if (state_.suscripciones.empty()) state_.loadError = texto;
     }
-    if (!self) co_return;
+    if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
     refreshView();
     emit loadFinished();
@@ -304,6 +310,7 @@ void SuscripcionesTab::buildUi() {
     col->addWidget(stack_, 1);
 
     connect(stack_, &SuscripcionesListaPagina::paginaPedida, this, [this](int page) { cargarSuscripciones(page); });
+    connect(stack_, &SuscripcionesListaPagina::reintentar, this, [this] { cargarSuscripciones(state_.currentPage); });
 }
 
 void SuscripcionesTab::refreshPlanFilter() {
@@ -440,7 +447,7 @@ void SuscripcionesTab::refreshView() {
     plan_->setMinimumWidth(tabla ? 220 : 0);
     plan_->setMaximumWidth(tabla ? 220 : QWIDGETSIZE_MAX);
     stack_->setPage(state_.currentPage, state_.lastPage, state_.total);
-    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.suscripciones.empty());
+    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.suscripciones.empty(), state_.loadError);
 }
 
 void SuscripcionesTab::resizeEvent(QResizeEvent* event) {

@@ -47,6 +47,7 @@ public:
         QString planId = QStringLiteral("all");
         bool loading = false;
         bool eliminando = false;  // a delete is on its way: every "Eliminar" off until its reply
+        QString loadError;        // the last read's failure while no rows are held; shown in their place
         QSet<qint64> cobrando;  // subscriptions whose charge request is running
     };
     const State& state() const { return state_; }
@@ -101,6 +102,7 @@ private:
     QComboBox* plan_ = nullptr;
     QPushButton* nueva_ = nullptr;
     SuscripcionesListaPagina* stack_ = nullptr;
+    unsigned loadSeq_ = 0;  // only the latest read's reply is shown
     QList<QFrame*> cards_;
     QList<QHash<QString, QToolButton*>> tableButtons_;
     QList<QHash<QString, QPushButton*>> cardButtons_;

@@ -279,7 +279,7 @@ QCoro::Task<void> ComboFormScreen::_load() {
     QPointer<ComboFormScreen> self(this);
     ProductosService& productos = productos_;
     try {
-        auto task = productos.obtenerProductosPOS();
+        auto task = productos.leerProductosPOS();
         Json reply = co_await std::move(task);
         if (!self) co_return;
         Json list = Json::array();

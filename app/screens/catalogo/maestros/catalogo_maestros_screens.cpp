@@ -1,5 +1,6 @@
 #include "screens/catalogo/maestros/catalogo_maestros_screens.h"
 
+#include "core/json_cast.h"
 #include "models/json_readers.h"
 #include "services/categorias_service.h"
 #include "services/marcas_service.h"
@@ -31,10 +32,50 @@ RowsTableModel::Column maestroDescripcionColumna() {
     return {QStringLiteral("Descripción"), [](const Json& r) { return maestroDescripcion(r); }};
 }
 
+// What the three lists share: the table from 800 px with cards below it, ids only as
+// JSON integers, and a delete that reloads the page shown.
+void maestroLista(RecordListConfig& c) {
+    c.idDe = [](const Json& r) { return json_readers::jsonInteger(fieldOrNull(r, "id")); };
+    c.recargarPaginaActual = true;
+}
+
+std::optional<QString> maestroOpcional(const Json& v) {
+    const QString t = v.is_string() ? QString::fromStdString(v.get<std::string>()).trimmed() : QString();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+QList<RecordField> maestroCampos(int campos) {
+    QList<RecordField> out;
+    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
+    nombre.requerido = true;
+    out << nombre;
+    if (campos & Descripcion) out << RecordField{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción (opcional)")};
+    if (campos & Catalogo) {
+        RecordField publicado{RecordField::Kind::Switch, "publicado_catalogo", QStringLiteral("Mostrar en catálogo")};
+        // Only the boolean false hides a category; 0, null or a missing key leave it shown.
+        publicado.leerSwitch = [](const Json& v) { return !(v.is_boolean() && !v.get<bool>()); };
+        out << publicado << RecordField{RecordField::Kind::Text, "catalogo_slug", QStringLiteral("Slug de catálogo (opcional)")};
+    }
+    if (campos & Simbolo) out << RecordField{RecordField::Kind::Text, "simbolo", QStringLiteral("Símbolo (opcional)")};
+    return out;
+}
+
 }  // namespace
 
-CatalogoListConfig categoriasLista(CategoriasService& service) {
-    CatalogoListConfig c;
+CatalogoFormValues valoresCatalogo(const Json& v) {
+    CatalogoFormValues out;
+    out.nombre = json_readers::textAt(v, "nombre");
+    out.descripcion = maestroOpcional(fieldOrNull(v, "descripcion"));
+    const Json& publicado = fieldOrNull(v, "publicado_catalogo");
+    out.publicadoCatalogo = !publicado.is_boolean() || publicado.get<bool>();
+    out.catalogoSlug = maestroOpcional(fieldOrNull(v, "catalogo_slug"));
+    out.simbolo = maestroOpcional(fieldOrNull(v, "simbolo"));
+    return out;
+}
+
+RecordListConfig categoriasLista(CategoriasService& service) {
+    RecordListConfig c;
+    maestroLista(c);
     c.titulo = QStringLiteral("Categorías");
     c.hintBusqueda = QStringLiteral("Buscar categoría...");
     c.agregar = QStringLiteral("Agregar Categoría");
@@ -55,13 +96,14 @@ CatalogoListConfig categoriasLista(CategoriasService& service) {
         if (maestroOculta(r)) card.addChip(QStringLiteral("Oculta en catálogo"), QStringLiteral("visibility_off"));
         else card.addChip(QStringLiteral("Visible en catálogo"), QStringLiteral("public"));
     };
-    c.listar = [&service](QString busqueda, int page) { return service.listarCategorias(25, busqueda, page); };
+    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarCategorias(25, busqueda, page); };
     c.eliminar = [&service](qint64 id) { return service.eliminarCategoria(id); };
     return c;
 }
 
-CatalogoListConfig marcasLista(MarcasService& service) {
-    CatalogoListConfig c;
+RecordListConfig marcasLista(MarcasService& service) {
+    RecordListConfig c;
+    maestroLista(c);
     c.titulo = QStringLiteral("Marcas");
     c.hintBusqueda = QStringLiteral("Buscar marca...");
     c.agregar = QStringLiteral("Agregar Marca");
@@ -73,13 +115,14 @@ CatalogoListConfig marcasLista(MarcasService& service) {
     c.eliminado = QStringLiteral("Marca eliminada");
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
     c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
-    c.listar = [&service](QString busqueda, int page) { return service.listarMarcas(busqueda, page); };
+    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarMarcas(busqueda, page); };
     c.eliminar = [&service](qint64 id) { return service.eliminarMarca(id); };
     return c;
 }
 
-CatalogoListConfig unidadesLista(UnidadesService& service) {
-    CatalogoListConfig c;
+RecordListConfig unidadesLista(UnidadesService& service) {
+    RecordListConfig c;
+    maestroLista(c);
     c.titulo = QStringLiteral("Unidades");
     c.hintBusqueda = QStringLiteral("Buscar unidad...");
     c.agregar = QStringLiteral("Agregar Unidad");
@@ -93,14 +136,14 @@ CatalogoListConfig unidadesLista(UnidadesService& service) {
     c.columnas = {maestroId(), maestroNombre(),
                   {QStringLiteral("Símbolo"), [](const Json& r) { return json_readers::textAt(r, "simbolo"); }}};
     c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Simbolo: ") + json_readers::textAt(r, "simbolo")); };
-    c.listar = [&service](QString busqueda, int page) { return service.listarUnidades(25, busqueda, page); };
+    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarUnidades(25, busqueda, page); };
     c.eliminar = [&service](qint64 id) { return service.eliminarUnidad(id); };
     return c;
 }
 
-CatalogoFormConfig categoriaForm(CategoriasService& service) {
-    CatalogoFormConfig c;
-    c.campos = CatalogoFormConfig::Descripcion | CatalogoFormConfig::Catalogo;
+RecordFormConfig categoriaForm(CategoriasService& service) {
+    RecordFormConfig c;
+    c.campos = maestroCampos(Descripcion | Catalogo);
     c.tituloCrear = QStringLiteral("Nueva Categoría");
     c.tituloEditar = QStringLiteral("Editar Categoría");
     c.creado = QStringLiteral("Categoría creada");
@@ -110,18 +153,20 @@ CatalogoFormConfig categoriaForm(CategoriasService& service) {
     c.errorCargar = QStringLiteral("Error al cargar categoría: ");
     c.rutaLista = QStringLiteral("/categorias");
     c.obtener = [&service](qint64 id) { return service.obtenerCategoria(id); };
-    c.crear = [&service](CatalogoFormValues v) {
+    c.crear = [&service](Json j) {
+        const CatalogoFormValues v = valoresCatalogo(j);
         return service.crearCategoria(v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
     };
-    c.actualizar = [&service](qint64 id, CatalogoFormValues v) {
+    c.actualizar = [&service](qint64 id, Json j) {
+        const CatalogoFormValues v = valoresCatalogo(j);
         return service.actualizarCategoria(id, v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
     };
     return c;
 }
 
-CatalogoFormConfig marcaForm(MarcasService& service) {
-    CatalogoFormConfig c;
-    c.campos = CatalogoFormConfig::Descripcion;
+RecordFormConfig marcaForm(MarcasService& service) {
+    RecordFormConfig c;
+    c.campos = maestroCampos(Descripcion);
     c.tituloCrear = QStringLiteral("Nueva Marca");
     c.tituloEditar = QStringLiteral("Editar Marca");
     c.creado = QStringLiteral("Marca creada");
@@ -131,14 +176,16 @@ CatalogoFormConfig marcaForm(MarcasService& service) {
     c.errorCargar = QStringLiteral("Error al cargar marca: ");
     c.rutaLista = QStringLiteral("/marcas");
     c.obtener = [&service](qint64 id) { return service.obtenerMarca(id); };
-    c.crear = [&service](CatalogoFormValues v) { return service.crearMarca(v.nombre, v.descripcion); };
-    c.actualizar = [&service](qint64 id, CatalogoFormValues v) { return service.actualizarMarca(id, v.nombre, v.descripcion); };
+    c.crear = [&service](Json j) {
+        const CatalogoFormValues v = valoresCatalogo(j); return service.crearMarca(v.nombre, v.descripcion); };
+    c.actualizar = [&service](qint64 id, Json j) {
+        const CatalogoFormValues v = valoresCatalogo(j); return service.actualizarMarca(id, v.nombre, v.descripcion); };
     return c;
 }
 
-CatalogoFormConfig unidadForm(UnidadesService& service) {
-    CatalogoFormConfig c;
-    c.campos = CatalogoFormConfig::Simbolo;
+RecordFormConfig unidadForm(UnidadesService& service) {
+    RecordFormConfig c;
+    c.campos = maestroCampos(Simbolo);
     c.tituloCrear = QStringLiteral("Nueva Unidad");
     c.tituloEditar = QStringLiteral("Editar Unidad");
     c.creado = QStringLiteral("Unidad creada");
@@ -148,8 +195,10 @@ CatalogoFormConfig unidadForm(UnidadesService& service) {
     c.errorCargar = QStringLiteral("Error al cargar unidad: ");
     c.rutaLista = QStringLiteral("/unidades");
     c.obtener = [&service](qint64 id) { return service.obtenerUnidad(id); };
-    c.crear = [&service](CatalogoFormValues v) { return service.crearUnidad(v.nombre, v.simbolo); };
-    c.actualizar = [&service](qint64 id, CatalogoFormValues v) { return service.actualizarUnidad(id, v.nombre, v.simbolo); };
+    c.crear = [&service](Json j) {
+        const CatalogoFormValues v = valoresCatalogo(j); return service.crearUnidad(v.nombre, v.simbolo); };
+    c.actualizar = [&service](qint64 id, Json j) {
+        const CatalogoFormValues v = valoresCatalogo(j); return service.actualizarUnidad(id, v.nombre, v.simbolo); };
     return c;
 }
 

@@ -1,0 +1,88 @@
+#include "core/record_replies.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/json_cast.h"
+#include "models/json_readers.h"
+
+namespace record_replies {
+
+namespace {
+
+Json paginaUnica(Json rows) {
+    const auto n = static_cast<long long>(rows.size());
+    return Json{{"data", std::move(rows)}, {"meta", Json{{"current_page", 1}, {"last_page", 1}, {"total", n}}}};
+}
+
+// One page number of `meta`, as a JSON integer that fits an int.
+long long numeroDePagina(const Json& meta, const char* key, bool required, long long fallback) {
+    const Json& v = fieldOrNull(meta, key);
+    if (v.is_null() && !required) return fallback;
+    const std::optional<qint64> n = json_readers::jsonInteger(v);
+    if (!n) {
+        throw JsonReadError(QStringLiteral("el número de página \"%1\" no es un entero (%2)")
+                                .arg(QString::fromLatin1(key), v.is_null() ? QStringLiteral("falta")
+                                                                           : json_readers::kindName(v)));
+    }
+    return *n;
+}
+
+int comoInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+Json pagina(const Json& reply) {
+    if (reply.is_object() && reply.contains("data")) return Json{{"data", reply["data"]}, {"meta", reply}};
+    if (reply.is_array()) return paginaUnica(reply);
+    return paginaUnica(Json::array());
+}
+
+void tomarPagina(const Json& pagina, PageState& state, bool numbersRequired) {
+    const Json& rows = fieldOrNull(pagina, "data");
+    if (!rows.is_array()) throw JsonReadError(QStringLiteral("la lista de registros no es una lista"));
+    const Json& meta = fieldOrNull(pagina, "meta");
+    if (!meta.is_object()) throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
+    if (numbersRequired) {
+        // Taken one by one: what came before a bad number stays.
+        state.rows = rows;
+        state.currentPage = comoInt(numeroDePagina(meta, "current_page", true, 1));
+        state.lastPage = comoInt(numeroDePagina(meta, "last_page", true, 1));
+        state.total = numeroDePagina(meta, "total", true, 0);
+        return;
+    }
+    // All or nothing.
+    const long long current = numeroDePagina(meta, "current_page", false, 1);
+    const long long last = numeroDePagina(meta, "last_page", false, 1);
+    const long long total = numeroDePagina(meta, "total", false, static_cast<long long>(rows.size()));
+    state.rows = rows;
+    state.currentPage = comoInt(current);
+    state.lastPage = comoInt(last);
+    state.total = total;
+}
+
+Json listaLocal(const Json& reply) {
+    const Json* list = nullptr;
+    if (reply.is_array()) list = &reply;
+    else if (reply.is_object() && reply.contains("data") && reply["data"].is_array()) list = &reply["data"];
+    Json out = Json::array();
+    if (!list) return out;
+    for (const Json& entry : *list)
+        if (entry.is_object()) out.push_back(normalizeJson(entry));
+    return out;
+}
+
+Json registro(const Json& reply, std::string_view wrapperKey) {
+    const Json* record = &reply;
+    if (!wrapperKey.empty()) {
+        const Json& inner = fieldOrNull(reply, wrapperKey);
+        if (!inner.is_null()) record = &inner;
+    }
+    if (!record->is_object())
+        throw JsonReadError(QStringLiteral("la respuesta no es un objeto (%1)").arg(json_readers::kindName(*record)));
+    return normalizeJson(*record);
+}
+
+}  // namespace record_replies

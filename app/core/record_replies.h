@@ -1,0 +1,46 @@
+#pragma once
+
+// The reply shapes of the record screens (lists, forms and views configured per
+// resource): what a list's GET becomes before a screen reads it, and the record of a
+// single read. Pure functions on decoded JSON, so each shape is tested on its own.
+
+#include <string_view>
+
+#include "core/json.h"
+
+namespace record_replies {
+
+// A server-paged list's reply as the screens read it, `{"data": rows, "meta": page}`:
+// - an object holding `data`: that `data`, and the whole reply as `meta` (the page
+//   numbers sit beside `data`);
+// - a list: that list, as page 1 of 1 whose total is its length;
+// - anything else (an object without `data`, a text, an empty body): no rows, page 1 of 1,
+//   a total of 0.
+Json pagina(const Json& reply);
+
+// What a server-paged list shows of its last good page.
+struct PageState {
+    Json rows = Json::array();
+    int currentPage = 1;
+    int lastPage = 1;
+    long long total = 0;
+};
+
+// Takes a `pagina` into `state`: the rows and the `current_page`, `last_page` and
+// `total` of `meta`, each a JSON integer (2.0 and "2" are none). With `numbersRequired`
+// (the CRM and HR lists) they are taken one by one in that order, a missing number fails
+// too, and a failure leaves what was already taken: new rows with the old page numbers,
+// for one. Without it a missing number falls back (1, 1 and the rows' count) and a
+// failure takes nothing. A failure throws JsonReadError.
+void tomarPagina(const Json& pagina, PageState& state, bool numbersRequired);
+
+// A local list's rows: the reply when it is a list, else its `data` when that is a list,
+// else none; entries that are no objects are dropped, objects are copied with text keys.
+Json listaLocal(const Json& reply);
+
+// The record of a single read: the reply's `wrapperKey` member when it is there and not
+// null (and a key is given), else the reply itself. Anything but an object throws
+// JsonReadError.
+Json registro(const Json& reply, std::string_view wrapperKey = {});
+
+}  // namespace record_replies

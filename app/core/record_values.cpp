@@ -1,0 +1,42 @@
+#include "core/record_values.h"
+
+#include "core/json_cast.h"
+#include "models/json_readers.h"
+
+namespace record_values {
+
+QString textAtPath(const Json& row, std::string_view path) {
+    const Json* at = &row;
+    while (true) {
+        const size_t dot = path.find('.');
+        const std::string_view step = path.substr(0, dot);
+        at = &fieldOrNull(*at, step);
+        if (at->is_null()) return QStringLiteral("-");
+        if (dot == std::string_view::npos) break;
+        path.remove_prefix(dot + 1);
+    }
+    return json_readers::textForm(*at);
+}
+
+std::optional<qint64> rowId(const Json& row) {
+    const Json& v = fieldOrNull(row, "id");
+    if (v.is_null()) return std::nullopt;
+    if (auto n = json_readers::jsonInteger(v)) return n;
+    return json_readers::parseInteger(json_readers::textForm(v));
+}
+
+bool activo(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>() == 1.0;
+    return value.is_string() && value.get_ref<const std::string&>() == "1";
+}
+
+bool activoEn(const Json& row, std::string_view key) { return activo(fieldOrNull(row, key)); }
+
+bool banderaPredeterminada(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>() != 0;
+    return !value.is_null() && json_readers::textForm(value) == QLatin1String("1");
+}
+
+}  // namespace record_values

@@ -1,0 +1,34 @@
+#pragma once
+
+// How the record screens read one value of a loosely typed row: a cell's text at a
+// path, the row's id, the active flag and the default flag.
+
+#include <optional>
+#include <string_view>
+
+#include <QString>
+
+#include "core/json.h"
+
+namespace record_values {
+
+// The text of the value at a dotted path ("cliente.nombre",
+// "direccion.cliente.nombre"): its text form (an empty text stays empty); "-" when a
+// step is missing, null or no object, or the value is null.
+QString textAtPath(const Json& row, std::string_view path);
+
+// The row's `id`: its text form read as an integer ("7" and 7 give 7; 7.0, "abc", null
+// and a missing id give none).
+std::optional<qint64> rowId(const Json& row);
+
+// The active rule: the boolean true, the number 1 (1 or 1.0) or the text "1". Anything
+// else (false, 0, 2, the text "true", null, a missing value) is inactive.
+bool activo(const Json& value);
+// The active rule applied to the row's `key` ("activo").
+bool activoEn(const Json& row, std::string_view key = "activo");
+
+// A default flag (a currency's `es_predeterminada`): a boolean as it is, a number when it
+// is not 0, anything else only when its text is exactly "1" (the text "true" is not).
+bool banderaPredeterminada(const Json& value);
+
+}  // namespace record_values

@@ -1,0 +1,106 @@
+#include "screens/crm/actividades/actividades_screens.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/record_service.h"
+#include "core/record_values.h"
+#include "models/json_readers.h"
+#include "services/actividades_service.h"
+
+namespace actividades_screens {
+
+RecordListConfig lista(ActividadesService& service) {
+    RecordListConfig c;
+    c.variante = RecordListConfig::Variante::Paged;
+    c.titulo = QStringLiteral("Actividades");
+    c.hintBusqueda = QStringLiteral("Buscar por descripción...");
+    c.agregar = QStringLiteral("Agregar Actividad");
+    c.permiso = QStringLiteral("actividades");
+    c.ruta = QStringLiteral("/actividades");
+    c.sustantivo = QStringLiteral("actividades");
+    c.errorCarga = QStringLiteral("Error al obtener actividades: ");
+    c.acciones = false;
+    c.anchoMinimo = 1100;
+    c.paginasEstrictas = true;
+    // The branch list stays empty and the choice is never sent: only "Todas" is offered.
+    c.filtros = {{QStringLiteral("Sucursal"), {{QStringLiteral("Todas"), 0}}, 0, QString()}};
+    c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
+                  record_columns::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
+                  record_columns::ruta(QStringLiteral("Oportunidad"), "oportunidad.etapa"),
+                  record_columns::ruta(QStringLiteral("Usuario"), "usuario.name"),
+                  record_columns::ruta(QStringLiteral("Tipo"), "tipo"),
+                  record_columns::ruta(QStringLiteral("Descripción"), "descripcion"),
+                  record_columns::ruta(QStringLiteral("Fecha Programada"), "fecha_programada"),
+                  record_columns::ruta(QStringLiteral("Estado"), "estado")};
+    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarActividades(busqueda, page); };
+    return c;
+}
+
+RecordFormConfig formulario(ActividadesService& service) {
+    RecordFormConfig c;
+    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción")};
+    descripcion.requerido = true;
+    RecordField fecha{RecordField::Kind::Text, "fecha_programada", QStringLiteral("Fecha programada (YYYY-MM-DD HH:MM)")};
+    RecordField tipo{RecordField::Kind::Choice, "tipo", QStringLiteral("Tipo")};
+    tipo.opciones = {QStringLiteral("Llamada"), QStringLiteral("Reunión"), QStringLiteral("Correo"), QStringLiteral("Tarea")};
+    RecordField estado{RecordField::Kind::Text, "estado", QStringLiteral("Estado")};
+    c.campos = {descripcion, fecha, tipo, estado};
+    c.tituloCrear = QStringLiteral("Nueva Actividad");
+    c.tituloEditar = QStringLiteral("Editar Actividad");
+    c.segundoBoton = QStringLiteral("Volver");
+    c.creado = QStringLiteral("Actividad creada");
+    c.actualizado = QStringLiteral("Actividad actualizada");
+    c.rutaLista = QStringLiteral("/actividades");
+    c.envoltorio = "actividad";
+    // The body's keys in the backend's order; a kind not chosen goes as null.
+    const auto cuerpo = [](const Json& v) {
+        return RecordBody()
+            .set("tipo", v.at("tipo"))
+            .set("descripcion", v.at("descripcion"))
+            .set("fecha_programada", v.at("fecha_programada"))
+            .set("estado", v.at("estado"))
+            .take();
+    };
+    c.obtener = [&service](qint64 id) { return service.obtenerActividad(id); };
+    c.crear = [&service, cuerpo](Json v) { return service.crearActividad(cuerpo(v)); };
+    c.actualizar = [&service, cuerpo](qint64 id, Json v) { return service.actualizarActividad(id, cuerpo(v)); };
+    return c;
+}
+
+RecordViewConfig detalle(ActividadesService& service) {
+    RecordViewConfig c;
+    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
+    c.titulo = QStringLiteral("Detalle de Actividad");
+    c.encabezado = QStringLiteral("Actividad #");
+    c.noEncontrado = QStringLiteral("No se encontró la actividad");
+    c.rutaLista = QStringLiteral("/actividades");
+    c.envoltorio = "actividad";
+    c.filas = {record_rows::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
+               record_rows::ruta(QStringLiteral("Oportunidad"), "oportunidad.etapa"),
+               record_rows::ruta(QStringLiteral("Usuario"), "usuario.name"),
+               record_rows::ruta(QStringLiteral("Tipo"), "tipo"),
+               record_rows::ruta(QStringLiteral("Estado"), "estado"),
+               record_rows::ruta(QStringLiteral("Fecha programada"), "fecha_programada")};
+    // The description under its own caption, shown also when empty.
+    c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
+        auto* caption = new QLabel(QStringLiteral("Descripción"), owner);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        auto* text = new QLabel(json_readers::textAt(r, "descripcion"), owner);
+        text->setObjectName(QStringLiteral("descripcion"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setAccessibleName(QStringLiteral("Descripción"));
+        text->setAccessibleDescription(text->text());
+        column->addWidget(caption);
+        column->addWidget(text);
+    };
+    c.obtener = [&service](qint64 id) { return service.obtenerActividad(id); };
+    return c;
+}
+
+}  // namespace actividades_screens
+
+#include "moc_actividades_screens.cpp"

@@ -1,0 +1,65 @@
+#pragma once
+
+// The home page's measures: its three width classes and the grid of the quick actions.
+
+#include <QLayout>
+#include <QList>
+
+namespace inicio_layout {
+
+// From the application window's width in logical pixels: compact below 720, medium up to
+// (not including) 1100, wide from 1100.
+enum class WidthClass { Compact, Medium, Wide };
+WidthClass widthClassFor(qreal windowWidth);
+
+inline constexpr int kColumnMaxWidth = 1180;
+inline constexpr int kHeroSideBySide = 860;  // the hero card's inner width for two columns
+inline constexpr int kGridGap = 12;
+
+// The measures of a width class.
+struct Sizes {
+    int outer;         // left, top and right margin of the page
+    int bottom;        // bottom margin of the page
+    int gap;           // between sections
+    int sectionTitle;  // section titles' size
+    int heroPadding;
+    int greeting;
+    int welcome;
+    int quickPadding;  // the quick-actions section's inner margin
+    int cajaPadding;
+    int cajaIcon;
+};
+Sizes sizesFor(WidthClass widthClass);
+
+// Quick-action columns for the section's inner width: 4 from 1020, 2 from 680, else 1.
+int quickActionColumnsFor(int width);
+
+}  // namespace inicio_layout
+
+// Visible items in equal columns chosen by the width (inicio_layout::quickActionColumnsFor),
+// 12 apart both ways, each row as tall as its tallest item.
+class InicioGridLayout : public QLayout {
+public:
+    explicit InicioGridLayout(QWidget* parent = nullptr);
+    ~InicioGridLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), true); }
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+    // The columns of the last layout.
+    int columns() const { return columns_; }
+
+private:
+    int doLayout(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> items_;
+    mutable int columns_ = 1;
+};

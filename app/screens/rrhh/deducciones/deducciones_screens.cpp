@@ -1,0 +1,100 @@
+#include "screens/rrhh/deducciones/deducciones_screens.h"
+
+#include "models/json_readers.h"
+#include "services/deducciones_service.h"
+
+namespace deducciones_screens {
+
+QString validarReglaPorcentajeMonto(const Json& v) {
+    const bool sinPorcentaje = !v.contains("porcentaje") || v["porcentaje"].is_null();
+    const bool sinMonto = !v.contains("monto_fijo") || v["monto_fijo"].is_null();
+    return sinPorcentaje && sinMonto ? QStringLiteral("Debe definir porcentaje o monto fijo") : QString();
+}
+
+RecordListConfig lista(DeduccionesService& service) {
+    RecordListConfig c;
+    c.variante = RecordListConfig::Variante::Local;
+    c.titulo = QStringLiteral("Deducciones");
+    c.hintBusqueda = QStringLiteral("Buscar deducción");
+    c.agregar = QStringLiteral("Nuevo");
+    c.permiso = QStringLiteral("deducciones");
+    c.ruta = QStringLiteral("/deducciones");
+    c.sustantivo = QStringLiteral("deducciones");
+    c.errorCarga = QStringLiteral("Error al cargar deducciones: ");
+    c.textoVacio = QStringLiteral("No hay deducciones para mostrar.");
+    c.tituloEliminar = QStringLiteral("Eliminar deducción");
+    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta deducción?");
+    c.eliminado = QStringLiteral("Deducción eliminada");
+    c.eliminadoNeutral = true;
+    c.errorEliminar = QStringLiteral("Error eliminando deducción: ");
+    c.accionVer = true;
+    c.accionesAusentes = true;
+    c.columnas = {record_columns::texto(QStringLiteral("ID"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
+                  record_columns::texto(QStringLiteral("%"), "porcentaje"),
+                  record_columns::texto(QStringLiteral("Monto fijo"), "monto_fijo"), record_columns::activo()};
+    // Only the name is searched, as typed.
+    c.clavesBusqueda = {"nombre"};
+    c.listarTodo = [&service] { return service.listarDeducciones(); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarDeduccion(id); };
+    return c;
+}
+
+RecordFormConfig formulario(DeduccionesService& service) {
+    RecordFormConfig c;
+    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
+    nombre.requerido = true;
+    RecordField porcentaje{RecordField::Kind::Decimal, "porcentaje", QStringLiteral("Porcentaje (0-100)")};
+    porcentaje.invalido = QStringLiteral("Porcentaje inválido");
+    porcentaje.rango = [](double p) { return p < 0 || p > 100 ? QStringLiteral("Debe estar entre 0 y 100") : QString(); };
+    RecordField monto{RecordField::Kind::Decimal, "monto_fijo", QStringLiteral("Monto fijo")};
+    monto.invalido = QStringLiteral("Monto inválido");
+    monto.rango = [](double m) { return m < 0 ? QStringLiteral("Debe ser >= 0") : QString(); };
+    RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
+    c.campos = {nombre, porcentaje, monto, activo};
+    c.tituloCrear = QStringLiteral("Nueva Deducción");
+    c.tituloEditar = QStringLiteral("Editar Deducción #");
+    c.tituloConId = true;
+    c.guardarEditar = QStringLiteral("Guardar");
+    c.guardando = QStringLiteral("Guardando…");
+    c.segundoDeshabilitado = true;
+    c.creado = QStringLiteral("Deducción creada");
+    c.actualizado = QStringLiteral("Deducción actualizada");
+    c.exitoNeutral = true;
+    c.errorCrear = QStringLiteral("Error creando deducción: ");
+    c.errorActualizar = QStringLiteral("Error actualizando deducción: ");
+    c.errorCargar = QStringLiteral("Error cargando deducción: ");
+    c.rutaLista = QStringLiteral("/deducciones");
+    c.volverAtras = true;
+    c.precheck = validarReglaPorcentajeMonto;
+    c.obtener = [&service](qint64 id) { return service.obtenerDeduccion(id); };
+    c.crear = [&service](Json v) {
+        return service.crearDeduccion(json_readers::textAt(v, "nombre"), RecordFormScreen::numero(v["porcentaje"]),
+                                      RecordFormScreen::numero(v["monto_fijo"]), v["activo"].get<bool>());
+    };
+    c.actualizar = [&service](qint64 id, Json v) {
+        return service.actualizarDeduccion(id, json_readers::textAt(v, "nombre"), RecordFormScreen::numero(v["porcentaje"]),
+                                           RecordFormScreen::numero(v["monto_fijo"]), v["activo"].get<bool>());
+    };
+    return c;
+}
+
+RecordViewConfig detalle(DeduccionesService& service) {
+    RecordViewConfig c;
+    c.cabecera = RecordViewConfig::Cabecera::Cerrar;
+    c.encabezado = QStringLiteral("Deducción #");
+    c.encabezadoDeRuta = true;
+    c.noEncontrado = QStringLiteral("No se encontró");
+    c.errorCargar = QStringLiteral("Error cargando deducción: ");
+    c.rutaLista = QStringLiteral("/deducciones");
+    c.volverAtras = true;
+    c.filasEnNegrita = false;
+    c.filas = {record_rows::texto(QStringLiteral("Nombre"), "nombre"), record_rows::texto(QStringLiteral("Porcentaje"), "porcentaje"),
+               record_rows::texto(QStringLiteral("Monto fijo"), "monto_fijo"),
+               record_rows::siNo()};
+    c.obtener = [&service](qint64 id) { return service.obtenerDeduccion(id); };
+    return c;
+}
+
+}  // namespace deducciones_screens
+
+#include "moc_deducciones_screens.cpp"

@@ -1,0 +1,384 @@
+#include "widgets/records/record_list_screen.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/navigator.h"
+#include "core/record_values.h"
+#include "core/session_view.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/material_icons.h"
+#include "widgets/pager_bar.h"
+#include "widgets/record_card.h"
+#include "widgets/row_actions_delegate.h"
+#include "widgets/search_field.h"
+#include "widgets/table_cards_view.h"
+
+namespace record_columns {
+
+RowsTableModel::Column ruta(const QString& title, const char* path) {
+    const std::string p = path;
+    return {title, [p](const Json& r) { return record_values::textAtPath(r, p); }};
+}
+
+RowsTableModel::Column texto(const QString& title, const char* key) {
+    const std::string k = key;
+    return {title, [k](const Json& r) { return json_readers::textAt(r, k.c_str()); }};
+}
+
+RowsTableModel::Column activo(const QString& title, const char* key) {
+    const std::string k = key;
+    return {title,
+            [k](const Json& r) { return record_values::activoEn(r, k) ? QStringLiteral("Activo") : QStringLiteral("Inactivo"); },
+            [k](const Json& r) { return record_values::activoEn(r, k) ? QStringLiteral("check_circle") : QStringLiteral("cancel"); }};
+}
+
+}  // namespace record_columns
+
+RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& session, QWidget* parent)
+    : QWidget(parent), config_(std::move(config)), session_(session), all_(std::make_shared<Json>(Json::array())) {
+    if (!config_.idDe) config_.idDe = [](const Json& r) { return record_values::rowId(r); };
+    const bool cards = static_cast<bool>(config_.tarjeta);
+    auto* col = new QVBoxLayout(this);
+    // The 800 px rule is on the body less these margins: the view measures itself.
+    col->setContentsMargins(12, 8, 12, 12);
+    col->setSpacing(8);
+    col->addWidget(makeScreenTitle(config_.titulo, this));
+
+    topRow_ = new QHBoxLayout();
+    if (!config_.hintBusqueda.isEmpty()) {
+        search_ = makeSearchField(config_.hintBusqueda, this);
+        if (config_.filtros.isEmpty()) topRow_->addWidget(search_, 1);
+        else {
+            search_->setFixedWidth(300);
+            topRow_->addWidget(search_);
+        }
+    }
+    for (const RecordListConfig::Filtro& f : config_.filtros) {
+        auto* choice = new ChoiceField(this);
+        choice->setEntries(f.entradas);
+        choice->setValue(f.inicial);
+        choice->setFixedWidth(220);
+        choice->setAccessibleName(f.etiqueta);
+        choice->setToolTip(f.etiqueta);
+        topRow_->addWidget(choice);
+        filtros_.append(choice);
+        connect(choice, &ChoiceField::valueChosen, this, [this] { cargar(1); });
+    }
+    if (!config_.filtros.isEmpty() || !search_) topRow_->addStretch(1);
+    if (isLocal()) {
+        actualizar_ = new QPushButton(
+            MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 18),
+            QStringLiteral("Actualizar"), this);
+        actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
+        actualizar_->setAutoDefault(false);
+        topRow_->addWidget(actualizar_);
+        connect(actualizar_, &QPushButton::clicked, this, [this] { cargar(); });
+    }
+    agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
+                               config_.agregar, this);
+    agregar_->setAccessibleName(config_.agregar);
+    agregar_->setAutoDefault(false);
+    topRow_->addWidget(agregar_);
+    if (cards) {
+        filtro_ = new QToolButton(this);
+        filtro_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 20));
+        filtro_->setToolTip(QStringLiteral("Más opciones"));
+        filtro_->setAccessibleName(QStringLiteral("Más opciones"));
+        filtro_->setCheckable(true);
+        topRow_->addWidget(filtro_);
+    }
+    col->addLayout(topRow_);
+
+    if (cards) {
+        // Below the breakpoint the add button leaves the top row: under it, or inside
+        // "Más opciones" while that is on.
+        narrowHolder_ = new QWidget(this);
+        new QHBoxLayout(narrowHolder_);
+        narrowHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+        narrowHolder_->layout()->setAlignment(Qt::AlignLeft);
+        col->addWidget(narrowHolder_);
+        section_ = new QWidget(this);
+        auto* sectionCol = new QVBoxLayout(section_);
+        sectionCol->setContentsMargins(0, 0, 0, 0);
+        sectionHeader_ = new QToolButton(section_);
+        sectionHeader_->setText(QStringLiteral("Más opciones"));
+        sectionHeader_->setAccessibleName(QStringLiteral("Más opciones"));
+        sectionHeader_->setCheckable(true);
+        sectionHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        sectionHeader_->setArrowType(Qt::RightArrow);
+        sectionCol->addWidget(sectionHeader_);
+        sectionBody_ = new QWidget(section_);
+        new QHBoxLayout(sectionBody_);
+        sectionBody_->layout()->setContentsMargins(12, 0, 0, 0);
+        sectionBody_->layout()->setAlignment(Qt::AlignLeft);
+        sectionBody_->hide();
+        sectionCol->addWidget(sectionBody_);
+        col->addWidget(section_);
+    }
+
+    model_ = new RowsTableModel(this);
+    model_->setColumns(config_.columnas);
+    if (config_.acciones)
+        model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
+    view_ = new TableCardsView(model_, this);
+    // Without cards the table shows at every width.
+    view_->setBreakpoint(cards ? 800 : 0);
+    view_->table()->setAccessibleName(config_.titulo);
+    if (config_.anchoMinimo > 0) {
+        // The columns share the width, each at least its part of the least width: a
+        // narrower window scrolls the table sideways instead of squeezing it.
+        const int columns = std::max(1, model_->columnCount());
+        view_->table()->horizontalHeader()->setMinimumSectionSize(config_.anchoMinimo / columns);
+        view_->table()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view_->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    if (!isLocal()) view_->addPager(config_.sustantivo);
+    else if (!config_.textoVacio.isEmpty()) view_->setEmptyText(config_.textoVacio);
+    if (cards) view_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
+    col->addWidget(view_, 1);
+
+    if (search_) {
+        connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+            state_.busqueda = text;
+            // A local list only filters what it holds; a paged one asks for page 1.
+            if (isLocal()) showRows();
+            else cargar(1);
+        });
+    }
+    connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
+    if (cards) {
+        connect(filtro_, &QToolButton::toggled, this, [this](bool on) {
+            state_.masOpciones = on;
+            refresh();
+        });
+        connect(sectionHeader_, &QToolButton::toggled, this, [this](bool open) {
+            sectionHeader_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+            sectionBody_->setVisible(open);
+        });
+    }
+    connect(view_, &TableCardsView::wideChanged, this, [this] { refresh(); });
+    connect(view_, &TableCardsView::retryRequested, this, [this] { cargar(state_.currentPage); });
+    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
+        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
+    });
+    if (PagerBar* pager = view_->pager())
+        connect(pager, &PagerBar::pageRequested, this, [this](int page) { cargar(page); });
+
+    refresh();
+    cargar(1);
+}
+
+RecordListScreen::~RecordListScreen() = default;
+
+std::optional<qint64> RecordListScreen::idOf(const Json& row) const { return config_.idDe(row); }
+
+QList<RowAction> RecordListScreen::actionsFor(const Json& row) const {
+    // Without an id a row can neither be opened nor deleted.
+    const bool idOk = idOf(row).has_value();
+    QList<RowAction> out;
+    if (config_.accionesAusentes && !idOk) return out;
+    const QString p = config_.permiso;
+    if (config_.accionVer && (!config_.verNecesitaPermiso || session_.hasPermission(p + QStringLiteral(".ver"))))
+        out.append({QStringLiteral("Ver"), idOk, config_.accionesAusentes ? QStringLiteral("visibility") : QString()});
+    if (session_.hasPermission(p + QStringLiteral(".editar")))
+        out.append({QStringLiteral("Editar"), idOk, config_.accionesAusentes ? QStringLiteral("edit") : QString()});
+    if (config_.eliminar && session_.hasPermission(p + QStringLiteral(".eliminar")))
+        out.append({QStringLiteral("Eliminar"), idOk && !state_.deleting,
+                    config_.accionesAusentes ? QStringLiteral("delete") : QString()});
+    return out;
+}
+
+QWidget* RecordListScreen::makeCard(int row, QWidget* parent) {
+    const Json& r = model_->rowAt(row);
+    auto* card = new RecordCard(r.is_object() && r.contains("nombre") && !r["nombre"].is_null()
+                                    ? json_readers::textForm(r["nombre"])
+                                    : QString(),
+                                parent);
+    if (config_.tarjeta) config_.tarjeta(*card, r);
+    if (config_.acciones)
+        for (const RowAction& a : actionsFor(r))
+            card->addButton(a, a.name == QLatin1String("Editar") ? RecordCard::ButtonStyle::Filled
+                                                                 : RecordCard::ButtonStyle::Outlined);
+    const Json copy = r;
+    connect(card, &RecordCard::actionTriggered, this, [this, copy](const QString& name) { runAction(copy, name); });
+    return card;
+}
+
+QList<RecordCard*> RecordListScreen::cards() const {
+    QList<RecordCard*> out;
+    for (QWidget* w : view_->cards())
+        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
+    return out;
+}
+
+void RecordListScreen::runAction(const Json& row, const QString& name) {
+    const std::optional<qint64> id = idOf(row);
+    if (!id) return;
+    const QString idText = QString::number(*id);
+    if (name == QLatin1String("Ver")) Navigator::go(config_.ruta + QStringLiteral("/ver/") + idText);
+    else if (name == QLatin1String("Editar")) Navigator::go(config_.ruta + QStringLiteral("/editar/") + idText);
+    else if (name == QLatin1String("Eliminar") && !state_.deleting) eliminar(*id);
+}
+
+QueryItems RecordListScreen::filtrosEnviados() const {
+    QueryItems out;
+    for (int i = 0; i < filtros_.size(); ++i) {
+        const QString& clave = config_.filtros[i].clave;
+        if (!clave.isEmpty() && filtros_[i]->hasValue()) out.append({clave, filtros_[i]->valueText()});
+    }
+    return out;
+}
+
+QCoro::Task<void> RecordListScreen::cargar(int page) {
+    const unsigned seq = ++loadSeq_;
+    state_.loading = true;
+    view_->setError(QString());
+    refresh();
+    QPointer<RecordListScreen> self(this);
+    const QString prefix = config_.errorCarga;
+    const bool local = isLocal();
+    const bool strict = config_.paginasEstrictas;
+    QString failure;
+    bool failed = false;
+    try {
+        if (local) {
+            auto listar = config_.listarTodo;
+            auto task = listar();
+            Json rows = co_await std::move(task);
+            if (!self) co_return;
+            // A reply that a newer load superseded is dropped.
+            if (seq != loadSeq_) co_return;
+            *all_ = record_replies::listaLocal(rows);
+        } else {
+            auto listar = config_.listar;
+            auto task = listar(state_.busqueda, page, filtrosEnviados());
+            const Json reply = co_await std::move(task);
+            if (!self) co_return;
+            if (seq != loadSeq_) co_return;
+            record_replies::tomarPagina(reply, state_, strict);
+        }
+    } catch (const std::exception& e) {
+        if (!self || seq != loadSeq_) co_return;
+        failure = apiErrorText(e);
+        failed = true;
+    }
+    if (!self || seq != loadSeq_) co_return;
+    state_.loading = false;
+    if (failed) {
+        ToastService::show(this, prefix + failure, true);
+        // Rows already shown stay; a list that holds none says why, with "Reintentar",
+        // rather than look empty.
+        if (local ? all_->empty() : state_.rows.empty()) view_->setError(prefix + failure);
+    }
+    refresh();
+}
+
+QCoro::Task<void> RecordListScreen::eliminar(qint64 id) {
+    if (state_.deleting) co_return;
+    state_.deleting = true;
+    showRows();
+    QPointer<RecordListScreen> self(this);
+    const RecordListConfig& c = config_;
+    const QString done = c.eliminado, errorPrefix = c.errorEliminar;
+    const bool neutral = c.eliminadoNeutral;
+    auto ask = ConfirmDialog::ask(this, c.tituloEliminar, c.preguntaEliminar, QStringLiteral("Cancelar"),
+                                  QStringLiteral("Eliminar"));
+    const std::optional<bool> answer = co_await std::move(ask);
+    if (!self) co_return;
+    if (answer != std::optional<bool>(true)) {
+        state_.deleting = false;
+        showRows();
+        co_return;
+    }
+    bool ok = false;
+    try {
+        auto eliminarFn = config_.eliminar;
+        auto task = eliminarFn(id);
+        co_await std::move(task);
+        ok = true;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ToastService::show(this, errorPrefix + apiErrorText(e), true);
+    }
+    if (!self) co_return;
+    state_.deleting = false;
+    showRows();
+    if (!ok) co_return;
+    ToastService::show(this, done, false, !neutral);
+    auto reload = cargar(config_.recargarPaginaActual ? state_.currentPage : 1);
+    co_await std::move(reload);
+}
+
+void RecordListScreen::layoutFilters() {
+    const bool puedeCrear = session_.hasPermission(config_.permiso + QStringLiteral(".crear"));
+    if (filtro_) {
+        const bool wide = view_->isWide();
+        filtro_->setVisible(!wide);
+        if (wide) {
+            topRow_->insertWidget(topRow_->indexOf(filtro_), agregar_);
+            narrowHolder_->hide();
+            section_->hide();
+        } else if (!state_.masOpciones) {
+            narrowHolder_->layout()->addWidget(agregar_);
+            narrowHolder_->setVisible(puedeCrear);
+            section_->hide();
+        } else {
+            sectionBody_->layout()->addWidget(agregar_);
+            narrowHolder_->hide();
+            section_->show();
+        }
+    }
+    // Permissions are asked anew on every rebuild.
+    agregar_->setVisible(puedeCrear);
+    if (actualizar_) actualizar_->setEnabled(!state_.loading);
+}
+
+void RecordListScreen::showRows() {
+    if (!isLocal()) {
+        model_->setRows(state_.rows);
+        return;
+    }
+    // The search is matched as typed (trimmed only for the emptiness test, unless the
+    // member trims it), against the lower-cased text of each search key.
+    const QString typed = state_.busqueda;
+    const QString needle = (config_.busquedaRecortada ? typed.trimmed() : typed).toLower();
+    std::vector<size_t> picked;
+    picked.reserve(all_->size());
+    const bool all = typed.trimmed().isEmpty();
+    for (size_t i = 0; i < all_->size(); ++i) {
+        const Json& r = (*all_)[i];
+        bool pass = all;
+        for (const std::string& key : config_.clavesBusqueda) {
+            if (pass) break;
+            pass = json_readers::textAt(r, key.c_str()).toLower().contains(needle);
+        }
+        if (pass) picked.push_back(i);
+    }
+    model_->setRowsOf(all_, std::move(picked));
+}
+
+void RecordListScreen::refresh() {
+    layoutFilters();
+    if (!state_.loading) {
+        showRows();
+        if (PagerBar* pager = view_->pager()) pager->setPage(state_.currentPage, state_.lastPage, state_.total);
+    }
+    view_->setBusy(state_.loading);
+}
+
+#include "moc_record_list_screen.cpp"

@@ -1,0 +1,180 @@
+#pragma once
+
+// The record kit's list: one screen class that every list of records configures (the
+// catalogue masters, CRM, human resources, …); a member adds no table, pager, buttons or
+// delete dialog of its own.
+//
+// How a member configures it (see the activities and deductions for examples):
+// - `variante`: Paged asks the backend one page at a time (`listar` with the search, the
+//   page and the filters that are sent; "Total: " and the pager under the table);
+//   Local loads the whole list once (`listarTodo`) and filters it on screen by
+//   `clavesBusqueda` (or `coincide`), with "Actualizar" and the empty text.
+// - texts: `titulo`, `hintBusqueda` (the search field's hint and name), `agregar` (the
+//   add button: "Agregar Actividad", "Nuevo"), `sustantivo` (plural, lower case, for
+//   "Total: 7 actividades"), `errorCarga` (the prefix of a failed load's toast).
+// - `permiso` ("deducciones"): ".crear" shows the add button, ".editar" and ".eliminar"
+//   the row actions, ".ver" the "Ver" action when `verNecesitaPermiso`.
+// - `ruta` ("/deducciones"): "/nuevo", "/ver/<id>" and "/editar/<id>" follow it.
+// - `columnas`: RowsTableModel columns (record_values::textAtPath for "cliente.nombre");
+//   `anchoMinimo` is the table's least width (paged lists 1100). `tarjeta` switches the
+//   list to cards below 800 px (catalogue masters); without it the table shows always.
+// - row actions: `acciones` off for none; `accionVer`; `accionesAusentes` leaves out an
+//   action the row may not have (else it shows disabled); `idDe` reads the row's id
+//   (record_values::rowId by default: "7" reads, 7.0 does not).
+// - filters (Paged): drop-downs (ChoiceField) after the search; each choice loads page 1;
+//   one with a `clave` is sent as that query key, one without only lives on screen.
+// - delete: `eliminar`, `tituloEliminar`, `preguntaEliminar`, `eliminado` (its toast,
+//   green or with `eliminadoNeutral` blue-grey), `errorEliminar`. Only "Eliminar"
+//   deletes; Esc, a click outside and "Cancelar" do not. While one delete runs "Eliminar"
+//   is disabled. After it the list reloads (page 1, or the current page with
+//   `recargarPaginaActual`).
+// - `paginasEstrictas`: a page number missing from the reply fails the load (the CRM and
+//   HR lists); otherwise it falls back to page 1 of 1.
+// Only the latest load's reply is shown and only it ends the busy state; a failed load
+// keeps the rows shown (and says so in a toast), or shows its error with "Reintentar"
+// when nothing was ever shown.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/http_client.h"
+#include "core/json.h"
+#include "core/record_replies.h"
+#include "widgets/choice_field.h"
+#include "widgets/rows_table_model.h"
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QHBoxLayout;
+class RecordCard;
+class SessionView;
+class TableCardsView;
+
+// Columns most lists share.
+namespace record_columns {
+// The text at a dotted path ("cliente.nombre"), "-" for null or missing.
+RowsTableModel::Column ruta(const QString& title, const char* path);
+// The key's text form as received, empty for null or missing.
+RowsTableModel::Column texto(const QString& title, const char* key);
+// "Activo" or "Inactivo" by the active rule (record_values::activo), with its icon.
+RowsTableModel::Column activo(const QString& title = QStringLiteral("Activo"), const char* key = "activo");
+}  // namespace record_columns
+
+struct RecordListConfig {
+    enum class Variante { Paged, Local };
+    struct Filtro {
+        QString etiqueta;                    // "Sucursal"
+        QList<ChoiceField::Entry> entradas;  // "Todas" (0), …
+        Json inicial;                        // the value shown at start
+        QString clave;                       // the query key; empty: not sent
+    };
+
+    Variante variante = Variante::Paged;
+    QString titulo;        // "Categorías"
+    QString hintBusqueda;  // "Buscar categoría..."; empty: no search field
+    QString agregar;       // "Agregar Categoría"
+    QString permiso;       // "categorias": ".ver", ".crear", ".editar", ".eliminar" follow
+    QString ruta;          // "/categorias": "/nuevo", "/editar/<id>", "/ver/<id>" follow
+    QString sustantivo;    // "categorías", for "Total: 60 categorías"
+    QString errorCarga;    // "Error al obtener categorías: "
+    QString textoVacio;    // Local: "No hay deducciones para mostrar."
+
+    QString tituloEliminar = QStringLiteral("Confirmar eliminación");
+    QString preguntaEliminar;
+    QString eliminado;  // "Categoría eliminada"
+    bool eliminadoNeutral = false;
+    QString errorEliminar = QStringLiteral("Error al eliminar: ");
+    bool recargarPaginaActual = false;
+
+    bool acciones = true;
+    bool accionVer = false;           // a "Ver" row action leading to ruta + "/ver/<id>"
+    bool verNecesitaPermiso = true;   // "Ver" needs permiso + ".ver"
+    bool accionesAusentes = false;    // an action the row may not have is left out, not disabled
+    std::function<std::optional<qint64>(const Json&)> idDe;  // default record_values::rowId
+
+    QList<RowsTableModel::Column> columnas;  // before "Acciones"
+    int anchoMinimo = 0;
+    std::function<void(RecordCard&, const Json&)> tarjeta;  // lines and chips of a card
+    QList<Filtro> filtros;
+    bool paginasEstrictas = false;
+
+    // Local search: a row passes when the lower-cased text of one of these keys contains
+    // the lower-cased search (trimmed only with `busquedaRecortada`; a search that is
+    // blank after trimming passes every row).
+    QList<std::string> clavesBusqueda;
+    bool busquedaRecortada = false;
+
+    std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
+    std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
+    std::function<QCoro::Task<void>(qint64 id)> eliminar;
+};
+
+class RecordListScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State : record_replies::PageState {
+        bool loading = false;
+        bool masOpciones = false;
+        bool deleting = false;
+        QString busqueda;
+    };
+
+    RecordListScreen(RecordListConfig config, const SessionView& session, QWidget* parent = nullptr);
+    ~RecordListScreen() override;
+
+    // Paged: loads `page`. Local: loads the whole list.
+    QCoro::Task<void> cargar(int page = 1);
+    QCoro::Task<void> eliminar(qint64 id);
+    void runAction(const Json& row, const QString& name);
+
+    const State& state() const { return state_; }
+    const RecordListConfig& config() const { return config_; }
+    QLineEdit* searchField() const { return search_; }
+    QPushButton* agregarButton() const { return agregar_; }
+    QPushButton* actualizarButton() const { return actualizar_; }
+    QToolButton* masOpcionesToggle() const { return filtro_; }
+    QWidget* masOpcionesSection() const { return section_; }
+    QToolButton* masOpcionesHeader() const { return sectionHeader_; }
+    ChoiceField* filtro(int index) const { return filtros_.value(index); }
+    TableCardsView* view() const { return view_; }
+    RowsTableModel* model() const { return model_; }
+    QList<RecordCard*> cards() const;
+    // The row's id as the list reads it.
+    std::optional<qint64> idOf(const Json& row) const;
+
+private:
+    QList<RowAction> actionsFor(const Json& row) const;
+    QWidget* makeCard(int row, QWidget* parent);
+    QueryItems filtrosEnviados() const;
+    void showRows();
+    void refresh();
+    void layoutFilters();
+    bool isLocal() const { return config_.variante == RecordListConfig::Variante::Local; }
+
+    RecordListConfig config_;
+    const SessionView& session_;
+    State state_;
+    std::shared_ptr<Json> all_;  // Local: every row loaded
+    unsigned loadSeq_ = 0;
+    QLineEdit* search_ = nullptr;
+    QPushButton* agregar_;
+    QPushButton* actualizar_ = nullptr;
+    QToolButton* filtro_ = nullptr;
+    QList<ChoiceField*> filtros_;
+    QHBoxLayout* topRow_;
+    QWidget* narrowHolder_ = nullptr;
+    QWidget* section_ = nullptr;
+    QToolButton* sectionHeader_ = nullptr;
+    QWidget* sectionBody_ = nullptr;
+    RowsTableModel* model_;
+    TableCardsView* view_;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+// The record kit's detail view: one screen class that every read-only view of a record
+// configures.
+//
+// How a member configures it (see the activities and deductions for examples):
+// - `obtener` gives the reply; the record is under `envoltorio` when that is there and
+//   not null, else the reply itself (record_replies::registro); a failed read toasts
+//   `errorCargar` + the error and shows `noEncontrado`.
+// - `cabecera`: TitleBar (a back arrow and `titulo` above the card, "Volver" under it)
+//   or Cerrar (no title bar: a bold heading row with a close button "Cerrar").
+// - `encabezado` + the id: the record's `id` ("Actividad #14"), or with
+//   `encabezadoDeRuta` the route's id ("Deducción #5").
+// - `filas`: label and value of each line. `filasEnNegrita` draws them as a
+//   DetailCard (the label bold, "-" as the member's value gives it); otherwise as plain
+//   "Label: value" lines.
+// - `extra`: blocks added under the rows (the activity's "Descripción").
+// - The back arrow, "Volver" and "Cerrar" go to `rutaLista`, or with `volverAtras` one
+//   step back (to `rutaLista` when there is none).
+
+#include <functional>
+#include <string>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class RecordPages;
+
+struct RecordViewConfig {
+    enum class Cabecera { TitleBar, Cerrar };
+    struct Fila {
+        QString etiqueta;
+        std::function<QString(const Json&)> valor;
+    };
+    Cabecera cabecera = Cabecera::TitleBar;
+    QString titulo;       // "Detalle de Actividad"
+    QString encabezado;   // "Actividad #"
+    bool encabezadoDeRuta = false;
+    QString noEncontrado;
+    QString errorCargar = QStringLiteral("Error al cargar: ");
+    QString rutaLista;
+    bool volverAtras = false;
+    std::string envoltorio;
+    QList<Fila> filas;
+    bool filasEnNegrita = true;
+    // Adds blocks to `column` (children of `owner`) for the record.
+    std::function<void(QWidget* owner, QVBoxLayout* column, const Json& record)> extra;
+    std::function<QCoro::Task<Json>(qint64 id)> obtener;
+};
+
+// Rows most views share.
+namespace record_rows {
+// The text at a dotted path ("cliente.nombre"), "-" for null or missing.
+RecordViewConfig::Fila ruta(const QString& label, const char* path);
+// The key's text form as received, empty for null or missing.
+RecordViewConfig::Fila texto(const QString& label, const char* key);
+// "Sí" or "No" by the active rule (record_values::activo) of the record's `key`.
+RecordViewConfig::Fila siNo(const QString& label = QStringLiteral("Activo"), const char* key = "activo");
+}  // namespace record_rows
+
+class RecordViewScreen : public QWidget {
+    Q_OBJECT
+public:
+    RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* parent = nullptr);
+    ~RecordViewScreen() override;
+
+    bool isLoading() const { return loading_; }
+    bool hasRecord() const { return !record_.is_null(); }
+    const Json& record() const { return record_; }
+    QString heading() const;
+    // "Label: value" of each row, in order.
+    QStringList lines() const;
+    RecordPages* pages() const { return pages_; }
+    QLabel* notFoundLabel() const;
+    QToolButton* backButton() const { return back_; }    // TitleBar: the arrow; Cerrar: the close button
+    QPushButton* volverButton() const { return volver_; }  // TitleBar only
+
+private:
+    QCoro::Task<void> cargar();
+    void showRecord(const Json& record);
+    void leave();
+
+    RecordViewConfig config_;
+    qint64 id_;
+    bool loading_ = true;
+    Json record_;
+    RecordPages* pages_;
+    QWidget* recordPage_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QList<QPair<QString, QLabel*>> values_;
+    QWidget* extraHost_ = nullptr;
+    QToolButton* back_ = nullptr;
+    QPushButton* volver_ = nullptr;
+};

@@ -1,0 +1,133 @@
+// The home screen's start-up: session, update hook, loads and the one-time tour prompt.
+#include <QTest>
+
+#include "core/secret_store.h"
+#include "inicio_fixture.h"
+#include "screens/inicio/inicio_hero.h"
+#include "support/test_registry.h"
+#include "support/wait_task.h"
+
+using inicio_test::InicioFixture;
+using inicio_test::inicioUser;
+
+class InicioStartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void anEmptyStoredTokenGoesToLoginWithNoOtherRequest() {
+        InicioFixture f(inicioUser(true));
+        vok::test::wait(SecretStore::instance().write(QString::fromLatin1(AuthService::kTokenKey), QString()));
+        f.r.backend.clearRequests();
+        f.open();
+        QTRY_COMPARE(f.nav.gone, QStringList{QStringLiteral("/login")});
+        QTest::qWait(50);
+        QCOMPARE(f.r.backend.requests().size(), 0);
+        QVERIFY(!f.prompt());
+    }
+
+    void anUpdateWaitingLoadsNothingAndOffersNoTour() {
+        InicioFixture f(inicioUser(true), false);
+        int asked = 0;
+        f.open(1280, [&asked]() -> QCoro::Task<bool> {
+            ++asked;
+            co_return true;
+        });
+        QTRY_COMPARE(f.nav.gone, QStringList{QStringLiteral("/configuracion/actualizaciones")});
+        QCOMPARE(asked, 1);
+        QTest::qWait(100);
+        for (const char* path : {"/api/empresa", "/api/cajas", "/api/flujo-caja", "/api/dashboard/resumen"})
+            QVERIFY2(f.requests(path) == 0, path);
+        QVERIFY(!f.prompt());
+        QVERIFY(!PreferencesStore::instance().getBool(QString::fromLatin1(InicioScreen::kTourPromptKey)).value_or(false));
+    }
+
+    void aFailingUpdateCheckCountsAsNone() {
+        InicioFixture f(inicioUser(false));
+        f.open(1280, []() -> QCoro::Task<bool> {
+            throw std::runtime_error("sin red");
+            co_return true;
+        });
+        QTRY_VERIFY(f.requests("/api/cajas") > 0);
+        QVERIFY(f.nav.gone.isEmpty());
+    }
+
+    void theTourPromptShowsOnTheFirstVisitOnly_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("gone");
+        QTest::newRow("Ahora no") << QStringLiteral("Ahora no") << QStringList{};
+        QTest::newRow("Esc") << QStringLiteral("Esc") << QStringList{};
+        QTest::newRow("Ver tour") << QStringLiteral("Ver tour") << QStringList{QStringLiteral("/configuracion/tour-kernova")};
+    }
+    void theTourPromptShowsOnTheFirstVisitOnly() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, gone);
+        InicioFixture f(inicioUser(true), false);
+        f.open();
+        QTRY_VERIFY(f.prompt());
+        ConfirmDialog* dialog = f.prompt();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Conoce VOK en 1 minuto"));
+        QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Ahora no"));
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Ver tour"));
+        // Stored before the answer, and the page's loads end while the question is open.
+        QCOMPARE(PreferencesStore::instance().getBool(QString::fromLatin1(InicioScreen::kTourPromptKey)), true);
+        QTRY_VERIFY(f.settled());
+        QVERIFY(f.requests("/api/flujo-caja") > 0);
+        if (answer == QLatin1String("Esc")) QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (answer == QLatin1String("Ver tour")) dialog->confirmButton()->click();
+        else dialog->cancelButton()->click();
+        QTRY_VERIFY(!f.prompt());
+        QTest::qWait(20);
+        QCOMPARE(f.nav.gone, gone);
+
+        // The next home screen of this PC asks nothing.
+        f.nav.gone.clear();
+        QVERIFY(f.openLoaded());
+        QTest::qWait(50);
+        QVERIFY(!f.prompt());
+    }
+
+    // Without a user the greeting names nobody and the register load asks nothing.
+    void withoutAUserTheGreetingIsGeneric() {
+        InicioFixture f(inicioUser(false));
+        // A stored user that no longer reads: the session is restored without one.
+        PreferencesStore::instance().setString(QString::fromLatin1(AuthService::kUserKey), QStringLiteral("{\"nombre\": 5}"));
+        f.open();
+        QTRY_VERIFY(f.requests("/api/empresa") > 0);
+        QTRY_COMPARE(f.screen->hero()->greeting()->text(), QStringLiteral("Hola, Usuario autenticado"));
+        QTest::qWait(50);
+        QCOMPARE(f.requests("/api/cajas"), 0);
+        QVERIFY(f.nav.gone.isEmpty());
+    }
+
+    void thePeriodRunsFromTheFirstOfTheMonth() {
+        InicioFixture f(inicioUser(true));
+        f.open(1280, {}, QDate(2026, 3, 15));
+        QCOMPARE(f.screen->state().periodoInicio, QDate(2026, 3, 1));
+        QCOMPARE(f.screen->state().periodoFin, QDate(2026, 3, 15));
+        QCOMPARE(f.screen->hero()->periodoCard()->valueText()->text(), QStringLiteral("01/03/2026 - 15/03/2026"));
+        QCOMPARE(InicioScreen::_formatDateParam(QDate(2026, 3, 5)), QStringLiteral("2026-03-05"));
+        QCOMPARE(InicioScreen::_formatDate(QDate()), QString());
+    }
+
+    // The route "/" builds the home screen in the shell; "Cerrar sesión" ends the session.
+    void theHomeRouteShowsTheScreenAndLogsOut() {
+        vok::test::SignedInRouter r(vok::test::SignedInRouter::AsUser{}, inicioUser(true));
+        PreferencesStore::instance().setBool(QStringLiteral("tour_kernova_viewed"), true);
+        PreferencesStore::instance().setBool(QString::fromLatin1(InicioScreen::kTourPromptKey), true);
+        r.backend.onJson("GET", "/api/empresa", {{"data", {{"actividad_economica", "Tienda"}}}});
+        r.backend.onJson("POST", "/logout", Json::object());
+        Navigator::setInstance(r.router.get());
+        auto* screen = r.screenIn<InicioScreen>(r.open(QStringLiteral("/")));
+        QVERIFY(screen);
+        r.router->view()->resize(1280, 720);
+        r.router->view()->show();
+        QTRY_VERIFY(r.backend.requestsTo("GET", "/api/cajas").size() > 0);
+        QVERIFY(!r.backend.requestsTo("GET", "/api/cajas").last().hasQuery("sucursal_id"));
+        screen->hero()->logoutButton()->click();
+        QTRY_COMPARE(r.router->currentLocation(), QStringLiteral("/login"));
+        QVERIFY(!r.auth->token());
+        Navigator::setInstance(nullptr);
+    }
+};
+VOK_TEST(InicioStartupTest)
+
+#include "inicio_startup_tests.moc"
