@@ -32,7 +32,8 @@ inline constexpr long long kDemoComboProductoId = 1;
 double demoDescuentoCombos(double unidadesDelProducto);
 
 // Recomputes what follows from the lines and payments: the total (less the combo
-// discount), the balance and the document (number and CAI once invoiced).
+// discount worked out when the lines were stored), the balance and the document (number
+// and CAI once invoiced).
 void demoCuadrarVenta(Json& venta);
 // Invoices the sale: "Facturada", the next invoice number and the CAI ("Factura"), or a
 // numbered receipt without CAI when `tipoDocumento` is "Recibo".
