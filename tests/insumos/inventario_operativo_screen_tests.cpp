@@ -66,6 +66,28 @@ struct OperativoRun {
 class InventarioOperativoScreenTest : public QObject {
     Q_OBJECT
 private slots:
+    // A slow older read of the lookups does not overwrite a newer one.
+    void latestLookupsWin() {
+        OperativoRun run;
+        run.open();
+        const auto categorias = [](const char* nombre) {
+            return Json{{"categorias", Json::array({{{"id", 9}, {"nombre", nombre}}})},
+                        {"proveedores", Json::array()},
+                        {"sucursales", Json::array()}};
+        };
+        run.f.backend.onJson(kOperativoGet, kForaneas, categorias("Viejo"));
+        run.f.backend.setDelay(kOperativoGet, kForaneas, 400);
+        const int antes = run.f.backend.requestsTo(kOperativoGet, kForaneas).size();
+        QCoro::Task<void> viejo = run.screen->_cargarForaneas();
+        QTRY_COMPARE(run.f.backend.requestsTo(kOperativoGet, kForaneas).size(), antes + 1);
+        run.f.backend.clearOverrides();
+        run.f.backend.onJson(kOperativoGet, kForaneas, categorias("Nuevo"));
+        QCoro::Task<void> nuevo = run.screen->_cargarForaneas();
+        QCoro::waitFor(std::move(nuevo));
+        QCoro::waitFor(std::move(viejo));
+        QCOMPARE(run.screen->state().categorias, categorias("Nuevo")["categorias"]);
+    }
+
     void numbersConvertAsTyped_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<Json>("value");

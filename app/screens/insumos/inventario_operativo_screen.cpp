@@ -348,17 +348,19 @@ QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
 }
 
 QCoro::Task<void> InventarioOperativoScreen::_cargarForaneas() {
+    const unsigned seq = ++foraneasSeq_;
     QPointer<InventarioOperativoScreen> self(this);
     try {
         auto request = service_.obtenerForaneas();
-        const Json reply = co_await request;
-        if (!self) co_return;
+        const Json reply = co_await std::move(request);
+        if (!self || seq != foraneasSeq_) co_return;  // a newer read owns the selectors
         state_.categorias = listaOVacia(reply, "categorias");
         state_.proveedores = listaOVacia(reply, "proveedores");
         state_.sucursales = listaOVacia(reply, "sucursales");
         fillCombos();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando filtros: ") + apiErrorText(e), true);
+        if (self && seq == foraneasSeq_)
+            ToastService::show(this, QStringLiteral("Error cargando filtros: ") + apiErrorText(e), true);
     }
 }
 

@@ -108,6 +108,7 @@ private:
     State state_;
     bool canCreate_, canEdit_, canDelete_, canAdjust_, canViewMovements_;
     unsigned loadSeq_ = 0;
+    unsigned foraneasSeq_ = 0;  // only the latest lookups' reply fills the selectors
     bool wide_ = true;
     int placedWide_ = -1;
 
