@@ -21,9 +21,7 @@
 namespace carta_pdf {
 
 namespace {
-// The text layout reads lengths in 1/96 inch and scales them to the device, which
-// here counts points; lengths handed to it are given in that unit.
-double cartaLen(double points) { return points * 96.0 / 72.0; }
+double cartaLen(double points) { return layoutLength(points); }
 }  // namespace
 
 void ensureNotoFaces() {

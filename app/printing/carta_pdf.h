@@ -31,6 +31,10 @@ inline constexpr double kContentHeight = kPageHeight - 2 * kMargin;  // 728
 // The size of text without a size of its own.
 inline constexpr double kDefaultSize = 12;
 
+// The text layout reads lengths (margins, widths, borders) in 1/96 inch and scales them
+// to the device, which here counts points; lengths handed to it are given in that unit.
+inline constexpr double layoutLength(double points) { return points * 96.0 / 72.0; }
+
 // Registers Noto Sans Regular, Bold and Italic once; throws std::runtime_error with a
 // Spanish text when a face cannot be loaded.
 void ensureNotoFaces();

@@ -1,19 +1,30 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/reportes/report_range_screen.h"
+#include "services/reportes_service.h"
 
 using namespace route;
 
+namespace {
+
+// A date-range report: its own session client and report service, kept with the page.
+RouteBuilder reportRange(ReportRangeScreen::Kind kind) {
+    return [kind](PageContext& c) -> QWidget* {
+        auto* reportes = c.make<ReportesService>(pageClient(c));
+        return inShell(c, new ReportRangeScreen(kind, *reportes));
+    };
+}
+
+}  // namespace
+
 std::vector<RouteDef> reportesRoutes() {
     return {
-        {"/reportes/detalles-ventas", Guard::key("reportes.ver"),
-         pending("DetallesVentasScreen", {service("ReportesService")})},
-        {"/reportes/ventas-facturas", Guard::key("reportes.ver"),
-         pending("VentasFacturasScreen", {service("ReportesService")})},
-        {"/reportes/compras-gastos", Guard::key("reportes.ver"),
-         pending("ComprasGastosScreen", {service("ReportesService")})},
+        {"/reportes/detalles-ventas", Guard::key("reportes.ver"), reportRange(ReportRangeScreen::Kind::DetallesVentas)},
+        {"/reportes/ventas-facturas", Guard::key("reportes.ver"), reportRange(ReportRangeScreen::Kind::VentasFacturas)},
+        {"/reportes/compras-gastos", Guard::key("reportes.ver"), reportRange(ReportRangeScreen::Kind::ComprasGastos)},
         // Profits mix sales, expenses and purchases: all three keys are needed.
         {"/reportes/ganancias", Guard::allOf({"ventas.ver", "gastos.ver", "compras.ver"}),
-         pending("GananciasScreen", {service("ReportesService")})},
+         reportRange(ReportRangeScreen::Kind::Ganancias)},
         {"/reportes/clientes-saldo-favor", Guard::key("reportes.ver"),
          pending("ClientesSaldoFavorScreen", {service("ReportesService")})},
         {"/reportes/balance-ingredientes-productos", Guard::key("reportes.ver"),

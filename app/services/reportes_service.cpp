@@ -26,3 +26,44 @@ QCoro::Task<Json> ReportesService::obtenerVentasPorAtributos(Json atributos, std
     if (!r.data.is_object()) throw std::runtime_error("Respuesta inválida del reporte");
     co_return std::move(r.data);
 }
+
+QCoro::Task<Json> ReportesService::obtenerReporte(QString path, QueryItems query) {
+    HttpResponse r = co_await client_->get(path, std::move(query));
+    if (!r.data.is_object()) throw std::runtime_error("Respuesta inválida del reporte");
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> ReportesService::obtenerDetallesVentas(QString fechaDesde, QString fechaHasta) {
+    return obtenerReporte(QStringLiteral("/reportes/detalles-ventas"),
+                          {{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}});
+}
+
+QCoro::Task<Json> ReportesService::obtenerVentasFacturas(QString fechaDesde, QString fechaHasta) {
+    return obtenerReporte(QStringLiteral("/reportes/ventas-facturas"),
+                          {{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}});
+}
+
+QCoro::Task<Json> ReportesService::obtenerComprasGastos(QString fechaDesde, QString fechaHasta) {
+    return obtenerReporte(QStringLiteral("/reportes/compras-gastos"),
+                          {{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}});
+}
+
+QCoro::Task<Json> ReportesService::obtenerGanancias(QString fechaDesde, QString fechaHasta) {
+    return obtenerReporte(QStringLiteral("/reportes/ganancias"),
+                          {{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}});
+}
+
+QCoro::Task<Json> ReportesService::obtenerClientesSaldoFavor(QString busqueda) {
+    QueryItems query;
+    const QString q = busqueda.trimmed();
+    if (!q.isEmpty()) query.append({QStringLiteral("q"), q});
+    return obtenerReporte(QStringLiteral("/reportes/clientes-saldo-favor"), std::move(query));
+}
+
+QCoro::Task<Json> ReportesService::obtenerBalanceIngredientesProductos(QString fechaDesde, QString fechaHasta,
+                                                                       QString sucursalId) {
+    QueryItems query{{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}};
+    if (!sucursalId.isEmpty() && sucursalId != QStringLiteral("all"))
+        query.append({QStringLiteral("sucursal_id"), sucursalId});
+    return obtenerReporte(QStringLiteral("/reportes/balance-ingredientes-productos"), std::move(query));
+}

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -22,6 +24,19 @@ public:
     QCoro::Task<Json> obtenerVentasPorAtributos(Json atributos, std::optional<QString> categoriaId, QString fechaDesde,
                                                 QString fechaHasta, std::optional<QString> marcaId);
 
+    // The date-range reports: GET with `fecha_desde` and `fecha_hasta` as given, in that
+    // order. Each gives the decoded object; any other reply fails with
+    // "Respuesta inválida del reporte", HTTP failures pass through as HttpError.
+    QCoro::Task<Json> obtenerDetallesVentas(QString fechaDesde, QString fechaHasta);
+    QCoro::Task<Json> obtenerVentasFacturas(QString fechaDesde, QString fechaHasta);
+    QCoro::Task<Json> obtenerComprasGastos(QString fechaDesde, QString fechaHasta);
+    QCoro::Task<Json> obtenerGanancias(QString fechaDesde, QString fechaHasta);
+    // `q` is the trimmed search text, left out when that is empty.
+    QCoro::Task<Json> obtenerClientesSaldoFavor(QString busqueda);
+    // Both dates always (even empty); `sucursal_id` only for a branch neither empty nor "all".
+    QCoro::Task<Json> obtenerBalanceIngredientesProductos(QString fechaDesde, QString fechaHasta, QString sucursalId);
+
 private:
+    QCoro::Task<Json> obtenerReporte(QString path, QList<QPair<QString, QString>> query);
     HttpClient* client_;
 };

@@ -142,6 +142,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoTransferencias(backend);
     registerDemoGastos(backend);
     registerDemoProveedores(backend);
+    registerDemoReportes(backend);
     registerDemoRegistros(backend);
     registerDemoConfiguracion(backend);
     return {};

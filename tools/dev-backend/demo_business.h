@@ -58,6 +58,8 @@ void registerDemoTransferencias(test::FakeBackend& backend);
 void registerDemoGastos(test::FakeBackend& backend);
 // The supplier register (demo_proveedores.cpp).
 void registerDemoProveedores(test::FakeBackend& backend);
+// The date-range reports: sales details, tax invoices and expenses, profit (demo_reportes.cpp).
+void registerDemoReportes(test::FakeBackend& backend);
 // The record screens' resources: activities, deductions, benefits (demo_registros.cpp).
 void registerDemoRegistros(test::FakeBackend& backend);
 

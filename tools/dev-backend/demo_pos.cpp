@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "demo_business.h"
+#include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
 namespace vok::devbackend {
@@ -95,16 +96,19 @@ void registerPosDemo(FakeBackend& backend) {
                                            {"items", Json::array({{{"product_id", 1},
                                                                    {"quantity", 1},
                                                                    {"product", {{"nombre", "Café"}}}}})}}})}});
-    // The combo check: every unit of product 1 in the cart makes one "Desayuno" worth L. 2.50.
+    // The combo check: every unit of product 1 in the cart makes one "Desayuno" (the
+    // store's rule, so the stored total is the cart's).
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/pos/check-combos"), [](const RecordedRequest& req) {
         const Json body = req.json.value_or(Json::object());
         long long veces = 0;
         if (body.is_object() && body.contains("items") && body["items"].is_array())
             for (const Json& i : body["items"])
-                if (i.is_object() && i.value("product_id", Json()) == Json(1) && i.value("quantity", Json()).is_number_integer())
+                if (i.is_object() && i.value("product_id", Json()) == Json(kDemoComboProductoId) &&
+                    i.value("quantity", Json()).is_number_integer())
                     veces += i["quantity"].get<long long>();
         Json aplicados = Json::array();
-        if (veces > 0) aplicados.push_back({{"name", "Desayuno"}, {"times", veces}, {"discount", 2.5 * double(veces)}});
+        if (veces > 0)
+            aplicados.push_back({{"name", "Desayuno"}, {"times", veces}, {"discount", demoDescuentoCombos(double(veces))}});
         return FakeResponse::json({{"combos_applied", aplicados}});
     });
 }

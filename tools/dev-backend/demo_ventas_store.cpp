@@ -104,10 +104,12 @@ Json demoClienteDeVenta(FakeBackend& backend, long long clienteId) {
     return Json();
 }
 
+double demoDescuentoCombos(double unidadesDelProducto) { return 2.5 * std::floor(std::max(0.0, unidadesDelProducto)); }
+
 void demoCuadrarVenta(Json& venta) {
     double total = 0;
     for (const Json& d : venta.value("detalles", Json::array())) total += vsNumber(d["cantidad"]) * vsNumber(d["precio"]);
-    total = vsCents(total);
+    total = vsCents(std::max(0.0, total - vsNumber(venta.value("descuento_combos", Json(0)))));
     venta["total"] = total;
     venta["subtotal"] = total;
     double pagado = 0;
@@ -156,6 +158,11 @@ void demoAplicarCuerpo(FakeBackend& backend, const RecordedRequest& req, Json& v
                                                   vsNumber(i.value("cantidad", Json(1))), vsNumber(i.value("precio", Json(-1)))));
         const double envio = vsNumber(body.value("costo_envio", Json(0)));
         if (envio > 0) detalles.push_back(demoLineaEnvio(envio));
+        // The combos are worked out when the lines are stored, as the backend does.
+        double unidadesCombo = 0;
+        for (const Json& d : detalles)
+            if (d.value("producto_id", Json()) == Json(kDemoComboProductoId)) unidadesCombo += vsNumber(d["cantidad"]);
+        venta["descuento_combos"] = vsCents(demoDescuentoCombos(unidadesCombo));
         venta["detalles"] = detalles;
     }
     if (body.contains("pagos") && body["pagos"].is_array()) {

@@ -25,8 +25,15 @@ Json demoLineaEnvio(double precio);
 // The customer as a sale embeds it ({id, nombre}); null when the demo has no such customer.
 Json demoClienteDeVenta(test::FakeBackend& backend, long long clienteId);
 
-// Recomputes what follows from the lines and payments: the total, the balance and the
-// document (number and CAI once invoiced).
+// The demo's one combo, "Desayuno": every unit of product 1 in a sale takes L. 2.50 off.
+// The point of sale's combo check and the stored totals both use it, so what the cart
+// proposes is what the sale stores.
+inline constexpr long long kDemoComboProductoId = 1;
+double demoDescuentoCombos(double unidadesDelProducto);
+
+// Recomputes what follows from the lines and payments: the total (less the combo
+// discount worked out when the lines were stored), the balance and the document (number
+// and CAI once invoiced).
 void demoCuadrarVenta(Json& venta);
 // Invoices the sale: "Facturada", the next invoice number and the CAI ("Factura"), or a
 // numbered receipt without CAI when `tipoDocumento` is "Recibo".

@@ -1,0 +1,210 @@
+#include "printing/reportes/reporte_pdf_kit.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "models/json_readers.h"
+#include "printing/carta_pdf.h"
+#include "printing/pdf_fonts.h"
+
+namespace reportes_pdf {
+
+namespace {
+constexpr int kPaintedObjectType = QTextFormat::UserObject + 14;
+constexpr int kPaintedIndex = QTextFormat::UserProperty + 14;
+}  // namespace
+
+QString generadoText(const QDateTime& when) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(when.toLocalTime(), QStringLiteral("dd/MM/yyyy hh:mm AP"));
+}
+
+double _toDouble(const Json& value) {
+    if (value.is_number()) {
+        const double v = value.get<double>();
+        return std::isfinite(v) ? v : 0.0;
+    }
+    if (value.is_string()) {
+        QString text = QString::fromStdString(value.get<std::string>());
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        return json_readers::parseDecimal(text).value_or(0.0);
+    }
+    return 0.0;
+}
+
+qint64 _toInt(const Json& value) {
+    if (const auto n = json_readers::jsonInteger(value)) return *n;
+    if (value.is_number()) {
+        const double v = std::trunc(value.get<double>());
+        // Beyond 64 bits there is no count to show.
+        if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) return 0;
+        return qint64(v);
+    }
+    if (value.is_null()) return 0;
+    return json_readers::parseInteger(json_readers::textForm(value)).value_or(0);
+}
+
+QString reportFamily() {
+    try {
+        carta_pdf::ensureNotoFaces();
+        return carta_pdf::notoFamily();
+    } catch (const std::exception&) {
+        pdf_fonts::ensureRegistered();
+        return pdf_fonts::helveticaFamily();
+    }
+}
+
+QFont reportFont(const QString& family, double size, bool bold) {
+    QFont f(family);
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    f.setKerning(false);
+    return f;
+}
+
+QStringList wrapLines(const QString& text, const QFont& font, QPaintDevice* device, double width, int maxLines) {
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(flat, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList out;
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(std::max(1.0, width));
+        out << flat.mid(l.textStart(), l.textLength()).trimmed();
+        if (out.size() == maxLines) break;
+    }
+    layout.endLayout();
+    if (out.isEmpty()) out << QString();
+    return out;
+}
+
+double lineHeight(const QFont& font, QPaintDevice* device) { return QFontMetricsF(font, device).height(); }
+
+void drawLine(QPainter& p, const QFont& font, const QColor& color, double x, double top, const QString& text) {
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(QPointF(x, top + QFontMetricsF(font, p.device()).ascent()), text);
+}
+
+PaintedObjects::PaintedObjects(QTextDocument& doc)
+    : QObject(&doc), device_(doc.documentLayout()->paintDevice()) {
+    setObjectName(QStringLiteral("reportes_pdf::PaintedObjects"));
+    doc.documentLayout()->registerHandler(kPaintedObjectType, this);
+}
+
+PaintedObjects& PaintedObjects::of(QTextDocument& doc) {
+    if (auto* found = doc.findChild<PaintedObjects*>(QStringLiteral("reportes_pdf::PaintedObjects"),
+                                                     Qt::FindDirectChildrenOnly))
+        return *found;
+    return *new PaintedObjects(doc);
+}
+
+void PaintedObjects::add(carta_pdf::BlockWriter& at, QSizeF size, Paint paint) {
+    // An empty line of a tiny size opens the block, so the drawing adds next to no
+    // descent of its own below it.
+    carta_pdf::Style tiny;
+    tiny.size = 1;
+    at.line(QString(), tiny);
+    QTextCharFormat f;
+    f.setObjectType(kPaintedObjectType);
+    f.setProperty(kPaintedIndex, int(items_.size()));
+    f.setFont(reportFont(at.family(), 1));
+    items_.push_back({size, std::move(paint)});
+    at.cursor().insertText(QString(QChar::ObjectReplacementCharacter), f);
+}
+
+QSizeF PaintedObjects::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
+    const int i = format.property(kPaintedIndex).toInt();
+    return i >= 0 && i < int(items_.size()) ? items_[size_t(i)].size : QSizeF();
+}
+
+void PaintedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) {
+    const int i = format.property(kPaintedIndex).toInt();
+    if (i < 0 || i >= int(items_.size())) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    items_[size_t(i)].paint(*painter, rect);
+    painter->restore();
+}
+
+void sectionTitle(carta_pdf::BlockWriter& at, const QString& text, const QColor& accent) {
+    QTextDocument& doc = *at.cursor().document();
+    PaintedObjects& objects = PaintedObjects::of(doc);
+    const QFont font = reportFont(at.family(), 14, true);
+    const QFontMetricsF m(font, objects.device());
+    const QSizeF size(m.horizontalAdvance(text) + 16, m.height() + 12);
+    objects.add(at, size, [=](QPainter& p, const QRectF& r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawRoundedRect(r, 4, 4);
+        drawLine(p, font, Qt::white, r.left() + 8, r.top() + 6, text);
+    });
+}
+
+void rule(carta_pdf::BlockWriter& at, const QColor& color, double width) {
+    PaintedObjects::of(*at.cursor().document()).add(at, QSizeF(width, 16), [=](QPainter& p, const QRectF& r) {
+        p.setPen(QPen(color, 1));
+        const double y = r.top() + 8;
+        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    });
+}
+
+std::vector<CardPlace> wrapCards(int count, double cardWidth, double gap, double width) {
+    std::vector<CardPlace> out;
+    double x = 0;
+    int column = 0, line = 0;
+    for (int i = 0; i < count; ++i) {
+        if (column > 0 && x + cardWidth > width + 1e-9) {
+            ++line;
+            column = 0;
+            x = 0;
+        }
+        out.push_back({column, line});
+        x += cardWidth + gap;
+        ++column;
+    }
+    return out;
+}
+
+void cards(carta_pdf::BlockWriter& at, const std::vector<Card>& list, double cardWidth, double gap, double width) {
+    if (list.empty()) return;
+    PaintedObjects& objects = PaintedObjects::of(*at.cursor().document());
+    const QFont titleFont = reportFont(at.family(), 12);
+    const QFont valueFont = reportFont(at.family(), 14, true);
+    const double titleHeight = lineHeight(titleFont, objects.device());
+    const double cardHeight = 10 + titleHeight + 6 + lineHeight(valueFont, objects.device()) + 10;
+    const std::vector<CardPlace> places = wrapCards(int(list.size()), cardWidth, gap, width);
+    const int lines = places.back().line + 1;
+    const QSizeF size(width, lines * cardHeight + (lines - 1) * gap);
+    objects.add(at, size, [=](QPainter& p, const QRectF& r) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const QRectF box(r.left() + places[i].column * (cardWidth + gap), r.top() + places[i].line * (cardHeight + gap),
+                             cardWidth, cardHeight);
+            p.setPen(QPen(kLineGrey, 0.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), 6, 6);
+            const double inner = cardWidth - 20;
+            const QFontMetricsF tm(titleFont, p.device());
+            const QFontMetricsF vm(valueFont, p.device());
+            drawLine(p, titleFont, kLabelGrey, box.left() + 10, box.top() + 10,
+                     tm.elidedText(list[i].title, Qt::ElideRight, inner));
+            drawLine(p, valueFont, list[i].color, box.left() + 10, box.top() + 10 + titleHeight + 6,
+                     vm.elidedText(list[i].value, Qt::ElideRight, inner));
+        }
+    });
+}
+
+}  // namespace reportes_pdf
