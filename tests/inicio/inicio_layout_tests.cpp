@@ -20,7 +20,7 @@ namespace {
 QStringList inicioShownActions(const InicioScreen* screen) {
     QStringList out;
     for (InicioQuickActionCard* card : screen->quickActions())
-        if (card->isVisibleTo(screen->window())) out << card->spec().title;
+        if (card->isVisibleTo(screen->window())) out << card->action().title;
     return out;
 }
 
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(inicioShownActions(f.screen), shown);
         QCOMPARE(f.screen->hero()->kitchenPill()->isVisibleTo(f.window.get()), pill);
         QCOMPARE(f.screen->hero()->mainPill()->text(), QStringLiteral("Bienvenido a VOK"));
-        QCOMPARE(f.screen->quickAction(QStringLiteral("Actualizar panel"))->spec().subtitle,
+        QCOMPARE(f.screen->quickAction(QStringLiteral("Actualizar panel"))->action().subtitle,
                  QStringLiteral("Recargar bienvenida, accesos y estado actual"));
         // Someone who is no administrator sees the main column and the quick actions only.
         QVERIFY(!f.screen->hero()->contextPanel()->isVisibleTo(f.window.get()));
@@ -202,7 +202,7 @@ private slots:
         InicioFixture f(inicioUser(true, {QStringLiteral("productos.ver")}));
         QVERIFY(f.openLoaded());
         InicioQuickActionCard* refresh = f.screen->quickAction(QStringLiteral("Actualizar panel"));
-        QCOMPARE(refresh->spec().subtitle, QStringLiteral("Recargar caja, dashboard y negocio inteligente"));
+        QCOMPARE(refresh->action().subtitle, QStringLiteral("Recargar caja, dashboard y negocio inteligente"));
         QCOMPARE(refresh->accessibleName(), QStringLiteral("Actualizar panel"));
         const int cajas = f.requests("/api/cajas");
         refresh->setFocus();

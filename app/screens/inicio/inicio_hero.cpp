@@ -153,8 +153,8 @@ void InicioHeroCard::mostrar(const Vista& vista) {
                           : QStringLiteral("Aquí tienes tu mensaje de bienvenida y los accesos rápidos para entrar "
                                            "directo a las tareas habilitadas para tu cuenta."));
     panel_->setVisible(vista.admin);
-    cajaCard_->setSpec(vista.caja);
-    periodoCard_->setSpec(vista.periodo);
+    cajaCard_->setMetric(vista.caja);
+    periodoCard_->setMetric(vista.periodo);
 }
 
 void InicioHeroCard::resizeEvent(QResizeEvent* event) {

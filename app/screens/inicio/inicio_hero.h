@@ -30,8 +30,8 @@ public:
         bool admin = false;
         bool cocina = false;
         QString userName;  // "Usuario autenticado" without a user
-        InicioMetricSpec caja;
-        InicioMetricSpec periodo;
+        InicioMetric caja;
+        InicioMetric periodo;
     };
     void mostrar(const Vista& vista);
     void setSizes(const inicio_layout::Sizes& sizes);

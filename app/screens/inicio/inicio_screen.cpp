@@ -138,7 +138,7 @@ InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
 InicioScreen::~InicioScreen() = default;
 
 void InicioScreen::buildQuickActions() {
-    const QList<InicioQuickActionSpec> specs = {
+    const QList<InicioQuickAction> actions = {
         {QStringLiteral("point_of_sale"), QStringLiteral("Ir al POS"), QStringLiteral("Crear ventas y cobrar rápido"),
          QColor(0x1E, 0x88, 0xE5), inicioGoTo(QStringLiteral("/ventas/pos"))},
         {QStringLiteral("soup_kitchen"), QStringLiteral("Abrir Cocina"),
@@ -153,8 +153,8 @@ void InicioScreen::buildQuickActions() {
          inicioGoTo(QStringLiteral("/configuracion/actualizaciones"))},
     };
     QWidget* holder = grid_->parentWidget();
-    for (const InicioQuickActionSpec& spec : specs) {
-        auto* card = new InicioQuickActionCard(spec, holder);
+    for (const InicioQuickAction& item : actions) {
+        auto* card = new InicioQuickActionCard(item, holder);
         grid_->addWidget(card);
         actions_ << card;
     }
@@ -162,7 +162,7 @@ void InicioScreen::buildQuickActions() {
 
 InicioQuickActionCard* InicioScreen::quickAction(const QString& title) const {
     for (InicioQuickActionCard* card : actions_)
-        if (card->spec().title == title) return card;
+        if (card->action().title == title) return card;
     return nullptr;
 }
 

@@ -159,10 +159,10 @@ void InicioElidedText::paintEvent(QPaintEvent*) {
 
 // --- quick action -----------------------------------------------------------------------
 
-InicioQuickActionCard::InicioQuickActionCard(InicioQuickActionSpec spec, QWidget* parent)
-    : QAbstractButton(parent), spec_(std::move(spec)) {
-    setText(spec_.title);
-    setAccessibleName(spec_.title);
+InicioQuickActionCard::InicioQuickActionCard(InicioQuickAction item, QWidget* parent)
+    : QAbstractButton(parent), action_(std::move(item)) {
+    setText(action_.title);
+    setAccessibleName(action_.title);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -172,31 +172,31 @@ InicioQuickActionCard::InicioQuickActionCard(InicioQuickActionSpec spec, QWidget
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(10);
-    QLabel* icon = inicioBadge(spec_.color, 46, 12, this);
-    icon->setPixmap(MaterialIcons::icon(spec_.icon, Qt::white, 26).pixmap(26, 26));
+    QLabel* icon = inicioBadge(action_.color, 46, 12, this);
+    icon->setPixmap(MaterialIcons::icon(action_.icon, Qt::white, 26).pixmap(26, 26));
     col->addWidget(icon, 0, Qt::AlignLeft);
-    auto* title = new QLabel(spec_.title, this);
+    auto* title = new QLabel(action_.title, this);
     title->setFont(inicioFont(this, 16, 800));
     title->setWordWrap(true);
     inicioLabelColor(title, kInicioDarkViolet);
     col->addWidget(title);
-    subtitle_ = new QLabel(spec_.subtitle, this);
+    subtitle_ = new QLabel(action_.subtitle, this);
     subtitle_->setWordWrap(true);
     subtitle_->setFont(inicioFont(this, 13, 400));
     inicioLabelColor(subtitle_, kInicioDarkGrey);
     col->addWidget(subtitle_);
     col->addStretch(1);
-    setAccessibleDescription(spec_.subtitle);
+    setAccessibleDescription(action_.subtitle);
 
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (!spec_.action) return;
-        auto action = spec_.action;
+        if (!action_.action) return;
+        auto action = action_.action;
         action();
     });
 }
 
 void InicioQuickActionCard::setSubtitle(const QString& subtitle) {
-    spec_.subtitle = subtitle;
+    action_.subtitle = subtitle;
     subtitle_->setText(subtitle);
     setAccessibleDescription(subtitle);
 }
@@ -211,13 +211,13 @@ void InicioQuickActionCard::keyPressEvent(QKeyEvent* event) {
 
 void InicioQuickActionCard::paintEvent(QPaintEvent*) {
     const qreal alpha = isDown() ? 0.16 : (underMouse() ? 0.12 : 0.08);
-    inicioPaintBox(this, inicioOverWhite(spec_.color, alpha), inicioTint(spec_.color, hasFocus() ? 0.8 : 0.24), 20);
+    inicioPaintBox(this, inicioOverWhite(action_.color, alpha), inicioTint(action_.color, hasFocus() ? 0.8 : 0.24), 20);
 }
 
 // --- metric -----------------------------------------------------------------------------
 
-InicioMetricCard::InicioMetricCard(const InicioMetricSpec& spec, bool compact, QWidget* parent)
-    : QFrame(parent), compact_(compact), color_(spec.color) {
+InicioMetricCard::InicioMetricCard(const InicioMetric& item, bool compact, QWidget* parent)
+    : QFrame(parent), compact_(compact), color_(item.color) {
     auto* col = new QVBoxLayout(this);
     const int pad = compact_ ? 14 : 16;
     col->setContentsMargins(pad, pad, pad, pad);
@@ -242,17 +242,17 @@ InicioMetricCard::InicioMetricCard(const InicioMetricSpec& spec, bool compact, Q
     inicioLabelColor(caption_, kInicioGrey);
     col->addWidget(caption_);
     if (!compact_) installSoftShadow(this, SoftShadowStyle{14, QPoint(0, 8), QColor(0, 0, 0, 15), 20});
-    setSpec(spec);
+    setMetric(item);
 }
 
-void InicioMetricCard::setSpec(const InicioMetricSpec& spec) {
-    color_ = spec.color;
+void InicioMetricCard::setMetric(const InicioMetric& item) {
+    color_ = item.color;
     dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(color_.name()));
-    label_->setText(spec.label);
-    value_->setText(spec.value);
-    caption_->setText(spec.caption);
-    caption_->setVisible(!spec.caption.isEmpty());
-    setAccessibleName(spec.label);
+    label_->setText(item.label);
+    value_->setText(item.value);
+    caption_->setText(item.caption);
+    caption_->setVisible(!item.caption.isEmpty());
+    setAccessibleName(item.label);
     update();
 }
 

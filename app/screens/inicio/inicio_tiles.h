@@ -15,7 +15,7 @@
 
 class QLabel;
 
-struct InicioQuickActionSpec {
+struct InicioQuickAction {
     QString icon;  // a Material icon name
     QString title;
     QString subtitle;
@@ -23,7 +23,7 @@ struct InicioQuickActionSpec {
     std::function<QCoro::Task<void>()> action;
 };
 
-struct InicioMetricSpec {
+struct InicioMetric {
     QString label;
     QString value;
     QString caption;
@@ -65,8 +65,8 @@ private:
 class InicioQuickActionCard : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit InicioQuickActionCard(InicioQuickActionSpec spec, QWidget* parent = nullptr);
-    const InicioQuickActionSpec& spec() const { return spec_; }
+    explicit InicioQuickActionCard(InicioQuickAction item, QWidget* parent = nullptr);
+    const InicioQuickAction& action() const { return action_; }
     QLabel* subtitleLabel() const { return subtitle_; }
     void setSubtitle(const QString& subtitle);
 
@@ -75,7 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    InicioQuickActionSpec spec_;
+    InicioQuickAction action_;
     QLabel* subtitle_;
 };
 
@@ -83,8 +83,8 @@ private:
 class InicioMetricCard : public QFrame {
     Q_OBJECT
 public:
-    InicioMetricCard(const InicioMetricSpec& spec, bool compact, QWidget* parent = nullptr);
-    void setSpec(const InicioMetricSpec& spec);
+    InicioMetricCard(const InicioMetric& item, bool compact, QWidget* parent = nullptr);
+    void setMetric(const InicioMetric& item);
     bool compact() const { return compact_; }
     QLabel* labelLabel() const { return label_; }
     InicioElidedText* valueText() const { return value_; }
