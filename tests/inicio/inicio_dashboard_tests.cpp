@@ -335,6 +335,8 @@ private slots:
         chart->showHover(-1);
         QVERIFY(!chart->hoverVisible());
 
+        // The page grows with the dashboard built after it was shown: nothing is squeezed.
+        QTRY_VERIFY(screen->dashboardBody()->height() >= screen->dashboardBody()->heightForWidth(screen->dashboardBody()->width()));
         auto* pie = screen->dashboardBody()->findChild<InicioIngresosPie*>();
         QVERIFY(pie);
         QCOMPARE(pie->sliceLabels(), (QStringList{"0%", "100%"}));
