@@ -100,15 +100,21 @@ private slots:
         QVERIFY(metas);
         QVERIFY(metas->state().metas.empty());
         QTRY_COMPARE(metas->state().metas.size(), size_t(1));
-        QCOMPARE(r.backend.requests().size(), 1);
-        QCOMPARE(r.backend.requests().first().path, QStringLiteral("/api/negocio-inteligente/metas"));
+        // The shell around the page asks its own things; the page asks exactly one.
+        auto asked = [&r] {
+            QStringList paths;
+            for (const RecordedRequest& q : r.backend.requests())
+                if (q.path.startsWith(QLatin1String("/api/negocio-inteligente"))) paths << q.method + QLatin1Char(' ') + q.path;
+            return paths;
+        };
+        QTest::qWait(30);
+        QCOMPARE(asked(), QStringList{QStringLiteral("GET /api/negocio-inteligente/metas")});
         r.backend.clearRequests();
         auto* asistente = r.screenIn<NegocioInteligenteScreen>(r.open(QStringLiteral("/negocio-inteligente/asistente")));
         QVERIFY(asistente);
-        QTRY_VERIFY(!asistente->state().cargando && !r.backend.requests().isEmpty());
+        QTRY_VERIFY(!asistente->state().cargando && !asked().isEmpty());
         QTest::qWait(30);
-        QCOMPARE(r.backend.requests().size(), 1);
-        QCOMPARE(r.backend.requests().first().path, QStringLiteral("/api/negocio-inteligente/estado"));
+        QCOMPARE(asked(), QStringList{QStringLiteral("GET /api/negocio-inteligente/estado")});
         // A second visit is a new screen: it starts from an empty list.
         auto* again = r.screenIn<MetasNegocioScreen>(r.open(QStringLiteral("/negocio-inteligente/metas")));
         QVERIFY(again);

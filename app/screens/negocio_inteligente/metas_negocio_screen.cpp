@@ -52,7 +52,7 @@ MetasNegocioScreen::MetasNegocioScreen(NegocioInteligenteService& service, AuthS
     setObjectName(QStringLiteral("MetasNegocioScreen"));
     auto* col = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(busy_indicator::makeScreenTitle(QStringLiteral("Metas de Negocio"), this), 1);
+    top->addWidget(makeScreenTitle(QStringLiteral("Metas de Negocio"), this), 1);
     if (negocio_valores::canCreate(auth_)) {
         nueva_ = metasBarButton(QStringLiteral("add"), QStringLiteral("Nueva meta"), this);
         top->addWidget(nueva_);

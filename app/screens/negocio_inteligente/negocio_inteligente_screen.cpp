@@ -73,7 +73,7 @@ NegocioInteligenteScreen::NegocioInteligenteScreen(NegocioInteligenteService& se
     setObjectName(QStringLiteral("NegocioInteligenteScreen"));
     auto* col = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(busy_indicator::makeScreenTitle(QStringLiteral("Negocio Inteligente"), this), 1);
+    top->addWidget(makeScreenTitle(QStringLiteral("Negocio Inteligente"), this), 1);
     actualizar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), currentThemeColors().accent, 18),
                                   QStringLiteral("Actualizar"), this);
     actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
