@@ -67,7 +67,9 @@ void demoDevSeed(DemoDevoluciones& d, FakeBackend& backend) {
     for (int i = 0; i < 26; ++i) {
         const long long cliente = 2 + i % 4;
         const int sucursal = 1 + i % 2;
-        const Json p = demoDevProducto(backend, 2 + i % 6);
+        // Goods of the catalogue (not the delivery service, product 5).
+        static const long long kDemoDevProductos[] = {2, 3, 4, 6, 7, 8};
+        const Json p = demoDevProducto(backend, kDemoDevProductos[i % 6]);
         const double cantidad = 1 + i % 2;
         Json r = {{"id", d.siguiente++},
                   {"fecha", "2026-12-" + std::string(i < 9 ? "0" : "") + std::to_string(1 + i % 28) + "T10:00:00Z"},
