@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/http_client.h"
+#include "router/fake_session.h"
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
 #include "screens/productos/stock/movimientos_producto_model.h"
 #include "services/ingredientes_service.h"
@@ -93,7 +94,8 @@ void BM_MovimientosIngredienteScreen20000(benchmark::State& state) {
     QWidget window;
     window.resize(1280, 720);
     auto* layout = new QVBoxLayout(&window);
-    auto* screen = new MovimientosIngredienteScreen(service, 5);
+    FakeSession session;
+    auto* screen = new MovimientosIngredienteScreen(service, 5, session);
     layout->addWidget(screen);
     window.show();
     screen->setVista(QStringLiteral("tabla"));

@@ -12,7 +12,7 @@
 QCoro::Task<void> confirmDeleteReload(QWidget* context, ConfirmDelete step, std::function<QCoro::Task<Json>()> remove,
                                       std::function<QCoro::Task<void>()> reload) {
     QPointer<QWidget> self(context);
-    auto ask = ConfirmDialog::ask(context, QStringLiteral("Confirmar eliminación"), step.question,
+    auto ask = ConfirmDialog::ask(context, step.title, step.question,
                                   QStringLiteral("Cancelar"), step.confirmText);
     const std::optional<bool> answer = co_await std::move(ask);
     if (!self || answer != std::optional<bool>(true)) co_return;
@@ -27,8 +27,19 @@ QCoro::Task<void> confirmDeleteReload(QWidget* context, ConfirmDelete step, std:
         if (self) ToastService::show(context, step.errorPrefix + apiErrorText(e), true);
         co_return;
     }
-    ToastService::show(context, done, false, true);
+    ToastService::show(context, done, false, !step.doneNeutral);
     if (!reload) co_return;
     auto again = reload();
     co_await std::move(again);
+}
+
+QCoro::Task<void> confirmDeleteReload(QWidget* context, ConfirmDelete step, std::function<QCoro::Task<void>()> remove,
+                                      std::function<QCoro::Task<void>()> reload) {
+    std::function<QCoro::Task<Json>()> removeWithReply = [remove = std::move(remove)]() -> QCoro::Task<Json> {
+        auto task = remove();
+        co_await std::move(task);
+        co_return Json();
+    };
+    auto inner = confirmDeleteReload(context, std::move(step), std::move(removeWithReply), std::move(reload));
+    co_await std::move(inner);
 }

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include "widgets/chip_paint.h"
 #include "widgets/material_icons.h"
 
 RowActionsDelegate::RowActionsDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {
@@ -108,6 +109,19 @@ static QFont secondLineFont(const QFont& base) {
 QMenu* RowActionsDelegate::currentMenu() const { return menu_; }
 
 void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QVariant chip = index.data(ChipRole);
+    if (chip.isValid()) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        paintChip(painter, option.rect, opt.font, text, chip.value<QColor>(), index.data(ChipIconRole).toString());
+        return;
+    }
     const QList<RowAction> actions = unpack(index.data(ActionsRole));
     const QVariant secondData = index.data(SecondLineRole);
     const bool nameCell = secondData.isValid();
@@ -168,6 +182,12 @@ void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 QSize RowActionsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
+    if (index.data(ChipRole).isValid()) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        s.setWidth(chipWidth(option.font, text, !index.data(ChipIconRole).toString().isEmpty()) + 8);
+        s.setHeight(qMax(s.height(), QFontMetrics(option.font).height() + 10));
+        return s;
+    }
     const QList<RowAction> actions = unpack(index.data(ActionsRole));
     if (!actions.isEmpty()) {
         const QFontMetrics fm(option.font);

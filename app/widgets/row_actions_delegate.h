@@ -30,11 +30,12 @@ struct RowAction {
 // all its actions as a menu, so every action is reachable by keyboard with its name.
 // A cell that answers SecondLineRole (even with an empty text) is a name cell: its text
 // wraps to two lines, and a non-empty second line (e.g. a description) follows in grey
-// at 12 pt on one line.
+// at 12 pt on one line. A cell that answers ChipRole (a QColor) shows its text as a pill
+// of that colour in white letters (paintChip), with the icon of ChipIconRole inside.
 class RowActionsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    enum Roles { ActionsRole = Qt::UserRole + 64, SecondLineRole };
+    enum Roles { ActionsRole = Qt::UserRole + 64, SecondLineRole, ChipRole, ChipIconRole };
 
     // Installs itself as the view's delegate and listens for the keys that open the menu.
     explicit RowActionsDelegate(QAbstractItemView* view);

@@ -54,6 +54,7 @@ const RowsTableModel::Line& RowsTableModel::lineAt(size_t i) const {
     for (const Column& c : columns_) {
         l.cells << (c.cell ? c.cell(r) : QString());
         l.icons << (c.icon ? c.icon(r) : QString());
+        l.chips << (c.chip ? c.chip(r) : QColor());
     }
     if (actionsFn_) l.actions = actionsFn_(r);
     return l;
@@ -102,8 +103,15 @@ QVariant RowsTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             return l.cells[c];
+        case RowActionsDelegate::ChipRole:
+            if (!l.chips[c].isValid()) return {};
+            return l.chips[c];
+        case RowActionsDelegate::ChipIconRole:
+            if (!l.chips[c].isValid() || l.icons[c].isEmpty()) return {};
+            return l.icons[c];
         case Qt::DecorationRole:
-            if (l.icons[c].isEmpty()) return {};
+            // A chip carries its icon inside.
+            if (l.icons[c].isEmpty() || l.chips[c].isValid()) return {};
             return MaterialIcons::icon(l.icons[c], QGuiApplication::palette().color(QPalette::Text), 18);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(columns_[c].alignment);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,8 @@
 // row's cell text (and optionally a Material icon before it), plus an optional actions
 // column painted by RowActionsDelegate. A row's cells are computed the first time the
 // row is asked for, so a page of thousands of rows costs only the rows painted.
+// A column with a `chip` colour shows its text as a coloured pill (RowActionsDelegate
+// paints it from ChipRole); its display and accessible text stay the plain text.
 class RowsTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -24,6 +27,9 @@ public:
         std::function<QString(const Json&)> cell;
         std::function<QString(const Json&)> icon = {};  // icon name, empty for none
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // The chip's background for a row (chip_colors); invalid: a plain cell. With an
+        // icon the icon goes inside the chip.
+        std::function<QColor(const Json&)> chip = {};
     };
     using ActionsFn = std::function<QList<RowAction>(const Json&)>;
 
@@ -59,6 +65,7 @@ private:
     struct Line {
         QStringList cells;
         QStringList icons;
+        QList<QColor> chips;
         QList<RowAction> actions;
     };
     const Line& lineAt(size_t row) const;

@@ -18,8 +18,8 @@ private slots:
         QTest::newRow("new") << "/devoluciones/nuevo"
                              << QStringList{"Crear devolución", "Casa Matriz", "Seleccionar cliente", "Saldo a favor total: L. 0.00"};
         QTest::newRow("edit") << "/devoluciones/editar/1"
-                              << QStringList{"Editar devolución #1", "Producto dañado", "Taladro percutor 600W", "1850.00",
-                                             "Saldo a favor total: L. 1850.00"};
+                              << QStringList{"Editar devolución #1", "Producto dañado", "Agua purificada 1 L", "15.00",
+                                             "Saldo a favor total: L. 15.00"};
     }
     void demoShopShowsItsReturns() {
         QFETCH(QString, path);

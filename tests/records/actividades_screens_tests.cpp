@@ -80,6 +80,39 @@ private slots:
         QVERIFY(f.lastToast().isEmpty());
         QCOMPARE(s->model()->actionsColumn(), -1);  // no row actions
     }
+    // Search and "Sucursal" share a row while the filter area (the top row less the add
+    // button) is 800 px or wider, and stack 8 px apart below that.
+    void filterAreaStacksWhenNarrow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("1280 row") << 1280 << false;
+        QTest::newRow("900 stacked") << 900 << true;
+        QTest::newRow("600 stacked") << 600 << true;
+    }
+    void filterAreaStacksWhenNarrow() {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        ActividadesFixture f(kActividadesTodo);
+        f.backend.onJson("GET", "/api/actividades", actividadesFilas(2));
+        auto* s = f.open(new ActividadesScreen(*f.service, f.session), width);
+        QTRY_VERIFY(!s->state().loading);
+        QWidget* area = s->filterArea();
+        QVERIFY(area);
+        QTRY_COMPARE(s->filtersStacked(), stacked);
+        QCOMPARE(area->width() >= 800, !stacked);
+        const QRect search = s->searchField()->geometry();
+        const QRect sucursal = s->filtro(0)->geometry();
+        if (stacked) {
+            QCOMPARE(sucursal.left(), search.left());
+            QVERIFY(sucursal.top() >= search.bottom() + 1 + 8);
+        } else {
+            QVERIFY(sucursal.top() < search.bottom() && search.top() < sucursal.bottom());
+            QCOMPARE(sucursal.left(), search.right() + 1 + 8);
+        }
+        // The add button stays at the right of the top row.
+        QVERIFY(s->agregarButton()->geometry().left() >= area->geometry().right());
+    }
+
     void badPageNumbers_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("rows");

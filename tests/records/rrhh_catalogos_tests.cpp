@@ -12,6 +12,7 @@
 #include "services/deducciones_service.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
+#include "widgets/chip_paint.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/row_actions_delegate.h"
@@ -66,6 +67,9 @@ private slots:
         QCOMPARE(rrhhColumn(s->model(), 2), QStringList({"3.5", "2", "", "", ""}));
         QCOMPARE(rrhhColumn(s->model(), 3), QStringList({"", "", "50", "", ""}));
         QCOMPARE(rrhhColumn(s->model(), 4), QStringList({"Activo", "Activo", "Inactivo", "Inactivo", "Activo"}));
+        // "Activo" is a chip: green for active, grey for inactive.
+        QCOMPARE(s->model()->index(0, 4).data(RowActionsDelegate::ChipRole).value<QColor>(), chip_colors::verde());
+        QCOMPARE(s->model()->index(2, 4).data(RowActionsDelegate::ChipRole).value<QColor>(), chip_colors::gris());
         QCOMPARE(RowActionsDelegate::unpack(s->model()->index(0, s->model()->actionsColumn()).data(RowActionsDelegate::ActionsRole)).size(), 3);
         QVERIFY(RowActionsDelegate::unpack(s->model()->index(4, s->model()->actionsColumn()).data(RowActionsDelegate::ActionsRole)).isEmpty());
         QCOMPARE(s->agregarButton()->text(), QStringLiteral("Nuevo"));

@@ -13,6 +13,7 @@
 
 #include "support/test_registry.h"
 #include "support/wait_task.h"
+#include "widgets/chip_paint.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/pager_bar.h"
@@ -88,6 +89,41 @@ private slots:
         QCOMPARE(m.rowCount(), 0);
         m.setRows(kitRows());
         QCOMPARE(m.textAt(0, 1), QStringLiteral("Pan"));
+    }
+
+    // A chip column keeps its plain text for readers and is painted as a pill of its
+    // colour (white letters), leaving the rest of the cell to the row's background.
+    void chipColumnsPaintAColouredPill() {
+        RowsTableModel m;
+        RowsTableModel::Column estado{"Estado", [](const Json& r) { return r.value("activo", true) ? QStringLiteral("Activo") : QStringLiteral("Inactivo"); },
+                                      [](const Json& r) { return r.value("activo", true) ? QStringLiteral("check_circle") : QString(); }};
+        estado.chip = [](const Json& r) { return r.value("activo", true) ? chip_colors::verde() : chip_colors::gris(); };
+        m.setColumns({{"Nombre", [](const Json& r) { return QString::fromStdString(r.value("nombre", "")); }}, estado});
+        m.setRows(kitRows());
+        QCOMPARE(m.index(1, 1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Inactivo"));
+        QCOMPARE(m.index(0, 1).data(RowActionsDelegate::ChipRole).value<QColor>(), chip_colors::verde());
+        QCOMPARE(m.index(1, 1).data(RowActionsDelegate::ChipRole).value<QColor>(), chip_colors::gris());
+        QVERIFY(!m.index(0, 0).data(RowActionsDelegate::ChipRole).isValid());
+        // The icon goes inside the chip, not before it.
+        QVERIFY(!m.index(0, 1).data(Qt::DecorationRole).isValid());
+        QCOMPARE(m.index(0, 1).data(RowActionsDelegate::ChipIconRole).toString(), QStringLiteral("check_circle"));
+
+        TableCardsView view(&m);
+        view.setBreakpoint(0);
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTableView* t = view.table();
+        const QImage shot = t->viewport()->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            const QRect cell = t->visualRect(m.index(row, 1));
+            const QColor expected = row == 0 ? chip_colors::verde() : chip_colors::gris();
+            // Inside the pill's rounded left end, before its text, at mid height.
+            const QColor inPill = shot.pixelColor(cell.left() + 4 + 5, cell.center().y());
+            QCOMPARE(inPill.name(), expected.name());
+            // Far right of the cell: past the pill, the row's own background.
+            QVERIFY(shot.pixelColor(cell.right() - 3, cell.center().y()).name() != expected.name());
+        }
     }
 
     void delegateButtonsReportTheirAction_data() {

@@ -4,9 +4,12 @@
 #include "demo_business.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QStringList>
 
 #include "support/backend/fake_backend.h"
 
@@ -49,6 +52,7 @@ const Json kDemoComprasIniciales = Json::parse(R"([
 struct DemoCompras {
     std::vector<Json> compras{kDemoComprasIniciales.begin(), kDemoComprasIniciales.end()};
     int siguiente = 4;
+    std::map<QString, std::pair<QByteArray, QByteArray>> archivos;  // file → bytes, content type
 };
 
 QString demoCompraTexto(const Json& row, const char* key) {
@@ -93,10 +97,54 @@ Json demoCompraFiltrar(const std::vector<Json>& rows, const QString& q) {
     return out;
 }
 
+// A one-page letter PDF with `lines` in Helvetica: the scanned supplier invoice the demo's
+// first purchase keeps as its receipt (ASCII text; the offsets of the cross-reference
+// table are counted as it is written).
+QByteArray demoCompraPdf(const QStringList& lines) {
+    QByteArray content = "BT /F1 14 Tf 72 720 Td 18 TL\n";
+    for (const QString& l : lines) {
+        QByteArray t = l.toLatin1();
+        t.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+        content += "(" + t + ") Tj T*\n";
+    }
+    content += "ET\n";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 }  // namespace
 
 void registerDemoCompras(FakeBackend& backend) {
     auto demo = std::make_shared<DemoCompras>();
+    // The receipts the purchases keep, by the path a purchase stores ("compras/<file>"):
+    // the first purchase's scanned invoice, and whatever a recorded purchase uploads.
+    demo->archivos[QStringLiteral("factura-0001.pdf")] = {
+        demoCompraPdf({QStringLiteral("Distribuidora Centroamericana"), QStringLiteral("Factura 0001 - 01/12/2026"),
+                       QStringLiteral("Cafe molido 400 g  10 x 85.50  L. 855.00"),
+                       QStringLiteral("Azucar morena 25 lb  2.5 x 158.20  L. 395.50"), QStringLiteral("Total L. 1,250.50")}),
+        QByteArrayLiteral("application/pdf")};
+    backend.on(QStringLiteral("GET"), QStringLiteral("/imagenes/compras/:file"), [demo](const RecordedRequest& req) {
+        const auto it = demo->archivos.find(req.params.value(QStringLiteral("file")));
+        if (it == demo->archivos.end()) return FakeResponse::json({{"message", "Archivo no encontrado"}}, 404);
+        return FakeResponse::text(it->second.first, 200, it->second.second);
+    });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/compras/:id"), [demo](const RecordedRequest& req) {
         const int id = req.params.value(QStringLiteral("id")).toInt();
         for (const Json& c : demo->compras)
@@ -145,7 +193,13 @@ void registerDemoCompras(FakeBackend& backend) {
                        {"detalle", detalles}};
         for (const Json& p : kDemoCompraProveedores)
             if (p["id"] == proveedor) compra["proveedor"] = p;
-        if (const auto* file = req.part(QStringLiteral("comprobante"))) compra["comprobante"] = file->fileName.toStdString();
+        if (const auto* file = req.part(QStringLiteral("comprobante")); file && file->isFile()) {
+            // Stored under a name of its own, so two uploads of "factura.pdf" keep both.
+            const QString nombre = QStringLiteral("compra-%1-%2").arg(compra["id"].get<int>()).arg(QFileInfo(file->fileName).fileName());
+            demo->archivos[nombre] = {file->data, file->contentType.isEmpty() ? QByteArrayLiteral("application/octet-stream")
+                                                                              : file->contentType.toUtf8()};
+            compra["comprobante"] = ("compras/" + nombre).toStdString();
+        }
         demo->compras.push_back(compra);
         return FakeResponse::json({{"message", "Compra registrada"}, {"compra", compra}}, 201);
     });

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include <QString>
+
 #include "demo_business.h"
+#include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
 namespace vok::devbackend {
@@ -16,18 +19,42 @@ namespace {
 
 struct DemoDevoluciones {
     std::vector<Json> devoluciones;
-    std::vector<Json> ventas;  // with cliente_id and sucursal_id
     long long siguiente = 1;
 };
 
 const char* const kDemoDevSucursales[] = {"", "Casa Matriz", "Sucursal San Pedro Sula"};
 
-Json demoDevProducto(int id) {
-    static const char* const nombres[] = {"Taladro percutor 600W", "Juego de brocas", "Martillo de uña", "Cinta métrica 5 m",
-                                          "Llave ajustable 10\"", "Desarmador de precisión"};
-    static const double precios[] = {1850.0, 245.5, 320.0, 150.0, 410.0, 95.0};
-    const int i = (id - 1) % 6;
-    return {{"id", id}, {"nombre", nombres[i]}, {"precio", precios[i]}};
+// A product of the shop's catalogue as a return line names it, with its price.
+Json demoDevProducto(FakeBackend& backend, long long id) {
+    if (const Json* p = backend.resource(QStringLiteral("productos")).find(id))
+        return {{"id", id}, {"nombre", p->value("nombre", Json(""))}, {"precio", p->value("precio", Json(0))}};
+    return {{"id", id}, {"nombre", "Producto " + std::to_string(id)}, {"precio", 0}};
+}
+
+double demoDevNumero(const Json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
+    return 0;
+}
+
+// A sale of the shop's one record set as the return form picks it: its lines with the
+// product's name, prices and the total as text with two decimals, as the backend writes them.
+Json demoDevVentaElegible(const Json& venta) {
+    Json detalles = Json::array();
+    for (const Json& d : venta.value("detalles", Json::array())) {
+        if (!d.contains("producto_id") || d.value("es_envio", false)) continue;
+        detalles.push_back({{"producto_id", d["producto_id"]},
+                            {"producto", {{"nombre", d.value("producto", Json::object()).value("nombre", Json(""))}}},
+                            {"cantidad", d.value("cantidad", Json(1))},
+                            {"precio", QString::number(demoDevNumero(d.value("precio", Json(0))), 'f', 2).toStdString()}});
+    }
+    return {{"id", venta["id"]},
+            {"numero_factura", venta.value("numero_factura", Json(""))},
+            {"fecha", venta.value("fecha", Json(""))},
+            {"total", QString::number(demoDevNumero(venta.value("total", Json(0))), 'f', 2).toStdString()},
+            {"cliente_id", venta.value("cliente_id", Json())},
+            {"sucursal_id", venta.value("sucursal_id", Json())},
+            {"detalles", detalles}};
 }
 
 std::string demoDevClienteNombre(FakeBackend& backend, long long id) {
@@ -36,39 +63,13 @@ std::string demoDevClienteNombre(FakeBackend& backend, long long id) {
 }
 
 void demoDevSeed(DemoDevoluciones& d, FakeBackend& backend) {
-    // Three invoiced sales for each of a few customers in each branch.
-    long long ventaId = 5001;
-    for (long long cliente : {2LL, 3LL, 4LL, 5LL}) {
-        for (int sucursal : {1, 2}) {
-            for (int k = 0; k < 3; ++k) {
-                Json detalles = Json::array();
-                double total = 0;
-                for (int l = 0; l < 1 + (k + cliente) % 3; ++l) {
-                    const Json p = demoDevProducto(int(1 + (cliente + k * 2 + l) % 6));
-                    const double cantidad = 1 + (l + k) % 4;
-                    // The backend writes prices as text with two decimals, quantities as numbers.
-                    detalles.push_back({{"producto_id", p["id"]},
-                                        {"producto", {{"nombre", p["nombre"]}}},
-                                        {"cantidad", cantidad},
-                                        {"precio", QString::number(p["precio"].get<double>(), 'f', 2).toStdString()}});
-                    total += cantidad * p["precio"].get<double>();
-                }
-                d.ventas.push_back({{"id", ventaId},
-                                    {"numero_factura", k == 2 ? "" : "000-001-01-" + std::to_string(20000000 + ventaId)},
-                                    {"fecha", "2026-11-" + std::to_string(10 + k + sucursal) + "T15:20:00Z"},
-                                    {"total", QString::number(total, 'f', 2).toStdString()},
-                                    {"cliente_id", cliente},
-                                    {"sucursal_id", sucursal},
-                                    {"detalles", detalles}});
-                ++ventaId;
-            }
-        }
-    }
     const char* const motivos[] = {"Producto dañado", "Talla equivocada", "Vencido", "Cliente insatisfecho"};
     for (int i = 0; i < 26; ++i) {
         const long long cliente = 2 + i % 4;
         const int sucursal = 1 + i % 2;
-        const Json p = demoDevProducto(1 + i % 6);
+        // Goods of the catalogue (not the delivery service, product 5).
+        static const long long kDemoDevProductos[] = {2, 3, 4, 6, 7, 8};
+        const Json p = demoDevProducto(backend, kDemoDevProductos[i % 6]);
         const double cantidad = 1 + i % 2;
         Json r = {{"id", d.siguiente++},
                   {"fecha", "2026-12-" + std::string(i < 9 ? "0" : "") + std::to_string(1 + i % 28) + "T10:00:00Z"},
@@ -82,7 +83,7 @@ void demoDevSeed(DemoDevoluciones& d, FakeBackend& backend) {
                   {"detalle", Json::array({{{"producto_id", p["id"]},
                                             {"producto", {{"nombre", p["nombre"]}}},
                                             {"cantidad", QString::number(cantidad, 'f', 2).toStdString()},
-                                            {"monto_saldo", QString::number(cantidad * p["precio"].get<double>(), 'f', 2).toStdString()},
+                                            {"monto_saldo", QString::number(cantidad * demoDevNumero(p["precio"]), 'f', 2).toStdString()},
                                             {"observacion", i % 3 == 0 ? "Caja abierta" : ""}}})}};
         d.devoluciones.push_back(r);
     }
@@ -114,7 +115,8 @@ std::optional<Json> demoDevAplicar(const RecordedRequest& req, Json& row, FakeBa
     Json detalle = Json::array();
     for (const Json& l : detalles) {
         Json linea = l;
-        linea["producto"] = {{"nombre", demoDevProducto(int(l.value("producto_id", 1LL)))["nombre"]}};
+        const Json& pid = l.value("producto_id", Json());
+        linea["producto"] = {{"nombre", demoDevProducto(backend, static_cast<long long>(demoDevNumero(pid)))["nombre"]}};
         detalle.push_back(linea);
     }
     row["detalle"] = detalle;
@@ -152,15 +154,21 @@ void registerDemoDevoluciones(FakeBackend& backend) {
         const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
         return FakeResponse::json(test::pagedReply(rows, page, perPage, test::FakeResource::Paging::Meta));
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/devoluciones/ventas"), [d](const RecordedRequest& r) {
+    // The customer's sales in the branch, from the shop's one record set (a voided one is
+    // not returned).
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/devoluciones/ventas"), [b](const RecordedRequest& r) {
         const long long cliente = r.queryValue(QStringLiteral("cliente_id")).toLongLong();
-        const int sucursal = r.queryValue(QStringLiteral("sucursal_id")).toInt();
+        const long long sucursal = r.queryValue(QStringLiteral("sucursal_id")).toLongLong();
         const QString q = r.queryValue(QStringLiteral("q")).toLower();
         Json out = Json::array();
-        for (const Json& v : d->ventas) {
-            if (v.value("cliente_id", 0LL) != cliente || v.value("sucursal_id", 0) != sucursal) continue;
-            if (!q.isEmpty() && !QString::fromStdString(v.dump()).toLower().contains(q)) continue;
-            out.push_back(v);
+        for (const Json& v : demoVentas(*b).rows) {
+            if (static_cast<long long>(demoDevNumero(v.value("cliente_id", Json()))) != cliente ||
+                static_cast<long long>(demoDevNumero(v.value("sucursal_id", Json()))) != sucursal)
+                continue;
+            if (v.value("estado", std::string()) == "Anulada") continue;
+            const Json elegible = demoDevVentaElegible(v);
+            if (!q.isEmpty() && !QString::fromStdString(elegible.dump()).toLower().contains(q)) continue;
+            out.push_back(elegible);
         }
         return FakeResponse::json(out);
     });

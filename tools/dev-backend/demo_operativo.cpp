@@ -2,6 +2,7 @@
 // some below their minimum; entries and exits move the stock and leave a movement.
 #include "demo_business.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QDateTime>
@@ -13,6 +14,21 @@ namespace vok::devbackend {
 using test::FakeBackend;
 using test::FakeResponse;
 using test::RecordedRequest;
+
+namespace {
+
+// The record of `list` with the id, whether the id comes as a number or as text; null for none.
+Json demoOpPorId(const Json& list, const Json& id) {
+    long long n = 0;
+    if (id.is_number()) n = static_cast<long long>(id.get<double>());
+    else if (id.is_string()) n = QString::fromStdString(id.get<std::string>()).toLongLong();
+    if (n <= 0) return Json();
+    for (const Json& r : list)
+        if (r.value("id", 0LL) == n) return r;
+    return Json();
+}
+
+}  // namespace
 
 void registerDemoOperativo(FakeBackend& backend) {
     const Json categorias = Json::parse(R"([{"id":1,"nombre":"Limpieza"},{"id":2,"nombre":"Oficina"},{"id":3,"nombre":"Seguridad"}])");
@@ -27,16 +43,13 @@ void registerDemoOperativo(FakeBackend& backend) {
        "categoria_operativa_id":3,"proveedor_id":1,"sucursal_id":2,"notas":"","activo":true,"alerta_activa":true},
       {"id":4,"nombre":"Bolsas de basura","presentacion":"Paquete","cantidad_actual":20,"stock_minimo":6,"consumo_diario_promedio":1,
        "categoria_operativa_id":1,"proveedor_id":null,"sucursal_id":1,"notas":"","activo":false,"alerta_activa":false}])");
-    auto porId = [](const Json& list, const Json& id) {
-        for (const Json& r : list)
-            if (r.value("id", Json()) == id) return r;
-        return Json();
+    // The related records follow the ids, as the backend loads them with the item.
+    auto relacionar = [categorias, proveedores, sucursales](Json& r) {
+        r["categoria"] = demoOpPorId(categorias, r.value("categoria_operativa_id", Json()));
+        r["proveedor"] = demoOpPorId(proveedores, r.value("proveedor_id", Json()));
+        r["sucursal"] = demoOpPorId(sucursales, r.value("sucursal_id", Json()));
     };
-    for (Json& r : rows) {
-        r["categoria"] = porId(categorias, r["categoria_operativa_id"]);
-        r["proveedor"] = porId(proveedores, r["proveedor_id"]);
-        r["sucursal"] = porId(sucursales, r["sucursal_id"]);
-    }
+    for (Json& r : rows) relacionar(r);
     auto& res = backend.resource(QStringLiteral("inventario-operativo"));
     res.seed(rows);
     res.perPage = 20;
@@ -47,6 +60,29 @@ void registerDemoOperativo(FakeBackend& backend) {
       {"fecha":"2026-12-10 09:15:00","tipo":"entrada","cantidad":6,"stock_anterior":0,"stock_nuevo":6,"usuario_nombre":"Administrador","motivo":"Reposición de stock"},
       {"fecha":"2026-12-14 16:40:00","tipo":"salida","cantidad":3,"stock_anterior":6,"stock_nuevo":3,"usuario_nombre":"Administrador","motivo":"Consumo operativo"}])");
     FakeBackend* b = &backend;
+    // Created and edited items name their category, supplier and branch anew.
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/inventario-operativo/store"), [b, relacionar](const RecordedRequest& req) {
+        auto& items = b->resource(QStringLiteral("inventario-operativo"));
+        for (const Json& r : items.rows) items.nextId = std::max(items.nextId, r.value("id", 0LL) + 1);
+        Json item = {{"id", items.nextId++}, {"cantidad_actual", 0}, {"activo", true}, {"alerta_activa", false}};
+        const Json body = req.json && req.json->is_object() ? *req.json : Json::object();
+        for (auto it = body.begin(); it != body.end(); ++it)
+            if (it.key() != "id") item[it.key()] = it.value();
+        relacionar(item);
+        items.rows.push_back(item);
+        return FakeResponse::json({{"message", "Item creado"}, {"data", item}}, 201);
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/inventario-operativo/update/:id"),
+               [b, relacionar](const RecordedRequest& req) {
+                   Json* item = b->resource(QStringLiteral("inventario-operativo"))
+                                    .find(req.params.value(QStringLiteral("id")).toLongLong());
+                   if (!item) return FakeResponse::json({{"message", "Item no encontrado"}}, 404);
+                   const Json body = req.json && req.json->is_object() ? *req.json : Json::object();
+                   for (auto it = body.begin(); it != body.end(); ++it)
+                       if (it.key() != "id") (*item)[it.key()] = it.value();
+                   relacionar(*item);
+                   return FakeResponse::json({{"message", "Item actualizado"}, {"data", *item}});
+               });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/inventario-operativo/:id/movimientos"),
                [movimientos](const RecordedRequest& req) {
                    const auto it = movimientos->find(req.params.value(QStringLiteral("id")).toLongLong());

@@ -1,5 +1,6 @@
 // Demo sales, layaways and kitchen orders for the dev backend: the sales list with its
-// filters and row actions, and a kitchen board that receives a new order now and then.
+// filters and row actions, and a kitchen board (of the same sales) that receives a new
+// order now and then.
 
 #include <cmath>
 #include <memory>
@@ -20,8 +21,6 @@ using test::RecordedRequest;
 namespace {
 
 struct DemoVentasData {
-    Json ordenes = Json::array();
-    long long siguienteOrden = 500;
     int consultasCocina = 0;
 };
 
@@ -32,7 +31,7 @@ std::string demoVentasIso(int minutesAgo) {
 // Sales 1001-1042 of the shop's catalogue: two or three lines each (a delivery now and
 // then), paid as their state says: an invoice in cash in full, on credit or a layaway by
 // half, a pending sale not yet.
-void demoVentasSeed(FakeBackend& backend, DemoVentasData& d) {
+void demoVentasSeed(FakeBackend& backend) {
     const long long clientes[] = {2, 3, 4, 5, 1, 10, 7, 8};
     const char* estados[] = {"Facturada", "Pendiente", "Pendiente", "Facturada", "Anulada", "Facturada"};
     std::vector<Json> seeded;
@@ -78,36 +77,31 @@ void demoVentasSeed(FakeBackend& backend, DemoVentasData& d) {
     }
     auto& ventas = demoVentas(backend).rows;
     ventas.insert(ventas.begin(), seeded.begin(), seeded.end());
-    const char* platos[] = {"Baleada sencilla", "Pollo chuco", "Sopa de caracol", "Pastelitos de perro",
-                            "Horchata", "Carne asada", "Tajadas con queso"};
-    for (int i = 0; i < 9; ++i) {
-        Json detalles = Json::array();
-        for (int k = 0; k < 1 + i % 4; ++k)
-            detalles.push_back({{"producto", {{"nombre", platos[(i + k) % 7]}}}, {"cantidad", std::to_string(1 + k) + ".00"}});
-        if (i % 3 == 0) detalles.push_back({{"descripcion", "Envío"}, {"cantidad", 1}, {"es_envio", true}});
-        Json o = {{"id", 400 + i},
-                  {"estado_cocina", i < 5 ? "Orden" : (i < 7 ? "Listo para Entrega" : "Entregado")},
-                  {"fecha", demoVentasIso(5 + i * 7)},
-                  {"cliente", i % 2 ? Json{{"nombre", clientes[i % 8]}} : Json()},
-                  {"total", 120.0 + 35 * i},
-                  {"notas", i == 1 ? "Sin cebolla, por favor" : ""},
-                  {"detalles", detalles}};
-        if (i % 2 == 0) o["mesa"] = {{"nombre", "Mesa " + std::to_string(i + 1)}};
-        d.ordenes.push_back(o);
+    // The kitchen's orders are sales of the same set: the newest open sales of the counter
+    // carry their kitchen state (and a table now and then).
+    int orden = 0;
+    for (Json& v : ventas) {
+        if (orden == 9) break;
+        const std::string estado = v.value("estado", std::string());
+        if (estado == "Anulada" || v.value("tipo_registro", std::string()) != "Venta") continue;
+        v["estado_cocina"] = orden < 5 ? "Orden" : (orden < 7 ? "Listo para Entrega" : "Entregado");
+        // The tables of the tables demo (Mesa 1, Terraza, Mesa 3, Barra).
+        if (orden % 2 == 0 && v.value("id", 0LL) != 1003) {
+            const long long mesa = 1 + (orden / 2) % 4;
+            static const char* const mesas[] = {"Mesa 1", "Terraza", "Mesa 3", "Barra"};
+            v["mesa_id"] = mesa;
+            v["mesa"] = {{"id", mesa}, {"nombre", mesas[mesa - 1]}};
+        }
+        if (orden == 1) v["notas"] = "Sin cebolla, por favor";
+        ++orden;
     }
-}
-
-Json* demoOrdenFind(Json& list, long long id) {
-    for (Json& v : list)
-        if (v.value("id", 0LL) == id) return &v;
-    return nullptr;
 }
 
 }  // namespace
 
 void registerVentasDemo(FakeBackend& backend) {
     auto d = std::make_shared<DemoVentasData>();
-    demoVentasSeed(backend, *d);
+    demoVentasSeed(backend);
     FakeBackend* b = &backend;
 
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/vendedores"),
@@ -221,24 +215,28 @@ void registerVentasDemo(FakeBackend& backend) {
         return FakeResponse::json({{"message", "Venta facturada"}, {"venta", *v}});
     });
 
-    // Every third look at the board brings a new order, so its announcement can be seen.
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/cocina"), [d](const RecordedRequest&) {
+    // Every third look at the board brings a new order (a sale of the counter), so its
+    // announcement can be seen.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/cocina"), [d, b](const RecordedRequest&) {
         if (++d->consultasCocina % 3 == 0) {
-            const long long id = d->siguienteOrden++;
-            d->ordenes.push_back({{"id", id},
-                                  {"estado_cocina", "Orden"},
-                                  {"fecha", demoVentasIso(0)},
-                                  {"cliente", {{"nombre", "Cliente mostrador"}}},
-                                  {"total", "185.50"},
-                                  {"detalles", Json::array({{{"producto", {{"nombre", "Baleada con todo"}}}, {"cantidad", "2.00"}}})}});
+            Json venta = {{"estado", "Pendiente"}, {"tipo_registro", "Venta"}, {"condicion_pago", "Contado"},
+                          {"numero_factura", ""}, {"sucursal_id", 1}, {"sucursal", {{"id", 1}, {"nombre", "Casa Matriz"}}},
+                          {"vendedor", {{"id", 1}, {"name", "Administrador"}}}, {"cliente_id", 1},
+                          {"cliente", demoClienteDeVenta(*b, 1)}, {"notas", ""}, {"estado_cocina", "Orden"},
+                          {"pagos", Json::array()}};
+            venta["detalles"] = Json::array({demoLineaVenta(*b, 24, 2), demoLineaVenta(*b, 2 + d->consultasCocina % 30, 1)});
+            demoGuardarVenta(*b, std::move(venta));
         }
-        return FakeResponse::json({{"data", d->ordenes}});
+        Json ordenes = Json::array();
+        for (const Json& v : demoVentas(*b).rows)
+            if (v.contains("estado_cocina")) ordenes.push_back(v);
+        return FakeResponse::json({{"data", ordenes}});
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id/estado-cocina"), [d](const RecordedRequest& r) {
-        Json* o = demoOrdenFind(d->ordenes, r.params.value(QStringLiteral("id")).toLongLong());
-        if (!o) return FakeResponse::json({{"message", "Orden no encontrada"}}, 404);
-        (*o)["estado_cocina"] = r.json.value_or(Json::object()).value("estado_cocina", std::string("Orden"));
-        return FakeResponse::json({{"message", "Estado de cocina actualizado"}, {"venta", *o}});
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id/estado-cocina"), [b](const RecordedRequest& r) {
+        Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
+        if (!v || !v->contains("estado_cocina")) return FakeResponse::json({{"message", "Orden no encontrada"}}, 404);
+        (*v)["estado_cocina"] = r.json.value_or(Json::object()).value("estado_cocina", std::string("Orden"));
+        return FakeResponse::json({{"message", "Estado de cocina actualizado"}, {"venta", *v}});
     });
 }
 

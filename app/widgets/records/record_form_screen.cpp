@@ -22,6 +22,7 @@
 #include "widgets/choice_field.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -33,19 +34,12 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     : QWidget(parent), config_(std::move(config)), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout();
-    bar->setContentsMargins(8, 8, 8, 0);
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 22));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    bar->addWidget(back_);
     QString titulo = id_ ? config_.tituloEditar : config_.tituloCrear;
     if (id_ && config_.tituloConId) titulo += QString::number(*id_);
-    title_ = makeScreenTitle(titulo, this);
-    bar->addWidget(title_, 1);
-    bar->addSpacing(back_->sizeHint().width());
-    col->addLayout(bar);
+    const BackTitleBar bar = makeBackTitleBar(titulo, this);
+    back_ = bar.back;
+    title_ = bar.title;
+    col->addLayout(bar.row);
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,8 +20,10 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/confirm_dialog.h"
+#include "widgets/chip_paint.h"
+#include "widgets/confirm_delete.h"
 #include "widgets/material_icons.h"
+#include "widgets/narrow_filter_toggle.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/row_actions_delegate.h"
@@ -41,9 +44,10 @@ RowsTableModel::Column texto(const QString& title, const char* key) {
 
 RowsTableModel::Column activo(const QString& title, const char* key) {
     const std::string k = key;
-    return {title,
-            [k](const Json& r) { return record_values::activoEn(r, k) ? QStringLiteral("Activo") : QStringLiteral("Inactivo"); },
-            [k](const Json& r) { return record_values::activoEn(r, k) ? QStringLiteral("check_circle") : QStringLiteral("cancel"); }};
+    RowsTableModel::Column c{
+        title, [k](const Json& r) { return record_values::activoEn(r, k) ? QStringLiteral("Activo") : QStringLiteral("Inactivo"); }};
+    c.chip = [k](const Json& r) { return record_values::activoEn(r, k) ? chip_colors::verde() : chip_colors::gris(); };
+    return c;
 }
 
 }  // namespace record_columns
@@ -59,12 +63,24 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     col->addWidget(makeScreenTitle(config_.titulo, this));
 
     topRow_ = new QHBoxLayout();
+    if (!config_.filtros.isEmpty()) {
+        // The filter area takes the width the top row leaves: search and drop-downs side
+        // by side from 800 px of it, one under the other below (eventFilter).
+        filterArea_ = new QWidget(this);
+        filterArea_->setObjectName(QStringLiteral("recordFilterArea"));
+        filterBox_ = new QBoxLayout(QBoxLayout::LeftToRight, filterArea_);
+        filterBox_->setContentsMargins(0, 0, 0, 0);
+        filterBox_->setSpacing(8);
+        filterBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        filterArea_->installEventFilter(this);
+        topRow_->addWidget(filterArea_, 1);
+    }
     if (!config_.hintBusqueda.isEmpty()) {
         search_ = makeSearchField(config_.hintBusqueda, this);
-        if (config_.filtros.isEmpty()) topRow_->addWidget(search_, 1);
+        if (!filterBox_) topRow_->addWidget(search_, 1);
         else {
             search_->setFixedWidth(300);
-            topRow_->addWidget(search_);
+            filterBox_->addWidget(search_);
         }
     }
     for (const RecordListConfig::Filtro& f : config_.filtros) {
@@ -74,11 +90,11 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         choice->setFixedWidth(220);
         choice->setAccessibleName(f.etiqueta);
         choice->setToolTip(f.etiqueta);
-        topRow_->addWidget(choice);
+        filterBox_->addWidget(choice);
         filtros_.append(choice);
         connect(choice, &ChoiceField::valueChosen, this, [this] { cargar(1); });
     }
-    if (!config_.filtros.isEmpty() || !search_) topRow_->addStretch(1);
+    if (!filterBox_ && !search_) topRow_->addStretch(1);
     if (isLocal()) {
         actualizar_ = new QPushButton(
             MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 18),
@@ -93,24 +109,13 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     agregar_->setAccessibleName(config_.agregar);
     agregar_->setAutoDefault(false);
     topRow_->addWidget(agregar_);
-    if (cards) {
-        filtro_ = new QToolButton(this);
-        filtro_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 20));
-        filtro_->setToolTip(QStringLiteral("Más opciones"));
-        filtro_->setAccessibleName(QStringLiteral("Más opciones"));
-        filtro_->setCheckable(true);
-        topRow_->addWidget(filtro_);
-    }
+    if (cards) toggle_ = new NarrowFilterToggle(QStringLiteral("Más opciones"), topRow_, agregar_, this);
     col->addLayout(topRow_);
 
     if (cards) {
         // Below the breakpoint the add button leaves the top row: under it, or inside
         // "Más opciones" while that is on.
-        narrowHolder_ = new QWidget(this);
-        new QHBoxLayout(narrowHolder_);
-        narrowHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-        narrowHolder_->layout()->setAlignment(Qt::AlignLeft);
-        col->addWidget(narrowHolder_);
+        col->addWidget(toggle_->holder());
         section_ = new QWidget(this);
         auto* sectionCol = new QVBoxLayout(section_);
         sectionCol->setContentsMargins(0, 0, 0, 0);
@@ -128,6 +133,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         sectionBody_->hide();
         sectionCol->addWidget(sectionBody_);
         col->addWidget(section_);
+        toggle_->setOpenTarget(sectionBody_->layout());
     }
 
     model_ = new RowsTableModel(this);
@@ -162,7 +168,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     }
     connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
     if (cards) {
-        connect(filtro_, &QToolButton::toggled, this, [this](bool on) {
+        connect(toggle_, &NarrowFilterToggle::toggled, this, [this](bool on) {
             state_.masOpciones = on;
             refresh();
         });
@@ -184,6 +190,21 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
 }
 
 RecordListScreen::~RecordListScreen() = default;
+
+QToolButton* RecordListScreen::masOpcionesToggle() const { return toggle_ ? toggle_->button() : nullptr; }
+
+bool RecordListScreen::filtersStacked() const {
+    return filterBox_ && filterBox_->direction() == QBoxLayout::TopToBottom;
+}
+
+bool RecordListScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filterArea_ && event->type() == QEvent::Resize) {
+        // Only the width decides, and stacking leaves the width as the row gives it.
+        const auto dir = filterArea_->width() >= 800 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (filterBox_->direction() != dir) filterBox_->setDirection(dir);
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 std::optional<qint64> RecordListScreen::idOf(const Json& row) const { return config_.idDe(row); }
 
@@ -290,61 +311,47 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
 
 QCoro::Task<void> RecordListScreen::eliminar(qint64 id) {
     if (state_.deleting) co_return;
+    // "Eliminar" stays off from the question until the delete's reply.
     state_.deleting = true;
     showRows();
     QPointer<RecordListScreen> self(this);
     const RecordListConfig& c = config_;
-    const QString done = c.eliminado, errorPrefix = c.errorEliminar;
-    const bool neutral = c.eliminadoNeutral;
-    auto ask = ConfirmDialog::ask(this, c.tituloEliminar, c.preguntaEliminar, QStringLiteral("Cancelar"),
-                                  QStringLiteral("Eliminar"));
-    const std::optional<bool> answer = co_await std::move(ask);
-    if (!self) co_return;
-    if (answer != std::optional<bool>(true)) {
-        state_.deleting = false;
-        showRows();
-        co_return;
-    }
-    bool ok = false;
-    try {
-        auto eliminarFn = config_.eliminar;
-        auto task = eliminarFn(id);
-        co_await std::move(task);
-        ok = true;
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        ToastService::show(this, errorPrefix + apiErrorText(e), true);
-    }
-    if (!self) co_return;
+    ConfirmDelete step{c.preguntaEliminar, QStringLiteral("Eliminar"), c.eliminado, c.errorEliminar};
+    step.title = c.tituloEliminar;
+    step.doneNeutral = c.eliminadoNeutral;
+    auto eliminarFn = c.eliminar;
+    const bool paginaActual = c.recargarPaginaActual;
+    auto flow = confirmDeleteReload(
+        this, std::move(step),
+        [self, eliminarFn, id]() -> QCoro::Task<void> {
+            auto task = eliminarFn(id);
+            co_await std::move(task);
+            if (!self) co_return;
+            self->state_.deleting = false;
+            self->showRows();
+        },
+        [self, paginaActual]() -> QCoro::Task<void> {
+            if (!self) co_return;
+            auto reload = self->cargar(paginaActual ? self->state_.currentPage : 1);
+            co_await std::move(reload);
+        });
+    co_await std::move(flow);
+    // Answered "no", or the delete failed.
+    if (!self || !state_.deleting) co_return;
     state_.deleting = false;
     showRows();
-    if (!ok) co_return;
-    ToastService::show(this, done, false, !neutral);
-    auto reload = cargar(config_.recargarPaginaActual ? state_.currentPage : 1);
-    co_await std::move(reload);
 }
 
 void RecordListScreen::layoutFilters() {
     const bool puedeCrear = session_.hasPermission(config_.permiso + QStringLiteral(".crear"));
-    if (filtro_) {
-        const bool wide = view_->isWide();
-        filtro_->setVisible(!wide);
-        if (wide) {
-            topRow_->insertWidget(topRow_->indexOf(filtro_), agregar_);
-            narrowHolder_->hide();
-            section_->hide();
-        } else if (!state_.masOpciones) {
-            narrowHolder_->layout()->addWidget(agregar_);
-            narrowHolder_->setVisible(puedeCrear);
-            section_->hide();
-        } else {
-            sectionBody_->layout()->addWidget(agregar_);
-            narrowHolder_->hide();
-            section_->show();
-        }
-    }
     // Permissions are asked anew on every rebuild.
-    agregar_->setVisible(puedeCrear);
+    if (toggle_) {
+        const bool wide = view_->isWide();
+        toggle_->apply(wide, puedeCrear);
+        section_->setVisible(!wide && state_.masOpciones);
+    } else {
+        agregar_->setVisible(puedeCrear);
+    }
     if (actualizar_) actualizar_->setEnabled(!state_.loading);
 }
 

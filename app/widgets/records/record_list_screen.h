@@ -21,8 +21,10 @@
 // - row actions: `acciones` off for none; `accionVer`; `accionesAusentes` leaves out an
 //   action the row may not have (else it shows disabled); `idDe` reads the row's id
 //   (record_values::rowId by default: "7" reads, 7.0 does not).
-// - filters (Paged): drop-downs (ChoiceField) after the search; each choice loads page 1;
-//   one with a `clave` is sent as that query key, one without only lives on screen.
+// - filters (Paged): drop-downs (ChoiceField, 220 px) after the search (then 300 px); each
+//   choice loads page 1; one with a `clave` is sent as that query key, one without only
+//   lives on screen. Search and drop-downs form the filter area, which takes the width
+//   the top row leaves: one row from 800 px of it, stacked 8 px apart below.
 // - delete: `eliminar`, `tituloEliminar`, `preguntaEliminar`, `eliminado` (its toast,
 //   green or with `eliminadoNeutral` blue-grey), `errorEliminar`. Only "Eliminar"
 //   deletes; Esc, a click outside and "Cancelar" do not. While one delete runs "Eliminar"
@@ -55,6 +57,8 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
+class QBoxLayout;
+class NarrowFilterToggle;
 class RecordCard;
 class SessionView;
 class TableCardsView;
@@ -65,7 +69,7 @@ namespace record_columns {
 RowsTableModel::Column ruta(const QString& title, const char* path);
 // The key's text form as received, empty for null or missing.
 RowsTableModel::Column texto(const QString& title, const char* key);
-// "Activo" or "Inactivo" by the active rule (record_values::activo), with its icon.
+// A chip "Activo" on green or "Inactivo" on grey by the active rule (record_values::activo).
 RowsTableModel::Column activo(const QString& title = QStringLiteral("Activo"), const char* key = "activo");
 }  // namespace record_columns
 
@@ -141,15 +145,21 @@ public:
     QLineEdit* searchField() const { return search_; }
     QPushButton* agregarButton() const { return agregar_; }
     QPushButton* actualizarButton() const { return actualizar_; }
-    QToolButton* masOpcionesToggle() const { return filtro_; }
+    QToolButton* masOpcionesToggle() const;
     QWidget* masOpcionesSection() const { return section_; }
     QToolButton* masOpcionesHeader() const { return sectionHeader_; }
     ChoiceField* filtro(int index) const { return filtros_.value(index); }
+    // The search and drop-downs (members with filters only), and whether they are stacked.
+    QWidget* filterArea() const { return filterArea_; }
+    bool filtersStacked() const;
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     QList<RecordCard*> cards() const;
     // The row's id as the list reads it.
     std::optional<qint64> idOf(const Json& row) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<RowAction> actionsFor(const Json& row) const;
@@ -168,10 +178,11 @@ private:
     QLineEdit* search_ = nullptr;
     QPushButton* agregar_;
     QPushButton* actualizar_ = nullptr;
-    QToolButton* filtro_ = nullptr;
+    NarrowFilterToggle* toggle_ = nullptr;  // with cards only
     QList<ChoiceField*> filtros_;
+    QWidget* filterArea_ = nullptr;
+    QBoxLayout* filterBox_ = nullptr;
     QHBoxLayout* topRow_;
-    QWidget* narrowHolder_ = nullptr;
     QWidget* section_ = nullptr;
     QToolButton* sectionHeader_ = nullptr;
     QWidget* sectionBody_ = nullptr;

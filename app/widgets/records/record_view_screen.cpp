@@ -18,6 +18,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_pages.h"
+#include "widgets/title_bar.h"
 
 namespace record_rows {
 
@@ -44,16 +45,9 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     col->setContentsMargins(0, 0, 0, 0);
     const bool titleBar = config_.cabecera == RecordViewConfig::Cabecera::TitleBar;
     if (titleBar) {
-        auto* bar = new QHBoxLayout();
-        bar->setContentsMargins(8, 8, 8, 0);
-        back_ = new QToolButton(this);
-        back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 22));
-        back_->setToolTip(QStringLiteral("Volver"));
-        back_->setAccessibleName(QStringLiteral("Volver"));
-        bar->addWidget(back_);
-        bar->addWidget(makeScreenTitle(config_.titulo, this), 1);
-        bar->addSpacing(back_->sizeHint().width());
-        col->addLayout(bar);
+        const BackTitleBar bar = makeBackTitleBar(config_.titulo, this);
+        back_ = bar.back;
+        col->addLayout(bar.row);
         connect(back_, &QToolButton::clicked, this, [this] { leave(); });
     }
 

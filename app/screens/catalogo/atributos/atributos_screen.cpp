@@ -24,6 +24,7 @@
 #include "widgets/confirm_delete.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/narrow_filter_toggle.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
@@ -60,18 +61,12 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
                                QStringLiteral("Agregar atributo"), body);
     agregar_->setAccessibleName(QStringLiteral("Agregar atributo"));
     agregar_->setAutoDefault(false);
-    filtro_ = new QToolButton(body);
-    filtro_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 20));
-    filtro_->setToolTip(QStringLiteral("Acciones"));
-    filtro_->setAccessibleName(QStringLiteral("Acciones"));
-    filtro_->setCheckable(true);
-    topRow_->addWidget(filtro_);
+    topRow_->addWidget(agregar_);
+    // Narrow, "Agregar atributo" waits under the top row until "Acciones" is on.
+    toggle_ = new NarrowFilterToggle(QStringLiteral("Acciones"), topRow_, agregar_, body);
+    toggle_->setShownWhileClosed(false);
     col->addLayout(topRow_);
-    accionesRow_ = new QWidget(body);
-    new QHBoxLayout(accionesRow_);
-    accionesRow_->layout()->setContentsMargins(0, 0, 0, 0);
-    accionesRow_->layout()->setAlignment(Qt::AlignLeft);
-    col->addWidget(accionesRow_);
+    col->addWidget(toggle_->holder());
 
     model_ = new RowsTableModel(this);
     model_->setColumns({{QStringLiteral("#"), [](const Json& r) { return QString::number(json_readers::idOf(r).value_or(0)); }},
@@ -107,7 +102,7 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
 
     connect(search_, &QLineEdit::textChanged, this, [this] { cargar(1); });
     connect(agregar_, &QPushButton::clicked, this, [this] { abrirDialogoAtributo(); });
-    connect(filtro_, &QToolButton::toggled, this, [this](bool on) {
+    connect(toggle_, &NarrowFilterToggle::toggled, this, [this](bool on) {
         state_.accionesAbiertas = on;
         layoutFilters();
     });
@@ -121,6 +116,8 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
 }
 
 AtributosScreen::~AtributosScreen() = default;
+
+QToolButton* AtributosScreen::accionesToggle() const { return toggle_->button(); }
 
 QList<RowAction> AtributosScreen::actionsFor(const Json& row) const {
     const bool idOk = json_readers::idOf(row).has_value();
@@ -246,11 +243,7 @@ QCoro::Task<void> AtributosScreen::eliminar(qint64 id) {
         this,
         {QStringLiteral("¿Seguro que deseas eliminar este atributo? Esta acción no se puede deshacer."),
          QStringLiteral("Eliminar"), QStringLiteral("Atributo eliminado")},
-        [service, id]() -> QCoro::Task<Json> {
-            auto task = service->eliminarAtributo(id);
-            co_await std::move(task);
-            co_return Json();
-        },
+        [service, id] { return service->eliminarAtributo(id); },
         [self]() -> QCoro::Task<void> {
             if (!self) co_return;
             auto reload = self->cargar(self->state_.currentPage);
@@ -264,15 +257,7 @@ QCoro::Task<void> AtributosScreen::eliminar(qint64 id) {
 
 void AtributosScreen::layoutFilters() {
     const bool puede = session_.hasPermission(QStringLiteral("atributos.editar"));
-    filtro_->setVisible(!wideFilters_);
-    if (wideFilters_) {
-        topRow_->insertWidget(1, agregar_);
-        accionesRow_->hide();
-    } else {
-        accionesRow_->layout()->addWidget(agregar_);
-        accionesRow_->setVisible(state_.accionesAbiertas);
-    }
-    agregar_->setVisible(puede);
+    toggle_->apply(wideFilters_, puede);
 }
 
 void AtributosScreen::refresh() {

@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QHBoxLayout;
+class NarrowFilterToggle;
 class RecordCard;
 class ReportesService;
 class RowsTableModel;
@@ -58,7 +59,7 @@ public:
     const State& state() const { return state_; }
     QLineEdit* searchField() const { return search_; }
     QPushButton* agregarButton() const { return agregar_; }
-    QToolButton* accionesToggle() const { return filtro_; }
+    QToolButton* accionesToggle() const;
     QLabel* totalLabel() const { return total_; }
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
@@ -82,9 +83,8 @@ private:
     bool wideFilters_ = true;
     QLineEdit* search_;
     QPushButton* agregar_;
-    QToolButton* filtro_;
+    NarrowFilterToggle* toggle_;
     QHBoxLayout* topRow_;
-    QWidget* accionesRow_;
     RowsTableModel* model_;
     TableCardsView* view_;
     QLabel* total_;

@@ -34,6 +34,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/time_picker_dialog.h"
+#include "widgets/title_bar.h"
 
 namespace cpr = combo_pricing;
 
@@ -82,17 +83,11 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
     : QWidget(parent), combos_(combos), productos_(productos), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout();
-    bar->setContentsMargins(8, 8, 8, 0);
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 22));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    bar->addWidget(back_);
-    title_ = makeScreenTitle(_isEditing() ? QStringLiteral("Editar Combo") : QStringLiteral("Nuevo Combo"), this);
-    bar->addWidget(title_, 1);
-    bar->addSpacing(back_->sizeHint().width());
-    col->addLayout(bar);
+    const BackTitleBar bar =
+        makeBackTitleBar(_isEditing() ? QStringLiteral("Editar Combo") : QStringLiteral("Nuevo Combo"), this);
+    back_ = bar.back;
+    title_ = bar.title;
+    col->addLayout(bar.row);
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));

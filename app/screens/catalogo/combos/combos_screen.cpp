@@ -23,6 +23,7 @@
 #include "widgets/confirm_delete.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/narrow_filter_toggle.h"
 #include "widgets/record_card.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/search_field.h"
@@ -64,23 +65,13 @@ CombosScreen::CombosScreen(CombosService& service, const SessionView& session, Q
                              QStringLiteral("Nuevo combo"), this);
     nuevo_->setAccessibleName(QStringLiteral("Nuevo combo"));
     nuevo_->setAutoDefault(false);
-    filtros_ = new QToolButton(this);
-    filtros_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::ButtonText), 20));
-    filtros_->setToolTip(QStringLiteral("Filtros"));
-    filtros_->setAccessibleName(QStringLiteral("Filtros"));
-    filtros_->setCheckable(true);
-    topRow_->addWidget(filtros_);
+    topRow_->addWidget(nuevo_);
+    filtros_ = new NarrowFilterToggle(QStringLiteral("Filtros"), topRow_, nuevo_, this);
     col->addLayout(topRow_);
 
     // Narrow layout: an 8 px gap, then "Nuevo combo" on a row of its own.
-    narrowRow_ = new QWidget(this);
-    auto* narrowCol = new QVBoxLayout(narrowRow_);
-    narrowCol->setContentsMargins(0, 0, 0, 0);
-    narrowCol->setSpacing(0);
-    gap_ = new QWidget(narrowRow_);
-    gap_->setFixedHeight(8);
-    narrowCol->addWidget(gap_);
-    col->addWidget(narrowRow_);
+    filtros_->setTopGap(8);
+    col->addWidget(filtros_->holder());
 
     empty_ = new QLabel(this);
     empty_->setAlignment(Qt::AlignCenter);
@@ -120,7 +111,7 @@ CombosScreen::CombosScreen(CombosService& service, const SessionView& session, Q
     connect(refresh_, &QToolButton::clicked, this, [this] { _cargar(); });
     connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(nuevo_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/combos/nuevo")); });
-    connect(filtros_, &QToolButton::toggled, this, [this](bool on) {
+    connect(filtros_, &NarrowFilterToggle::toggled, this, [this](bool on) {
         state_.filtrosOpen = on;
         refresh();
     });
@@ -134,6 +125,8 @@ CombosScreen::CombosScreen(CombosService& service, const SessionView& session, Q
 }
 
 CombosScreen::~CombosScreen() = default;
+
+QToolButton* CombosScreen::filtrosToggle() const { return filtros_->button(); }
 
 bool CombosScreen::_canCreate() const {
     return session_.hasPermission(QStringLiteral("combos.crear")) ||
@@ -247,17 +240,7 @@ QCoro::Task<void> CombosScreen::_eliminar(qint64 id, QString name) {
 }
 
 void CombosScreen::layoutFilters() {
-    const bool wide = view_->isWide();
-    const bool puedeCrear = _canCreate();
-    filtros_->setVisible(!wide);
-    if (wide) {
-        topRow_->insertWidget(1, nuevo_);
-        narrowRow_->hide();
-    } else {
-        narrowRow_->layout()->addWidget(nuevo_);
-        narrowRow_->setVisible(state_.filtrosOpen || puedeCrear);
-    }
-    nuevo_->setVisible(puedeCrear);
+    filtros_->apply(view_->isWide(), _canCreate());
 }
 
 void CombosScreen::refresh() {

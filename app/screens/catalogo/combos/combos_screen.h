@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QHBoxLayout;
+class NarrowFilterToggle;
 class RecordCard;
 class SessionView;
 class TableCardsView;
@@ -46,7 +47,7 @@ public:
     const State& state() const { return state_; }
     QLineEdit* searchField() const { return search_; }
     QPushButton* nuevoButton() const { return nuevo_; }
-    QToolButton* filtrosToggle() const { return filtros_; }
+    QToolButton* filtrosToggle() const;
     QToolButton* refreshButton() const { return refresh_; }
     QLabel* emptyLabel() const { return empty_; }
     TableCardsView* view() const { return view_; }
@@ -70,10 +71,8 @@ private:
     QToolButton* refresh_;
     QLineEdit* search_;
     QPushButton* nuevo_;
-    QToolButton* filtros_;
+    NarrowFilterToggle* filtros_;
     QHBoxLayout* topRow_;
-    QWidget* narrowRow_;
-    QWidget* gap_;
     QLabel* empty_;
     RowsTableModel* model_;
     TableCardsView* view_;
