@@ -201,7 +201,7 @@ QCoro::Task<void> CajasScreen::_resolverCajaAsignada() {
         reply = co_await std::move(read);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        state_.errorLectura = QStringLiteral("Error al obtener cajas: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        state_.errorLectura = QStringLiteral("Error al obtener cajas: ") + apiErrorText(e);
         co_return;
     }
     if (!self) co_return;
@@ -254,7 +254,7 @@ QCoro::Task<void> CajasScreen::_obtenerCajas(int page) {
         reply = co_await std::move(read);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        const QString texto = QStringLiteral("Error al obtener cajas: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        const QString texto = QStringLiteral("Error al obtener cajas: ") + apiErrorText(e);
         ToastService::show(this, texto, true);
         state_.loading = false;
         refresh();

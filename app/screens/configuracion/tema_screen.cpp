@@ -137,7 +137,7 @@ QCoro::Task<void> TemaScreen::guardar() {
         if (self)
             ToastService::show(this,
                                QStringLiteral("Error al guardar colores: ") +
-                                   apiErrorMessage(e, QString::fromUtf8(e.what())),
+                                   apiErrorText(e),
                                true);
     }
     if (!self) co_return;

@@ -121,7 +121,7 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         state_.errorLectura =
-            QStringLiteral("No se pudieron cargar las cajas: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+            QStringLiteral("No se pudieron cargar las cajas: ") + apiErrorText(e);
         error_->setText(state_.errorLectura);
         error_->show();
         reintentar_->show();

@@ -311,7 +311,7 @@ QCoro::Task<bool> FlujoCajaScreen::_resolverCajaAsignada() {
         reply = co_await std::move(read);
     } catch (const std::exception& e) {
         if (!self) co_return false;
-        state_.errorLectura = QStringLiteral("Error al obtener cajas: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        state_.errorLectura = QStringLiteral("Error al obtener cajas: ") + apiErrorText(e);
         co_return true;  // the list then says why it holds nothing
     }
     if (!self) co_return false;
@@ -358,7 +358,7 @@ QCoro::Task<void> FlujoCajaScreen::_obtenerFlujos(int page) {
         probe = co_await std::move(probeRead);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        const QString texto = QStringLiteral("Error al obtener flujos: ") + apiErrorMessage(e, QString::fromUtf8(e.what()));
+        const QString texto = QStringLiteral("Error al obtener flujos: ") + apiErrorText(e);
         ToastService::show(this, texto, true);
         state_.loading = false;
         state_.canOpen = false;  // unknown whether a flow is open: "Abrir Caja" is not offered
