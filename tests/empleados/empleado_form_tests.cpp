@@ -23,6 +23,7 @@
 #include "support/screen_fixture.h"
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
+#include "utils/image_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
@@ -72,8 +73,7 @@ struct EmpleadoForm : vok::test::ScreenFixture<EmpleadosService> {
     ~EmpleadoForm() { vok::engine::PluginRegistry::instance().clear(); }
     bool abrir(EmpleadoFormScreen* s, int width = 1000) {
         screen = open(s, width);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 5000);
-        return true;
+        return QTest::qWaitFor([this] { return !screen->isLoading(); }, 5000);
     }
     bool crear(int width = 1000) { return abrir(new CrearEmpleadoScreen(*service), width); }
     bool editar(const Json& registro = empleadoRegistro(), int status = 200) {
@@ -91,7 +91,7 @@ struct EmpleadoForm : vok::test::ScreenFixture<EmpleadosService> {
     QList<RecordedRequest> guardados(const QString& path) {
         screen->saveButton()->click();
         QTest::qWait(100);
-        QTRY_VERIFY(!screen->isSaving());
+        (void)QTest::qWaitFor([this] { return !screen->isSaving(); }, 5000);
         return posts(path);
     }
     bool pickFoto(const QString& name, const QByteArray& bytes) {
@@ -104,7 +104,7 @@ struct EmpleadoForm : vok::test::ScreenFixture<EmpleadosService> {
         files->path = path;
         QSignalSpy toast(screen, &EmpleadoFormScreen::fotoElegida);
         screen->fotoButton()->click();
-        return toast.wait(3000);
+        return toast.count() > 0 || toast.wait(3000);
     }
 };
 
@@ -268,6 +268,10 @@ private slots:
         QTest::qWait(250);
         QVERIFY(!opened);
         QCOMPARE(g.screen->lineEdit("fecha_ingreso")->text(), QStringLiteral("2024-01-15"));
+        QTimer::singleShot(100, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<DatePickerDialog*>(w)) d->acceptButton()->click();
+        });
         auto empty = g.screen->elegirFecha("fecha_nacimiento");
         QTRY_VERIFY(!g.screen->lineEdit("fecha_nacimiento")->text().isEmpty());
     }

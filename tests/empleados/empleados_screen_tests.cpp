@@ -52,8 +52,7 @@ struct EmpleadosLista : EmpleadosFixture {
         screen = open(new EmpleadosScreen(*service, session, sucursal), width);
         QSignalSpy filtros(screen, &EmpleadosScreen::filtrosCargados);
         if (!filtros.wait(5000)) return false;
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->state().loading, 5000);
-        return true;
+        return QTest::qWaitFor([this] { return !screen->state().loading; }, 5000);
     }
     QList<RecordedRequest> listas() const { return backend.requestsTo("GET", "/api/empleados"); }
     QString ultimaConsulta() const { return listas().isEmpty() ? QString() : listas().last().rawQuery; }
