@@ -117,7 +117,8 @@ private slots:
         QVERIFY(f.screen->searchTimer()->isSingleShot());
         f.screen->searchTimer()->setInterval(60);
         QTest::keyClicks(f.screen->searchField(), "ana");
-        QTest::qWait(250);
+        QTRY_COMPARE(f.listas().size(), 2);
+        QTest::qWait(150);
         QCOMPARE(f.listas().size(), 2);
         QCOMPARE(f.ultimaConsulta(), kEmpleadosBase + "&busqueda=ana");
         f.screen->searchField()->setText(" ");
