@@ -163,6 +163,9 @@ EmpleadosScreen::EmpleadosScreen(EmpleadosService& service, const SessionView& s
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns take the width their cells need, measured on the first rows only: a page
+    // of a thousand stays quick to show.
+    table->horizontalHeader()->setResizeContentsPrecision(40);
     table->horizontalHeader()->setStretchLastSection(true);
     // The lookups go out together with page 1.
     _cargarFiltrosIniciales();
