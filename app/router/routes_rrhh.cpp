@@ -3,22 +3,35 @@
 #include "router/route_table.h"
 #include "screens/rrhh/beneficios/beneficios_screens.h"
 #include "screens/rrhh/deducciones/deducciones_screens.h"
+#include "screens/rrhh/empleados/empleado_form_screens.h"
+#include "screens/rrhh/empleados/empleados_screen.h"
 #include "services/beneficios_service.h"
 #include "services/deducciones_service.h"
+#include "services/empleados_service.h"
 
 using namespace route;
+
+namespace {
+
+// The list also learns the signed-in user's branch: an administrator starts on it.
+QWidget* empleadosLista(PageContext& c) {
+    const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+    const std::optional<User>& user = c.session()->user();
+    auto& service = *c.make<EmpleadosService>(pageClient(c));
+    return inShell(c, new EmpleadosScreen(service, session, user ? user->sucursalId : std::nullopt));
+}
+
+}  // namespace
 
 std::vector<RouteDef> rrhhRoutes() {
     const Arg empleado = queryInt("empleado_id");
     return {
-        {"/empleados", Guard::key("empleados.ver"),
-         pending("EmpleadosScreen", {service("EmpleadosService"), session()})},
-        {"/empleados/nuevo", Guard::key("empleados.crear"),
-         pending("CrearEmpleadoScreen", {service("EmpleadosService")})},
+        {"/empleados", Guard::key("empleados.ver"), empleadosLista},
+        {"/empleados/nuevo", Guard::key("empleados.crear"), recordCrear<EmpleadosService, CrearEmpleadoScreen>()},
         {"/empleados/ver/:id", Guard::key("empleados.ver"),
          pending("VerEmpleadoScreen", {service("EmpleadosService"), id()})},
         {"/empleados/editar/:id", Guard::key("empleados.editar"),
-         pending("EditarEmpleadoScreen", {service("EmpleadosService"), id()})},
+         recordPorId<EmpleadosService, EditarEmpleadoScreen>()},
 
         {"/departamentos", Guard::key("departamentos.ver"),
          pending("DepartamentosScreen", {service("DepartamentosService"), session()})},

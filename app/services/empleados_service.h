@@ -38,6 +38,9 @@ class EmpleadosService {
 public:
     explicit EmpleadosService(HttpClient& client) : client_(&client) {}
 
+    // The page's client (the edit form downloads the stored photo through it).
+    HttpClient& client() const { return *client_; }
+
     struct Filtros {
         int page = 1;
         int perPage = 20;

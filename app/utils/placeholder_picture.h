@@ -2,8 +2,7 @@
 
 #include <QPixmap>
 
-// The picture shown where a product's or a customer's photo is missing or unreadable.
-inline constexpr char kPlaceholderPictureAsset[] = "assets/images/imagen-01.png";
+#include "core/foto_url.h"  // kPlaceholderPictureAsset
 
 // The shipped asset (beside the program, else in the resources), as it is; without it a
 // neutral square of `side` px with the picture symbol. Callers fit it to their frame.

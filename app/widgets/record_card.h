@@ -38,6 +38,8 @@ public:
     QStringList lines() const;
     QStringList chipTexts() const;
     QString trailingChipText() const;
+    // The trailing chip's label (to colour it), none before setTrailingChip.
+    QLabel* trailingChip() const { return trailingChip_; }
     QList<QPushButton*> buttons() const { return buttons_; }
     QPushButton* button(const QString& name) const;
     QToolButton* menuButton() const { return menuButton_; }

@@ -62,5 +62,8 @@ void registerDemoProveedores(test::FakeBackend& backend);
 void registerDemoReportes(test::FakeBackend& backend);
 // The record screens' resources: activities, deductions, benefits (demo_registros.cpp).
 void registerDemoRegistros(test::FakeBackend& backend);
+// The employees: the paged list with its filters, the lookups, the forms' saves and the
+// photos (demo_empleados.cpp).
+void registerDemoEmpleados(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

@@ -20,7 +20,7 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 
-#include "utils/placeholder_picture.h"
+#include "core/foto_url.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
@@ -33,6 +33,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/remote_photo.h"
 #include "widgets/searchable_select_field.h"
 
 namespace {
@@ -186,17 +187,11 @@ void ClienteFormScreen::buildUi() {
     foto_ = new QPushButton(MaterialIcons::icon(QStringLiteral("photo"), themeIconColor(), 18), fotoTexto, datos);
     foto_->setAccessibleName(fotoTexto);
     dl->addWidget(foto_, 0, Qt::AlignLeft);
-    auto* previewBox = new QWidget(datos);
-    auto* pl = new QVBoxLayout(previewBox);
-    pl->setContentsMargins(0, 0, 0, 0);
-    preview_ = new QLabel(previewBox);
-    preview_->setAccessibleName(QStringLiteral("Vista previa de la foto"));
-    preview_->hide();
-    pl->addWidget(preview_, 0, Qt::AlignLeft);
-    previewProgreso_ = busy_indicator::makeBar(previewBox, 150, QStringLiteral("Cargando foto"));
-    previewProgreso_->hide();
-    pl->addWidget(previewProgreso_, 0, Qt::AlignLeft);
-    dl->addWidget(previewBox);
+    preview_ = new RemotePhoto(QSize(0, edicion() ? 150 : 140), RemotePhoto::Fit::Height, 0, datos);
+    preview_->label()->setAccessibleName(QStringLiteral("Vista previa de la foto"));
+    preview_->clear();
+    connect(preview_, &RemotePhoto::shown, this, &ClienteFormScreen::previewShown);
+    dl->addWidget(preview_);
     dl->addStretch(1);
     partes_->addWidget(datos, 1);
 
@@ -462,63 +457,23 @@ QCoro::Task<void> ClienteFormScreen::pickFoto() {
         state_.fotoBytes = img->bytes;
         state_.fotoNombre = img->name;
         foto_->setText(img->name);
-        ++previewGen_;  // a stored photo still on its way no longer counts
-        mostrarPreview(state_.fotoBytes, false);
+        // A stored photo still on its way no longer counts.
+        preview_->showBytes(state_.fotoBytes, false);
         ToastService::show(this, QStringLiteral("Foto cargada: ") + fotoKb(state_.fotoBytes) + QStringLiteral(" KB"), false, true);
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error al cargar foto: ") + imageErrorText(e), true);
     }
 }
 
-void ClienteFormScreen::mostrarPreview(const QByteArray& bytes, bool placeholderOnFail) {
-    const int alto = edicion() ? 150 : 140;
-    QPixmap pm;
-    const bool ok = !bytes.isEmpty() && pm.loadFromData(bytes);
-    previewPlaceholder_ = !ok;
-    previewProgreso_->hide();
-    if (!ok && !placeholderOnFail) {
-        preview_->hide();
-        emit previewShown();
-        return;
-    }
-    if (!ok) pm = placeholderPicture(alto);
-    const qreal dpr = devicePixelRatioF();
-    QPixmap scaled = pm.scaledToHeight(int(alto * dpr), Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(dpr);
-    preview_->setPixmap(scaled);
-    preview_->show();
-    emit previewShown();
-}
+QLabel* ClienteFormScreen::previewLabel() const { return preview_->label(); }
+QProgressBar* ClienteFormScreen::previewProgress() const { return preview_->progress(); }
+QString ClienteFormScreen::previewUrl() const { return preview_->url(); }
+bool ClienteFormScreen::previewIsPlaceholder() const { return preview_->isPlaceholder(); }
 
 QCoro::Task<void> ClienteFormScreen::cargarPreviewGuardada() {
-    QPointer<ClienteFormScreen> self(this);
-    const int gen = ++previewGen_;
-    previewUrl_ = clientes::fotoUrl(service_.client().baseUrl(), state_.fotoGuardada);
-    previewProgreso_->show();
-    QByteArray bytes;
-    try {
-        QTemporaryFile archivo;
-        if (!archivo.open()) throw std::runtime_error("sin archivo temporal");
-        archivo.close();
-        QPointer<QProgressBar> progreso = previewProgreso_;
-        auto avance = [progreso](qint64 recibido, qint64 total) {
-            if (!progreso) return;
-            if (total > 0) {
-                progreso->setRange(0, 1000);
-                progreso->setValue(int(recibido * 1000 / total));
-            }
-        };
-        // Through the screen's client: an address on another host goes without the session's headers.
-        auto task = service_.client().download(previewUrl_, archivo.fileName(), avance);
-        co_await std::move(task);
-        if (!self || gen != previewGen_) co_return;
-        QFile leido(archivo.fileName());
-        if (leido.open(QIODevice::ReadOnly)) bytes = leido.readAll();
-    } catch (...) {
-        bytes.clear();
-    }
-    if (!self || gen != previewGen_) co_return;
-    mostrarPreview(bytes, true);
+    // Through the screen's client: an address on another host goes without the session's headers.
+    auto task = preview_->load(service_.client(), ::fotoUrl(service_.client().baseUrl(), state_.fotoGuardada));
+    co_await std::move(task);
 }
 
 QCoro::Task<void> ClienteFormScreen::verFoto() {

@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RemotePhoto;
 class SearchableSelectField;
 
 // The one customer form behind "Nuevo Cliente" and "Editar Cliente": the customer's data
@@ -94,8 +95,8 @@ public:
     FormFieldRow* direccionRow() const { return direccionRow_; }
     QPushButton* historialButton() const { return historial_; }
     QPushButton* fotoButton() const { return foto_; }
-    QLabel* previewLabel() const { return preview_; }
-    QProgressBar* previewProgress() const { return previewProgreso_; }
+    QLabel* previewLabel() const;
+    QProgressBar* previewProgress() const;
     QPlainTextEdit* direccionEdit() const { return direccion_; }
     SearchableSelectField* paisField() const { return pais_; }
     SearchableSelectField* departamentoField() const { return depto_; }
@@ -103,8 +104,8 @@ public:
     QPushButton* volverButton() const { return volver_; }
     QPushButton* guardarButton() const { return guardar_; }
     bool showsBusy() const;
-    QString previewUrl() const { return previewUrl_; }
-    bool previewIsPlaceholder() const { return previewPlaceholder_; }
+    QString previewUrl() const;
+    bool previewIsPlaceholder() const;
 
 signals:
     void loaded();        // the opening load ended, success or not
@@ -125,7 +126,6 @@ private:
     void mostrarLista(SearchableSelectField* field, const Json& list, const QString& sinNombre,
                       std::optional<qint64> value);
     QCoro::Task<void> cargarPreviewGuardada();
-    void mostrarPreview(const QByteArray& bytes, bool placeholderOnFail);
 
     const Modo modo_;
     ClientesService& service_;
@@ -133,9 +133,6 @@ private:
     std::unique_ptr<ImageService> images_;
     State state_;
     int cascadaGen_ = 0;  // the latest country/department choice
-    int previewGen_ = 0;
-    QString previewUrl_;
-    bool previewPlaceholder_ = false;
     bool saving_ = false;
 
     QLabel* title_ = nullptr;
@@ -163,8 +160,7 @@ private:
     FormFieldRow* direccionRow_ = nullptr;
     QPushButton* historial_ = nullptr;
     QPushButton* foto_ = nullptr;
-    QLabel* preview_ = nullptr;
-    QProgressBar* previewProgreso_ = nullptr;
+    RemotePhoto* preview_ = nullptr;
     QPlainTextEdit* direccion_ = nullptr;
     SearchableSelectField* pais_ = nullptr;
     SearchableSelectField* depto_ = nullptr;

@@ -1,8 +1,5 @@
 #include "screens/clientes/clientes_formato.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 #include "core/http_client.h"
 #include "models/json_readers.h"
 
@@ -42,32 +39,6 @@ QString dosDecimales(const Json* value) {
     if (t.trimmed().isEmpty()) return QStringLiteral("0.00");
     const std::optional<double> v = json_readers::parseDecimal(t);
     return v ? QString::number(*v, 'f', 2) : t;
-}
-
-QString fotoUrl(const QString& baseUrl, const QString& foto) {
-    if (foto.isEmpty()) return QString::fromLatin1(kPlaceholderAsset);
-    if (foto.startsWith(QLatin1String("http://")) || foto.startsWith(QLatin1String("https://"))) return foto;
-    if (foto.startsWith(QLatin1String("storage/")) || foto.contains(QLatin1String("imagenes/")))
-        return baseUrl + QLatin1Char('/') + foto;
-    return baseUrl + QStringLiteral("/imagenes/") + foto;
-}
-
-
-QPixmap fotoCuadrada(const QPixmap& source, int side, qreal dpr, int radius) {
-    const int lado = int(side * dpr);
-    QPixmap out(lado, lado);
-    out.fill(Qt::transparent);
-    if (!source.isNull()) {
-        const QPixmap escalada = source.scaled(lado, lado, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        QPainter p(&out);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath borde;
-        borde.addRoundedRect(QRectF(0, 0, lado, lado), radius * dpr, radius * dpr);
-        p.setClipPath(borde);
-        p.drawPixmap(0, 0, escalada, (escalada.width() - lado) / 2, (escalada.height() - lado) / 2, lado, lado);
-    }
-    out.setDevicePixelRatio(dpr);
-    return out;
 }
 
 namespace {

@@ -36,12 +36,6 @@ bool esMayorista(const Json* value);
 // text unchanged, "0.00" when missing or empty.
 QString dosDecimales(const Json* value);
 
-// The photo address of a stored `foto`: empty gives the placeholder asset path; an
-// "http(s)://" address as it is; "storage/…" and "…imagenes/…" under the base address;
-// anything else under its "/imagenes/".
-QString fotoUrl(const QString& baseUrl, const QString& foto);
-// A picture cropped to cover a square with rounded corners.
-QPixmap fotoCuadrada(const QPixmap& source, int side, qreal dpr, int radius = 12);
 
 // One page of a "/clientes" reply. A `data` that is not a list or a `meta` that is not an
 // object throws JsonReadError; unreadable page numbers fall back to the requested page

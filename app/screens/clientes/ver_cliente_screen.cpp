@@ -13,7 +13,7 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 
-#include "utils/placeholder_picture.h"
+#include "core/foto_url.h"
 #include "core/api_error.h"
 #include "core/http_client.h"
 #include "core/json_cast.h"
@@ -30,6 +30,7 @@
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/remote_photo.h"
 
 namespace {
 
@@ -93,17 +94,10 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     cardCol->setSpacing(8);
 
     // The photo, with the loaded share over it while it comes.
-    auto* fotoBox = new QWidget(card_);
-    fotoBox->setFixedSize(kFotoLado, kFotoLado);
-    foto_ = new QLabel(fotoBox);
-    foto_->setGeometry(0, 0, kFotoLado, kFotoLado);
-    foto_->setAccessibleName(QStringLiteral("Foto del cliente"));
-    fotoProgreso_ = new QProgressBar(fotoBox);
-    fotoProgreso_->setAccessibleName(QStringLiteral("Cargando foto"));
-    fotoProgreso_->setTextVisible(false);
-    fotoProgreso_->setGeometry(20, kFotoLado / 2 - 6, kFotoLado - 40, 12);
-    fotoProgreso_->hide();
-    cardCol->addWidget(fotoBox, 0, Qt::AlignLeft);
+    foto_ = new RemotePhoto(QSize(kFotoLado, kFotoLado), RemotePhoto::Fit::Cover, 12, card_);
+    foto_->label()->setAccessibleName(QStringLiteral("Foto del cliente"));
+    connect(foto_, &RemotePhoto::shown, this, &VerClienteScreen::fotoMostrada);
+    cardCol->addWidget(foto_, 0, Qt::AlignLeft);
 
     verFoto_ = new QPushButton(MaterialIcons::icon(QStringLiteral("image"), themeIconColor(), 18),
                                QStringLiteral("Ver foto"), card_);
@@ -143,7 +137,7 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     connect(editar_, &QToolButton::clicked, this, &VerClienteScreen::editar);
     connect(verFoto_, &QPushButton::clicked, this, [this] { verFoto(); });
 
-    mostrarFoto({});
+    foto_->showBytes({});
     cargar();
 }
 
@@ -176,51 +170,13 @@ QCoro::Task<void> VerClienteScreen::cargar() {
     refresh();
     emit loaded();
     const QString foto = state_.cliente ? clientes::texto(*state_.cliente, "foto") : QString();
-    if (!foto.isEmpty()) cargarFoto(clientes::fotoUrl(service_.client().baseUrl(), foto));
+    if (!foto.isEmpty()) foto_->load(service_.client(), ::fotoUrl(service_.client().baseUrl(), foto));
 }
 
-QCoro::Task<void> VerClienteScreen::cargarFoto(QString url) {
-    QPointer<VerClienteScreen> self(this);
-    const int gen = ++fotoGen_;
-    fotoUrl_ = url;
-    fotoProgreso_->setRange(0, 0);
-    fotoProgreso_->show();
-    QByteArray bytes;
-    try {
-        QTemporaryFile archivo;
-        if (!archivo.open()) throw std::runtime_error("sin archivo temporal");
-        archivo.close();
-        QPointer<QProgressBar> progreso = fotoProgreso_;
-        auto avance = [progreso](qint64 recibido, qint64 total) {
-            if (!progreso) return;
-            if (total > 0) {
-                progreso->setRange(0, 1000);
-                progreso->setValue(int(recibido * 1000 / total));
-            } else {
-                progreso->setRange(0, 0);
-            }
-        };
-        // An address on another host goes without the session's headers (the client's rule).
-        auto task = service_.client().download(url, archivo.fileName(), avance);
-        co_await std::move(task);
-        if (!self || gen != fotoGen_) co_return;
-        QFile leido(archivo.fileName());
-        if (leido.open(QIODevice::ReadOnly)) bytes = leido.readAll();
-    } catch (...) {
-        bytes.clear();
-    }
-    if (!self || gen != fotoGen_) co_return;
-    mostrarFoto(bytes);
-}
-
-void VerClienteScreen::mostrarFoto(const QByteArray& bytes) {
-    QPixmap pm;
-    placeholderShown_ = bytes.isEmpty() || !pm.loadFromData(bytes);
-    if (placeholderShown_) pm = placeholderPicture(kFotoLado);
-    foto_->setPixmap(clientes::fotoCuadrada(pm, kFotoLado, devicePixelRatioF()));
-    fotoProgreso_->hide();
-    emit fotoMostrada();
-}
+QLabel* VerClienteScreen::fotoLabel() const { return foto_->label(); }
+QProgressBar* VerClienteScreen::fotoProgress() const { return foto_->progress(); }
+QString VerClienteScreen::fotoUrl() const { return foto_->url(); }
+bool VerClienteScreen::muestraPlaceholder() const { return foto_->isPlaceholder(); }
 
 QCoro::Task<void> VerClienteScreen::abrirHistorial() {
     auto entries = service_.listarHistorial(QString::number(id_));

@@ -18,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class RecordPages;
+class RemotePhoto;
 class QToolButton;
 class SessionView;
 
@@ -46,8 +47,8 @@ public:
 
     // The value shown beside a label ("Nombre", "Saldo a favor", "País"…), empty when absent.
     QString valor(const QString& label) const;
-    QString fotoUrl() const { return fotoUrl_; }
-    bool muestraPlaceholder() const { return placeholderShown_; }
+    QString fotoUrl() const;
+    bool muestraPlaceholder() const;
 
     QLabel* titleLabel() const { return title_; }
     QLabel* headerLabel() const;
@@ -57,8 +58,8 @@ public:
     QToolButton* backButton() const { return back_; }
     QPushButton* verFotoButton() const { return verFoto_; }
     QPushButton* volverButton() const { return volver_; }
-    QLabel* fotoLabel() const { return foto_; }
-    QProgressBar* fotoProgress() const { return fotoProgreso_; }
+    QLabel* fotoLabel() const;
+    QProgressBar* fotoProgress() const;
     QFrame* card() const { return card_; }
     QWidget* currentBody() const;
     bool cabeceraEnFila() const;
@@ -69,16 +70,11 @@ signals:
 
 private:
     void refresh();
-    QCoro::Task<void> cargarFoto(QString url);
-    void mostrarFoto(const QByteArray& bytes);
 
     ClientesService& service_;
     const SessionView& session_;
     const int id_;
     State state_;
-    int fotoGen_ = 0;
-    QString fotoUrl_;
-    bool placeholderShown_ = true;
     LabelValueRows rows_;
 
     QLabel* title_ = nullptr;
@@ -88,8 +84,7 @@ private:
     RecordPages* pages_ = nullptr;
     QWidget* content_ = nullptr;
     QFrame* card_ = nullptr;
-    QLabel* foto_ = nullptr;
-    QProgressBar* fotoProgreso_ = nullptr;
+    RemotePhoto* foto_ = nullptr;
     CardHeading* heading_ = nullptr;
     QPushButton* verFoto_ = nullptr;
     QPushButton* volver_ = nullptr;

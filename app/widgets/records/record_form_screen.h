@@ -22,12 +22,24 @@
 //   "Volver" or "Cancelar", disabled while saving with `segundoDeshabilitado`), the
 //   success toasts (green, or blue-grey with `exitoNeutral`) and the failure prefixes.
 // - navigation: the back arrow, the second button and a successful save go to
-//   `rutaLista`, or with `volverAtras` one step back (to `rutaLista` when there is none).
+//   `rutaLista`, or with `volverAtras` one step back (to `rutaLista` when there is none);
+//   with `flechaAtras` only the back arrow steps back.
+// - the employee forms' options: a Date field (read-only, "yyyy-MM-dd" picked with
+//   DatePickerDialog between `fechaMinima` and `fechaMaxima`, opening on today; with
+//   `fechaSoloVacia` no calendar icon and the picker only for an empty field); `nota`
+//   (a line under the field); `validar` (a check of the trimmed text after `requerido`);
+//   `pareja` (this field and the next side by side from `anchoPareja` px of form width);
+//   `opciones` (the option lists, loaded when the form opens, after the record when
+//   editing; `opcionesCargadas` hands them over; a create form whose lists fail says so
+//   with `errorOpciones` and stays usable); `textoError` (words every failure's toast
+//   in full from the error and the operation's text); `iconoGuardar`. A member adds its
+//   own widgets below a field with insertarDespues().
 
 #include <functional>
 #include <optional>
 #include <string>
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -39,6 +51,8 @@
 #include "core/json.h"
 
 class ChoiceField;
+class QBoxLayout;
+class QVBoxLayout;
 class FormFieldRow;
 class QCheckBox;
 class QLabel;
@@ -49,7 +63,7 @@ class QStackedWidget;
 class QToolButton;
 
 struct RecordField {
-    enum class Kind { Text, Lines, Decimal, Choice, Switch };
+    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date };
     RecordField(Kind kind_, std::string clave_, QString etiqueta_)
         : kind(kind_), clave(std::move(clave_)), etiqueta(std::move(etiqueta_)) {}
     Kind kind = Kind::Text;
@@ -62,6 +76,11 @@ struct RecordField {
     QStringList opciones;                         // Choice
     bool inicial = true;                          // Switch: on at start
     std::function<bool(const Json&)> leerSwitch;  // Switch: default record_values::activo
+    QString nota;                                 // a line under the field
+    std::function<QString(const QString&)> validar;  // the trimmed text's message, empty when fine
+    bool pareja = false;                          // side by side with the next field
+    QDate fechaMinima, fechaMaxima;               // Date: the picker's bounds
+    bool fechaSoloVacia = false;                  // Date: no icon; the picker only while empty
 };
 
 struct RecordFormConfig {
@@ -85,6 +104,13 @@ struct RecordFormConfig {
     std::function<QCoro::Task<Json>(qint64 id)> obtener;
     std::function<QCoro::Task<Json>(Json valores)> crear;
     std::function<QCoro::Task<Json>(qint64 id, Json valores)> actualizar;
+
+    bool flechaAtras = false;
+    int anchoPareja = 600;
+    QString iconoGuardar;
+    std::function<QCoro::Task<Json>()> opciones;
+    QString errorOpciones = QStringLiteral("Error al cargar: ");
+    std::function<QString(const std::exception& error, const QString& operacion)> textoError;
 };
 
 class RecordFormScreen : public QWidget {
@@ -110,20 +136,44 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
     QToolButton* backButton() const { return back_; }
+    // The column of fields (its width decides the pairs).
+    QWidget* formBody() const { return body_; }
     QString title() const;
+    // The line under a field (its `nota`).
+    QLabel* nota(const std::string& clave) const;
+    // Places a widget of the member's below the field (after what was placed there before).
+    void insertarDespues(const std::string& clave, QWidget* widget);
+    // The container of a pair of fields, by its first field: side by side or stacked.
+    bool parejaEnFila(const std::string& clave) const;
+    // Opens the date picker of a Date field, as a click on it does.
+    QCoro::Task<void> elegirFecha(std::string clave);
+
+signals:
+    // The record was read and put in the fields (edit form).
+    void registroCargado(const Json& record);
+    // The option lists arrived (before the form shows).
+    void opcionesCargadas(const Json& opciones);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Editor {
         RecordField field;
         QWidget* widget = nullptr;
         FormFieldRow* row = nullptr;
+        QLabel* nota = nullptr;
+        QWidget* box = nullptr;  // what stands in the form's column: the row, its pair or the switch
     };
     QCoro::Task<void> cargar();
     void fill(const Json& record);
     QString fieldText(const Editor& e) const;
     QString check(const Editor& e) const;
     void leave();
+    void leaveBack();
     void refresh();
+    void layoutPairs();
+    QString failureText(const std::exception& e, const QString& operacion) const;
     const Editor* editor(const std::string& clave) const;
 
     RecordFormConfig config_;
@@ -135,6 +185,10 @@ private:
     QLabel* title_;
     QToolButton* back_;
     QStackedWidget* stack_;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* fields_ = nullptr;
+    QList<QBoxLayout*> pairs_;
+    QHash<QString, QWidget*> placedAfter_;
     QPushButton* save_;
     QPushButton* cancel_;
 };

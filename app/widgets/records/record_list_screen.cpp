@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +24,8 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/chip_paint.h"
 #include "widgets/confirm_delete.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/filtros_panel.h"
 #include "widgets/material_icons.h"
 #include "widgets/narrow_filter_toggle.h"
 #include "widgets/pager_bar.h"
@@ -63,7 +67,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     col->addWidget(makeScreenTitle(config_.titulo, this));
 
     topRow_ = new QHBoxLayout();
-    if (!config_.filtros.isEmpty()) {
+    if (!config_.filtros.isEmpty() && !config_.panelFiltros) {
         // The filter area takes the width the top row leaves: search and drop-downs side
         // by side from 800 px of it, one under the other below (eventFilter).
         filterArea_ = new QWidget(this);
@@ -77,24 +81,32 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     }
     if (!config_.hintBusqueda.isEmpty()) {
         search_ = makeSearchField(config_.hintBusqueda, this);
-        if (!filterBox_) topRow_->addWidget(search_, 1);
-        else {
-            search_->setFixedWidth(300);
+        if (filterBox_) {
+            search_->setFixedWidth(config_.anchoBusqueda);
             filterBox_->addWidget(search_);
+        } else if (config_.panelFiltros) {
+            // The filters' own row and panel (layoutFilters) move it with the others.
+            search_->setFixedWidth(config_.anchoBusqueda);
+            topRow_->addWidget(search_);
+        } else {
+            topRow_->addWidget(search_, 1);
         }
     }
     for (const RecordListConfig::Filtro& f : config_.filtros) {
         auto* choice = new ChoiceField(this);
         choice->setEntries(f.entradas);
         choice->setValue(f.inicial);
-        choice->setFixedWidth(220);
+        choice->setFixedWidth(config_.anchoFiltro);
         choice->setAccessibleName(f.etiqueta);
         choice->setToolTip(f.etiqueta);
-        filterBox_->addWidget(choice);
+        if (filterBox_) filterBox_->addWidget(choice);
+        else topRow_->addWidget(choice);
         filtros_.append(choice);
         connect(choice, &ChoiceField::valueChosen, this, [this] { cargar(1); });
     }
-    if (!filterBox_ && !search_) topRow_->addStretch(1);
+    // A row that scrolls keeps its controls packed to the left instead.
+    if (config_.panelFiltros) topRow_->setAlignment(Qt::AlignLeft);
+    else if (!filterBox_ && !search_) topRow_->addStretch(1);
     if (isLocal()) {
         actualizar_ = new QPushButton(
             MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 18),
@@ -109,10 +121,32 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     agregar_->setAccessibleName(config_.agregar);
     agregar_->setAutoDefault(false);
     topRow_->addWidget(agregar_);
-    if (cards) toggle_ = new NarrowFilterToggle(QStringLiteral("Más opciones"), topRow_, agregar_, this);
-    col->addLayout(topRow_);
+    if (cards && !config_.panelFiltros)
+        toggle_ = new NarrowFilterToggle(QStringLiteral("Más opciones"), topRow_, agregar_, this);
+    if (config_.panelFiltros) {
+        // From the breakpoint the controls stand in one row that scrolls sideways rather
+        // than widen the window; below it they move into the collapsed "Filtros" card.
+        topRow_->setContentsMargins(0, 0, 0, 0);
+        topRow_->setSpacing(12);
+        auto* rowHost = new QWidget(this);
+        rowHost->setLayout(topRow_);
+        rowScroll_ = new QScrollArea(this);
+        rowScroll_->setWidget(rowHost);
+        rowScroll_->setWidgetResizable(true);
+        rowScroll_->setFrameShape(QFrame::NoFrame);
+        rowScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        rowScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        rowScroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        rowScroll_->setFixedHeight(rowHost->sizeHint().height() + 14);
+        col->addWidget(rowScroll_);
+        panel_ = new FiltrosPanel(this);
+        panel_->bodyLayout()->setSpacing(12);
+        col->addWidget(panel_);
+    } else {
+        col->addLayout(topRow_);
+    }
 
-    if (cards) {
+    if (cards && !config_.panelFiltros) {
         // Below the breakpoint the add button leaves the top row: under it, or inside
         // "Más opciones" while that is on.
         col->addWidget(toggle_->holder());
@@ -153,21 +187,43 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view_->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    if (!isLocal()) view_->addPager(config_.sustantivo);
-    else if (!config_.textoVacio.isEmpty()) view_->setEmptyText(config_.textoVacio);
+    if (!isLocal())
+        view_->addPager(config_.sustantivo, config_.pagerSoloTabla ? TableCardsView::PagerPlace::TableOnly
+                                                                   : TableCardsView::PagerPlace::TableAndCards);
+    if (!config_.textoVacio.isEmpty()) view_->setEmptyText(config_.textoVacio);
+    if (!config_.agregarVacio.isEmpty() && view_->emptyLabel()) {
+        agregarVacio_ = new QPushButton(
+            MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18), config_.agregarVacio,
+            view_->emptyPage());
+        agregarVacio_->setAccessibleName(config_.agregarVacio);
+        agregarVacio_->setAutoDefault(false);
+        auto* emptyCol = static_cast<QVBoxLayout*>(view_->emptyPage()->layout());
+        emptyCol->addWidget(agregarVacio_, 0, Qt::AlignHCenter | Qt::AlignTop);
+        emptyCol->setAlignment(view_->emptyLabel(), Qt::AlignHCenter | Qt::AlignBottom);
+        connect(agregarVacio_, &QPushButton::clicked, this,
+                [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
+    }
     if (cards) view_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
     col->addWidget(view_, 1);
 
+    if (config_.esperaBusqueda > 0 && !isLocal()) {
+        searchTimer_ = new QTimer(this);
+        searchTimer_->setSingleShot(true);
+        searchTimer_->setInterval(config_.esperaBusqueda);
+        connect(searchTimer_, &QTimer::timeout, this, [this] { cargar(1); });
+    }
     if (search_) {
         connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
             state_.busqueda = text;
-            // A local list only filters what it holds; a paged one asks for page 1.
+            // A local list only filters what it holds; a paged one asks for page 1 (after
+            // the last keystroke, with a wait).
             if (isLocal()) showRows();
+            else if (searchTimer_) searchTimer_->start();
             else cargar(1);
         });
     }
     connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
-    if (cards) {
+    if (toggle_) {
         connect(toggle_, &NarrowFilterToggle::toggled, this, [this](bool on) {
             state_.masOpciones = on;
             refresh();
@@ -183,7 +239,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
     });
     if (PagerBar* pager = view_->pager())
-        connect(pager, &PagerBar::pageRequested, this, [this](int page) { cargar(page); });
+        connect(pager, &PagerBar::pageRequested, this, [this](int page) { irPagina(page); });
 
     refresh();
     cargar(1);
@@ -206,6 +262,11 @@ bool RecordListScreen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void RecordListScreen::irPagina(int page) {
+    if (page < 1 || page > state_.lastPage || page == state_.currentPage) return;
+    cargar(page);
+}
+
 std::optional<qint64> RecordListScreen::idOf(const Json& row) const { return config_.idDe(row); }
 
 QList<RowAction> RecordListScreen::actionsFor(const Json& row) const {
@@ -214,27 +275,32 @@ QList<RowAction> RecordListScreen::actionsFor(const Json& row) const {
     QList<RowAction> out;
     if (config_.accionesAusentes && !idOk) return out;
     const QString p = config_.permiso;
+    const bool iconos = config_.accionesAusentes || config_.iconos;
     if (config_.accionVer && (!config_.verNecesitaPermiso || session_.hasPermission(p + QStringLiteral(".ver"))))
-        out.append({QStringLiteral("Ver"), idOk, config_.accionesAusentes ? QStringLiteral("visibility") : QString()});
-    if (session_.hasPermission(p + QStringLiteral(".editar")))
-        out.append({QStringLiteral("Editar"), idOk, config_.accionesAusentes ? QStringLiteral("edit") : QString()});
+        out.append({QStringLiteral("Ver"), idOk, iconos ? QStringLiteral("visibility") : QString()});
+    const bool editar = session_.hasPermission(p + QStringLiteral(".editar"));
+    if (editar || config_.editarDeshabilitado)
+        out.append({QStringLiteral("Editar"), idOk && editar, iconos ? QStringLiteral("edit") : QString()});
     if (config_.eliminar && session_.hasPermission(p + QStringLiteral(".eliminar")))
-        out.append({QStringLiteral("Eliminar"), idOk && !state_.deleting,
-                    config_.accionesAusentes ? QStringLiteral("delete") : QString()});
+        out.append({QStringLiteral("Eliminar"), idOk && !state_.deleting, iconos ? QStringLiteral("delete") : QString()});
     return out;
 }
 
 QWidget* RecordListScreen::makeCard(int row, QWidget* parent) {
     const Json& r = model_->rowAt(row);
-    auto* card = new RecordCard(r.is_object() && r.contains("nombre") && !r["nombre"].is_null()
-                                    ? json_readers::textForm(r["nombre"])
-                                    : QString(),
-                                parent);
+    QString titulo;
+    if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
+    else if (r.is_object() && r.contains("nombre") && !r["nombre"].is_null()) titulo = json_readers::textForm(r["nombre"]);
+    auto* card = new RecordCard(titulo, parent);
     if (config_.tarjeta) config_.tarjeta(*card, r);
+    const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));
     if (config_.acciones)
-        for (const RowAction& a : actionsFor(r))
+        for (const RowAction& a : actionsFor(r)) {
+            // A card leaves out the action the user may not take.
+            if (!editar && a.name == QLatin1String("Editar")) continue;
             card->addButton(a, a.name == QLatin1String("Editar") ? RecordCard::ButtonStyle::Filled
                                                                  : RecordCard::ButtonStyle::Outlined);
+        }
     const Json copy = r;
     connect(card, &RecordCard::actionTriggered, this, [this, copy](const QString& name) { runAction(copy, name); });
     return card;
@@ -274,6 +340,7 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
     const QString prefix = config_.errorCarga;
     const bool local = isLocal();
     const bool strict = config_.paginasEstrictas;
+    const auto textoError = config_.textoError;
     QString failure;
     bool failed = false;
     try {
@@ -295,16 +362,16 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
         }
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        failure = apiErrorText(e);
+        failure = textoError ? textoError(e) : prefix + apiErrorText(e);
         failed = true;
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;
     if (failed) {
-        ToastService::show(this, prefix + failure, true);
+        ToastService::show(this, failure, true);
         // Rows already shown stay; a list that holds none says why, with "Reintentar",
         // rather than look empty.
-        if (local ? all_->empty() : state_.rows.empty()) view_->setError(prefix + failure);
+        if (local ? all_->empty() : state_.rows.empty()) view_->setError(failure);
     }
     refresh();
 }
@@ -344,6 +411,33 @@ QCoro::Task<void> RecordListScreen::eliminar(qint64 id) {
 
 void RecordListScreen::layoutFilters() {
     const bool puedeCrear = session_.hasPermission(config_.permiso + QStringLiteral(".crear"));
+    if (panel_) {
+        const bool wide = view_->isWide();
+        const bool inRow = agregar_->parentWidget() == topRow_->parentWidget();
+        if (wide != inRow) {
+            QList<QWidget*> controls;
+            if (search_) controls << search_;
+            for (ChoiceField* f : filtros_) controls << f;
+            controls << agregar_;
+            for (QWidget* w : controls) {
+                if (wide) {
+                    topRow_->addWidget(w);
+                    if (w == search_) w->setFixedWidth(config_.anchoBusqueda);
+                    else if (w != agregar_) w->setFixedWidth(config_.anchoFiltro);
+                } else {
+                    // Stacked at the card's full width.
+                    w->setMinimumWidth(0);
+                    w->setMaximumWidth(QWIDGETSIZE_MAX);
+                    panel_->bodyLayout()->addWidget(w);
+                }
+            }
+        }
+        rowScroll_->setVisible(wide);
+        panel_->setVisible(!wide);
+        if (!config_.textoVacioTarjetas.isEmpty() && !config_.textoVacio.isEmpty())
+            view_->setEmptyText(wide ? config_.textoVacio : config_.textoVacioTarjetas);
+    }
+    if (agregarVacio_) agregarVacio_->setVisible(puedeCrear);
     // Permissions are asked anew on every rebuild.
     if (toggle_) {
         const bool wide = view_->isWide();

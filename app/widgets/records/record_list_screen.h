@@ -32,6 +32,16 @@
 //   `recargarPaginaActual`).
 // - `paginasEstrictas`: a page number missing from the reply fails the load (the CRM and
 //   HR lists); otherwise it falls back to page 1 of 1.
+// - the employee list's options: `esperaBusqueda` (ms) waits after the last keystroke
+//   before asking (a single-shot timer of the screen, restarted by each change, gone with
+//   it); `textoError` words a failed load's toast in full; `panelFiltros` puts the
+//   controls, below the breakpoint, stacked in a collapsed FiltrosPanel ("Filtros"), and
+//   from it in one row that scrolls sideways; `pagerSoloTabla` shows no pager under the
+//   cards; `editarDeshabilitado` shows "Editar" disabled in the table without ".editar"
+//   (cards leave it out); `iconos` gives the row actions their icons; `tituloTarjeta` a
+//   card's title (default `nombre`); `textoVacio` (a paged list too), with
+//   `textoVacioTarjetas` below the breakpoint and `agregarVacio`, the add button under
+//   it (with ".crear"); `anchoBusqueda`, `anchoFiltro` the controls' widths.
 // Only the latest load's reply is shown and only it ends the busy state; a failed load
 // keeps the rows shown (and says so in a toast), or shows its error with "Reintentar"
 // when nothing was ever shown.
@@ -60,6 +70,9 @@ class QHBoxLayout;
 class QBoxLayout;
 class NarrowFilterToggle;
 class RecordCard;
+class FiltrosPanel;
+class QScrollArea;
+class QTimer;
 class SessionView;
 class TableCardsView;
 
@@ -117,6 +130,18 @@ struct RecordListConfig {
     QList<std::string> clavesBusqueda;
     bool busquedaRecortada = false;
 
+    int esperaBusqueda = 0;
+    std::function<QString(const std::exception&)> textoError;
+    bool panelFiltros = false;
+    bool pagerSoloTabla = false;
+    bool editarDeshabilitado = false;
+    bool iconos = false;
+    std::function<QString(const Json&)> tituloTarjeta;
+    QString textoVacioTarjetas;
+    QString agregarVacio;
+    int anchoBusqueda = 300;
+    int anchoFiltro = 220;
+
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
     std::function<QCoro::Task<void>(qint64 id)> eliminar;
@@ -138,6 +163,9 @@ public:
     // Paged: loads `page`. Local: loads the whole list.
     QCoro::Task<void> cargar(int page = 1);
     QCoro::Task<void> eliminar(qint64 id);
+    // Paged: loads `page` only when it lies within 1 and the last page and is not the
+    // page shown (the pager's buttons go through here).
+    void irPagina(int page);
     void runAction(const Json& row, const QString& name);
 
     const State& state() const { return state_; }
@@ -152,6 +180,12 @@ public:
     // The search and drop-downs (members with filters only), and whether they are stacked.
     QWidget* filterArea() const { return filterArea_; }
     bool filtersStacked() const;
+    // With `esperaBusqueda`: the pending search (tests may shorten it).
+    QTimer* searchTimer() const { return searchTimer_; }
+    // With `panelFiltros`.
+    FiltrosPanel* filtrosPanel() const { return panel_; }
+    // With `agregarVacio`: the add button of the empty list.
+    QPushButton* agregarVacioButton() const { return agregarVacio_; }
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     QList<RecordCard*> cards() const;
@@ -188,4 +222,8 @@ private:
     QWidget* sectionBody_ = nullptr;
     RowsTableModel* model_;
     TableCardsView* view_;
+    QTimer* searchTimer_ = nullptr;
+    FiltrosPanel* panel_ = nullptr;
+    QScrollArea* rowScroll_ = nullptr;
+    QPushButton* agregarVacio_ = nullptr;
 };

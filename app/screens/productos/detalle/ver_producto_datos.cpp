@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/foto_url.h"
 #include "core/route_location.h"
 #include "screens/productos/formulario/producto_form_state.h"
 #include "core/formatters.h"
@@ -9,7 +10,6 @@
 
 namespace ver_producto {
 
-using productos_form::fotoUrl;
 using productos_form::jsonText;
 using productos_form::member;
 using productos_form::textOf;

@@ -1,5 +1,4 @@
 #include "utils/theme_style.h"
-#include "utils/placeholder_picture.h"
 #include "screens/productos/detalle/ver_producto_screen.h"
 
 #include <QCoreApplication>
@@ -37,6 +36,7 @@
 #include "core/navigator.h"
 #include "printing/pdf_print.h"
 #include "widgets/material_icons.h"
+#include "widgets/remote_photo.h"
 
 namespace {
 
@@ -71,24 +71,6 @@ void vaciar(QLayout* layout) {
         if (QLayout* l = item->layout()) vaciar(l);
         delete item;
     }
-}
-
-// The picture cropped to cover a square with rounded corners.
-QPixmap recortada(const QPixmap& source, qreal dpr) {
-    const int lado = int(kFotoLado * dpr);
-    QPixmap out(lado, lado);
-    out.fill(Qt::transparent);
-    if (source.isNull()) return out;
-    const QPixmap escalada = source.scaled(lado, lado, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath borde;
-    borde.addRoundedRect(QRectF(0, 0, lado, lado), kFotoRadio * dpr, kFotoRadio * dpr);
-    p.setClipPath(borde);
-    p.drawPixmap(0, 0, escalada, (escalada.width() - lado) / 2, (escalada.height() - lado) / 2, lado, lado);
-    p.end();
-    out.setDevicePixelRatio(dpr);
-    return out;
 }
 
 }  // namespace
@@ -224,48 +206,7 @@ QCoro::Task<void> VerProductoScreen::imprimirEtiqueta() {
 
 // --- picture and preview --------------------------------------------------------------
 
-QCoro::Task<void> VerProductoScreen::cargarFoto(QString url) {
-    QPointer<VerProductoScreen> self(this);
-    const int gen = ++fotoGen_;
-    if (url.isEmpty() || url == QLatin1String(ver_producto::kPlaceholderAsset)) {
-        mostrarFoto({});
-        co_return;
-    }
-    fotoProgreso_->setRange(0, 0);
-    fotoProgreso_->show();
-    QByteArray bytes;
-    try {
-        QTemporaryFile archivo;
-        if (!archivo.open()) throw std::runtime_error("sin archivo temporal");
-        archivo.close();
-        QPointer<QProgressBar> progreso = fotoProgreso_;
-        auto avance = [progreso](qint64 recibido, qint64 total) {
-            if (!progreso) return;
-            if (total > 0) {
-                progreso->setRange(0, 1000);
-                progreso->setValue(int(recibido * 1000 / total));
-            } else {
-                progreso->setRange(0, 0);
-            }
-        };
-        co_await service_.client().download(url, archivo.fileName(), avance);
-        if (!self || gen != fotoGen_) co_return;
-        QFile leido(archivo.fileName());
-        if (leido.open(QIODevice::ReadOnly)) bytes = leido.readAll();
-    } catch (...) {
-        bytes.clear();
-    }
-    if (!self || gen != fotoGen_) co_return;
-    mostrarFoto(bytes);
-}
-
-void VerProductoScreen::mostrarFoto(const QByteArray& bytes) {
-    QPixmap pm;
-    if (bytes.isEmpty() || !pm.loadFromData(bytes)) pm = placeholderPicture(kFotoLado);
-    foto_->setPixmap(recortada(pm, devicePixelRatioF()));
-    fotoProgreso_->hide();
-    emit fotoMostrada();
-}
+QLabel* VerProductoScreen::fotoLabel() const { return foto_->label(); }
 
 QCoro::Task<void> VerProductoScreen::refrescarVistaPrevia() {
     if (!state_.producto) co_return;
@@ -377,27 +318,11 @@ void VerProductoScreen::buildUi() {
     auto* pl = new QVBoxLayout(principal);
     pl->setSpacing(6);
     {
-        auto* fotoHost = new QWidget(principal);
-        fotoHost->setFixedSize(kFotoLado, kFotoLado);
-        auto* stackFoto = new QStackedLayout(fotoHost);
-        stackFoto->setStackingMode(QStackedLayout::StackAll);
-        foto_ = new QLabel(fotoHost);
-        foto_->setFixedSize(kFotoLado, kFotoLado);
-        foto_->setAccessibleName(QStringLiteral("Foto del producto"));
-        fotoProgreso_ = new QProgressBar(fotoHost);
-        fotoProgreso_->setTextVisible(false);
-        fotoProgreso_->setFixedHeight(6);
-        fotoProgreso_->hide();
-        auto* overlay = new QWidget(fotoHost);
-        overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* ol = new QVBoxLayout(overlay);
-        ol->addStretch(1);
-        ol->addWidget(fotoProgreso_);
-        ol->addStretch(1);
-        stackFoto->addWidget(overlay);
-        stackFoto->addWidget(foto_);
+        foto_ = new RemotePhoto(QSize(kFotoLado, kFotoLado), RemotePhoto::Fit::Cover, kFotoRadio, principal);
+        foto_->label()->setAccessibleName(QStringLiteral("Foto del producto"));
+        connect(foto_, &RemotePhoto::shown, this, &VerProductoScreen::fotoMostrada);
         auto* fila = new QHBoxLayout();
-        fila->addWidget(fotoHost);
+        fila->addWidget(foto_);
         fila->addStretch(1);
         pl->addLayout(fila);
     }
@@ -559,9 +484,9 @@ void VerProductoScreen::render() {
 void VerProductoScreen::mostrarNuevosDatos() {
     if (!state_.producto) return;
     const QString url = ver_producto::fotoProducto(ApiClient::baseUrl(), *state_.producto).value_or(QString());
-    if (url != fotoUrl_ || foto_->pixmap().isNull()) {
+    if (url != fotoUrl_ || foto_->label()->pixmap().isNull()) {
         fotoUrl_ = url;
-        cargarFoto(url);
+        foto_->load(service_.client(), url);
     }
     refrescarVistaPrevia();
 }

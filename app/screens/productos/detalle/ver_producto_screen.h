@@ -29,6 +29,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class RemotePhoto;
 
 class VerProductoScreen : public QWidget {
     Q_OBJECT
@@ -75,7 +76,7 @@ public:
     QLabel* nombreLabel() const { return nombre_; }
     QLabel* descripcionLabel() const { return descripcion_; }
     QLabel* mensajeLabel() const { return mensaje_; }
-    QLabel* fotoLabel() const { return foto_; }
+    QLabel* fotoLabel() const;
     QLabel* avisoEtiquetaLabel() const { return avisoEtiqueta_; }
     QWidget* stockCard() const { return stockCard_; }
     QWidget* recetaCard() const { return recetaCard_; }
@@ -102,9 +103,7 @@ private:
     void renderReceta();
     void actualizarBotones();
     void irA(const QString& location);
-    QCoro::Task<void> cargarFoto(QString url);
     QCoro::Task<void> refrescarVistaPrevia();
-    void mostrarFoto(const QByteArray& bytes);
 
     ProductosService& service_;
     EmpresaService& empresa_;
@@ -113,7 +112,6 @@ private:
     State state_;
     int cargaGen_ = 0;
     int vistaGen_ = 0;
-    int fotoGen_ = 0;
     QString fotoUrl_;  // the picture's address last loaded ("" for the placeholder)
 
     QToolButton* atras_ = nullptr;
@@ -123,8 +121,7 @@ private:
     QWidget* cargando_ = nullptr;
     QLabel* mensaje_ = nullptr;
     QWidget* contenido_ = nullptr;
-    QLabel* foto_ = nullptr;
-    QProgressBar* fotoProgreso_ = nullptr;
+    RemotePhoto* foto_ = nullptr;
     QLabel* nombre_ = nullptr;
     QLabel* descripcion_ = nullptr;
     QHash<QString, QLabel*> filas_;

@@ -282,13 +282,6 @@ bool FormBody::has(const QString& key) const {
     return std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return f.first == key; });
 }
 
-QString fotoUrl(const QString& baseUrl, const QString& path) {
-    if (path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"))) return path;
-    if (path.startsWith(QLatin1String("storage/")) || path.contains(QLatin1String("imagenes/")))
-        return baseUrl + QLatin1Char('/') + path;
-    return baseUrl + QStringLiteral("/imagenes/") + path;
-}
-
 QString catalogoImagenUrl(const QString& baseUrl, const Json& record) {
     QString text = textOf(record, "url");
     if (text.isEmpty()) text = textOf(record, "ruta");

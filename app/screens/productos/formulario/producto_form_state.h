@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "utils/image_service.h"
+#include "core/foto_url.h"
 #include "core/json.h"
 
 namespace productos_form {
@@ -171,8 +172,7 @@ bool camposValidos(const ProductoFormState& s);
 FormBody construirBodyCrear(const ProductoFormState& s);
 FormBody construirBodyEditar(const ProductoFormState& s);
 
-// Address of the stored photo (edit form) and of a catalogue picture.
-QString fotoUrl(const QString& baseUrl, const QString& path);
+// Address of a catalogue picture (the stored photo's is fotoUrl, core/foto_url.h).
 QString catalogoImagenUrl(const QString& baseUrl, const Json& record);
 
 }  // namespace productos_form
