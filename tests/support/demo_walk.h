@@ -40,6 +40,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/compras/", "1"},           {"/ingredientes/", "8"},     {"/insumos/", "1"},
         {"/inventario/transferencias/", "TR-0003"}, {"/damaged-stock/", "1"},
         {"/actividades/", "1"},       {"/deducciones/", "1"},      {"/beneficios/", "1"},
+        {"/cotizaciones/", "5"},
     };
     for (const auto& [prefix, id] : ids)
         if (pattern.startsWith(prefix)) return id;

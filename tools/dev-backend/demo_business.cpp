@@ -144,6 +144,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoProveedores(backend);
     registerDemoReportes(backend);
     registerDemoRegistros(backend);
+    registerDemoCotizaciones(backend);
     registerDemoConfiguracion(backend);
     return {};
 }

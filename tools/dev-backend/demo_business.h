@@ -62,5 +62,7 @@ void registerDemoProveedores(test::FakeBackend& backend);
 void registerDemoReportes(test::FakeBackend& backend);
 // The record screens' resources: activities, deductions, benefits (demo_registros.cpp).
 void registerDemoRegistros(test::FakeBackend& backend);
+// The CRM quotations: list with its state filter, records, lookups (demo_cotizaciones.cpp).
+void registerDemoCotizaciones(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
