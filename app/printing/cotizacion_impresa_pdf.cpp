@@ -32,8 +32,8 @@ Style cotImpresaStyle(double size = 12, bool bold = false, Qt::Alignment align =
 }
 
 // "Total:" and the amount, both bold, on one right-aligned line with 8 pt between them:
-// the blank between takes the rest of the 8 pt as letter spacing (a Helvetica blank is
-// 0.278 em wide, and the stand-in face has Helvetica's widths).
+// the blank between is widened to 8 pt by word spacing (a Helvetica blank is 0.278 em
+// wide, and the stand-in face has Helvetica's widths).
 void cotImpresaTotal(BlockWriter& w, const QString& amount) {
     const Style bold = cotImpresaStyle(12, true, Qt::AlignRight);
     w.line(QStringLiteral("Total:"), bold);
@@ -41,11 +41,17 @@ void cotImpresaTotal(BlockWriter& w, const QString& amount) {
     text.setFont(w.font(bold));
     text.setForeground(Qt::black);
     QTextCharFormat gap = text;
-    QFont spaced = w.font(bold);
-    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 8 - 0.278 * 12);
-    gap.setFont(spaced);
+    gap.setFontWordSpacing(8 - 0.278 * 12);
     w.cursor().insertText(QStringLiteral(" "), gap);
     w.cursor().insertText(amount, text);
+}
+
+// The space under a table: a gap of the writer on the block after a table is lost in the
+// layout, so it goes on the table's own frame.
+void cotImpresaBajoTabla(QTextTable* table, double points) {
+    QTextTableFormat f = table->format();
+    f.setBottomMargin(carta_pdf::layoutLength(points));
+    table->setFormat(f);
 }
 
 void cotImpresaLineas(BlockWriter& w, const cotizacion_impresa::Contenido& c) {
@@ -65,8 +71,8 @@ void cotImpresaLineas(BlockWriter& w, const cotizacion_impresa::Contenido& c) {
         {QStringLiteral("#"), inner * shares[0] / 80},
         {QStringLiteral("Producto"), 0},
         {QStringLiteral("Cant."), inner * shares[2] / 80},
-        {QStringLiteral("Precio"), inner * shares[3] / 80, Qt::AlignRight},
-        {QStringLiteral("Subtotal"), inner * shares[4] / 80, Qt::AlignRight},
+        {QStringLiteral("Precio"), inner * shares[3] / 80, Qt::AlignRight, Qt::AlignRight},
+        {QStringLiteral("Subtotal"), inner * shares[4] / 80, Qt::AlignRight, Qt::AlignRight},
     };
     QTextTable* table = carta_pdf::insertItemTable(w, cols, int(c.filas.size()), look, kCotImpresaWidth);
     std::array<double, 5> widths{};
@@ -89,6 +95,7 @@ void cotImpresaLineas(BlockWriter& w, const cotizacion_impresa::Contenido& c) {
             cell.line(*texts[size_t(col)], cotImpresaStyle(12, false, cols[size_t(col)].align));
         }
     }
+    cotImpresaBajoTabla(table, 16);
 }
 
 }  // namespace
@@ -110,8 +117,8 @@ QByteArray build(const cotizacion_impresa::Contenido& c) {
             right.line(c.numero, cotImpresaStyle(12, true, Qt::AlignRight));
             if (c.estado) right.line(*c.estado, cotImpresaStyle(12, false, Qt::AlignRight));
             if (c.monedaPdf) right.line(*c.monedaPdf, cotImpresaStyle(12, false, Qt::AlignRight));
+            cotImpresaBajoTabla(leftCursor.currentTable(), 24);
 
-            w.gap(24);
             w.line(QStringLiteral("Cliente"), cotImpresaStyle(12, true));
             w.gap(4);
             w.line(c.cliente, cotImpresaStyle());
@@ -121,9 +128,7 @@ QByteArray build(const cotizacion_impresa::Contenido& c) {
             w.gap(16);
             w.line(QStringLiteral("Detalles"), cotImpresaStyle(12, true));
             w.gap(8);
-            cotImpresaLineas(w, c);
-
-            w.gap(16);
+            cotImpresaLineas(w, c);  // with the gap of 16 under it
             cotImpresaTotal(w, c.total);
             if (c.notas) {
                 w.gap(16);
