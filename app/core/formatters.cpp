@@ -143,6 +143,36 @@ QString Formatters::formatNumber(const Json& value, const QString& pattern) {
     return formatNumber(_toDouble(value).value_or(0.0), pattern);
 }
 
+QString Formatters::compactNumber(double value) {
+    if (!std::isfinite(value) || value == 0) return QStringLiteral("0");
+    static const char* const units[] = {"", "K", "M", "B", "T"};
+    const bool negative = value < 0;
+    double magnitude = std::fabs(value);
+    int unit = 0;
+    while (unit < 4 && magnitude >= 1000) {
+        magnitude /= 1000;
+        ++unit;
+    }
+    // Three significant digits; a rounding up to 1000 moves to the next unit (999950 -> 1M).
+    auto rounded = [](double m) {
+        const int digits = m >= 100 ? 0 : m >= 10 ? 1 : 2;
+        const double power = std::pow(10.0, digits);
+        return std::round(m * power) / power;
+    };
+    double shown = rounded(magnitude);
+    if (shown >= 1000 && unit < 4) {
+        shown = rounded(shown / 1000);
+        ++unit;
+    }
+    QString text = QString::number(shown, 'f', shown >= 100 ? 0 : shown >= 10 ? 1 : 2);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    if (text == QLatin1String("0")) return text;
+    return (negative ? QStringLiteral("-") : QString()) + text + QLatin1String(units[unit]);
+}
+
 #define kMoney QStringLiteral("#,##0.00")
 #define kQty QStringLiteral("#,##0.##")
 

@@ -33,6 +33,11 @@ public:
     static QString formatNumber(const Json& value, const QString& pattern);
     static QString formatNumber(double value, const QString& pattern);
 
+    // The en_US short compact form: at most three significant digits, trailing zeros
+    // dropped, with K, M, B or T: 1500 -> "1.5K", 12000 -> "12K", 1234567 -> "1.23M",
+    // 950 -> "950". Zero and values that are no number read "0".
+    static QString compactNumber(double value);
+
     // A value read as a real number, or none (null, unparsable text, other kinds).
     static std::optional<double> _toDouble(const Json& value);
     static std::optional<double> _toDouble(const QString& text);

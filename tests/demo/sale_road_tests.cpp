@@ -99,7 +99,8 @@ private slots:
         auto* editor = saleRoadScreen<PosEditarScreen>(run, QStringLiteral("/ventas/pos/editar/") + QString::number(id));
         QVERIFY(editor);
         QTRY_COMPARE(editor->state().items.size(), size_t(2));
-        QCOMPARE(pos_totales::moneyCents(editor->totales().totalCobro), total);
+        // The editor asks for the combo discount again; under load its answer comes later.
+        QTRY_COMPARE(pos_totales::moneyCents(editor->totales().totalCobro), total);
         pagos_model::Pago efectivo;
         efectivo.metodo = QStringLiteral("Efectivo");
         efectivo.monto = double(editor->totales().totalCobro) / 100.0;

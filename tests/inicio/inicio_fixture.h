@@ -62,6 +62,7 @@ struct InicioFixture {
         r.backend.onJson("GET", "/api/cajas", {{"data", Json::array()}});
         r.backend.onJson("GET", "/api/flujo-caja", {{"data", Json::array()}});
         r.backend.onJson("GET", "/api/flujo-caja/actual", {{"id", nullptr}});
+        r.backend.onJson("GET", "/api/dashboard/resumen", Json::object());
         Navigator::setInstance(&nav);
         vok::engine::PluginRegistry::instance().add(std::make_unique<InicioLauncher>(&launched));
     }

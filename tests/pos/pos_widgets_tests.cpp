@@ -15,6 +15,7 @@
 #include "screens/ventas/pos/totales_block.h"
 #include "support/demo_run.h"
 #include "support/test_registry.h"
+#include "support/toast_recorder.h"
 
 namespace {
 
@@ -211,9 +212,10 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
         QSignalSpy done(pos, &PosScreen::ventaTerminada);
+        vok::test::ToastLog shown(run.toasts);  // a busy machine may hide the toast before it is read
         QTest::mouseClick(pos->cart()->guardarButton(), Qt::LeftButton);
         QVERIFY(done.wait(5000));
-        QCOMPARE(run.toasts->currentText(), QStringLiteral("Venta guardada"));
+        QTRY_VERIFY(shown.texts().contains(QStringLiteral("Venta guardada")));
     }
 
     // A voided sale's cart handed over by the router rebuilds the cart once the catalogue came.

@@ -1,7 +1,12 @@
 // The date-range reports of the demo shop: sales details, the invoices and the purchases
 // and expenses of the tax declaration, and the profit. The figures are fixed; each
-// reply names the range it was asked for.
+// reply names the range it was asked for. Also the home dashboard's summary, one point a
+// day over the range asked for (at most 366).
 #include "demo_business.h"
+
+#include <cmath>
+
+#include <QDate>
 
 #include "support/backend/fake_backend.h"
 
@@ -25,9 +30,63 @@ FakeResponse demoReporteRango(const RecordedRequest& req, Json reply) {
     return FakeResponse::json(reply);
 }
 
+// The dashboard's daily sales: a weekly rhythm, busier at the weekend.
+Json demoDashboardSerie(QDate desde, QDate hasta) {
+    Json serie = Json::array();
+    if (!desde.isValid() || !hasta.isValid() || hasta < desde) return serie;
+    if (desde.daysTo(hasta) > 365) desde = hasta.addDays(-365);
+    for (QDate d = desde; d <= hasta; d = d.addDays(1)) {
+        const int dow = d.dayOfWeek();
+        const double total = 1800 + 350 * ((d.day() * 7) % 5) + (dow >= 5 ? 2400 : 0) + (dow == 7 ? -900 : 0);
+        serie.push_back({{"fecha", d.toString(Qt::ISODate).toStdString()}, {"total", total}});
+    }
+    return serie;
+}
+
 }  // namespace
 
 void registerDemoReportes(FakeBackend& backend) {
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/dashboard/resumen"), [](const RecordedRequest& req) {
+        const QDate today = QDate::currentDate();
+        QDate desde = QDate::fromString(req.queryValue(QStringLiteral("fecha_desde")), Qt::ISODate);
+        QDate hasta = QDate::fromString(req.queryValue(QStringLiteral("fecha_hasta")), Qt::ISODate);
+        if (!hasta.isValid()) hasta = today;
+        if (!desde.isValid()) desde = hasta.addDays(-29);
+        const Json serie = demoDashboardSerie(desde, hasta);
+        double ventas = 0;
+        for (const Json& p : serie) ventas += p["total"].get<double>();
+        Json reply = Json::parse(R"({
+          "top_clientes": [
+            {"cliente":"Comercial Hernández","total":4120.5,"cantidad":9},
+            {"cliente":"María José Zelaya","total":2890,"cantidad":7},
+            {"cliente":"Ferretería El Progreso","total":2210,"cantidad":4},
+            {"cliente":"Carlos Mejía","total":960,"cantidad":3},
+            {"cliente":"Restaurante Doña Lupe","total":745.5,"cantidad":2},
+            {"cliente":"Hotel Plaza Copán","total":690,"cantidad":2},
+            {"cliente":"Ana Lucía Rivera","total":512.25,"cantidad":3},
+            {"cliente":"Taller Mecánico Flores","total":480,"cantidad":1},
+            {"cliente":"Escuela Morazán","total":455,"cantidad":2},
+            {"cliente":"Pedro Castillo","total":310,"cantidad":2},
+            {"cliente":"Clínica San Jorge","total":295.5,"cantidad":1},
+            {"cliente":"Luis Fernando Paz","total":120,"cantidad":1}],
+          "top_productos": [
+            {"producto":"Café molido 400 g","total":3120,"cantidad":52},
+            {"producto":"Baleada sencilla","total":2440,"cantidad":122},
+            {"producto":"Agua purificada 1 L","total":1380,"cantidad":92},
+            {"producto":"Pan dulce","total":1125,"cantidad":75},
+            {"producto":"Queso seco libra","total":1080,"cantidad":13.5},
+            {"producto":"Refresco 600 ml","total":990,"cantidad":45},
+            {"producto":"Frijoles rojos libra","total":840,"cantidad":28},
+            {"producto":"Tortillas docena","total":720,"cantidad":36},
+            {"producto":"Jugo de naranja","total":610,"cantidad":24.4},
+            {"producto":"Mantequilla crema","total":575,"cantidad":11.5},
+            {"producto":"Arroz libra","total":430,"cantidad":21.5},
+            {"producto":"Azúcar libra","total":300,"cantidad":20}]
+        })");
+        reply["ventas"] = {{"series", serie}};
+        reply["finanzas"] = {{"ingresos", std::round(ventas * 100) / 100}, {"egresos", std::round(ventas * 0.58 * 100) / 100}};
+        return FakeResponse::json(reply);
+    });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/detalles-ventas"), [](const RecordedRequest& req) {
         return demoReporteRango(req, Json::parse(R"({
           "total_ventas": 18450.75, "cantidad_ventas": 63,

@@ -34,9 +34,15 @@ int quickActionColumnsFor(int width) {
     return 1;
 }
 
+int summaryColumnsFor(int width) {
+    if (width >= 1080) return 5;
+    if (width >= 720) return 2;
+    return 1;
+}
+
 }  // namespace inicio_layout
 
-InicioGridLayout::InicioGridLayout(QWidget* parent) : QLayout(parent) {
+InicioGridLayout::InicioGridLayout(QWidget* parent, ColumnsFor columnsFor) : QLayout(parent), columnsFor_(columnsFor) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -72,7 +78,7 @@ void InicioGridLayout::setGeometry(const QRect& rect) {
 int InicioGridLayout::doLayout(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const int gap = inicio_layout::kGridGap;
-    const int columns = inicio_layout::quickActionColumnsFor(area.width());
+    const int columns = std::max(1, columnsFor_(area.width()));
     if (apply) columns_ = columns;
     const int cell = std::max(0, (area.width() - (columns - 1) * gap) / columns);
     QList<QLayoutItem*> visible;

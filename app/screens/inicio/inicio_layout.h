@@ -33,14 +33,22 @@ Sizes sizesFor(WidthClass widthClass);
 
 // Quick-action columns for the section's inner width: 4 from 1020, 2 from 680, else 1.
 int quickActionColumnsFor(int width);
+// The dashboard's summary strip: 5 columns from 1080, 2 from 720, else 1.
+int summaryColumnsFor(int width);
+
+// The dashboard's breakpoints, each on the inner width of what it arranges.
+inline constexpr int kDashboardHeaderRow = 760;  // header title and buttons in one row
+inline constexpr int kDashboardPairRow = 980;    // two cards side by side
+inline constexpr int kPieBesideLegend = 520;     // the pie beside its legend
 
 }  // namespace inicio_layout
 
-// Visible items in equal columns chosen by the width (inicio_layout::quickActionColumnsFor),
-// 12 apart both ways, each row as tall as its tallest item.
+// Visible items in equal columns chosen by the width (the quick actions' rule unless
+// another is given), 12 apart both ways, each row as tall as its tallest item.
 class InicioGridLayout : public QLayout {
 public:
-    explicit InicioGridLayout(QWidget* parent = nullptr);
+    using ColumnsFor = int (*)(int width);
+    explicit InicioGridLayout(QWidget* parent = nullptr, ColumnsFor columnsFor = inicio_layout::quickActionColumnsFor);
     ~InicioGridLayout() override;
 
     void addItem(QLayoutItem* item) override;
@@ -61,5 +69,6 @@ private:
     int doLayout(const QRect& rect, bool apply) const;
 
     QList<QLayoutItem*> items_;
+    ColumnsFor columnsFor_;
     mutable int columns_ = 1;
 };

@@ -19,9 +19,11 @@
 #include "models/empresas_model.h"
 #include "models/json_readers.h"
 #include "screens/inicio/inicio_caja.h"
+#include "screens/inicio/inicio_dashboard.h"
 #include "screens/inicio/inicio_hero.h"
 #include "screens/inicio/inicio_tiles.h"
 #include "services/cajas_service.h"
+#include "services/dashboard_service.h"
 #include "services/empresa_actual.h"
 #include "services/flujo_caja_service.h"
 #include "shell/layout_screen.h"
@@ -29,6 +31,7 @@
 #include "utils/theme_style.h"
 #include "vok/build_settings.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/date_range_picker_dialog.h"
 #include "widgets/pull_to_refresh_area.h"
 
 using inicio_layout::WidthClass;
@@ -62,6 +65,7 @@ std::optional<QString> inicioTexto(const Json& object, const char* key) {
 InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
     : QWidget(parent),
       auth_(auth),
+      hoy_(hoy),
       client_(ApiClient::create(auth)),
       cajas_(std::make_unique<CajasService>(*client_)),
       flujos_(std::make_unique<FlujoCajaService>(*client_)) {
@@ -116,8 +120,17 @@ InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
     admin_ = new QWidget(column_);
     adminLayout_ = new QVBoxLayout(admin_);
     adminLayout_->setContentsMargins(0, 0, 0, 0);
+    strip_ = new InicioSummaryStrip(admin_);
+    adminLayout_->addWidget(strip_);
     caja_ = new InicioCajaCard(admin_);
     adminLayout_->addWidget(caja_);
+    dashHeader_ = new InicioDashboardHeader(admin_);
+    adminLayout_->addWidget(dashHeader_);
+    connect(dashHeader_, &InicioDashboardHeader::rangePressed, this, [this] { selectRange(); });
+    connect(dashHeader_, &InicioDashboardHeader::refreshPressed, this, [this] { _cargarDashboard(); });
+    dashBody_ = new InicioDashboardBody(admin_);
+    adminLayout_->addWidget(dashBody_);
+    connect(dashBody_, &InicioDashboardBody::retryPressed, this, [this] { _cargarDashboard(); });
     connect(caja_, &InicioCajaCard::abrirPressed, this, [this] { _abrirCaja(); });
     connect(caja_, &InicioCajaCard::contarPressed, this, [this] {
         Navigator* nav = Navigator::instance();
@@ -225,9 +238,15 @@ void InicioScreen::rebuild() {
     grid_->invalidate();
 
     admin_->setVisible(admin);
-    if (admin)
+    if (admin) {
         caja_->mostrar({state_.cajaAsignada, state_.flujoActual, state_.primerFlujoAbierto}, state_.cargandoCaja,
                        user ? user->nombre : QString(), user ? &*user : nullptr, admin);
+        const dashboard_model::DashboardResumen* resumen = state_.dashboard ? &*state_.dashboard : nullptr;
+        strip_->mostrar(resumen, state_.cargandoDashboard, state_.dashboardError.has_value());
+        dashHeader_->setPeriodo(_formatDate(state_.periodoInicio) + QStringLiteral(" - ") + _formatDate(state_.periodoFin));
+        dashBody_->mostrar(dashboardRevision_, resumen, state_.cargandoDashboard, state_.dashboardError,
+                           widthClass_ == WidthClass::Compact, inicio_layout::sizesFor(widthClass_).sectionTitle);
+    }
 }
 
 void InicioScreen::applyWidthClass() {
@@ -245,6 +264,7 @@ void InicioScreen::applyWidthClass() {
     f.setBold(true);
     quickTitle_->setFont(f);
     caja_->setCompact(widthClass_ == WidthClass::Compact, s.sectionTitle);
+    dashHeader_->setSizes(widthClass_ == WidthClass::Compact, s.sectionTitle);
 }
 
 void InicioScreen::watchWindow() {
@@ -438,9 +458,46 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
 }
 
 QCoro::Task<void> InicioScreen::_cargarDashboard() {
-    // The dashboard's summary comes with the dashboard itself.
-    ++dashboardRun_;
-    co_return;
+    QPointer<InicioScreen> self(this);
+    // Loads may overlap (a refresh during a load, a new range): only the newest one
+    // writes the summary or the error, and only it ends the loading state.
+    const int run = ++dashboardRun_;
+    state_.cargandoDashboard = true;
+    state_.dashboardError.reset();
+    ++dashboardRevision_;
+    rebuild();
+
+    std::optional<dashboard_model::DashboardResumen> resumen;
+    std::optional<QString> error;
+    try {
+        DashboardService service(*client_);
+        auto read = service.obtenerResumen(_formatDateParam(state_.periodoInicio), _formatDateParam(state_.periodoFin));
+        resumen = co_await std::move(read);
+    } catch (...) {
+        error = inicio_dashboard::errorTexto(std::current_exception());
+    }
+    if (!self || run != dashboardRun_) co_return;
+    state_.dashboard = std::move(resumen);
+    state_.dashboardError = std::move(error);
+    state_.cargandoDashboard = false;
+    ++dashboardRevision_;
+    rebuild();
+}
+
+QCoro::Task<void> InicioScreen::selectRange() {
+    QPointer<InicioScreen> self(this);
+    const QDate today = hoy_.isValid() ? hoy_ : QDate::currentDate();
+    const QDate desde = state_.periodoInicio.isValid() ? state_.periodoInicio : QDate(today.year(), today.month(), 1);
+    const QDate hasta = state_.periodoFin.isValid() ? state_.periodoFin : today;
+    auto pick = DateRangePickerDialog::pick(this, {desde, hasta}, QDate(2020, 1, 1), QDate(today.year() + 1, 12, 31),
+                                            QStringLiteral("Rango de fechas (dashboard)"));
+    const std::optional<DateRangePickerDialog::Range> range = co_await std::move(pick);
+    if (!self || !range) co_return;
+    state_.periodoInicio = range->first;
+    state_.periodoFin = range->second;
+    rebuild();
+    auto load = _cargarDashboard();
+    co_await std::move(load);
 }
 
 // --- actions ----------------------------------------------------------------------------

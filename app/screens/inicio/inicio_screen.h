@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "models/dashboard_model.h"
 #include "screens/inicio/inicio_layout.h"
 
 class AuthService;
@@ -20,6 +21,9 @@ class CajasService;
 class FlujoCajaService;
 class HttpClient;
 class InicioCajaCard;
+class InicioDashboardBody;
+class InicioDashboardHeader;
+class InicioSummaryStrip;
 class InicioGridLayout;
 class InicioHeroCard;
 class InicioQuickActionCard;
@@ -48,6 +52,8 @@ public:
         std::optional<Json> primerFlujoAbierto;
         bool cargandoCaja = false;
         bool cargandoDashboard = false;
+        std::optional<dashboard_model::DashboardResumen> dashboard;
+        std::optional<QString> dashboardError;  // the last load failed
         bool tourIntentado = false;
     };
 
@@ -71,6 +77,8 @@ public:
     QCoro::Task<void> _cargarActividadEconomica(bool releer = false);
     QCoro::Task<void> _cargarFlujoUsuario();
     QCoro::Task<void> _cargarDashboard();
+    // The dashboard's date-range picker; a range applied changes the period and loads.
+    QCoro::Task<void> selectRange();
     QCoro::Task<void> _abrirCaja();
     bool _abrirLinkSocial(const QString& url);
     QCoro::Task<void> _cerrarSesion();
@@ -96,6 +104,9 @@ public:
     QWidget* adminSection() const { return admin_; }
     QVBoxLayout* adminLayout() const { return adminLayout_; }
     InicioCajaCard* cajaCard() const { return caja_; }
+    InicioSummaryStrip* summaryStrip() const { return strip_; }
+    InicioDashboardHeader* dashboardHeader() const { return dashHeader_; }
+    InicioDashboardBody* dashboardBody() const { return dashBody_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -108,6 +119,7 @@ private:
     void watchWindow();
 
     AuthService& auth_;
+    QDate hoy_;
     State state_;
     UpdateCheck updateCheck_;
     std::unique_ptr<HttpClient> client_;
@@ -118,6 +130,7 @@ private:
     int actividadRun_ = 0;
     int flujoRun_ = 0;
     int dashboardRun_ = 0;
+    int dashboardRevision_ = 0;  // bumped whenever what the dashboard body shows changes
     inicio_layout::WidthClass widthClass_ = inicio_layout::WidthClass::Wide;
     QPointer<QWidget> watchedWindow_;
 
@@ -134,4 +147,7 @@ private:
     QWidget* admin_ = nullptr;
     QVBoxLayout* adminLayout_ = nullptr;
     InicioCajaCard* caja_ = nullptr;
+    InicioSummaryStrip* strip_ = nullptr;
+    InicioDashboardHeader* dashHeader_ = nullptr;
+    InicioDashboardBody* dashBody_ = nullptr;
 };

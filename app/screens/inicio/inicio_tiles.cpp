@@ -20,29 +20,11 @@ const QColor kInicioDarkGrey(0x42, 0x42, 0x42);
 const QColor kInicioGrey(0x75, 0x75, 0x75);
 const QColor kInicioDarkViolet(0x2E, 0x10, 0x65);
 
-QFont inicioFont(const QWidget* w, int pixelSize, int weight) {
-    QFont f = w->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 void inicioLabelColor(QLabel* label, const QColor& color) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-}
-
-// The rounded box of a tile: a fill and a one-pixel border.
-void inicioPaintBox(QWidget* w, const QColor& fill, const QColor& border, qreal radius) {
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    p.fillPath(path, fill);
-    p.setPen(QPen(border, 1));
-    p.drawPath(path);
 }
 
 // A square of the accent colour with rounded corners holding a white icon or text.
@@ -63,6 +45,23 @@ QColor inicioOverWhite(const QColor& color, qreal alpha) {
 }
 
 }  // namespace
+
+QFont inicioFont(const QWidget* w, int pixelSize, int weight) {
+    QFont f = w->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+void inicioPaintBox(QWidget* w, const QColor& fill, const QColor& border, qreal radius) {
+    QPainter p(w);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.fillPath(path, fill);
+    p.setPen(QPen(border, 1));
+    p.drawPath(path);
+}
 
 QColor inicioTint(const QColor& color, qreal alpha) {
     QColor c = color;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QString>
 #include <QStringList>
@@ -120,3 +121,7 @@ private:
 
 // `color` at `alpha` (0 to 1) of its opacity.
 QColor inicioTint(const QColor& color, qreal alpha);
+// The widget's font at a pixel size and weight (QFont::Weight values: 400, 700, …).
+QFont inicioFont(const QWidget* w, int pixelSize, int weight);
+// The rounded box of a tile or card: a fill and a one-pixel border.
+void inicioPaintBox(QWidget* w, const QColor& fill, const QColor& border, qreal radius);
