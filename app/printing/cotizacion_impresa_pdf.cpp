@@ -46,12 +46,11 @@ void cotImpresaTotal(BlockWriter& w, const QString& amount) {
     w.cursor().insertText(amount, text);
 }
 
-// The space under a table: a gap of the writer on the block after a table is lost in the
-// layout, so it goes on the table's own frame.
-void cotImpresaBajoTabla(QTextTable* table, double points) {
-    QTextTableFormat f = table->format();
-    f.setBottomMargin(carta_pdf::layoutLength(points));
-    table->setFormat(f);
+// The space under a table: the layout drops the top margin of the first block after a
+// table, so a blank line of 1 pt comes first and the rest of the gap goes over the next.
+void cotImpresaTrasTabla(BlockWriter& w, double points) {
+    w.line(QString(), cotImpresaStyle(1));
+    w.gap(points - 1);
 }
 
 void cotImpresaLineas(BlockWriter& w, const cotizacion_impresa::Contenido& c) {
@@ -95,7 +94,6 @@ void cotImpresaLineas(BlockWriter& w, const cotizacion_impresa::Contenido& c) {
             cell.line(*texts[size_t(col)], cotImpresaStyle(12, false, cols[size_t(col)].align));
         }
     }
-    cotImpresaBajoTabla(table, 16);
 }
 
 }  // namespace
@@ -117,7 +115,7 @@ QByteArray build(const cotizacion_impresa::Contenido& c) {
             right.line(c.numero, cotImpresaStyle(12, true, Qt::AlignRight));
             if (c.estado) right.line(*c.estado, cotImpresaStyle(12, false, Qt::AlignRight));
             if (c.monedaPdf) right.line(*c.monedaPdf, cotImpresaStyle(12, false, Qt::AlignRight));
-            cotImpresaBajoTabla(leftCursor.currentTable(), 24);
+            cotImpresaTrasTabla(w, 24);
 
             w.line(QStringLiteral("Cliente"), cotImpresaStyle(12, true));
             w.gap(4);
@@ -128,7 +126,8 @@ QByteArray build(const cotizacion_impresa::Contenido& c) {
             w.gap(16);
             w.line(QStringLiteral("Detalles"), cotImpresaStyle(12, true));
             w.gap(8);
-            cotImpresaLineas(w, c);  // with the gap of 16 under it
+            cotImpresaLineas(w, c);
+            cotImpresaTrasTabla(w, 16);
             cotImpresaTotal(w, c.total);
             if (c.notas) {
                 w.gap(16);

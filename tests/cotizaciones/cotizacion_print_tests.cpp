@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -207,7 +208,9 @@ private slots:
         QVERIFY(pdf.pageCount() >= 2);
         for (int i = 0; i < pdf.pageCount(); ++i) {
             QCOMPARE(pdf.pageSize(i), QSizeF(612, 792));
-            QVERIFY2(pdf.text(i).contains(QStringLiteral("Producto")), qPrintable(QString::number(i)));
+            // The reader may split a page's words into single letters: compared without blanks.
+            const QString page = pdf.text(i).remove(QRegularExpression(QStringLiteral("\\s")));
+            QVERIFY2(page.contains(QStringLiteral("#ProductoCant.PrecioSubtotal")), qPrintable(QString::number(i)));
         }
         const QString all = cotPdfText(pdf);
         QVERIFY(all.contains(QStringLiteral("Producto 1")));
