@@ -32,3 +32,10 @@ void Navigator::pushScreen(QWidget* page) {
     if (Navigator* n = instance()) n->pushPage(page);
     else if (page) page->deleteLater();
 }
+
+void Navigator::pushPageOutsideShell(QWidget* page) { pushPage(page); }
+
+void Navigator::pushFullPage(QWidget* page) {
+    if (Navigator* n = instance()) n->pushPageOutsideShell(page);
+    else if (page) page->deleteLater();
+}

@@ -19,6 +19,9 @@ public:
     virtual void push(const QString& location, const QVariant& extra = {}) = 0;
     // Takes ownership of `page`. A navigator that cannot stack pages drops it.
     virtual void pushPage(QWidget* page);
+    // The same, the page standing outside the shell (no app bar, no menu): a full page
+    // with a way back of its own, such as a record's receipt. By default as pushPage.
+    virtual void pushPageOutsideShell(QWidget* page);
     // Stacks the page and finishes once that page has left the stack, whichever way it
     // left (a step back, a `go` replacing every page, the router going away); at once
     // when no page was stacked (a later navigation superseded it).
@@ -39,4 +42,7 @@ public:
     // `page` over the current one through the app-wide navigator; dropped before the
     // router is built.
     static void pushScreen(QWidget* page);
+    // `page` over the current one, outside the shell, through the app-wide navigator;
+    // dropped before the router is built.
+    static void pushFullPage(QWidget* page);
 };

@@ -31,6 +31,12 @@ long long pageNumber(const Json& meta, const char* key, long long fallback) {
     throw JsonReadError(QStringLiteral("%1 no es un número entero (%2)").arg(QString::fromLatin1(key), kindName(*v)));
 }
 
+long long pageNumberOr(const Json& meta, const char* key, long long fallback) {
+    const Json* v = meta.is_object() ? field(meta, key) : nullptr;
+    if (!v) return fallback;
+    return parseInteger(textForm(*v)).value_or(fallback);
+}
+
 QString kindName(const Json& value) {
     switch (value.type()) {
     case Json::value_t::null: return QStringLiteral("nulo");

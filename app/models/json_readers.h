@@ -39,6 +39,9 @@ QString kindName(const Json& value);
 // A page number of a list reply's "meta": `fallback` when absent or null; a JSON
 // integer; anything else (2.0, 2.5, "2", a list) fails the read with a JsonReadError.
 long long pageNumber(const Json& meta, const char* key, long long fallback);
+// The lenient reading of the same: the whole number written in the value's text form
+// (2 or "2"), else `fallback` (absent, null, 2.5, "dos").
+long long pageNumberOr(const Json& meta, const char* key, long long fallback);
 
 // The value as text whatever its kind: a text itself, an integer its digits, a real its
 // shortest decimal form with at least one digit after the point ("7.0", "12.5"), a

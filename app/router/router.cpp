@@ -241,7 +241,11 @@ void Router::goTo(const QString& location, const QVariant& extra) { navigate(loc
 
 void Router::push(const QString& location, const QVariant& extra) { navigate(location, extra, true); }
 
-void Router::pushPage(QWidget* page) {
+void Router::pushPage(QWidget* page) { stackPage(page, true); }
+
+void Router::pushPageOutsideShell(QWidget* page) { stackPage(page, false); }
+
+void Router::stackPage(QWidget* page, bool inShell) {
     if (!page) return;
     if (!view_) {
         page->deleteLater();
@@ -250,7 +254,7 @@ void Router::pushPage(QWidget* page) {
     ++navigationSeq_;  // a navigation still resolving must not land under the pushed page
     RouteState state = stack_.empty() ? RouteState{} : stack_.back().state;
     PageContext context(state, app_);
-    QWidget* shown = route::inShell(context, page);
+    QWidget* shown = inShell ? route::inShell(context, page) : page;
     view_->addWidget(shown);
     stack_.push_back(Entry{state, shown});
     showTop();

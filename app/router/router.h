@@ -66,6 +66,8 @@ public:
     void push(const QString& location, const QVariant& extra = {}) override;
     // In the shell when there is a session, at the current location.
     void pushPage(QWidget* page) override;
+    // At the current location, the page itself filling the view.
+    void pushPageOutsideShell(QWidget* page) override;
     QCoro::Task<void> pushAndWait(const QString& location, const QVariant& extra = {}) override;
     bool canPop() const override;
     void pop() override;
@@ -93,6 +95,7 @@ private:
     // navigate(), handing back the page it stacked (none when superseded).
     QCoro::Task<QPointer<QWidget>> show(QString location, QVariant extra, bool push);
     void showTop();
+    void stackPage(QWidget* page, bool inShell);
 
     std::vector<RouteDef> routes_;
     AppContext& app_;

@@ -1,6 +1,9 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/negocio_inteligente/metas_negocio_screen.h"
+#include "screens/negocio_inteligente/negocio_inteligente_screen.h"
 #include "screens/reportes/report_range_screen.h"
+#include "services/negocio_inteligente_service.h"
 #include "services/reportes_service.h"
 
 using namespace route;
@@ -12,6 +15,15 @@ RouteBuilder reportRange(ReportRangeScreen::Kind kind) {
     return [kind](PageContext& c) -> QWidget* {
         auto* reportes = c.make<ReportesService>(pageClient(c));
         return inShell(c, new ReportRangeScreen(kind, *reportes));
+    };
+}
+
+// A business-intelligence screen: its own session client and service, kept with the page.
+template <class Screen>
+RouteBuilder negocioInteligente() {
+    return [](PageContext& c) -> QWidget* {
+        auto* service = c.make<NegocioInteligenteService>(pageClient(c));
+        return inShell(c, new Screen(*service, *c.session()));
     };
 }
 
@@ -32,9 +44,9 @@ std::vector<RouteDef> reportesRoutes() {
         {"/reportes/inventario-danado", Guard::key("damaged_stock.ver"),
          pending("InventarioDanadoScreen", {service("DamagedStockService")})},
         {"/negocio-inteligente/metas", Guard::anyOf({"negocio_inteligente.metas.ver", "negocio_inteligente.ver"}),
-         pending("MetasNegocioScreen", {service("NegocioInteligenteService"), session()})},
+         negocioInteligente<MetasNegocioScreen>()},
         {"/negocio-inteligente/asistente",
          Guard::anyOf({"negocio_inteligente.ver", "negocio_inteligente.reporte.generar"}),
-         pending("NegocioInteligenteScreen", {service("NegocioInteligenteService"), session()})},
+         negocioInteligente<NegocioInteligenteScreen>()},
     };
 }

@@ -1,5 +1,6 @@
 #include "widgets/table_cards_view.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,7 +18,12 @@
 #include "widgets/pager_bar.h"
 #include "widgets/row_actions_delegate.h"
 
-TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : QWidget(parent), model_(model) {
+TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : TableCardsView(model, nullptr, parent) {}
+
+TableCardsView::TableCardsView(QTableView* table, QWidget* parent) : TableCardsView(table->model(), table, parent) {}
+
+TableCardsView::TableCardsView(QAbstractItemModel* model, QTableView* table, QWidget* parent)
+    : QWidget(parent), model_(model), watched_(model) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);
@@ -51,19 +57,24 @@ TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : QWi
     tableColumn_ = new QVBoxLayout(tablePage_);
     tableColumn_->setContentsMargins(0, 0, 0, 0);
     tableColumn_->setSpacing(0);
-    table_ = new QTableView(tablePage_);
-    table_->setModel(model_);
-    delegate_ = new RowActionsDelegate(table_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->setWordWrap(false);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(44);
-    table_->horizontalHeader()->setDefaultSectionSize(140);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setTabKeyNavigation(false);
+    if (table) {
+        table_ = table;
+        table_->setParent(tablePage_);
+    } else {
+        table_ = new QTableView(tablePage_);
+        table_->setModel(model_);
+        delegate_ = new RowActionsDelegate(table_);
+        table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table_->setSelectionMode(QAbstractItemView::SingleSelection);
+        table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        table_->setWordWrap(false);
+        table_->verticalHeader()->hide();
+        table_->verticalHeader()->setDefaultSectionSize(44);
+        table_->horizontalHeader()->setDefaultSectionSize(140);
+        table_->horizontalHeader()->setStretchLastSection(true);
+        table_->setTabKeyNavigation(false);
+    }
     tableColumn_->addWidget(table_, 1);
     stack_->addWidget(tablePage_);
 
@@ -74,7 +85,8 @@ TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : QWi
     cardsScroll_->setWidgetResizable(true);
     cardsScroll_->setFrameShape(QFrame::NoFrame);
     cardsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cardsBody_ = new QWidget(cardsScroll_);
+    // A frame (none by default), so that a list can draw one round its column of cards.
+    cardsBody_ = new QFrame(cardsScroll_);
     cardsColumn_ = new QVBoxLayout(cardsBody_);
     cardsColumn_->setContentsMargins(0, 0, 0, 0);
     cardsColumn_->addStretch();
@@ -94,6 +106,12 @@ TableCardsView::TableCardsView(QAbstractItemModel* model, QWidget* parent) : QWi
     connect(model_, &QAbstractItemModel::rowsRemoved, this, stale);
     connect(model_, &QAbstractItemModel::dataChanged, this, stale);
     showPage();
+}
+
+TableCardsView::~TableCardsView() {
+    // The rows going with a model that dies among the children must not reach a view
+    // that is half gone.
+    if (watched_) disconnect(watched_, nullptr, this, nullptr);
 }
 
 void TableCardsView::setBreakpoint(int px) {
@@ -201,6 +219,26 @@ void TableCardsView::setLazyCards(bool lazy) {
     if (!showsTable() && !busy_) rebuildCards();
 }
 
+void TableCardsView::setCardsView(QAbstractItemView* view) {
+    if (view == cardsView_) return;
+    cardsView_ = view;
+    if (view) {
+        view->setParent(cardsPage_);
+        auto* cl = static_cast<QVBoxLayout*>(cardsPage_->layout());
+        cl->insertWidget(cl->indexOf(cardsScroll_) + 1, view, 1);
+    }
+    cardsScroll_->setVisible(!lazy_ && !cardsView_);
+    showPage();
+}
+
+// What holds the cards on their page: the screen's item view, the lazy list or the
+// scrolling column.
+QWidget* TableCardsView::cardsHolder() const {
+    if (cardsView_) return cardsView_;
+    if (lazy_) return lazy_;
+    return cardsScroll_;
+}
+
 void TableCardsView::setTableHeader(QWidget* strip) {
     delete tableHeader_;
     tableHeader_ = strip;
@@ -210,7 +248,10 @@ void TableCardsView::setTableHeader(QWidget* strip) {
     }
 }
 
-QWidget* TableCardsView::cardsArea() const { return lazy_ ? lazy_->viewport() : cardsBody_; }
+QWidget* TableCardsView::cardsArea() const {
+    if (cardsView_) return cardsView_->viewport();
+    return lazy_ ? lazy_->viewport() : cardsBody_;
+}
 
 QList<QWidget*> TableCardsView::cards() const { return lazy_ ? lazy_->liveCards() : cards_; }
 
@@ -290,8 +331,8 @@ void TableCardsView::showPage() {
     if (page == cardsPage_ && cardsStale_) rebuildCards();
     if (emptyLabel_ && emptyPlace_ == EmptyPlace::Cards) {
         emptyLabel_->setVisible(empty);
-        cardsScroll_->setVisible(!empty && !lazy_);
-        if (lazy_) lazy_->setVisible(!empty);
+        cardsHolder()->setVisible(!empty);
+        if (cardsHolder() != cardsScroll_) cardsScroll_->hide();
     }
     placePager(page);
     // Hidden pages do not size the stack, so a tall table leaves no gap above the cards.

@@ -3,9 +3,11 @@
 #include <functional>
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -43,6 +45,12 @@ public:
     enum class EmptyPlace { Page, Cards };
 
     explicit TableCardsView(QAbstractItemModel* model, QWidget* parent = nullptr);
+    // Around a table of the caller's (a QTableWidget whose cells hold widgets) and its
+    // model; it keeps its own look and delegate (delegate() is null). Fill such a table
+    // while the view is busy: each cell set is a change of the model, which would make the
+    // cards again if they were shown.
+    explicit TableCardsView(QTableView* table, QWidget* parent = nullptr);
+    ~TableCardsView() override;
 
     void setBreakpoint(int px);
     void setView(View view);
@@ -59,6 +67,11 @@ public:
     // together with setFitToContent).
     void setLazyCards(bool lazy);
     LazyCardsList* lazyCards() const { return lazy_; }
+    // The cards as an item view of the caller's (a delegate painting each row as a card,
+    // for a list whose cards are drawn rather than built), in place of the factory's
+    // widgets. The view is reparented into the cards page.
+    void setCardsView(QAbstractItemView* view);
+    QAbstractItemView* cardsView() const { return cardsView_; }
     // A strip over the table (a count, the filter shown), inside the table's page.
     void setTableHeader(QWidget* strip);
 
@@ -112,12 +125,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    TableCardsView(QAbstractItemModel* model, QTableView* table, QWidget* parent);
     void applyWidth(int width);
     void fitHeights();
     void showPage();
     void placePager(QWidget* page);
+    QWidget* cardsHolder() const;
 
     QAbstractItemModel* model_;
+    // The model, watched: a model of a table of the caller's ends with its table, among
+    // this view's children, after this view's own destructor has run.
+    QPointer<QAbstractItemModel> watched_;
     int breakpoint_ = 800;
     bool wide_ = true;
     View view_ = View::Auto;
@@ -131,7 +149,7 @@ private:
     QWidget* cardsPage_;
     QVBoxLayout* tableColumn_;
     QTableView* table_;
-    RowActionsDelegate* delegate_;
+    RowActionsDelegate* delegate_ = nullptr;
     PagerBar* pager_ = nullptr;
     PagerPlace pagerPlace_ = PagerPlace::TableAndCards;
     QWidget* errorPage_;
@@ -147,6 +165,7 @@ private:
     CardFactory factory_;
     QList<QWidget*> cards_;
     LazyCardsList* lazy_ = nullptr;
+    QAbstractItemView* cardsView_ = nullptr;
     QWidget* tableHeader_ = nullptr;
 };
 

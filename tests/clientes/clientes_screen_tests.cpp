@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(f.screen->state().currentPage, current);
         QCOMPARE(f.screen->state().lastPage, last);
         QCOMPARE(f.screen->state().total, (long long)total);
-        if (rows == 0) QCOMPARE(f.screen->currentPage(), f.screen->emptyLabel());
+        if (rows == 0) QCOMPARE(f.screen->currentPage(), f.screen->emptyLabel()->parentWidget());
         QVERIFY(f.toast().isEmpty());
     }
 
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(f.reload([&] { f.screen->cargar(2); }));
         QVERIFY2(f.toast().startsWith(QStringLiteral("Error cargando clientes: ")), qPrintable(f.toast()));
         QCOMPARE(f.screen->model()->rowCount(), before);
-        QVERIFY(f.screen->currentPage() != f.screen->emptyLabel());
+        QVERIFY(f.screen->currentPage() != f.screen->emptyLabel()->parentWidget());
         QVERIFY(!f.screen->state().loading);
     }
 

@@ -126,6 +126,8 @@ private slots:
         comprasTrigger(s, 2, QStringLiteral("Imprimir recibo"));
         QTRY_VERIFY(f.nav.lastPage<ReciboCompraScreen>());
         QCOMPARE(f.nav.lastPage<ReciboCompraScreen>()->title(), QStringLiteral("Recibo compra #23"));
+        // Outside the shell, as every receipt.
+        QCOMPARE(f.nav.outsideShell, std::vector<QWidget*>{f.nav.pages.back().get()});
         QCOMPARE(ComprasScreen::compraId(Json::parse(R"({"id":"x"})")), 0);
         QVERIFY(s->table()->minimumWidth() <= 1280);
         int width = 0;

@@ -191,6 +191,10 @@ private slots:
         run.screen->filas()[1]->button("Recibo")->click();
         QTest::qWait(20);
         QVERIFY(run.f.nav.pages.empty());
+        // A row's receipt is a full page outside the shell.
+        run.screen->filas()[0]->button("Recibo")->click();
+        QTRY_COMPARE(run.f.nav.pages.size(), size_t(1));
+        QCOMPARE(run.f.nav.outsideShell, std::vector<QWidget*>{run.f.nav.pages.back().get()});
     }
 
     void rowValuesAndLayoutByWidth() {
@@ -222,7 +226,7 @@ private slots:
         QTRY_VERIFY(run.screen->sucursalCombo()->y() > run.screen->searchField()->y());
         QVERIFY(run.screen->actualizarButton()->mapTo(run.screen, QPoint()).y() >
                 run.screen->sucursalCombo()->mapTo(run.screen, QPoint()).y());
-        QCOMPARE(run.screen->currentBody(), run.screen->vacioLabel());
+        QCOMPARE(run.screen->currentBody(), run.screen->vacioLabel()->parentWidget());
     }
 
     void staleReplyIsDropped() {
@@ -271,7 +275,7 @@ private slots:
         run.f.backend.onJson(kListGet, kListPath, {{"message", "boom"}}, 500);
         run.open();
         QTRY_VERIFY(!run.screen->state().loading);
-        QVERIFY(run.screen->currentBody() != run.screen->vacioLabel());
+        QVERIFY(run.screen->currentBody() != run.screen->vacioLabel()->parentWidget());
         QVERIFY(run.screen->state().loadError.startsWith(QStringLiteral("Error al cargar gastos: ")));
         QTRY_COMPARE(run.f.toasts->seen.size(), 1);
         run.f.backend.onJson(kListGet, kListPath, Json::array({gastoFila(1), gastoFila(2)}));

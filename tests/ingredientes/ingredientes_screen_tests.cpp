@@ -13,6 +13,7 @@
 #include "screens/ingredientes/produce_ingredient_dialog.h"
 #include "screens/ingredientes/transfer_ingredient_dialog.h"
 #include "support/test_registry.h"
+#include "widgets/retry_bar.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
@@ -327,13 +328,14 @@ private slots:
         QCOMPARE(run.screen->model()->rowCount(), 4);
     }
 
-    void transferLoadsTheBranchesFirst() {
+    // The list's own branch read failed: the transfer dialog reads them itself, and
+    // tells a failure of that read too, with "Reintentar".
+    void transferReadsTheBranchesTheListLacks() {
         ListRun run;
         run.f.backend.onJson(kIngredientesScreenGet, kList, page(filas()));
         int asked = 0;
         run.f.backend.on(kIngredientesScreenGet, kForaneas, [&asked](const RecordedRequest&) {
-            // The first request fails, which leaves the branch list empty without a word.
-            if (++asked == 1) return FakeResponse::json({{"message", "x"}}, 500);
+            if (++asked <= 2) return FakeResponse::json({{"message", "Sin base"}}, 500);
             return FakeResponse::json(foraneas());
         });
         run.open();
@@ -342,11 +344,17 @@ private slots:
         QCOMPARE(run.screen->sucursalCombo()->count(), 1);
         QVERIFY(run.screen->state().sucursales.empty());
         run.screen->runAction(run.screen->model()->rowAt(0), QStringLiteral("Transferir"));
-        QVERIFY(!run.screen->findChild<TransferIngredientDialog*>());
         auto* dialog = stock_test::openDialog<TransferIngredientDialog>(run.screen);
         QVERIFY(dialog);
+        QTRY_VERIFY(dialog->sucursalesFallo()->isVisible());
         QCOMPARE(asked, 2);
-        QCOMPARE(dialog->destinoCombo()->count(), 2);
+        QVERIFY(dialog->sucursalesFallo()->error().startsWith(QStringLiteral("Error cargando sucursales: ")));
+        QVERIFY(!dialog->transferirButton()->isEnabled());
+        dialog->sucursalesFallo()->retryButton()->click();
+        QTRY_COMPARE(dialog->destinoCombo()->count(), 2);
+        QCOMPARE(asked, 3);
+        QVERIFY(!dialog->sucursalesFallo()->isVisible());
+        QVERIFY(dialog->transferirButton()->isEnabled());
         dialog->cancelarButton()->click();
     }
 

@@ -106,19 +106,25 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("-")));  // no id in the record: the ID row reads "-"
     }
 
+    // Only a record the backend says is missing is "not found"; any other failed read
+    // says why, with "Reintentar", which reads again.
     void failedFirstLoad_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("notFound");
         QTest::newRow("not found") << 404 << QByteArray(R"({"message":"No existe"})")
-                                   << "Error cargando ingrediente: No existe";
+                                   << "Error cargando ingrediente: No existe" << true;
         QTest::newRow("not an object") << 200 << QByteArray("[]")
-                                       << "Error cargando ingrediente: Respuesta invalida del servidor";
+                                       << "Error cargando ingrediente: Respuesta invalida del servidor" << false;
+        QTest::newRow("server down") << 500 << QByteArray(R"({"message":"Sin base"})")
+                                     << "Error cargando ingrediente: Sin base" << false;
     }
     void failedFirstLoad() {
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
         QFETCH(QString, toast);
+        QFETCH(bool, notFound);
         VerRun run;
         run.f.backend.on(kVerIngredienteGet, kRecord, [status, reply](const RecordedRequest&) {
             FakeResponse r;
@@ -128,10 +134,22 @@ private slots:
         });
         run.open();
         QCOMPARE(run.f.toasts->seen.last(), qMakePair(true, toast));
-        QCOMPARE(run.screen->currentPage(), static_cast<QWidget*>(run.screen->notFoundLabel()));
-        QCOMPARE(run.screen->notFoundLabel()->text(), QStringLiteral("No se encontró el ingrediente"));
         QVERIFY(!run.screen->duplicarButton()->isVisible());
         QVERIFY(run.f.backend.requestsTo(kVerIngredienteGet, kVerIngredienteForaneas).isEmpty());
+        if (notFound) {
+            QCOMPARE(run.screen->currentPage(), static_cast<QWidget*>(run.screen->notFoundLabel()));
+            QCOMPARE(run.screen->notFoundLabel()->text(), QStringLiteral("No se encontró el ingrediente"));
+            return;
+        }
+        QCOMPARE(run.screen->currentPage(), run.screen->failedPage());
+        QCOMPARE(run.screen->failedLabel()->text(), toast);
+        run.f.backend.clearOverrides();
+        run.f.backend.onJson(kVerIngredienteGet, kRecord, compuesto());
+        run.f.backend.onJson(kVerIngredienteGet, kVerIngredienteForaneas, {{"sucursales", ingredienteSucursales()}});
+        for (QPushButton* b : run.screen->failedPage()->findChildren<QPushButton*>())
+            if (b->accessibleName() == QLatin1String("Reintentar")) b->click();
+        QTRY_VERIFY(run.screen->content() &&
+                    run.screen->currentPage() == run.screen->content()->parentWidget()->parentWidget());
     }
 
     // After a transfer the record reloads; a failed reload keeps what was shown.

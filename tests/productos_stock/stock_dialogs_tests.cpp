@@ -12,6 +12,7 @@
 #include "screens/productos/stock/stock_dialog_openers.h"
 #include "screens/productos/stock/transfer_stock_dialog.h"
 #include "support/test_registry.h"
+#include "widgets/retry_bar.h"
 #include "stock_test_support.h"
 
 using stock_test::Fixture;
@@ -297,6 +298,60 @@ private slots:
         run.dialog->cancelarButton()->click();
         QTRY_VERIFY(run.task.isReady());
         QVERIFY(f.posts(kTransferir).isEmpty());
+    }
+
+    // Opened without branches (the opener's read failed), the dialog reads them; a failed
+    // read is told in the dialog with "Reintentar", and nothing is sent until they came.
+    void failedBranchReadIsToldInTheDialog_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Json>("reply");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("server down") << 500 << Json{{"message", "Sin base"}} << "Error cargando sucursales: Sin base";
+        QTest::newRow("not a list") << 200 << Json{{"sucursales", "x"}}
+                                    << "Error cargando sucursales: sucursales no es una lista";
+    }
+    void failedBranchReadIsToldInTheDialog() {
+        QFETCH(int, status);
+        QFETCH(Json, reply);
+        QFETCH(QString, texto);
+        Fixture f;
+        f.backend.onJson(QStringLiteral("POST"), kTransferir, {{"ok", true}});
+        f.backend.onJson(QStringLiteral("GET"), kForaneas, reply, status);
+        f.open();
+        TransferRun run(f, producto(10), Json::array());
+        run.open(f);
+        QVERIFY(run.dialog);
+        QTRY_VERIFY(run.dialog->sucursalesFallo()->isVisible());
+        QVERIFY(run.dialog->sucursalesFallo()->error().startsWith(texto));
+        QVERIFY(!run.dialog->transferirButton()->isEnabled());
+        run.dialog->cantidadEdit()->setText(QStringLiteral("2"));
+        QTest::keyClick(run.dialog->cantidadEdit(), Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(f.posts(kTransferir).isEmpty());
+
+        f.backend.onJson(QStringLiteral("GET"), kForaneas, {{"sucursales", sucursales()}});
+        run.dialog->sucursalesFallo()->retryButton()->click();
+        QTRY_VERIFY(!run.dialog->sucursalesFallo()->isVisible());
+        QVERIFY(run.dialog->transferirButton()->isEnabled());
+        QCOMPARE(run.dialog->destinoCombo()->count(), 2);
+        run.choose(QStringLiteral("Norte"), QStringLiteral("2"));
+        run.dialog->transferirButton()->click();
+        QTRY_COMPARE(f.posts(kTransferir).size(), 1);
+    }
+
+    // Branches given: no read of its own.
+    void givenBranchesAreNotReadAgain() {
+        Fixture f;
+        f.open();
+        const int antes = int(f.backend.requestsTo(QStringLiteral("GET"), kForaneas).size());
+        TransferRun run(f, producto(10));
+        run.open(f);
+        QTest::qWait(50);
+        QCOMPARE(int(f.backend.requestsTo(QStringLiteral("GET"), kForaneas).size()), antes);
+        QVERIFY(!run.dialog->sucursalesFallo()->isVisible());
+        QVERIFY(run.dialog->transferirButton()->isEnabled());
+        run.dialog->cancelarButton()->click();
+        QTRY_VERIFY(run.task.isReady());
     }
 
     void invalidInputIsRefused_data() {

@@ -266,6 +266,18 @@ private slots:
         flushDeletes();
         QVERIFY(ticket.isNull());
         QCOMPARE(r.router->view()->currentWidget(), list.data());
+
+        // A receipt stands outside the shell: the page itself fills the view.
+        QPointer<QWidget> receipt = new QWidget();
+        Navigator::pushFullPage(receipt);
+        QCOMPARE(r.router->depth(), 2);
+        QCOMPARE(r.router->currentLocation(), QStringLiteral("/clientes"));
+        QCOMPARE(r.router->currentPage(), receipt.data());
+        QCOMPARE(r.router->view()->currentWidget(), receipt.data());
+        Navigator::back(QStringLiteral("/"));
+        flushDeletes();
+        QVERIFY(receipt.isNull());
+        QCOMPARE(r.router->view()->currentWidget(), list.data());
         r.router.reset();
         QVERIFY(Navigator::instance() == nullptr);
     }

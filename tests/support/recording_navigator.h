@@ -23,7 +23,7 @@ signals:
 // Records where a screen navigates instead of going there. `history` says whether a
 // way back exists; `pops` counts the steps back taken. A pushAndWait stays open until
 // leavePushed() says its page has gone. Pages pushed ready-built are kept (and owned)
-// in `pages`, latest last; locations pushed (stacked, not replacing) also go to `pushed`.
+// in `pages`, latest last (those standing outside the shell also in `outsideShell`); locations pushed (stacked, not replacing) also go to `pushed`.
 class RecordingNavigator : public Navigator {
 public:
     QStringList gone;
@@ -31,12 +31,18 @@ public:
     bool history = false;
     int pops = 0;
     std::vector<std::shared_ptr<QWidget>> pages;
+    // The pages of `pages` pushed to stand outside the shell.
+    std::vector<QWidget*> outsideShell;
     void goTo(const QString& l, const QVariant& = {}) override { gone << l; }
     void push(const QString& l, const QVariant& = {}) override {
         gone << l;
         pushed << l;
     }
     void pushPage(QWidget* page) override { pages.emplace_back(page); }
+    void pushPageOutsideShell(QWidget* page) override {
+        pages.emplace_back(page);
+        outsideShell.push_back(page);
+    }
     ~RecordingNavigator() override { leavePushed(); }
     QCoro::Task<void> pushAndWait(const QString& l, const QVariant& = {}) override {
         gone << l;

@@ -4,7 +4,9 @@
 // day over the range asked for (at most 366).
 #include "demo_business.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <QDate>
 
@@ -30,6 +32,44 @@ FakeResponse demoReporteRango(const RecordedRequest& req, Json reply) {
     return FakeResponse::json(reply);
 }
 
+// The business goals, one of each colour, kept while the dev backend runs.
+Json demoMetasIniciales() {
+    return Json::parse(R"([
+      {"id":1,"nombre":"Ventas de diciembre","tipo":"ventas","valor_objetivo":150000,"valor_actual":118500.5,
+       "progreso":79,"color_estado":"amarillo","estado":"Activa","fecha_inicio":"2026-12-01","fecha_fin":"2026-12-31",
+       "asignado_a":1,"asignado_nombre":"Administrador Demo"},
+      {"id":2,"nombre":"Clientes nuevos","tipo":"clientes","valor_objetivo":40,"valor_actual":46,
+       "progreso":115,"color_estado":"verde","estado":"Cumplida","fecha_inicio":"2026-11-01","fecha_fin":"2026-12-31"},
+      {"id":3,"nombre":"Café molido 400 g","tipo":"productos","valor_objetivo":300,"valor_actual":52,
+       "progreso":17.3,"color_estado":"rojo","estado":"Activa","fecha_inicio":"2026-12-01","fecha_fin":"2026-12-31"},
+      {"id":4,"nombre":"Ventas de la sucursal San Pedro Sula","tipo":"ventas","valor_objetivo":60000,
+       "progreso":0,"color_estado":"gris","estado":"Pausada","fecha_inicio":"2027-01-01","fecha_fin":"2027-03-31"}
+    ])");
+}
+
+// The growth assistant's state: today's report with a dozen priority customers.
+Json demoEstadoAsistente(const Json& metas) {
+    Json estado = Json::parse(R"({
+      "limite_diario":3,"usados_hoy":1,"disponibles_hoy":2,"puede_generar":true,
+      "reporte_hoy":{"fecha_generacion":"2026-12-16 08:15","contenido":"1. Los fines de semana venden 40 % más: refuerce el turno del sábado.\n2. El café molido va lejos de su meta: ofrézcalo en combo con pan dulce.\n3. Doce clientes frecuentes no compran desde hace más de dos semanas: invítelos con un descuento.",
+        "datos_crudos":{"clientes_prioritarios":[
+          {"cliente":"Comercial Hernández","prioridad":"VIP","dias_sin_compra":3},
+          {"cliente":"María José Zelaya","prioridad":"vip","dias_sin_compra":16},
+          {"cliente":"Ferretería El Progreso","prioridad":"Alta","dias_sin_compra":21},
+          {"cliente":"Carlos Mejía","prioridad":"Alta","dias_sin_compra":18},
+          {"cliente":"Restaurante Doña Lupe","prioridad":"Media","dias_sin_compra":0},
+          {"cliente":"Hotel Plaza Copán","prioridad":"VIP","dias_sin_compra":25},
+          {"cliente":"Ana Lucía Rivera","prioridad":"Media","dias_sin_compra":15},
+          {"cliente":"Taller Mecánico Flores","prioridad":"Alta","dias_sin_compra":30},
+          {"cliente":"Escuela Morazán","prioridad":"Media","dias_sin_compra":14},
+          {"cliente":"Pedro Castillo","prioridad":"Alta","dias_sin_compra":19},
+          {"cliente":"Clínica San Jorge","prioridad":"Media","dias_sin_compra":22},
+          {"cliente":"Luis Fernando Paz","prioridad":"Media","dias_sin_compra":40}]}}
+    })");
+    estado["metas"] = metas;
+    return estado;
+}
+
 // The dashboard's daily sales: a weekly rhythm, busier at the weekend.
 Json demoDashboardSerie(QDate desde, QDate hasta) {
     Json serie = Json::array();
@@ -46,6 +86,59 @@ Json demoDashboardSerie(QDate desde, QDate hasta) {
 }  // namespace
 
 void registerDemoReportes(FakeBackend& backend) {
+    auto metas = std::make_shared<Json>(demoMetasIniciales());
+    auto usados = std::make_shared<int>(1);
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/negocio-inteligente/metas"),
+               [metas](const RecordedRequest&) { return FakeResponse::json({{"metas", *metas}}); });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/negocio-inteligente/metas/store"),
+               [metas](const RecordedRequest& req) {
+                   Json meta = req.json.value_or(Json::object());
+                   long long next = 1;
+                   for (const Json& m : *metas) next = std::max(next, m.value("id", 0LL) + 1);
+                   meta["id"] = next;
+                   meta["progreso"] = 0;
+                   meta["color_estado"] = "rojo";
+                   metas->push_back(meta);
+                   return FakeResponse::json({{"meta", meta}}, 201);
+               });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/negocio-inteligente/metas/update/:id"),
+               [metas](const RecordedRequest& req) {
+                   const long long id = req.params.value(QStringLiteral("id")).toLongLong();
+                   for (Json& m : *metas)
+                       if (m.value("id", 0LL) == id) {
+                           for (const auto& [k, v] : req.json.value_or(Json::object()).items()) m[k] = v;
+                           return FakeResponse::json({{"meta", m}});
+                       }
+                   return FakeResponse::json({{"message", "Meta no encontrada"}}, 404);
+               });
+    backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/negocio-inteligente/metas/:id"),
+               [metas](const RecordedRequest& req) {
+                   const long long id = req.params.value(QStringLiteral("id")).toLongLong();
+                   for (auto it = metas->begin(); it != metas->end(); ++it)
+                       if (it->value("id", 0LL) == id) {
+                           metas->erase(it);
+                           return FakeResponse::json({{"message", "Meta eliminada"}});
+                       }
+                   return FakeResponse::json({{"message", "Meta no encontrada"}}, 404);
+               });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/negocio-inteligente/estado"), [metas, usados](const RecordedRequest&) {
+        Json estado = demoEstadoAsistente(*metas);
+        estado["usados_hoy"] = *usados;
+        estado["disponibles_hoy"] = std::max(0, 3 - *usados);
+        estado["puede_generar"] = *usados < 3;
+        return FakeResponse::json(estado);
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/negocio-inteligente/reporte/generar"),
+               [metas, usados](const RecordedRequest&) {
+                   if (*usados >= 3)
+                       return FakeResponse::json({{"message", "Alcanzaste el límite diario de reportes."}}, 429);
+                   ++*usados;
+                   const Json estado = demoEstadoAsistente(*metas);
+                   return FakeResponse::json({{"reporte", estado["reporte_hoy"]},
+                                              {"usados_hoy", *usados},
+                                              {"disponibles_hoy", 3 - *usados},
+                                              {"puede_generar", *usados < 3}});
+               });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/dashboard/resumen"), [](const RecordedRequest& req) {
         const QDate today = QDate::currentDate();
         QDate desde = QDate::fromString(req.queryValue(QStringLiteral("fecha_desde")), Qt::ISODate);

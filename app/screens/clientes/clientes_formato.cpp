@@ -71,12 +71,6 @@ QPixmap fotoCuadrada(const QPixmap& source, int side, qreal dpr, int radius) {
 }
 
 namespace {
-// A page number of `meta`: the value's text read as a whole number, else the fallback.
-long long numeroDePagina(const Json& meta, const char* key, long long fallback) {
-    const Json* v = json_readers::field(meta, key);
-    if (!v) return fallback;
-    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
-}
 int comoPagina(long long v) { return int(qBound(1LL, v, 1000000000LL)); }
 }  // namespace
 
@@ -95,9 +89,9 @@ PaginaClientes leerPagina(const Json& reply, int requestedPage) {
     }
     if (const Json* meta = json_readers::field(reply, "meta")) {
         if (!meta->is_object()) throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
-        p.currentPage = comoPagina(numeroDePagina(*meta, "current_page", requestedPage));
-        p.lastPage = comoPagina(numeroDePagina(*meta, "last_page", requestedPage));
-        p.total = qMax(0LL, numeroDePagina(*meta, "total", 0));
+        p.currentPage = comoPagina(json_readers::pageNumberOr(*meta, "current_page", requestedPage));
+        p.lastPage = comoPagina(json_readers::pageNumberOr(*meta, "last_page", requestedPage));
+        p.total = qMax(0LL, json_readers::pageNumberOr(*meta, "total", 0));
     }
     return p;
 }

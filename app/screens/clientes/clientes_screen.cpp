@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,10 +23,10 @@
 #include "screens/clientes/clientes_table_model.h"
 #include "services/clientes_service.h"
 #include "utils/theme_style.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/table_cards_view.h"
 
 namespace {
 
@@ -110,49 +109,25 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
 
     model_ = new ClientesTableModel([this](const QString& k) { return session_.hasPermission(k); }, this);
 
-    stack_ = new QStackedWidget(this);
-    busyPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(busyPage_);
-    empty_ = new QLabel(QStringLiteral("Sin clientes"), stack_);
-    empty_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(empty_);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
-    failedPage_ = failed.page;
-    failedText_ = failed.text;
-    connect(failed.retry, &QPushButton::clicked, this, [this] { cargar(state_.currentPage); });
-    stack_->addWidget(failedPage_);
-
-    tablePage_ = new QWidget(stack_);
-    auto* tpl = new QVBoxLayout(tablePage_);
-    tpl->setContentsMargins(0, 0, 0, 0);
-    table_ = new QTableView(tablePage_);
+    // The list: the table from 800 px of the screen's width (or as chosen), painted
+    // cards below it; "Sin clientes" on a page of its own; a failed read in place of the
+    // rows while none are held.
+    view_ = new TableCardsView(model_, this);
+    view_->setEmptyText(QStringLiteral("Sin clientes"));
+    table_ = view_->table();
     table_->setAccessibleName(QStringLiteral("Clientes"));
-    table_->setModel(model_);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setTabKeyNavigation(false);
-    table_->setWordWrap(false);
-    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(false);
     // Rows of one height, so thousands of rows are laid out without measuring each.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(52);
     const int anchos[ClientesTableModel::ColumnCount] = {60, 200, 130, 110, 180, 120, 90, 80, 120, 120, 100};
     for (int c = 0; c < ClientesTableModel::ColumnCount; ++c) table_->setColumnWidth(c, anchos[c]);
-    tableDelegate_ = new RowActionsDelegate(table_);
-    tpl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(QStringLiteral("clientes"), tablePage_);
-    tpl->addWidget(tablePager_);
-    stack_->addWidget(tablePage_);
+    tableDelegate_ = view_->delegate();
 
-    cardsPage_ = new QWidget(stack_);
-    auto* cpl = new QVBoxLayout(cardsPage_);
-    cpl->setContentsMargins(0, 0, 0, 0);
-    cards_ = new QListView(cardsPage_);
+    cards_ = new QListView(this);
     cards_->setAccessibleName(QStringLiteral("Clientes"));
     cards_->setModel(new ClienteCardsModel(*model_, cards_));
     cards_->setResizeMode(QListView::Adjust);
@@ -164,11 +139,11 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
     cards_->setSelectionMode(QAbstractItemView::SingleSelection);
     cards_->setFrameShape(QFrame::NoFrame);
     cardDelegate_ = new ClienteCardDelegate(*model_, cards_);
-    cpl->addWidget(cards_, 1);
-    cardsPager_ = new PagerBar(QStringLiteral("clientes"), cardsPage_);
-    cpl->addWidget(cardsPager_);
-    stack_->addWidget(cardsPage_);
-    col->addWidget(stack_, 1);
+    view_->setCardsView(cards_);
+    PagerBar* pager = view_->addPager(QStringLiteral("clientes"));
+    connect(pager, &PagerBar::pageRequested, this, [this](int page) { cargar(page); });
+    connect(view_, &TableCardsView::retryRequested, this, [this] { cargar(state_.currentPage); });
+    col->addWidget(view_, 1);
 
     connect(actualizar_, &QToolButton::clicked, this, [this] { cargar(state_.currentPage); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { cargar(1); });
@@ -196,9 +171,6 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
             [this](int row, const QString& name) { runAction(row, name); });
     connect(cardDelegate_, &ClienteCardDelegate::menuRequested, this,
             [this](int row, QPoint pos) { openCardMenu(row, pos); });
-    for (PagerBar* p : {tablePager_, cardsPager_})
-        connect(p, &PagerBar::pageRequested, this, [this](int page) { cargar(page); });
-
     refresh();
     cargar(1);
 }
@@ -213,7 +185,11 @@ bool ClientesScreen::usaTabla() const {
     return esAmplio();
 }
 
-QWidget* ClientesScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* ClientesScreen::currentPage() const { return view_->currentPage(); }
+QWidget* ClientesScreen::busyPage() const { return view_->busyPage(); }
+PagerBar* ClientesScreen::tablePager() const { return view_->pager(); }
+PagerBar* ClientesScreen::cardsPager() const { return view_->pager(); }
+QLabel* ClientesScreen::emptyLabel() const { return view_->emptyLabel(); }
 QMenu* ClientesScreen::currentMenu() const { return menu_; }
 
 void ClientesScreen::ir(const QString& path, bool push) {
@@ -349,14 +325,11 @@ void ClientesScreen::layoutFilters() {
 
 void ClientesScreen::refresh() {
     layoutFilters();
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
-    QWidget* page = busyPage_;
-    if (!state_.loading) {
-        if (state_.rows.empty()) page = state_.loadError.isEmpty() ? static_cast<QWidget*>(empty_) : failedPage_;
-        else page = usaTabla() ? tablePage_ : cardsPage_;
-    }
-    failedText_->setText(state_.loadError);
-    stack_->setCurrentWidget(page);
+    view_->pager()->setPage(state_.currentPage, state_.lastPage, state_.total);
+    view_->setView(usaTabla() ? TableCardsView::View::Table : TableCardsView::View::Cards);
+    // The failed read shows only while no rows are held; rows already shown stay.
+    view_->setError(state_.rows.empty() ? state_.loadError : QString());
+    if (view_->isBusy() != state_.loading) view_->setBusy(state_.loading);
 }
 
 void ClientesScreen::resizeEvent(QResizeEvent* event) {

@@ -20,12 +20,12 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class RowActionsDelegate;
 class SessionView;
+class TableCardsView;
 
 // "Clientes": the paged customer list with search (on Enter), type and order filters, a
 // table from 800 px of width and tinted cards below, the row actions by permission. Only
@@ -74,11 +74,13 @@ public:
     ClientesTableModel* model() const { return model_; }
     RowActionsDelegate* tableDelegate() const { return tableDelegate_; }
     ClienteCardDelegate* cardDelegate() const { return cardDelegate_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
-    QLabel* emptyLabel() const { return empty_; }
+    // One pager, under the table or the cards.
+    PagerBar* tablePager() const;
+    PagerBar* cardsPager() const;
+    QLabel* emptyLabel() const;
+    TableCardsView* view() const { return view_; }
     QWidget* currentPage() const;
-    QWidget* busyPage() const { return busyPage_; }
+    QWidget* busyPage() const;
     QMenu* currentMenu() const;
 
 signals:
@@ -112,19 +114,11 @@ private:
     QWidget* filtrosBody_ = nullptr;
     QVBoxLayout* filtrosLayout_ = nullptr;
     QWidget* nuevoHolder_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QWidget* busyPage_ = nullptr;
-    QLabel* empty_ = nullptr;
-    QWidget* failedPage_ = nullptr;
-    QLabel* failedText_ = nullptr;
-    QWidget* tablePage_ = nullptr;
-    QWidget* cardsPage_ = nullptr;
+    TableCardsView* view_ = nullptr;
     QTableView* table_ = nullptr;
     QListView* cards_ = nullptr;
     ClientesTableModel* model_ = nullptr;
     RowActionsDelegate* tableDelegate_ = nullptr;
     ClienteCardDelegate* cardDelegate_ = nullptr;
-    PagerBar* tablePager_ = nullptr;
-    PagerBar* cardsPager_ = nullptr;
     QPointer<QMenu> menu_;
 };

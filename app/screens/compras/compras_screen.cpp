@@ -305,7 +305,7 @@ void ComprasScreen::runAction(int row, const QString& name) {
     } else if (name == kComprasRecibo && session_.hasPermission(QStringLiteral("compras.ver"))) {
         // An id that does not read asks for receipt 0, which the backend refuses.
         const qint64 id = compraId(r);
-        Navigator::pushScreen(new ReciboCompraScreen(id, service_));
+        Navigator::pushFullPage(new ReciboCompraScreen(id, service_));
     } else if (name == kComprasAnular && session_.hasPermission(QStringLiteral("compras.anular")) && !anulada(r)) {
         _showAnularModal(compraId(r), comprasNombreDe(r, "proveedor"));
     }

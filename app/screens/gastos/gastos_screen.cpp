@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,8 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,11 +25,27 @@
 #include "services/gastos_service.h"
 #include "utils/display_text.h"
 #include "utils/theme_style.h"
-#include "widgets/busy_indicator.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
+#include "widgets/table_cards_view.h"
+
+// The list's rows for the view: how many (the expenses themselves are the screen's).
+class GastosFilasModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setCount(int count) {
+        beginResetModel();
+        count_ = count;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+
+private:
+    int count_ = 0;
+};
 
 namespace {
 
@@ -38,10 +53,8 @@ const QString kGastosTodas = QStringLiteral("all");
 
 // The integer written in a page number's text, else the page asked for.
 int gastosPagina(const Json& meta, const char* key, int fallback) {
-    const Json* v = json_readers::field(meta, key);
-    if (!v) return fallback;
-    const auto n = json_readers::parseInteger(json_readers::textForm(*v));
-    return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : fallback;
+    const long long n = json_readers::pageNumberOr(meta, key, fallback);
+    return n >= INT_MIN && n <= INT_MAX ? int(n) : fallback;
 }
 
 // A branch entry's value and label: an object's `id` as text and its `nombre`; any other
@@ -94,32 +107,40 @@ GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* p
     fila->addWidget(nuevo_);
     col->addWidget(toolbar_);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-    vacio_ = new QLabel(QStringLiteral("Sin gastos"), stack_);
-    vacio_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(vacio_);
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listCard_ = new QFrame(scroll);
-    listCard_->setObjectName(QStringLiteral("GastosLista"));
-    listCard_->setFrameShape(QFrame::StyledPanel);
-    listColumn_ = new QVBoxLayout(listCard_);
-    listColumn_->setContentsMargins(0, 0, 0, 0);
-    listColumn_->setSpacing(0);
-    listColumn_->addStretch();
-    scroll->setWidget(listCard_);
-    stack_->addWidget(scroll);
-    const busy_indicator::RetryPage fallo = busy_indicator::makeRetryPage(stack_, QString(), QString());
-    falloTexto_ = fallo.text;
-    connect(fallo.retry, &QPushButton::clicked, this, [this] { _load(state_.currentPage); });
-    stack_->addWidget(fallo.page);
-    col->addWidget(stack_, 1);
-
-    pager_ = new PagerBar(QStringLiteral("gastos"), this);
-    col->addWidget(pager_);
+    // The list: one framed column of rows (each lays itself out by its width), "Sin
+    // gastos", or a failed read in place of the rows; the pager under it all, always shown.
+    model_ = new GastosFilasModel(this);
+    view_ = new TableCardsView(model_, this);
+    view_->setView(TableCardsView::View::Cards);
+    view_->setEmptyText(QStringLiteral("Sin gastos"));
+    view_->cardsArea()->setObjectName(QStringLiteral("GastosLista"));
+    static_cast<QFrame*>(view_->cardsArea())->setFrameShape(QFrame::StyledPanel);
+    view_->cardsArea()->layout()->setSpacing(0);
+    view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
+        if (row < 0 || size_t(row) >= state_.rows.size()) return nullptr;
+        const gastos_model::Gastos& g = state_.rows[size_t(row)];
+        auto* fila = new GastoFila(g, _acciones(g), parent);
+        connect(fila, &GastoFila::actionTriggered, this, [this, g](const QString& name) {
+            // Leave the button's own click handling before a dialog or a page opens.
+            QTimer::singleShot(0, this, [this, g, name] { runAction(g, name); });
+        });
+        if (row == 0) return fila;
+        // A line between one row and the next.
+        auto* box = new QWidget(parent);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(0, 0, 0, 0);
+        bl->setSpacing(0);
+        auto* line = new QFrame(box);
+        line->setFrameShape(QFrame::HLine);
+        line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+        bl->addWidget(line);
+        fila->setParent(box);
+        bl->addWidget(fila);
+        return box;
+    });
+    pager_ = view_->addPager(QStringLiteral("gastos"), TableCardsView::PagerPlace::UnderView);
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
+    col->addWidget(view_, 1);
 
     connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { state_.busqueda = t; });
@@ -144,7 +165,8 @@ GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* p
 
 GastosScreen::~GastosScreen() = default;
 
-QWidget* GastosScreen::currentBody() const { return stack_->currentWidget(); }
+QWidget* GastosScreen::currentBody() const { return view_->currentPage(); }
+QLabel* GastosScreen::vacioLabel() const { return view_->emptyLabel(); }
 
 void GastosScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -250,7 +272,7 @@ void GastosScreen::_goNuevo() {
 
 void GastosScreen::_openReciboGasto(int id) {
     if (id <= 0) return;
-    if (QWidget* page = crearReciboGastoPage(id, service_)) Navigator::pushScreen(page);
+    if (QWidget* page = crearReciboGastoPage(id, service_)) Navigator::pushFullPage(page);
 }
 
 QCoro::Task<void> GastosScreen::_openComprobanteDialog(QString path) {
@@ -285,34 +307,16 @@ void GastosScreen::runAction(const gastos_model::Gastos& g, const QString& name)
     }
 }
 
-void GastosScreen::buildRows() {
-    for (GastoFila* f : filas_) {
-        f->hide();
-        f->deleteLater();
+void GastosScreen::buildRows() { model_->setCount(int(state_.rows.size())); }
+
+QList<GastoFila*> GastosScreen::filas() const {
+    QList<GastoFila*> out;
+    for (QWidget* card : view_->cards()) {
+        auto* fila = qobject_cast<GastoFila*>(card);
+        if (!fila) fila = card->findChild<GastoFila*>();
+        if (fila) out << fila;
     }
-    filas_.clear();
-    // Everything but the closing stretch goes: rows and the dividers between them.
-    while (listColumn_->count() > 1) {
-        QLayoutItem* item = listColumn_->takeAt(0);
-        if (QWidget* w = item->widget(); w && !qobject_cast<GastoFila*>(w)) w->deleteLater();
-        delete item;
-    }
-    int at = 0;
-    for (const gastos_model::Gastos& g : state_.rows) {
-        if (at > 0) {
-            auto* line = new QFrame(listCard_);
-            line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-            listColumn_->insertWidget(at++, line);
-        }
-        auto* fila = new GastoFila(g, _acciones(g), listCard_);
-        connect(fila, &GastoFila::actionTriggered, this, [this, g](const QString& name) {
-            // Leave the button's own click handling before a dialog or a page opens.
-            QTimer::singleShot(0, this, [this, g, name] { runAction(g, name); });
-        });
-        listColumn_->insertWidget(at++, fila);
-        filas_ << fila;
-    }
+    return out;
 }
 
 void GastosScreen::fillSucursales() {
@@ -338,10 +342,9 @@ void GastosScreen::refresh() {
     nuevo_->setVisible(auth_.hasPermission(QStringLiteral("gastos.crear")));
     actualizar_->setEnabled(!state_.loading);
     nuevo_->setEnabled(!state_.loading);
-    falloTexto_->setText(state_.loadError);
-    if (state_.loading) stack_->setCurrentIndex(0);
-    else if (state_.rows.empty()) stack_->setCurrentIndex(state_.loadError.isEmpty() ? 1 : 3);
-    else stack_->setCurrentIndex(2);
+    // The failed read shows only while no rows are held; rows already shown stay.
+    view_->setError(state_.rows.empty() ? state_.loadError : QString());
+    if (view_->isBusy() != state_.loading) view_->setBusy(state_.loading);
     pager_->setPage(state_.currentPage, state_.lastPage, static_cast<long long>(state_.rows.size()));
     if (state_.loading) {
         pager_->previousButton()->setEnabled(false);

@@ -15,16 +15,15 @@
 
 class AuthService;
 class GastoFila;
+class GastosFilasModel;
 class GastosService;
 class PagerBar;
 class QBoxLayout;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
+class TableCardsView;
 
 // "Gastos": one page of expenses filtered by a search text (on Enter) and a branch (an
 // administrator starts on their own), four row actions by condition, "Total: " counting
@@ -64,9 +63,11 @@ public:
     QComboBox* sucursalCombo() const { return sucursalCombo_; }
     QPushButton* actualizarButton() const { return actualizar_; }
     QPushButton* nuevoButton() const { return nuevo_; }
-    QLabel* vacioLabel() const { return vacio_; }
+    QLabel* vacioLabel() const;
     PagerBar* pager() const { return pager_; }
-    QList<GastoFila*> filas() const { return filas_; }
+    // The rows shown, top to bottom.
+    QList<GastoFila*> filas() const;
+    TableCardsView* view() const { return view_; }
     QWidget* currentBody() const;
     bool toolbarEnFila() const { return toolbarEnFila_; }
 
@@ -96,11 +97,7 @@ private:
     QComboBox* sucursalCombo_;
     QPushButton* actualizar_;
     QPushButton* nuevo_;
-    QStackedWidget* stack_;
-    QLabel* vacio_;
-    QLabel* falloTexto_;
-    QFrame* listCard_;
-    QVBoxLayout* listColumn_;
-    QList<GastoFila*> filas_;
+    GastosFilasModel* model_;
+    TableCardsView* view_;
     PagerBar* pager_;
 };

@@ -25,6 +25,7 @@
 #include "utils/number_text.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
+#include "widgets/retry_bar.h"
 #include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
@@ -73,6 +74,13 @@ void CrearIngredienteScreen::buildUi() {
     bar->addWidget(title_, 1);
     outer->addLayout(bar);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
+    lookupsFallo_ = new RetryBar(this);
+    outer->addWidget(lookupsFallo_);
+    connect(lookupsFallo_, &RetryBar::retryRequested, this, [this] {
+        lookupsFallo_->setRetrying(true);
+        if (!state_.unidadesFallo.isEmpty()) _cargarUnidades();
+        if (!state_.sucursalesFallo.isEmpty()) _cargarSucursales();
+    });
 
     QWidget* form = nullptr;
     QVBoxLayout* col = nullptr;
@@ -208,11 +216,14 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarUnidades() {
         if (!self) co_return;
         if (!unidades.is_array()) throw std::runtime_error("Respuesta invalida del servidor");
         state_.unidades = unidades;
+        state_.unidadesFallo.clear();
         ingf::fill(unidad_, state_.unidades, state_.unidad);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error unidades: ") + apiErrorText(e), true);
+        state_.unidadesFallo = QStringLiteral("Error unidades: ") + apiErrorText(e);
+        ToastService::show(this, state_.unidadesFallo, true);
     }
+    showLookupsFallo();
     emit loadEnded();
 }
 
@@ -225,6 +236,8 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarSucursales() {
         const Json& sucursales = fieldOrNull(tablas, "sucursales");
         if (!sucursales.is_null() && !sucursales.is_array()) throw std::runtime_error("Respuesta invalida del servidor");
         state_.sucursales = sucursales.is_array() ? sucursales : Json::array();
+        state_.sucursalesFallo.clear();
+        showLookupsFallo();
         ingf::fill(sucursalStock_, state_.sucursales, state_.sucursalStock);
         ingf::fill(sucursalLote_, state_.sucursales, state_.sucursalLote);
         componentes_->setSucursales(state_.sucursales);
@@ -237,9 +250,18 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarSucursales() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error sucursales: ") + apiErrorText(e), true);
+        state_.sucursalesFallo = QStringLiteral("Error sucursales: ") + apiErrorText(e);
+        ToastService::show(this, state_.sucursalesFallo, true);
     }
+    showLookupsFallo();
     emit loadEnded();
+}
+
+void CrearIngredienteScreen::showLookupsFallo() {
+    QStringList fallos;
+    for (const QString& f : {state_.unidadesFallo, state_.sucursalesFallo})
+        if (!f.isEmpty()) fallos << f;
+    lookupsFallo_->setError(fallos.join(QLatin1Char('\n')));
 }
 
 QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(qint64 id) {

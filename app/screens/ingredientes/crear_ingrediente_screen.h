@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class RetryBar;
 
 // "Nuevo Ingrediente", or "Duplicar Ingrediente" over a copy of another one: name, unit
 // and type; the opening stock and threshold of a simple ingredient at one branch, or the
@@ -34,6 +35,10 @@ public:
         QString sucursalStock;  // branch of the opening stock
         QString sucursalLote;   // branch of the batch size (and the composite's threshold)
         bool saving = false;
+        // The failed reads of the selectors' lists, told over the form until "Reintentar"
+        // reads them again.
+        QString unidadesFallo;
+        QString sucursalesFallo;
     };
 
     CrearIngredienteScreen(IngredientesService& service, ProductosService& productos, std::optional<int> duplicar,
@@ -77,6 +82,7 @@ public:
     QLabel* umbralNote() const { return umbralNote_; }
     QPushButton* guardarButton() const { return guardar_; }
     QPushButton* volverButton() const { return volver_; }
+    RetryBar* lookupsFallo() const { return lookupsFallo_; }
 
 signals:
     void loadEnded();  // one of the start-up loads ended
@@ -87,6 +93,7 @@ private:
     void refresh();
     void setSaving(bool saving);
     void applyBranchDefaults();
+    void showLookupsFallo();
 
     IngredientesService& service_;
     ProductosService& productos_;
@@ -113,4 +120,5 @@ private:
     ComponentesEditor* componentes_ = nullptr;
     QPushButton* guardar_ = nullptr;
     QPushButton* volver_ = nullptr;
+    RetryBar* lookupsFallo_ = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "services/productos_service.h"
 #include "utils/number_text.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/retry_bar.h"
 #include "widgets/form_field_row.h"
 #include "screens/productos/stock/stock_dialog_support.h"
 
@@ -98,6 +99,12 @@ void EditarIngredienteScreen::buildUi() {
     bar->addWidget(makeScreenTitle(QStringLiteral("Editar Ingrediente"), this), 1);
     outer->addLayout(bar);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
+    cargaFallo_ = new RetryBar(this);
+    outer->addWidget(cargaFallo_);
+    connect(cargaFallo_, &RetryBar::retryRequested, this, [this] {
+        cargaFallo_->setRetrying(true);
+        _loadAll(state_.loaded);
+    });
 
     stack_ = new QStackedWidget(this);
     loadingPage_ = busy_indicator::makePage(stack_);
@@ -291,6 +298,7 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
         if (!failure) failure = std::current_exception();
     }
     if (!self) co_return;
+    QString fallo;
     try {
         if (failure) std::rethrow_exception(failure);
         const Json& sucursales = fieldOrNull(tablas, "sucursales");
@@ -336,10 +344,10 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this,
-                           QStringLiteral("Error cargando ingrediente: ") + apiErrorText(e),
-                           true);
+        fallo = QStringLiteral("Error cargando ingrediente: ") + apiErrorText(e);
+        ToastService::show(this, fallo, true);
     }
+    cargaFallo_->setError(fallo);
     state_.busy = false;
     refresh();
     emit loadEnded();

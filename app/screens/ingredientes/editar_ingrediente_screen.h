@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RetryBar;
 class QVBoxLayout;
 
 // "Editar Ingrediente": name, unit, type and recipe saved together; the stock at every
@@ -70,6 +71,8 @@ public:
     QPushButton* guardarButton() const { return guardar_; }
     QPushButton* movimientosButton() const { return movimientos_; }
     QPushButton* volverButton() const { return volver_; }
+    // The failed read of the record or its lists, over the form, with "Reintentar".
+    RetryBar* cargaFallo() const { return cargaFallo_; }
     QComboBox* filtroCombo() const { return filtro_; }
     QLabel* sinStocksLabel() const { return sinStocks_; }
     // One text per stock line shown: "<branch>|Existencias: … | Umbral: …".
@@ -112,6 +115,7 @@ private:
     QPushButton* guardar_ = nullptr;
     QPushButton* movimientos_ = nullptr;
     QPushButton* volver_ = nullptr;
+    RetryBar* cargaFallo_ = nullptr;
     QComboBox* filtro_ = nullptr;
     QLabel* sinStocks_ = nullptr;
     QWidget* stocksBox_ = nullptr;

@@ -396,15 +396,12 @@ void IngredientesScreen::runAction(const Json& row, const QString& name) {
 
 QCoro::Task<void> IngredientesScreen::transferir(Json row) {
     QPointer<IngredientesScreen> self(this);
-    if (state_.sucursales.empty()) {
-        QCoro::Task<void> loading = _cargarSucursales();
-        co_await std::move(loading);
-        if (!self) co_return;
-    }
     auto onDone = [self] {
         if (self) self->reload();
     };
-    QCoro::Task<void> dialog = TransferIngredientDialog::show(this, std::move(row), service_, state_.sucursales, onDone);
+    // Without the branches (their read failed) the dialog reads them and tells a failure.
+    QCoro::Task<void> dialog =
+        TransferIngredientDialog::show(this, std::move(row), service_, state_.sucursales, onDone, &productos_);
     co_await std::move(dialog);
 }
 

@@ -16,7 +16,7 @@ namespace fila = ingrediente_fila;
 namespace {
 
 // An ingredient's stock of -1 is a number like any other: always checked, the rest told.
-TransferDialog::Setup ingredienteSetup(const Json& row, IngredientesService& service) {
+TransferDialog::Setup ingredienteSetup(const Json& row, IngredientesService& service, ProductosService* lookups) {
     TransferDialog::Setup s;
     s.title = QStringLiteral("Transferir ingrediente");
     s.firstLine = QStringLiteral("Ingrediente: ");
@@ -33,19 +33,22 @@ TransferDialog::Setup ingredienteSetup(const Json& row, IngredientesService& ser
     s.send = [svc, ingredienteId, origen](qint64 destino, double cantidad, std::optional<QDate> fecha) {
         return svc->transferir(ingredienteId, origen, destino, cantidad, fecha);
     };
+    if (lookups) s.leerSucursales = [lookups] { return sds::leerSucursales(*lookups); };
     return s;
 }
 
 }  // namespace
 
 TransferIngredientDialog::TransferIngredientDialog(Json row, IngredientesService& service, const Json& sucursales,
-                                                   std::function<void()> onSuccess, QWidget* parent)
-    : TransferDialog(ingredienteSetup(row, service), sucursales, std::move(onSuccess), parent) {}
+                                                   std::function<void()> onSuccess, QWidget* parent,
+                                                   ProductosService* lookups)
+    : TransferDialog(ingredienteSetup(row, service, lookups), sucursales, std::move(onSuccess), parent) {}
 
 QCoro::Task<void> TransferIngredientDialog::show(QWidget* context, Json row, IngredientesService& service,
-                                                 Json sucursales, std::function<void()> onSuccess) {
+                                                 Json sucursales, std::function<void()> onSuccess,
+                                                 ProductosService* lookups) {
     QPointer<TransferIngredientDialog> dialog =
-        new TransferIngredientDialog(std::move(row), service, sucursales, std::move(onSuccess), context);
+        new TransferIngredientDialog(std::move(row), service, sucursales, std::move(onSuccess), context, lookups);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     co_await DialogEndRelay::wait(dialog.data());

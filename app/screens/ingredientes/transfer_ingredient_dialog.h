@@ -12,16 +12,19 @@
 #include "screens/productos/stock/transfer_dialog.h"
 
 class IngredientesService;
+class ProductosService;
 
 class TransferIngredientDialog : public TransferDialog {
     Q_OBJECT
 public:
+    // With `lookups`, the dialog reads the branches itself when `sucursales` holds none.
     TransferIngredientDialog(Json row, IngredientesService& service, const Json& sucursales,
-                             std::function<void()> onSuccess, QWidget* parent = nullptr);
+                             std::function<void()> onSuccess, QWidget* parent = nullptr,
+                             ProductosService* lookups = nullptr);
 
     // Opens the dialog over `context` and completes when it closes.
     static QCoro::Task<void> show(QWidget* context, Json row, IngredientesService& service, Json sucursales,
-                                  std::function<void()> onSuccess = {});
+                                  std::function<void()> onSuccess = {}, ProductosService* lookups = nullptr);
 
     QLabel* ingredienteLabel() const { return firstLineLabel(); }
 };

@@ -15,6 +15,7 @@
 
 #include "core/api_error.h"
 #include "core/formatters.h"
+#include "core/http_client.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "core/navigator.h"
@@ -100,6 +101,15 @@ VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, Product
     notFound_ = new QLabel(QStringLiteral("No se encontró el ingrediente"), stack_);
     notFound_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(notFound_);
+    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
+    connect(failed.retry, &QPushButton::clicked, this, [this] {
+        state_.loading = true;
+        refresh();
+        _cargar();
+    });
+    stack_->addWidget(failedPage_);
     scroll_ = new QScrollArea(stack_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -126,19 +136,27 @@ QCoro::Task<void> VerIngredienteScreen::_cargar() {
         if (!self) co_return;
         if (!reply.is_object()) throw std::runtime_error("Respuesta invalida del servidor");
         state_.ingrediente = reply;
+        state_.loadError.clear();
         const Json& stocks = fieldOrNull(reply, "sucursales");
         state_.stocks = stocks.is_array() ? stocks : Json::array();
-        QCoro::Task<Json> lookups = productos_.leerTablasForaneas();
-        const Json tablas = co_await std::move(lookups);
-        if (!self) co_return;
-        const Json& sucursales = fieldOrNull(tablas, "sucursales");
-        state_.sucursales = sucursales.is_array() ? sucursales : Json::array();
+        // The branches serve only the transfer, whose dialog reads them again (and says
+        // why it cannot) when this read failed.
+        try {
+            QCoro::Task<Json> lookups = sds::leerSucursales(productos_);
+            Json sucursales = co_await std::move(lookups);
+            if (!self) co_return;
+            state_.sucursales = std::move(sucursales);
+        } catch (const std::exception&) {
+            if (!self) co_return;
+        }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this,
-                           QStringLiteral("Error cargando ingrediente: ") +
-                               apiErrorText(e),
-                           true);
+        const QString texto = QStringLiteral("Error cargando ingrediente: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        // Only a record the backend says is missing is "not found"; any other failure
+        // of its read says why, with "Reintentar".
+        const auto* http = dynamic_cast<const HttpError*>(&e);
+        if (!state_.ingrediente.is_object()) state_.loadError = http && http->status == 404 ? QString() : texto;
     }
     if (!self) co_return;
     state_.loading = false;
@@ -153,7 +171,8 @@ void VerIngredienteScreen::refresh() {
         return;
     }
     if (!loaded) {
-        stack_->setCurrentWidget(notFound_);
+        failedText_->setText(state_.loadError);
+        stack_->setCurrentWidget(state_.loadError.isEmpty() ? static_cast<QWidget*>(notFound_) : failedPage_);
         return;
     }
     // The scroll position survives a reload.
@@ -284,7 +303,7 @@ QCoro::Task<void> VerIngredienteScreen::transferir(int index) {
         if (self) self->_cargar();
     };
     QCoro::Task<void> dialog = TransferIngredientDialog::show(this, state_.stocks[static_cast<size_t>(index)],
-                                                              service_, state_.sucursales, onDone);
+                                                              service_, state_.sucursales, onDone, &productos_);
     co_await std::move(dialog);
 }
 

@@ -29,6 +29,7 @@ public:
         Json ingrediente;  // null until a record has loaded
         Json stocks = Json::array();
         Json sucursales = Json::array();
+        QString loadError;  // a failed read of the record (not a missing one): told with "Reintentar"
     };
 
     // "Transferir" on a stock row is offered only with "transferencias.crear", as on the list.
@@ -44,6 +45,8 @@ public:
     QWidget* currentPage() const;
     QWidget* loadingPage() const { return loadingPage_; }
     QLabel* notFoundLabel() const { return notFound_; }
+    QWidget* failedPage() const { return failedPage_; }
+    QLabel* failedLabel() const { return failedText_; }
     QWidget* content() const { return content_; }
     // The texts of the stock lines ("<branch>|<stock>") and component lines ("<name>|<quantity>").
     QStringList stockLines() const;
@@ -68,6 +71,8 @@ private:
     QStackedWidget* stack_;
     QWidget* loadingPage_;
     QLabel* notFound_;
+    QWidget* failedPage_;
+    QLabel* failedText_;
     QScrollArea* scroll_;
     QWidget* content_ = nullptr;
     QWidget* componentes_ = nullptr;

@@ -1,7 +1,5 @@
 #include "screens/insumos/insumos_screen.h"
 
-#include <limits>
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,15 +113,11 @@ InsumosScreen::InsumosScreen(InsumosService& insumos, CategoriasService&, Unidad
     model_->setColumns({{QStringLiteral("Nombre"), [](const Json& r) { return it::textoDe(fieldOrNull(r, "nombre")); }}});
     view_ = new TableCardsView(model_, this);
     connect(view_, &TableCardsView::retryRequested, this, [this] { _cargarInsumos(state_.currentPage); });
-    view_->setBreakpoint(std::numeric_limits<int>::max());
-    vacio_ = new QLabel(QStringLiteral("No hay insumos disponibles"), view_->cardsArea());
-    vacio_->setAlignment(Qt::AlignCenter);
-    static_cast<QVBoxLayout*>(view_->cardsArea()->layout())->insertWidget(0, vacio_);
-    vacio_->hide();
+    view_->setView(TableCardsView::View::Cards);
+    view_->setEmptyText(QStringLiteral("No hay insumos disponibles"), TableCardsView::EmptyPlace::Cards);
     view_->setCardFactory([this](int row, QWidget* parent) { return _buildCard(row, parent); });
     col->addWidget(view_, 1);
-    pager_ = new PagerBar(QStringLiteral("insumos"), this);
-    col->addWidget(pager_);
+    pager_ = view_->addPager(QStringLiteral("insumos"), TableCardsView::PagerPlace::UnderView);
 
     connect(actualizar_, &QToolButton::clicked, this, [this] { _cargarInsumos(state_.currentPage); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -189,11 +183,12 @@ void InsumosScreen::refresh() {
     if (!state_.loading) {
         model_->setRows(state_.rows);
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
-        vacio_->setVisible(model_->rowCount() == 0);
     }
     pager_->setVisible(!state_.loading && state_.total > 0);
     view_->setBusy(state_.loading);
 }
+
+QLabel* InsumosScreen::vacioLabel() const { return view_->emptyLabel(); }
 
 QList<RecordCard*> InsumosScreen::cards() const {
     QList<RecordCard*> out;

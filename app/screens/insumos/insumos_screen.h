@@ -60,7 +60,7 @@ public:
     QToolButton* filtrosHeader() const;
     QWidget* filtrosPanel() const;
     QWidget* filtrosBody() const;
-    QLabel* vacioLabel() const { return vacio_; }
+    QLabel* vacioLabel() const;
     PagerBar* pager() const { return pager_; }
     TableCardsView* view() const { return view_; }
     QList<RecordCard*> cards() const;
@@ -93,6 +93,5 @@ private:
     QHBoxLayout* narrowRow_;
     RowsTableModel* model_;
     TableCardsView* view_;
-    QLabel* vacio_;
     PagerBar* pager_;
 };

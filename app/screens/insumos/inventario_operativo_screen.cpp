@@ -101,14 +101,12 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const int widths[] = {220, 150, 140, 90, 90, 160, 150, 110, 200};
     for (int c = 0; c < 9; ++c) table->setColumnWidth(c, widths[c]);
-    vacio_ = new QLabel(QStringLiteral("Sin items operativos"), this);
-    vacio_->setAlignment(Qt::AlignCenter);
+    view_->setEmptyText(QStringLiteral("Sin items operativos"));
     view_->setCardFactory([this](int row, QWidget* parent) { return _buildCard(row, parent); });
-    col->addWidget(vacio_, 1);
     col->addWidget(view_, 1);
-    pager_ = new PagerBar(QStringLiteral("registros"), this);
+    // Under the whole list, the count shown also while it is empty.
+    pager_ = view_->addPager(QStringLiteral("registros"), TableCardsView::PagerPlace::UnderView);
     pager_->setWorded(true);
-    col->addWidget(pager_);
 
     connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
@@ -226,12 +224,10 @@ void InventarioOperativoScreen::refresh() {
         model_->setRows(state_.rows);
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
-    // A failed read shows in the list's place, not as the empty text.
-    const bool sinFilas = !state_.loading && model_->rowCount() == 0 && !view_->hasError();
-    vacio_->setVisible(sinFilas);
-    view_->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
 }
+
+QLabel* InventarioOperativoScreen::vacioLabel() const { return view_->emptyLabel(); }
 
 QList<RecordCard*> InventarioOperativoScreen::cards() const {
     QList<RecordCard*> out;

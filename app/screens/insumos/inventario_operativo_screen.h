@@ -85,7 +85,7 @@ public:
     QPushButton* nuevoButton() const { return nuevo_; }
     QToolButton* filtrosHeader() const;
     QWidget* filtrosPanel() const;
-    QLabel* vacioLabel() const { return vacio_; }
+    QLabel* vacioLabel() const;
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     PagerBar* pager() const { return pager_; }
@@ -125,6 +125,5 @@ private:
     QVBoxLayout* filtrosColumn_;
     RowsTableModel* model_;
     TableCardsView* view_;
-    QLabel* vacio_;
     PagerBar* pager_;
 };

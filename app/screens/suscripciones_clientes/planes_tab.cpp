@@ -60,7 +60,6 @@ bool PlanesTab::canViewPlanes() const {
 }
 
 bool PlanesTab::usaTabla() const { return width() >= kTablaDesde; }
-bool PlanesTab::loadingShown() const { return stack_->currentIndex() == SuscripcionesListaPagina::Cargando; }
 
 // --- loading ------------------------------------------------------------------------
 
@@ -196,6 +195,7 @@ void PlanesTab::buildUi() {
          QStringLiteral("Mora"), QStringLiteral("Impuesto"), QStringLiteral("Estado"), QStringLiteral("Acciones")},
         {60, 260, 130, 120, 120, 140, 110, 110}, QStringLiteral("Planes"), QStringLiteral("planes"),
         QStringLiteral("No hay planes registrados."), this);
+    stack_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
     col->addWidget(stack_, 1);
 
     connect(stack_, &SuscripcionesListaPagina::paginaPedida, this, [this](int page) { cargarPlanes(page); });
@@ -247,50 +247,49 @@ void PlanesTab::rebuildRows() {
         stack_->table()->setCellWidget(r, 7, actions);
         rowButtons_ << buttons;
     }
+}
 
-    QVBoxLayout* layout = stack_->vaciarTarjetas();
-    QWidget* cardsBody = stack_->cardsBody();
-    cards_.clear();
-    for (const Json& p : planes) {
-        auto* card = new QFrame(cardsBody);
-        card->setObjectName(QStringLiteral("PlanCard"));
-        card->setFrameShape(QFrame::StyledPanel);
-        auto* row = new QHBoxLayout(card);
-        auto* texts = new QVBoxLayout();
-        auto* title = new QLabel(sv::texto(p, "nombre"), card);
-        QFont tf = title->font();
-        tf.setBold(true);
-        title->setFont(tf);
-        title->setWordWrap(true);
-        texts->addWidget(title);
-        auto* sub = new QLabel(planMoney(p, "precio_mensual") + QStringLiteral(" cada ") + planIntervalo(p) +
-                                   QStringLiteral("\nMora: ") + planMoney(p, "tasa_mora") + QStringLiteral(" | Impuesto: ") +
-                                   sv::textoAnidado(p, "impuesto", "nombre", QStringLiteral("-")),
-                               card);
-        sub->setObjectName(QStringLiteral("PlanCardSubtitle"));
-        sub->setWordWrap(true);
-        texts->addWidget(sub);
-        row->addLayout(texts, 1);
-        if (puedeEditar || puedeEliminar) {
-            auto* menuButton = new QToolButton(card);
-            menuButton->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), palette().color(QPalette::ButtonText)));
-            menuButton->setAccessibleName(QStringLiteral("Acciones"));
-            menuButton->setToolTip(QStringLiteral("Acciones"));
-            menuButton->setPopupMode(QToolButton::InstantPopup);
-            auto* menu = new QMenu(menuButton);
-            if (puedeEditar) connect(menu->addAction(QStringLiteral("Editar")), &QAction::triggered, this, [this, p] { showPlanDialog(p); });
-            if (puedeEliminar) {
-                QAction* eliminar = menu->addAction(QStringLiteral("Eliminar"));
-                eliminar->setEnabled(!state_.eliminando);
-                connect(eliminar, &QAction::triggered, this, [this, p] { eliminarPlan(p); });
-            }
-            menuButton->setMenu(menu);
-            row->addWidget(menuButton, 0, Qt::AlignTop);
+QWidget* PlanesTab::makeCard(int index, QWidget* parent) {
+    if (index < 0 || size_t(index) >= state_.planes.size()) return nullptr;
+    const bool puedeEditar = frame_.auth().hasPermission(QStringLiteral("suscripciones_clientes.planes.editar"));
+    const bool puedeEliminar = frame_.auth().hasPermission(QStringLiteral("suscripciones_clientes.planes.eliminar"));
+    const Json p = state_.planes[size_t(index)];
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("PlanCard"));
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(card);
+    auto* texts = new QVBoxLayout();
+    auto* title = new QLabel(sv::texto(p, "nombre"), card);
+    QFont tf = title->font();
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setWordWrap(true);
+    texts->addWidget(title);
+    auto* sub = new QLabel(planMoney(p, "precio_mensual") + QStringLiteral(" cada ") + planIntervalo(p) +
+                               QStringLiteral("\nMora: ") + planMoney(p, "tasa_mora") + QStringLiteral(" | Impuesto: ") +
+                               sv::textoAnidado(p, "impuesto", "nombre", QStringLiteral("-")),
+                           card);
+    sub->setObjectName(QStringLiteral("PlanCardSubtitle"));
+    sub->setWordWrap(true);
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    if (puedeEditar || puedeEliminar) {
+        auto* menuButton = new QToolButton(card);
+        menuButton->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), palette().color(QPalette::ButtonText)));
+        menuButton->setAccessibleName(QStringLiteral("Acciones"));
+        menuButton->setToolTip(QStringLiteral("Acciones"));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(menuButton);
+        if (puedeEditar) connect(menu->addAction(QStringLiteral("Editar")), &QAction::triggered, this, [this, p] { showPlanDialog(p); });
+        if (puedeEliminar) {
+            QAction* eliminar = menu->addAction(QStringLiteral("Eliminar"));
+            eliminar->setEnabled(!state_.eliminando);
+            connect(eliminar, &QAction::triggered, this, [this, p] { eliminarPlan(p); });
         }
-        layout->addWidget(card);
-        cards_ << card;
+        menuButton->setMenu(menu);
+        row->addWidget(menuButton, 0, Qt::AlignTop);
     }
-    layout->addStretch();
+    return card;
 }
 
 QList<QToolButton*> PlanesTab::rowButtons(int row) const {
@@ -304,7 +303,7 @@ void PlanesTab::refreshView() {
     estado_->setMinimumWidth(tabla ? 170 : 0);
     estado_->setMaximumWidth(tabla ? 170 : QWIDGETSIZE_MAX);
     stack_->setPage(state_.currentPage, state_.lastPage, state_.total);
-    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.planes.empty(), state_.loadError);
+    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.loadError);
 }
 
 void PlanesTab::resizeEvent(QResizeEvent* event) {
@@ -313,8 +312,16 @@ void PlanesTab::resizeEvent(QResizeEvent* event) {
 }
 
 QTableWidget* PlanesTab::table() const { return stack_->table(); }
-PagerBar* PlanesTab::tablePager() const { return stack_->tablePager(); }
-PagerBar* PlanesTab::cardsPager() const { return stack_->cardsPager(); }
+PagerBar* PlanesTab::tablePager() const { return stack_->pager(); }
+PagerBar* PlanesTab::cardsPager() const { return stack_->pager(); }
+bool PlanesTab::loadingShown() const { return stack_->loadingShown(); }
+
+QList<QFrame*> PlanesTab::cards() const {
+    QList<QFrame*> out;
+    for (QWidget* c : stack_->cards())
+        if (auto* f = qobject_cast<QFrame*>(c)) out << f;
+    return out;
+}
 QLabel* PlanesTab::emptyLabel() const { return stack_->emptyLabel(); }
 
 #include "moc_planes_tab.cpp"

@@ -61,7 +61,8 @@ public:
     PagerBar* tablePager() const;
     PagerBar* cardsPager() const;
     QLabel* emptyLabel() const;
-    QList<QFrame*> cards() const { return cards_; }
+    // The cards made (while the cards are shown).
+    QList<QFrame*> cards() const;
     // The table row's buttons ("Editar", "Eliminar" as offered).
     QList<QToolButton*> rowButtons(int row) const;
 
@@ -79,6 +80,7 @@ protected:
 private:
     void buildUi();
     void rebuildRows();
+    QWidget* makeCard(int index, QWidget* parent);
     void setEliminando(bool eliminando);
 
     SuscripcionesClientesScreen& frame_;
@@ -91,6 +93,5 @@ private:
     QPushButton* nuevo_ = nullptr;
     SuscripcionesListaPagina* stack_ = nullptr;
     unsigned loadSeq_ = 0;  // only the latest read's reply is shown
-    QList<QFrame*> cards_;
     QList<QList<QToolButton*>> rowButtons_;
 };

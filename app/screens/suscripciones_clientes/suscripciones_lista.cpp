@@ -1,80 +1,51 @@
 #include "screens/suscripciones_clientes/suscripciones_lista.h"
 
-#include <QFrame>
 #include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "screens/suscripciones_clientes/suscripciones_ui.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/pager_bar.h"
 
 SuscripcionesListaPagina::SuscripcionesListaPagina(const QStringList& headings, const QList<int>& widths,
                                                    const QString& tableName, const QString& noun,
                                                    const QString& emptyText, QWidget* parent)
-    : QStackedWidget(parent) {
-    addWidget(busy_indicator::makePage(this));
-
-    auto* tablePage = new QWidget(this);
-    auto* tpl = new QVBoxLayout(tablePage);
-    tpl->setContentsMargins(0, 0, 0, 0);
-    table_ = suscripciones_ui::makeTable(headings, widths, tableName, tablePage);
-    tpl->addWidget(table_, 1);
-    tablePager_ = new PagerBar(noun, tablePage);
-    tpl->addWidget(tablePager_);
-    addWidget(tablePage);
-
-    auto* cardsPage = new QWidget(this);
-    auto* cpl = new QVBoxLayout(cardsPage);
-    cpl->setContentsMargins(0, 0, 0, 0);
-    auto* cardsScroll = new QScrollArea(cardsPage);
-    cardsScroll->setWidgetResizable(true);
-    cardsScroll->setFrameShape(QFrame::NoFrame);
-    cardsBody_ = new QWidget(cardsScroll);
-    auto* cbl = new QVBoxLayout(cardsBody_);
-    cbl->setSpacing(8);
-    cardsScroll->setWidget(cardsBody_);
-    cpl->addWidget(cardsScroll, 1);
-    cardsPager_ = new PagerBar(noun, cardsPage);
-    cpl->addWidget(cardsPager_);
-    addWidget(cardsPage);
-
-    empty_ = new QLabel(emptyText, this);
-    empty_->setAlignment(Qt::AlignCenter);
-    addWidget(empty_);
-
-    const busy_indicator::RetryPage fallida = busy_indicator::makeRetryPage(this, QString(), QString());
-    fallo_ = fallida.text;
-    connect(fallida.retry, &QPushButton::clicked, this, &SuscripcionesListaPagina::reintentar);
-    addWidget(fallida.page);
-
-    for (PagerBar* p : {tablePager_, cardsPager_}) {
-        suscripciones_ui::paintPager(p);
-        connect(p, &PagerBar::pageRequested, this, &SuscripcionesListaPagina::paginaPedida);
-    }
+    : QWidget(parent) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    table_ = suscripciones_ui::makeTable(headings, widths, tableName, this);
+    view_ = new TableCardsView(table_, this);
+    view_->setEmptyText(emptyText, TableCardsView::EmptyPlace::Cards);
+    // The cards' column keeps the style's margins and 8 px between cards.
+    view_->cardsArea()->layout()->unsetContentsMargins();
+    view_->cardsArea()->layout()->setSpacing(8);
+    PagerBar* pager = view_->addPager(noun);
+    suscripciones_ui::paintPager(pager);
+    connect(pager, &PagerBar::pageRequested, this, &SuscripcionesListaPagina::paginaPedida);
+    connect(view_, &TableCardsView::retryRequested, this, &SuscripcionesListaPagina::reintentar);
+    col->addWidget(view_);
 }
 
 void SuscripcionesListaPagina::setPage(int currentPage, int lastPage, long long total) {
-    for (PagerBar* p : {tablePager_, cardsPager_}) p->setPage(currentPage, lastPage, total);
+    view_->pager()->setPage(currentPage, lastPage, total);
 }
 
-void SuscripcionesListaPagina::mostrar(bool cargando, bool tabla, bool vacia, const QString& fallo) {
-    fallo_->setText(fallo);
-    if (cargando) setCurrentIndex(Cargando);
-    else if (vacia && !fallo.isEmpty()) setCurrentIndex(Fallida);
-    else if (tabla) setCurrentIndex(Tabla);
-    else setCurrentIndex(vacia ? Vacia : Tarjetas);
+void SuscripcionesListaPagina::mostrar(bool cargando, bool tabla, const QString& fallo) {
+    const bool vacia = table_->rowCount() == 0;
+    view_->setView(tabla ? TableCardsView::View::Table : TableCardsView::View::Cards);
+    view_->setError(vacia ? fallo : QString());
+    if (view_->isBusy() != cargando) view_->setBusy(cargando);
+    // An empty list's text stands alone under the cards; the empty table keeps its pager.
+    view_->pager()->setVisible(tabla || !vacia);
 }
 
-QVBoxLayout* SuscripcionesListaPagina::vaciarTarjetas() {
-    auto* layout = static_cast<QVBoxLayout*>(cardsBody_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    return layout;
+void SuscripcionesListaPagina::setCardFactory(TableCardsView::CardFactory factory) {
+    view_->setCardFactory(std::move(factory));
 }
+
+bool SuscripcionesListaPagina::loadingShown() const { return view_->currentPage() == view_->busyPage(); }
+PagerBar* SuscripcionesListaPagina::pager() const { return view_->pager(); }
+QLabel* SuscripcionesListaPagina::emptyLabel() const { return view_->emptyLabel(); }
+QList<QWidget*> SuscripcionesListaPagina::cards() const { return view_->cards(); }
 
 #include "moc_suscripciones_lista.cpp"

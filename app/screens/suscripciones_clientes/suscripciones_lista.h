@@ -1,39 +1,41 @@
 #pragma once
 
 #include <QList>
-#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+
+#include "widgets/table_cards_view.h"
 
 class PagerBar;
 class QLabel;
 class QTableWidget;
-class QVBoxLayout;
 
-// The list part of a subscriptions tab: the loading bar, the table with its pager, the
-// cards with theirs, the empty text, or a failed read's text with "Reintentar". The
-// pagers are painted in the theme's colour.
-class SuscripcionesListaPagina : public QStackedWidget {
+// The list part of a subscriptions tab, on the list family's view: the loading bar, the
+// table (cells holding the state chip and the action buttons) or the cards, one pager in
+// the theme's colour, the empty text (with the cards only: an empty table keeps its
+// headings and pager), or a failed read's text with "Reintentar".
+class SuscripcionesListaPagina : public QWidget {
     Q_OBJECT
 public:
-    enum Pagina { Cargando = 0, Tabla = 1, Tarjetas = 2, Vacia = 3, Fallida = 4 };
-
     SuscripcionesListaPagina(const QStringList& headings, const QList<int>& widths, const QString& tableName,
                              const QString& noun, const QString& emptyText, QWidget* parent = nullptr);
 
     void setPage(int currentPage, int lastPage, long long total);
-    // Cards below the table's width; the empty text only there. A list with no rows whose
-    // last read failed shows `fallo` in their place instead, at every width.
-    void mostrar(bool cargando, bool tabla, bool vacia, const QString& fallo = {});
-    // Empties the cards' column; the caller adds the new cards and a stretch.
-    QVBoxLayout* vaciarTarjetas();
-    QWidget* cardsBody() const { return cardsBody_; }
+    // Cards below the table's width. A list with no rows whose last read failed shows
+    // `fallo` in their place instead, at every width. The table is filled while loading
+    // (see TableCardsView on a table of the caller's).
+    void mostrar(bool cargando, bool tabla, const QString& fallo = {});
+    // Makes the card of a row when the cards are shown.
+    void setCardFactory(TableCardsView::CardFactory factory);
+    bool loadingShown() const;
 
+    TableCardsView* view() const { return view_; }
     QTableWidget* table() const { return table_; }
-    PagerBar* tablePager() const { return tablePager_; }
-    PagerBar* cardsPager() const { return cardsPager_; }
-    QLabel* emptyLabel() const { return empty_; }
-    QLabel* failedLabel() const { return fallo_; }
+    // One pager, under the table or the cards.
+    PagerBar* pager() const;
+    QLabel* emptyLabel() const;
+    QList<QWidget*> cards() const;
 
 signals:
     void paginaPedida(int page);
@@ -41,9 +43,5 @@ signals:
 
 private:
     QTableWidget* table_;
-    PagerBar* tablePager_;
-    QWidget* cardsBody_;
-    PagerBar* cardsPager_;
-    QLabel* empty_;
-    QLabel* fallo_;
+    TableCardsView* view_;
 };

@@ -58,7 +58,7 @@ bool SuscripcionesTab::canViewSuscripciones() const {
 bool SuscripcionesTab::puedeCobrar() const { return frame_.canAny({kKeyRenovar, kKeyFacturar}); }
 
 bool SuscripcionesTab::usaTabla() const { return width() >= kTablaDesde; }
-bool SuscripcionesTab::loadingShown() const { return stack_->currentIndex() == SuscripcionesListaPagina::Cargando; }
+bool SuscripcionesTab::loadingShown() const { return stack_->loadingShown(); }
 
 // --- loading ------------------------------------------------------------------------
 
@@ -307,6 +307,7 @@ void SuscripcionesTab::buildUi() {
          QStringLiteral("Proximo pago"), QStringLiteral("Estado"), QStringLiteral("Monto"), QStringLiteral("Acciones")},
         {60, 220, 200, 120, 130, 140, 150, 300}, QStringLiteral("Suscripciones"), QStringLiteral("suscripciones"),
         QStringLiteral("No hay suscripciones registradas."), this);
+    stack_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
     col->addWidget(stack_, 1);
 
     connect(stack_, &SuscripcionesListaPagina::paginaPedida, this, [this](int page) { cargarSuscripciones(page); });
@@ -329,6 +330,7 @@ void SuscripcionesTab::rebuildRows() {
     const bool puedeEliminar = frame_.auth().hasPermission(QStringLiteral("suscripciones_clientes.eliminar"));
     const Json& rows = state_.suscripciones;
     cobrarButtons_.clear();
+    cardButtons_.clear();
 
     stack_->table()->clearContents();
     stack_->table()->setRowCount(int(rows.size()));
@@ -375,54 +377,59 @@ void SuscripcionesTab::rebuildRows() {
         tableButtons_ << buttons;
     }
 
-    QVBoxLayout* layout = stack_->vaciarTarjetas();
-    QWidget* cardsBody = stack_->cardsBody();
-    cards_.clear();
-    cardButtons_.clear();
-    for (const Json& s : rows) {
-        const qint64 id = sv::asInt(fieldOrNull(s, "id"));
-        auto* card = new QFrame(cardsBody);
-        card->setObjectName(QStringLiteral("SuscripcionCard"));
-        card->setFrameShape(QFrame::StyledPanel);
-        auto* c = new QVBoxLayout(card);
-        auto* title = new QLabel(sv::textoAnidado(s, "cliente", "nombre", QStringLiteral("Cliente")), card);
-        QFont tf = title->font();
-        tf.setBold(true);
-        title->setFont(tf);
-        title->setWordWrap(true);
-        c->addWidget(title);
-        const QString estado = sv::texto(s, "estado", QStringLiteral("-"));
-        auto* lines = new QLabel(QStringLiteral("Plan: ") + sv::textoAnidado(s, "plan", "nombre", QStringLiteral("-")) +
-                                     QStringLiteral("\nProximo pago: ") + sv::displayDate(fieldOrNull(s, "proximo_pago")) +
-                                     QStringLiteral("\nEstado: ") + estado + QStringLiteral("\nMonto base: L. ") +
-                                     sv::fmtMoney(sv::montoDe(s)),
-                                 card);
-        lines->setObjectName(QStringLiteral("SuscripcionCardLines"));
-        lines->setWordWrap(true);
-        c->addWidget(lines);
-        auto* buttonsBox = new QWidget(card);
-        auto* flow = new FilaFluida(buttonsBox);
-        QHash<QString, QPushButton*> buttons;
-        auto add = [&](const QString& name, auto onClick, bool filled = false) {
-            auto* b = new QPushButton(name, buttonsBox);
-            b->setAccessibleName(name);
-            if (filled) b->setDefault(true);
-            connect(b, &QPushButton::clicked, this, onClick);
-            flow->addWidget(b);
-            buttons.insert(name, b);
-            return b;
-        };
-        if (puedeEditar) add(QStringLiteral("Editar"), [this, s] { showSuscripcionDialog(s); });
-        if (cobrar) cobrarButtons_.insert(id, add(QStringLiteral("Cobrar"), [this, s] { cobrarSuscripcion(s); }, true));
-        add(QStringLiteral("Historial"), [this, s] { verRenovaciones(s); });
-        if (puedeEliminar) add(QStringLiteral("Eliminar"), [this, s] { eliminarSuscripcion(s); })->setEnabled(!state_.eliminando);
-        c->addWidget(buttonsBox);
-        layout->addWidget(card);
-        cards_ << card;
-        cardButtons_ << buttons;
-    }
-    layout->addStretch();
     refreshCobrarButtons();
+}
+
+QWidget* SuscripcionesTab::makeCard(int index, QWidget* parent) {
+    if (index < 0 || size_t(index) >= state_.suscripciones.size()) return nullptr;
+    const bool puedeEditar = frame_.auth().hasPermission(QStringLiteral("suscripciones_clientes.editar"));
+    const bool cobrar = puedeCobrar();
+    const bool puedeEliminar = frame_.auth().hasPermission(QStringLiteral("suscripciones_clientes.eliminar"));
+    const Json s = state_.suscripciones[size_t(index)];
+    const qint64 id = sv::asInt(fieldOrNull(s, "id"));
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("SuscripcionCard"));
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* c = new QVBoxLayout(card);
+    auto* title = new QLabel(sv::textoAnidado(s, "cliente", "nombre", QStringLiteral("Cliente")), card);
+    QFont tf = title->font();
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setWordWrap(true);
+    c->addWidget(title);
+    const QString estado = sv::texto(s, "estado", QStringLiteral("-"));
+    auto* lines = new QLabel(QStringLiteral("Plan: ") + sv::textoAnidado(s, "plan", "nombre", QStringLiteral("-")) +
+                                 QStringLiteral("\nProximo pago: ") + sv::displayDate(fieldOrNull(s, "proximo_pago")) +
+                                 QStringLiteral("\nEstado: ") + estado + QStringLiteral("\nMonto base: L. ") +
+                                 sv::fmtMoney(sv::montoDe(s)),
+                             card);
+    lines->setObjectName(QStringLiteral("SuscripcionCardLines"));
+    lines->setWordWrap(true);
+    c->addWidget(lines);
+    auto* buttonsBox = new QWidget(card);
+    auto* flow = new FilaFluida(buttonsBox);
+    QHash<QString, QPushButton*> buttons;
+    auto add = [&](const QString& name, auto onClick, bool filled = false) {
+        auto* b = new QPushButton(name, buttonsBox);
+        b->setAccessibleName(name);
+        if (filled) b->setDefault(true);
+        connect(b, &QPushButton::clicked, this, onClick);
+        flow->addWidget(b);
+        buttons.insert(name, b);
+        return b;
+    };
+    if (puedeEditar) add(QStringLiteral("Editar"), [this, s] { showSuscripcionDialog(s); });
+    if (cobrar) cobrarButtons_.insert(id, add(QStringLiteral("Cobrar"), [this, s] { cobrarSuscripcion(s); }, true));
+    add(QStringLiteral("Historial"), [this, s] { verRenovaciones(s); });
+    if (puedeEliminar) add(QStringLiteral("Eliminar"), [this, s] { eliminarSuscripcion(s); })->setEnabled(!state_.eliminando);
+    c->addWidget(buttonsBox);
+    if (QPushButton* b = buttons.value(QStringLiteral("Cobrar"))) b->setEnabled(!state_.cobrando.contains(id));
+    QHash<QString, QPointer<QPushButton>>& held = cardButtons_[index];
+    held.clear();
+    for (auto it = buttons.cbegin(); it != buttons.cend(); ++it) held.insert(it.key(), it.value());
+    // Cards made again (the width crossed the table's) leave their old buttons behind.
+    for (auto it = cobrarButtons_.begin(); it != cobrarButtons_.end();) it = it.value() ? std::next(it) : cobrarButtons_.erase(it);
+    return card;
 }
 
 void SuscripcionesTab::refreshCobrarButtons() {
@@ -435,7 +442,14 @@ QToolButton* SuscripcionesTab::tableButton(int row, const QString& name) const {
 }
 
 QPushButton* SuscripcionesTab::cardButton(int row, const QString& name) const {
-    return row >= 0 && row < cardButtons_.size() ? cardButtons_[row].value(name) : nullptr;
+    return cardButtons_.value(row).value(name);
+}
+
+QList<QFrame*> SuscripcionesTab::cards() const {
+    QList<QFrame*> out;
+    for (QWidget* c : stack_->cards())
+        if (auto* f = qobject_cast<QFrame*>(c)) out << f;
+    return out;
 }
 
 void SuscripcionesTab::refreshView() {
@@ -447,7 +461,7 @@ void SuscripcionesTab::refreshView() {
     plan_->setMinimumWidth(tabla ? 220 : 0);
     plan_->setMaximumWidth(tabla ? 220 : QWIDGETSIZE_MAX);
     stack_->setPage(state_.currentPage, state_.lastPage, state_.total);
-    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.suscripciones.empty(), state_.loadError);
+    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.loadError);
 }
 
 void SuscripcionesTab::resizeEvent(QResizeEvent* event) {
@@ -456,8 +470,8 @@ void SuscripcionesTab::resizeEvent(QResizeEvent* event) {
 }
 
 QTableWidget* SuscripcionesTab::table() const { return stack_->table(); }
-PagerBar* SuscripcionesTab::tablePager() const { return stack_->tablePager(); }
-PagerBar* SuscripcionesTab::cardsPager() const { return stack_->cardsPager(); }
+PagerBar* SuscripcionesTab::tablePager() const { return stack_->pager(); }
+PagerBar* SuscripcionesTab::cardsPager() const { return stack_->pager(); }
 QLabel* SuscripcionesTab::emptyLabel() const { return stack_->emptyLabel(); }
 
 #include "moc_suscripciones_tab.cpp"

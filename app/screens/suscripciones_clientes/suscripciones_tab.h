@@ -70,7 +70,8 @@ public:
     PagerBar* tablePager() const;
     PagerBar* cardsPager() const;
     QLabel* emptyLabel() const;
-    QList<QFrame*> cards() const { return cards_; }
+    // The cards made (while the cards are shown).
+    QList<QFrame*> cards() const;
     // The buttons of a row, in the table or on its card, by their names.
     QToolButton* tableButton(int row, const QString& name) const;
     QPushButton* cardButton(int row, const QString& name) const;
@@ -89,6 +90,7 @@ protected:
 private:
     void buildUi();
     void rebuildRows();
+    QWidget* makeCard(int index, QWidget* parent);
     void setEliminando(bool eliminando);
     void refreshCobrarButtons();
 
@@ -103,9 +105,9 @@ private:
     QPushButton* nueva_ = nullptr;
     SuscripcionesListaPagina* stack_ = nullptr;
     unsigned loadSeq_ = 0;  // only the latest read's reply is shown
-    QList<QFrame*> cards_;
     QList<QHash<QString, QToolButton*>> tableButtons_;
-    QList<QHash<QString, QPushButton*>> cardButtons_;
+    // The card buttons by row, of the cards made since the rows came.
+    QHash<int, QHash<QString, QPointer<QPushButton>>> cardButtons_;
     // The "Cobrar" buttons of each subscription, table and card.
     QMultiHash<qint64, QPointer<QWidget>> cobrarButtons_;
 };

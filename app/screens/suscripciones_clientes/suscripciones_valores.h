@@ -7,22 +7,19 @@
 #include <QString>
 
 #include "core/json.h"
+#include "core/loose_values.h"
 
 // How the customer-subscriptions screen reads the loosely typed rows of its backend:
 // numbers that may come as texts or reals, dates with or without a time part, states
 // in any letter case. One set shared by both tabs and the dialogs.
 namespace suscripciones_valores {
 
-// A map with text keys; anything else an empty map.
-Json asMap(const Json& value);
-// The entries of a list that are maps, in order; anything but a list gives none.
-Json asMapList(const Json& value);
-// A whole number as it is, another number cut to its whole part, else its text read as
-// a whole number; `fallback` when nothing reads.
-qint64 asInt(const Json& value, qint64 fallback = 0);
-std::optional<qint64> asIntOrNull(const Json& value);
-// A number as a real, else its text read as a decimal number, else 0.
-double asDouble(const Json& value);
+// The loose readers every screen of this kind shares.
+using loose_values::asDouble;
+using loose_values::asInt;
+using loose_values::asIntOrNull;
+using loose_values::asMap;
+using loose_values::asMapList;
 // The value's text trimmed, cut to its first 10 characters; empty for none.
 QString asDate(const Json& value);
 // "dd/MM/yyyy" of a date text, "-" when empty, the text itself when it is no date.

@@ -174,6 +174,7 @@ QCoro::Task<void> VerProductoScreen::transferir() {
     state_.transfiriendo = true;
     actualizarBotones();
     try {
+        // A second try at the branches; should it fail too, the dialog reads them and says why.
         if (state_.sucursales.empty()) {
             const Json tablas = co_await service_.obtenerTablasForaneas();
             if (!self) co_return;

@@ -330,6 +330,7 @@ QCoro::Task<void> ProductosScreen::abrirHistorialProducto(long long id, QString 
 
 QCoro::Task<void> ProductosScreen::abrirTransferencia(Json row, bool fromTable) {
     QPointer<ProductosScreen> self(this);
+    // A second try at the branches; should it fail too, the dialog reads them and says why.
     if (fromTable && state_.sucursales.empty()) {
         const Json tablas = co_await service_->obtenerTablasForaneas();
         if (!self) co_return;

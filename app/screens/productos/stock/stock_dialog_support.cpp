@@ -12,6 +12,7 @@
 #include "core/formatters.h"
 #include "core/json_cast.h"
 #include "models/json_readers.h"
+#include "services/productos_service.h"
 
 namespace stock_dialog_support {
 
@@ -103,6 +104,15 @@ QCoro::Task<void> endAdjustmentSave(QDialog* dialog, QWidget* context, std::func
     } catch (const std::exception&) {
         // The caller's reload reports its own failures.
     }
+}
+
+QCoro::Task<Json> leerSucursales(ProductosService& service) {
+    QCoro::Task<Json> read = service.leerTablasForaneas();
+    const Json tablas = co_await std::move(read);
+    if (!tablas.is_object()) throw JsonReadError(QStringLiteral("las tablas no son un objeto"));
+    const Json& lista = fieldOrNull(tablas, "sucursales");
+    if (!lista.is_null() && !lista.is_array()) throw JsonReadError(QStringLiteral("sucursales no es una lista"));
+    co_return lista.is_array() ? lista : Json::array();
 }
 
 }  // namespace stock_dialog_support

@@ -16,6 +16,7 @@
 
 #include "core/json.h"
 
+class ProductosService;
 class QDialog;
 class QWidget;
 
@@ -41,6 +42,10 @@ QString qtyPattern(double value);
 // else the client's own message (a raw transport text becomes the fixed connection
 // text), else `fallback`; any other failure gives its own text.
 QString errorText(const std::exception& error, const QString& fallback);
+
+// The branches of the products' lookups, for a transfer's destination. Throws when the
+// read fails or its `sucursales` is not a list (none at all is an empty list).
+QCoro::Task<Json> leerSucursales(ProductosService& service);
 
 // How a stock adjustment dialog ends its save. `setSaving(true)`, then the request that
 // `send` starts (it may throw at once, for an input the request cannot carry). On

@@ -13,6 +13,7 @@
 #include "models/json_readers.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 #include "screens/productos/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
@@ -37,20 +38,15 @@ TransferDialog::TransferDialog(Setup setup, const Json& sucursales, std::functio
     destinoCombo_ = new QComboBox(body);
     destinoCombo_->setAccessibleName(QStringLiteral("Sucursal destino"));
     destinoLabel->setBuddy(destinoCombo_);
-    if (sucursales.is_array()) {
-        for (const Json& s : sucursales) {
-            // A branch whose id does not read as an integer (0) cannot be a destination.
-            const qint64 id = sds::intFrom(s, "id");
-            if (id == 0 || id == setup_.origen) continue;
-            destinoCombo_->addItem(json_readers::textOrEmpty(s.is_object() && s.contains("nombre") ? s["nombre"] : Json()), id);
-        }
-    }
-    destinoCombo_->setCurrentIndex(-1);
+    fillSucursales(sucursales);
     connect(destinoCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0) destino_.reset();
         else destino_ = destinoCombo_->itemData(index).toLongLong();
     });
     inner->addWidget(destinoCombo_);
+    sucursalesFallo_ = new RetryBar(body);
+    inner->addWidget(sucursalesFallo_);
+    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { cargarSucursales(); });
 
     auto* fechaRow = new QHBoxLayout();
     fechaRow->addWidget(new QLabel(QStringLiteral("Fecha:"), body));
@@ -73,6 +69,56 @@ TransferDialog::TransferDialog(Setup setup, const Json& sucursales, std::functio
     addButtons(transferir_, [this] { confirmar(); });
     connect(cantidad_, &QLineEdit::returnPressed, this, [this] { confirmar(); });
     setFecha(std::nullopt);
+    // An opener that holds no branches (its own read failed, or has not come) lets the
+    // dialog read them.
+    const bool sinSucursales = !sucursales.is_array() || sucursales.empty();
+    if (sinSucursales && setup_.leerSucursales) cargarSucursales();
+}
+
+void TransferDialog::fillSucursales(const Json& sucursales) {
+    destinoCombo_->clear();
+    if (sucursales.is_array()) {
+        for (const Json& s : sucursales) {
+            // A branch whose id does not read as an integer (0) cannot be a destination.
+            const qint64 id = sds::intFrom(s, "id");
+            if (id == 0 || id == setup_.origen) continue;
+            destinoCombo_->addItem(json_readers::textOrEmpty(s.is_object() && s.contains("nombre") ? s["nombre"] : Json()), id);
+        }
+    }
+    destinoCombo_->setCurrentIndex(-1);
+}
+
+QCoro::Task<void> TransferDialog::cargarSucursales() {
+    if (!setup_.leerSucursales) co_return;
+    QPointer<TransferDialog> self(this);
+    const unsigned seq = ++sucursalesSeq_;
+    leyendoSucursales_ = true;
+    sucursalesListas_ = false;
+    refreshSucursalesState();
+    QString fallo;
+    Json lista;
+    try {
+        QCoro::Task<Json> read = setup_.leerSucursales();
+        lista = co_await std::move(read);
+    } catch (const std::exception& e) {
+        fallo = QStringLiteral("Error cargando sucursales: ") + sds::errorText(e, QStringLiteral("sin respuesta"));
+    }
+    if (!self || seq != sucursalesSeq_) co_return;
+    leyendoSucursales_ = false;
+    if (fallo.isEmpty()) {
+        fillSucursales(lista);
+        sucursalesListas_ = true;
+    }
+    sucursalesFallo_->setError(fallo);
+    refreshSucursalesState();
+    emit sucursalesLeidas();
+}
+
+void TransferDialog::refreshSucursalesState() {
+    sucursalesFallo_->setRetrying(leyendoSucursales_);
+    destinoCombo_->setEnabled(sucursalesListas_);
+    // Nothing is sent before a destination can be chosen.
+    if (!isBusy()) transferir_->setEnabled(sucursalesListas_);
 }
 
 TransferDialog::~TransferDialog() { end(); }
@@ -102,7 +148,7 @@ QDialog* TransferDialog::abrirSelectorFecha() {
 }
 
 QCoro::Task<void> TransferDialog::confirmar() {
-    if (isBusy()) co_return;
+    if (isBusy() || !sucursalesListas_) co_return;
     QWidget* context = toastContext();
     const std::optional<double> cantidad = sds::parseQuantity(cantidad_->text());
     if (!destino_ || !cantidad || *cantidad <= 0) {

@@ -21,6 +21,7 @@ class QCalendarWidget;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
+class RetryBar;
 
 class TransferDialog : public StockMoveDialog {
     Q_OBJECT
@@ -39,12 +40,18 @@ public:
         QString excessText;    // the stock in "Cantidad supera el stock disponible (…)."
         QString fallback;      // the failure text when the server gives none
         Send send;
+        // Reads the branches (throws on failure) when the opener holds none, so that a
+        // failed lookup is told in the dialog, with "Reintentar", instead of an empty
+        // destination list.
+        std::function<QCoro::Task<Json>()> leerSucursales;
     };
 
     TransferDialog(Setup setup, const Json& sucursales, std::function<void()> onSuccess, QWidget* parent);
     ~TransferDialog() override;
 
     QCoro::Task<void> confirmar();
+    // Reads the branches again (after a failed read).
+    QCoro::Task<void> cargarSucursales();
 
     // The date picker (non-blocking); a picked date becomes the transfer's date.
     QDialog* abrirSelectorFecha();
@@ -60,9 +67,22 @@ public:
     QPushButton* fechaButton() const { return fechaButton_; }
     QToolButton* quitarFechaButton() const { return quitarFecha_; }
     QPushButton* transferirButton() const { return transferir_; }
+    // The failed read of the branches and its "Reintentar"; hidden while none failed.
+    RetryBar* sucursalesFallo() const { return sucursalesFallo_; }
+    // The branches are held (given, or read): a transfer can be sent.
+    bool sucursalesListas() const { return sucursalesListas_; }
+
+signals:
+    void sucursalesLeidas();  // a read of the branches ended, either way
 
 private:
+    void fillSucursales(const Json& sucursales);
+    void refreshSucursalesState();
+
     Setup setup_;
+    bool sucursalesListas_ = true;
+    bool leyendoSucursales_ = false;
+    unsigned sucursalesSeq_ = 0;
     std::optional<qint64> destino_;
     std::optional<QDate> fecha_;
 
@@ -72,6 +92,7 @@ private:
     QPushButton* fechaButton_ = nullptr;
     QToolButton* quitarFecha_ = nullptr;
     QPushButton* transferir_ = nullptr;
+    RetryBar* sucursalesFallo_ = nullptr;
     QPointer<QDialog> picker_;
     QPointer<QCalendarWidget> calendar_;
 };

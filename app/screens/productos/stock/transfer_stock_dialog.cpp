@@ -37,6 +37,7 @@ TransferDialog::Setup productoSetup(const Json& producto, ProductosService& serv
     s.send = [svc, productoId, origen](qint64 destino, double cantidad, std::optional<QDate> fecha) {
         return svc->transferirStock(productoId, origen, destino, cantidad, fecha);
     };
+    s.leerSucursales = [svc] { return sds::leerSucursales(*svc); };
     return s;
 }
 

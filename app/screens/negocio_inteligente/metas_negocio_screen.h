@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+
+#include <QDate>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class AuthService;
+class NegocioInteligenteService;
+class PullToRefreshArea;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The business goals as cards, each with its progress in the goal's colour; permitted
+// users create, edit and delete them through the goal form. Opening the screen loads the
+// goals once; "Actualizar" and a pull load them again.
+class MetasNegocioScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        bool cargando = false;
+        Json metas = Json::array();
+        std::optional<QString> error;  // a failed load while nothing was ever shown
+    };
+
+    MetasNegocioScreen(NegocioInteligenteService& service, AuthService& auth, QDate hoy = {},
+                       QWidget* parent = nullptr);
+    ~MetasNegocioScreen() override;
+
+    QCoro::Task<void> _cargarMetas();
+    QCoro::Task<void> _abrirFormularioMeta(std::optional<Json> meta = std::nullopt);
+    QCoro::Task<void> _eliminarMeta(Json meta);
+
+    const State& state() const { return state_; }
+    QPushButton* nuevaButton() const { return nueva_; }
+    QPushButton* actualizarButton() const { return actualizar_; }
+    PullToRefreshArea* scrollArea() const { return scroll_; }
+    QWidget* body() const { return body_; }
+    bool preparando() const { return preparando_; }
+
+private:
+    void rebuild();
+
+    NegocioInteligenteService& service_;
+    AuthService& auth_;
+    QDate hoy_;
+    State state_;
+    bool cargadaAlgunaVez_ = false;
+    bool preparando_ = false;  // a form is being prepared or open
+    bool eliminando_ = false;
+    int loadRun_ = 0;
+    QPushButton* nueva_ = nullptr;
+    QPushButton* actualizar_;
+    PullToRefreshArea* scroll_;
+    QWidget* body_ = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// A failed read inside a form or a dialog whose fields stay: the error and "Reintentar"
+// in one band, shown only while there is an error (so a failed lookup is told where its
+// empty selector is, not only in a passing toast).
+class RetryBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit RetryBar(QWidget* parent = nullptr);
+
+    // Shows the bar with `text`; an empty text hides it.
+    void setError(const QString& text);
+    QString error() const;
+    bool hasError() const { return !error().isEmpty(); }
+    // "Reintentar" off while the new read runs.
+    void setRetrying(bool retrying);
+
+    QLabel* label() const { return label_; }
+    QPushButton* retryButton() const { return retry_; }
+
+signals:
+    void retryRequested();
+
+private:
+    QLabel* label_;
+    QPushButton* retry_;
+};
