@@ -20,6 +20,35 @@ double parseTasa(const Json& tasa) {
     return ok && std::isfinite(v) ? v : 1;
 }
 
+QString simbolo(const Json& moneda) {
+    const QString s = moneda.is_object() ? docval::textOf(docval::at(moneda, "simbolo")) : QString();
+    return s.isEmpty() ? QStringLiteral("L.") : s;
+}
+
+QString etiquetaPdf(const Json& moneda) {
+    if (!moneda.is_object()) return QStringLiteral("-");
+    const Json& nombre = docval::at(moneda, "nombre");
+    QString label = nombre.is_null() ? QStringLiteral("-") : docval::textOf(nombre);
+    const QString codigo = docval::textOf(docval::at(moneda, "codigo"));
+    if (!codigo.isEmpty()) label += QStringLiteral(" (") + codigo + QLatin1Char(')');
+    return label;
+}
+
+QString etiquetaVista(const Json& moneda) {
+    QString label = etiquetaPdf(moneda);
+    if (moneda.is_object() && esPredeterminada(moneda)) label += QStringLiteral(" — Predeterminada");
+    return label;
+}
+
+QString etiquetaEditor(const Json& moneda) {
+    if (!moneda.is_object()) return QString();
+    QString label = docval::textOf(docval::at(moneda, "nombre"));
+    const QString s = docval::textOf(docval::at(moneda, "simbolo"));
+    if (!s.isEmpty()) label += QStringLiteral(" (") + s + QLatin1Char(')');
+    if (esPredeterminada(moneda)) label += QStringLiteral(" — Predeterminada");
+    return label;
+}
+
 namespace {
 
 bool monedaEsVocal(QChar c) { return QStringLiteral("aeiouáéíóú").contains(c.toLower()); }

@@ -17,6 +17,20 @@ bool esPredeterminada(const Json& moneda);
 // spells with a point (a comma is no decimal point), else 1. A rate of 0 stays 0.
 double parseTasa(const Json& tasa);
 
+// The currency's `simbolo` when `moneda` is a map and its symbol, as text, is not empty;
+// else "L.".
+QString simbolo(const Json& moneda);
+
+// The three ways a currency is named: "-" (or empty, for the editor) for what is no map.
+// In a record's view: the `nombre` ("-" without one), " (code)" for a non-empty `codigo`,
+// " — Predeterminada" for the default currency ("Dólar (USD) — Predeterminada").
+QString etiquetaVista(const Json& moneda);
+// In an editor's drop-down: the `nombre`, " (symbol)" for a non-empty `simbolo`,
+// " — Predeterminada" for the default currency ("Dólar ($)"); empty for what is no map.
+QString etiquetaEditor(const Json& moneda);
+// On paper: the view's label without the default mark ("Dólar (USD)").
+QString etiquetaPdf(const Json& moneda);
+
 struct Terminos {
     QString simbolo = QStringLiteral("L.");
     double factor = 1;  // chosen rate over the base rate

@@ -228,7 +228,7 @@ QTextTable* insertItemTable(BlockWriter& at, const std::vector<Column>& columns,
     Style head;
     head.size = look.textSize;
     head.bold = true;
-    head.color = Qt::white;
+    head.color = look.headerText;
     for (int c = 0; c < int(columns.size()); ++c) {
         QTextTableCell cell = table->cellAt(0, c);
         QTextTableCellFormat cf;

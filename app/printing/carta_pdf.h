@@ -93,12 +93,13 @@ struct TableLook {
     double border = 0.6;
     QColor borderColor = QColor(224, 224, 224);
     QColor headerBackground;
+    QColor headerText = Qt::white;  // the header row's titles
     double textSize = 9;
     bool collapse = false;  // one rule between cells instead of each cell's own frame
 };
 
-// The item table at the writer's position: a header row (white bold titles on the
-// accent colour, repeated on every page) and `rows` empty body rows. Widths of 0 share
+// The item table at the writer's position: a header row (bold titles, white unless the
+// look says otherwise, on the accent colour, repeated on every page) and `rows` empty body rows. Widths of 0 share
 // what is left of `totalWidth`.
 QTextTable* insertItemTable(BlockWriter& at, const std::vector<Column>& columns, int rows, const TableLook& look,
                             double totalWidth = kContentWidth);

@@ -2,7 +2,10 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/crm/actividades/actividades_screens.h"
+#include "screens/crm/cotizaciones/cotizacion_print_screen.h"
+#include "screens/crm/cotizaciones/cotizaciones_screens.h"
 #include "services/actividades_service.h"
+#include "services/cotizaciones_service.h"
 
 using namespace route;
 
@@ -17,14 +20,13 @@ std::vector<RouteDef> crmRoutes() {
         {"/oportunidades/editar/:id", Guard::key("oportunidades.editar"),
          pending("EditarOportunidadesScreen", {service("OportunidadesService"), id()})},
 
-        {"/cotizaciones", Guard::key("cotizaciones.ver"),
-         pending("CotizacionesScreen", {service("CotizacionesService"), session()})},
+        {"/cotizaciones", Guard::key("cotizaciones.ver"), recordLista<CotizacionesService, CotizacionesScreen>()},
         {"/cotizaciones/nuevo", Guard::key("cotizaciones.crear"),
          pending("CrearCotizacionesScreen", {service("CotizacionesService")})},
         {"/cotizaciones/ver/:id", Guard::key("cotizaciones.ver"),
-         pending("VerCotizacionesScreen", {service("CotizacionesService"), id()})},
+         recordPorId<CotizacionesService, VerCotizacionesScreen>()},
         {"/cotizaciones/print/:id", Guard::key("cotizaciones.ver"),
-         pending("CotizacionPrintScreen", {id(), service("CotizacionesService")})},
+         recordPorId<CotizacionesService, CotizacionPrintScreen>()},
         {"/cotizaciones/editar/:id", Guard::key("cotizaciones.editar"),
          pending("EditarCotizacionesScreen", {service("CotizacionesService"), id()})},
 

@@ -41,6 +41,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/inventario/transferencias/", "TR-0003"}, {"/damaged-stock/", "1"},
         {"/actividades/", "1"},       {"/deducciones/", "1"},      {"/beneficios/", "1"},
         {"/empleados/", "5"},
+        {"/cotizaciones/", "5"},
     };
     for (const auto& [prefix, id] : ids)
         if (pattern.startsWith(prefix)) return id;

@@ -65,5 +65,7 @@ void registerDemoRegistros(test::FakeBackend& backend);
 // The employees: the paged list with its filters, the lookups, the forms' saves and the
 // photos (demo_empleados.cpp).
 void registerDemoEmpleados(test::FakeBackend& backend);
+// The CRM quotations: list with its state filter, records, lookups (demo_cotizaciones.cpp).
+void registerDemoCotizaciones(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

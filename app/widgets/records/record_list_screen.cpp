@@ -274,6 +274,10 @@ QList<RowAction> RecordListScreen::actionsFor(const Json& row) const {
     const bool idOk = idOf(row).has_value();
     QList<RowAction> out;
     if (config_.accionesAusentes && !idOk) return out;
+    if (!config_.accionesRuta.isEmpty()) {
+        for (const RecordListConfig::AccionRuta& a : config_.accionesRuta) out.append({a.nombre, idOk, a.icono});
+        return out;
+    }
     const QString p = config_.permiso;
     const bool iconos = config_.accionesAusentes || config_.iconos;
     if (config_.accionVer && (!config_.verNecesitaPermiso || session_.hasPermission(p + QStringLiteral(".ver"))))
@@ -317,6 +321,14 @@ void RecordListScreen::runAction(const Json& row, const QString& name) {
     const std::optional<qint64> id = idOf(row);
     if (!id) return;
     const QString idText = QString::number(*id);
+    if (!config_.accionesRuta.isEmpty()) {
+        for (const RecordListConfig::AccionRuta& a : config_.accionesRuta)
+            if (a.nombre == name) {
+                if (Navigator* nav = Navigator::instance()) nav->push(config_.ruta + a.sufijo + idText);
+                return;
+            }
+        return;
+    }
     if (name == QLatin1String("Ver")) Navigator::go(config_.ruta + QStringLiteral("/ver/") + idText);
     else if (name == QLatin1String("Editar")) Navigator::go(config_.ruta + QStringLiteral("/editar/") + idText);
     else if (name == QLatin1String("Eliminar") && !state_.deleting) eliminar(*id);

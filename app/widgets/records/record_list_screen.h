@@ -20,7 +20,8 @@
 //   list to cards below 800 px (catalogue masters); without it the table shows always.
 // - row actions: `acciones` off for none; `accionVer`; `accionesAusentes` leaves out an
 //   action the row may not have (else it shows disabled); `idDe` reads the row's id
-//   (record_values::rowId by default: "7" reads, 7.0 does not).
+//   (record_values::rowId by default: "7" reads, 7.0 does not). `accionesRuta` replaces
+//   those actions with the member's own, each opening a route over the list.
 // - filters (Paged): drop-downs (ChoiceField, 220 px) after the search (then 300 px); each
 //   choice loads page 1; one with a `clave` is sent as that query key, one without only
 //   lives on screen. Search and drop-downs form the filter area, which takes the width
@@ -117,6 +118,15 @@ struct RecordListConfig {
     bool verNecesitaPermiso = true;   // "Ver" needs permiso + ".ver"
     bool accionesAusentes = false;    // an action the row may not have is left out, not disabled
     std::function<std::optional<qint64>(const Json&)> idDe;  // default record_values::rowId
+    // Row actions of the member's own in place of "Ver", "Editar" and "Eliminar": shown to
+    // every user (the routes' guards decide), disabled for a row without an id, each
+    // pushing `ruta` + `sufijo` + the id over the list ("Imprimir": "/print/").
+    struct AccionRuta {
+        QString nombre;
+        QString icono;
+        QString sufijo;
+    };
+    QList<AccionRuta> accionesRuta;
 
     QList<RowsTableModel::Column> columnas;  // before "Acciones"
     int anchoMinimo = 0;

@@ -47,6 +47,19 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     if (titleBar) {
         const BackTitleBar bar = makeBackTitleBar(config_.titulo, this);
         back_ = bar.back;
+        if (!config_.accionesTitulo.isEmpty()) {
+            // The title's buttons stand where the balancing space would.
+            delete bar.row->takeAt(bar.row->count() - 1);
+            for (const RecordViewConfig::AccionTitulo& a : config_.accionesTitulo) {
+                QToolButton* b = makeBarButton(a.icono, a.nombre, this);
+                bar.row->addWidget(b);
+                titleActions_.append(b);
+                const auto accion = a.accion;
+                connect(b, &QToolButton::clicked, this, [this, accion] {
+                    if (accion) accion(id_);
+                });
+            }
+        }
         col->addLayout(bar.row);
         connect(back_, &QToolButton::clicked, this, [this] { leave(); });
     }
@@ -107,6 +120,12 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     extraCol->setContentsMargins(0, 4, 0, 0);
     cardCol->addWidget(extraHost_);
     page->addWidget(card);
+    if (config_.debajo) {
+        belowHost_ = new QWidget(recordPage_);
+        auto* belowCol = new QVBoxLayout(belowHost_);
+        belowCol->setContentsMargins(0, 0, 0, 0);
+        page->addWidget(belowHost_);
+    }
     if (titleBar) {
         volver_ = new QPushButton(QStringLiteral("Volver"), recordPage_);
         volver_->setAccessibleName(QStringLiteral("Volver"));
@@ -153,6 +172,7 @@ void RecordViewScreen::showRecord(const Json& record) {
         value->setAccessibleDescription(value->text());  // named by its caption, read with its value
     }
     if (config_.extra) config_.extra(extraHost_, static_cast<QVBoxLayout*>(extraHost_->layout()), record);
+    if (config_.debajo) config_.debajo(belowHost_, static_cast<QVBoxLayout*>(belowHost_->layout()), record);
     pages_->showRecord();
 }
 

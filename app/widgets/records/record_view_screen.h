@@ -14,7 +14,10 @@
 // - `filas`: label and value of each line. `filasEnNegrita` draws them as a
 //   DetailCard (the label bold, "-" as the member's value gives it); otherwise as plain
 //   "Label: value" lines.
-// - `extra`: blocks added under the rows (the activity's "Descripción").
+// - `extra`: blocks added under the rows (the activity's "Descripción"); `debajo`:
+//   blocks under the record's card (a card of lines of its own).
+// - `accionesTitulo`: buttons at the right of the title bar (TitleBar), each called
+//   with the view's id.
 // - The back arrow, "Volver" and "Cerrar" go to `rutaLista`, or with `volverAtras` one
 //   step back (to `rutaLista` when there is none).
 
@@ -55,6 +58,13 @@ struct RecordViewConfig {
     bool filasEnNegrita = true;
     // Adds blocks to `column` (children of `owner`) for the record.
     std::function<void(QWidget* owner, QVBoxLayout* column, const Json& record)> extra;
+    std::function<void(QWidget* owner, QVBoxLayout* column, const Json& record)> debajo;
+    struct AccionTitulo {
+        QString icono;   // "print"
+        QString nombre;  // its tooltip and accessible name
+        std::function<void(qint64 id)> accion;
+    };
+    QList<AccionTitulo> accionesTitulo;
     std::function<QCoro::Task<Json>(qint64 id)> obtener;
 };
 
@@ -84,6 +94,7 @@ public:
     QLabel* notFoundLabel() const;
     QToolButton* backButton() const { return back_; }    // TitleBar: the arrow; Cerrar: the close button
     QPushButton* volverButton() const { return volver_; }  // TitleBar only
+    const QList<QToolButton*>& titleActions() const { return titleActions_; }
 
 private:
     QCoro::Task<void> cargar();
@@ -99,6 +110,8 @@ private:
     QLabel* heading_ = nullptr;
     QList<QPair<QString, QLabel*>> values_;
     QWidget* extraHost_ = nullptr;
+    QWidget* belowHost_ = nullptr;
+    QList<QToolButton*> titleActions_;
     QToolButton* back_ = nullptr;
     QPushButton* volver_ = nullptr;
 };

@@ -119,15 +119,6 @@ Json CartaScreen::monedaActual() const {
     return Json();
 }
 
-QString CartaScreen::monedaLabel(const Json& moneda) {
-    if (!moneda.is_object()) return QString();
-    QString label = docval::textOf(docval::at(moneda, "nombre"));
-    const QString simbolo = docval::textOf(docval::at(moneda, "simbolo"));
-    if (!simbolo.isEmpty()) label += QStringLiteral(" (") + simbolo + QLatin1Char(')');
-    if (moneda_carta::esPredeterminada(moneda)) label += QStringLiteral(" — Predeterminada");
-    return label;
-}
-
 QCoro::Task<void> CartaScreen::loadOptions() {
     QPointer<CartaScreen> self(this);
     const DocumentPrintOptions o = DocumentPrintOptionsService::load();
@@ -269,7 +260,7 @@ void CartaScreen::refreshView() {
 
 void CartaScreen::fillCombo() {
     combo_->clear();
-    for (const Json& m : state_.monedas) combo_->addItem(monedaLabel(m), cartaMonedaIdText(m));
+    for (const Json& m : state_.monedas) combo_->addItem(moneda_carta::etiquetaEditor(m), cartaMonedaIdText(m));
 }
 
 void CartaScreen::fitPreview() {

@@ -45,8 +45,6 @@ public:
     // A copy of the first map of the list whose `id`, as text, is the chosen one; null
     // when none is chosen or none matches.
     Json monedaActual() const;
-    // "Nombre (símbolo) — Predeterminada"; empty for what is no map.
-    static QString monedaLabel(const Json& moneda);
     // The drop-down's handler: another currency of the list rebuilds the document.
     void cambiarMoneda(const std::optional<QString>& id);
     void openOptionsSheet();

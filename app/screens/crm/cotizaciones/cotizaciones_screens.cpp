@@ -1,0 +1,190 @@
+#include "screens/crm/cotizaciones/cotizaciones_screens.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/formatters.h"
+#include "core/navigator.h"
+#include "core/record_values.h"
+#include "documents/document_values.h"
+#include "documents/moneda_carta.h"
+#include "models/json_readers.h"
+#include "printing/cotizacion_impresa.h"
+#include "services/cotizaciones_service.h"
+
+namespace cotizaciones_screens {
+
+namespace {
+
+// The read of the view: the record must be an object and its lines a list.
+QCoro::Task<Json> cotizacionLeida(CotizacionesService& service, qint64 id) {
+    auto task = service.obtenerCotizacion(id);
+    Json reply = co_await std::move(task);
+    cotizacion_impresa::registro(reply);
+    co_return reply;
+}
+
+QLabel* cotizacionNegrita(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QLabel* cotizacionValor(const QString& text, const QString& name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAccessibleName(name);
+    label->setAccessibleDescription(text);
+    return label;
+}
+
+// The lines of the view: product (3 shares), "x" and the quantity as sent, the price and
+// the line's amount in the quotation's symbol.
+void cotizacionLineas(QWidget* owner, QVBoxLayout* column, const Json& r) {
+    auto* card = new QFrame(owner);
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setMaximumWidth(900);
+    card->setObjectName(QStringLiteral("detalles"));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(16, 14, 16, 14);
+    col->setSpacing(6);
+    col->addWidget(cotizacionNegrita(QStringLiteral("Detalles"), card));
+    const Json& detalles = docval::at(r, "detalles");
+    const QString sym = moneda_carta::simbolo(docval::at(r, "moneda")) + QLatin1Char(' ');
+    if (!detalles.is_array() || detalles.empty()) {
+        col->addWidget(cotizacionValor(QStringLiteral("Sin detalles"), QStringLiteral("Detalles"), card));
+    } else {
+        const QString pattern = QStringLiteral("#,##0.00");
+        for (const Json& d : detalles) {
+            const Json& cantidad = docval::at(d, "cantidad");
+            const QString producto = record_values::textAtPath(d, "producto.nombre");
+            const double q = cotizacion_impresa::lineNumber(cantidad);
+            const double p = cotizacion_impresa::lineNumber(docval::at(d, "precio"));
+            auto* row = new QHBoxLayout();
+            row->addWidget(cotizacionValor(producto, QStringLiteral("Producto"), card), 3);
+            row->addWidget(cotizacionValor(QStringLiteral("x") + docval::textOf(cantidad), QStringLiteral("Cantidad"), card), 1);
+            row->addWidget(cotizacionValor(sym + Formatters::formatNumber(p, pattern), QStringLiteral("Precio"), card), 1);
+            row->addWidget(cotizacionValor(sym + Formatters::formatNumber(q * p, pattern), QStringLiteral("Subtotal"), card), 1);
+            col->addLayout(row);
+        }
+    }
+    column->addWidget(card);
+}
+
+}  // namespace
+
+QString tasa(const Json& r) {
+    const Json& value = docval::at(r, "tasa_cambio");
+    return value.is_null() ? QStringLiteral("1") : json_readers::textForm(value);
+}
+
+RecordListConfig lista(CotizacionesService& service) {
+    RecordListConfig c;
+    c.variante = RecordListConfig::Variante::Paged;
+    c.titulo = QStringLiteral("Cotizaciones");
+    c.hintBusqueda = QStringLiteral("Buscar por cliente...");
+    c.agregar = QStringLiteral("Agregar Cotización");
+    c.permiso = QStringLiteral("cotizaciones");
+    c.ruta = QStringLiteral("/cotizaciones");
+    c.sustantivo = QStringLiteral("cotizaciones");
+    c.errorCarga = QStringLiteral("Error al obtener cotizaciones: ");
+    c.anchoMinimo = 1100;
+    c.paginasEstrictas = true;
+    c.accionesRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
+                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")},
+                      {QStringLiteral("Imprimir"), QStringLiteral("print"), QStringLiteral("/print/")}};
+    // The state goes as `estado`; "all" (the first entry) is left out of the query.
+    c.filtros = {{QStringLiteral("Estado"), {{QStringLiteral("Todos los estados"), "all"}}, "all", QStringLiteral("estado")}};
+    c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
+                  record_columns::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
+                  record_columns::ruta(QStringLiteral("Fecha"), "fecha"),
+                  // Always lempiras in the list, whatever the quotation's currency.
+                  {QStringLiteral("Total"),
+                   [](const Json& r) { return QStringLiteral("L. ") + Formatters::formatMoney(docval::at(r, "total")); }},
+                  record_columns::ruta(QStringLiteral("Validez"), "validez"),
+                  record_columns::ruta(QStringLiteral("Estado"), "estado"),
+                  record_columns::ruta(QStringLiteral("Usuario"), "usuario.name")};
+    c.listar = [&service](QString busqueda, int page, QueryItems filtros) {
+        QString estado = QStringLiteral("all");
+        for (const auto& [key, value] : filtros)
+            if (key == QLatin1String("estado")) estado = value;
+        return service.listarCotizaciones(busqueda, page, estado);
+    };
+    return c;
+}
+
+RecordViewConfig detalle(CotizacionesService& service) {
+    RecordViewConfig c;
+    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
+    c.titulo = QStringLiteral("Detalle de Cotización");
+    c.encabezado = QStringLiteral("Cotización #");
+    c.noEncontrado = QStringLiteral("No se encontró la cotización");
+    c.rutaLista = QStringLiteral("/cotizaciones");
+    // Opened over the list: the way back returns to it.
+    c.volverAtras = true;
+    c.envoltorio = "cotizacion";
+    c.filas = {record_rows::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
+               record_rows::ruta(QStringLiteral("Fecha"), "fecha"),
+               record_rows::ruta(QStringLiteral("Validez"), "validez"),
+               record_rows::ruta(QStringLiteral("Estado"), "estado"),
+               record_rows::ruta(QStringLiteral("Usuario"), "usuario.name"),
+               {QStringLiteral("Moneda"), [](const Json& r) { return moneda_carta::etiquetaVista(docval::at(r, "moneda")); }},
+               {QStringLiteral("Tasa de cambio"), [](const Json& r) { return tasa(r); }},
+               {QStringLiteral("Total"), [](const Json& r) {
+                    return moneda_carta::simbolo(docval::at(r, "moneda")) + QLatin1Char(' ') +
+                           Formatters::formatMoney(docval::at(r, "total"));
+                }}};
+    // The notes, in the same card, only when there are some.
+    c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
+        const QString notas = docval::textOf(docval::at(r, "notas"));
+        if (notas.isEmpty()) return;
+        column->addWidget(cotizacionNegrita(QStringLiteral("Notas"), owner));
+        auto* text = cotizacionValor(notas, QStringLiteral("Notas"), owner);
+        text->setObjectName(QStringLiteral("notas"));
+        text->setWordWrap(true);
+        column->addWidget(text);
+    };
+    c.debajo = cotizacionLineas;
+    c.accionesTitulo = {{QStringLiteral("print"), QStringLiteral("Imprimir"), [](qint64 id) {
+                             if (Navigator* nav = Navigator::instance())
+                                 nav->push(QStringLiteral("/cotizaciones/print/") + QString::number(id));
+                         }}};
+    c.obtener = [&service](qint64 id) { return cotizacionLeida(service, id); };
+    return c;
+}
+
+}  // namespace cotizaciones_screens
+
+CotizacionesScreen::CotizacionesScreen(CotizacionesService& service, const SessionView& session, QWidget* parent)
+    : RecordListScreen(cotizaciones_screens::lista(service), session, parent), service_(service) {
+    _cargarEstados();
+}
+
+QCoro::Task<void> CotizacionesScreen::_cargarEstados() {
+    QPointer<CotizacionesScreen> self(this);
+    CotizacionesService& service = service_;
+    Json foraneas;
+    try {
+        auto task = service.obtenerForaneas();
+        foraneas = co_await std::move(task);
+    } catch (const std::exception&) {
+        co_return;  // the filter keeps "Todos los estados" alone
+    }
+    if (!self) co_return;
+    QStringList estados;
+    const Json& lista = docval::at(foraneas, "estados");
+    if (lista.is_array())
+        for (const Json& e : lista) estados << docval::textOf(e);
+    estados_ = estados;
+    QList<ChoiceField::Entry> entries = {{QStringLiteral("Todos los estados"), "all"}};
+    for (const QString& e : estados_) entries.append({e, Json(e.toStdString())});
+    if (ChoiceField* estado = filtro(0)) estado->setEntries(entries);
+    emit estadosLoaded();
+}
+
+#include "moc_cotizaciones_screens.cpp"

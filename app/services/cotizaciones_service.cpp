@@ -1,0 +1,29 @@
+#include "services/cotizaciones_service.h"
+
+#include "core/http_client.h"
+
+QueryItems CotizacionesService::query(const QString& busqueda, int page, const QString& estado) {
+    QueryItems filtros;
+    if (!estado.isEmpty() && estado != QLatin1String("all")) filtros.append({QStringLiteral("estado"), estado});
+    return RecordService::pageQuery(busqueda, page, filtros);
+}
+
+QCoro::Task<Json> CotizacionesService::listarCotizaciones(QString busqueda, int page, QString estado) {
+    return records_.listar(query(busqueda, page, estado), RecordService::ListReply::Paged);
+}
+
+QCoro::Task<Json> CotizacionesService::obtenerCotizacion(qint64 id) { return records_.obtener(id); }
+
+QCoro::Task<Json> CotizacionesService::crearCotizacion(Json body) { return records_.crear(std::move(body)); }
+
+QCoro::Task<Json> CotizacionesService::actualizarCotizacion(qint64 id, Json body) {
+    return records_.actualizar(id, std::move(body));
+}
+
+QCoro::Task<Json> CotizacionesService::obtenerForaneas() {
+    const QString path = records_.basePath() + QStringLiteral("/foraneas");
+    auto task = client_->get(path);
+    HttpResponse r = co_await std::move(task);
+    if (r.data.is_object()) co_return r.data;
+    co_return Json::object();
+}
