@@ -445,7 +445,7 @@ private slots:
         dialog->closeButton()->click();
         QTest::qWait(50);
         QCOMPARE(run.screen->state().clienteId, std::optional<qint64>(5));
-        QCOMPARE(run.f.gets(QStringLiteral("/clientes/clientesPOS")).size(), 2);  // one read per opening
+        QTRY_COMPARE(run.f.gets(QStringLiteral("/clientes/clientesPOS")).size(), 2);  // one read per opening
         // "Ana" has the id "x": her name shows, no id is held.
         run.screen->clienteButton()->click();
         dialog = formDialog<ClienteBusquedaDialog>(run.screen);

@@ -148,7 +148,7 @@ private slots:
         run.fill(cantidad, motivo);
         run.dialog->precioEdit()->setText(precio);
         run.dialog->guardarButton()->click();
-        QCOMPARE(run.dialog->fieldError(field), message);
+        QTRY_COMPARE(run.dialog->fieldError(field), message);
         QTest::qWait(50);
         QVERIFY(f.posts(kAjuste).isEmpty());
         QVERIFY(run.dialog->isVisible());

@@ -75,8 +75,8 @@ private slots:
         f.backend.setDelay("GET", kPlanes, 150);
         QSignalSpy done(f.screen, &SuscripcionesClientesScreen::actualizado);
         f.screen->actualizarButton()->click();
-        QTest::qWait(100);
-        QCOMPARE(f.paths(), QStringList({"GET " + kForaneas}));
+        // The lookups go first; the plans wait for their answer (slowed by 150 ms).
+        QTRY_COMPARE(f.paths(), QStringList({"GET " + kForaneas}));
         QVERIFY(done.wait(3000));
         QCOMPARE(f.paths(), QStringList({"GET " + kForaneas, "GET " + kPlanes, "GET " + kList}));
         QCOMPARE(f.gets(kList).last().queryValue("page"), QStringLiteral("2"));
