@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include "widgets/material_icons.h"
 
@@ -17,6 +20,16 @@ constexpr int kChipLineH = 6;  // above and below the text, together
 int chipIconSize(const QFontMetrics& fm) { return fm.height(); }
 
 }  // namespace
+
+QString paintCellFrame(QPainter* painter, QStyleOptionViewItem opt) {
+    const QString text = opt.text;
+    opt.text.clear();
+    opt.icon = QIcon();
+    opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    return text;
+}
 
 int chipWidth(const QFont& font, const QString& text, bool withIcon) {
     const QFontMetrics fm(font);

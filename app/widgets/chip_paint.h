@@ -6,6 +6,7 @@
 class QFont;
 class QPainter;
 class QRect;
+class QStyleOptionViewItem;
 
 // Coloured chips ("Activo" on green, "Inactivo" on grey): the colours the lists share and
 // the pill drawn in a table cell or a painted card.
@@ -23,5 +24,9 @@ inline QColor rojo() { return QColor(0xC6, 0x28, 0x28); }
 // (white unless told); a text too long for the cell is elided.
 void paintChip(QPainter* painter, const QRect& cell, const QFont& font, const QString& text, const QColor& background,
                const QString& icon = QString(), const QColor& foreground = Qt::white);
+// A delegate's cell drawn by the style without its text or icon (background, selection,
+// focus), for a delegate that paints the content itself; gives the text. `opt` is the
+// cell's option after initStyleOption.
+QString paintCellFrame(QPainter* painter, QStyleOptionViewItem opt);
 // The width such a chip takes for `text` (without elision).
 int chipWidth(const QFont& font, const QString& text, bool withIcon);

@@ -113,12 +113,7 @@ void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (chip.isValid()) {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
-        opt.icon = QIcon();
-        opt.features &= ~QStyleOptionViewItem::HasDecoration;
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const QString text = paintCellFrame(painter, opt);
         paintChip(painter, option.rect, opt.font, text, chip.value<QColor>(), index.data(ChipIconRole).toString());
         return;
     }

@@ -21,11 +21,11 @@
 
 namespace {
 
-const QColor kChartViolet(0x7E, 0x57, 0xC2);
+const QColor& kChartViolet = inicio_dashboard::kVioleta;
 const QColor kChartLabel(0x75, 0x75, 0x75);
 const QColor kChartGrid(0xEE, 0xEE, 0xEE);
-const QColor kChartIngresos(0x2E, 0x7D, 0x32);
-const QColor kChartEgresos(0xC6, 0x28, 0x28);
+const QColor& kChartIngresos = inicio_dashboard::kVerde;
+const QColor& kChartEgresos = inicio_dashboard::kRojo;
 constexpr int kVentasLeftBand = 44;
 constexpr int kVentasBottomBand = 28 + 6;
 constexpr int kVentasTopRoom = 8;

@@ -26,13 +26,13 @@ using dashboard_model::DashboardResumen;
 
 namespace {
 
-const QColor kDashGreen(0x2E, 0x7D, 0x32);
-const QColor kDashRed(0xC6, 0x28, 0x28);
+const QColor& kDashGreen = inicio_dashboard::kVerde;
+const QColor& kDashRed = inicio_dashboard::kRojo;
 const QColor kDashBlue(0x1E, 0x88, 0xE5);
 const QColor kDashOrange(0xEF, 0x6C, 0x00);
 const QColor kDashPurple(0x8E, 0x24, 0xAA);
 const QColor kDashTeal(0x00, 0x89, 0x7B);
-const QColor kDashViolet(0x7E, 0x57, 0xC2);
+const QColor& kDashViolet = inicio_dashboard::kVioleta;
 const QColor kDashMuted(0x75, 0x75, 0x75);
 constexpr int kDashErrorBodyChars = 500;
 

@@ -30,6 +30,11 @@ namespace inicio_dashboard {
 
 inline constexpr int kRankingRows = 10;
 
+// The dashboard's colours: sales and the rankings' header, income, expenses.
+inline const QColor kVioleta(0x7E, 0x57, 0xC2);
+inline const QColor kVerde(0x2E, 0x7D, 0x32);
+inline const QColor kRojo(0xC6, 0x28, 0x28);
+
 // "L. " and the money pattern.
 QString dinero(double value);
 

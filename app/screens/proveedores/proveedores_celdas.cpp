@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "utils/theme_style.h"
+#include "widgets/chip_paint.h"
 #include "widgets/material_icons.h"
 #include "widgets/row_actions_delegate.h"
 
@@ -15,12 +16,7 @@ void ProveedorCeldaDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                                    const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    opt.icon = QIcon();
-    opt.features &= ~QStyleOptionViewItem::HasDecoration;
-    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QString text = paintCellFrame(painter, opt);
 
     const ThemeColors& colors = currentThemeColors();
     const bool selected = opt.state & QStyle::State_Selected;
