@@ -25,6 +25,7 @@
 #include "services/catalogo_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/centered_column.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 
@@ -298,18 +299,10 @@ void CatalogoConfiguracionScreen::buildUi() {
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* pageRow = new QHBoxLayout(page);
-    auto* column = new QWidget(page);
-    column->setMaximumWidth(760);
-    pageRow->addStretch(1);
-    pageRow->addWidget(column, 100);
-    pageRow->addStretch(1);
-    auto* col = new QVBoxLayout(column);
-    col->setSpacing(12);
+    const CenteredColumn body = makeCenteredColumn(stack_, 760);
+    QScrollArea* scroll = body.scroll;
+    QWidget* column = body.column;
+    QVBoxLayout* col = body.layout;
 
     {  // 1. Published or not.
         QFrame* card = catalogoCard(column);
@@ -393,7 +386,6 @@ void CatalogoConfiguracionScreen::buildUi() {
     buttons->addWidget(guardar_);
     col->addLayout(buttons);
     col->addStretch();
-    scroll->setWidget(page);
     stack_->addWidget(scroll);
 
     const busy_indicator::RetryPage fallo = busy_indicator::makeRetryPage(stack_, QString(), QString());

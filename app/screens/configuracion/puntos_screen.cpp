@@ -22,6 +22,7 @@
 #include "models/json_readers.h"
 #include "services/puntos_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/centered_column.h"
 #include "widgets/material_icons.h"
 
 namespace {
@@ -203,18 +204,10 @@ void PuntosScreen::buildUi() {
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));
 
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* pageRow = new QHBoxLayout(page);
-    auto* column = new QWidget(page);
-    column->setMaximumWidth(720);
-    pageRow->addStretch(1);
-    pageRow->addWidget(column, 100);
-    pageRow->addStretch(1);
-    auto* col = new QVBoxLayout(column);
-    col->setSpacing(12);
+    const CenteredColumn body = makeCenteredColumn(stack_, 720);
+    QScrollArea* scroll = body.scroll;
+    QWidget* column = body.column;
+    QVBoxLayout* col = body.layout;
 
     // 1. What the points are for.
     {
@@ -339,7 +332,6 @@ void PuntosScreen::buildUi() {
     col->addWidget(idLabel_);
     col->addStretch();
 
-    scroll->setWidget(page);
     stack_->addWidget(scroll);
     const busy_indicator::RetryPage fallo = busy_indicator::makeRetryPage(stack_, QString(), QString());
     loadError_ = fallo.text;

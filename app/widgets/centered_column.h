@@ -1,0 +1,14 @@
+#pragma once
+
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+// A settings page's body: a frameless scroll area whose page holds one column of at most
+// `maxWidth`, centred, its items 12 px apart. The caller fills `layout`.
+struct CenteredColumn {
+    QScrollArea* scroll = nullptr;
+    QWidget* column = nullptr;
+    QVBoxLayout* layout = nullptr;
+};
+CenteredColumn makeCenteredColumn(QWidget* parent, int maxWidth);
