@@ -12,6 +12,7 @@
 #include "widgets/choice_field.h"
 #include "widgets/form_field_row.h"
 #include "widgets/records/lineas_editor.h"
+#include "widgets/retry_bar.h"
 
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
@@ -274,6 +275,15 @@ private slots:
         QCOMPARE(s->choice("cliente_id")->count(), 0);
         QCOMPARE(s->tasaActual(), 1.0);
         QVERIFY(!s->monedaActualId());
+        // Told under the empty pick lists too, with "Reintentar", which asks again.
+        QVERIFY(s->retryBar()->isVisibleTo(s));
+        QCOMPARE(s->retryBar()->error(), f.lastToast());
+        f.backend.clearOverrides();
+        f.backend.onJson("GET", "/api/cotizaciones/foraneas", editorForaneas(Json::array({kEditorLempira})));
+        s->retryBar()->retryButton()->click();
+        QTRY_COMPARE(s->choice("cliente_id")->count(), 2);
+        QVERIFY(!s->retryBar()->isVisibleTo(s));
+        QCOMPARE(s->monedaActualId(), std::optional<QString>("1"));
     }
 
     // The edit form: lookups first, then the record; ids from nested objects; a currency

@@ -16,6 +16,7 @@
 #include "services/cotizaciones_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/records/lineas_editor.h"
+#include "widgets/retry_bar.h"
 
 namespace cotizacion_editor {
 
@@ -327,25 +328,34 @@ void CotizacionEditorScreen::_cambiarMoneda(const std::optional<QString>& id) {
 }
 
 CrearCotizacionesScreen::CrearCotizacionesScreen(CotizacionesService& service, QWidget* parent)
-    : CotizacionEditorScreen(service, std::nullopt, parent), service_(service) {
+    : CotizacionEditorScreen(service, std::nullopt, parent), service_(service), retry_(new RetryBar(this)) {
+    insertarDespues("moneda_id", retry_);
+    connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
     _cargarForaneas();
 }
 
 QCoro::Task<void> CrearCotizacionesScreen::_cargarForaneas() {
     QPointer<CrearCotizacionesScreen> self(this);
     CotizacionesService& service = service_;
+    pendientes_ = true;
+    retry_->setRetrying(true);
     Json foraneas;
     try {
         auto task = service.obtenerForaneas();
         foraneas = co_await std::move(task);
     } catch (const std::exception& e) {
         if (!self) co_return;
+        const QString text = QStringLiteral("Error cargando datos: ") + apiErrorText(e);
         pendientes_ = false;
-        ToastService::show(this, QStringLiteral("Error cargando datos: ") + apiErrorText(e), true);
+        retry_->setRetrying(false);
+        retry_->setError(text);
+        ToastService::show(this, text, true);
         emit foraneasCargadas();
         co_return;
     }
     if (!self) co_return;
+    retry_->setRetrying(false);
+    retry_->setError(QString());
     tomarForaneas(foraneas);
     elegirMoneda(QString());
     pendientes_ = false;

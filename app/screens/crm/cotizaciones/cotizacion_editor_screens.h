@@ -17,6 +17,7 @@
 
 class CotizacionesService;
 class LineasEditor;
+class RetryBar;
 
 namespace cotizacion_editor {
 
@@ -89,9 +90,11 @@ class CrearCotizacionesScreen : public CotizacionEditorScreen {
     Q_OBJECT
 public:
     explicit CrearCotizacionesScreen(CotizacionesService& service, QWidget* parent = nullptr);
-    // Run once at opening; the form shows at once and fills when the lookups arrive.
+    // Run at opening; the form shows at once and fills when the lookups arrive. A failure
+    // is told under the empty pick lists, with "Reintentar".
     QCoro::Task<void> _cargarForaneas();
     bool foraneasPendientes() const { return pendientes_; }
+    RetryBar* retryBar() const { return retry_; }
 
 signals:
     void foraneasCargadas();
@@ -99,6 +102,7 @@ signals:
 private:
     CotizacionesService& service_;
     bool pendientes_ = true;
+    RetryBar* retry_;
 };
 
 class EditarCotizacionesScreen : public CotizacionEditorScreen {
