@@ -11,6 +11,7 @@
 #include "support/wait_task.h"
 #include "widgets/choice_field.h"
 #include "widgets/form_field_row.h"
+#include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
 
 using vok::test::FakeResponse;
@@ -76,7 +77,8 @@ private slots:
         OportunidadesFixture f(kOportunidadesTodo);
         f.backend.onJson("GET", "/api/oportunidades/foraneas", reply);
         auto* s = f.open(new CrearOportunidadesScreen(*f.service));
-        QTRY_VERIFY(!s->isLoading());
+        QVERIFY(!s->isLoading());  // shown at once
+        QTRY_VERIFY(!s->foraneasPendientes());
         QCOMPARE(s->choice("cliente_id")->count(), clientes);
         QCOMPARE(s->choice("usuario_id")->count(), usuarios);
         QCOMPARE(f.backend.requestsTo("GET", "/api/oportunidades/foraneas").size(), 1);
@@ -88,7 +90,7 @@ private slots:
         f.backend.onJson("GET", "/api/oportunidades/foraneas", kOportunidadesForaneas);
         f.backend.onJson("POST", "/api/oportunidades/store", {{"id", 9}});
         auto* s = f.open(new CrearOportunidadesScreen(*f.service));
-        QTRY_VERIFY(!s->isLoading());
+        QTRY_VERIFY(!s->foraneasPendientes());
         QCOMPARE(s->title(), QStringLiteral("Nueva Oportunidad"));
         QCOMPARE(s->choice("fuente")->count(), 5);
         s->saveButton()->click();
@@ -131,6 +133,23 @@ private slots:
                  QStringLiteral(R"({"cliente_id":"7","usuario_id":"2","etapa":"Cierre","estado":"","probabilidad":"40",)"
                                 R"("valor_estimado":"1234.5","fecha_cierre":"2024-06-30","fuente":"Web","descripcion":"Grande"})"));
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Oportunidad actualizada"));
+    }
+
+    // Failed lookups on the create form: said in a toast and under the empty menus, with
+    // "Reintentar", which asks again.
+    void createLookupsFail() {
+        OportunidadesFixture f(kOportunidadesTodo);
+        f.backend.setStatus("GET", "/api/oportunidades/foraneas", 500, {{"message", "Caído"}});
+        auto* s = f.open(new CrearOportunidadesScreen(*f.service));
+        QTRY_VERIFY(!s->foraneasPendientes());
+        QVERIFY(f.lastToast().startsWith(QStringLiteral("Error cargando datos: ")));
+        QVERIFY(s->retryBar()->isVisibleTo(s));
+        QCOMPARE(s->choice("cliente_id")->count(), 0);
+        f.backend.clearOverrides();
+        f.backend.onJson("GET", "/api/oportunidades/foraneas", kOportunidadesForaneas);
+        s->retryBar()->retryButton()->click();
+        QTRY_COMPARE(s->choice("cliente_id")->count(), 2);
+        QVERIFY(!s->retryBar()->isVisibleTo(s));
     }
 
     // Failed lookups on the edit form stop the whole load: nothing is sent.

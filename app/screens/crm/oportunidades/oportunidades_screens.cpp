@@ -4,12 +4,17 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <QPointer>
+
+#include "core/api_error.h"
 #include "core/formatters.h"
 #include "core/record_service.h"
 #include "core/record_values.h"
+#include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "services/oportunidades_service.h"
 #include "widgets/choice_field.h"
+#include "widgets/retry_bar.h"
 
 namespace oportunidades_screens {
 
@@ -75,7 +80,7 @@ RecordListConfig lista(OportunidadesService& service) {
     return c;
 }
 
-RecordFormConfig formulario(OportunidadesService& service) {
+RecordFormConfig formulario(OportunidadesService& service, bool editar) {
     RecordFormConfig c;
     RecordField etapa{RecordField::Kind::Text, "etapa", QStringLiteral("Etapa")};
     etapa.requerido = true;
@@ -103,10 +108,11 @@ RecordFormConfig formulario(OportunidadesService& service) {
     c.precheck = [](const Json& v) {
         return v.value("cliente_id", Json()).is_null() ? QStringLiteral("Seleccione un cliente") : QString();
     };
-    // The lookups before the record (the edit form), so that its ids find their entries.
-    c.opciones = [&service] { return service.obtenerOportunidadesForaneas(); };
-    c.opcionesPrimero = true;
-    c.errorOpciones = QStringLiteral("Error cargando datos: ");
+    // The edit form reads the lookups before the record, so that its ids find their entries.
+    if (editar) {
+        c.opciones = [&service] { return service.obtenerOportunidadesForaneas(); };
+        c.opcionesPrimero = true;
+    }
     c.obtener = [&service](qint64 id) { return service.obtenerOportunidad(id); };
     c.crear = [&service](Json v) { return service.crearOportunidad(cuerpo(v)); };
     c.actualizar = [&service](qint64 id, Json v) { return service.actualizarOportunidad(id, cuerpo(v)); };
@@ -154,13 +160,10 @@ RecordViewConfig detalle(OportunidadesService& service) {
 }  // namespace oportunidades_screens
 
 OportunidadFormScreen::OportunidadFormScreen(OportunidadesService& service, std::optional<qint64> id, QWidget* parent)
-    : RecordFormScreen(oportunidades_screens::formulario(service), id, parent) {
+    : RecordFormScreen(oportunidades_screens::formulario(service, id.has_value()), id, parent), service_(service) {
     for (const char* key : {"probabilidad", "valor_estimado"})
         lineEdit(key)->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(this, &RecordFormScreen::opcionesCargadas, this, [this](const Json& f) {
-        choice("cliente_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("clientes", Json()), "nombre"));
-        choice("usuario_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("usuarios", Json()), "name"));
-    });
+    connect(this, &RecordFormScreen::opcionesCargadas, this, [this](const Json& f) { tomarForaneas(f); });
     connect(this, &RecordFormScreen::registroCargado, this, [this](const Json& r) {
         // The record's id, else that of its nested object; none when both are missing.
         for (const auto& [key, objeto] : {std::pair{"cliente_id", "cliente"}, std::pair{"usuario_id", "usuario"}}) {
@@ -171,6 +174,45 @@ OportunidadFormScreen::OportunidadFormScreen(OportunidadesService& service, std:
             choice(key)->setValue(value);
         }
     });
+    if (!id) {
+        retry_ = new RetryBar(this);
+        insertarDespues("usuario_id", retry_);
+        connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
+        _cargarForaneas();
+    }
+}
+
+void OportunidadFormScreen::tomarForaneas(const Json& f) {
+    choice("cliente_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("clientes", Json()), "nombre"));
+    choice("usuario_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("usuarios", Json()), "name"));
+}
+
+QCoro::Task<void> OportunidadFormScreen::_cargarForaneas() {
+    if (!retry_) co_return;  // the edit form reads them with the record
+    QPointer<OportunidadFormScreen> self(this);
+    OportunidadesService& service = service_;
+    pendientes_ = true;
+    retry_->setRetrying(true);
+    Json foraneas;
+    try {
+        auto task = service.obtenerOportunidadesForaneas();
+        foraneas = co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        const QString text = QStringLiteral("Error cargando datos: ") + apiErrorText(e);
+        pendientes_ = false;
+        retry_->setRetrying(false);
+        retry_->setError(text);
+        ToastService::show(this, text, true);
+        emit foraneasCargadas();
+        co_return;
+    }
+    if (!self) co_return;
+    retry_->setRetrying(false);
+    retry_->setError(QString());
+    tomarForaneas(foraneas);
+    pendientes_ = false;
+    emit foraneasCargadas();
 }
 
 #include "moc_oportunidades_screens.cpp"

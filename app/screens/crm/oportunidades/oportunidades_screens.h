@@ -10,10 +10,12 @@
 #include "widgets/records/record_view_screen.h"
 
 class OportunidadesService;
+class RetryBar;
 
 namespace oportunidades_screens {
 RecordListConfig lista(OportunidadesService& service);
-RecordFormConfig formulario(OportunidadesService& service);
+// `editar`: the lookups load with the record (a create form loads them itself).
+RecordFormConfig formulario(OportunidadesService& service, bool editar);
 RecordViewConfig detalle(OportunidadesService& service);
 // The body of a save from the form's values, in the backend's order.
 Json cuerpo(const Json& valores);
@@ -32,6 +34,22 @@ class OportunidadFormScreen : public RecordFormScreen {
     Q_OBJECT
 public:
     OportunidadFormScreen(OportunidadesService& service, std::optional<qint64> id, QWidget* parent = nullptr);
+
+    // The create form's lookups, at opening: the form shows at once; a failure is told
+    // under the empty menus, with "Reintentar".
+    QCoro::Task<void> _cargarForaneas();
+    bool foraneasPendientes() const { return pendientes_; }
+    RetryBar* retryBar() const { return retry_; }
+
+signals:
+    void foraneasCargadas();
+
+private:
+    void tomarForaneas(const Json& foraneas);
+
+    OportunidadesService& service_;
+    bool pendientes_ = false;
+    RetryBar* retry_ = nullptr;
 };
 
 class CrearOportunidadesScreen : public OportunidadFormScreen {
