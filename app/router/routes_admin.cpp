@@ -1,5 +1,13 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "core/auth_service.h"
+#include "core/http_client.h"
+#include "router/auth_session_view.h"
+#include "screens/empresa/empresa_screen.h"
+#include "screens/roles/rol_form_screens.h"
+#include "screens/roles/roles_lista_screen.h"
+#include "services/empresa_service.h"
+#include "services/roles_permisos_service.h"
 
 using namespace route;
 
@@ -19,12 +27,28 @@ std::vector<RouteDef> adminRoutes() {
          pending("VerUsuarioScreen", {service("UsersService"), id()})},
         {"/usuarios/editar/:id", Guard::key("usuarios.editar"),
          pending("EditarUsuarioScreen", {service("UsersService"), id()})},
-        {"/empresa", Guard::key("empresa.editar"), pending("EmpresaScreen", {service("EmpresaService")})},
+        {"/empresa", Guard::key("empresa.editar"),
+         [](PageContext& c) -> QWidget* {
+             return inShell(c, new EmpresaScreen(*c.make<EmpresaService>(pageClient(c))));
+         }},
         // Roles have no detail route.
-        {"/roles", Guard::key("roles.ver"), pending("RolesScreen", {service("RolesPermisosService"), session()})},
-        {"/roles/nuevo", Guard::key("roles.crear"), pending("CrearRolScreen", {service("RolesPermisosService")})},
+        {"/roles", Guard::key("roles.ver"),
+         [](PageContext& c) -> QWidget* {
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+             return inShell(c, new RolesScreen(*c.make<RolesPermisosService>(pageClient(c)), session));
+         }},
+        {"/roles/nuevo", Guard::key("roles.crear"),
+         [](PageContext& c) -> QWidget* {
+             return inShell(c, new CrearRolScreen(*c.make<RolesPermisosService>(pageClient(c))));
+         }},
         {"/roles/editar/:id", Guard::key("roles.editar"),
-         pending("EditarRolScreen", {service("RolesPermisosService"), id()})},
-        {"/permisos", Guard::key("permisos.ver"), pending("PermisosScreen", {service("RolesPermisosService")})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             return inShell(c, new EditarRolScreen(*c.make<RolesPermisosService>(pageClient(c)), id));
+         }},
+        {"/permisos", Guard::key("permisos.ver"),
+         [](PageContext& c) -> QWidget* {
+             return inShell(c, new PermisosScreen(*c.make<RolesPermisosService>(pageClient(c))));
+         }},
     };
 }

@@ -147,6 +147,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoEmpleados(backend);
     registerDemoCotizaciones(backend);
     registerDemoCrm(backend);
+    registerDemoRoles(backend);
     registerDemoConfiguracion(backend);
     return {};
 }

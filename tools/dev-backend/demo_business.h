@@ -69,5 +69,7 @@ void registerDemoEmpleados(test::FakeBackend& backend);
 void registerDemoCotizaciones(test::FakeBackend& backend);
 // The CRM orders and opportunities: records at the top level of their replies (demo_crm.cpp).
 void registerDemoCrm(test::FakeBackend& backend);
+// The roles and the permission catalogue (demo_roles.cpp).
+void registerDemoRoles(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class EmpresaService;
+class FormFieldRow;
+class ImageService;
+class MultipartForm;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class RemotePhoto;
+
+// "/empresa": the business's own record (names, contacts, RTN, economic activity), the
+// settings that steer selling (tips, ISV mode, quick sale, NubraPay and its key) and the
+// three logos, saved as one multipart form. A form whose record never loaded is not
+// shown (its save would blank the record): the error stands in its place with
+// "Reintentar". A refused update keeps what was typed and says why.
+class EmpresaScreen : public QWidget {
+    Q_OBJECT
+public:
+    enum class Logo { Color, Light, Ticket };
+    struct Picked {
+        QByteArray bytes;
+        QString name;
+    };
+    struct State {
+        std::optional<Json> empresa;  // the record last read (unwrapped)
+        bool loading = true;
+        bool saving = false;
+        bool propinas = false;
+        QString modoPago = QStringLiteral("momento");
+        bool ventaRapida = false;
+        QString modoIsv = QStringLiteral("exclusivo");
+        bool nubrapay = false;
+        bool keyVisible = false;
+        std::optional<Picked> logos[3];
+    };
+
+    explicit EmpresaScreen(EmpresaService& service, QWidget* parent = nullptr);
+    // With a picker of the caller's (tests).
+    EmpresaScreen(EmpresaService& service, std::unique_ptr<ImageService> images, QWidget* parent = nullptr);
+    ~EmpresaScreen() override;
+
+    // The record of a reply: its `empresa` object, else its `data` object, else itself;
+    // anything but an object throws "Formato de empresa inesperado: <type>".
+    static Json _parseEmpresa(const Json& reply);
+    // Where a stored logo is loaded from ("storage/…", "…imagenes/…", a bare name, a full address).
+    static QString logoAddress(const QString& baseUrl, const QString& stored);
+
+    QCoro::Task<void> _cargarEmpresa();
+    QCoro::Task<void> _guardar();
+    QCoro::Task<void> _pickLogo(Logo which);
+    // The form the save sends, in its order.
+    MultipartForm buildForm() const;
+    bool validate();
+
+    const State& state() const { return state_; }
+    QLineEdit* field(const char* key) const;
+    QPlainTextEdit* direccionField() const { return direccion_; }
+    FormFieldRow* row(const char* key) const;
+    QComboBox* actividadCombo() const { return actividad_; }
+    QCheckBox* propinasSwitch() const { return propinas_; }
+    QComboBox* modoPagoCombo() const { return modoPago_; }
+    QLabel* modoPagoInfo() const { return modoPagoInfo_; }
+    QComboBox* modoIsvCombo() const { return modoIsv_; }
+    QLabel* modoIsvInfo() const { return modoIsvInfo_; }
+    QCheckBox* ventaRapidaSwitch() const { return ventaRapida_; }
+    QCheckBox* nubrapaySwitch() const { return nubrapay_; }
+    QLineEdit* apiKeyField() const { return apiKey_; }
+    QPushButton* eyeButton() const { return eye_; }
+    QPushButton* logoButton(Logo which) const { return logoButtons_[int(which)]; }
+    QLabel* logoName(Logo which) const { return logoNames_[int(which)]; }
+    RemotePhoto* logoPreview(Logo which) const { return previews_[int(which)]; }
+    QPushButton* guardarButton() const { return guardar_; }
+    QStackedWidget* stack() const { return stack_; }
+    QLabel* errorText() const { return errorText_; }
+    QPushButton* retryButton() const { return retry_; }
+
+private:
+    void fill(const Json& empresa);
+    void applyState();
+    void showPreview(int index);
+    void setActividad(const QString& value);
+
+    EmpresaService& service_;
+    std::unique_ptr<ImageService> images_;
+    State state_;
+    bool everLoaded_ = false;
+    unsigned loadSeq_ = 0;
+
+    QStackedWidget* stack_;
+    QLabel* errorText_;
+    QPushButton* retry_;
+    QLineEdit* razon_;
+    QLineEdit* nombreComercial_;
+    QPlainTextEdit* direccion_;
+    QLineEdit* telefono_;
+    QLineEdit* email_;
+    QLineEdit* rtn_;
+    QLineEdit* sitioWeb_;
+    QLineEdit* representante_;
+    FormFieldRow* razonRow_;
+    FormFieldRow* emailRow_;
+    FormFieldRow* apiKeyRow_;
+    QComboBox* actividad_;
+    QCheckBox* propinas_;
+    QComboBox* modoPago_;
+    QLabel* modoPagoInfo_;
+    QComboBox* modoIsv_;
+    QLabel* modoIsvInfo_;
+    QCheckBox* ventaRapida_;
+    QCheckBox* nubrapay_;
+    QLineEdit* apiKey_;
+    QPushButton* eye_;
+    QPushButton* logoButtons_[3];
+    QLabel* logoNames_[3];
+    RemotePhoto* previews_[3];
+    QPushButton* guardar_;
+};
