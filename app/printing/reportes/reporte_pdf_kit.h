@@ -25,6 +25,8 @@ class QTextDocument;
 
 namespace carta_pdf {
 class BlockWriter;
+struct Column;
+struct TableLook;
 }
 
 namespace reportes_pdf {
@@ -83,6 +85,15 @@ private:
 double lineHeight(const QFont& font, QPaintDevice* device);
 // Draws one line with its top at `top`.
 void drawLine(QPainter& p, const QFont& font, const QColor& color, double x, double top, const QString& text);
+
+// A table drawn row by row, each row a drawing of its own: pages break between rows and
+// no text table is laid out, so thousands of rows stay quick. Column widths are the
+// columns' own (borders included); the header row, bold in the look's header colour on its
+// background, comes once at the top. Cells wrap anywhere they must; a row taller than
+// most of a page is cut between its text lines. Body cells have `bodyPadding` above and
+// below, the look's padding at the sides.
+void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Column>& columns,
+                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding);
 
 // A band of the accent colour with rounded corners as wide as its text, the text in 14
 // bold white.
