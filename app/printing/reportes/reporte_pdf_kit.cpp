@@ -118,12 +118,26 @@ void PaintedObjects::add(carta_pdf::BlockWriter& at, QSizeF size, Paint paint) {
     carta_pdf::Style tiny;
     tiny.size = 1;
     at.line(QString(), tiny);
-    QTextCharFormat f;
-    f.setObjectType(kPaintedObjectType);
+    if (objectFormat_.objectType() != kPaintedObjectType) {
+        objectFormat_.setObjectType(kPaintedObjectType);
+        objectFormat_.setFont(reportFont(at.family(), 1));
+    }
+    insertObject(at.cursor(), size, std::move(paint));
+}
+
+void PaintedObjects::addNext(carta_pdf::BlockWriter& at, QSizeF size, Paint paint) {
+    QTextCursor& c = at.cursor();
+    QTextBlockFormat block = c.blockFormat();
+    block.setTopMargin(0);
+    c.insertBlock(block, c.blockCharFormat());
+    insertObject(c, size, std::move(paint));
+}
+
+void PaintedObjects::insertObject(QTextCursor& at, QSizeF size, Paint paint) {
+    QTextCharFormat f = objectFormat_;
     f.setProperty(kPaintedIndex, int(items_.size()));
-    f.setFont(reportFont(at.family(), 1));
     items_.push_back({size, std::move(paint)});
-    at.cursor().insertText(QString(QChar::ObjectReplacementCharacter), f);
+    at.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
 
 QSizeF PaintedObjects::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
@@ -142,10 +156,32 @@ void PaintedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
 
 namespace {
 
+// A font's advance of each printable ASCII character, so that most cells are measured
+// without shaping (the report fonts are drawn without kerning).
+struct PaintedAsciiWidths {
+    double of[128] = {};
+    PaintedAsciiWidths(const QFontMetricsF& m) {
+        for (int c = 32; c < 127; ++c) of[c] = m.horizontalAdvance(QChar(c));
+    }
+    // The sum of the advances, or a negative number when the text holds other characters.
+    double width(const QString& text) const {
+        double sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 32 || u >= 127) return -1;
+            sum += of[u];
+        }
+        return sum;
+    }
+};
+
 // One cell's text broken into lines of `width`; a text that fits is not laid out at all.
-QStringList paintedCellLines(const QString& text, const QFont& font, const QFontMetricsF& metrics, QPaintDevice* device,
-                             double width) {
-    if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width) return {text};
+QStringList paintedCellLines(const QString& text, const QFont& font, const QFontMetricsF& metrics,
+                             const PaintedAsciiWidths& ascii, QPaintDevice* device, double width) {
+    // Half a point to spare covers what shaping could add to the plain sum.
+    const double plain = ascii.width(text);
+    if (plain >= 0 && plain <= width - 0.5) return {text};
+    if (plain < 0 && !text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width) return {text};
     return wrapLines(text, font, device, width, std::numeric_limits<int>::max());
 }
 
@@ -160,6 +196,8 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     const QFont bodyFont = reportFont(at.family(), look.textSize);
     const QFontMetricsF headMetrics(headFont, device);
     const QFontMetricsF bodyMetrics(bodyFont, device);
+    const PaintedAsciiWidths headAscii(headMetrics);
+    const PaintedAsciiWidths bodyAscii(bodyMetrics);
     const double border = look.border;
     double total = 0;
     // Per column: left edge, text width, alignments (copied: the drawings run after this returns).
@@ -215,7 +253,7 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     std::vector<QStringList> heads;
     int headLines = 1;
     for (size_t c = 0; c < columns.size(); ++c) {
-        heads.push_back(paintedCellLines(columns[c].title, headFont, headMetrics, device, inner[c]));
+        heads.push_back(paintedCellLines(columns[c].title, headFont, headMetrics, headAscii, device, inner[c]));
         headLines = std::max(headLines, int(heads.back().size()));
     }
     const double headHeight = headLines * headMetrics.height() + 2 * look.padding + border;
@@ -230,7 +268,7 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
         int lines = 1;
         for (size_t c = 0; c < columns.size(); ++c) {
             cells.push_back(paintedCellLines(c < size_t(row.size()) ? row[int(c)] : QString(), bodyFont, bodyMetrics,
-                                             device, inner[c]));
+                                             bodyAscii, device, inner[c]));
             lines = std::max(lines, int(cells.back().size()));
         }
         for (int from = 0; from < lines; from += maxLines) {
@@ -238,7 +276,8 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
             for (const QStringList& cell : cells) slice.push_back(cell.mid(from, maxLines));
             const int shown = std::min(maxLines, lines - from);
             const double height = shown * lineHeight + 2 * bodyPadding + border;
-            objects.add(at, QSizeF(total, height), band(slice, bodyFont, Qt::black, QColor(), bodyPadding, false, height));
+            objects.addNext(at, QSizeF(total, height),
+                            band(slice, bodyFont, Qt::black, QColor(), bodyPadding, false, height));
         }
     }
 }

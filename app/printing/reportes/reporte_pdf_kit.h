@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
 #include <QTextObjectInterface>
 
 #include "core/json.h"
@@ -66,6 +67,9 @@ public:
 
     // A block of its own (after the writer's pending gap) holding the drawing.
     void add(carta_pdf::BlockWriter& at, QSizeF size, Paint paint);
+    // One more drawing in a block of its own right after the one `add` placed last at
+    // `at`, without a gap: the quick way for many rows.
+    void addNext(carta_pdf::BlockWriter& at, QSizeF size, Paint paint);
 
     QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int posInDocument,
@@ -77,8 +81,10 @@ private:
         QSizeF size;
         Paint paint;
     };
+    void insertObject(QTextCursor& at, QSizeF size, Paint paint);
     std::vector<Item> items_;
     QPaintDevice* device_;
+    QTextCharFormat objectFormat_;
 };
 
 // Height of one line of `font` on the device.
