@@ -67,5 +67,7 @@ void registerDemoRegistros(test::FakeBackend& backend);
 void registerDemoEmpleados(test::FakeBackend& backend);
 // The CRM quotations: list with its state filter, records, lookups (demo_cotizaciones.cpp).
 void registerDemoCotizaciones(test::FakeBackend& backend);
+// The CRM orders and opportunities: records at the top level of their replies (demo_crm.cpp).
+void registerDemoCrm(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
