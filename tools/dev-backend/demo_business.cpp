@@ -147,6 +147,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoEmpleados(backend);
     registerDemoCotizaciones(backend);
     registerDemoConfiguracion(backend);
+    registerDemoContabilidad(backend);
     return {};
 }
 

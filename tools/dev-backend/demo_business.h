@@ -67,5 +67,7 @@ void registerDemoRegistros(test::FakeBackend& backend);
 void registerDemoEmpleados(test::FakeBackend& backend);
 // The CRM quotations: list with its state filter, records, lookups (demo_cotizaciones.cpp).
 void registerDemoCotizaciones(test::FakeBackend& backend);
+// Accounting: currencies, accounting periods and balance records (demo_contabilidad.cpp).
+void registerDemoContabilidad(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
