@@ -108,6 +108,17 @@ private slots:
         t->saveButton()->click();
         QTest::qWait(100);
         QVERIFY(f.posts("/api/balances/update/2").isEmpty());
+        // "Reintentar" reads again; the loaded form saves.
+        f.backend.replaceJson("GET", "/api/balances/2", {{"id", 2}, {"tipo", "Cierre"}, {"fecha", "2026-01-31"}});
+        f.backend.onJson("POST", "/api/balances/update/2", {{"ok", true}});
+        t->retryButton()->click();
+        QTRY_VERIFY(t->saveButton()->isVisible());
+        QCOMPARE(t->lineEdit("tipo")->text(), QStringLiteral("Cierre"));
+        QCOMPARE(t->textEdit("datos")->toPlainText(), QStringLiteral("{}"));
+        t->saveButton()->click();
+        QTRY_COMPARE(f.posts("/api/balances/update/2").size(), 1);
+        QCOMPARE(f.posts("/api/balances/update/2")[0].body,
+                 QByteArray(R"({"tipo":"Cierre","fecha":"2026-01-31","datos":{}})"));
     }
 
     // The view: the lines with "-" only for what is missing, the data in its box in the

@@ -186,6 +186,7 @@ private slots:
             if (l->text() == QStringLiteral("Tasa de cambio")) label = l;
         QVERIFY(label);
         QCOMPARE(label->width(), 180);
+        QCOMPARE(s->volverButton()->property("variant").toString(), QStringLiteral("primary"));
         s->volverButton()->click();
         QCOMPARE(f.nav.gone.last(), QStringLiteral("/monedas"));
     }

@@ -124,7 +124,7 @@ RecordViewConfig detalle(MonedasService& service) {
     c.rutaLista = QStringLiteral("/monedas");
     c.anchoEtiqueta = 180;
     c.dosPuntos = false;
-    c.volverRelleno = true;
+    c.estiloVolver = QStringLiteral("primary");
     c.registroDe = [](const Json& reply) { return reply; };
     c.reintentarSiFallaCarga = false;
     c.volverSiFallaCarga = true;

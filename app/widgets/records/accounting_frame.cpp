@@ -27,6 +27,7 @@ void formulario(RecordFormConfig& c) {
     c.guardarCrear = QStringLiteral("Guardar");
     c.guardarEditar = QStringLiteral("Actualizar");
     c.segundoBoton = QStringLiteral("Volver");
+    c.estiloSegundo = QStringLiteral("outlined");
     c.opcionesPrimero = true;
     c.registroDe = [](const Json& reply) { return record_replies::registroEdicion(reply); };
     c.reintentarSiFallaCarga = true;
@@ -36,6 +37,7 @@ void detalle(RecordViewConfig& c) {
     c.cabecera = RecordViewConfig::Cabecera::TitleBar;
     c.anchoEtiqueta = 140;
     c.sinEncabezado = true;
+    c.estiloVolver = QStringLiteral("outlined");
     c.registroDe = [](const Json& reply) { return record_replies::registroVista(reply); };
     c.reintentarSiFallaCarga = true;
 }

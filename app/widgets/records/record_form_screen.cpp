@@ -157,6 +157,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     save_->setDefault(true);
     cancel_ = new QPushButton(config_.segundoBoton, body);
     cancel_->setAccessibleName(config_.segundoBoton);
+    if (!config_.estiloSegundo.isEmpty()) cancel_->setProperty("variant", config_.estiloSegundo);
     cancel_->setAutoDefault(false);
     buttons->addWidget(save_);
     buttons->addWidget(cancel_);

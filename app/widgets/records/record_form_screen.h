@@ -44,8 +44,8 @@
 //   `volverSiFallaCarga` (a failed edit read toasts and goes to `rutaLista`),
 //   `cargaPantallaCompleta` (while loading, the busy page stands in place of the title
 //   bar too), `reintentarSiFallaCarga` (a failed edit read shows its error in place of
-//   the form, with "Reintentar"), `hoy` (today, for the date buttons; the clock's date
-//   when not given).
+//   the form, with "Reintentar"), `estiloSegundo` (the second button's look), `hoy`
+//   (today, for the date buttons; the clock's date when not given).
 
 #include <functional>
 #include <optional>
@@ -133,6 +133,7 @@ struct RecordFormConfig {
     bool volverSiFallaCarga = false;
     bool cargaPantallaCompleta = false;
     bool reintentarSiFallaCarga = false;
+    QString estiloSegundo;  // the second button's look ("outlined"); empty: the plain button
     QDate hoy;
 };
 

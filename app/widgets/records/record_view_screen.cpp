@@ -160,9 +160,9 @@ void RecordViewScreen::applyAccountingLayout() {
             label->setFixedWidth(config_.anchoEtiqueta);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
-    if (volver_) {
-        volver_->setProperty("variant", config_.volverRelleno ? QStringLiteral("primary") : QStringLiteral("outlined"));
-        if (config_.volverRelleno)
+    if (volver_ && !config_.estiloVolver.isEmpty()) {
+        volver_->setProperty("variant", config_.estiloVolver);
+        if (config_.estiloVolver == QLatin1String("primary"))
             volver_->setIcon(
                 MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 18));
     }

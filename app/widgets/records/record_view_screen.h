@@ -25,8 +25,8 @@
 //   `registroDe` (how the record is taken from the reply), `reintentarSiFallaCarga` (a
 //   failed read shows its error in place, with "Reintentar"), `volverSiFallaCarga` (a failed read toasts and goes to
 //   `rutaLista`), `cargaPantallaCompleta` (while loading, the busy page stands in place
-//   of the title bar too), `volverRelleno` ("Volver" filled, with a back-arrow icon;
-//   else outlined).
+//   of the title bar too), `estiloVolver` ("outlined", or "primary": filled with a
+//   back-arrow icon; empty: the plain button).
 
 #include <functional>
 #include <string>
@@ -81,7 +81,7 @@ struct RecordViewConfig {
     bool reintentarSiFallaCarga = false;
     bool volverSiFallaCarga = false;
     bool cargaPantallaCompleta = false;
-    bool volverRelleno = false;
+    QString estiloVolver;
 };
 
 // Rows most views share.
