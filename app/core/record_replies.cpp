@@ -85,4 +85,38 @@ Json registro(const Json& reply, std::string_view wrapperKey) {
     return normalizeJson(*record);
 }
 
+// Keys of a decoded reply are text already, and a JSON object holds each key once, so
+// "normalised" is a plain copy here (rebuilding a wide object key by key would cost the
+// square of its width).
+Json paginaContable(const Json& reply) {
+    if (reply.is_object()) return reply;
+    Json rows = reply.is_array() ? reply : Json::array();
+    return Json{{"data", std::move(rows)}, {"meta", Json::object()}, {"links", Json::object()}};
+}
+
+Json mapaEstricto(const Json& reply) { return asStringKeyedMap(reply); }
+
+void tomarPaginaContable(const Json& pagina, PageState& state) {
+    const Json& rows = fieldOrNull(pagina, "data");
+    const Json& metaValue = fieldOrNull(pagina, "meta");
+    static const Json emptyMeta = Json::object();
+    const Json& meta = metaValue.is_object() ? metaValue : emptyMeta;
+    state.rows = rows.is_array() ? rows : Json::array();
+    state.currentPage = comoInt(json_readers::pageNumberOr(meta, "current_page", 1));
+    state.lastPage = comoInt(json_readers::pageNumberOr(meta, "last_page", 1));
+    state.total = json_readers::pageNumberOr(meta, "total", 0);
+}
+
+Json registroEdicion(const Json& reply) {
+    const Json& inner = fieldOrNull(reply, "data");
+    const Json& record = inner.is_null() ? reply : inner;
+    return record.is_object() ? record : Json::object();
+}
+
+Json registroVista(const Json& reply) {
+    const Json& inner = fieldOrNull(reply, "data");
+    if (inner.is_object()) return inner;
+    return reply.is_object() ? reply : Json::object();
+}
+
 }  // namespace record_replies

@@ -43,4 +43,31 @@ Json listaLocal(const Json& reply);
 // JsonReadError.
 Json registro(const Json& reply, std::string_view wrapperKey = {});
 
+// ---- The accounting screens' replies (journal entries, accounts, periods, balances,
+// currencies) ----
+
+// A list's reply as the accounting services hand it (a decoded reply's keys are text
+// already, so it needs no normalizeJson): an object as it is; a bare list as {"data": list, "meta": {}, "links": {}}; anything else
+// as the same with no rows.
+Json paginaContable(const Json& reply);
+
+// The currencies' strict reading of a page or a record (asStringKeyedMap): the reply,
+// which must be an object; anything else throws std::invalid_argument "Expected a Map, got <type>".
+Json mapaEstricto(const Json& reply);
+
+// Takes an accounting page into `state`, never failing: the rows of `data` (none when it
+// is no list) and `current_page`, `last_page` and `total` of `meta` (read as empty when
+// it is no object), each an integer as it is, else its text read as an integer, else 1,
+// 1 and 0.
+void tomarPaginaContable(const Json& pagina, PageState& state);
+
+// The record an accounting edit form loads: the reply's `data` when the reply is an
+// object holding a non-null `data`, else the reply; a record that is no object is the
+// empty record.
+Json registroEdicion(const Json& reply);
+
+// The record an accounting view shows: the reply's `data` when that is an object, else
+// the reply when it is one, else the empty record.
+Json registroVista(const Json& reply);
+
 }  // namespace record_replies

@@ -43,6 +43,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/empleados/", "5"},
         {"/cotizaciones/", "5"},
         {"/pedidos/", "4"},           {"/oportunidades/", "3"},
+        {"/monedas/", "2"},           {"/periodos-contables/", "3"}, {"/balances/", "1"},
     };
     for (const auto& [prefix, id] : ids)
         if (pattern.startsWith(prefix)) return id;

@@ -148,6 +148,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoCotizaciones(backend);
     registerDemoCrm(backend);
     registerDemoConfiguracion(backend);
+    registerDemoContabilidad(backend);
     return {};
 }
 

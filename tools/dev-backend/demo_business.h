@@ -69,5 +69,7 @@ void registerDemoEmpleados(test::FakeBackend& backend);
 void registerDemoCotizaciones(test::FakeBackend& backend);
 // The CRM orders and opportunities: records at the top level of their replies (demo_crm.cpp).
 void registerDemoCrm(test::FakeBackend& backend);
+// Accounting: currencies, accounting periods and balance records (demo_contabilidad.cpp).
+void registerDemoContabilidad(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

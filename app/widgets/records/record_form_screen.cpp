@@ -111,7 +111,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
         }
         QWidget* box = e.widget;
         if (f.kind != RecordField::Kind::Switch) {
-            e.row = new FormFieldRow(f.etiqueta, e.widget, body);
+            e.row = new FormFieldRow(f.etiqueta, withDateButton(e, body), body);
             box = e.row;
             if (!f.nota.isEmpty()) {
                 // The note under the field, inside its row so that a pair keeps it.
@@ -157,6 +157,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     save_->setDefault(true);
     cancel_ = new QPushButton(config_.segundoBoton, body);
     cancel_->setAccessibleName(config_.segundoBoton);
+    if (!config_.estiloSegundo.isEmpty()) cancel_->setProperty("variant", config_.estiloSegundo);
     cancel_->setAutoDefault(false);
     buttons->addWidget(save_);
     buttons->addWidget(cancel_);
@@ -166,12 +167,20 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     scroll->setWidget(body);
     formCol->addWidget(scroll);
     stack_->addWidget(formPage);
+    if (config_.reintentarSiFallaCarga) makeRetryPage();
     col->addWidget(stack_, 1);
 
     connect(save_, &QPushButton::clicked, this, [this] { guardar(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { leave(); });
     connect(back_, &QToolButton::clicked, this, [this] { leaveBack(); });
 
+    if (!id_)
+        for (const Editor& e : editors_) {
+            if (e.field.textoInicial.isEmpty()) continue;
+            if (auto* line = qobject_cast<QLineEdit*>(e.widget)) line->setText(e.field.textoInicial);
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(e.widget)) text->setPlainText(e.field.textoInicial);
+            else if (auto* choice = qobject_cast<ChoiceField*>(e.widget)) choice->setValue(e.field.textoInicial.toStdString());
+        }
     loading_ = id_.has_value() || static_cast<bool>(config_.opciones);
     refresh();
     if (loading_) cargar();
@@ -324,15 +333,19 @@ void RecordFormScreen::fill(const Json& record) {
         case RecordField::Kind::Text:
         case RecordField::Kind::Date:
         case RecordField::Kind::Decimal:
-            static_cast<QLineEdit*>(e.widget)->setText(json_readers::textAt(record, key));
+            static_cast<QLineEdit*>(e.widget)->setText(e.field.leerTexto ? e.field.leerTexto(record)
+                                                                         : json_readers::textAt(record, key));
             break;
         case RecordField::Kind::Lines:
-            static_cast<QPlainTextEdit*>(e.widget)->setPlainText(json_readers::textAt(record, key));
+            static_cast<QPlainTextEdit*>(e.widget)->setPlainText(e.field.leerTexto ? e.field.leerTexto(record)
+                                                                                   : json_readers::textAt(record, key));
             break;
         case RecordField::Kind::Choice: {
             // A stored value outside the options stays, shown as no selection.
             const Json* v = json_readers::field(record, key);
-            static_cast<ChoiceField*>(e.widget)->setValue(v ? Json(json_readers::textForm(*v).toStdString()) : Json());
+            Json value = v ? Json(json_readers::textForm(*v).toStdString()) : Json();
+            if ((!v || v->is_null()) && !e.field.siFalta.isEmpty()) value = e.field.siFalta.toStdString();
+            static_cast<ChoiceField*>(e.widget)->setValue(std::move(value));
             break;
         }
         case RecordField::Kind::Switch: {
@@ -369,7 +382,7 @@ QCoro::Task<void> RecordFormScreen::cargar() {
             auto task = obtener(*id);
             const Json reply = co_await std::move(task);
             if (!self) co_return;
-            const Json record = record_replies::registro(reply, envoltorio);
+            const Json record = config_.registroDe ? config_.registroDe(reply) : record_replies::registro(reply, envoltorio);
             fill(record);
             emit registroCargado(record);
             if (!self) co_return;
@@ -385,6 +398,11 @@ QCoro::Task<void> RecordFormScreen::cargar() {
         if (!self) co_return;
         if (id) loadFailed_ = true;
         ToastService::show(this, failureText(e, id ? prefix : prefixOpciones), true);
+        if (id && config_.volverSiFallaCarga) {
+            Navigator::go(config_.rutaLista);
+            co_return;
+        }
+        if (id && loadError_) loadError_->setText(failureText(e, prefix));
     }
     if (!self) co_return;
     loading_ = false;
@@ -454,7 +472,12 @@ QCoro::Task<void> RecordFormScreen::guardar() {
 }
 
 void RecordFormScreen::refresh() {
-    stack_->setCurrentIndex(loading_ ? 0 : 1);
+    // The failed read's page, when the member has one, instead of a form that cannot save.
+    stack_->setCurrentIndex(loading_ ? 0 : (loadFailed_ && loadError_ ? 2 : 1));
+    if (config_.cargaPantallaCompleta) {
+        back_->setVisible(!loading_);
+        title_->setVisible(!loading_);
+    }
     save_->setEnabled(!saving_);
     if (!config_.iconoGuardar.isEmpty())
         // A busy sign in place of the icon while the save runs; the label stays.
@@ -463,6 +486,77 @@ void RecordFormScreen::refresh() {
     if (!config_.guardando.isEmpty())
         save_->setText(saving_ ? config_.guardando : (id_ ? config_.guardarEditar : config_.guardarCrear));
     if (config_.segundoDeshabilitado) cancel_->setEnabled(!saving_);
+}
+
+void RecordFormScreen::makeRetryPage() {
+    auto* page = new QWidget(stack_);
+    auto* col = new QVBoxLayout(page);
+    col->addStretch(1);
+    loadError_ = new QLabel(page);
+    loadError_->setWordWrap(true);
+    loadError_->setAlignment(Qt::AlignCenter);
+    loadError_->setProperty("variant", QStringLiteral("error"));
+    col->addWidget(loadError_);
+    retry_ = new QPushButton(QStringLiteral("Reintentar"), page);
+    retry_->setAccessibleName(QStringLiteral("Reintentar"));
+    retry_->setAutoDefault(false);
+    col->addWidget(retry_, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    stack_->addWidget(page);
+    connect(retry_, &QPushButton::clicked, this, [this] { retryLoad(); });
+}
+
+void RecordFormScreen::retryLoad() {
+    if (loading_ || !id_) return;
+    loadFailed_ = false;
+    loading_ = true;
+    refresh();
+    cargar();
+}
+
+QDate RecordFormScreen::today() const { return config_.hoy.isValid() ? config_.hoy : QDate::currentDate(); }
+
+QWidget* RecordFormScreen::withDateButton(Editor& e, QWidget* parent) {
+    if (e.field.botonFecha.isEmpty() || e.field.kind != RecordField::Kind::Text) return e.widget;
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    e.widget->setParent(holder);
+    e.widget->setAccessibleName(e.field.etiqueta);
+    row->addWidget(e.widget, 1);
+    e.dateButton = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("calendar_today"), palette().color(QPalette::ButtonText), 18),
+        e.field.botonFecha, holder);
+    e.dateButton->setProperty("variant", QStringLiteral("outlined"));
+    e.dateButton->setAccessibleName(e.field.botonFecha);
+    e.dateButton->setAutoDefault(false);
+    row->addWidget(e.dateButton);
+    connect(e.dateButton, &QPushButton::clicked, this, [this, clave = e.field.clave] { elegirFechaTexto(clave); });
+    return holder;
+}
+
+QPushButton* RecordFormScreen::dateButton(const std::string& clave) const {
+    const Editor* e = editor(clave);
+    return e ? e->dateButton : nullptr;
+}
+
+QCoro::Task<void> RecordFormScreen::elegirFechaTexto(std::string clave) {
+    const Editor* e = editor(clave);
+    if (!e || !e->dateButton) co_return;
+    QPointer<QLineEdit> line = static_cast<QLineEdit*>(e->widget);
+    // The field's date as written (a date alone or with a time), else today; the picker
+    // clamps one outside its bounds.
+    const QString text = line->text().trimmed();
+    QDate initial;
+    if (json_readers::parseIsoDateTime(text)) initial = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!initial.isValid()) initial = today();
+    const QDate minimum = e->field.fechaMinima.isValid() ? e->field.fechaMinima : QDate(2000, 1, 1);
+    const QDate maximum = e->field.fechaMaxima.isValid() ? e->field.fechaMaxima : QDate(2100, 1, 1);
+    auto pick = DatePickerDialog::pick(this, initial, minimum, maximum);
+    const std::optional<QDate> day = co_await std::move(pick);
+    if (!line || !day) co_return;
+    line->setText(day->toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 #include "moc_record_form_screen.cpp"

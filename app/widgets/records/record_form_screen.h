@@ -35,6 +35,17 @@
 //   in full from the error and the operation's text); `iconoGuardar`; `opcionesPrimero`
 //   loads the lists before the record (the record's choices then find their entries). A member adds its
 //   own widgets below a field with insertarDespues().
+// - the accounting frame's options: `textoInicial` (a field's text, or a Choice's value,
+//   on the create form), `siFalta` (a Choice's value for a record without it),
+//   `leerTexto` (the text a record loads into a Text or Lines field), `botonFecha` (an
+//   outlined button beside a Text field, with a calendar icon and this label: the
+//   picker opens on the field's ISO date, else today, within `fechaMinima` and
+//   `fechaMaxima`, and writes "yyyy-MM-dd"); `registroDe` (how the record is taken from the edit read's reply),
+//   `volverSiFallaCarga` (a failed edit read toasts and goes to `rutaLista`),
+//   `cargaPantallaCompleta` (while loading, the busy page stands in place of the title
+//   bar too), `reintentarSiFallaCarga` (a failed edit read shows its error in place of
+//   the form, with "Reintentar"), `estiloSegundo` (the second button's look), `hoy`
+//   (today, for the date buttons; the clock's date when not given).
 
 #include <functional>
 #include <optional>
@@ -82,6 +93,10 @@ struct RecordField {
     bool pareja = false;                          // side by side with the next field
     QDate fechaMinima, fechaMaxima;               // Date: the picker's bounds
     bool fechaSoloVacia = false;                  // Date: no icon; the picker only while empty
+    QString textoInicial;                         // create form: the starting text (Choice: value)
+    QString siFalta;                              // Choice: the value of a record without one
+    std::function<QString(const Json& record)> leerTexto;  // Text, Lines: the text loaded
+    QString botonFecha;                           // Text: the date button's label ("Inicio")
 };
 
 struct RecordFormConfig {
@@ -113,6 +128,14 @@ struct RecordFormConfig {
     bool opcionesPrimero = false;  // edit form: the lists before the record
     QString errorOpciones = QStringLiteral("Error al cargar: ");
     std::function<QString(const std::exception& error, const QString& operacion)> textoError;
+
+    bool opcionesPrimero = false;
+    std::function<Json(const Json& reply)> registroDe;
+    bool volverSiFallaCarga = false;
+    bool cargaPantallaCompleta = false;
+    bool reintentarSiFallaCarga = false;
+    QString estiloSegundo;  // the second button's look ("outlined"); empty: the plain button
+    QDate hoy;
 };
 
 class RecordFormScreen : public QWidget {
@@ -149,6 +172,12 @@ public:
     bool parejaEnFila(const std::string& clave) const;
     // Opens the date picker of a Date field, as a click on it does.
     QCoro::Task<void> elegirFecha(std::string clave);
+    // A Text field's date button (`botonFecha`), and its picker as a click opens it.
+    QPushButton* dateButton(const std::string& clave) const;
+    // With `reintentarSiFallaCarga`: the failed read's page and its button.
+    QLabel* loadErrorLabel() const { return loadError_; }
+    QPushButton* retryButton() const { return retry_; }
+    QCoro::Task<void> elegirFechaTexto(std::string clave);
 
 signals:
     // The record was read and put in the fields (edit form).
@@ -166,7 +195,11 @@ private:
         FormFieldRow* row = nullptr;
         QLabel* nota = nullptr;
         QWidget* box = nullptr;  // what stands in the form's column: the row, its pair or the switch
+        QPushButton* dateButton = nullptr;  // `botonFecha`
     };
+    QWidget* withDateButton(Editor& e, QWidget* parent);
+    Json recordOf(const Json& reply) const;
+    QDate today() const;
     QCoro::Task<void> cargar();
     void fill(const Json& record);
     QString fieldText(const Editor& e) const;
@@ -193,4 +226,8 @@ private:
     QHash<QString, QWidget*> placedAfter_;
     QPushButton* save_;
     QPushButton* cancel_;
+    QLabel* loadError_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    void makeRetryPage();
+    void retryLoad();
 };

@@ -54,6 +54,21 @@ RowsTableModel::Column activo(const QString& title, const char* key) {
     return c;
 }
 
+RowsTableModel::Column textoOGuion(const QString& title, const char* key) {
+    const std::string k = key;
+    return {title, [k](const Json& r) {
+                const QString t = json_readers::textAt(r, k.c_str());
+                return t.isEmpty() ? QStringLiteral("-") : t;
+            }};
+}
+
+RowsTableModel::Column idOGuion(const QString& title) {
+    return {title, [](const Json& r) {
+                const std::optional<qint64> id = record_values::rowId(r);
+                return id ? QString::number(*id) : QStringLiteral("-");
+            }};
+}
+
 }  // namespace record_columns
 
 RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& session, QWidget* parent)
@@ -222,7 +237,9 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
             else cargar(1);
         });
     }
-    connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
+    connect(agregar_, &QPushButton::clicked, this, [this] {
+        Navigator::go(config_.rutaNueva.isEmpty() ? config_.ruta + QStringLiteral("/nuevo") : config_.rutaNueva);
+    });
     if (toggle_) {
         connect(toggle_, &NarrowFilterToggle::toggled, this, [this](bool on) {
             state_.masOpciones = on;
@@ -240,12 +257,24 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     });
     if (PagerBar* pager = view_->pager())
         connect(pager, &PagerBar::pageRequested, this, [this](int page) { irPagina(page); });
+    if (config_.pieSimple) applyAccountingFooter();
 
     refresh();
     cargar(1);
 }
 
 RecordListScreen::~RecordListScreen() = default;
+
+void RecordListScreen::applyAccountingFooter() {
+    PagerBar* pager = view_->pager();
+    if (!pager) return;
+    // A plain line, not the coloured band (the style sheet paints #PagerBar only).
+    pager->setObjectName(QStringLiteral("PagerLinea"));
+    pager->previousButton()->setToolTip(QStringLiteral("Anterior"));
+    pager->previousButton()->setAccessibleName(QStringLiteral("Anterior"));
+    pager->nextButton()->setToolTip(QStringLiteral("Siguiente"));
+    pager->nextButton()->setAccessibleName(QStringLiteral("Siguiente"));
+}
 
 QToolButton* RecordListScreen::masOpcionesToggle() const { return toggle_ ? toggle_->button() : nullptr; }
 
@@ -280,13 +309,17 @@ QList<RowAction> RecordListScreen::actionsFor(const Json& row) const {
     }
     const QString p = config_.permiso;
     const bool iconos = config_.accionesAusentes || config_.iconos;
+    const bool colores = config_.coloresAcciones;
     if (config_.accionVer && (!config_.verNecesitaPermiso || session_.hasPermission(p + QStringLiteral(".ver"))))
-        out.append({QStringLiteral("Ver"), idOk, iconos ? QStringLiteral("visibility") : QString()});
+        out.append({QStringLiteral("Ver"), idOk, iconos ? QStringLiteral("visibility") : QString(),
+                    colores ? QColor(0x1E, 0x88, 0xE5) : QColor()});
     const bool editar = session_.hasPermission(p + QStringLiteral(".editar"));
     if (editar || config_.editarDeshabilitado)
-        out.append({QStringLiteral("Editar"), idOk && editar, iconos ? QStringLiteral("edit") : QString()});
+        out.append({QStringLiteral("Editar"), idOk && editar, iconos ? QStringLiteral("edit") : QString(),
+                    colores ? QColor(0x43, 0xA0, 0x47) : QColor()});
     if (config_.eliminar && session_.hasPermission(p + QStringLiteral(".eliminar")))
-        out.append({QStringLiteral("Eliminar"), idOk && !state_.deleting, iconos ? QStringLiteral("delete") : QString()});
+        out.append({QStringLiteral("Eliminar"), idOk && !state_.deleting, iconos ? QStringLiteral("delete") : QString(),
+                    colores ? QColor(0xE5, 0x39, 0x35) : QColor()});
     return out;
 }
 
@@ -331,7 +364,10 @@ void RecordListScreen::runAction(const Json& row, const QString& name) {
     }
     if (name == QLatin1String("Ver")) Navigator::go(config_.ruta + QStringLiteral("/ver/") + idText);
     else if (name == QLatin1String("Editar")) Navigator::go(config_.ruta + QStringLiteral("/editar/") + idText);
-    else if (name == QLatin1String("Eliminar") && !state_.deleting) eliminar(*id);
+    else if (name == QLatin1String("Eliminar") && !state_.deleting) {
+        if (config_.preguntaDe) preguntaFila_ = config_.preguntaDe(row);
+        eliminar(*id);
+    }
 }
 
 QueryItems RecordListScreen::filtrosEnviados() const {
@@ -352,6 +388,7 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
     const QString prefix = config_.errorCarga;
     const bool local = isLocal();
     const bool strict = config_.paginasEstrictas;
+    const bool contable = config_.paginaContable;
     const auto textoError = config_.textoError;
     QString failure;
     bool failed = false;
@@ -370,7 +407,8 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
             const Json reply = co_await std::move(task);
             if (!self) co_return;
             if (seq != loadSeq_) co_return;
-            record_replies::tomarPagina(reply, state_, strict);
+            if (contable) record_replies::tomarPaginaContable(reply, state_);
+            else record_replies::tomarPagina(reply, state_, strict);
         }
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
@@ -395,7 +433,8 @@ QCoro::Task<void> RecordListScreen::eliminar(qint64 id) {
     showRows();
     QPointer<RecordListScreen> self(this);
     const RecordListConfig& c = config_;
-    ConfirmDelete step{c.preguntaEliminar, QStringLiteral("Eliminar"), c.eliminado, c.errorEliminar};
+    ConfirmDelete step{c.preguntaDe ? preguntaFila_ : c.preguntaEliminar, QStringLiteral("Eliminar"), c.eliminado,
+                       c.errorEliminar};
     step.title = c.tituloEliminar;
     step.doneNeutral = c.eliminadoNeutral;
     auto eliminarFn = c.eliminar;

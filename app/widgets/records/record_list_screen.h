@@ -43,6 +43,13 @@
 //   card's title (default `nombre`); `textoVacio` (a paged list too), with
 //   `textoVacioTarjetas` below the breakpoint and `agregarVacio`, the add button under
 //   it (with ".crear"); `anchoBusqueda`, `anchoFiltro` the controls' widths.
+// - the accounting frame (journal entries, accounts, periods, balances, currencies;
+//   accounting_frame::lista sets its common part): `paginaContable` reads the page
+//   numbers leniently and never fails on the reply's shape
+//   (record_replies::tomarPaginaContable); `coloresAcciones` paints "Ver" blue, "Editar"
+//   green and "Eliminar" red; `preguntaDe` words the delete question from the row;
+//   `pieSimple` shows the footer as a plain line, the arrows named "Anterior" and
+//   "Siguiente"; `rutaNueva` where the add button leads when not `ruta` + "/nuevo".
 // Only the latest load's reply is shown and only it ends the busy state; a failed load
 // keeps the rows shown (and says so in a toast), or shows its error with "Reintentar"
 // when nothing was ever shown.
@@ -85,6 +92,10 @@ RowsTableModel::Column ruta(const QString& title, const char* path);
 RowsTableModel::Column texto(const QString& title, const char* key);
 // A chip "Activo" on green or "Inactivo" on grey by the active rule (record_values::activo).
 RowsTableModel::Column activo(const QString& title = QStringLiteral("Activo"), const char* key = "activo");
+// The key's text form, "-" when missing, null or empty (the accounting lists).
+RowsTableModel::Column textoOGuion(const QString& title, const char* key);
+// The row's id as the lists read it (record_values::rowId), "-" when it does not read.
+RowsTableModel::Column idOGuion(const QString& title = QStringLiteral("#"));
 }  // namespace record_columns
 
 struct RecordListConfig {
@@ -152,6 +163,12 @@ struct RecordListConfig {
     int anchoBusqueda = 300;
     int anchoFiltro = 220;
 
+    bool paginaContable = false;
+    bool coloresAcciones = false;
+    std::function<QString(const Json& row)> preguntaDe;
+    bool pieSimple = false;
+    QString rutaNueva;  // the add button's route; empty: `ruta` + "/nuevo" ("/monedas/nueva")
+
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
     std::function<QCoro::Task<void>(qint64 id)> eliminar;
@@ -207,6 +224,7 @@ protected:
 
 private:
     QList<RowAction> actionsFor(const Json& row) const;
+    void applyAccountingFooter();
     QWidget* makeCard(int row, QWidget* parent);
     QueryItems filtrosEnviados() const;
     void showRows();
@@ -236,4 +254,5 @@ private:
     FiltrosPanel* panel_ = nullptr;
     QScrollArea* rowScroll_ = nullptr;
     QPushButton* agregarVacio_ = nullptr;
+    QString preguntaFila_;  // with `preguntaDe`: the question of the row being deleted
 };
