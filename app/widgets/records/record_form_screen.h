@@ -129,7 +129,6 @@ struct RecordFormConfig {
     QString errorOpciones = QStringLiteral("Error al cargar: ");
     std::function<QString(const std::exception& error, const QString& operacion)> textoError;
 
-    bool opcionesPrimero = false;
     std::function<Json(const Json& reply)> registroDe;
     bool volverSiFallaCarga = false;
     bool cargaPantallaCompleta = false;
