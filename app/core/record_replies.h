@@ -4,7 +4,10 @@
 // resource): what a list's GET becomes before a screen reads it, and the record of a
 // single read. Pure functions on decoded JSON, so each shape is tested on its own.
 
+#include <optional>
 #include <string_view>
+
+#include <QtGlobal>
 
 #include "core/json.h"
 
@@ -42,5 +45,19 @@ Json listaLocal(const Json& reply);
 // null (and a key is given), else the reply itself. Anything but an object throws
 // JsonReadError.
 Json registro(const Json& reply, std::string_view wrapperKey = {});
+
+// A single read whose record may sit in envelopes (the contracts under `contrato`, the
+// payrolls under `planilla`): at most eight steps, each taking a list of exactly one
+// element to that element, or an object to the first of its `data`, `recordKey` and
+// `result` that holds a value (not null); anything else stops. What is reached then
+// (also after the eighth step) is the result.
+Json desenvolver(const Json& reply, std::string_view recordKey);
+// desenvolver's result as the record (an object, with text keys); anything else throws
+// JsonReadError "Respuesta no es un objeto JSON".
+Json registroEnvuelto(const Json& reply, std::string_view recordKey);
+
+// An id as the record forms read one: a number's integer part (7.9 gives 7), any other
+// value's text read as a whole number ("7" gives 7; "7.5", null, true give none).
+std::optional<qint64> parseId(const Json& value);
 
 }  // namespace record_replies

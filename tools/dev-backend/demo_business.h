@@ -67,5 +67,7 @@ void registerDemoRegistros(test::FakeBackend& backend);
 void registerDemoEmpleados(test::FakeBackend& backend);
 // The CRM quotations: list with its state filter, records, lookups (demo_cotizaciones.cpp).
 void registerDemoCotizaciones(test::FakeBackend& backend);
+// Departments, positions, contracts and commission movements (demo_rrhh_estructura.cpp).
+void registerDemoRrhhEstructura(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

@@ -108,6 +108,17 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             e.widget = line;
             break;
         }
+        case RecordField::Kind::Tile: {
+            auto* tile = new QPushButton(
+                MaterialIcons::icon(QStringLiteral("calendar_today"), palette().color(QPalette::ButtonText), 18),
+                f.marcador, body);
+            tile->setAccessibleName(f.etiqueta);
+            tile->setAutoDefault(false);
+            tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
+            connect(tile, &QPushButton::clicked, this, [this, clave = f.clave] { elegirTile(clave); });
+            e.widget = tile;
+            break;
+        }
         }
         QWidget* box = e.widget;
         if (f.kind != RecordField::Kind::Switch) {
@@ -229,6 +240,11 @@ bool RecordFormScreen::eventFilter(QObject* watched, QEvent* event) {
 
 QCoro::Task<void> RecordFormScreen::elegirFecha(std::string clave) {
     const Editor* e = editor(clave);
+    if (e && e->field.kind == RecordField::Kind::Tile) {
+        auto tile = elegirTile(clave);
+        co_await std::move(tile);
+        co_return;
+    }
     if (!e || e->field.kind != RecordField::Kind::Date || saving_) co_return;
     QPointer<QLineEdit> line = static_cast<QLineEdit*>(e->widget);
     if (e->field.fechaSoloVacia && !line->text().trimmed().isEmpty()) co_return;
@@ -279,6 +295,9 @@ QString RecordFormScreen::fieldText(const Editor& e) const {
 }
 
 QString RecordFormScreen::check(const Editor& e) const {
+    if (e.field.kind == RecordField::Kind::Choice && !e.field.eleccionRequerida.isEmpty() &&
+        !static_cast<ChoiceField*>(e.widget)->hasValue())
+        return e.field.eleccionRequerida;
     const QString t = fieldText(e).trimmed();
     if (e.field.requerido && t.isEmpty()) return QStringLiteral("Requerido");
     if (e.field.validar) {
@@ -308,6 +327,13 @@ Json RecordFormScreen::valores() const {
         }
         case RecordField::Kind::Choice: v = static_cast<ChoiceField*>(e.widget)->value(); break;
         case RecordField::Kind::Switch: v = static_cast<QCheckBox*>(e.widget)->isChecked(); break;
+        case RecordField::Kind::Tile: {
+            const QDate day = fechas_.value(QString::fromStdString(e.field.clave));
+            // The year as it is, month and day on two digits.
+            v = day.isValid() ? Json((QString::number(day.year()) + day.toString(QStringLiteral("-MM-dd"))).toStdString())
+                              : Json();
+            break;
+        }
         }
     }
     return out;
@@ -342,6 +368,11 @@ void RecordFormScreen::fill(const Json& record) {
                                                                              : record_values::activo(value));
             break;
         }
+        case RecordField::Kind::Tile: {
+            const std::optional<QDateTime> at = json_readers::parseIsoDateTime(json_readers::textAt(record, key));
+            setFecha(e.field.clave, at ? std::optional<QDate>(at->date()) : std::nullopt);
+            break;
+        }
         }
     }
 }
@@ -354,9 +385,25 @@ QCoro::Task<void> RecordFormScreen::cargar() {
     const QString prefixOpciones = config_.errorOpciones;
     const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
+    const bool opcionesAntes = config_.opcionesAntes && id && opciones;
     // The record first, then the option lists; an edit form that misses either refuses
     // to save (it would send blanks over what is stored).
     try {
+        if (opcionesAntes) {
+            // Lists, then the record, shown together: a failure of either shows neither.
+            auto listsTask = opciones();
+            const Json lists = co_await std::move(listsTask);
+            if (!self) co_return;
+            auto recordTask = obtener(*id);
+            const Json reply = co_await std::move(recordTask);
+            if (!self) co_return;
+            const Json record = record_replies::registro(reply, envoltorio);
+            emit opcionesCargadas(lists);
+            if (!self) co_return;
+            fill(record);
+            emit registroCargado(record);
+            if (!self) co_return;
+        } else {
         if (id) {
             auto task = obtener(*id);
             const Json reply = co_await std::move(task);
@@ -372,6 +419,7 @@ QCoro::Task<void> RecordFormScreen::cargar() {
             if (!self) co_return;
             emit opcionesCargadas(lists);
             if (!self) co_return;
+        }
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -418,7 +466,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     const bool editing = id_.has_value();
     const QString done = editing ? config_.actualizado : config_.creado;
     const QString prefix = editing ? config_.errorActualizar : config_.errorCrear;
-    const bool neutral = config_.exitoNeutral;
+    const bool neutral = config_.exitoNeutral || (editing && config_.exitoNeutralEditar);
     try {
         if (editing) {
             auto actualizar = config_.actualizar;
@@ -455,6 +503,53 @@ void RecordFormScreen::refresh() {
     if (!config_.guardando.isEmpty())
         save_->setText(saving_ ? config_.guardando : (id_ ? config_.guardarEditar : config_.guardarCrear));
     if (config_.segundoDeshabilitado) cancel_->setEnabled(!saving_);
+}
+
+// ---- the date tiles ----
+
+QDate RecordFormScreen::hoy() const { return hoy_.isValid() ? hoy_ : QDate::currentDate(); }
+
+QPushButton* RecordFormScreen::tile(const std::string& clave) const {
+    const Editor* e = editor(clave);
+    return e && e->field.kind == RecordField::Kind::Tile ? static_cast<QPushButton*>(e->widget) : nullptr;
+}
+
+std::optional<QDate> RecordFormScreen::fecha(const std::string& clave) const {
+    const QDate day = fechas_.value(QString::fromStdString(clave));
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
+void RecordFormScreen::setFecha(const std::string& clave, std::optional<QDate> day) {
+    const QString key = QString::fromStdString(clave);
+    if (day && day->isValid()) fechas_.insert(key, *day);
+    else fechas_.remove(key);
+    showTile(clave);
+}
+
+void RecordFormScreen::showTile(const std::string& clave) {
+    const Editor* e = editor(clave);
+    QPushButton* button = tile(clave);
+    if (!e || !button) return;
+    const std::optional<QDate> day = fecha(clave);
+    button->setText(day ? day->toString(QStringLiteral("yyyy-MM-dd")) : e->field.marcador);
+    button->setAccessibleDescription(button->text());
+}
+
+QCoro::Task<void> RecordFormScreen::elegirTile(std::string clave) {
+    const Editor* e = editor(clave);
+    if (!e || e->field.kind != RecordField::Kind::Tile || saving_) co_return;
+    QPointer<RecordFormScreen> self(this);
+    const QDate today = hoy();
+    const int years = e->field.aniosRango;
+    const QDate minimum(today.year() - years, 1, 1);
+    const QDate maximum(today.year() + years, 1, 1);
+    std::optional<QDate> initial = fecha(clave);
+    if (!initial && !e->field.abreEn.empty()) initial = fecha(e->field.abreEn);
+    // The picker opens at the nearest day of its range; the held date stays until a pick.
+    auto pick = DatePickerDialog::pick(this, initial.value_or(today), minimum, maximum);
+    const std::optional<QDate> day = co_await std::move(pick);
+    if (!self || !day) co_return;
+    setFecha(clave, day);
 }
 
 #include "moc_record_form_screen.cpp"

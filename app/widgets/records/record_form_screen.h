@@ -34,6 +34,14 @@
 //   with `errorOpciones` and stays usable); `textoError` (words every failure's toast
 //   in full from the error and the operation's text); `iconoGuardar`. A member adds its
 //   own widgets below a field with insertarDespues().
+// - the human-resources options: a Tile field (a date held as a date, shown "yyyy-MM-dd"
+//   or its `marcador`, picked with DatePickerDialog from 1 January of this year less
+//   `aniosRango` years to 1 January plus as many, opening on its date, else on the date of
+//   `abreEn`, else on today (setHoy() names today); a held date outside that range is
+//   sent unchanged until a pick replaces it; `valores()` gives its "yyyy-MM-dd" or null);
+//   a Choice's `eleccionRequerida` (its message while nothing is chosen); `opcionesAntes`
+//   (an edit form loads the option lists first, then the record, and shows both at once:
+//   a failure of either leaves every list empty); `exitoNeutralEditar`.
 
 #include <functional>
 #include <optional>
@@ -63,7 +71,7 @@ class QStackedWidget;
 class QToolButton;
 
 struct RecordField {
-    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date };
+    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile };
     RecordField(Kind kind_, std::string clave_, QString etiqueta_)
         : kind(kind_), clave(std::move(clave_)), etiqueta(std::move(etiqueta_)) {}
     Kind kind = Kind::Text;
@@ -81,6 +89,10 @@ struct RecordField {
     bool pareja = false;                          // side by side with the next field
     QDate fechaMinima, fechaMaxima;               // Date: the picker's bounds
     bool fechaSoloVacia = false;                  // Date: no icon; the picker only while empty
+    QString marcador;                             // Tile: shown while no date is held
+    int aniosRango = 20;                          // Tile: the picker's years either side
+    std::string abreEn;                           // Tile: the field whose date it opens on when empty
+    QString eleccionRequerida;                    // Choice: the message while nothing is chosen
 };
 
 struct RecordFormConfig {
@@ -111,6 +123,8 @@ struct RecordFormConfig {
     std::function<QCoro::Task<Json>()> opciones;
     QString errorOpciones = QStringLiteral("Error al cargar: ");
     std::function<QString(const std::exception& error, const QString& operacion)> textoError;
+    bool opcionesAntes = false;
+    bool exitoNeutralEditar = false;
 };
 
 class RecordFormScreen : public QWidget {
@@ -147,6 +161,13 @@ public:
     bool parejaEnFila(const std::string& clave) const;
     // Opens the date picker of a Date field, as a click on it does.
     QCoro::Task<void> elegirFecha(std::string clave);
+    // A Tile field: its button and the date it holds (none while empty).
+    QPushButton* tile(const std::string& clave) const;
+    std::optional<QDate> fecha(const std::string& clave) const;
+    void setFecha(const std::string& clave, std::optional<QDate> day);
+    // The day the tiles take as today (the PC's date until set).
+    void setHoy(QDate hoy) { hoy_ = hoy; }
+    QDate hoy() const;
 
 signals:
     // The record was read and put in the fields (edit form).
@@ -175,6 +196,8 @@ private:
     void layoutPairs();
     QString failureText(const std::exception& e, const QString& operacion) const;
     const Editor* editor(const std::string& clave) const;
+    QCoro::Task<void> elegirTile(std::string clave);
+    void showTile(const std::string& clave);
 
     RecordFormConfig config_;
     std::optional<qint64> id_;
@@ -191,4 +214,6 @@ private:
     QHash<QString, QWidget*> placedAfter_;
     QPushButton* save_;
     QPushButton* cancel_;
+    QHash<QString, QDate> fechas_;  // the Tile fields' dates
+    QDate hoy_;
 };

@@ -20,6 +20,9 @@
 //   with the view's id.
 // - The back arrow, "Volver" and "Cerrar" go to `rutaLista`, or with `volverAtras` one
 //   step back (to `rutaLista` when there is none).
+// - the human-resources options: `encabezadoDe` words the heading from the record (an
+//   empty one hides it); `sinVolver` leaves out "Volver"; `anchoTarjeta` the card's
+//   greatest width, centred.
 
 #include <functional>
 #include <string>
@@ -66,6 +69,9 @@ struct RecordViewConfig {
     };
     QList<AccionTitulo> accionesTitulo;
     std::function<QCoro::Task<Json>(qint64 id)> obtener;
+    std::function<QString(const Json&)> encabezadoDe;
+    bool sinVolver = false;
+    int anchoTarjeta = 0;
 };
 
 // Rows most views share.
