@@ -75,6 +75,8 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             auto* text = new QPlainTextEdit(body);
             text->setTabChangesFocus(true);
             text->setFixedHeight(text->fontMetrics().lineSpacing() * f.lineas + 14);
+            // Fixed in height: a row that claims to grow spreads its label away from the box.
+            text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             e.widget = text;
             break;
         }

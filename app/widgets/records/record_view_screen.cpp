@@ -119,10 +119,16 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     auto* extraCol = new QVBoxLayout(extraHost_);
     extraCol->setContentsMargins(0, 4, 0, 0);
     cardCol->addWidget(extraHost_);
-    if (config_.anchoTarjeta > 0) page->addWidget(card, 0, Qt::AlignHCenter);
-    else page->addWidget(card);
-    // Centred, as wide as the page lets it up to its greatest width.
-    if (config_.anchoTarjeta > 0) card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    if (config_.anchoTarjeta > 0) {
+        // Centred, as wide as the page lets it up to its greatest width.
+        auto* centred = new QHBoxLayout();
+        centred->addStretch(1);
+        centred->addWidget(card, 100);
+        centred->addStretch(1);
+        page->addLayout(centred);
+    } else {
+        page->addWidget(card);
+    }
     if (config_.debajo) {
         belowHost_ = new QWidget(recordPage_);
         auto* belowCol = new QVBoxLayout(belowHost_);
