@@ -185,6 +185,18 @@ private slots:
         s->saveButton()->click();
         QTRY_COMPARE(run.f.lastToast(), QStringLiteral("Complete empleado, puesto y moneda"));
     }
+    // Closed while its lookups are in flight, its page's client going with it: the
+    // cancelled call ends the lookups, and nothing resumes on the dead form.
+    void closedWhileLoading() {
+        ContratosRun run;
+        run.lookups(150);
+        run.f.open(new CrearContratoScreen(*run.f.service, run.empleados, run.puestos, run.monedas, 5));
+        QTRY_COMPARE(run.f.backend.requests().size(), 1);
+        run.f.window.reset();
+        run.f.client.reset();
+        QTest::qWait(400);
+        QCOMPARE(run.f.backend.requestsTo("GET", "/api/puestos").size(), 0);
+    }
     // Only digits and the point can be typed; two points are no number.
     void salaryField() {
         ContratosRun run;

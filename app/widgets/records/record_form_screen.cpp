@@ -387,25 +387,14 @@ QCoro::Task<void> RecordFormScreen::cargar() {
     const QString prefixOpciones = config_.errorOpciones;
     const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
-    const bool opcionesAntes = config_.opcionesAntes && id && opciones;
+    if (config_.opcionesAntes && id && opciones) {
+        auto first = cargarOpcionesAntes();
+        co_await std::move(first);
+        co_return;
+    }
     // The record first, then the option lists; an edit form that misses either refuses
     // to save (it would send blanks over what is stored).
     try {
-        if (opcionesAntes) {
-            // Lists, then the record, shown together: a failure of either shows neither.
-            auto listsTask = opciones();
-            const Json lists = co_await std::move(listsTask);
-            if (!self) co_return;
-            auto recordTask = obtener(*id);
-            const Json reply = co_await std::move(recordTask);
-            if (!self) co_return;
-            const Json record = record_replies::registro(reply, envoltorio);
-            emit opcionesCargadas(lists);
-            if (!self) co_return;
-            fill(record);
-            emit registroCargado(record);
-            if (!self) co_return;
-        } else {
         if (id) {
             auto task = obtener(*id);
             const Json reply = co_await std::move(task);
@@ -421,7 +410,6 @@ QCoro::Task<void> RecordFormScreen::cargar() {
             if (!self) co_return;
             emit opcionesCargadas(lists);
             if (!self) co_return;
-        }
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -505,6 +493,40 @@ void RecordFormScreen::refresh() {
     if (!config_.guardando.isEmpty())
         save_->setText(saving_ ? config_.guardando : (id_ ? config_.guardarEditar : config_.guardarCrear));
     if (config_.segundoDeshabilitado) cancel_->setEnabled(!saving_);
+}
+
+// ---- the lists before the record ----
+
+QCoro::Task<void> RecordFormScreen::cargarOpcionesAntes() {
+    QPointer<RecordFormScreen> self(this);
+    auto obtener = config_.obtener;
+    auto opciones = config_.opciones;
+    const QString prefix = config_.errorCargar;
+    const std::string envoltorio = config_.envoltorio;
+    const qint64 id = *id_;
+    // Lists, then the record, shown together: a failure of either shows neither, and the
+    // form refuses to save.
+    try {
+        auto listsTask = opciones();
+        const Json lists = co_await std::move(listsTask);
+        if (!self) co_return;
+        auto recordTask = obtener(id);
+        const Json reply = co_await std::move(recordTask);
+        if (!self) co_return;
+        const Json record = record_replies::registro(reply, envoltorio);
+        emit opcionesCargadas(lists);
+        if (!self) co_return;
+        fill(record);
+        emit registroCargado(record);
+        if (!self) co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        loadFailed_ = true;
+        ToastService::show(this, failureText(e, prefix), true);
+    }
+    if (!self) co_return;
+    loading_ = false;
+    refresh();
 }
 
 // ---- the date tiles ----

@@ -197,6 +197,7 @@ private:
     QString failureText(const std::exception& e, const QString& operacion) const;
     const Editor* editor(const std::string& clave) const;
     QCoro::Task<void> elegirTile(std::string clave);
+    QCoro::Task<void> cargarOpcionesAntes();
     void showTile(const std::string& clave);
 
     RecordFormConfig config_;

@@ -152,6 +152,8 @@ ComisionesScreen::ComisionesScreen(ComisionesService& service, std::optional<qin
     insertarArriba(card);
     // A long description is cut with an ellipsis.
     view()->table()->setColumnWidth(6, 280);
+    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &RecordListScreen::filasCargadas, this, [this] { tomarMontos(); });
     connect(this, &RecordListScreen::filasFiltradas, this, [this] { recalcular(); });
     recalcular();

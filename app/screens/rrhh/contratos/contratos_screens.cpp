@@ -306,6 +306,8 @@ ContratosScreen::ContratosScreen(ContratosService& service, const SessionView& s
     : RecordListScreen(contratos_screens::lista(service, empleadoId), session, parent) {
     // "Inicio" holds two lines.
     view()->table()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 ContratoFormScreen::ContratoFormScreen(ContratosService& contratos, EmpleadosService& empleados,

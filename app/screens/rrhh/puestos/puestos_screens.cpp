@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/json_cast.h"
@@ -14,6 +15,7 @@
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
+#include "widgets/table_cards_view.h"
 
 namespace {
 
@@ -186,6 +188,13 @@ RecordViewConfig detalle(PuestosService& service) {
 }
 
 }  // namespace puestos_screens
+
+PuestosScreen::PuestosScreen(PuestosService& service, const SessionView& session, QWidget* parent)
+    : RecordListScreen(puestos_screens::lista(service), session, parent) {
+    // The table scrolls both ways with its bars always shown.
+    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
 
 PuestoFormScreen::PuestoFormScreen(PuestosService& puestos, DepartamentosService& departamentos,
                                    std::optional<qint64> id, QWidget* parent)

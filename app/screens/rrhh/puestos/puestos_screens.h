@@ -26,8 +26,7 @@ Json registroPuesto(const Json& reply);
 class PuestosScreen : public RecordListScreen {
     Q_OBJECT
 public:
-    PuestosScreen(PuestosService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(puestos_screens::lista(service), session, parent) {}
+    PuestosScreen(PuestosService& service, const SessionView& session, QWidget* parent = nullptr);
 };
 
 class PuestoFormScreen : public RecordFormScreen {
