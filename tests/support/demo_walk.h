@@ -42,6 +42,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/actividades/", "1"},       {"/deducciones/", "1"},      {"/beneficios/", "1"},
         {"/empleados/", "5"},
         {"/cotizaciones/", "5"},
+        {"/pedidos/", "4"},           {"/oportunidades/", "3"},
         {"/departamentos/", "1"},     {"/puestos/", "1"},          {"/contratos/", "1"},
     };
     for (const auto& [prefix, id] : ids)

@@ -147,6 +147,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoEmpleados(backend);
     registerDemoRrhhEstructura(backend);
     registerDemoCotizaciones(backend);
+    registerDemoCrm(backend);
     registerDemoConfiguracion(backend);
     return {};
 }

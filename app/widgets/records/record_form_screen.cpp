@@ -392,9 +392,17 @@ QCoro::Task<void> RecordFormScreen::cargar() {
         co_await std::move(first);
         co_return;
     }
-    // The record first, then the option lists; an edit form that misses either refuses
-    // to save (it would send blanks over what is stored).
+    // The record first, then the option lists (or the lists first with `opcionesPrimero`);
+    // an edit form that misses either refuses to save (it would send blanks over what is stored).
+    const bool opcionesPrimero = config_.opcionesPrimero && static_cast<bool>(opciones);
     try {
+        if (opcionesPrimero) {
+            auto task = opciones();
+            const Json lists = co_await std::move(task);
+            if (!self) co_return;
+            emit opcionesCargadas(lists);
+            if (!self) co_return;
+        }
         if (id) {
             auto task = obtener(*id);
             const Json reply = co_await std::move(task);
@@ -404,7 +412,7 @@ QCoro::Task<void> RecordFormScreen::cargar() {
             emit registroCargado(record);
             if (!self) co_return;
         }
-        if (opciones) {
+        if (opciones && !opcionesPrimero) {
             auto task = opciones();
             const Json lists = co_await std::move(task);
             if (!self) co_return;

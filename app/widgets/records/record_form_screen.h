@@ -32,7 +32,8 @@
 //   `opciones` (the option lists, loaded when the form opens, after the record when
 //   editing; `opcionesCargadas` hands them over; a create form whose lists fail says so
 //   with `errorOpciones` and stays usable); `textoError` (words every failure's toast
-//   in full from the error and the operation's text); `iconoGuardar`. A member adds its
+//   in full from the error and the operation's text); `iconoGuardar`; `opcionesPrimero`
+//   loads the lists before the record (the record's choices then find their entries). A member adds its
 //   own widgets below a field with insertarDespues().
 // - the human-resources options: a Tile field (a date held as a date, shown "yyyy-MM-dd"
 //   or its `marcador`, picked with DatePickerDialog from 1 January of this year less
@@ -40,8 +41,8 @@
 //   `abreEn`, else on today (setHoy() names today); a held date outside that range is
 //   sent unchanged until a pick replaces it; `valores()` gives its "yyyy-MM-dd" or null);
 //   a Choice's `eleccionRequerida` (its message while nothing is chosen); `opcionesAntes`
-//   (an edit form loads the option lists first, then the record, and shows both at once:
-//   a failure of either leaves every list empty); `exitoNeutralEditar`.
+//   (as `opcionesPrimero` the lists before the record, but both handed over at once, so
+//   that a failure of either leaves every list empty); `exitoNeutralEditar`.
 
 #include <functional>
 #include <optional>
@@ -121,6 +122,7 @@ struct RecordFormConfig {
     int anchoPareja = 600;
     QString iconoGuardar;
     std::function<QCoro::Task<Json>()> opciones;
+    bool opcionesPrimero = false;  // edit form: the lists before the record
     QString errorOpciones = QStringLiteral("Error al cargar: ");
     std::function<QString(const std::exception& error, const QString& operacion)> textoError;
     bool opcionesAntes = false;
