@@ -1,6 +1,7 @@
 #include "core/record_replies.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/json_cast.h"
@@ -117,6 +118,50 @@ Json registroVista(const Json& reply) {
     const Json& inner = fieldOrNull(reply, "data");
     if (inner.is_object()) return inner;
     return reply.is_object() ? reply : Json::object();
+}
+
+Json desenvolver(const Json& reply, std::string_view recordKey) {
+    Json current = reply;
+    for (int step = 0; step < 8; ++step) {
+        if (current.is_array()) {
+            if (current.size() != 1) break;
+            Json inner = current[0];
+            current = std::move(inner);
+        } else if (current.is_object()) {
+            const Json* next = nullptr;
+            for (std::string_view key : {std::string_view("data"), recordKey, std::string_view("result")}) {
+                const Json& v = fieldOrNull(current, key);
+                if (!v.is_null()) {
+                    next = &v;
+                    break;
+                }
+            }
+            if (!next) break;
+            Json inner = *next;
+            current = std::move(inner);
+        } else {
+            break;
+        }
+    }
+    return current;
+}
+
+Json registroEnvuelto(const Json& reply, std::string_view recordKey) {
+    const Json record = desenvolver(reply, recordKey);
+    if (!record.is_object()) throw JsonReadError(QStringLiteral("Respuesta no es un objeto JSON"));
+    return normalizeJson(record);
+}
+
+std::optional<qint64> parseId(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    if (auto n = json_readers::jsonInteger(value)) return n;
+    if (value.is_number_float()) {
+        const double d = std::trunc(value.get<double>());
+        // Beyond 64 bits (or not finite) there is no id to read.
+        if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return std::nullopt;
+        return static_cast<qint64>(d);
+    }
+    return json_readers::parseInteger(json_readers::textForm(value));
 }
 
 }  // namespace record_replies

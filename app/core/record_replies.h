@@ -4,7 +4,10 @@
 // resource): what a list's GET becomes before a screen reads it, and the record of a
 // single read. Pure functions on decoded JSON, so each shape is tested on its own.
 
+#include <optional>
 #include <string_view>
+
+#include <QtGlobal>
 
 #include "core/json.h"
 
@@ -69,5 +72,19 @@ Json registroEdicion(const Json& reply);
 // The record an accounting view shows: the reply's `data` when that is an object, else
 // the reply when it is one, else the empty record.
 Json registroVista(const Json& reply);
+
+// A single read whose record may sit in envelopes (the contracts under `contrato`, the
+// payrolls under `planilla`): at most eight steps, each taking a list of exactly one
+// element to that element, or an object to the first of its `data`, `recordKey` and
+// `result` that holds a value (not null); anything else stops. What is reached then
+// (also after the eighth step) is the result.
+Json desenvolver(const Json& reply, std::string_view recordKey);
+// desenvolver's result as the record (an object, with text keys); anything else throws
+// JsonReadError "Respuesta no es un objeto JSON".
+Json registroEnvuelto(const Json& reply, std::string_view recordKey);
+
+// An id as the record forms read one: a number's integer part (7.9 gives 7), any other
+// value's text read as a whole number ("7" gives 7; "7.5", null, true give none).
+std::optional<qint64> parseId(const Json& value);
 
 }  // namespace record_replies

@@ -145,6 +145,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoReportes(backend);
     registerDemoRegistros(backend);
     registerDemoEmpleados(backend);
+    registerDemoRrhhEstructura(backend);
     registerDemoCotizaciones(backend);
     registerDemoCrm(backend);
     registerDemoConfiguracion(backend);

@@ -71,5 +71,7 @@ void registerDemoCotizaciones(test::FakeBackend& backend);
 void registerDemoCrm(test::FakeBackend& backend);
 // Accounting: currencies, accounting periods and balance records (demo_contabilidad.cpp).
 void registerDemoContabilidad(test::FakeBackend& backend);
+// Departments, positions, contracts and commission movements (demo_rrhh_estructura.cpp).
+void registerDemoRrhhEstructura(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

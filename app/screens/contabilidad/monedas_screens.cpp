@@ -59,7 +59,7 @@ RecordListConfig lista(MonedasService& service) {
     c.editarDeshabilitado = false;
     c.pieSimple = true;
     c.tituloEliminar = QStringLiteral("Eliminar moneda");
-    c.preguntaDe = preguntaEliminar;
+    c.preguntaEliminarDe = preguntaEliminar;
     c.eliminado = QStringLiteral("Moneda eliminada");
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Código"), "codigo"),

@@ -75,6 +75,8 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             auto* text = new QPlainTextEdit(body);
             text->setTabChangesFocus(true);
             text->setFixedHeight(text->fontMetrics().lineSpacing() * f.lineas + 14);
+            // Fixed in height: a row that claims to grow spreads its label away from the box.
+            text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             e.widget = text;
             break;
         }
@@ -106,6 +108,17 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             line->installEventFilter(this);
             line->setProperty("recordDate", QString::fromStdString(f.clave));
             e.widget = line;
+            break;
+        }
+        case RecordField::Kind::Tile: {
+            auto* tile = new QPushButton(
+                MaterialIcons::icon(QStringLiteral("calendar_today"), palette().color(QPalette::ButtonText), 18),
+                f.marcador, body);
+            tile->setAccessibleName(f.etiqueta);
+            tile->setAutoDefault(false);
+            tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
+            connect(tile, &QPushButton::clicked, this, [this, clave = f.clave] { elegirTile(clave); });
+            e.widget = tile;
             break;
         }
         }
@@ -238,6 +251,11 @@ bool RecordFormScreen::eventFilter(QObject* watched, QEvent* event) {
 
 QCoro::Task<void> RecordFormScreen::elegirFecha(std::string clave) {
     const Editor* e = editor(clave);
+    if (e && e->field.kind == RecordField::Kind::Tile) {
+        auto tile = elegirTile(clave);
+        co_await std::move(tile);
+        co_return;
+    }
     if (!e || e->field.kind != RecordField::Kind::Date || saving_) co_return;
     QPointer<QLineEdit> line = static_cast<QLineEdit*>(e->widget);
     if (e->field.fechaSoloVacia && !line->text().trimmed().isEmpty()) co_return;
@@ -288,6 +306,9 @@ QString RecordFormScreen::fieldText(const Editor& e) const {
 }
 
 QString RecordFormScreen::check(const Editor& e) const {
+    if (e.field.kind == RecordField::Kind::Choice && !e.field.eleccionRequerida.isEmpty() &&
+        !static_cast<ChoiceField*>(e.widget)->hasValue())
+        return e.field.eleccionRequerida;
     const QString t = fieldText(e).trimmed();
     if (e.field.requerido && t.isEmpty()) return QStringLiteral("Requerido");
     if (e.field.validar) {
@@ -317,6 +338,13 @@ Json RecordFormScreen::valores() const {
         }
         case RecordField::Kind::Choice: v = static_cast<ChoiceField*>(e.widget)->value(); break;
         case RecordField::Kind::Switch: v = static_cast<QCheckBox*>(e.widget)->isChecked(); break;
+        case RecordField::Kind::Tile: {
+            const QDate day = fechas_.value(QString::fromStdString(e.field.clave));
+            // The year as it is, month and day on two digits.
+            v = day.isValid() ? Json((QString::number(day.year()) + day.toString(QStringLiteral("-MM-dd"))).toStdString())
+                              : Json();
+            break;
+        }
         }
     }
     return out;
@@ -355,6 +383,11 @@ void RecordFormScreen::fill(const Json& record) {
                                                                              : record_values::activo(value));
             break;
         }
+        case RecordField::Kind::Tile: {
+            const std::optional<QDateTime> at = json_readers::parseIsoDateTime(json_readers::textAt(record, key));
+            setFecha(e.field.clave, at ? std::optional<QDate>(at->date()) : std::nullopt);
+            break;
+        }
         }
     }
 }
@@ -367,6 +400,11 @@ QCoro::Task<void> RecordFormScreen::cargar() {
     const QString prefixOpciones = config_.errorOpciones;
     const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
+    if (config_.opcionesAntes && id && opciones) {
+        auto first = cargarOpcionesAntes();
+        co_await std::move(first);
+        co_return;
+    }
     // The record first, then the option lists (or the lists first with `opcionesPrimero`);
     // an edit form that misses either refuses to save (it would send blanks over what is stored).
     const bool opcionesPrimero = config_.opcionesPrimero && static_cast<bool>(opciones);
@@ -444,7 +482,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     const bool editing = id_.has_value();
     const QString done = editing ? config_.actualizado : config_.creado;
     const QString prefix = editing ? config_.errorActualizar : config_.errorCrear;
-    const bool neutral = config_.exitoNeutral;
+    const bool neutral = config_.exitoNeutral || (editing && config_.exitoNeutralEditar);
     try {
         if (editing) {
             auto actualizar = config_.actualizar;
@@ -514,7 +552,7 @@ void RecordFormScreen::retryLoad() {
     cargar();
 }
 
-QDate RecordFormScreen::today() const { return config_.hoy.isValid() ? config_.hoy : QDate::currentDate(); }
+QDate RecordFormScreen::today() const { return hoy(); }
 
 QWidget* RecordFormScreen::withDateButton(Editor& e, QWidget* parent) {
     if (e.field.botonFecha.isEmpty() || e.field.kind != RecordField::Kind::Text) return e.widget;
@@ -557,6 +595,91 @@ QCoro::Task<void> RecordFormScreen::elegirFechaTexto(std::string clave) {
     const std::optional<QDate> day = co_await std::move(pick);
     if (!line || !day) co_return;
     line->setText(day->toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// ---- the lists before the record ----
+
+QCoro::Task<void> RecordFormScreen::cargarOpcionesAntes() {
+    QPointer<RecordFormScreen> self(this);
+    auto obtener = config_.obtener;
+    auto opciones = config_.opciones;
+    const QString prefix = config_.errorCargar;
+    const std::string envoltorio = config_.envoltorio;
+    const qint64 id = *id_;
+    // Lists, then the record, shown together: a failure of either shows neither, and the
+    // form refuses to save.
+    try {
+        auto listsTask = opciones();
+        const Json lists = co_await std::move(listsTask);
+        if (!self) co_return;
+        auto recordTask = obtener(id);
+        const Json reply = co_await std::move(recordTask);
+        if (!self) co_return;
+        const Json record = record_replies::registro(reply, envoltorio);
+        emit opcionesCargadas(lists);
+        if (!self) co_return;
+        fill(record);
+        emit registroCargado(record);
+        if (!self) co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        loadFailed_ = true;
+        ToastService::show(this, failureText(e, prefix), true);
+    }
+    if (!self) co_return;
+    loading_ = false;
+    refresh();
+}
+
+// ---- the date tiles ----
+
+// The day set with setHoy(), else the configuration's, else the PC's date.
+QDate RecordFormScreen::hoy() const {
+    if (hoy_.isValid()) return hoy_;
+    return config_.hoy.isValid() ? config_.hoy : QDate::currentDate();
+}
+
+QPushButton* RecordFormScreen::tile(const std::string& clave) const {
+    const Editor* e = editor(clave);
+    return e && e->field.kind == RecordField::Kind::Tile ? static_cast<QPushButton*>(e->widget) : nullptr;
+}
+
+std::optional<QDate> RecordFormScreen::fecha(const std::string& clave) const {
+    const QDate day = fechas_.value(QString::fromStdString(clave));
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
+void RecordFormScreen::setFecha(const std::string& clave, std::optional<QDate> day) {
+    const QString key = QString::fromStdString(clave);
+    if (day && day->isValid()) fechas_.insert(key, *day);
+    else fechas_.remove(key);
+    showTile(clave);
+}
+
+void RecordFormScreen::showTile(const std::string& clave) {
+    const Editor* e = editor(clave);
+    QPushButton* button = tile(clave);
+    if (!e || !button) return;
+    const std::optional<QDate> day = fecha(clave);
+    button->setText(day ? day->toString(QStringLiteral("yyyy-MM-dd")) : e->field.marcador);
+    button->setAccessibleDescription(button->text());
+}
+
+QCoro::Task<void> RecordFormScreen::elegirTile(std::string clave) {
+    const Editor* e = editor(clave);
+    if (!e || e->field.kind != RecordField::Kind::Tile || saving_) co_return;
+    QPointer<RecordFormScreen> self(this);
+    const QDate today = hoy();
+    const int years = e->field.aniosRango;
+    const QDate minimum(today.year() - years, 1, 1);
+    const QDate maximum(today.year() + years, 1, 1);
+    std::optional<QDate> initial = fecha(clave);
+    if (!initial && !e->field.abreEn.empty()) initial = fecha(e->field.abreEn);
+    // The picker opens at the nearest day of its range; the held date stays until a pick.
+    auto pick = DatePickerDialog::pick(this, initial.value_or(today), minimum, maximum);
+    const std::optional<QDate> day = co_await std::move(pick);
+    if (!self || !day) co_return;
+    setFecha(clave, day);
 }
 
 #include "moc_record_form_screen.cpp"

@@ -46,6 +46,14 @@
 //   bar too), `reintentarSiFallaCarga` (a failed edit read shows its error in place of
 //   the form, with "Reintentar"), `estiloSegundo` (the second button's look), `hoy`
 //   (today, for the date buttons; the clock's date when not given).
+// - the human-resources options: a Tile field (a date held as a date, shown "yyyy-MM-dd"
+//   or its `marcador`, picked with DatePickerDialog from 1 January of this year less
+//   `aniosRango` years to 1 January plus as many, opening on its date, else on the date of
+//   `abreEn`, else on today (setHoy() names today); a held date outside that range is
+//   sent unchanged until a pick replaces it; `valores()` gives its "yyyy-MM-dd" or null);
+//   a Choice's `eleccionRequerida` (its message while nothing is chosen); `opcionesAntes`
+//   (as `opcionesPrimero` the lists before the record, but both handed over at once, so
+//   that a failure of either leaves every list empty); `exitoNeutralEditar`.
 
 #include <functional>
 #include <optional>
@@ -75,7 +83,7 @@ class QStackedWidget;
 class QToolButton;
 
 struct RecordField {
-    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date };
+    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile };
     RecordField(Kind kind_, std::string clave_, QString etiqueta_)
         : kind(kind_), clave(std::move(clave_)), etiqueta(std::move(etiqueta_)) {}
     Kind kind = Kind::Text;
@@ -97,6 +105,10 @@ struct RecordField {
     QString siFalta;                              // Choice: the value of a record without one
     std::function<QString(const Json& record)> leerTexto;  // Text, Lines: the text loaded
     QString botonFecha;                           // Text: the date button's label ("Inicio")
+    QString marcador;                             // Tile: shown while no date is held
+    int aniosRango = 20;                          // Tile: the picker's years either side
+    std::string abreEn;                           // Tile: the field whose date it opens on when empty
+    QString eleccionRequerida;                    // Choice: the message while nothing is chosen
 };
 
 struct RecordFormConfig {
@@ -135,6 +147,8 @@ struct RecordFormConfig {
     bool reintentarSiFallaCarga = false;
     QString estiloSegundo;  // the second button's look ("outlined"); empty: the plain button
     QDate hoy;
+    bool opcionesAntes = false;
+    bool exitoNeutralEditar = false;
 };
 
 class RecordFormScreen : public QWidget {
@@ -177,6 +191,13 @@ public:
     QLabel* loadErrorLabel() const { return loadError_; }
     QPushButton* retryButton() const { return retry_; }
     QCoro::Task<void> elegirFechaTexto(std::string clave);
+    // A Tile field: its button and the date it holds (none while empty).
+    QPushButton* tile(const std::string& clave) const;
+    std::optional<QDate> fecha(const std::string& clave) const;
+    void setFecha(const std::string& clave, std::optional<QDate> day);
+    // The day the tiles take as today (the PC's date until set).
+    void setHoy(QDate hoy) { hoy_ = hoy; }
+    QDate hoy() const;
 
 signals:
     // The record was read and put in the fields (edit form).
@@ -209,6 +230,9 @@ private:
     void layoutPairs();
     QString failureText(const std::exception& e, const QString& operacion) const;
     const Editor* editor(const std::string& clave) const;
+    QCoro::Task<void> elegirTile(std::string clave);
+    QCoro::Task<void> cargarOpcionesAntes();
+    void showTile(const std::string& clave);
 
     RecordFormConfig config_;
     std::optional<qint64> id_;
@@ -229,4 +253,6 @@ private:
     QPushButton* retry_ = nullptr;
     void makeRetryPage();
     void retryLoad();
+    QHash<QString, QDate> fechas_;  // the Tile fields' dates
+    QDate hoy_;
 };

@@ -98,7 +98,7 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
 
     auto* card = new QFrame(recordPage_);
     card->setFrameShape(QFrame::StyledPanel);
-    card->setMaximumWidth(900);
+    card->setMaximumWidth(config_.anchoTarjeta > 0 ? config_.anchoTarjeta : 900);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(16, 14, 16, 14);
     cardCol->setSpacing(8);
@@ -128,14 +128,23 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     auto* extraCol = new QVBoxLayout(extraHost_);
     extraCol->setContentsMargins(0, 4, 0, 0);
     cardCol->addWidget(extraHost_);
-    page->addWidget(card);
+    if (config_.anchoTarjeta > 0) {
+        // Centred, as wide as the page lets it up to its greatest width.
+        auto* centred = new QHBoxLayout();
+        centred->addStretch(1);
+        centred->addWidget(card, 100);
+        centred->addStretch(1);
+        page->addLayout(centred);
+    } else {
+        page->addWidget(card);
+    }
     if (config_.debajo) {
         belowHost_ = new QWidget(recordPage_);
         auto* belowCol = new QVBoxLayout(belowHost_);
         belowCol->setContentsMargins(0, 0, 0, 0);
         page->addWidget(belowHost_);
     }
-    if (titleBar) {
+    if (titleBar && !config_.sinVolver) {
         volver_ = new QPushButton(QStringLiteral("Volver"), recordPage_);
         volver_->setAccessibleName(QStringLiteral("Volver"));
         page->addWidget(volver_, 0, Qt::AlignHCenter);
@@ -219,6 +228,10 @@ void RecordViewScreen::showRecord(const Json& record) {
     record_ = record;
     const QString id = config_.encabezadoDeRuta ? QString::number(id_) : json_readers::textAt(record, "id");
     heading_->setText(config_.encabezado + id);
+    if (config_.encabezadoDe) {
+        heading_->setText(config_.encabezadoDe(record));
+        heading_->setVisible(!heading_->text().isEmpty());
+    }
     for (int i = 0; i < values_.size(); ++i) {
         const auto& f = config_.filas[i];
         const QString text = f.valor ? f.valor(record) : QString();

@@ -27,6 +27,9 @@
 //   `rutaLista`), `cargaPantallaCompleta` (while loading, the busy page stands in place
 //   of the title bar too), `estiloVolver` ("outlined", or "primary": filled with a
 //   back-arrow icon; empty: the plain button).
+// - the human-resources options: `encabezadoDe` words the heading from the record (an
+//   empty one hides it); `sinVolver` leaves out "Volver"; `anchoTarjeta` the card's
+//   greatest width, centred.
 
 #include <functional>
 #include <string>
@@ -82,6 +85,9 @@ struct RecordViewConfig {
     bool volverSiFallaCarga = false;
     bool cargaPantallaCompleta = false;
     QString estiloVolver;
+    std::function<QString(const Json&)> encabezadoDe;
+    bool sinVolver = false;
+    int anchoTarjeta = 0;
 };
 
 // Rows most views share.
