@@ -147,6 +147,8 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoEmpleados(backend);
     registerDemoCotizaciones(backend);
     registerDemoConfiguracion(backend);
+    registerDemoSucursales(backend);
+    registerDemoUsuarios(backend);
     return {};
 }
 

@@ -67,5 +67,9 @@ void registerDemoRegistros(test::FakeBackend& backend);
 void registerDemoEmpleados(test::FakeBackend& backend);
 // The CRM quotations: list with its state filter, records, lookups (demo_cotizaciones.cpp).
 void registerDemoCotizaciones(test::FakeBackend& backend);
+// The branches with their CAI shapes (demo_sucursales.cpp) and the users with their roles
+// and linkable employees (demo_usuarios.cpp).
+void registerDemoSucursales(test::FakeBackend& backend);
+void registerDemoUsuarios(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend
