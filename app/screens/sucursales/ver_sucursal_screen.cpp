@@ -191,6 +191,8 @@ void VerSucursalScreen::refresh() {
     const bool conCai = sucursal_cai::elegir(cai).has_value();
     const QString resumen = sucursal_cai::resumen(cai);
     values_[5]->setText(resumen.isEmpty() ? QStringLiteral("—") : resumen);
+    // Named by its card's label, read with its value.
+    for (QLabel* v : values_) v->setAccessibleDescription(v->text());
     verCai_->setVisible(conCai);
     pages_->setCurrentWidget(recordPage_);
 }
