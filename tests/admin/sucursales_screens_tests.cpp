@@ -264,6 +264,17 @@ private slots:
         QCOMPARE(run.screen->model()->rowCount(), 4);
     }
 
+    void closedWhileLoadingChangesNothing() {
+        SucListRun run;
+        run.f.backend.onJson(kSucGet, kSucLista, sucCuatro());
+        run.f.backend.setDelay(kSucGet, kSucLista, 300);
+        run.screen = run.f.open(new SucursalesScreen(*run.f.service, run.f.session));
+        QVERIFY(run.f.backend.waitForRequests(1));
+        run.f.window.reset();
+        QTest::qWait(500);
+        QVERIFY(run.f.toasts->seen.isEmpty());
+    }
+
     void aFailedFirstReadSaysSoWithRetry() {
         SucListRun run;
         run.f.backend.onJson(kSucGet, kSucLista, {{"message", "Servidor caído"}}, 500);
