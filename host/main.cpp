@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstring>
+
 #include <QApplication>
 
 #include "host/arguments.h"
@@ -11,6 +14,13 @@
 
 int main(int argc, char** argv) {
     using namespace vok::host;
+    // Asked by the installer and the updater to check that a release starts: no window,
+    // no display needed.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s\n", vok::build::kVersion);
+            return 0;
+        }
     platform::attachParentConsole();
     [[maybe_unused]] platform::ApartmentScope apartment;
 

@@ -66,14 +66,14 @@ std::vector<RouteDef> comprasRoutes() {
          }},
         {"/gastos/ver/:id", Guard::key("gastos.ver"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
              const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
              auto& gastos = *c.make<GastosService>(pageClient(c));
              return inShell(c, new VerGastoScreen(gastos, session, id));
          }},
         {"/gastos/editar/:id", Guard::key("gastos.editar"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
              HttpClient& client = pageClient(c);
              return inShell(c, new EditarGastoScreen(*c.make<GastosService>(client), *c.make<ClientesService>(client), id));
          }},

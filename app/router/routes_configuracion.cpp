@@ -30,7 +30,8 @@ std::vector<RouteDef> configuracionRoutes() {
              auto& service = *c.make<CatalogoService>(pageClient(c));
              return inShell(c, new CatalogoConfiguracionScreen(service));
          }},
-        {"/configuracion/actualizaciones", Guard::sessionOnly(),
+        // An update prepares the tenant's database on the backend first.
+        {"/configuracion/actualizaciones", Guard::key("empresa.editar"),
          pending("ConfiguracionActualizacionesScreen", {updateServer(), session()})},
         {"/configuracion/tour-kernova", Guard::sessionOnly(),
          [](PageContext& c) -> QWidget* { return inShell(c, new TourKernovaScreen); }},

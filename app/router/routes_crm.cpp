@@ -2,33 +2,38 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/crm/actividades/actividades_screens.h"
+#include "screens/crm/cotizaciones/cotizacion_editor_screens.h"
 #include "screens/crm/cotizaciones/cotizacion_print_screen.h"
 #include "screens/crm/cotizaciones/cotizaciones_screens.h"
+#include "screens/crm/oportunidades/oportunidades_screens.h"
+#include "screens/crm/pedidos/pedidos_screens.h"
 #include "services/actividades_service.h"
 #include "services/cotizaciones_service.h"
+#include "services/oportunidades_service.h"
+#include "services/pedidos_service.h"
 
 using namespace route;
 
 std::vector<RouteDef> crmRoutes() {
     return {
         {"/oportunidades", Guard::key("oportunidades.ver"),
-         pending("OportunidadesScreen", {service("OportunidadesService"), session()})},
+         recordLista<OportunidadesService, OportunidadesScreen>()},
         {"/oportunidades/nuevo", Guard::key("oportunidades.crear"),
-         pending("CrearOportunidadesScreen", {service("OportunidadesService")})},
+         recordCrear<OportunidadesService, CrearOportunidadesScreen>()},
         {"/oportunidades/ver/:id", Guard::key("oportunidades.ver"),
-         pending("VerOportunidadesScreen", {service("OportunidadesService"), id()})},
+         recordPorId<OportunidadesService, VerOportunidadesScreen>()},
         {"/oportunidades/editar/:id", Guard::key("oportunidades.editar"),
-         pending("EditarOportunidadesScreen", {service("OportunidadesService"), id()})},
+         recordPorId<OportunidadesService, EditarOportunidadesScreen>()},
 
         {"/cotizaciones", Guard::key("cotizaciones.ver"), recordLista<CotizacionesService, CotizacionesScreen>()},
         {"/cotizaciones/nuevo", Guard::key("cotizaciones.crear"),
-         pending("CrearCotizacionesScreen", {service("CotizacionesService")})},
+         recordCrear<CotizacionesService, CrearCotizacionesScreen>()},
         {"/cotizaciones/ver/:id", Guard::key("cotizaciones.ver"),
          recordPorId<CotizacionesService, VerCotizacionesScreen>()},
         {"/cotizaciones/print/:id", Guard::key("cotizaciones.ver"),
          recordPorId<CotizacionesService, CotizacionPrintScreen>()},
         {"/cotizaciones/editar/:id", Guard::key("cotizaciones.editar"),
-         pending("EditarCotizacionesScreen", {service("CotizacionesService"), id()})},
+         recordPorId<CotizacionesService, EditarCotizacionesScreen>()},
 
         {"/actividades", Guard::key("actividades.ver"), recordLista<ActividadesService, ActividadesScreen>()},
         {"/actividades/nuevo", Guard::key("actividades.crear"),
@@ -37,11 +42,11 @@ std::vector<RouteDef> crmRoutes() {
         {"/actividades/editar/:id", Guard::key("actividades.editar"),
          recordPorId<ActividadesService, EditarActividadesScreen>()},
 
-        {"/pedidos", Guard::key("pedidos.ver"), pending("PedidosScreen", {service("PedidosService"), session()})},
-        {"/pedidos/nuevo", Guard::key("pedidos.crear"), pending("CrearPedidosScreen", {service("PedidosService")})},
+        {"/pedidos", Guard::key("pedidos.ver"), recordLista<PedidosService, PedidosScreen>()},
+        {"/pedidos/nuevo", Guard::key("pedidos.crear"), recordCrear<PedidosService, CrearPedidosScreen>()},
         {"/pedidos/ver/:id", Guard::key("pedidos.ver"),
-         pending("VerPedidosScreen", {service("PedidosService"), id()})},
+         recordPorId<PedidosService, VerPedidosScreen>()},
         {"/pedidos/editar/:id", Guard::key("pedidos.editar"),
-         pending("EditarPedidosScreen", {service("PedidosService"), id()})},
+         recordPorId<PedidosService, EditarPedidosScreen>()},
     };
 }

@@ -2,8 +2,20 @@
 #include "router/route_table.h"
 #include "screens/inicio/inicio_screen.h"
 #include "screens/login/login_screen.h"
+#include "services/update_service.h"
 
 using namespace route;
+
+namespace {
+
+// The start-up's question, asked through a service of its own that ends with the answer.
+QCoro::Task<bool> inicioUpdateAvailable(AuthService* auth, QString base) {
+    UpdateService service(*auth, std::move(base));
+    auto asking = service.isUpdateAvailable();
+    co_return co_await std::move(asking);
+}
+
+}  // namespace
 
 std::vector<RouteDef> inicioRoutes() {
     return {
@@ -16,7 +28,15 @@ std::vector<RouteDef> inicioRoutes() {
         {"/", Guard::home(),
          [](PageContext& context) -> QWidget* {
              if (!context.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
-             return inShell(context, new InicioScreen(*context.session()));
+             AuthService& auth = *context.session();
+             auto* inicio = new InicioScreen(auth);
+             // Only users who may run an update are sent to it at start-up: for the others
+             // its guard would send them back here, for ever.
+             if (auth.hasPermission(QStringLiteral("empresa.editar"))) {
+                 const QString base = UpdateService::linuxDownloadBase(context.app().updateBaseUrl);
+                 inicio->setUpdateCheck([&auth, base] { return inicioUpdateAvailable(&auth, base); });
+             }
+             return inShell(context, inicio);
          }},
     };
 }

@@ -33,7 +33,7 @@ QCoro::Task<Json> GastosService::obtenerGastos(QString busqueda, int page, QStri
     co_return Json{{"data", Json::array()}};
 }
 
-QCoro::Task<Json> GastosService::obtenerGasto(int id) {
+QCoro::Task<Json> GastosService::obtenerGasto(qint64 id) {
     HttpResponse r = co_await client_->get(kGastosPath + QLatin1Char('/') + QString::number(id));
     co_return std::move(r.data);
 }
@@ -43,7 +43,7 @@ QCoro::Task<Json> GastosService::agregarGasto(MultipartForm form) {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> GastosService::editarGasto(int id, MultipartForm form) {
+QCoro::Task<Json> GastosService::editarGasto(qint64 id, MultipartForm form) {
     RequestOptions options;
     options.method = QStringLiteral("POST");
     options.path = kGastosPath + QStringLiteral("/update/") + QString::number(id);

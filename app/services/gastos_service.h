@@ -28,11 +28,11 @@ public:
     // so the list can tell an outage from "Sin gastos".
     QCoro::Task<Json> leerGastos(QString busqueda, int page, QString sucursal);
     // The expense object as it came.
-    QCoro::Task<Json> obtenerGasto(int id);
+    QCoro::Task<Json> obtenerGasto(qint64 id);
     // POST "/gastos/store" on the client's own rules.
     QCoro::Task<Json> agregarGasto(MultipartForm form);
     // POST "/gastos/update/<id>": `Accept` JSON, no redirects, 2xx only.
-    QCoro::Task<Json> editarGasto(int id, MultipartForm form);
+    QCoro::Task<Json> editarGasto(qint64 id, MultipartForm form);
     // The reply when it is a list; else, and on any failure, an empty list.
     QCoro::Task<Json> obtenerSucursales();
     // `categoria` only when neither empty nor "all"; the list sorted by name (name_sort);

@@ -144,7 +144,7 @@ Table buildTable() {
             {QStringLiteral("Usuarios"), "person", "/usuarios", key("usuarios.ver")},
             {QStringLiteral("Roles y Permisos"), "security", "/roles", key("roles.ver")},
             {QStringLiteral("Mesas"), "table_bar", "/mesas", key("mesas.ver")},
-            {QStringLiteral("Actualizaciones"), "system_update", "/configuracion/actualizaciones", always()},
+            {QStringLiteral("Actualizaciones"), "system_update", "/configuracion/actualizaciones", key("empresa.editar")},
             {QStringLiteral("Tour en Kernova"), "school", "/configuracion/tour-kernova", always()},
         }});
 

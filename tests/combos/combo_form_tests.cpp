@@ -17,6 +17,7 @@
 #include "support/test_registry.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
+#include "widgets/retry_bar.h"
 #include "widgets/searchable_select_field.h"
 #include "widgets/time_picker_dialog.h"
 
@@ -398,6 +399,25 @@ private slots:
         QTest::qWait(50);
         QVERIFY(run.f.backend.requestsTo("POST", "/combos/update/4").isEmpty());
         QVERIFY(run.f.backend.requestsTo("POST", "/combos/store").isEmpty());
+    }
+
+    // The failed read stays over the form with "Reintentar", which loads it again.
+    void aFailedLoadIsToldInPlaceAndRetried() {
+        FormRun run;
+        run.f.backend.setStatus("GET", "/productos/productosPOS", 500, {{"message", "Servidor caído"}});
+        run.open();
+        RetryBar* bar = run.screen->loadError();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->error(), QStringLiteral("Error al cargar formulario: Servidor caído"));
+        run.f.backend.clearOverrides();
+        bar->retryButton()->click();
+        QTRY_VERIFY(!bar->isVisible());
+        QTRY_VERIFY(!run.screen->state().loading);
+        QVERIFY(!run.screen->state().loadFailed);
+        QCOMPARE(run.screen->cards().size(), size_t(2));
+        run.fillTwoLines();
+        run.screen->saveButton()->click();
+        QTRY_COMPARE(run.f.backend.requestsTo("POST", "/combos/store").size(), 1);
     }
 
     void aFailedSaveKeepsTheFormAndSendsOnce() {

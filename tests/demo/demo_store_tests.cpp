@@ -176,9 +176,14 @@ private slots:
         QCOMPARE(s.loadError, QString());
         const Json lista = s.get(QStringLiteral("/api/ventas?page=1&estado=Facturada"));
         QVERIFY(!lista["data"].empty());
+        // The company's tax mode is the one its invoices are printed under, so the point of
+        // sale adds up a cart as the stored sale and its invoice do.
+        const Json empresa = s.get(QStringLiteral("/api/empresa"));
+        const Json& datos = empresa.contains("data") ? empresa["data"] : empresa;
         int taxed = 0;
         for (const Json& v : lista["data"]) {
             const Json record = s.get(QStringLiteral("/api/ventas/factura/") + QString::number(v.value("id", 0LL)));
+            QCOMPARE(record["empresa"].value("modo_isv", std::string()), datos.value("modo_isv", std::string("?")));
             const FacturaDocumento doc(record);
             if (!doc.impuestosDetalle().empty()) ++taxed;
             QCOMPARE(QString::number(doc.total(), 'f', 2), QString::number(storeNumber(v["total"]), 'f', 2));

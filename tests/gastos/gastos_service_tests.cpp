@@ -101,6 +101,9 @@ private slots:
         QVERIFY(error);
         f.backend.onJson(kGastosGet, QStringLiteral("/gastos/12"), {{"id", 12}, {"monto", "1500.50"}});
         QCOMPARE(wait(f.service->obtenerGasto(12))["monto"], Json("1500.50"));
+        // Ids past 32 bits reach the path whole.
+        f.backend.onJson(kGastosGet, QStringLiteral("/gastos/5000000001"), {{"id", 5000000001LL}});
+        QCOMPARE(wait(f.service->obtenerGasto(5000000001LL))["id"], Json(5000000001LL));
     }
 
     void supplierQuery_data() {

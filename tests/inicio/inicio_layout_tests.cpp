@@ -109,8 +109,11 @@ private slots:
         QTest::addColumn<QString>("actividad");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("pill");
-        const QStringList always{QStringLiteral("Actualizar panel"), QStringLiteral("Actualizaciones")};
+        const QStringList always{QStringLiteral("Actualizar panel")};
         QTest::newRow("nothing granted") << QStringList{} << QStringLiteral("Tienda") << always << false;
+        QTest::newRow("company editor runs updates")
+            << QStringList{QStringLiteral("empresa.editar")} << QStringLiteral("Tienda")
+            << QStringList{QStringLiteral("Actualizar panel"), QStringLiteral("Actualizaciones")} << false;
         QTest::newRow("sales and products")
             << QStringList{QStringLiteral("ventas.crear"), QStringLiteral("productos.ver")} << QStringLiteral("Tienda")
             << (QStringList{QStringLiteral("Ir al POS"), QStringLiteral("Productos")} + always) << false;

@@ -50,6 +50,34 @@ private slots:
         QVERIFY(f.nav.gone.isEmpty());
     }
 
+    // The home route asks the update server only for users who may run the update.
+    void theHomeRouteAsksForUpdatesOnlyForCompanyEditors_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("company editor") << QStringList{QStringLiteral("empresa.editar")} << true;
+        QTest::newRow("cashier") << QStringList{QStringLiteral("ventas.crear")} << false;
+    }
+    void theHomeRouteAsksForUpdatesOnlyForCompanyEditors() {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, asked);
+        InicioFixture f(inicioUser(false, keys));
+        const QString manifest = QStringLiteral("/updates/nubra_vok/linux/version.json");
+        f.r.app.updateBaseUrl = f.r.backend.baseUrl() + QStringLiteral("/updates");
+        f.r.backend.onJson("GET", manifest, {{"version", "9.0"}, {"releaseDate", "2026-12-01"}, {"downloadUrl", "x"}});
+        QWidget* page = f.r.open(QStringLiteral("/"));
+        QVERIFY(page);
+        page->window()->resize(1280, 720);
+        page->window()->show();
+        if (asked) {
+            QTRY_COMPARE(f.nav.gone, QStringList{QStringLiteral("/configuracion/actualizaciones")});
+            QCOMPARE(f.requests("/api/cajas"), 0);
+        } else {
+            QTRY_VERIFY(f.requests("/api/cajas") > 0);
+            QVERIFY(f.nav.gone.isEmpty());
+        }
+        QCOMPARE(f.r.backend.requestsTo("GET", manifest).size(), asked ? 1 : 0);
+    }
+
     void theTourPromptShowsOnTheFirstVisitOnly_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("gone");

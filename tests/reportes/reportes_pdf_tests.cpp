@@ -373,6 +373,20 @@ private slots:
         QVERIFY(r.text(0).contains(QStringLiteral("115.00")));
     }
 
+    // A name longer than a page goes on over the next page; the rows after it still print.
+    void taxRowTallerThanAPage() {
+        Json row = rpFacturaRow(1);
+        row["cliente"] = std::string(12000, 'w');
+        PdfReader r(_buildVentasFacturasPdf({{"detalle", {row, rpFacturaRow(2)}}}, kRpDesde, kRpHasta));
+        QVERIFY(r.pageCount() >= 2);
+        for (int i = 0; i < r.pageCount(); ++i) QCOMPARE(r.pageSize(i), QSizeF(612, 792));
+        QVERIFY(r.text(0).contains(QStringLiteral("F-0001")));
+        QVERIFY(r.text(1).contains(QStringLiteral("wwww")));
+        const QString last = r.text(r.pageCount() - 1);
+        QVERIFY(last.contains(QStringLiteral("F-0002")));
+        QVERIFY(last.contains(QStringLiteral("Total ventas: L. 0.00")));
+    }
+
     void profitCards_data() {
         QTest::addColumn<QString>("ganancia");
         QTest::addColumn<QString>("shown");

@@ -227,7 +227,7 @@ const Expected kExpected[] = {
     {"/configuracion/impresoras", "session"},
     {"/configuracion/tema", "key:empresa.editar"},
     {"/configuracion/catalogo", "any:catalogo.ver|catalogo.configurar"},
-    {"/configuracion/actualizaciones", "session"},
+    {"/configuracion/actualizaciones", "key:empresa.editar"},
     {"/configuracion/tour-kernova", "session"},
     {"/master/tenants", "operator"},
     {"/master/notificaciones", "operator"},

@@ -19,8 +19,8 @@ QStringList flatten(const DrawerMenu::VisibleMenu& menu) {
     return out;
 }
 
+// "Actualizaciones" needs "empresa.editar": an update migrates the business's database.
 const QStringList kEverybodyConfig = {"[Configuración]", "Configuración/Impresoras",
-                                      "Configuración/Actualizaciones",
                                       "Configuración/Tour en Kernova"};
 
 QStringList withEverybody(const QStringList& middle) {

@@ -61,8 +61,7 @@ void pushNotifications(NtfyNotificationService& service, int n) {
     QMetaObject::invokeMethod(&service, "changed");
 }
 
-const QStringList kConfigAlways = {"[Configuración]", "Impresoras", "Actualizaciones",
-                                   "Tour en Kernova"};
+const QStringList kConfigAlways = {"[Configuración]", "Impresoras", "Tour en Kernova"};
 
 }  // namespace
 

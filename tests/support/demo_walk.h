@@ -42,6 +42,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/actividades/", "1"},       {"/deducciones/", "1"},      {"/beneficios/", "1"},
         {"/empleados/", "5"},
         {"/cotizaciones/", "5"},
+        {"/pedidos/", "4"},           {"/oportunidades/", "3"},
         {"/sucursales/", "1"},        {"/usuarios/", "2"},
     };
     for (const auto& [prefix, id] : ids)

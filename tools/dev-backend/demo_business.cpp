@@ -146,6 +146,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoRegistros(backend);
     registerDemoEmpleados(backend);
     registerDemoCotizaciones(backend);
+    registerDemoCrm(backend);
     registerDemoConfiguracion(backend);
     registerDemoSucursales(backend);
     registerDemoUsuarios(backend);

@@ -67,6 +67,8 @@ void registerDemoRegistros(test::FakeBackend& backend);
 void registerDemoEmpleados(test::FakeBackend& backend);
 // The CRM quotations: list with its state filter, records, lookups (demo_cotizaciones.cpp).
 void registerDemoCotizaciones(test::FakeBackend& backend);
+// The CRM orders and opportunities: records at the top level of their replies (demo_crm.cpp).
+void registerDemoCrm(test::FakeBackend& backend);
 // The branches with their CAI shapes (demo_sucursales.cpp) and the users with their roles
 // and linkable employees (demo_usuarios.cpp).
 void registerDemoSucursales(test::FakeBackend& backend);

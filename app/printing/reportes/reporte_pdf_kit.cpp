@@ -118,12 +118,26 @@ void PaintedObjects::add(carta_pdf::BlockWriter& at, QSizeF size, Paint paint) {
     carta_pdf::Style tiny;
     tiny.size = 1;
     at.line(QString(), tiny);
-    QTextCharFormat f;
-    f.setObjectType(kPaintedObjectType);
+    if (objectFormat_.objectType() != kPaintedObjectType) {
+        objectFormat_.setObjectType(kPaintedObjectType);
+        objectFormat_.setFont(reportFont(at.family(), 1));
+    }
+    insertObject(at.cursor(), size, std::move(paint));
+}
+
+void PaintedObjects::addNext(carta_pdf::BlockWriter& at, QSizeF size, Paint paint) {
+    QTextCursor& c = at.cursor();
+    QTextBlockFormat block = c.blockFormat();
+    block.setTopMargin(0);
+    c.insertBlock(block, c.blockCharFormat());
+    insertObject(c, size, std::move(paint));
+}
+
+void PaintedObjects::insertObject(QTextCursor& at, QSizeF size, Paint paint) {
+    QTextCharFormat f = objectFormat_;
     f.setProperty(kPaintedIndex, int(items_.size()));
-    f.setFont(reportFont(at.family(), 1));
     items_.push_back({size, std::move(paint)});
-    at.cursor().insertText(QString(QChar::ObjectReplacementCharacter), f);
+    at.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
 
 QSizeF PaintedObjects::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
@@ -138,6 +152,134 @@ void PaintedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
     painter->setRenderHint(QPainter::Antialiasing, true);
     items_[size_t(i)].paint(*painter, rect);
     painter->restore();
+}
+
+namespace {
+
+// A font's advance of each printable ASCII character, so that most cells are measured
+// without shaping (the report fonts are drawn without kerning).
+struct PaintedAsciiWidths {
+    double of[128] = {};
+    PaintedAsciiWidths(const QFontMetricsF& m) {
+        for (int c = 32; c < 127; ++c) of[c] = m.horizontalAdvance(QChar(c));
+    }
+    // The sum of the advances, or a negative number when the text holds other characters.
+    double width(const QString& text) const {
+        double sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 32 || u >= 127) return -1;
+            sum += of[u];
+        }
+        return sum;
+    }
+};
+
+// One cell's text broken into lines of `width`; a text that fits is not laid out at all.
+QStringList paintedCellLines(const QString& text, const QFont& font, const QFontMetricsF& metrics,
+                             const PaintedAsciiWidths& ascii, QPaintDevice* device, double width) {
+    // Half a point to spare covers what shaping could add to the plain sum.
+    const double plain = ascii.width(text);
+    if (plain >= 0 && plain <= width - 0.5) return {text};
+    if (plain < 0 && !text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width) return {text};
+    return wrapLines(text, font, device, width, std::numeric_limits<int>::max());
+}
+
+}  // namespace
+
+void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Column>& columns,
+                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding) {
+    QTextDocument& doc = *at.cursor().document();
+    PaintedObjects& objects = PaintedObjects::of(doc);
+    QPaintDevice* device = objects.device();
+    const QFont headFont = reportFont(at.family(), look.textSize, true);
+    const QFont bodyFont = reportFont(at.family(), look.textSize);
+    const QFontMetricsF headMetrics(headFont, device);
+    const QFontMetricsF bodyMetrics(bodyFont, device);
+    const PaintedAsciiWidths headAscii(headMetrics);
+    const PaintedAsciiWidths bodyAscii(bodyMetrics);
+    const double border = look.border;
+    double total = 0;
+    // Per column: left edge, text width, alignments (copied: the drawings run after this returns).
+    std::vector<double> left, inner;
+    std::vector<Qt::Alignment> bodyAlign, headAlign;
+    for (const carta_pdf::Column& c : columns) {
+        left.push_back(total);
+        inner.push_back(std::max(1.0, c.width - 2 * look.padding - border));
+        bodyAlign.push_back(c.align);
+        headAlign.push_back(c.headerAlign);
+        total += c.width;
+    }
+    const size_t count = columns.size();
+    const double sidePadding = look.padding;
+    const QColor borderColor = look.borderColor;
+    const double joinGap = QFontMetricsF(reportFont(at.family(), 1), device).descent();
+
+    // Paints one band of cells: the lines of each cell from its top, then the grid.
+    const auto band = [=](const std::vector<QStringList>& cells, const QFont& font, const QColor& ink,
+                          const QColor& background, double padding, bool header, double height) {
+        return [=](QPainter& p, const QRectF& r) {
+            const QRectF box(r.left(), r.top(), total, height);
+            if (background.isValid()) p.fillRect(box, background);
+            p.setFont(font);
+            p.setPen(ink);
+            const QFontMetricsF m(font, p.device());
+            for (size_t c = 0; c < cells.size() && c < count; ++c) {
+                const Qt::Alignment align = header ? headAlign[c] : bodyAlign[c];
+                const double x = r.left() + left[c] + border / 2 + sidePadding;
+                double y = r.top() + border / 2 + padding + m.ascent();
+                for (const QString& line : cells[c]) {
+                    const double dx = align & Qt::AlignRight     ? inner[c] - m.horizontalAdvance(line)
+                                      : align & Qt::AlignHCenter ? (inner[c] - m.horizontalAdvance(line)) / 2
+                                                                 : 0;
+                    p.drawText(QPointF(x + std::max(0.0, dx), y), line);
+                    y += m.height();
+                }
+            }
+            // The layout leaves the tiny line's descent below each drawing: the grid
+            // reaches across it to the next row's top, so rows join in one line.
+            const double bottom = box.bottom() + joinGap;
+            p.setPen(QPen(borderColor, border));
+            p.setBrush(Qt::NoBrush);
+            p.drawLine(QPointF(box.left(), box.top()), QPointF(box.right(), box.top()));
+            p.drawLine(QPointF(box.left(), bottom), QPointF(box.right(), bottom));
+            for (size_t c = 0; c <= count; ++c) {
+                const double x = box.left() + (c < count ? left[c] : total);
+                p.drawLine(QPointF(x, box.top()), QPointF(x, bottom));
+            }
+        };
+    };
+
+    std::vector<QStringList> heads;
+    int headLines = 1;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        heads.push_back(paintedCellLines(columns[c].title, headFont, headMetrics, headAscii, device, inner[c]));
+        headLines = std::max(headLines, int(heads.back().size()));
+    }
+    const double headHeight = headLines * headMetrics.height() + 2 * look.padding + border;
+    objects.add(at, QSizeF(total, headHeight),
+                band(heads, headFont, look.headerText, look.headerBackground, look.padding, true, headHeight));
+
+    // A row of more lines than fit in most of a page goes in slices.
+    const double lineHeight = bodyMetrics.height();
+    const int maxLines = std::max(1, int((doc.pageSize().height() * 0.8 - 2 * bodyPadding - border) / lineHeight));
+    for (const QStringList& row : rows) {
+        std::vector<QStringList> cells;
+        int lines = 1;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            cells.push_back(paintedCellLines(c < size_t(row.size()) ? row[int(c)] : QString(), bodyFont, bodyMetrics,
+                                             bodyAscii, device, inner[c]));
+            lines = std::max(lines, int(cells.back().size()));
+        }
+        for (int from = 0; from < lines; from += maxLines) {
+            std::vector<QStringList> slice;
+            for (const QStringList& cell : cells) slice.push_back(cell.mid(from, maxLines));
+            const int shown = std::min(maxLines, lines - from);
+            const double height = shown * lineHeight + 2 * bodyPadding + border;
+            objects.addNext(at, QSizeF(total, height),
+                            band(slice, bodyFont, Qt::black, QColor(), bodyPadding, false, height));
+        }
+    }
 }
 
 void sectionTitle(carta_pdf::BlockWriter& at, const QString& text, const QColor& accent) {

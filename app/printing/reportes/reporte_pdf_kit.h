@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
 #include <QTextObjectInterface>
 
 #include "core/json.h"
@@ -25,6 +26,8 @@ class QTextDocument;
 
 namespace carta_pdf {
 class BlockWriter;
+struct Column;
+struct TableLook;
 }
 
 namespace reportes_pdf {
@@ -64,6 +67,9 @@ public:
 
     // A block of its own (after the writer's pending gap) holding the drawing.
     void add(carta_pdf::BlockWriter& at, QSizeF size, Paint paint);
+    // One more drawing in a block of its own right after the one `add` placed last at
+    // `at`, without a gap: the quick way for many rows.
+    void addNext(carta_pdf::BlockWriter& at, QSizeF size, Paint paint);
 
     QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int posInDocument,
@@ -75,14 +81,25 @@ private:
         QSizeF size;
         Paint paint;
     };
+    void insertObject(QTextCursor& at, QSizeF size, Paint paint);
     std::vector<Item> items_;
     QPaintDevice* device_;
+    QTextCharFormat objectFormat_;
 };
 
 // Height of one line of `font` on the device.
 double lineHeight(const QFont& font, QPaintDevice* device);
 // Draws one line with its top at `top`.
 void drawLine(QPainter& p, const QFont& font, const QColor& color, double x, double top, const QString& text);
+
+// A table drawn row by row, each row a drawing of its own: pages break between rows and
+// no text table is laid out, so thousands of rows stay quick. Column widths are the
+// columns' own (borders included); the header row, bold in the look's header colour on its
+// background, comes once at the top. Cells wrap anywhere they must; a row taller than
+// most of a page is cut between its text lines. Body cells have `bodyPadding` above and
+// below, the look's padding at the sides.
+void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Column>& columns,
+                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding);
 
 // A band of the accent colour with rounded corners as wide as its text, the text in 14
 // bold white.

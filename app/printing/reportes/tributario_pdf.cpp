@@ -5,7 +5,6 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
 
 #include "core/formatters.h"
 #include "models/json_readers.h"
@@ -88,12 +87,10 @@ void tribTable(carta_pdf::BlockWriter& w, const std::vector<TribColumn>& columns
                const QColor& accent) {
     double weights = 0;
     for (const TribColumn& c : columns) weights += c.weight;
-    const double borders = 2 * kTribBorder * double(columns.size() + 1);
-    const double share = kTribWidth - borders;
     std::vector<carta_pdf::Column> cols;
     for (const TribColumn& c : columns) {
         const Qt::Alignment align = c.money ? Qt::AlignRight : Qt::AlignLeft;
-        cols.push_back({c.header, share * c.weight / weights, align, align});
+        cols.push_back({c.header, kTribWidth * c.weight / weights, align, align});
     }
     carta_pdf::TableLook look;
     look.padding = 3;
@@ -101,28 +98,17 @@ void tribTable(carta_pdf::BlockWriter& w, const std::vector<TribColumn>& columns
     look.borderColor = kTribLineGrey;
     look.headerBackground = accent;
     look.textSize = 8;
-    look.collapse = true;
-    QTextTable* table = carta_pdf::insertItemTable(w, cols, int(rows.size()), look, kTribWidth);
-    QTextTableFormat once = table->format();
-    once.setHeaderRowCount(0);
-    table->setFormat(once);
-
-    QTextTableCellFormat body;
-    body.setTopPadding(carta_pdf::layoutLength(2));
-    body.setBottomPadding(carta_pdf::layoutLength(2));
-    body.setLeftPadding(carta_pdf::layoutLength(3));
-    body.setRightPadding(carta_pdf::layoutLength(3));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const Json& row = *rows[size_t(r)];
-        for (int c = 0; c < int(columns.size()); ++c) {
-            QTextTableCell cell = table->cellAt(r + 1, c);
-            cell.setFormat(body);
-            const TribColumn& col = columns[size_t(c)];
-            const Json& v = tribAt(row, col.key);
-            carta_pdf::cellWriter(table, r + 1, c, cols[size_t(c)].width - 6, w.family())
-                .line(col.money ? _fmt(v) : _s(v), tribStyle(8, false, Qt::black, cols[size_t(c)].align));
+    std::vector<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const Json* row : rows) {
+        QStringList line;
+        for (const TribColumn& col : columns) {
+            const Json& v = tribAt(*row, col.key);
+            line << (col.money ? _fmt(v) : _s(v));
         }
+        cells.push_back(std::move(line));
     }
+    paintedTable(w, cols, cells, look, 2);
 }
 
 // Both documents: Helvetica, 28-point margins, text that wraps anywhere it must.

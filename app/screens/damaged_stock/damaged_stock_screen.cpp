@@ -142,9 +142,8 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
     for (int c = 0; c < 9; ++c) table->setColumnWidth(c, widths[c]);
     view_->setCardFactory([this](int row, QWidget* parent) { return buildCard(row, parent); });
     col->addWidget(view_, 1);
-    pager_ = new PagerBar(QStringLiteral("registros"), this);
+    pager_ = view_->addPager(QStringLiteral("registros"), TableCardsView::PagerPlace::UnderView);
     pager_->setWorded(false, true);
-    col->addWidget(pager_);
 
     connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         if (row < 0 || row >= model_->rowCount()) return;

@@ -55,7 +55,7 @@ QString gastoFormNombre(const Json& entry, const QString& fallback) {
 
 }  // namespace
 
-GastoFormScreen::GastoFormScreen(GastosService& gastos, ClientesService& clientes, std::optional<int> gastoId,
+GastoFormScreen::GastoFormScreen(GastosService& gastos, ClientesService& clientes, std::optional<qint64> gastoId,
                                  QWidget* parent)
     : QWidget(parent),
       gastos_(gastos),
@@ -76,7 +76,7 @@ GastoFormScreen::~GastoFormScreen() = default;
 CrearGastoScreen::CrearGastoScreen(GastosService& gastos, ClientesService& clientes, QWidget* parent)
     : GastoFormScreen(gastos, clientes, std::nullopt, parent) {}
 
-EditarGastoScreen::EditarGastoScreen(GastosService& gastos, ClientesService& clientes, int id, QWidget* parent)
+EditarGastoScreen::EditarGastoScreen(GastosService& gastos, ClientesService& clientes, qint64 id, QWidget* parent)
     : GastoFormScreen(gastos, clientes, id, parent) {}
 
 void GastoFormScreen::buildUi() {

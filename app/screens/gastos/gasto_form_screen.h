@@ -100,7 +100,7 @@ signals:
     void saveEnded();
 
 protected:
-    GastoFormScreen(GastosService& gastos, ClientesService& clientes, std::optional<int> gastoId,
+    GastoFormScreen(GastosService& gastos, ClientesService& clientes, std::optional<qint64> gastoId,
                     QWidget* parent = nullptr);
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,7 +115,7 @@ private:
 
     GastosService& gastos_;
     ClientesService& clientes_;
-    const std::optional<int> gastoId_;
+    const std::optional<qint64> gastoId_;
     State state_;
     std::function<QDate()> hoy_;
     std::function<std::optional<ComprobanteElegido>(QString&)> chooser_;
@@ -158,5 +158,5 @@ public:
 class EditarGastoScreen : public GastoFormScreen {
     Q_OBJECT
 public:
-    EditarGastoScreen(GastosService& gastos, ClientesService& clientes, int id, QWidget* parent = nullptr);
+    EditarGastoScreen(GastosService& gastos, ClientesService& clientes, qint64 id, QWidget* parent = nullptr);
 };

@@ -270,7 +270,7 @@ void GastosScreen::_goNuevo() {
     Navigator::go(QStringLiteral("/gastos/nuevo"));
 }
 
-void GastosScreen::_openReciboGasto(int id) {
+void GastosScreen::_openReciboGasto(qint64 id) {
     if (id <= 0) return;
     if (QWidget* page = crearReciboGastoPage(id, service_)) Navigator::pushFullPage(page);
 }
@@ -299,7 +299,7 @@ void GastosScreen::runAction(const gastos_model::Gastos& g, const QString& name)
     if (name == QLatin1String("Comprobante")) {
         if (g.comprobante && !g.comprobante->isEmpty()) _openComprobanteDialog(*g.comprobante);
     } else if (name == QLatin1String("Recibo")) {
-        _openReciboGasto(g.id && *g.id > 0 && *g.id <= INT_MAX ? int(*g.id) : 0);
+        _openReciboGasto(g.id.value_or(0));
     } else if (name == QLatin1String("Ver")) {
         if (nav) nav->go(QStringLiteral("/gastos/ver/") + id);
     } else if (name == QLatin1String("Editar")) {

@@ -52,7 +52,7 @@ public:
     QCoro::Task<void> _cargarSucursales();
     QCoro::Task<void> _load(int page = 1);
     void _goNuevo();
-    void _openReciboGasto(int id);
+    void _openReciboGasto(qint64 id);
     QCoro::Task<void> _openComprobanteDialog(QString path);
     QList<RowAction> _acciones(const gastos_model::Gastos& gasto) const;
     void runAction(const gastos_model::Gastos& gasto, const QString& name);

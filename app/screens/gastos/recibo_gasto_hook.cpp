@@ -2,4 +2,4 @@
 
 #include "screens/gastos/recibo_gasto_screen.h"
 
-QWidget* crearReciboGastoPage(int gastoId, GastosService& service) { return new ReciboGastoScreen(gastoId, service); }
+QWidget* crearReciboGastoPage(qint64 gastoId, GastosService& service) { return new ReciboGastoScreen(gastoId, service); }

@@ -4,4 +4,4 @@ class GastosService;
 class QWidget;
 
 // The printable receipt of one expense, as a page to push over the list.
-QWidget* crearReciboGastoPage(int gastoId, GastosService& service);
+QWidget* crearReciboGastoPage(qint64 gastoId, GastosService& service);

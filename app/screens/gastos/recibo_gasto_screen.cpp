@@ -4,7 +4,7 @@
 
 #include "services/gastos_service.h"
 
-ReciboGastoScreen::ReciboGastoScreen(int gastoId, GastosService& service, QWidget* parent)
+ReciboGastoScreen::ReciboGastoScreen(qint64 gastoId, GastosService& service, QWidget* parent)
     : ReciboRegistroScreen(recibo_registro::Tipo::Gasto, QStringLiteral("Recibo gasto #") + QString::number(gastoId),
                            QStringLiteral("No se pudo cargar el recibo de gasto"), service.client(),
                            QStringLiteral("/gastos"), parent),

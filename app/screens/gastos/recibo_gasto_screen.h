@@ -9,12 +9,12 @@ class GastosService;
 class ReciboGastoScreen : public ReciboRegistroScreen {
     Q_OBJECT
 public:
-    ReciboGastoScreen(int gastoId, GastosService& service, QWidget* parent = nullptr);
+    ReciboGastoScreen(qint64 gastoId, GastosService& service, QWidget* parent = nullptr);
 
 protected:
     QCoro::Task<Json> leerRegistro() override;
 
 private:
-    int id_;
+    qint64 id_;
     GastosService& service_;
 };

@@ -29,7 +29,7 @@ const QString kVerGastoEditar = QStringLiteral("gastos.editar");
 
 }  // namespace
 
-VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& session, int id, QWidget* parent)
+VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& session, qint64 id, QWidget* parent)
     : QWidget(parent), service_(service), session_(session), id_(id) {
     setObjectName(QStringLiteral("VerGastoScreen"));
     auto* col = new QVBoxLayout(this);

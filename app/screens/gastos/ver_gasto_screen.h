@@ -27,7 +27,7 @@ class VerGastoScreen : public QWidget {
 public:
     static constexpr int kCabeceraEnFila = 600;  // card width from which title and button share a line
 
-    VerGastoScreen(GastosService& service, const SessionView& session, int id, QWidget* parent = nullptr);
+    VerGastoScreen(GastosService& service, const SessionView& session, qint64 id, QWidget* parent = nullptr);
     ~VerGastoScreen() override;
 
     struct State {
@@ -61,7 +61,7 @@ private:
 
     GastosService& service_;
     const SessionView& session_;
-    const int id_;
+    const qint64 id_;
     State state_;
 
     QToolButton* back_;

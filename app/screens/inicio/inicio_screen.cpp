@@ -230,7 +230,9 @@ void InicioScreen::rebuild() {
     hero_->mostrar(hero);
 
     const bool visible[] = {auth_.hasPermission(QStringLiteral("ventas.crear")), cocina,
-                            auth_.hasPermission(QStringLiteral("productos.ver")), true, true};
+                            auth_.hasPermission(QStringLiteral("productos.ver")), true,
+                            // An update migrates the business's database: only for those who may edit the company.
+                            auth_.hasPermission(QStringLiteral("empresa.editar"))};
     for (qsizetype i = 0; i < actions_.size(); ++i) actions_[i]->setVisible(visible[i]);
     if (InicioQuickActionCard* refresh = quickAction(QStringLiteral("Actualizar panel")))
         refresh->setSubtitle(admin ? QStringLiteral("Recargar caja, dashboard y negocio inteligente")

@@ -354,9 +354,17 @@ QCoro::Task<void> RecordFormScreen::cargar() {
     const QString prefixOpciones = config_.errorOpciones;
     const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
-    // The record first, then the option lists; an edit form that misses either refuses
-    // to save (it would send blanks over what is stored).
+    // The record first, then the option lists (or the lists first with `opcionesPrimero`);
+    // an edit form that misses either refuses to save (it would send blanks over what is stored).
+    const bool opcionesPrimero = config_.opcionesPrimero && static_cast<bool>(opciones);
     try {
+        if (opcionesPrimero) {
+            auto task = opciones();
+            const Json lists = co_await std::move(task);
+            if (!self) co_return;
+            emit opcionesCargadas(lists);
+            if (!self) co_return;
+        }
         if (id) {
             auto task = obtener(*id);
             const Json reply = co_await std::move(task);
@@ -366,7 +374,7 @@ QCoro::Task<void> RecordFormScreen::cargar() {
             emit registroCargado(record);
             if (!self) co_return;
         }
-        if (opciones) {
+        if (opciones && !opcionesPrimero) {
             auto task = opciones();
             const Json lists = co_await std::move(task);
             if (!self) co_return;

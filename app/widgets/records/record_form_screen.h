@@ -32,7 +32,8 @@
 //   `opciones` (the option lists, loaded when the form opens, after the record when
 //   editing; `opcionesCargadas` hands them over; a create form whose lists fail says so
 //   with `errorOpciones` and stays usable); `textoError` (words every failure's toast
-//   in full from the error and the operation's text); `iconoGuardar`. A member adds its
+//   in full from the error and the operation's text); `iconoGuardar`; `opcionesPrimero`
+//   loads the lists before the record (the record's choices then find their entries). A member adds its
 //   own widgets below a field with insertarDespues().
 
 #include <functional>
@@ -109,6 +110,7 @@ struct RecordFormConfig {
     int anchoPareja = 600;
     QString iconoGuardar;
     std::function<QCoro::Task<Json>()> opciones;
+    bool opcionesPrimero = false;  // edit form: the lists before the record
     QString errorOpciones = QStringLiteral("Error al cargar: ");
     std::function<QString(const std::exception& error, const QString& operacion)> textoError;
 };

@@ -33,6 +33,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
@@ -88,6 +89,12 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
     back_ = bar.back;
     title_ = bar.title;
     col->addLayout(bar.row);
+    loadError_ = new RetryBar(this);
+    col->addWidget(loadError_);
+    connect(loadError_, &RetryBar::retryRequested, this, [this] {
+        loadError_->setRetrying(true);
+        _load();
+    });
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));
@@ -270,6 +277,7 @@ std::optional<QDateTime> ComboFormScreen::_parseDate(const QString& text) {
 
 QCoro::Task<void> ComboFormScreen::_load() {
     state_.loading = true;
+    state_.loadFailed = false;
     refresh();
     QPointer<ComboFormScreen> self(this);
     ProductosService& productos = productos_;
@@ -298,9 +306,13 @@ QCoro::Task<void> ComboFormScreen::_load() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         state_.loadFailed = true;
-        ToastService::show(this, QStringLiteral("Error al cargar formulario: ") + apiErrorText(e), true);
+        const QString text = QStringLiteral("Error al cargar formulario: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        loadError_->setError(text);
     }
     if (!self) co_return;
+    if (!state_.loadFailed) loadError_->setError(QString());
+    loadError_->setRetrying(false);
     state_.loading = false;
     refresh();
 }

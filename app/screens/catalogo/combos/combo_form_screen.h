@@ -28,6 +28,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class RetryBar;
 
 // Creates or edits one combo: name, description, the optional global discount, the
 // active flag, the optional validity window (local time) and two or more product lines.
@@ -84,6 +85,8 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     const std::vector<ComboItemCard*>& cards() const { return cards_; }
     QWidget* formBody() const { return body_; }
+    // The failed load, told over the form with "Reintentar".
+    RetryBar* loadError() const { return loadError_; }
     bool discountRowSideBySide() const { return discountWide_; }
     bool windowButtonsSideBySide() const { return windowWide_; }
 
@@ -125,6 +128,7 @@ private:
     bool itemsWide_ = false;
 
     QLabel* title_;
+    RetryBar* loadError_;
     QToolButton* back_;
     QStackedWidget* stack_;
     QWidget* body_;

@@ -1,0 +1,218 @@
+#include "screens/crm/oportunidades/oportunidades_screens.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <QPointer>
+
+#include "core/api_error.h"
+#include "core/formatters.h"
+#include "core/record_service.h"
+#include "core/record_values.h"
+#include "core/toast_service.h"
+#include "models/json_readers.h"
+#include "services/oportunidades_service.h"
+#include "widgets/choice_field.h"
+#include "widgets/retry_bar.h"
+
+namespace oportunidades_screens {
+
+namespace {
+
+QList<ChoiceField::Entry> oportunidadEntradas(const Json& list, const char* labelKey) {
+    QList<ChoiceField::Entry> out;
+    if (!list.is_array()) return out;
+    for (const Json& r : list) {
+        if (!r.is_object()) continue;
+        const Json* id = json_readers::field(r, "id");
+        if (!id) continue;
+        out.append({json_readers::textAt(r, labelKey), Json(json_readers::textForm(*id).toStdString())});
+    }
+    return out;
+}
+
+// The probability's text and "%"; `nulo` for a null value.
+QString oportunidadProbabilidad(const Json& r, const QString& nulo) {
+    const Json* p = json_readers::field(r, "probabilidad");
+    return p ? json_readers::textForm(*p) + QLatin1Char('%') : nulo;
+}
+
+}  // namespace
+
+Json cuerpo(const Json& v) {
+    RecordBody b;
+    b.set("cliente_id", v.value("cliente_id", Json()));
+    const Json usuario = v.value("usuario_id", Json());
+    if (!usuario.is_null()) b.set("usuario_id", usuario);
+    for (const char* key : {"etapa", "estado", "probabilidad", "valor_estimado", "fecha_cierre"})
+        b.set(key, v.value(key, Json("")));
+    b.set("fuente", v.value("fuente", Json()));
+    b.set("descripcion", v.value("descripcion", Json("")));
+    return b.take();
+}
+
+RecordListConfig lista(OportunidadesService& service) {
+    RecordListConfig c;
+    c.variante = RecordListConfig::Variante::Paged;
+    c.titulo = QStringLiteral("Prospectos");
+    c.agregar = QStringLiteral("Agregar Prospecto");
+    c.permiso = QStringLiteral("oportunidades");
+    c.ruta = QStringLiteral("/oportunidades");
+    c.sustantivo = QStringLiteral("prospectos");
+    c.errorCarga = QStringLiteral("Error al obtener oportunidades: ");
+    c.acciones = false;
+    c.anchoMinimo = 1100;
+    c.paginasEstrictas = true;
+    c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
+                  record_columns::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
+                  record_columns::ruta(QStringLiteral("Usuario"), "usuario.name"),
+                  record_columns::ruta(QStringLiteral("Etapa"), "etapa"),
+                  record_columns::ruta(QStringLiteral("Estado"), "estado"),
+                  {QStringLiteral("Probabilidad"), [](const Json& r) { return oportunidadProbabilidad(r, QStringLiteral("-")); }},
+                  {QStringLiteral("Valor Estimado"),
+                   [](const Json& r) {
+                       const Json* v = json_readers::field(r, "valor_estimado");
+                       return QStringLiteral("L. ") + Formatters::formatMoney(v ? *v : Json());
+                   }},
+                  record_columns::ruta(QStringLiteral("Fecha Cierre"), "fecha_cierre")};
+    c.listar = [&service](QString, int page, QueryItems) { return service.listarOportunidades(page); };
+    return c;
+}
+
+RecordFormConfig formulario(OportunidadesService& service, bool editar) {
+    RecordFormConfig c;
+    RecordField etapa{RecordField::Kind::Text, "etapa", QStringLiteral("Etapa")};
+    etapa.requerido = true;
+    RecordField fuente{RecordField::Kind::Choice, "fuente", QStringLiteral("Fuente")};
+    fuente.opciones = {QStringLiteral("Referencia"), QStringLiteral("Llamada"), QStringLiteral("Correo"),
+                       QStringLiteral("Web"), QStringLiteral("Otro")};
+    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción")};
+    descripcion.lineas = 3;
+    c.campos = {{RecordField::Kind::Choice, "cliente_id", QStringLiteral("Cliente")},
+                {RecordField::Kind::Choice, "usuario_id", QStringLiteral("Usuario asignado (opcional)")},
+                etapa,
+                {RecordField::Kind::Text, "estado", QStringLiteral("Estado")},
+                {RecordField::Kind::Text, "probabilidad", QStringLiteral("Probabilidad (%)")},
+                {RecordField::Kind::Text, "valor_estimado", QStringLiteral("Valor estimado")},
+                {RecordField::Kind::Text, "fecha_cierre", QStringLiteral("Fecha cierre (YYYY-MM-DD)")},
+                fuente,
+                descripcion};
+    c.tituloCrear = QStringLiteral("Nueva Oportunidad");
+    c.tituloEditar = QStringLiteral("Editar Oportunidad");
+    c.segundoBoton = QStringLiteral("Volver");
+    c.creado = QStringLiteral("Oportunidad creada");
+    c.actualizado = QStringLiteral("Oportunidad actualizada");
+    c.rutaLista = QStringLiteral("/oportunidades");
+    c.envoltorio = "oportunidad";
+    c.precheck = [](const Json& v) {
+        return v.value("cliente_id", Json()).is_null() ? QStringLiteral("Seleccione un cliente") : QString();
+    };
+    // The edit form reads the lookups before the record, so that its ids find their entries.
+    if (editar) {
+        c.opciones = [&service] { return service.obtenerOportunidadesForaneas(); };
+        c.opcionesPrimero = true;
+    }
+    c.obtener = [&service](qint64 id) { return service.obtenerOportunidad(id); };
+    c.crear = [&service](Json v) { return service.crearOportunidad(cuerpo(v)); };
+    c.actualizar = [&service](qint64 id, Json v) { return service.actualizarOportunidad(id, cuerpo(v)); };
+    return c;
+}
+
+RecordViewConfig detalle(OportunidadesService& service) {
+    RecordViewConfig c;
+    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
+    c.titulo = QStringLiteral("Detalle de Oportunidad");
+    c.encabezado = QStringLiteral("Oportunidad #");
+    c.noEncontrado = QStringLiteral("No se encontró la oportunidad");
+    c.rutaLista = QStringLiteral("/oportunidades");
+    c.envoltorio = "oportunidad";
+    c.filas = {record_rows::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
+               record_rows::ruta(QStringLiteral("Usuario"), "usuario.name"),
+               record_rows::ruta(QStringLiteral("Etapa"), "etapa"),
+               record_rows::ruta(QStringLiteral("Estado"), "estado"),
+               // "-%" for a null probability, as the view has always shown it.
+               {QStringLiteral("Probabilidad"), [](const Json& r) { return oportunidadProbabilidad(r, QStringLiteral("-%")); }},
+               // The value as the backend sent it, neither formatted nor prefixed.
+               record_rows::ruta(QStringLiteral("Valor estimado"), "valor_estimado"),
+               record_rows::ruta(QStringLiteral("Fecha cierre"), "fecha_cierre"),
+               record_rows::ruta(QStringLiteral("Fuente"), "fuente")};
+    c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
+        const QString descripcion = json_readers::textAt(r, "descripcion");
+        if (descripcion.isEmpty()) return;
+        auto* caption = new QLabel(QStringLiteral("Descripción"), owner);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        auto* text = new QLabel(descripcion, owner);
+        text->setObjectName(QStringLiteral("descripcion"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setAccessibleName(QStringLiteral("Descripción"));
+        text->setAccessibleDescription(descripcion);
+        column->addWidget(caption);
+        column->addWidget(text);
+    };
+    c.obtener = [&service](qint64 id) { return service.obtenerOportunidad(id); };
+    return c;
+}
+
+}  // namespace oportunidades_screens
+
+OportunidadFormScreen::OportunidadFormScreen(OportunidadesService& service, std::optional<qint64> id, QWidget* parent)
+    : RecordFormScreen(oportunidades_screens::formulario(service, id.has_value()), id, parent), service_(service) {
+    for (const char* key : {"probabilidad", "valor_estimado"})
+        lineEdit(key)->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(this, &RecordFormScreen::opcionesCargadas, this, [this](const Json& f) { tomarForaneas(f); });
+    connect(this, &RecordFormScreen::registroCargado, this, [this](const Json& r) {
+        // The record's id, else that of its nested object; none when both are missing.
+        for (const auto& [key, objeto] : {std::pair{"cliente_id", "cliente"}, std::pair{"usuario_id", "usuario"}}) {
+            Json value;
+            if (const Json* v = json_readers::field(r, key)) value = json_readers::textForm(*v).toStdString();
+            else if (const Json* o = json_readers::field(r, objeto))
+                if (const Json* oid = json_readers::field(*o, "id")) value = json_readers::textForm(*oid).toStdString();
+            choice(key)->setValue(value);
+        }
+    });
+    if (!id) {
+        retry_ = new RetryBar(this);
+        insertarDespues("usuario_id", retry_);
+        connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
+        _cargarForaneas();
+    }
+}
+
+void OportunidadFormScreen::tomarForaneas(const Json& f) {
+    choice("cliente_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("clientes", Json()), "nombre"));
+    choice("usuario_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("usuarios", Json()), "name"));
+}
+
+QCoro::Task<void> OportunidadFormScreen::_cargarForaneas() {
+    if (!retry_) co_return;  // the edit form reads them with the record
+    QPointer<OportunidadFormScreen> self(this);
+    OportunidadesService& service = service_;
+    pendientes_ = true;
+    retry_->setRetrying(true);
+    Json foraneas;
+    try {
+        auto task = service.obtenerOportunidadesForaneas();
+        foraneas = co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        const QString text = QStringLiteral("Error cargando datos: ") + apiErrorText(e);
+        pendientes_ = false;
+        retry_->setRetrying(false);
+        retry_->setError(text);
+        ToastService::show(this, text, true);
+        emit foraneasCargadas();
+        co_return;
+    }
+    if (!self) co_return;
+    retry_->setRetrying(false);
+    retry_->setError(QString());
+    tomarForaneas(foraneas);
+    pendientes_ = false;
+    emit foraneasCargadas();
+}
+
+#include "moc_oportunidades_screens.cpp"

@@ -1,0 +1,74 @@
+#pragma once
+
+// The CRM opportunities, shown as prospects: the server-paged list without search or row
+// actions, the create and edit forms (customer and assigned user from
+// "/oportunidades/foraneas") and the detail view; each the record kit configured for
+// "/oportunidades".
+
+#include "widgets/records/record_form_screen.h"
+#include "widgets/records/record_list_screen.h"
+#include "widgets/records/record_view_screen.h"
+
+class OportunidadesService;
+class RetryBar;
+
+namespace oportunidades_screens {
+RecordListConfig lista(OportunidadesService& service);
+// `editar`: the lookups load with the record (a create form loads them itself).
+RecordFormConfig formulario(OportunidadesService& service, bool editar);
+RecordViewConfig detalle(OportunidadesService& service);
+// The body of a save from the form's values, in the backend's order.
+Json cuerpo(const Json& valores);
+}  // namespace oportunidades_screens
+
+class OportunidadesScreen : public RecordListScreen {
+    Q_OBJECT
+public:
+    OportunidadesScreen(OportunidadesService& service, const SessionView& session, QWidget* parent = nullptr)
+        : RecordListScreen(oportunidades_screens::lista(service), session, parent) {}
+};
+
+// The create and edit forms: the customer and user menus fill from the lookups, the
+// record's ids (else those of its `cliente` and `usuario`) choose in them.
+class OportunidadFormScreen : public RecordFormScreen {
+    Q_OBJECT
+public:
+    OportunidadFormScreen(OportunidadesService& service, std::optional<qint64> id, QWidget* parent = nullptr);
+
+    // The create form's lookups, at opening: the form shows at once; a failure is told
+    // under the empty menus, with "Reintentar".
+    QCoro::Task<void> _cargarForaneas();
+    bool foraneasPendientes() const { return pendientes_; }
+    RetryBar* retryBar() const { return retry_; }
+
+signals:
+    void foraneasCargadas();
+
+private:
+    void tomarForaneas(const Json& foraneas);
+
+    OportunidadesService& service_;
+    bool pendientes_ = false;
+    RetryBar* retry_ = nullptr;
+};
+
+class CrearOportunidadesScreen : public OportunidadFormScreen {
+    Q_OBJECT
+public:
+    explicit CrearOportunidadesScreen(OportunidadesService& service, QWidget* parent = nullptr)
+        : OportunidadFormScreen(service, std::nullopt, parent) {}
+};
+
+class EditarOportunidadesScreen : public OportunidadFormScreen {
+    Q_OBJECT
+public:
+    EditarOportunidadesScreen(OportunidadesService& service, qint64 id, QWidget* parent = nullptr)
+        : OportunidadFormScreen(service, id, parent) {}
+};
+
+class VerOportunidadesScreen : public RecordViewScreen {
+    Q_OBJECT
+public:
+    VerOportunidadesScreen(OportunidadesService& service, qint64 id, QWidget* parent = nullptr)
+        : RecordViewScreen(oportunidades_screens::detalle(service), id, parent) {}
+};

@@ -1,0 +1,45 @@
+#include "services/oportunidades_service.h"
+
+#include "core/http_client.h"
+
+namespace {
+
+Json oportunidadesLista(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_array() ? *it : Json::array();
+}
+
+}  // namespace
+
+Json OportunidadesService::foraneas(const Json& reply) {
+    Json body = reply;
+    if (body.is_object() && body.contains("data") && (body["data"].is_object() || body["data"].is_array()))
+        body = Json(body["data"]);
+    Json out = {{"clientes", Json::array()}, {"usuarios", Json::array()}};
+    if (body.is_array()) {
+        out["clientes"] = body;
+    } else if (body.is_object()) {
+        out["clientes"] = oportunidadesLista(body, "clientes");
+        out["usuarios"] = oportunidadesLista(body, "usuarios");
+    }
+    return out;
+}
+
+QCoro::Task<Json> OportunidadesService::listarOportunidades(int page) {
+    return records_.listar({{QStringLiteral("page"), QString::number(page)}}, RecordService::ListReply::Paged);
+}
+
+QCoro::Task<Json> OportunidadesService::obtenerOportunidad(qint64 id) { return records_.obtener(id); }
+
+QCoro::Task<Json> OportunidadesService::crearOportunidad(Json body) { return records_.crear(std::move(body)); }
+
+QCoro::Task<Json> OportunidadesService::actualizarOportunidad(qint64 id, Json body) {
+    return records_.actualizar(id, std::move(body));
+}
+
+QCoro::Task<Json> OportunidadesService::obtenerOportunidadesForaneas() {
+    const QString path = records_.basePath() + QStringLiteral("/foraneas");
+    auto task = client_->get(path);
+    HttpResponse r = co_await std::move(task);
+    co_return foraneas(r.data);
+}

@@ -1,0 +1,160 @@
+#include "services/update_service.h"
+
+#include <stdexcept>
+
+#include <QStringList>
+
+#include "core/api_client.h"
+#include "core/http_client.h"
+#include "core/tls_helper_io.h"
+#include "vok/build_settings.h"
+
+namespace {
+
+const QString kUpdateNoAccess = QStringLiteral(" No tienes acceso para completar esta accion.");
+const QString kUpdatePrepFailed = QStringLiteral("No se pudo preparar la base de datos del tenant.");
+
+QString manifestText(const Json& json, const char* key, bool required) {
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null()) {
+        if (required) throw std::runtime_error(std::string("El manifiesto de actualización no trae \"") + key + "\"");
+        return QString();
+    }
+    if (!it->is_string())
+        throw std::runtime_error(std::string("El manifiesto de actualización trae \"") + key + "\" en un formato inválido");
+    return QString::fromStdString(it->get<std::string>());
+}
+
+QList<qint64> updateVersionParts(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char('+'), QLatin1Char('.'));
+    QList<qint64> out;
+    for (const QString& part : t.split(QLatin1Char('.'))) {
+        bool ok = false;
+        const qint64 n = part.toLongLong(&ok);
+        // Only plain decimal digits count ("+5" or " 5" do not).
+        bool digits = !part.isEmpty();
+        for (const QChar c : part) digits = digits && c.isDigit() && c.unicode() < 128;
+        out << (ok && digits ? n : 0);
+    }
+    return out;
+}
+
+bool updateSkippable(const QString& text) {
+    const QString t = text.toLower();
+    return t.contains(QStringLiteral("table 'cache' already exists")) ||
+           t.contains(QStringLiteral("table `cache` already exists")) ||
+           (t.contains(QStringLiteral("create table")) && t.contains(QStringLiteral("cache"))) ||
+           t.contains(QStringLiteral("0001_01_01_000001_create_cache_table"));
+}
+
+Json updateSkipped() {
+    return {{"message", "Se omitio una verificacion de migracion no critica y la actualizacion continuara normalmente."},
+            {"applied_count", 0},
+            {"already_up_to_date", true},
+            {"skipped_non_critical", true}};
+}
+
+}  // namespace
+
+VersionInfo VersionInfo::fromJson(const Json& json) {
+    if (!json.is_object()) throw std::runtime_error("El manifiesto de actualización no es un objeto JSON");
+    VersionInfo v;
+    v.version = manifestText(json, "version", true);
+    v.releaseDate = manifestText(json, "releaseDate", true);
+    manifestText(json, "downloadUrl", true);
+    v.changelog = manifestText(json, "changelog", false);
+    if (const auto it = json.find("sha256"); it != json.end() && !it->is_null()) v.sha256 = manifestText(json, "sha256", false);
+    return v;
+}
+
+int VersionInfo::compareVersion(const QString& other) const { return compareVersionTexts(version, other); }
+
+int compareVersionTexts(const QString& a, const QString& b) {
+    const QList<qint64> x = updateVersionParts(a);
+    const QList<qint64> y = updateVersionParts(b);
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const qint64 p = i < x.size() ? x[i] : 0;
+        const qint64 q = i < y.size() ? y[i] : 0;
+        if (p != q) return p > q ? 1 : -1;
+    }
+    return 0;
+}
+
+UpdateService::UpdateService(AuthService& auth, QString downloadBase, QString currentVersion)
+    : downloadBase_(std::move(downloadBase)),
+      currentVersion_(std::move(currentVersion)),
+      updateClient_(std::make_unique<HttpClient>(downloadBase_)),
+      sessionClient_(ApiClient::create(auth)) {
+    updateClient_->setTimeouts(HttpClient::Timeouts{12000, 10000, 10000});
+    applyBundledRootCa(updateClient_.get());
+    HttpClient::Timeouts t = sessionClient_->timeouts();
+    t.sendMs = 120000;
+    t.receiveMs = 600000;
+    sessionClient_->setTimeouts(t);
+}
+
+UpdateService::~UpdateService() = default;
+
+QString UpdateService::getCurrentVersion() { return QString::fromLatin1(vok::build::kVersion); }
+
+QString UpdateService::linuxDownloadBase(const QString& updateServer) {
+    QString base = updateServer;
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    return base + QStringLiteral("/nubra_vok/linux");
+}
+
+QCoro::Task<VersionInfo> UpdateService::checkForUpdates() {
+    RequestOptions o;
+    o.path = downloadBase_ + QStringLiteral("/version.json");
+    o.decodeJson = false;
+    HttpClient& client = *updateClient_;
+    auto request = client.request(std::move(o));
+    const HttpResponse r = co_await std::move(request);
+    if (r.raw.size() > kMaxManifestBytes) throw std::runtime_error("El manifiesto de actualización es demasiado grande");
+    const std::string_view text(r.raw.constData(), size_t(r.raw.size()));
+    if (vok::json::nestedDeeperThan(text)) throw std::runtime_error("El manifiesto de actualización no es válido");
+    const Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) throw std::runtime_error("El manifiesto de actualización no es JSON válido");
+    co_return VersionInfo::fromJson(json);
+}
+
+QCoro::Task<bool> UpdateService::isUpdateAvailable() {
+    try {
+        auto check = checkForUpdates();
+        const VersionInfo info = co_await std::move(check);
+        co_return info.compareVersion(currentVersion_) > 0;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<Json> UpdateService::prepareTenantForUpdate() {
+    HttpClient& client = *sessionClient_;
+    QString failure;
+    try {
+        auto request = client.post(QStringLiteral("/tenant/system/apply-pending-migrations"));
+        const HttpResponse r = co_await std::move(request);
+        if (r.data.is_object()) co_return r.data;
+        co_return Json{{"message", "La base de datos del tenant fue preparada para la actualizacion."},
+                       {"applied_count", 0},
+                       {"already_up_to_date", true}};
+    } catch (const HttpError& e) {
+        QString message = kUpdatePrepFailed;
+        if (e.hasResponse() && e.body.is_object()) {
+            const auto it = e.body.find("message");
+            if (it != e.body.end() && it->is_string()) {
+                const QString m = QString::fromStdString(it->get<std::string>()).trimmed();
+                if (!m.isEmpty()) message = m;
+            }
+        }
+        if (e.hasResponse() && e.status == 403) throw std::runtime_error((message + kUpdateNoAccess).toStdString());
+        if (updateSkippable(message)) co_return updateSkipped();
+        throw std::runtime_error(message.toStdString());
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (updateSkippable(failure)) co_return updateSkipped();
+    throw std::runtime_error(
+        (QStringLiteral("No se pudo preparar la base de datos del tenant: ") + failure).toStdString());
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The program's version, the update manifest the maker publishes, and the backend step
+// that brings the tenant's database up to date before an update goes in.
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class AuthService;
+class HttpClient;
+
+// The manifest "version.json": `version`, `releaseDate` and `downloadUrl` required texts,
+// `changelog` and `sha256` texts, null or absent.
+struct VersionInfo {
+    QString version;
+    QString releaseDate;
+    QString changelog;              // empty when null or absent
+    std::optional<QString> sha256;  // hexadecimal digest of the archive
+
+    // Throws std::runtime_error for a reply that is no object, a required key missing or
+    // null, or a value of another type.
+    static VersionInfo fromJson(const Json& json);
+    // Negative, 0 or positive as this version is older, the same or newer than `other`.
+    int compareVersion(const QString& other) const;
+};
+
+// Compares two version texts part by part ("+" read as "."; a part that is no whole
+// number counts as 0; missing parts as 0): 1.6.5+58 equals 1.6.5.58, 1.10 is above 1.9.
+int compareVersionTexts(const QString& a, const QString& b);
+
+class UpdateService {
+public:
+    // `downloadBase` holds "version.json" and the archive; `auth` signs the backend call.
+    UpdateService(AuthService& auth, QString downloadBase, QString currentVersion = getCurrentVersion());
+    ~UpdateService();
+
+    // The version of this build (set at build time, nothing read at run time).
+    static QString getCurrentVersion();
+    // The download base of the Linux release under the update server's address.
+    static QString linuxDownloadBase(const QString& updateServer);
+
+    // The manifest; fails on any network, time-out or format error.
+    QCoro::Task<VersionInfo> checkForUpdates();
+    // Whether the manifest offers a newer version than the current one; never fails.
+    QCoro::Task<bool> isUpdateAvailable();
+    // POST "/tenant/system/apply-pending-migrations": the backend's object, or one of the
+    // two fixed results; fails with an std::runtime_error carrying the message.
+    QCoro::Task<Json> prepareTenantForUpdate();
+
+    // The client of the update server: no session headers, the bundled root certificate.
+    HttpClient& updateClient() { return *updateClient_; }
+    const QString& downloadBase() const { return downloadBase_; }
+    const QString& currentVersion() const { return currentVersion_; }
+
+    // Largest manifest read; anything longer is refused unread.
+    static constexpr qint64 kMaxManifestBytes = 1024 * 1024;
+
+private:
+    QString downloadBase_;
+    QString currentVersion_;
+    std::unique_ptr<HttpClient> updateClient_;
+    std::unique_ptr<HttpClient> sessionClient_;  // long time-outs: migrations can take minutes
+};

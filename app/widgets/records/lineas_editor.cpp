@@ -1,0 +1,266 @@
+#include "widgets/records/lineas_editor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/formatters.h"
+#include "documents/cents.h"
+#include "models/json_readers.h"
+#include "utils/number_text.h"
+#include "widgets/form_field_row.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+// The value of "Seleccione producto": apart from null, which ChoiceField shows as no entry.
+const Json kLineaSinProducto = Json("");
+const QString kLineaPatron = QStringLiteral("#,##0.00");
+
+double lineaNumero(const Json& line, const char* key) {
+    const Json* v = json_readers::field(line, key);
+    return v && v->is_number() ? v->get<double>() : 0.0;
+}
+
+}  // namespace
+
+LineasEditor::LineasEditor(Opciones opciones, QWidget* parent) : QWidget(parent), opciones_(std::move(opciones)) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    if (!opciones_.titulo.isEmpty()) {
+        titulo_ = new QLabel(opciones_.titulo, this);
+        QFont bold = titulo_->font();
+        bold.setBold(true);
+        titulo_->setFont(bold);
+        col->addWidget(titulo_);
+    }
+    rowsBox_ = new QVBoxLayout();
+    rowsBox_->setSpacing(6);
+    col->addLayout(rowsBox_);
+    total_ = new QLabel(this);
+    QFont bold = total_->font();
+    bold.setBold(true);
+    total_->setFont(bold);
+    total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    total_->setObjectName(QStringLiteral("lineasTotal"));
+    col->addWidget(total_);
+    agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
+                               QStringLiteral("Agregar línea"), this);
+    agregar_->setAccessibleName(agregar_->text());
+    agregar_->setAutoDefault(false);
+    auto* addRow = new QHBoxLayout();
+    addRow->addWidget(agregar_);
+    addRow->addStretch();
+    col->addLayout(addRow);
+    connect(agregar_, &QPushButton::clicked, this, [this] { agregarLinea(); });
+    refreshTotal();
+}
+
+LineasEditor::~LineasEditor() = default;
+
+double LineasEditor::leerNumero(const QString& text) { return json_readers::parseDecimal(text).value_or(0.0); }
+
+void LineasEditor::setLineas(Json lineas) {
+    for (Row& r : rows_) delete r.widget;
+    rows_.clear();
+    lineas_ = Json::array();
+    if (lineas.is_array())
+        for (Json& l : lineas)
+            if (l.is_object()) lineas_.push_back(std::move(l));
+    for (int i = 0; i < count(); ++i) makeRow(i);
+    refreshTotal();
+    emit lineasCambiadas();
+}
+
+void LineasEditor::agregarLinea() {
+    lineas_.push_back({{"producto_id", nullptr}, {"cantidad", 1.0}, {"precio", 0.0}});
+    makeRow(count() - 1);
+    refreshTotal();
+    emit lineasCambiadas();
+}
+
+void LineasEditor::eliminarLinea(int index) {
+    if (index < 0 || index >= count()) return;
+    lineas_.erase(lineas_.begin() + index);
+    Row gone = rows_.takeAt(index);
+    // The rows after it keep their widgets and their own lines; only their places move up.
+    gone.widget->hide();
+    gone.widget->deleteLater();
+    renumber();
+    refreshTotal();
+    emit lineasCambiadas();
+}
+
+void LineasEditor::setProductos(const QList<ChoiceField::Entry>& productos) {
+    productos_ = {{QStringLiteral("Seleccione producto"), kLineaSinProducto}};
+    productos_.append(productos);
+    for (const Row& r : rows_)
+        if (r.producto) r.producto->setEntries(productos_);
+}
+
+void LineasEditor::setPrecioDeProducto(std::function<std::optional<double>(const Json&)> precio) {
+    precioDeProducto_ = std::move(precio);
+}
+
+void LineasEditor::setSimbolo(const QString& simbolo) {
+    simbolo_ = simbolo;
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].precioCaption) rows_[i].precioCaption->setText(precioCaption());
+        refreshSubtotal(i);
+    }
+    refreshTotal();
+}
+
+void LineasEditor::multiplicarPrecios(double factor) {
+    for (int i = 0; i < count(); ++i) {
+        Json& line = lineas_[static_cast<size_t>(i)];
+        line["precio"] = lineaNumero(line, "precio") * factor;
+        const QSignalBlocker block(rows_[i].precio);
+        rows_[i].precio->setText(numberText(line["precio"].get<double>()));
+        refreshSubtotal(i);
+    }
+    refreshTotal();
+    emit lineasCambiadas();
+}
+
+double LineasEditor::subtotal(int index) const {
+    if (index < 0 || index >= count()) return 0;
+    const Json& line = lineas_[static_cast<size_t>(index)];
+    return cents::round2(lineaNumero(line, "cantidad") * lineaNumero(line, "precio"));
+}
+
+double LineasEditor::total() const {
+    double sum = 0;
+    for (const Json& line : lineas_) sum += lineaNumero(line, "cantidad") * lineaNumero(line, "precio");
+    return cents::round2(sum);
+}
+
+QString LineasEditor::precioCaption() const {
+    return opciones_.precioConSimbolo ? QStringLiteral("Precio (") + simbolo_ + QLatin1Char(')') : QStringLiteral("Precio");
+}
+
+void LineasEditor::makeRow(int index) {
+    Row r;
+    r.widget = new QWidget(this);
+    auto* h = new QHBoxLayout(r.widget);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    QWidget* owner = r.widget;
+    if (opciones_.productos) {
+        r.producto = new ChoiceField(owner);
+        if (productos_.isEmpty()) productos_ = {{QStringLiteral("Seleccione producto"), kLineaSinProducto}};
+        r.producto->setEntries(productos_);
+        h->addWidget(new FormFieldRow(QStringLiteral("Producto"), r.producto, owner), 3);
+        connect(r.producto, &ChoiceField::valueChosen, this, [this, owner](const Json& value) {
+            const int i = indexOf(owner);
+            if (i < 0) return;
+            Json& line = lineas_[static_cast<size_t>(i)];
+            if (value == kLineaSinProducto || value.is_null()) {
+                line["producto_id"] = nullptr;
+            } else {
+                line["producto_id"] = value;
+                const std::optional<double> precio = precioDeProducto_ ? precioDeProducto_(value) : std::nullopt;
+                if (precio) {
+                    line["precio"] = *precio;
+                    const QSignalBlocker block(rows_[i].precio);
+                    rows_[i].precio->setText(numberText(*precio));
+                }
+            }
+            refreshSubtotal(i);
+            refreshTotal();
+            emit lineasCambiadas();
+        });
+    }
+    r.cantidad = new QLineEdit(owner);
+    r.cantidad->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    h->addWidget(new FormFieldRow(QStringLiteral("Cantidad"), r.cantidad, owner), 1);
+    r.precio = new QLineEdit(owner);
+    r.precio->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto* precioRow = new FormFieldRow(precioCaption(), r.precio, owner);
+    r.precioCaption = precioRow->label();
+    h->addWidget(precioRow, 1);
+    if (opciones_.subtotales) {
+        r.subtotal = new QLabel(owner);
+        QFont semi = r.subtotal->font();
+        semi.setWeight(QFont::DemiBold);
+        r.subtotal->setFont(semi);
+        r.subtotal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        h->addWidget(new FormFieldRow(QStringLiteral("Subtotal"), r.subtotal, owner), 1);
+    }
+    r.eliminar = new QToolButton(owner);
+    r.eliminar->setIcon(MaterialIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 20));
+    r.eliminar->setToolTip(QStringLiteral("Eliminar línea"));
+    r.eliminar->setAccessibleName(QStringLiteral("Eliminar línea"));
+    h->addWidget(r.eliminar, 0, Qt::AlignBottom);
+    connect(r.eliminar, &QToolButton::clicked, this, [this, owner] { eliminarLinea(indexOf(owner)); });
+
+    const auto typed = [this, owner](const char* key) {
+        return [this, owner, key](const QString& text) {
+            const int i = indexOf(owner);
+            if (i < 0) return;
+            lineas_[static_cast<size_t>(i)][key] = leerNumero(text);
+            refreshSubtotal(i);
+            refreshTotal();
+            emit lineasCambiadas();
+        };
+    };
+    connect(r.cantidad, &QLineEdit::textChanged, this, typed("cantidad"));
+    connect(r.precio, &QLineEdit::textChanged, this, typed("precio"));
+    r.widget->setAccessibleName(QStringLiteral("Línea ") + QString::number(index + 1));
+    rowsBox_->insertWidget(index, r.widget);
+    rows_.insert(index, r);
+    showRow(index);
+}
+
+void LineasEditor::showRow(int index) {
+    const Row& r = rows_[index];
+    const Json& line = lineas_[static_cast<size_t>(index)];
+    const QSignalBlocker b1(r.cantidad), b2(r.precio);
+    r.cantidad->setText(numberText(lineaNumero(line, "cantidad")));
+    r.precio->setText(numberText(lineaNumero(line, "precio")));
+    if (r.producto) {
+        const Json* id = json_readers::field(line, "producto_id");
+        r.producto->setValue(id ? *id : kLineaSinProducto);
+    }
+    refreshSubtotal(index);
+}
+
+void LineasEditor::renumber() {
+    for (int i = 0; i < rows_.size(); ++i)
+        rows_[i].widget->setAccessibleName(QStringLiteral("Línea ") + QString::number(i + 1));
+}
+
+int LineasEditor::indexOf(const QObject* owner) const {
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].widget == owner) return i;
+    return -1;
+}
+
+void LineasEditor::refreshSubtotal(int index) {
+    if (index < 0 || index >= rows_.size() || !rows_[index].subtotal) return;
+    rows_[index].subtotal->setText(simbolo_ + QLatin1Char(' ') + Formatters::formatNumber(subtotal(index), kLineaPatron));
+}
+
+void LineasEditor::refreshTotal() {
+    total_->setText(opciones_.tituloTotal + simbolo_ + QLatin1Char(' ') + Formatters::formatMoney(total()));
+    total_->setAccessibleName(total_->text());
+    total_->setVisible(!lineas_.empty());
+}
+
+ChoiceField* LineasEditor::productoField(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].producto : nullptr; }
+QLineEdit* LineasEditor::cantidadEdit(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].cantidad : nullptr; }
+QLineEdit* LineasEditor::precioEdit(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].precio : nullptr; }
+QLabel* LineasEditor::precioLabel(int row) const {
+    return row >= 0 && row < rows_.size() ? rows_[row].precioCaption : nullptr;
+}
+QLabel* LineasEditor::subtotalLabel(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].subtotal : nullptr; }
+QToolButton* LineasEditor::eliminarButton(int row) const {
+    return row >= 0 && row < rows_.size() ? rows_[row].eliminar : nullptr;
+}
+
+#include "moc_lineas_editor.cpp"
