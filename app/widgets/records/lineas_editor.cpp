@@ -243,7 +243,10 @@ int LineasEditor::indexOf(const QObject* owner) const {
 
 void LineasEditor::refreshSubtotal(int index) {
     if (index < 0 || index >= rows_.size() || !rows_[index].subtotal) return;
-    rows_[index].subtotal->setText(simbolo_ + QLatin1Char(' ') + Formatters::formatNumber(subtotal(index), kLineaPatron));
+    QLabel* label = rows_[index].subtotal;
+    label->setText(simbolo_ + QLatin1Char(' ') + Formatters::formatNumber(subtotal(index), kLineaPatron));
+    // Read out with its value, as it shows.
+    label->setAccessibleName(QStringLiteral("Subtotal ") + label->text());
 }
 
 void LineasEditor::refreshTotal() {
