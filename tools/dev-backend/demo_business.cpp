@@ -150,6 +150,8 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoCrm(backend);
     registerDemoConfiguracion(backend);
     registerDemoContabilidad(backend);
+    registerDemoSucursales(backend);
+    registerDemoUsuarios(backend);
     return {};
 }
 
