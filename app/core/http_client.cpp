@@ -424,7 +424,8 @@ QUrl HttpClient::resolve(const QString& path, const QueryItems& query) const {
         QByteArray encoded = url.query(QUrl::FullyEncoded).toLatin1();
         for (const auto& [key, value] : query) {
             if (!encoded.isEmpty()) encoded += '&';
-            encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+            encoded += QUrl::toPercentEncoding(key);
+            if (!value.isNull()) encoded += '=' + QUrl::toPercentEncoding(value);
         }
         url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
     }

@@ -92,7 +92,11 @@ private:
     std::shared_ptr<State> state_;
 };
 
-using QueryItems = QList<QPair<QString, QString>>;  // in order; values are plain text, encoded when sent
+// In order; values are plain text, encoded when sent. A null value (QString()) sends the
+// bare key ("empleado_id", no "="); an empty one "key=" (see queryText).
+using QueryItems = QList<QPair<QString, QString>>;
+// The value as one that always sends "key=value", "key=" when empty, never the bare key.
+inline QString queryText(const QString& value) { return value.isNull() ? QString(QLatin1String("")) : value; }
 
 struct RequestOptions {
     QString method = QStringLiteral("GET");

@@ -1,6 +1,7 @@
 #include "core/record_replies.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/json_cast.h"
@@ -83,6 +84,84 @@ Json registro(const Json& reply, std::string_view wrapperKey) {
     if (!record->is_object())
         throw JsonReadError(QStringLiteral("la respuesta no es un objeto (%1)").arg(json_readers::kindName(*record)));
     return normalizeJson(*record);
+}
+
+// Keys of a decoded reply are text already, and a JSON object holds each key once, so
+// "normalised" is a plain copy here (rebuilding a wide object key by key would cost the
+// square of its width).
+Json paginaContable(const Json& reply) {
+    if (reply.is_object()) return reply;
+    Json rows = reply.is_array() ? reply : Json::array();
+    return Json{{"data", std::move(rows)}, {"meta", Json::object()}, {"links", Json::object()}};
+}
+
+Json mapaEstricto(const Json& reply) { return asStringKeyedMap(reply); }
+
+void tomarPaginaContable(const Json& pagina, PageState& state) {
+    const Json& rows = fieldOrNull(pagina, "data");
+    const Json& metaValue = fieldOrNull(pagina, "meta");
+    static const Json emptyMeta = Json::object();
+    const Json& meta = metaValue.is_object() ? metaValue : emptyMeta;
+    state.rows = rows.is_array() ? rows : Json::array();
+    state.currentPage = comoInt(json_readers::pageNumberOr(meta, "current_page", 1));
+    state.lastPage = comoInt(json_readers::pageNumberOr(meta, "last_page", 1));
+    state.total = json_readers::pageNumberOr(meta, "total", 0);
+}
+
+Json registroEdicion(const Json& reply) {
+    const Json& inner = fieldOrNull(reply, "data");
+    const Json& record = inner.is_null() ? reply : inner;
+    return record.is_object() ? record : Json::object();
+}
+
+Json registroVista(const Json& reply) {
+    const Json& inner = fieldOrNull(reply, "data");
+    if (inner.is_object()) return inner;
+    return reply.is_object() ? reply : Json::object();
+}
+
+Json desenvolver(const Json& reply, std::string_view recordKey) {
+    Json current = reply;
+    for (int step = 0; step < 8; ++step) {
+        if (current.is_array()) {
+            if (current.size() != 1) break;
+            Json inner = current[0];
+            current = std::move(inner);
+        } else if (current.is_object()) {
+            const Json* next = nullptr;
+            for (std::string_view key : {std::string_view("data"), recordKey, std::string_view("result")}) {
+                const Json& v = fieldOrNull(current, key);
+                if (!v.is_null()) {
+                    next = &v;
+                    break;
+                }
+            }
+            if (!next) break;
+            Json inner = *next;
+            current = std::move(inner);
+        } else {
+            break;
+        }
+    }
+    return current;
+}
+
+Json registroEnvuelto(const Json& reply, std::string_view recordKey) {
+    const Json record = desenvolver(reply, recordKey);
+    if (!record.is_object()) throw JsonReadError(QStringLiteral("Respuesta no es un objeto JSON"));
+    return normalizeJson(record);
+}
+
+std::optional<qint64> parseId(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    if (auto n = json_readers::jsonInteger(value)) return n;
+    if (value.is_number_float()) {
+        const double d = std::trunc(value.get<double>());
+        // Beyond 64 bits (or not finite) there is no id to read.
+        if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return std::nullopt;
+        return static_cast<qint64>(d);
+    }
+    return json_readers::parseInteger(json_readers::textForm(value));
 }
 
 }  // namespace record_replies

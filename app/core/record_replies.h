@@ -4,7 +4,10 @@
 // resource): what a list's GET becomes before a screen reads it, and the record of a
 // single read. Pure functions on decoded JSON, so each shape is tested on its own.
 
+#include <optional>
 #include <string_view>
+
+#include <QtGlobal>
 
 #include "core/json.h"
 
@@ -42,5 +45,46 @@ Json listaLocal(const Json& reply);
 // null (and a key is given), else the reply itself. Anything but an object throws
 // JsonReadError.
 Json registro(const Json& reply, std::string_view wrapperKey = {});
+
+// ---- The accounting screens' replies (journal entries, accounts, periods, balances,
+// currencies) ----
+
+// A list's reply as the accounting services hand it (a decoded reply's keys are text
+// already, so it needs no normalizeJson): an object as it is; a bare list as {"data": list, "meta": {}, "links": {}}; anything else
+// as the same with no rows.
+Json paginaContable(const Json& reply);
+
+// The currencies' strict reading of a page or a record (asStringKeyedMap): the reply,
+// which must be an object; anything else throws std::invalid_argument "Expected a Map, got <type>".
+Json mapaEstricto(const Json& reply);
+
+// Takes an accounting page into `state`, never failing: the rows of `data` (none when it
+// is no list) and `current_page`, `last_page` and `total` of `meta` (read as empty when
+// it is no object), each an integer as it is, else its text read as an integer, else 1,
+// 1 and 0.
+void tomarPaginaContable(const Json& pagina, PageState& state);
+
+// The record an accounting edit form loads: the reply's `data` when the reply is an
+// object holding a non-null `data`, else the reply; a record that is no object is the
+// empty record.
+Json registroEdicion(const Json& reply);
+
+// The record an accounting view shows: the reply's `data` when that is an object, else
+// the reply when it is one, else the empty record.
+Json registroVista(const Json& reply);
+
+// A single read whose record may sit in envelopes (the contracts under `contrato`, the
+// payrolls under `planilla`): at most eight steps, each taking a list of exactly one
+// element to that element, or an object to the first of its `data`, `recordKey` and
+// `result` that holds a value (not null); anything else stops. What is reached then
+// (also after the eighth step) is the result.
+Json desenvolver(const Json& reply, std::string_view recordKey);
+// desenvolver's result as the record (an object, with text keys); anything else throws
+// JsonReadError "Respuesta no es un objeto JSON".
+Json registroEnvuelto(const Json& reply, std::string_view recordKey);
+
+// An id as the record forms read one: a number's integer part (7.9 gives 7), any other
+// value's text read as a whole number ("7" gives 7; "7.5", null, true give none).
+std::optional<qint64> parseId(const Json& value);
 
 }  // namespace record_replies

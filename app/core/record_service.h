@@ -20,14 +20,29 @@ class RecordService {
 public:
     // What a list's reply becomes: the family's paged reply (record_replies::pagina) or
     // a local list's rows (record_replies::listaLocal).
-    enum class ListReply { Paged, Local };
+    // Accounting: record_replies::paginaContable; AccountingStrict: record_replies::mapaEstricto.
+    enum class ListReply { Paged, Local, Accounting, AccountingStrict };
+
+    // A resource served under two paths ("/periodos-contables", "/periodos_contables"): a
+    // call answered 404 while the base path is not `altBase` is sent once more, the same
+    // method, sub-path, query and body, on `altBase`; when that succeeds the object keeps
+    // `altBase` for the rest of its life. The repeat's failure is the call's result, and
+    // every other failure (no reply, another status, a 404 on `altBase`) passes on as is.
+    struct UnderscoreFallback {
+        QString altBase;
+    };
 
     RecordService(HttpClient& client, QString basePath) : client_(&client), basePath_(std::move(basePath)) {}
+    RecordService(HttpClient& client, QString basePath, UnderscoreFallback fallback)
+        : client_(&client), basePath_(std::move(basePath)), altBase_(std::move(fallback.altBase)) {}
 
     // The query of a paged list: `searchKey` with the search trimmed (only when something
     // is left), then `page`, then the member's filters in their order.
     static QueryItems pageQuery(const QString& busqueda, int page, const QueryItems& filtros = {},
                                 const QString& searchKey = QStringLiteral("q"));
+    // The accounting lists' query: `page`, `per_page`, then `busqueda` trimmed when
+    // something is left.
+    static QueryItems accountingQuery(int page, int perPage, const QString& busqueda = {});
 
     // GET the base path with `query`, its reply shaped by `policy`.
     QCoro::Task<Json> listar(QueryItems query, ListReply policy) const;
@@ -40,13 +55,26 @@ public:
     // DELETE "<base>/<id>"; the reply's body is not read.
     QCoro::Task<void> eliminar(qint64 id) const;
 
+    // The accounting members' reads and saves: the reply, whatever its shape (its keys are
+    // text already: normalizeJson would only copy it).
+    QCoro::Task<Json> obtenerRespuesta(qint64 id) const;
+    QCoro::Task<Json> crearRespuesta(Json body) const;
+    QCoro::Task<Json> actualizarRespuesta(qint64 id, Json body) const;
+
     const QString& basePath() const { return basePath_; }
 
 private:
-    QString path(qint64 id) const { return basePath_ + QLatin1Char('/') + QString::number(id); }
+    enum class Verb { Get, Post, Delete };
+    static QString idPath(qint64 id) { return QLatin1Char('/') + QString::number(id); }
+    // One call on the base path plus `subPath`, with the fallback when there is one.
+    QCoro::Task<HttpResponse> send(Verb verb, QString subPath, QueryItems query = {},
+                                   std::optional<Json> body = std::nullopt) const;
+    QCoro::Task<HttpResponse> sendOnce(Verb verb, QString path, QueryItems query, std::optional<Json> body) const;
 
     HttpClient* client_;
-    QString basePath_;
+    // Changes only through the fallback.
+    mutable QString basePath_;
+    std::optional<QString> altBase_;
 };
 
 // A request body built key by key in the order the keys are added (the backend and the

@@ -39,4 +39,18 @@ bool banderaPredeterminada(const Json& value) {
     return !value.is_null() && json_readers::textForm(value) == QLatin1String("1");
 }
 
+QString fechaTexto(const Json& value, FormatoFecha modo) {
+    if (value.is_null()) return {};
+    const QString text = json_readers::textForm(value).trimmed();
+    if (text.isEmpty()) return text;
+    const std::optional<QDateTime> at = json_readers::parseIsoDateTime(text);
+    if (!at) return text;
+    switch (modo) {
+    case FormatoFecha::Dia: return at->toString(QStringLiteral("dd/MM/yyyy"));
+    case FormatoFecha::DiaHora: return at->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    case FormatoFecha::Iso: return at->toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return text;
+}
+
 }  // namespace record_values

@@ -31,4 +31,15 @@ bool activoEn(const Json& row, std::string_view key = "activo");
 // is not 0, anything else only when its text is exactly "1" (the text "true" is not).
 bool banderaPredeterminada(const Json& value);
 
+// How a list shows a date the backend sent as text.
+enum class FormatoFecha {
+    Dia,      // "31/12/2025"
+    DiaHora,  // "31/12/2025 14:30"
+    Iso,      // "2025-12-31"
+};
+// The value's text trimmed (null or missing: empty); a text that reads as an ISO 8601
+// date or date-time (json_readers::parseIsoDateTime: one with a zone offset taken to
+// UTC, any other as written) in the mode's form; any other text trimmed as it came.
+QString fechaTexto(const Json& value, FormatoFecha modo);
+
 }  // namespace record_values

@@ -72,11 +72,6 @@ Arg posItems() {
             }};
 }
 
-Arg updateServer() {
-    return {QStringLiteral("servidor de actualizaciones"),
-            [](const PageContext& c) { return QVariant(c.app().updateBaseUrl); }};
-}
-
 RouteBuilder pending(const QString& screenName, QList<Arg> args, Shell shell) {
     return [screenName, args = std::move(args), shell](PageContext& context) -> QWidget* {
         // Every argument is read before anything is built, so a bad id fails cleanly.

@@ -45,7 +45,6 @@ Arg queryInt(const QString& name);                // a query value as integer or
 Arg constant(const QString& label, QVariant value);
 Arg posClienteId();                               // route data "cliente_id" of "/ventas/pos"
 Arg posItems();                                   // route data "items" of "/ventas/pos"
-Arg updateServer();                               // the update server's base address
 
 // A placeholder page naming the route and its screen, with the arguments read.
 RouteBuilder pending(const QString& screenName, QList<Arg> args = {}, Shell shell = Shell::Yes);

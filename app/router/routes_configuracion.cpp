@@ -1,5 +1,6 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/configuracion/actualizaciones_screen.h"
 #include "screens/configuracion/catalogo_configuracion_screen.h"
 #include "screens/configuracion/impresoras_screen.h"
 #include "screens/configuracion/tema_screen.h"
@@ -8,6 +9,7 @@
 #include "core/api_client.h"
 #include "core/auth_service.h"
 #include "services/catalogo_service.h"
+#include "services/update_service.h"
 
 using namespace route;
 
@@ -32,7 +34,11 @@ std::vector<RouteDef> configuracionRoutes() {
          }},
         // An update prepares the tenant's database on the backend first.
         {"/configuracion/actualizaciones", Guard::key("empresa.editar"),
-         pending("ConfiguracionActualizacionesScreen", {updateServer(), session()})},
+         [](PageContext& c) -> QWidget* {
+             if (!c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
+             const QString base = UpdateService::linuxDownloadBase(c.app().updateBaseUrl);
+             return inShell(c, new ConfiguracionActualizacionesScreen(base, *c.session()));
+         }},
         {"/configuracion/tour-kernova", Guard::sessionOnly(),
          [](PageContext& c) -> QWidget* { return inShell(c, new TourKernovaScreen); }},
         {"/master/tenants", Guard::operatorConsole(), pending("MasterTenantsScreen", {service("MasterTenantsService")})},

@@ -1,18 +1,32 @@
+#include "router/record_routes.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/contabilidad/balances_screens.h"
+#include "screens/contabilidad/monedas_screens.h"
+#include "screens/contabilidad/periodos_contables_screens.h"
+#include "services/balances_service.h"
+#include "services/monedas_service.h"
+#include "services/periodos_contables_service.h"
 
 using namespace route;
 
+namespace {
+
+// Each page's own service, on the hyphen path its route names.
+PeriodosContablesService& periodosService(PageContext& c) {
+    return *c.make<PeriodosContablesService>(pageClient(c), QStringLiteral("/periodos-contables"));
+}
+
+}  // namespace
+
 std::vector<RouteDef> contabilidadRoutes() {
-    // The ledger-account and accounting-period clients also carry their resource path.
+    // The ledger-account client also carries its resource path.
     const Arg cuentas = service("CuentasContablesService(\"/cuentas-contables\")");
-    const Arg periodos = service("PeriodosContablesService(\"/periodos-contables\")");
     return {
-        {"/monedas", Guard::key("monedas.ver"), pending("MonedasScreen", {service("MonedasService"), session()})},
-        {"/monedas/nueva", Guard::key("monedas.crear"), pending("CrearMonedaScreen", {service("MonedasService")})},
-        {"/monedas/ver/:id", Guard::key("monedas.ver"), pending("VerMonedaScreen", {service("MonedasService"), id()})},
-        {"/monedas/editar/:id", Guard::key("monedas.editar"),
-         pending("EditarMonedaScreen", {service("MonedasService"), id()})},
+        {"/monedas", Guard::key("monedas.ver"), recordLista<MonedasService, MonedasScreen>()},
+        {"/monedas/nueva", Guard::key("monedas.crear"), recordCrear<MonedasService, CrearMonedaScreen>()},
+        {"/monedas/ver/:id", Guard::key("monedas.ver"), recordPorId<MonedasService, VerMonedaScreen>()},
+        {"/monedas/editar/:id", Guard::key("monedas.editar"), recordPorId<MonedasService, EditarMonedaScreen>()},
 
         {"/cai", Guard::key("cai.ver"), pending("CaiScreen", {service("CaiService"), session()})},
         {"/cai/nuevo", Guard::key("cai.crear"),
@@ -47,20 +61,26 @@ std::vector<RouteDef> contabilidadRoutes() {
          pending("EditarAsientoScreen", {service("AsientosService"), cuentas, id()})},
 
         {"/periodos-contables", Guard::key("periodos_contables.ver"),
-         pending("PeriodosContablesScreen", {periodos, session()})},
+         [](PageContext& c) -> QWidget* {
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+             return inShell(c, new PeriodosContablesScreen(periodosService(c), session));
+         }},
         {"/periodos-contables/nuevo", Guard::key("periodos_contables.crear"),
-         pending("CrearPeriodoContableScreen", {periodos})},
+         [](PageContext& c) -> QWidget* { return inShell(c, new CrearPeriodoContableScreen(periodosService(c))); }},
         {"/periodos-contables/ver/:id", Guard::key("periodos_contables.ver"),
-         pending("VerPeriodoContableScreen", {periodos, id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             return inShell(c, new VerPeriodoContableScreen(periodosService(c), id));
+         }},
         {"/periodos-contables/editar/:id", Guard::key("periodos_contables.editar"),
-         pending("EditarPeriodoContableScreen", {periodos, id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             return inShell(c, new EditarPeriodoContableScreen(periodosService(c), id));
+         }},
 
-        {"/balances", Guard::key("balances.ver"), pending("BalancesScreen", {service("BalancesService"), session()})},
-        {"/balances/nuevo", Guard::key("balances.crear"),
-         pending("CrearBalanceScreen", {service("BalancesService")})},
-        {"/balances/ver/:id", Guard::key("balances.ver"),
-         pending("VerBalanceScreen", {service("BalancesService"), id()})},
-        {"/balances/editar/:id", Guard::key("balances.editar"),
-         pending("EditarBalanceScreen", {service("BalancesService"), id()})},
+        {"/balances", Guard::key("balances.ver"), recordLista<BalancesService, BalancesScreen>()},
+        {"/balances/nuevo", Guard::key("balances.crear"), recordCrear<BalancesService, CrearBalanceScreen>()},
+        {"/balances/ver/:id", Guard::key("balances.ver"), recordPorId<BalancesService, VerBalanceScreen>()},
+        {"/balances/editar/:id", Guard::key("balances.editar"), recordPorId<BalancesService, EditarBalanceScreen>()},
     };
 }

@@ -2,12 +2,21 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/rrhh/beneficios/beneficios_screens.h"
+#include "screens/rrhh/comisiones/comisiones_screen.h"
+#include "screens/rrhh/contratos/contratos_screens.h"
 #include "screens/rrhh/deducciones/deducciones_screens.h"
+#include "screens/rrhh/departamentos/departamentos_screens.h"
 #include "screens/rrhh/empleados/empleado_form_screens.h"
 #include "screens/rrhh/empleados/empleados_screen.h"
+#include "screens/rrhh/puestos/puestos_screens.h"
 #include "services/beneficios_service.h"
+#include "services/comisiones_service.h"
+#include "services/contratos_service.h"
 #include "services/deducciones_service.h"
+#include "services/departamentos_service.h"
 #include "services/empleados_service.h"
+#include "services/monedas_service.h"
+#include "services/puestos_service.h"
 
 using namespace route;
 
@@ -19,6 +28,47 @@ QWidget* empleadosLista(PageContext& c) {
     const std::optional<User>& user = c.session()->user();
     auto& service = *c.make<EmpleadosService>(pageClient(c));
     return inShell(c, new EmpleadosScreen(service, session, user ? user->sucursalId : std::nullopt));
+}
+
+// The position forms list the departments over the same client.
+QWidget* puestoCrear(PageContext& c) {
+    HttpClient& client = pageClient(c);
+    auto& puestos = *c.make<PuestosService>(client);
+    return inShell(c, new CrearPuestoScreen(puestos, *c.make<DepartamentosService>(client)));
+}
+QWidget* puestoEditar(PageContext& c) {
+    const qint64 id = c.id();
+    HttpClient& client = pageClient(c);
+    auto& puestos = *c.make<PuestosService>(client);
+    return inShell(c, new EditarPuestoScreen(puestos, *c.make<DepartamentosService>(client), id));
+}
+
+QWidget* contratosLista(PageContext& c) {
+    const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+    const std::optional<qint64> empleado = c.state().queryInt(QStringLiteral("empleado_id"));
+    auto& service = *c.make<ContratosService>(pageClient(c));
+    return inShell(c, new ContratosScreen(service, session, empleado));
+}
+
+// The contract forms: four services over one client ("/contratos/nuevo" takes the
+// route's employee, "/contratos/editar/:id" the contract).
+QWidget* contratoFormulario(PageContext& c) {
+    const bool edicion = c.state().params.contains(QStringLiteral("id"));
+    const qint64 id = edicion ? c.id() : 0;
+    const std::optional<qint64> empleado = c.state().queryInt(QStringLiteral("empleado_id"));
+    HttpClient& client = pageClient(c);
+    auto& contratos = *c.make<ContratosService>(client);
+    auto& empleados = *c.make<EmpleadosService>(client);
+    auto& puestos = *c.make<PuestosService>(client);
+    auto& monedas = *c.make<MonedasService>(client);
+    if (edicion) return inShell(c, new EditarContratoScreen(contratos, empleados, puestos, monedas, id));
+    return inShell(c, new CrearContratoScreen(contratos, empleados, puestos, monedas, empleado));
+}
+
+QWidget* comisionesLista(PageContext& c) {
+    const std::optional<qint64> empleado = c.state().queryInt(QStringLiteral("empleado_id"));
+    auto& service = *c.make<ComisionesService>(pageClient(c));
+    return inShell(c, new ComisionesScreen(service, empleado));
 }
 
 }  // namespace
@@ -33,32 +83,23 @@ std::vector<RouteDef> rrhhRoutes() {
         {"/empleados/editar/:id", Guard::key("empleados.editar"),
          recordPorId<EmpleadosService, EditarEmpleadoScreen>()},
 
-        {"/departamentos", Guard::key("departamentos.ver"),
-         pending("DepartamentosScreen", {service("DepartamentosService"), session()})},
+        {"/departamentos", Guard::key("departamentos.ver"), recordLista<DepartamentosService, DepartamentosScreen>()},
         {"/departamentos/nuevo", Guard::key("departamentos.crear"),
-         pending("CrearDepartamentoScreen", {service("DepartamentosService")})},
+         recordCrear<DepartamentosService, CrearDepartamentoScreen>()},
         {"/departamentos/ver/:id", Guard::key("departamentos.ver"),
-         pending("VerDepartamentoScreen", {service("DepartamentosService"), id()})},
+         recordPorId<DepartamentosService, VerDepartamentoScreen>()},
         {"/departamentos/editar/:id", Guard::key("departamentos.editar"),
-         pending("EditarDepartamentoScreen", {service("DepartamentosService"), id()})},
+         recordPorId<DepartamentosService, EditarDepartamentoScreen>()},
 
-        {"/puestos", Guard::key("puestos.ver"), pending("PuestosScreen", {service("PuestosService"), session()})},
-        {"/puestos/nuevo", Guard::key("puestos.crear"),
-         pending("CrearPuestoScreen", {service("PuestosService"), service("DepartamentosService")})},
-        {"/puestos/ver/:id", Guard::key("puestos.ver"), pending("VerPuestoScreen", {service("PuestosService"), id()})},
-        {"/puestos/editar/:id", Guard::key("puestos.editar"),
-         pending("EditarPuestoScreen", {service("PuestosService"), service("DepartamentosService"), id()})},
+        {"/puestos", Guard::key("puestos.ver"), recordLista<PuestosService, PuestosScreen>()},
+        {"/puestos/nuevo", Guard::key("puestos.crear"), puestoCrear},
+        {"/puestos/ver/:id", Guard::key("puestos.ver"), recordPorId<PuestosService, VerPuestoScreen>()},
+        {"/puestos/editar/:id", Guard::key("puestos.editar"), puestoEditar},
 
-        {"/contratos", Guard::key("contratos.ver"),
-         pending("ContratosScreen", {service("ContratosService"), session(), empleado})},
-        {"/contratos/nuevo", Guard::key("contratos.crear"),
-         pending("CrearContratoScreen", {service("ContratosService"), service("EmpleadosService"),
-                                         service("PuestosService"), service("MonedasService"), empleado})},
-        {"/contratos/ver/:id", Guard::key("contratos.ver"),
-         pending("VerContratoScreen", {service("ContratosService"), id()})},
-        {"/contratos/editar/:id", Guard::key("contratos.editar"),
-         pending("EditarContratoScreen", {service("ContratosService"), service("EmpleadosService"),
-                                          service("PuestosService"), service("MonedasService"), id()})},
+        {"/contratos", Guard::key("contratos.ver"), contratosLista},
+        {"/contratos/nuevo", Guard::key("contratos.crear"), contratoFormulario},
+        {"/contratos/ver/:id", Guard::key("contratos.ver"), recordPorId<ContratosService, VerContratoScreen>()},
+        {"/contratos/editar/:id", Guard::key("contratos.editar"), contratoFormulario},
 
         {"/planillas", Guard::key("planillas.ver"),
          pending("PlanillasScreen", {service("PlanillasService"), session()})},
@@ -99,7 +140,6 @@ std::vector<RouteDef> rrhhRoutes() {
         {"/beneficios/editar/:id", Guard::key("beneficios.editar"),
          recordPorId<BeneficiosService, EditarBeneficioScreen>()},
 
-        {"/comisiones", Guard::key("comisiones.ver"),
-         pending("ComisionesScreen", {service("ComisionesService"), empleado})},
+        {"/comisiones", Guard::key("comisiones.ver"), comisionesLista},
     };
 }

@@ -63,7 +63,7 @@ QCoro::Task<Json> ClientesService::obtenerClientes(QString busqueda, QString ord
 QCoro::Task<Json> ClientesService::listarClientes(QString busqueda, QString orden, int page, QString tipoCliente) {
     QueryItems q;
     q.append({QStringLiteral("page"), QString::number(page)});
-    q.append({QStringLiteral("orden"), orden});
+    q.append({QStringLiteral("orden"), queryText(orden)});
     if (!tipoCliente.isEmpty()) q.append({QStringLiteral("tipo_cliente"), tipoCliente});
     if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
     HttpResponse r = co_await client_->get(kClientes, q);

@@ -101,7 +101,7 @@ QCoro::Task<Json> ComprasService::obtenerProveedores() {
 QCoro::Task<Json> ComprasService::buscarProductos(qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
-    query.append({QStringLiteral("q"), q});
+    query.append({QStringLiteral("q"), queryText(q)});
     QCoro::Task<Json> read = lookupList(kComprasPath + QStringLiteral("/productos"), query);
     co_return co_await std::move(read);
 }
@@ -109,7 +109,7 @@ QCoro::Task<Json> ComprasService::buscarProductos(qint64 sucursalId, QString q) 
 QCoro::Task<Json> ComprasService::buscarIngredientes(qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
-    query.append({QStringLiteral("q"), q});
+    query.append({QStringLiteral("q"), queryText(q)});
     QCoro::Task<Json> read = lookupList(kComprasPath + QStringLiteral("/ingredientes"), query);
     co_return co_await std::move(read);
 }

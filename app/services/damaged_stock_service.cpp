@@ -66,7 +66,7 @@ QCoro::Task<DamagedStockService::Reply> DamagedStockService::eliminarDamagedStoc
 QCoro::Task<Json> DamagedStockService::search(QString path, qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
-    query.append({QStringLiteral("q"), q});
+    query.append({QStringLiteral("q"), queryText(q)});
     HttpResponse r = co_await client_->get(path, query);
     if (r.data.is_array()) co_return std::move(r.data);
     co_return Json::array();
@@ -100,10 +100,10 @@ QCoro::Task<Json> DamagedStockService::obtenerSucursales() {
 QCoro::Task<Json> DamagedStockService::obtenerReporteProductosDanados(QString fechaDesde, QString fechaHasta,
                                                                       QString proveedorId) {
     QueryItems q;
-    q.append({QStringLiteral("fecha_desde"), fechaDesde});
-    q.append({QStringLiteral("fecha_hasta"), fechaHasta});
+    q.append({QStringLiteral("fecha_desde"), queryText(fechaDesde)});
+    q.append({QStringLiteral("fecha_hasta"), queryText(fechaHasta)});
     if (!proveedorId.isEmpty() && proveedorId != QLatin1String("all"))
-        q.append({QStringLiteral("proveedor_id"), proveedorId});
+        q.append({QStringLiteral("proveedor_id"), queryText(proveedorId)});
     HttpResponse r = co_await client_->get(kDamagedStockPath + QStringLiteral("/reporte-productos"), q);
     if (!r.data.is_object()) throw std::runtime_error(kReporteInvalido.toStdString());
     co_return std::move(r.data);

@@ -59,12 +59,12 @@ MultipartForm EmpleadosService::empleadoForm(const EmpleadoFormDatos& d, bool ed
 QCoro::Task<Json> EmpleadosService::obtenerEmpleados(Filtros f) {
     QueryItems query;
     query.append({QStringLiteral("page"), QString::number(f.page)});
-    query.append({QStringLiteral("orden"), f.orden});
+    query.append({QStringLiteral("orden"), queryText(f.orden)});
     query.append({QStringLiteral("per_page"), QString::number(f.perPage)});
     if (!f.busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), f.busqueda});
-    if (f.sucursal_id != QStringLiteral("all")) query.append({QStringLiteral("sucursal_id"), f.sucursal_id});
+    if (f.sucursal_id != QStringLiteral("all")) query.append({QStringLiteral("sucursal_id"), queryText(f.sucursal_id)});
     if (f.departamento_id != QStringLiteral("all"))
-        query.append({QStringLiteral("departamento_id"), f.departamento_id});
+        query.append({QStringLiteral("departamento_id"), queryText(f.departamento_id)});
     HttpResponse r = co_await client_->get(QStringLiteral("/empleados"), query);
     if (r.data.is_object()) co_return std::move(r.data);
     // A bare list is one page holding all its rows; anything else an empty page.

@@ -19,9 +19,9 @@ QCoro::Task<Json> IngredientesService::obtenerIngredientes(int page, QString suc
                                                            int perPage) {
     QueryItems query;
     query.append({QStringLiteral("page"), QString::number(page)});
-    query.append({QStringLiteral("sucursal"), sucursal});
+    query.append({QStringLiteral("sucursal"), queryText(sucursal)});
     if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
-    if (tipo != QLatin1String("all")) query.append({QStringLiteral("tipo"), tipo});
+    if (tipo != QLatin1String("all")) query.append({QStringLiteral("tipo"), queryText(tipo)});
     query.append({QStringLiteral("per_page"), QString::number(perPage)});
 
     HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes"), query);

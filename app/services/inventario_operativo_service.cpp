@@ -12,8 +12,8 @@ QCoro::Task<Json> InventarioOperativoService::obtenerItems(int page, QString bus
     QueryItems query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
-    if (categoria != QLatin1String("all")) query.append({QStringLiteral("categoria"), categoria});
-    if (sucursal != QLatin1String("all")) query.append({QStringLiteral("sucursal"), sucursal});
+    if (categoria != QLatin1String("all")) query.append({QStringLiteral("categoria"), queryText(categoria)});
+    if (sucursal != QLatin1String("all")) query.append({QStringLiteral("sucursal"), queryText(sucursal)});
     if (soloAlertas) query.append({QStringLiteral("solo_alertas"), QStringLiteral("true")});
     HttpResponse r = co_await client_->get(kInventarioOperativo, query);
     if (r.data.is_object()) co_return std::move(r.data);

@@ -84,10 +84,10 @@ QCoro::Task<Json> ProductosService::obtenerProductos(QString categoria, QString 
                                                      QString busqueda, QString marca) {
     QueryItems query;
     query.append({QStringLiteral("page"), num(page)});
-    query.append({QStringLiteral("sucursal"), sucursal});
-    query.append({QStringLiteral("categoria"), categoria});
+    query.append({QStringLiteral("sucursal"), queryText(sucursal)});
+    query.append({QStringLiteral("categoria"), queryText(categoria)});
     if (!marca.isEmpty() && marca != QLatin1String("all")) query.append({QStringLiteral("marca"), marca});
-    query.append({QStringLiteral("orden"), orden});
+    query.append({QStringLiteral("orden"), queryText(orden)});
     if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
 
     HttpResponse r = co_await client_->get(QStringLiteral("/productos"), query);

@@ -35,22 +35,22 @@ QCoro::Task<Json> ReportesService::obtenerReporte(QString path, QueryItems query
 
 QCoro::Task<Json> ReportesService::obtenerDetallesVentas(QString fechaDesde, QString fechaHasta) {
     return obtenerReporte(QStringLiteral("/reportes/detalles-ventas"),
-                          {{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}});
+                          {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}});
 }
 
 QCoro::Task<Json> ReportesService::obtenerVentasFacturas(QString fechaDesde, QString fechaHasta) {
     return obtenerReporte(QStringLiteral("/reportes/ventas-facturas"),
-                          {{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}});
+                          {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}});
 }
 
 QCoro::Task<Json> ReportesService::obtenerComprasGastos(QString fechaDesde, QString fechaHasta) {
     return obtenerReporte(QStringLiteral("/reportes/compras-gastos"),
-                          {{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}});
+                          {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}});
 }
 
 QCoro::Task<Json> ReportesService::obtenerGanancias(QString fechaDesde, QString fechaHasta) {
     return obtenerReporte(QStringLiteral("/reportes/ganancias"),
-                          {{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}});
+                          {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}});
 }
 
 QCoro::Task<Json> ReportesService::obtenerClientesSaldoFavor(QString busqueda) {
@@ -62,8 +62,8 @@ QCoro::Task<Json> ReportesService::obtenerClientesSaldoFavor(QString busqueda) {
 
 QCoro::Task<Json> ReportesService::obtenerBalanceIngredientesProductos(QString fechaDesde, QString fechaHasta,
                                                                        QString sucursalId) {
-    QueryItems query{{QStringLiteral("fecha_desde"), fechaDesde}, {QStringLiteral("fecha_hasta"), fechaHasta}};
+    QueryItems query{{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}};
     if (!sucursalId.isEmpty() && sucursalId != QStringLiteral("all"))
-        query.append({QStringLiteral("sucursal_id"), sucursalId});
+        query.append({QStringLiteral("sucursal_id"), queryText(sucursalId)});
     return obtenerReporte(QStringLiteral("/reportes/balance-ingredientes-productos"), std::move(query));
 }

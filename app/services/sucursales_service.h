@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -17,6 +20,23 @@ public:
     // reply comes back unchanged, any other body as its `data`; never fails (a failure
     // gives the empty envelope).
     QCoro::Task<Json> obtenerSucursales(QString busqueda = {}, int page = 1, int perPage = 10);
+    // The same read with its failures passed on, so that the branch list tells an outage
+    // from a business without branches.
+    QCoro::Task<Json> leerSucursales(QString busqueda, int page, int perPage);
+
+    // GET "/sucursales/<id>": the record. A reply that is no object fails (JsonReadError),
+    // as does a failed request.
+    QCoro::Task<Json> obtenerSucursal(qint64 id);
+    // POST "/sucursales/store": `nombre` (only when not blank), `direccion`, `telefono`,
+    // `email` (only when not blank), each as given. The reply object.
+    QCoro::Task<Json> crearSucursal(std::optional<QString> nombre, QString direccion, QString telefono,
+                                    std::optional<QString> email);
+    // POST "/sucursales/update/<id>": `nombre`, `direccion`, `telefono`, `email` in this
+    // order, a missing or blank value left out so the backend keeps what it had. A key
+    // named in `vaciar` is sent as null instead: a stored value the user cleared.
+    QCoro::Task<Json> editarSucursal(qint64 id, std::optional<QString> nombre, std::optional<QString> direccion,
+                                     std::optional<QString> telefono, std::optional<QString> email,
+                                     QSet<QString> vaciar = {});
 
 private:
     HttpClient* client_;

@@ -90,8 +90,8 @@ QCoro::Task<Json> SuscripcionesClientesService::obtenerSuscripciones(QString bus
     q.append({QStringLiteral("per_page"), QStringLiteral("20")});
     const QString b = busqueda.trimmed();
     if (!b.isEmpty()) q.append({QStringLiteral("busqueda"), b});
-    if (estado != QLatin1String("all")) q.append({QStringLiteral("estado"), estado});
-    if (planId != QLatin1String("all")) q.append({QStringLiteral("plan_id"), planId});
+    if (estado != QLatin1String("all")) q.append({QStringLiteral("estado"), queryText(estado)});
+    if (planId != QLatin1String("all")) q.append({QStringLiteral("plan_id"), queryText(planId)});
     co_return co_await getMap(kSuscripcionesBase, std::move(q));
 }
 
@@ -133,7 +133,7 @@ QCoro::Task<Json> SuscripcionesClientesService::obtenerPlanes(QString activo, QS
     q.append({QStringLiteral("per_page"), QStringLiteral("20")});
     const QString b = busqueda.trimmed();
     if (!b.isEmpty()) q.append({QStringLiteral("busqueda"), b});
-    if (activo != QLatin1String("all")) q.append({QStringLiteral("activo"), activo});
+    if (activo != QLatin1String("all")) q.append({QStringLiteral("activo"), queryText(activo)});
     co_return co_await getMap(kSuscripcionesBase + QStringLiteral("/planes"), std::move(q));
 }
 

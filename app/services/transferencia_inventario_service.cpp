@@ -42,7 +42,7 @@ QCoro::Task<Json> TransferenciaInventarioService::obtenerSucursales() {
 QCoro::Task<Json> TransferenciaInventarioService::buscar(QString path, qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
-    query.append({QStringLiteral("q"), q});
+    query.append({QStringLiteral("q"), queryText(q)});
     HttpResponse r = co_await client_->get(path, query);
     co_return r.data.is_array() ? std::move(r.data) : Json::array();
 }

@@ -85,9 +85,12 @@ UpdateService::UpdateService(AuthService& auth, QString downloadBase, QString cu
     : downloadBase_(std::move(downloadBase)),
       currentVersion_(std::move(currentVersion)),
       updateClient_(std::make_unique<HttpClient>(downloadBase_)),
+      downloadClient_(std::make_unique<HttpClient>(downloadBase_)),
       sessionClient_(ApiClient::create(auth)) {
     updateClient_->setTimeouts(HttpClient::Timeouts{12000, 10000, 10000});
     applyBundledRootCa(updateClient_.get());
+    downloadClient_->setTimeouts(HttpClient::Timeouts{12000, 300000, 300000});
+    applyBundledRootCa(downloadClient_.get());
     HttpClient::Timeouts t = sessionClient_->timeouts();
     t.sendMs = 120000;
     t.receiveMs = 600000;

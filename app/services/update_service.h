@@ -53,8 +53,10 @@ public:
     // two fixed results; fails with an std::runtime_error carrying the message.
     QCoro::Task<Json> prepareTenantForUpdate();
 
-    // The client of the update server: no session headers, the bundled root certificate.
+    // The clients of the update server: no session headers, the bundled root certificate;
+    // the download one waits up to 300 s to send and to receive.
     HttpClient& updateClient() { return *updateClient_; }
+    HttpClient& downloadClient() { return *downloadClient_; }
     const QString& downloadBase() const { return downloadBase_; }
     const QString& currentVersion() const { return currentVersion_; }
 
@@ -65,5 +67,6 @@ private:
     QString downloadBase_;
     QString currentVersion_;
     std::unique_ptr<HttpClient> updateClient_;
+    std::unique_ptr<HttpClient> downloadClient_;
     std::unique_ptr<HttpClient> sessionClient_;  // long time-outs: migrations can take minutes
 };

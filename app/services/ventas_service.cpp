@@ -67,7 +67,7 @@ QCoro::Task<Json> VentasService::obtenerFactura(qint64 id) {
 
 QCoro::Task<Json> VentasService::listarVendedores(QString sucursal) {
     QueryItems q;
-    q.append({QStringLiteral("sucursal"), sucursal});
+    q.append({QStringLiteral("sucursal"), queryText(sucursal)});
     HttpResponse r = co_await client_->get(QStringLiteral("/ventas/vendedores"), std::move(q));
     if (r.data.is_object()) {
         auto it = r.data.find("vendedores");

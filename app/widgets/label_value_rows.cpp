@@ -7,13 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-constexpr int kLabelWidth = 160;
-
-}  // namespace
-
-void LabelValueRows::addGrid(QWidget* owner, QBoxLayout* column, const QStringList& labels) {
+void LabelValueRows::addGrid(QWidget* owner, QBoxLayout* column, const QStringList& labels, int labelWidth) {
     auto* grid = new QGridLayout();
     grid->setColumnStretch(1, 1);
     for (const QString& label : labels) {
@@ -22,7 +16,7 @@ void LabelValueRows::addGrid(QWidget* owner, QBoxLayout* column, const QStringLi
         QFont bf = l->font();
         bf.setBold(true);
         l->setFont(bf);
-        l->setFixedWidth(kLabelWidth);
+        l->setFixedWidth(labelWidth);
         auto* v = new QLabel(owner);
         v->setWordWrap(true);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -16,8 +16,9 @@ class QPushButton;
 // screen readers. Values are set and read back by their label.
 class LabelValueRows {
 public:
-    // A grid of `labels` added to `column`, its widgets children of `owner`.
-    void addGrid(QWidget* owner, QBoxLayout* column, const QStringList& labels);
+    // A grid of `labels` added to `column`, its widgets children of `owner`; the labels'
+    // column is `labelWidth` pixels wide.
+    void addGrid(QWidget* owner, QBoxLayout* column, const QStringList& labels, int labelWidth = 160);
     void setValue(const QString& label, const QString& text);
     QString value(const QString& label) const;  // empty for a label it does not have
 

@@ -109,7 +109,8 @@ QPushButton* PagerBar::addAction(const QString& text, const QString& iconName) {
 }
 
 QString PagerBar::totalText() const {
-    return QStringLiteral("Total: ") + QString::number(total_) + QLatin1Char(' ') + noun_;
+    const QString count = QStringLiteral("Total: ") + QString::number(total_);
+    return noun_.isEmpty() ? count : count + QLatin1Char(' ') + noun_;
 }
 
 QString PagerBar::pageText() const {

@@ -24,6 +24,10 @@ private slots:
             {"compras", "/compras"},
             {"gastos", "/gastos"},
             {"mesas", "/mesas"},
+            {"departamentos", "/departamentos"},
+            {"puestos", "/puestos"},
+            {"contratos", "/contratos?empleado_id=5"},
+            {"comisiones", "/comisiones"},
         };
         for (const auto& [name, path] : pages) {
             QTest::newRow(qPrintable(name + QStringLiteral("-1280x720"))) << path << QSize(1280, 720);

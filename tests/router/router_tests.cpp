@@ -197,14 +197,14 @@ private slots:
 
     void queryAndTextParametersAreTyped() {
         AppRouter r;
-        r.session.keys = {QStringLiteral("contratos.ver"), QStringLiteral("productos.crear"),
+        r.session.keys = {QStringLiteral("asistencias.ver"), QStringLiteral("productos.crear"),
                           QStringLiteral("vacaciones.crear"), QStringLiteral("damaged_stock.editar"),
                           QStringLiteral("transferencias.ver")};
         const QString empleado = QStringLiteral("empleado_id");
 
-        QCOMPARE(r.placeholder(QStringLiteral("/contratos?empleado_id=12"))->argument(empleado).toLongLong(), 12);
-        QVERIFY(r.placeholder(QStringLiteral("/contratos?empleado_id=abc"))->argument(empleado).isNull());
-        QVERIFY(r.placeholder(QStringLiteral("/contratos"))->argument(empleado).isNull());
+        QCOMPARE(r.placeholder(QStringLiteral("/asistencias?empleado_id=12"))->argument(empleado).toLongLong(), 12);
+        QVERIFY(r.placeholder(QStringLiteral("/asistencias?empleado_id=abc"))->argument(empleado).isNull());
+        QVERIFY(r.placeholder(QStringLiteral("/asistencias"))->argument(empleado).isNull());
         QCOMPARE(r.placeholder(QStringLiteral("/vacaciones/nuevo?empleado_id=4"))->argument(empleado).toLongLong(), 4);
 
         // The resolution form reads its own id: the route hands it over as text, whatever it

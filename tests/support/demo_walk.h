@@ -43,6 +43,9 @@ inline QString demoIdFor(const QString& pattern) {
         {"/empleados/", "5"},
         {"/cotizaciones/", "5"},
         {"/pedidos/", "4"},           {"/oportunidades/", "3"},
+        {"/monedas/", "2"},           {"/periodos-contables/", "3"}, {"/balances/", "1"},
+        {"/departamentos/", "1"},     {"/puestos/", "1"},          {"/contratos/", "1"},
+        {"/sucursales/", "1"},        {"/usuarios/", "2"},
         {"/roles/", "2"},
     };
     for (const auto& [prefix, id] : ids)

@@ -145,10 +145,14 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoReportes(backend);
     registerDemoRegistros(backend);
     registerDemoEmpleados(backend);
+    registerDemoRrhhEstructura(backend);
     registerDemoCotizaciones(backend);
     registerDemoCrm(backend);
     registerDemoRoles(backend);
     registerDemoConfiguracion(backend);
+    registerDemoContabilidad(backend);
+    registerDemoSucursales(backend);
+    registerDemoUsuarios(backend);
     return {};
 }
 

@@ -69,6 +69,14 @@ void registerDemoEmpleados(test::FakeBackend& backend);
 void registerDemoCotizaciones(test::FakeBackend& backend);
 // The CRM orders and opportunities: records at the top level of their replies (demo_crm.cpp).
 void registerDemoCrm(test::FakeBackend& backend);
+// Accounting: currencies, accounting periods and balance records (demo_contabilidad.cpp).
+void registerDemoContabilidad(test::FakeBackend& backend);
+// Departments, positions, contracts and commission movements (demo_rrhh_estructura.cpp).
+void registerDemoRrhhEstructura(test::FakeBackend& backend);
+// The branches with their CAI shapes (demo_sucursales.cpp) and the users with their roles
+// and linkable employees (demo_usuarios.cpp).
+void registerDemoSucursales(test::FakeBackend& backend);
+void registerDemoUsuarios(test::FakeBackend& backend);
 // The roles and the permission catalogue (demo_roles.cpp).
 void registerDemoRoles(test::FakeBackend& backend);
 

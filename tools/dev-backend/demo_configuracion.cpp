@@ -12,6 +12,19 @@ using test::FakeResponse;
 using test::RecordedRequest;
 
 void registerDemoConfiguracion(FakeBackend& backend) {
+    // The update server under the build's default address: this very version, so the
+    // updates screen says it is current and the home start-up goes on.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/updates/nubra_vok/linux/version.json"), [](const RecordedRequest&) {
+        return FakeResponse::json({{"version", VOK_DEMO_VERSION},
+                                   {"releaseDate", "2026-12-01"},
+                                   {"downloadUrl", "/updates/nubra_vok/linux/Nubra%20VOK%20Linux.tar.gz"},
+                                   {"changelog", "Versión instalada."},
+                                   {"sha256", nullptr}});
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/tenant/system/apply-pending-migrations"),
+               [](const RecordedRequest&) {
+                   return FakeResponse::json({{"message", "Sin cambios"}, {"applied_count", 0}, {"already_up_to_date", true}});
+               });
     // The record read at sign-in is id 1 (demo_business.cpp); its update answers with it.
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/colores/update/:id"), [](const RecordedRequest& req) {
         Json data = req.json.value_or(Json::object());

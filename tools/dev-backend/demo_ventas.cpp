@@ -132,7 +132,7 @@ void registerVentasDemo(FakeBackend& backend) {
         Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
         return v ? FakeResponse::json(demoFacturaRecord(*v)) : FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
     });
-    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/monedas"), demoMonedas());
+    // The currencies the print options list are the accounting demo's resource (demo_contabilidad.cpp).
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/ajuste/:id"), [b](const RecordedRequest& r) {
         Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
         if (!v) return FakeResponse::json({{"message", "Venta no encontrada"}}, 404);

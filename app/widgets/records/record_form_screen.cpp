@@ -75,6 +75,8 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             auto* text = new QPlainTextEdit(body);
             text->setTabChangesFocus(true);
             text->setFixedHeight(text->fontMetrics().lineSpacing() * f.lineas + 14);
+            // Fixed in height: a row that claims to grow spreads its label away from the box.
+            text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             e.widget = text;
             break;
         }
@@ -108,10 +110,21 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             e.widget = line;
             break;
         }
+        case RecordField::Kind::Tile: {
+            auto* tile = new QPushButton(
+                MaterialIcons::icon(QStringLiteral("calendar_today"), palette().color(QPalette::ButtonText), 18),
+                f.marcador, body);
+            tile->setAccessibleName(f.etiqueta);
+            tile->setAutoDefault(false);
+            tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
+            connect(tile, &QPushButton::clicked, this, [this, clave = f.clave] { elegirTile(clave); });
+            e.widget = tile;
+            break;
+        }
         }
         QWidget* box = e.widget;
         if (f.kind != RecordField::Kind::Switch) {
-            e.row = new FormFieldRow(f.etiqueta, e.widget, body);
+            e.row = new FormFieldRow(f.etiqueta, withDateButton(e, body), body);
             box = e.row;
             if (!f.nota.isEmpty()) {
                 // The note under the field, inside its row so that a pair keeps it.
@@ -157,6 +170,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     save_->setDefault(true);
     cancel_ = new QPushButton(config_.segundoBoton, body);
     cancel_->setAccessibleName(config_.segundoBoton);
+    if (!config_.estiloSegundo.isEmpty()) cancel_->setProperty("variant", config_.estiloSegundo);
     cancel_->setAutoDefault(false);
     buttons->addWidget(save_);
     buttons->addWidget(cancel_);
@@ -166,12 +180,20 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     scroll->setWidget(body);
     formCol->addWidget(scroll);
     stack_->addWidget(formPage);
+    if (config_.reintentarSiFallaCarga) makeRetryPage();
     col->addWidget(stack_, 1);
 
     connect(save_, &QPushButton::clicked, this, [this] { guardar(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { leave(); });
     connect(back_, &QToolButton::clicked, this, [this] { leaveBack(); });
 
+    if (!id_)
+        for (const Editor& e : editors_) {
+            if (e.field.textoInicial.isEmpty()) continue;
+            if (auto* line = qobject_cast<QLineEdit*>(e.widget)) line->setText(e.field.textoInicial);
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(e.widget)) text->setPlainText(e.field.textoInicial);
+            else if (auto* choice = qobject_cast<ChoiceField*>(e.widget)) choice->setValue(e.field.textoInicial.toStdString());
+        }
     loading_ = id_.has_value() || static_cast<bool>(config_.opciones);
     refresh();
     if (loading_) cargar();
@@ -229,6 +251,11 @@ bool RecordFormScreen::eventFilter(QObject* watched, QEvent* event) {
 
 QCoro::Task<void> RecordFormScreen::elegirFecha(std::string clave) {
     const Editor* e = editor(clave);
+    if (e && e->field.kind == RecordField::Kind::Tile) {
+        auto tile = elegirTile(clave);
+        co_await std::move(tile);
+        co_return;
+    }
     if (!e || e->field.kind != RecordField::Kind::Date || saving_) co_return;
     QPointer<QLineEdit> line = static_cast<QLineEdit*>(e->widget);
     if (e->field.fechaSoloVacia && !line->text().trimmed().isEmpty()) co_return;
@@ -279,6 +306,9 @@ QString RecordFormScreen::fieldText(const Editor& e) const {
 }
 
 QString RecordFormScreen::check(const Editor& e) const {
+    if (e.field.kind == RecordField::Kind::Choice && !e.field.eleccionRequerida.isEmpty() &&
+        !static_cast<ChoiceField*>(e.widget)->hasValue())
+        return e.field.eleccionRequerida;
     const QString t = fieldText(e).trimmed();
     if (e.field.requerido && t.isEmpty()) return QStringLiteral("Requerido");
     if (e.field.validar) {
@@ -308,6 +338,13 @@ Json RecordFormScreen::valores() const {
         }
         case RecordField::Kind::Choice: v = static_cast<ChoiceField*>(e.widget)->value(); break;
         case RecordField::Kind::Switch: v = static_cast<QCheckBox*>(e.widget)->isChecked(); break;
+        case RecordField::Kind::Tile: {
+            const QDate day = fechas_.value(QString::fromStdString(e.field.clave));
+            // The year as it is, month and day on two digits.
+            v = day.isValid() ? Json((QString::number(day.year()) + day.toString(QStringLiteral("-MM-dd"))).toStdString())
+                              : Json();
+            break;
+        }
         }
     }
     return out;
@@ -324,15 +361,19 @@ void RecordFormScreen::fill(const Json& record) {
         case RecordField::Kind::Text:
         case RecordField::Kind::Date:
         case RecordField::Kind::Decimal:
-            static_cast<QLineEdit*>(e.widget)->setText(json_readers::textAt(record, key));
+            static_cast<QLineEdit*>(e.widget)->setText(e.field.leerTexto ? e.field.leerTexto(record)
+                                                                         : json_readers::textAt(record, key));
             break;
         case RecordField::Kind::Lines:
-            static_cast<QPlainTextEdit*>(e.widget)->setPlainText(json_readers::textAt(record, key));
+            static_cast<QPlainTextEdit*>(e.widget)->setPlainText(e.field.leerTexto ? e.field.leerTexto(record)
+                                                                                   : json_readers::textAt(record, key));
             break;
         case RecordField::Kind::Choice: {
             // A stored value outside the options stays, shown as no selection.
             const Json* v = json_readers::field(record, key);
-            static_cast<ChoiceField*>(e.widget)->setValue(v ? Json(json_readers::textForm(*v).toStdString()) : Json());
+            Json value = v ? Json(json_readers::textForm(*v).toStdString()) : Json();
+            if ((!v || v->is_null()) && !e.field.siFalta.isEmpty()) value = e.field.siFalta.toStdString();
+            static_cast<ChoiceField*>(e.widget)->setValue(std::move(value));
             break;
         }
         case RecordField::Kind::Switch: {
@@ -340,6 +381,11 @@ void RecordFormScreen::fill(const Json& record) {
             const Json value = v ? *v : Json();
             static_cast<QCheckBox*>(e.widget)->setChecked(e.field.leerSwitch ? e.field.leerSwitch(value)
                                                                              : record_values::activo(value));
+            break;
+        }
+        case RecordField::Kind::Tile: {
+            const std::optional<QDateTime> at = json_readers::parseIsoDateTime(json_readers::textAt(record, key));
+            setFecha(e.field.clave, at ? std::optional<QDate>(at->date()) : std::nullopt);
             break;
         }
         }
@@ -354,6 +400,11 @@ QCoro::Task<void> RecordFormScreen::cargar() {
     const QString prefixOpciones = config_.errorOpciones;
     const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
+    if (config_.opcionesAntes && id && opciones) {
+        auto first = cargarOpcionesAntes();
+        co_await std::move(first);
+        co_return;
+    }
     // The record first, then the option lists (or the lists first with `opcionesPrimero`);
     // an edit form that misses either refuses to save (it would send blanks over what is stored).
     const bool opcionesPrimero = config_.opcionesPrimero && static_cast<bool>(opciones);
@@ -369,7 +420,7 @@ QCoro::Task<void> RecordFormScreen::cargar() {
             auto task = obtener(*id);
             const Json reply = co_await std::move(task);
             if (!self) co_return;
-            const Json record = record_replies::registro(reply, envoltorio);
+            const Json record = config_.registroDe ? config_.registroDe(reply) : record_replies::registro(reply, envoltorio);
             fill(record);
             emit registroCargado(record);
             if (!self) co_return;
@@ -385,6 +436,11 @@ QCoro::Task<void> RecordFormScreen::cargar() {
         if (!self) co_return;
         if (id) loadFailed_ = true;
         ToastService::show(this, failureText(e, id ? prefix : prefixOpciones), true);
+        if (id && config_.volverSiFallaCarga) {
+            Navigator::go(config_.rutaLista);
+            co_return;
+        }
+        if (id && loadError_) loadError_->setText(failureText(e, prefix));
     }
     if (!self) co_return;
     loading_ = false;
@@ -426,7 +482,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     const bool editing = id_.has_value();
     const QString done = editing ? config_.actualizado : config_.creado;
     const QString prefix = editing ? config_.errorActualizar : config_.errorCrear;
-    const bool neutral = config_.exitoNeutral;
+    const bool neutral = config_.exitoNeutral || (editing && config_.exitoNeutralEditar);
     try {
         if (editing) {
             auto actualizar = config_.actualizar;
@@ -454,7 +510,12 @@ QCoro::Task<void> RecordFormScreen::guardar() {
 }
 
 void RecordFormScreen::refresh() {
-    stack_->setCurrentIndex(loading_ ? 0 : 1);
+    // The failed read's page, when the member has one, instead of a form that cannot save.
+    stack_->setCurrentIndex(loading_ ? 0 : (loadFailed_ && loadError_ ? 2 : 1));
+    if (config_.cargaPantallaCompleta) {
+        back_->setVisible(!loading_);
+        title_->setVisible(!loading_);
+    }
     save_->setEnabled(!saving_);
     if (!config_.iconoGuardar.isEmpty())
         // A busy sign in place of the icon while the save runs; the label stays.
@@ -463,6 +524,162 @@ void RecordFormScreen::refresh() {
     if (!config_.guardando.isEmpty())
         save_->setText(saving_ ? config_.guardando : (id_ ? config_.guardarEditar : config_.guardarCrear));
     if (config_.segundoDeshabilitado) cancel_->setEnabled(!saving_);
+}
+
+void RecordFormScreen::makeRetryPage() {
+    auto* page = new QWidget(stack_);
+    auto* col = new QVBoxLayout(page);
+    col->addStretch(1);
+    loadError_ = new QLabel(page);
+    loadError_->setWordWrap(true);
+    loadError_->setAlignment(Qt::AlignCenter);
+    loadError_->setProperty("variant", QStringLiteral("error"));
+    col->addWidget(loadError_);
+    retry_ = new QPushButton(QStringLiteral("Reintentar"), page);
+    retry_->setAccessibleName(QStringLiteral("Reintentar"));
+    retry_->setAutoDefault(false);
+    col->addWidget(retry_, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    stack_->addWidget(page);
+    connect(retry_, &QPushButton::clicked, this, [this] { retryLoad(); });
+}
+
+void RecordFormScreen::retryLoad() {
+    if (loading_ || !id_) return;
+    loadFailed_ = false;
+    loading_ = true;
+    refresh();
+    cargar();
+}
+
+QDate RecordFormScreen::today() const { return hoy(); }
+
+QWidget* RecordFormScreen::withDateButton(Editor& e, QWidget* parent) {
+    if (e.field.botonFecha.isEmpty() || e.field.kind != RecordField::Kind::Text) return e.widget;
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    e.widget->setParent(holder);
+    e.widget->setAccessibleName(e.field.etiqueta);
+    row->addWidget(e.widget, 1);
+    e.dateButton = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("calendar_today"), palette().color(QPalette::ButtonText), 18),
+        e.field.botonFecha, holder);
+    e.dateButton->setProperty("variant", QStringLiteral("outlined"));
+    e.dateButton->setAccessibleName(e.field.botonFecha);
+    e.dateButton->setAutoDefault(false);
+    row->addWidget(e.dateButton);
+    connect(e.dateButton, &QPushButton::clicked, this, [this, clave = e.field.clave] { elegirFechaTexto(clave); });
+    return holder;
+}
+
+QPushButton* RecordFormScreen::dateButton(const std::string& clave) const {
+    const Editor* e = editor(clave);
+    return e ? e->dateButton : nullptr;
+}
+
+QCoro::Task<void> RecordFormScreen::elegirFechaTexto(std::string clave) {
+    const Editor* e = editor(clave);
+    if (!e || !e->dateButton) co_return;
+    QPointer<QLineEdit> line = static_cast<QLineEdit*>(e->widget);
+    // The field's date as written (a date alone or with a time), else today; the picker
+    // clamps one outside its bounds.
+    const QString text = line->text().trimmed();
+    QDate initial;
+    if (json_readers::parseIsoDateTime(text)) initial = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!initial.isValid()) initial = today();
+    const QDate minimum = e->field.fechaMinima.isValid() ? e->field.fechaMinima : QDate(2000, 1, 1);
+    const QDate maximum = e->field.fechaMaxima.isValid() ? e->field.fechaMaxima : QDate(2100, 1, 1);
+    auto pick = DatePickerDialog::pick(this, initial, minimum, maximum);
+    const std::optional<QDate> day = co_await std::move(pick);
+    if (!line || !day) co_return;
+    line->setText(day->toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// ---- the lists before the record ----
+
+QCoro::Task<void> RecordFormScreen::cargarOpcionesAntes() {
+    QPointer<RecordFormScreen> self(this);
+    auto obtener = config_.obtener;
+    auto opciones = config_.opciones;
+    const QString prefix = config_.errorCargar;
+    const std::string envoltorio = config_.envoltorio;
+    const qint64 id = *id_;
+    // Lists, then the record, shown together: a failure of either shows neither, and the
+    // form refuses to save.
+    try {
+        auto listsTask = opciones();
+        const Json lists = co_await std::move(listsTask);
+        if (!self) co_return;
+        auto recordTask = obtener(id);
+        const Json reply = co_await std::move(recordTask);
+        if (!self) co_return;
+        const Json record = record_replies::registro(reply, envoltorio);
+        emit opcionesCargadas(lists);
+        if (!self) co_return;
+        fill(record);
+        emit registroCargado(record);
+        if (!self) co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        loadFailed_ = true;
+        ToastService::show(this, failureText(e, prefix), true);
+    }
+    if (!self) co_return;
+    loading_ = false;
+    refresh();
+}
+
+// ---- the date tiles ----
+
+// The day set with setHoy(), else the configuration's, else the PC's date.
+QDate RecordFormScreen::hoy() const {
+    if (hoy_.isValid()) return hoy_;
+    return config_.hoy.isValid() ? config_.hoy : QDate::currentDate();
+}
+
+QPushButton* RecordFormScreen::tile(const std::string& clave) const {
+    const Editor* e = editor(clave);
+    return e && e->field.kind == RecordField::Kind::Tile ? static_cast<QPushButton*>(e->widget) : nullptr;
+}
+
+std::optional<QDate> RecordFormScreen::fecha(const std::string& clave) const {
+    const QDate day = fechas_.value(QString::fromStdString(clave));
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
+void RecordFormScreen::setFecha(const std::string& clave, std::optional<QDate> day) {
+    const QString key = QString::fromStdString(clave);
+    if (day && day->isValid()) fechas_.insert(key, *day);
+    else fechas_.remove(key);
+    showTile(clave);
+}
+
+void RecordFormScreen::showTile(const std::string& clave) {
+    const Editor* e = editor(clave);
+    QPushButton* button = tile(clave);
+    if (!e || !button) return;
+    const std::optional<QDate> day = fecha(clave);
+    button->setText(day ? day->toString(QStringLiteral("yyyy-MM-dd")) : e->field.marcador);
+    button->setAccessibleDescription(button->text());
+}
+
+QCoro::Task<void> RecordFormScreen::elegirTile(std::string clave) {
+    const Editor* e = editor(clave);
+    if (!e || e->field.kind != RecordField::Kind::Tile || saving_) co_return;
+    QPointer<RecordFormScreen> self(this);
+    const QDate today = hoy();
+    const int years = e->field.aniosRango;
+    const QDate minimum(today.year() - years, 1, 1);
+    const QDate maximum(today.year() + years, 1, 1);
+    std::optional<QDate> initial = fecha(clave);
+    if (!initial && !e->field.abreEn.empty()) initial = fecha(e->field.abreEn);
+    // The picker opens at the nearest day of its range; the held date stays until a pick.
+    auto pick = DatePickerDialog::pick(this, initial.value_or(today), minimum, maximum);
+    const std::optional<QDate> day = co_await std::move(pick);
+    if (!self || !day) co_return;
+    setFecha(clave, day);
 }
 
 #include "moc_record_form_screen.cpp"

@@ -35,6 +35,25 @@
 //   in full from the error and the operation's text); `iconoGuardar`; `opcionesPrimero`
 //   loads the lists before the record (the record's choices then find their entries). A member adds its
 //   own widgets below a field with insertarDespues().
+// - the accounting frame's options: `textoInicial` (a field's text, or a Choice's value,
+//   on the create form), `siFalta` (a Choice's value for a record without it),
+//   `leerTexto` (the text a record loads into a Text or Lines field), `botonFecha` (an
+//   outlined button beside a Text field, with a calendar icon and this label: the
+//   picker opens on the field's ISO date, else today, within `fechaMinima` and
+//   `fechaMaxima`, and writes "yyyy-MM-dd"); `registroDe` (how the record is taken from the edit read's reply),
+//   `volverSiFallaCarga` (a failed edit read toasts and goes to `rutaLista`),
+//   `cargaPantallaCompleta` (while loading, the busy page stands in place of the title
+//   bar too), `reintentarSiFallaCarga` (a failed edit read shows its error in place of
+//   the form, with "Reintentar"), `estiloSegundo` (the second button's look), `hoy`
+//   (today, for the date buttons; the clock's date when not given).
+// - the human-resources options: a Tile field (a date held as a date, shown "yyyy-MM-dd"
+//   or its `marcador`, picked with DatePickerDialog from 1 January of this year less
+//   `aniosRango` years to 1 January plus as many, opening on its date, else on the date of
+//   `abreEn`, else on today (setHoy() names today); a held date outside that range is
+//   sent unchanged until a pick replaces it; `valores()` gives its "yyyy-MM-dd" or null);
+//   a Choice's `eleccionRequerida` (its message while nothing is chosen); `opcionesAntes`
+//   (as `opcionesPrimero` the lists before the record, but both handed over at once, so
+//   that a failure of either leaves every list empty); `exitoNeutralEditar`.
 
 #include <functional>
 #include <optional>
@@ -64,7 +83,7 @@ class QStackedWidget;
 class QToolButton;
 
 struct RecordField {
-    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date };
+    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile };
     RecordField(Kind kind_, std::string clave_, QString etiqueta_)
         : kind(kind_), clave(std::move(clave_)), etiqueta(std::move(etiqueta_)) {}
     Kind kind = Kind::Text;
@@ -82,6 +101,14 @@ struct RecordField {
     bool pareja = false;                          // side by side with the next field
     QDate fechaMinima, fechaMaxima;               // Date: the picker's bounds
     bool fechaSoloVacia = false;                  // Date: no icon; the picker only while empty
+    QString textoInicial;                         // create form: the starting text (Choice: value)
+    QString siFalta;                              // Choice: the value of a record without one
+    std::function<QString(const Json& record)> leerTexto;  // Text, Lines: the text loaded
+    QString botonFecha;                           // Text: the date button's label ("Inicio")
+    QString marcador;                             // Tile: shown while no date is held
+    int aniosRango = 20;                          // Tile: the picker's years either side
+    std::string abreEn;                           // Tile: the field whose date it opens on when empty
+    QString eleccionRequerida;                    // Choice: the message while nothing is chosen
 };
 
 struct RecordFormConfig {
@@ -113,6 +140,15 @@ struct RecordFormConfig {
     bool opcionesPrimero = false;  // edit form: the lists before the record
     QString errorOpciones = QStringLiteral("Error al cargar: ");
     std::function<QString(const std::exception& error, const QString& operacion)> textoError;
+
+    std::function<Json(const Json& reply)> registroDe;
+    bool volverSiFallaCarga = false;
+    bool cargaPantallaCompleta = false;
+    bool reintentarSiFallaCarga = false;
+    QString estiloSegundo;  // the second button's look ("outlined"); empty: the plain button
+    QDate hoy;
+    bool opcionesAntes = false;
+    bool exitoNeutralEditar = false;
 };
 
 class RecordFormScreen : public QWidget {
@@ -149,6 +185,19 @@ public:
     bool parejaEnFila(const std::string& clave) const;
     // Opens the date picker of a Date field, as a click on it does.
     QCoro::Task<void> elegirFecha(std::string clave);
+    // A Text field's date button (`botonFecha`), and its picker as a click opens it.
+    QPushButton* dateButton(const std::string& clave) const;
+    // With `reintentarSiFallaCarga`: the failed read's page and its button.
+    QLabel* loadErrorLabel() const { return loadError_; }
+    QPushButton* retryButton() const { return retry_; }
+    QCoro::Task<void> elegirFechaTexto(std::string clave);
+    // A Tile field: its button and the date it holds (none while empty).
+    QPushButton* tile(const std::string& clave) const;
+    std::optional<QDate> fecha(const std::string& clave) const;
+    void setFecha(const std::string& clave, std::optional<QDate> day);
+    // The day the tiles take as today (the PC's date until set).
+    void setHoy(QDate hoy) { hoy_ = hoy; }
+    QDate hoy() const;
 
 signals:
     // The record was read and put in the fields (edit form).
@@ -166,7 +215,11 @@ private:
         FormFieldRow* row = nullptr;
         QLabel* nota = nullptr;
         QWidget* box = nullptr;  // what stands in the form's column: the row, its pair or the switch
+        QPushButton* dateButton = nullptr;  // `botonFecha`
     };
+    QWidget* withDateButton(Editor& e, QWidget* parent);
+    Json recordOf(const Json& reply) const;
+    QDate today() const;
     QCoro::Task<void> cargar();
     void fill(const Json& record);
     QString fieldText(const Editor& e) const;
@@ -177,6 +230,9 @@ private:
     void layoutPairs();
     QString failureText(const std::exception& e, const QString& operacion) const;
     const Editor* editor(const std::string& clave) const;
+    QCoro::Task<void> elegirTile(std::string clave);
+    QCoro::Task<void> cargarOpcionesAntes();
+    void showTile(const std::string& clave);
 
     RecordFormConfig config_;
     std::optional<qint64> id_;
@@ -193,4 +249,10 @@ private:
     QHash<QString, QWidget*> placedAfter_;
     QPushButton* save_;
     QPushButton* cancel_;
+    QLabel* loadError_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    void makeRetryPage();
+    void retryLoad();
+    QHash<QString, QDate> fechas_;  // the Tile fields' dates
+    QDate hoy_;
 };

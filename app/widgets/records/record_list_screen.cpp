@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/json_cast.h"
 #include "core/navigator.h"
 #include "core/record_values.h"
 #include "core/session_view.h"
@@ -54,17 +56,48 @@ RowsTableModel::Column activo(const QString& title, const char* key) {
     return c;
 }
 
+RowsTableModel::Column textoOGuion(const QString& title, const char* key) {
+    const std::string k = key;
+    return {title, [k](const Json& r) {
+                const QString t = json_readers::textAt(r, k.c_str());
+                return t.isEmpty() ? QStringLiteral("-") : t;
+            }};
+}
+
+RowsTableModel::Column idOGuion(const QString& title) {
+    return {title, [](const Json& r) {
+                const std::optional<qint64> id = record_values::rowId(r);
+                return id ? QString::number(*id) : QStringLiteral("-");
+            }};
+}
+
+RowsTableModel::Column bandera(const QString& title, const char* key) {
+    const std::string k = key;
+    auto on = [k](const Json& r) { return record_values::banderaPredeterminada(fieldOrNull(r, k)); };
+    RowsTableModel::Column c{title, [on](const Json& r) { return on(r) ? QStringLiteral("Activo") : QStringLiteral("Inactivo"); }};
+    c.chip = [on](const Json& r) { return on(r) ? chip_colors::verde() : chip_colors::gris(); };
+    return c;
+}
+
 }  // namespace record_columns
 
 RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& session, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), session_(session), all_(std::make_shared<Json>(Json::array())) {
     if (!config_.idDe) config_.idDe = [](const Json& r) { return record_values::rowId(r); };
-    const bool cards = static_cast<bool>(config_.tarjeta);
+    const bool cards = static_cast<bool>(config_.tarjeta) || config_.angosto;
     auto* col = new QVBoxLayout(this);
     // The 800 px rule is on the body less these margins: the view measures itself.
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
     col->addWidget(makeScreenTitle(config_.titulo, this));
+    // The member's blocks over the toolbar; hidden while it holds none.
+    arriba_ = new QWidget(this);
+    arribaCol_ = new QVBoxLayout(arriba_);
+    arribaCol_->setContentsMargins(0, 0, 0, 0);
+    arribaCol_->setSpacing(8);
+    arriba_->hide();
+    col->addWidget(arriba_);
+    if (config_.empleadoFiltro) buildFiltroEmpleado();
 
     topRow_ = new QHBoxLayout();
     if (!config_.filtros.isEmpty() && !config_.panelFiltros) {
@@ -121,7 +154,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     agregar_->setAccessibleName(config_.agregar);
     agregar_->setAutoDefault(false);
     topRow_->addWidget(agregar_);
-    if (cards && !config_.panelFiltros)
+    if (cards && !config_.panelFiltros && !config_.angosto)
         toggle_ = new NarrowFilterToggle(QStringLiteral("Más opciones"), topRow_, agregar_, this);
     if (config_.panelFiltros) {
         // From the breakpoint the controls stand in one row that scrolls sideways rather
@@ -145,8 +178,9 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     } else {
         col->addLayout(topRow_);
     }
+    if (config_.angosto) buildAngosto(col);
 
-    if (cards && !config_.panelFiltros) {
+    if (cards && !config_.panelFiltros && !config_.angosto) {
         // Below the breakpoint the add button leaves the top row: under it, or inside
         // "Más opciones" while that is on.
         col->addWidget(toggle_->holder());
@@ -222,7 +256,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
             else cargar(1);
         });
     }
-    connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
+    connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(rutaNuevo()); });
     if (toggle_) {
         connect(toggle_, &NarrowFilterToggle::toggled, this, [this](bool on) {
             state_.masOpciones = on;
@@ -240,12 +274,24 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     });
     if (PagerBar* pager = view_->pager())
         connect(pager, &PagerBar::pageRequested, this, [this](int page) { irPagina(page); });
+    if (config_.pieSimple) applyAccountingFooter();
 
     refresh();
     cargar(1);
 }
 
 RecordListScreen::~RecordListScreen() = default;
+
+void RecordListScreen::applyAccountingFooter() {
+    PagerBar* pager = view_->pager();
+    if (!pager) return;
+    // A plain line, not the coloured band (the style sheet paints #PagerBar only).
+    pager->setObjectName(QStringLiteral("PagerLinea"));
+    pager->previousButton()->setToolTip(QStringLiteral("Anterior"));
+    pager->previousButton()->setAccessibleName(QStringLiteral("Anterior"));
+    pager->nextButton()->setToolTip(QStringLiteral("Siguiente"));
+    pager->nextButton()->setAccessibleName(QStringLiteral("Siguiente"));
+}
 
 QToolButton* RecordListScreen::masOpcionesToggle() const { return toggle_ ? toggle_->button() : nullptr; }
 
@@ -280,17 +326,22 @@ QList<RowAction> RecordListScreen::actionsFor(const Json& row) const {
     }
     const QString p = config_.permiso;
     const bool iconos = config_.accionesAusentes || config_.iconos;
+    const bool colores = config_.coloresAcciones;
     if (config_.accionVer && (!config_.verNecesitaPermiso || session_.hasPermission(p + QStringLiteral(".ver"))))
-        out.append({QStringLiteral("Ver"), idOk, iconos ? QStringLiteral("visibility") : QString()});
+        out.append({QStringLiteral("Ver"), idOk, iconos ? QStringLiteral("visibility") : QString(),
+                    colores ? QColor(0x1E, 0x88, 0xE5) : QColor()});
     const bool editar = session_.hasPermission(p + QStringLiteral(".editar"));
     if (editar || config_.editarDeshabilitado)
-        out.append({QStringLiteral("Editar"), idOk && editar, iconos ? QStringLiteral("edit") : QString()});
+        out.append({QStringLiteral("Editar"), idOk && editar, iconos ? QStringLiteral("edit") : QString(),
+                    colores ? QColor(0x43, 0xA0, 0x47) : QColor()});
     if (config_.eliminar && session_.hasPermission(p + QStringLiteral(".eliminar")))
-        out.append({QStringLiteral("Eliminar"), idOk && !state_.deleting, iconos ? QStringLiteral("delete") : QString()});
+        out.append({QStringLiteral("Eliminar"), idOk && !state_.deleting, iconos ? QStringLiteral("delete") : QString(),
+                    colores ? QColor(0xE5, 0x39, 0x35) : QColor()});
     return out;
 }
 
 QWidget* RecordListScreen::makeCard(int row, QWidget* parent) {
+    if (config_.angosto) return makeCardAngosto(row, parent);
     const Json& r = model_->rowAt(row);
     QString titulo;
     if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
@@ -331,7 +382,10 @@ void RecordListScreen::runAction(const Json& row, const QString& name) {
     }
     if (name == QLatin1String("Ver")) Navigator::go(config_.ruta + QStringLiteral("/ver/") + idText);
     else if (name == QLatin1String("Editar")) Navigator::go(config_.ruta + QStringLiteral("/editar/") + idText);
-    else if (name == QLatin1String("Eliminar") && !state_.deleting) eliminar(*id);
+    else if (name == QLatin1String("Eliminar") && !state_.deleting) {
+        if (config_.preguntaEliminarDe) preguntaFila_ = config_.preguntaEliminarDe(row);
+        eliminar(*id);
+    }
 }
 
 QueryItems RecordListScreen::filtrosEnviados() const {
@@ -352,6 +406,7 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
     const QString prefix = config_.errorCarga;
     const bool local = isLocal();
     const bool strict = config_.paginasEstrictas;
+    const bool contable = config_.paginaContable;
     const auto textoError = config_.textoError;
     QString failure;
     bool failed = false;
@@ -364,13 +419,17 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
             // A reply that a newer load superseded is dropped.
             if (seq != loadSeq_) co_return;
             *all_ = record_replies::listaLocal(rows);
+            prepararBusqueda();
+            emit filasCargadas();
+            if (!self) co_return;
         } else {
             auto listar = config_.listar;
             auto task = listar(state_.busqueda, page, filtrosEnviados());
             const Json reply = co_await std::move(task);
             if (!self) co_return;
             if (seq != loadSeq_) co_return;
-            record_replies::tomarPagina(reply, state_, strict);
+            if (contable) record_replies::tomarPaginaContable(reply, state_);
+            else record_replies::tomarPagina(reply, state_, strict);
         }
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
@@ -395,7 +454,8 @@ QCoro::Task<void> RecordListScreen::eliminar(qint64 id) {
     showRows();
     QPointer<RecordListScreen> self(this);
     const RecordListConfig& c = config_;
-    ConfirmDelete step{c.preguntaEliminar, QStringLiteral("Eliminar"), c.eliminado, c.errorEliminar};
+    ConfirmDelete step{c.preguntaEliminarDe ? preguntaFila_ : c.preguntaEliminar, QStringLiteral("Eliminar"), c.eliminado,
+                       c.errorEliminar};
     step.title = c.tituloEliminar;
     step.doneNeutral = c.eliminadoNeutral;
     auto eliminarFn = c.eliminar;
@@ -422,8 +482,10 @@ QCoro::Task<void> RecordListScreen::eliminar(qint64 id) {
 }
 
 void RecordListScreen::layoutFilters() {
-    const bool puedeCrear = session_.hasPermission(config_.permiso + QStringLiteral(".crear"));
-    if (panel_) {
+    const bool puedeCrear =
+        !config_.sinAgregar && session_.hasPermission(config_.permiso + QStringLiteral(".crear"));
+    if (config_.angosto) layoutAngosto();
+    if (panel_ && config_.panelFiltros) {
         const bool wide = view_->isWide();
         const bool inRow = agregar_->parentWidget() == topRow_->parentWidget();
         if (wide != inRow) {
@@ -473,25 +535,163 @@ void RecordListScreen::showRows() {
     std::vector<size_t> picked;
     picked.reserve(all_->size());
     const bool all = typed.trimmed().isEmpty();
+    const bool porEmpleado = config_.empleadoFiltro && config_.empleadoFiltraFilas;
+    const bool porTextos = busquedaTextos_.size() == all_->size() && static_cast<bool>(config_.textosBusqueda);
     for (size_t i = 0; i < all_->size(); ++i) {
         const Json& r = (*all_)[i];
+        if (porEmpleado && !pasaFiltroEmpleado(r)) continue;
         bool pass = all;
+        if (!pass && porTextos) pass = busquedaTextos_[i].contains(needle);
         for (const std::string& key : config_.clavesBusqueda) {
             if (pass) break;
             pass = json_readers::textAt(r, key.c_str()).toLower().contains(needle);
         }
         if (pass) picked.push_back(i);
     }
+    shown_ = picked;
     model_->setRowsOf(all_, std::move(picked));
+    emit filasFiltradas();
 }
 
 void RecordListScreen::refresh() {
     layoutFilters();
+    refreshFiltroEmpleado();
     if (!state_.loading) {
         showRows();
         if (PagerBar* pager = view_->pager()) pager->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
     view_->setBusy(state_.loading);
+}
+
+// ---- the human-resources options ----
+
+void RecordListScreen::insertarArriba(QWidget* widget) {
+    widget->setParent(arriba_);
+    arribaCol_->addWidget(widget);
+    arriba_->show();
+}
+
+QString RecordListScreen::rutaNuevo() const {
+    QString path = config_.rutaNueva.isEmpty() ? config_.ruta + QStringLiteral("/nuevo") : config_.rutaNueva;
+    if (config_.empleadoFiltro) path += QStringLiteral("?empleado_id=") + QString::number(*config_.empleadoFiltro);
+    return path;
+}
+
+void RecordListScreen::buildFiltroEmpleado() {
+    auto* card = new QFrame();
+    card->setObjectName(QStringLiteral("recordFiltroEmpleado"));
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 6, 8, 6);
+    filtroLabel_ = new QLabel(card);
+    filtroLabel_->setTextFormat(Qt::PlainText);
+    filtroLabel_->setWordWrap(true);
+    row->addWidget(filtroLabel_, 1);
+    quitarFiltro_ = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("close"), palette().color(QPalette::ButtonText), 18),
+        QStringLiteral("Quitar filtro"), card);
+    quitarFiltro_->setFlat(true);
+    quitarFiltro_->setAutoDefault(false);
+    quitarFiltro_->setAccessibleName(QStringLiteral("Quitar filtro"));
+    row->addWidget(quitarFiltro_);
+    connect(quitarFiltro_, &QPushButton::clicked, this, [this] { Navigator::go(config_.ruta); });
+    filtroCard_ = card;
+    insertarArriba(card);
+}
+
+bool RecordListScreen::pasaFiltroEmpleado(const Json& row) const {
+    if (!config_.empleadoFiltro || !config_.empleadoDe) return true;
+    const std::optional<qint64> id = config_.empleadoDe(row);
+    return id && *id == *config_.empleadoFiltro;
+}
+
+void RecordListScreen::refreshFiltroEmpleado() {
+    if (!filtroLabel_) return;
+    // The first loaded row of that employee names it, before any search; else its id.
+    QString etiqueta;
+    if (config_.empleadoDe)
+        for (const Json& r : *all_) {
+            const std::optional<qint64> id = config_.empleadoDe(r);
+            if (!id || *id != *config_.empleadoFiltro) continue;
+            if (config_.empleadoEtiqueta) etiqueta = config_.empleadoEtiqueta(r).trimmed();
+            break;
+        }
+    if (etiqueta.isEmpty()) etiqueta = QStringLiteral("#") + QString::number(*config_.empleadoFiltro);
+    const QString text = QStringLiteral("Filtrado por empleado: ") + etiqueta;
+    filtroLabel_->setText(text);
+    filtroLabel_->setAccessibleName(text);
+}
+
+void RecordListScreen::prepararBusqueda() {
+    busquedaTextos_.clear();
+    if (!config_.textosBusqueda) return;
+    // Made once per load: a keystroke only looks them through.
+    busquedaTextos_.reserve(all_->size());
+    for (const Json& r : *all_) busquedaTextos_.push_back(config_.textosBusqueda(r).join(QLatin1Char('\n')).toLower());
+}
+
+void RecordListScreen::buildAngosto(QVBoxLayout* col) {
+    panel_ = new FiltrosPanel(this);
+    panel_->bodyLayout()->setSpacing(8);
+    col->addWidget(panel_);
+    botonesAngosto_ = new QWidget(this);
+    botonesAngostoRow_ = new QHBoxLayout(botonesAngosto_);
+    botonesAngostoRow_->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(botonesAngosto_);
+}
+
+void RecordListScreen::layoutAngosto() {
+    const bool wide = view_->isWide();
+    const bool enPanel = search_ ? search_->parentWidget() == panel_->body()
+                                 : agregar_->parentWidget() == botonesAngosto_;
+    if (wide == enPanel) {
+        QList<QWidget*> moved;
+        if (search_) moved << search_;
+        if (actualizar_) moved << actualizar_;
+        moved << agregar_;
+        for (QWidget* w : moved) {
+            topRow_->removeWidget(w);
+            panel_->bodyLayout()->removeWidget(w);
+            botonesAngostoRow_->removeWidget(w);
+        }
+        if (wide) {
+            if (search_) topRow_->addWidget(search_, 1);
+            if (actualizar_) topRow_->addWidget(actualizar_);
+            topRow_->addWidget(agregar_);
+        } else {
+            // The search in "Filtros"; both buttons share the row under it.
+            if (search_) panel_->bodyLayout()->addWidget(search_);
+            if (actualizar_) botonesAngostoRow_->addWidget(actualizar_, 1);
+            botonesAngostoRow_->addWidget(agregar_, 1);
+        }
+    }
+    panel_->setVisible(!wide && search_ != nullptr);
+    botonesAngosto_->setVisible(!wide);
+}
+
+QWidget* RecordListScreen::makeCardAngosto(int row, QWidget* parent) {
+    const Json& r = model_->rowAt(row);
+    QString titulo;
+    if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
+    else titulo = json_readers::textAt(r, "nombre");
+    auto* card = new RecordCard(titulo, parent);
+    QFont big = card->titleLabel()->font();
+    big.setBold(true);
+    big.setPixelSize(16);
+    card->titleLabel()->setFont(big);
+    if (config_.acciones) {
+        // The menu leaves out "Editar" for a user without the key.
+        const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));
+        QList<RowAction> menu;
+        for (const RowAction& a : actionsFor(r))
+            if (editar || a.name != QLatin1String("Editar")) menu << a;
+        card->setTrailingMenu(menu);
+    }
+    card->addDivider();
+    if (config_.tarjeta) config_.tarjeta(*card, r);
+    const Json copy = r;
+    connect(card, &RecordCard::actionTriggered, this, [this, copy](const QString& name) { runAction(copy, name); });
+    return card;
 }
 
 #include "moc_record_list_screen.cpp"

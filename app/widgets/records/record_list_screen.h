@@ -43,6 +43,24 @@
 //   card's title (default `nombre`); `textoVacio` (a paged list too), with
 //   `textoVacioTarjetas` below the breakpoint and `agregarVacio`, the add button under
 //   it (with ".crear"); `anchoBusqueda`, `anchoFiltro` the controls' widths.
+// - the accounting frame (journal entries, accounts, periods, balances, currencies;
+//   accounting_frame::lista sets its common part): `paginaContable` reads the page
+//   numbers leniently and never fails on the reply's shape
+//   (record_replies::tomarPaginaContable); `coloresAcciones` paints "Ver" blue, "Editar"
+//   green and "Eliminar" red; `pieSimple` shows the footer as a plain line, the arrows named "Anterior" and
+//   "Siguiente"; `rutaNueva` where the add button leads when not `ruta` + "/nuevo".
+// - the human-resources options: `angosto` (below 800 px of body width the search in a
+//   FiltrosPanel "Filtros", closed at first and kept as the user leaves it across
+//   resizes, "Actualizar" and the add button sharing one row under it, and the rows as
+//   RecordCards whose actions are the title's menu, "Editar" only with ".editar");
+//   `empleadoFiltro` (the route's employee: a card "Filtrado por empleado: " + the label
+//   of the first loaded row of that employee (`empleadoDe`, `empleadoEtiqueta`), else
+//   "#" + the id, with "Quitar filtro" back to `ruta`; the rows of that employee only
+//   unless `empleadoFiltraFilas` is off; the add button carries "?empleado_id=");
+//   `textosBusqueda` (the texts a row is searched by, made once per load); `sinAgregar`
+//   (no add button); `preguntaEliminarDe` (a delete question naming the row);
+//   record_columns::bandera (the default-flag chip); insertarArriba() places a member's block over the toolbar, and
+//   filasMostradas() tells which loaded rows the search lets through.
 // Only the latest load's reply is shown and only it ends the busy state; a failed load
 // keeps the rows shown (and says so in a toast), or shows its error with "Reintentar"
 // when nothing was ever shown.
@@ -50,6 +68,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -63,6 +82,7 @@
 #include "widgets/choice_field.h"
 #include "widgets/rows_table_model.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -85,6 +105,13 @@ RowsTableModel::Column ruta(const QString& title, const char* path);
 RowsTableModel::Column texto(const QString& title, const char* key);
 // A chip "Activo" on green or "Inactivo" on grey by the active rule (record_values::activo).
 RowsTableModel::Column activo(const QString& title = QStringLiteral("Activo"), const char* key = "activo");
+// The key's text form, "-" when missing, null or empty (the accounting lists).
+RowsTableModel::Column textoOGuion(const QString& title, const char* key);
+// The row's id as the lists read it (record_values::rowId), "-" when it does not read.
+RowsTableModel::Column idOGuion(const QString& title = QStringLiteral("#"));
+// The same chip by the default-flag reading (record_values::banderaPredeterminada: 5 and
+// "1" are active, "true" is not).
+RowsTableModel::Column bandera(const QString& title = QStringLiteral("Activo"), const char* key = "activo");
 }  // namespace record_columns
 
 struct RecordListConfig {
@@ -152,6 +179,21 @@ struct RecordListConfig {
     int anchoBusqueda = 300;
     int anchoFiltro = 220;
 
+    bool paginaContable = false;
+    bool coloresAcciones = false;
+    bool pieSimple = false;
+    QString rutaNueva;  // the add button's route; empty: `ruta` + "/nuevo" ("/monedas/nueva")
+    bool angosto = false;
+    std::optional<qint64> empleadoFiltro;
+    std::function<std::optional<qint64>(const Json&)> empleadoDe;
+    std::function<QString(const Json&)> empleadoEtiqueta;
+    bool empleadoFiltraFilas = true;
+    // Local: the texts of a row the search looks in, each lower-cased by the kit.
+    std::function<QStringList(const Json&)> textosBusqueda;
+    bool sinAgregar = false;
+    // The delete question of the row (naming it); `preguntaEliminar` when not set.
+    std::function<QString(const Json&)> preguntaEliminarDe;
+
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
     std::function<QCoro::Task<void>(qint64 id)> eliminar;
@@ -196,23 +238,48 @@ public:
     FiltrosPanel* filtrosPanel() const { return panel_; }
     // With `agregarVacio`: the add button of the empty list.
     QPushButton* agregarVacioButton() const { return agregarVacio_; }
+    // With `empleadoFiltro`: the filter card, its text and "Quitar filtro".
+    QWidget* filtroEmpleadoCard() const { return filtroCard_; }
+    QLabel* filtroEmpleadoLabel() const { return filtroLabel_; }
+    QPushButton* quitarFiltroButton() const { return quitarFiltro_; }
+    // Local: every loaded row, and the indexes of those the search (and the employee
+    // filter) let through, in load order.
+    const Json& filas() const { return *all_; }
+    const std::vector<size_t>& mostradas() const { return shown_; }
+    // A block of the member's over the toolbar (under the employee filter card).
+    void insertarArriba(QWidget* widget);
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     QList<RecordCard*> cards() const;
     // The row's id as the list reads it.
     std::optional<qint64> idOf(const Json& row) const;
 
+signals:
+    // Local: a load put new rows in `filas()`.
+    void filasCargadas();
+    // Local: `mostradas()` changed (a load, a search).
+    void filasFiltradas();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<RowAction> actionsFor(const Json& row) const;
+    void applyAccountingFooter();
     QWidget* makeCard(int row, QWidget* parent);
     QueryItems filtrosEnviados() const;
     void showRows();
     void refresh();
     void layoutFilters();
     bool isLocal() const { return config_.variante == RecordListConfig::Variante::Local; }
+    void buildAngosto(QVBoxLayout* col);
+    void layoutAngosto();
+    QWidget* makeCardAngosto(int row, QWidget* parent);
+    void buildFiltroEmpleado();
+    void refreshFiltroEmpleado();
+    bool pasaFiltroEmpleado(const Json& row) const;
+    QString rutaNuevo() const;
+    void prepararBusqueda();
 
     RecordListConfig config_;
     const SessionView& session_;
@@ -236,4 +303,14 @@ private:
     FiltrosPanel* panel_ = nullptr;
     QScrollArea* rowScroll_ = nullptr;
     QPushButton* agregarVacio_ = nullptr;
+    QWidget* arriba_ = nullptr;
+    QVBoxLayout* arribaCol_ = nullptr;
+    QWidget* filtroCard_ = nullptr;
+    QLabel* filtroLabel_ = nullptr;
+    QPushButton* quitarFiltro_ = nullptr;
+    QWidget* botonesAngosto_ = nullptr;
+    QHBoxLayout* botonesAngostoRow_ = nullptr;
+    std::vector<size_t> shown_;
+    std::vector<QString> busquedaTextos_;
+    QString preguntaFila_;  // with `preguntaEliminarDe`: the question of the row being deleted
 };

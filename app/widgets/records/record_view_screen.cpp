@@ -37,6 +37,13 @@ RecordViewConfig::Fila siNo(const QString& label, const char* key) {
     return {label, [k](const Json& r) { return record_values::activoEn(r, k) ? QStringLiteral("Sí") : QStringLiteral("No"); }};
 }
 
+RecordViewConfig::Fila textoOGuion(const QString& label, const char* key) {
+    return {label, [k = std::string(key)](const Json& r) {
+                const QString t = json_readers::textAt(r, k.c_str());
+                return t.isEmpty() ? QStringLiteral("-") : t;
+            }};
+}
+
 }  // namespace record_rows
 
 RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* parent)
@@ -47,6 +54,7 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     if (titleBar) {
         const BackTitleBar bar = makeBackTitleBar(config_.titulo, this);
         back_ = bar.back;
+        titleLabel_ = bar.title;
         if (!config_.accionesTitulo.isEmpty()) {
             // The title's buttons stand where the balancing space would.
             delete bar.row->takeAt(bar.row->count() - 1);
@@ -90,7 +98,7 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
 
     auto* card = new QFrame(recordPage_);
     card->setFrameShape(QFrame::StyledPanel);
-    card->setMaximumWidth(900);
+    card->setMaximumWidth(config_.anchoTarjeta > 0 ? config_.anchoTarjeta : 900);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(16, 14, 16, 14);
     cardCol->setSpacing(8);
@@ -105,11 +113,12 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAccessibleName(f.etiqueta);
         if (config_.filasEnNegrita) {
-            auto* label = new QLabel(f.etiqueta + QStringLiteral(":"), card);
+            auto* label = new QLabel(config_.dosPuntos ? f.etiqueta + QStringLiteral(":") : f.etiqueta, card);
             QFont bold = label->font();
             bold.setBold(true);
             label->setFont(bold);
             line->addWidget(label);
+            labels_.append(label);
         }
         line->addWidget(value, 1);
         cardCol->addLayout(line);
@@ -119,14 +128,23 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     auto* extraCol = new QVBoxLayout(extraHost_);
     extraCol->setContentsMargins(0, 4, 0, 0);
     cardCol->addWidget(extraHost_);
-    page->addWidget(card);
+    if (config_.anchoTarjeta > 0) {
+        // Centred, as wide as the page lets it up to its greatest width.
+        auto* centred = new QHBoxLayout();
+        centred->addStretch(1);
+        centred->addWidget(card, 100);
+        centred->addStretch(1);
+        page->addLayout(centred);
+    } else {
+        page->addWidget(card);
+    }
     if (config_.debajo) {
         belowHost_ = new QWidget(recordPage_);
         auto* belowCol = new QVBoxLayout(belowHost_);
         belowCol->setContentsMargins(0, 0, 0, 0);
         page->addWidget(belowHost_);
     }
-    if (titleBar) {
+    if (titleBar && !config_.sinVolver) {
         volver_ = new QPushButton(QStringLiteral("Volver"), recordPage_);
         volver_->setAccessibleName(QStringLiteral("Volver"));
         page->addWidget(volver_, 0, Qt::AlignHCenter);
@@ -137,8 +155,55 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     pages_->setRecordPage(scroll);
     col->addWidget(pages_, 1);
 
+    applyAccountingLayout();
+    if (config_.reintentarSiFallaCarga) makeRetryPage();
     pages_->showLoading();
+    showTitleBar(false);
     cargar();
+}
+
+void RecordViewScreen::applyAccountingLayout() {
+    if (config_.sinEncabezado) heading_->hide();
+    if (config_.anchoEtiqueta > 0)
+        for (QLabel* label : labels_) {
+            label->setFixedWidth(config_.anchoEtiqueta);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+    if (volver_ && !config_.estiloVolver.isEmpty()) {
+        volver_->setProperty("variant", config_.estiloVolver);
+        if (config_.estiloVolver == QLatin1String("primary"))
+            volver_->setIcon(
+                MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 18));
+    }
+}
+
+void RecordViewScreen::makeRetryPage() {
+    errorPage_ = new QWidget(pages_);
+    auto* col = new QVBoxLayout(errorPage_);
+    col->addStretch(1);
+    loadError_ = new QLabel(errorPage_);
+    loadError_->setWordWrap(true);
+    loadError_->setAlignment(Qt::AlignCenter);
+    loadError_->setProperty("variant", QStringLiteral("error"));
+    col->addWidget(loadError_);
+    retry_ = new QPushButton(QStringLiteral("Reintentar"), errorPage_);
+    retry_->setAccessibleName(QStringLiteral("Reintentar"));
+    col->addWidget(retry_, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    pages_->addWidget(errorPage_);
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        if (loading_) return;
+        loading_ = true;
+        pages_->showLoading();
+        cargar();
+    });
+}
+
+void RecordViewScreen::showTitleBar(bool shown) {
+    // Only members that ask for it lose their title bar while loading.
+    if (!config_.cargaPantallaCompleta || !back_ || !titleLabel_) return;
+    back_->setVisible(shown);
+    titleLabel_->setVisible(shown);
 }
 
 RecordViewScreen::~RecordViewScreen() = default;
@@ -163,6 +228,10 @@ void RecordViewScreen::showRecord(const Json& record) {
     record_ = record;
     const QString id = config_.encabezadoDeRuta ? QString::number(id_) : json_readers::textAt(record, "id");
     heading_->setText(config_.encabezado + id);
+    if (config_.encabezadoDe) {
+        heading_->setText(config_.encabezadoDe(record));
+        heading_->setVisible(!heading_->text().isEmpty());
+    }
     for (int i = 0; i < values_.size(); ++i) {
         const auto& f = config_.filas[i];
         const QString text = f.valor ? f.valor(record) : QString();
@@ -181,21 +250,34 @@ QCoro::Task<void> RecordViewScreen::cargar() {
     auto obtener = config_.obtener;
     const QString prefix = config_.errorCargar;
     const std::string envoltorio = config_.envoltorio;
+    QString failure;
     try {
         auto task = obtener(id_);
         const Json reply = co_await std::move(task);
         if (!self) co_return;
-        const Json record = record_replies::registro(reply, envoltorio);
+        const Json record = config_.registroDe ? config_.registroDe(reply) : record_replies::registro(reply, envoltorio);
         loading_ = false;
+        showTitleBar(true);
         showRecord(record);
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, prefix + apiErrorText(e), true);
+        failure = prefix + apiErrorText(e);
+        ToastService::show(this, failure, true);
     }
     if (!self) co_return;
     loading_ = false;
-    pages_->showNotFound();
+    if (config_.volverSiFallaCarga) {
+        Navigator::go(config_.rutaLista);
+        co_return;
+    }
+    showTitleBar(true);
+    if (errorPage_) {
+        loadError_->setText(failure);
+        pages_->setCurrentWidget(errorPage_);
+    } else {
+        pages_->showNotFound();
+    }
 }
 
 #include "moc_record_view_screen.cpp"

@@ -20,6 +20,16 @@
 //   with the view's id.
 // - The back arrow, "Volver" and "Cerrar" go to `rutaLista`, or with `volverAtras` one
 //   step back (to `rutaLista` when there is none).
+// - the accounting frame's options: `anchoEtiqueta` (the labels' column, 140 or 180 px),
+//   `dosPuntos` (off: the label without its colon), `sinEncabezado` (no heading line),
+//   `registroDe` (how the record is taken from the reply), `reintentarSiFallaCarga` (a
+//   failed read shows its error in place, with "Reintentar"), `volverSiFallaCarga` (a failed read toasts and goes to
+//   `rutaLista`), `cargaPantallaCompleta` (while loading, the busy page stands in place
+//   of the title bar too), `estiloVolver` ("outlined", or "primary": filled with a
+//   back-arrow icon; empty: the plain button).
+// - the human-resources options: `encabezadoDe` words the heading from the record (an
+//   empty one hides it); `sinVolver` leaves out "Volver"; `anchoTarjeta` the card's
+//   greatest width, centred.
 
 #include <functional>
 #include <string>
@@ -66,6 +76,18 @@ struct RecordViewConfig {
     };
     QList<AccionTitulo> accionesTitulo;
     std::function<QCoro::Task<Json>(qint64 id)> obtener;
+
+    int anchoEtiqueta = 0;
+    bool dosPuntos = true;
+    bool sinEncabezado = false;
+    std::function<Json(const Json& reply)> registroDe;
+    bool reintentarSiFallaCarga = false;
+    bool volverSiFallaCarga = false;
+    bool cargaPantallaCompleta = false;
+    QString estiloVolver;
+    std::function<QString(const Json&)> encabezadoDe;
+    bool sinVolver = false;
+    int anchoTarjeta = 0;
 };
 
 // Rows most views share.
@@ -76,6 +98,8 @@ RecordViewConfig::Fila ruta(const QString& label, const char* path);
 RecordViewConfig::Fila texto(const QString& label, const char* key);
 // "Sí" or "No" by the active rule (record_values::activo) of the record's `key`.
 RecordViewConfig::Fila siNo(const QString& label = QStringLiteral("Activo"), const char* key = "activo");
+// The key's text form, "-" when missing, null or empty.
+RecordViewConfig::Fila textoOGuion(const QString& label, const char* key);
 }  // namespace record_rows
 
 class RecordViewScreen : public QWidget {
@@ -94,14 +118,25 @@ public:
     QLabel* notFoundLabel() const;
     QToolButton* backButton() const { return back_; }    // TitleBar: the arrow; Cerrar: the close button
     QPushButton* volverButton() const { return volver_; }  // TitleBar only
+    // With `reintentarSiFallaCarga`: the failed read's page and its button.
+    QLabel* loadErrorLabel() const { return loadError_; }
+    QPushButton* retryButton() const { return retry_; }
     const QList<QToolButton*>& titleActions() const { return titleActions_; }
 
 private:
     QCoro::Task<void> cargar();
     void showRecord(const Json& record);
     void leave();
+    void applyAccountingLayout();
+    void showTitleBar(bool shown);
 
     RecordViewConfig config_;
+    QLabel* titleLabel_ = nullptr;
+    QWidget* errorPage_ = nullptr;
+    QLabel* loadError_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    void makeRetryPage();
+    QList<QLabel*> labels_;
     qint64 id_;
     bool loading_ = true;
     Json record_;

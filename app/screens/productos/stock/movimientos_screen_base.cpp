@@ -248,7 +248,7 @@ void MovimientosScreenBase::buildUi() {
     group->setExclusive(true);
     const QList<QPair<QString, QString>> vistas = {{QStringLiteral("auto"), QStringLiteral("Auto")},
                                                    {QStringLiteral("tabla"), QStringLiteral("Tabla")},
-                                                   {QStringLiteral("movil"), config_.movilLabel}};
+                                                   {QStringLiteral("movil"), queryText(config_.movilLabel)}};
     for (const auto& [value, label] : vistas) {
         auto* b = new QToolButton(selector);
         b->setText(label);

@@ -1,0 +1,348 @@
+#include "screens/configuracion/actualizaciones_screen.h"
+
+#include <stdexcept>
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/api_error.h"
+#include "core/http_client.h"
+#include "core/toast_service.h"
+#include "engine/plugin_registry.h"
+#include "engine/plugins.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/centered_column.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/material_icons.h"
+
+namespace {
+
+QFrame* actualizacionCard(QWidget* parent, const QString& background = {}) {
+    auto* card = new QFrame(parent);
+    card->setFrameShape(QFrame::StyledPanel);
+    const QString name = QStringLiteral("ActualizacionCard%1").arg(quintptr(card));
+    card->setObjectName(name);
+    if (!background.isEmpty())
+        card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }").arg(name, background));
+    return card;
+}
+
+QLabel* actualizacionText(const QString& text, QWidget* parent, bool bold = false) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QString actualizacionSha256(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no se pudo leer el archivo descargado");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) throw std::runtime_error("no se pudo leer el archivo descargado");
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The download and its check: runs to its end whether or not the screen stays open.
+QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service, VersionInfo info,
+                                          QPointer<ConfiguracionActualizacionesScreen> screen) {
+    QString partial;
+    try {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        if (folder.isEmpty()) throw std::runtime_error("No se pudo determinar la carpeta de usuario");
+        if (!QDir().mkpath(folder)) throw std::runtime_error("No se pudo crear la carpeta de descargas");
+        const QString target = QDir(folder).filePath(QString::fromLatin1(ConfiguracionActualizacionesScreen::kArchiveFile));
+        // Under a temporary name until it is complete and checked: never a half archive.
+        partial = target + QStringLiteral(".part");
+        QFile::remove(partial);
+        const QString url = service->downloadBase() + QString::fromLatin1(ConfiguracionActualizacionesScreen::kArchivePath);
+        HttpClient& client = service->downloadClient();
+        auto download = client.download(url, partial, [screen](qint64 received, qint64 total) {
+            if (screen) screen->setProgress(received, total);
+        });
+        co_await std::move(download);
+        if (screen) ToastService::show(screen, QStringLiteral("Descarga completada"), false, true);
+
+        if (!info.sha256 || info.sha256->trimmed().isEmpty())
+            throw std::runtime_error("la actualización publicada no trae su huella SHA-256; no se instala");
+        if (actualizacionSha256(partial).compare(info.sha256->trimmed(), Qt::CaseInsensitive) != 0)
+            throw std::runtime_error("el archivo descargado no coincide con la huella SHA-256 publicada");
+        QFile::remove(target);
+        if (!QFile::rename(partial, target)) throw std::runtime_error("no se pudo guardar el archivo en Descargas");
+        partial.clear();
+
+        // The verified archive is shown in its folder for the user to install.
+        if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>())
+            launcher->launch(QUrl::fromLocalFile(folder));
+        if (screen)
+            screen->downloadEnded(QStringLiteral("Archivo descargado en Descargas. Instálalo como indica el README."), false);
+    } catch (const std::exception& e) {
+        if (!partial.isEmpty()) QFile::remove(partial);
+        if (screen) screen->downloadEnded(QStringLiteral("Error al descargar instalador: ") + apiErrorText(e), true);
+    }
+}
+
+}  // namespace
+
+ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString downloadBase, AuthService& auth,
+                                                                       QWidget* parent)
+    : QWidget(parent), service_(std::make_shared<UpdateService>(auth, std::move(downloadBase))) {
+    setObjectName(QStringLiteral("ConfiguracionActualizacionesScreen"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    const busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(this);
+    bar.title->setText(QStringLiteral("Configuración de Actualizaciones"));
+    outer->addWidget(bar.bar);
+    const CenteredColumn page = makeCenteredColumn(this, 720);
+    page.layout->setContentsMargins(16, 16, 16, 16);
+    outer->addWidget(page.scroll, 1);
+
+    // The running version.
+    auto* actual = actualizacionCard(page.column);
+    auto* actualRow = new QHBoxLayout(actual);
+    auto* actualText = new QVBoxLayout();
+    actualText->addWidget(actualizacionText(QStringLiteral("Versión Actual"), actual, true));
+    version_ = actualizacionText(QString(), actual, true);
+    version_->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+    version_->setAccessibleName(QStringLiteral("Versión actual"));
+    actualText->addWidget(version_);
+    actualRow->addLayout(actualText, 1);
+    verificar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), palette().buttonText().color(), 18),
+                                 QStringLiteral("Verificar"), actual);
+    verificar_->setAccessibleName(QStringLiteral("Verificar"));
+    actualRow->addWidget(verificar_);
+    page.layout->addWidget(actual);
+    connect(verificar_, &QPushButton::clicked, this, [this] { _checkForUpdates(); });
+
+    // One of: checking, a failed first check, up to date, update available.
+    cards_ = new QStackedWidget(page.column);
+    auto* checking = actualizacionCard(cards_);
+    auto* checkingRow = new QHBoxLayout(checking);
+    checkingRow->addWidget(busy_indicator::makeBar(checking, 80, QStringLiteral("Verificando")));
+    checkingRow->addWidget(actualizacionText(QStringLiteral("Verificando actualizaciones..."), checking), 1);
+    cards_->addWidget(checking);
+
+    auto* failed = actualizacionCard(cards_, QStringLiteral("#FDECEA"));
+    auto* failedCol = new QVBoxLayout(failed);
+    error_ = actualizacionText(QString(), failed);
+    error_->setAccessibleName(QStringLiteral("Error al verificar"));
+    failedCol->addWidget(error_);
+    retry_ = new QPushButton(QStringLiteral("Reintentar"), failed);
+    retry_->setAccessibleName(QStringLiteral("Reintentar"));
+    failedCol->addWidget(retry_, 0, Qt::AlignLeft);
+    connect(retry_, &QPushButton::clicked, this, [this] { _checkForUpdates(); });
+    cards_->addWidget(failed);
+
+    auto* current = actualizacionCard(cards_, QStringLiteral("#E8F5E9"));
+    auto* currentRow = new QHBoxLayout(current);
+    auto* check = new QLabel(current);
+    check->setPixmap(MaterialIcons::icon(QStringLiteral("check_circle"), QColor(0x2E, 0x7D, 0x32), 28).pixmap(28, 28));
+    currentRow->addWidget(check);
+    currentRow->addWidget(actualizacionText(QStringLiteral("Tu aplicación está actualizada"), current, true), 1);
+    cards_->addWidget(current);
+
+    auto* available = actualizacionCard(cards_, QStringLiteral("#E3F2FD"));
+    auto* availableCol = new QVBoxLayout(available);
+    auto* head = new QHBoxLayout();
+    auto* updateIcon = new QLabel(available);
+    updateIcon->setPixmap(MaterialIcons::icon(QStringLiteral("system_update"), QColor(0x15, 0x65, 0xC0), 28).pixmap(28, 28));
+    head->addWidget(updateIcon);
+    head->addWidget(actualizacionText(QStringLiteral("¡Actualización disponible!"), available, true), 1);
+    availableCol->addLayout(head);
+    offered_ = actualizacionText(QString(), available, true);
+    offered_->setAccessibleName(QStringLiteral("Versión disponible"));
+    availableCol->addWidget(offered_);
+    published_ = actualizacionText(QString(), available);
+    availableCol->addWidget(published_);
+    availableCol->addWidget(actualizacionText(QStringLiteral("Cambios:"), available, true));
+    changes_ = actualizacionText(QString(), available);
+    changes_->setAccessibleName(QStringLiteral("Cambios"));
+    availableCol->addWidget(changes_);
+    action_ = new QStackedWidget(available);
+    descargar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("download"), palette().buttonText().color(), 18),
+                                 QStringLiteral("Descargar e Instalar"), action_);
+    descargar_->setAccessibleName(QStringLiteral("Descargar e Instalar"));
+    action_->addWidget(descargar_);
+    auto* progress = new QWidget(action_);
+    auto* progressCol = new QVBoxLayout(progress);
+    progressCol->setContentsMargins(0, 0, 0, 0);
+    progressText_ = actualizacionText(QString(), progress);
+    progressCol->addWidget(progressText_);
+    progressBar_ = new QProgressBar(progress);
+    progressBar_->setRange(0, 1000);
+    progressBar_->setTextVisible(false);
+    progressBar_->setAccessibleName(QStringLiteral("Progreso de la descarga"));
+    progressCol->addWidget(progressBar_);
+    action_->addWidget(progress);
+    availableCol->addWidget(action_);
+    connect(descargar_, &QPushButton::clicked, this, [this] { _handleUpdate(); });
+    cards_->addWidget(available);
+    page.layout->addWidget(cards_);
+
+    auto* informacion = actualizacionCard(page.column);
+    auto* infoCol = new QVBoxLayout(informacion);
+    infoCol->addWidget(actualizacionText(QStringLiteral("Información"), informacion, true));
+    const QString host = QUrl(service_->downloadBase()).host();
+    info_ = actualizacionText(QStringList{QStringLiteral("• Las actualizaciones se descargan desde ") + host,
+                                          QStringLiteral("• Windows: Se descarga y ejecuta el instalador automáticamente"),
+                                          QStringLiteral("• Android/iOS: Se abre la tienda de aplicaciones correspondiente"),
+                                          QStringLiteral("• macOS: Se descarga y se actualiza automáticamente"),
+                                          QStringLiteral("• Linux: Se descarga, se verifica y se instala el paquete")}
+                                  .join(QLatin1Char('\n')),
+                              informacion);
+    info_->setAccessibleName(QStringLiteral("Información"));
+    infoCol->addWidget(info_);
+    page.layout->addWidget(informacion);
+    page.layout->addStretch(1);
+
+    refresh();
+    _checkForUpdates();
+}
+
+ConfiguracionActualizacionesScreen::~ConfiguracionActualizacionesScreen() = default;
+
+QString ConfiguracionActualizacionesScreen::shownCard() const {
+    static const char* const names[] = {"checking", "error", "current", "available"};
+    return QString::fromLatin1(names[cards_->currentIndex()]);
+}
+
+void ConfiguracionActualizacionesScreen::refresh() {
+    version_->setText(QStringLiteral("v") + UpdateService::getCurrentVersion());
+    verificar_->setEnabled(!state_.checking);
+    int card = 2;
+    if (state_.checking) card = 0;
+    else if (!state_.info && !state_.checkError.isEmpty()) card = 1;
+    else if (state_.info && state_.updateAvailable) card = 3;
+    cards_->setCurrentIndex(card);
+    error_->setText(state_.checkError);
+    if (state_.info) {
+        offered_->setText(QStringLiteral("v") + state_.info->version);
+        published_->setText(QStringLiteral("Publicado: ") + state_.info->releaseDate);
+        changes_->setText(state_.info->changelog);
+    }
+    action_->setCurrentIndex(state_.downloading ? 1 : 0);
+    const int percent = int(state_.progress * 100.0);
+    progressText_->setText(QStringLiteral("Descargando... %1%").arg(percent));
+    progressBar_->setValue(int(state_.progress * 1000.0));
+}
+
+QCoro::Task<void> ConfiguracionActualizacionesScreen::_checkForUpdates() {
+    if (state_.checking) co_return;
+    QPointer<ConfiguracionActualizacionesScreen> self(this);
+    std::shared_ptr<UpdateService> service = service_;
+    state_.checking = true;
+    refresh();
+    try {
+        auto check = service->checkForUpdates();
+        VersionInfo info = co_await std::move(check);
+        if (!self) co_return;
+        state_.updateAvailable = info.compareVersion(UpdateService::getCurrentVersion()) > 0;
+        state_.info = std::move(info);
+        state_.checkError.clear();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        const QString text = QStringLiteral("Error al verificar actualizaciones: ") + apiErrorText(e);
+        // With nothing read yet, the failure stays in place: "up to date" would be a guess.
+        state_.checkError = text;
+        ToastService::show(this, text, true);
+    }
+    state_.checking = false;
+    refresh();
+}
+
+QCoro::Task<void> ConfiguracionActualizacionesScreen::_handleUpdate() {
+    if (!state_.info || state_.downloading) co_return;
+    QPointer<ConfiguracionActualizacionesScreen> self(this);
+    std::shared_ptr<UpdateService> service = service_;
+    const VersionInfo info = *state_.info;
+    auto ask = ConfirmDialog::ask(this, QStringLiteral("Confirmar Actualización"),
+                                  QStringLiteral("Versión disponible: v") + info.version + QStringLiteral("\n\nCambios:\n") +
+                                      info.changelog +
+                                      QStringLiteral("\n\nSe descargará la actualización, se verificará y se "
+                                                     "instalará automáticamente."),
+                                  QStringLiteral("Cancelar"), QStringLiteral("Actualizar"));
+    const std::optional<bool> answer = co_await std::move(ask);
+    if (!self || !answer.value_or(false)) co_return;
+    // A second press while the dialog was open found no download yet.
+    if (state_.downloading) co_return;
+    state_.downloading = true;
+    refresh();
+
+    ToastService::show(this, QStringLiteral("Preparando base de datos del tenant antes de actualizar..."), false, true);
+    try {
+        auto prepare = service->prepareTenantForUpdate();
+        const Json result = co_await std::move(prepare);
+        const Json* count = result.contains("applied_count") ? &result["applied_count"] : nullptr;
+        const Json* message = result.contains("message") ? &result["message"] : nullptr;
+        if (count && !count->is_null() && !count->is_number_integer())
+            throw std::runtime_error("applied_count no es un número entero");
+        if (message && !message->is_null() && !message->is_string()) throw std::runtime_error("message no es un texto");
+        const qint64 applied = count && count->is_number_integer() ? count->get<qint64>() : 0;
+        const bool upToDate = result.value("already_up_to_date", Json()) == Json(true);
+        const bool skipped = result.value("skipped_non_critical", Json()) == Json(true);
+        const QString text = message && message->is_string() ? QString::fromStdString(message->get<std::string>()).trimmed()
+                                                              : QString();
+        if (self) {
+            if (skipped)
+                ToastService::show(this,
+                                   text.isEmpty() ? QStringLiteral("Se omitio una verificacion no critica y la "
+                                                                   "actualizacion continuara.")
+                                                  : text,
+                                   false, true);
+            else if (upToDate)
+                ToastService::show(this, QStringLiteral("Base de datos lista. No habia cambios pendientes."), false, true);
+            else
+                ToastService::show(this, QStringLiteral("Base de datos lista. Se aplicaron %1 cambios pendientes.").arg(applied),
+                                   false, true);
+        }
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Preparacion automatica de actualizacion omitida: ") + QString::fromUtf8(e.what());
+        if (self)
+            ToastService::show(this,
+                               QStringLiteral("No se pudo preparar automaticamente la base de datos, pero la actualizacion "
+                                              "continuara. Las migraciones pendientes se pueden aplicar manualmente."));
+    }
+    if (!self) co_return;
+    auto update = _updateLinux();
+    co_await std::move(update);
+}
+
+QCoro::Task<void> ConfiguracionActualizacionesScreen::_updateLinux() {
+    if (!state_.info) co_return;
+    state_.downloading = true;
+    refresh();
+    ToastService::show(this, QStringLiteral("Descargando instalador..."), false, true);
+    // Its own task: it goes on after the screen closes.
+    actualizacionDescargar(service_, *state_.info, QPointer<ConfiguracionActualizacionesScreen>(this));
+    co_return;
+}
+
+void ConfiguracionActualizacionesScreen::setProgress(qint64 received, qint64 total) {
+    state_.progress = total >= 1 ? std::clamp(double(received) / double(total), 0.0, 1.0) : 0.0;
+    refresh();
+}
+
+void ConfiguracionActualizacionesScreen::downloadEnded(const QString& toast, bool error) {
+    state_.downloading = false;
+    refresh();
+    ToastService::show(this, toast, error, !error);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "services/update_service.h"
+
+class AuthService;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+// "Configuración de Actualizaciones" ("/configuracion/actualizaciones"): the running
+// version, the one the update server offers, and the update itself: the tenant's database
+// prepared, the release archive downloaded into Downloads and checked against the
+// manifest's SHA-256 before anything else is done with it.
+class ConfiguracionActualizacionesScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        std::optional<VersionInfo> info;
+        bool checking = false;
+        bool updateAvailable = false;
+        bool downloading = false;
+        double progress = 0;  // 0…1
+        QString checkError;   // the last check's failure while nothing was ever read
+    };
+
+    // `downloadBase` holds "version.json" and the archive.
+    ConfiguracionActualizacionesScreen(QString downloadBase, AuthService& auth, QWidget* parent = nullptr);
+    ~ConfiguracionActualizacionesScreen() override;
+
+    QCoro::Task<void> _checkForUpdates();
+    QCoro::Task<void> _handleUpdate();
+    QCoro::Task<void> _updateLinux();
+
+    const State& state() const { return state_; }
+    QLabel* versionLabel() const { return version_; }
+    QPushButton* verificarButton() const { return verificar_; }
+    QPushButton* descargarButton() const { return descargar_; }
+    QPushButton* retryButton() const { return retry_; }
+    QLabel* errorLabel() const { return error_; }
+    QLabel* offeredLabel() const { return offered_; }
+    QLabel* changesLabel() const { return changes_; }
+    QLabel* progressLabel() const { return progressText_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QLabel* infoLabel() const { return info_; }
+    // Which card shows: "checking", "error", "current" or "available".
+    QString shownCard() const;
+
+    // The archive under the download base and the name it is saved as in Downloads.
+    static constexpr const char kArchivePath[] = "/Nubra%20VOK%20Linux.tar.gz";
+    static constexpr const char kArchiveFile[] = "Nubra_VOK_Linux.tar.gz";
+
+    // Told by the download, which runs on after the screen closes.
+    void setProgress(qint64 received, qint64 total);
+    void downloadEnded(const QString& toast, bool error);
+
+private:
+    void refresh();
+
+    std::shared_ptr<UpdateService> service_;
+    State state_;
+    QLabel* version_;
+    QPushButton* verificar_;
+    QStackedWidget* cards_;
+    QLabel* error_;
+    QPushButton* retry_;
+    QLabel* offered_;
+    QLabel* published_;
+    QLabel* changes_;
+    QStackedWidget* action_;
+    QPushButton* descargar_;
+    QLabel* progressText_;
+    QProgressBar* progressBar_;
+    QLabel* info_;
+};

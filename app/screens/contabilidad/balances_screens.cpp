@@ -1,0 +1,119 @@
+#include "screens/contabilidad/balances_screens.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "core/record_service.h"
+#include "models/json_readers.h"
+#include "screens/contabilidad/balance_datos.h"
+#include "services/balances_service.h"
+#include "widgets/records/accounting_frame.h"
+
+namespace balances_screens {
+
+namespace {
+
+const QString kBalanceJsonInvalido = QStringLiteral("JSON inválido en \"datos\"");
+
+// The body of both saves; the data text was checked by validarDatos.
+Json balanceCuerpo(const Json& v) {
+    return RecordBody()
+        .text("tipo", json_readers::textAt(v, "tipo"))
+        .text("fecha", json_readers::textAt(v, "fecha"))
+        .set("datos", balance_datos::valor(json_readers::textAt(v, "datos")).value_or(Json::object()))
+        .take();
+}
+
+void balanceDatosBloque(QWidget* owner, QVBoxLayout* column, const Json& record) {
+    auto* heading = new QLabel(QStringLiteral("Datos (JSON)"), owner);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    // A plain-text box: a megabyte of data is laid out lazily, a block at a time.
+    auto* box = new QPlainTextEdit(owner);
+    box->setObjectName(QStringLiteral("balanceDatos"));
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit#balanceDatos { border: 1px solid #d0d0d0; border-radius: 4px; }"));
+    box->setAccessibleName(QStringLiteral("Datos (JSON)"));
+    box->setMinimumHeight(220);
+    box->setPlainText(balance_datos::texto(record));
+    column->addWidget(box);
+}
+
+}  // namespace
+
+QString validarDatos(const Json& valores) {
+    return balance_datos::valor(json_readers::textAt(valores, "datos")) ? QString() : kBalanceJsonInvalido;
+}
+
+RecordListConfig lista(BalancesService& service) {
+    RecordListConfig c;
+    accounting_frame::lista(c, 900);
+    c.titulo = QStringLiteral("Balances");
+    c.permiso = QStringLiteral("balances");
+    c.ruta = QStringLiteral("/balances");
+    c.sustantivo = QStringLiteral("balances");
+    c.errorCarga = QStringLiteral("Error al obtener balances: ");
+    c.tituloEliminar = QStringLiteral("Eliminar balance");
+    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este balance?");
+    c.eliminado = QStringLiteral("Balance eliminado");
+    c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Tipo"), "tipo"),
+                  record_columns::textoOGuion(QStringLiteral("Fecha"), "fecha")};
+    c.listar = [&service](QString, int page, QueryItems) { return service.obtenerBalances(page); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarBalance(id); };
+    return c;
+}
+
+RecordFormConfig formulario(BalancesService& service, QDate hoy) {
+    RecordFormConfig c;
+    accounting_frame::formulario(c);
+    if (!hoy.isValid()) hoy = accounting_frame::hoy();
+    c.hoy = hoy;
+    RecordField tipo{RecordField::Kind::Text, "tipo", QStringLiteral("Tipo")};
+    tipo.requerido = true;
+    RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
+    fecha.requerido = true;
+    fecha.botonFecha = QStringLiteral("Fecha");
+    fecha.textoInicial = hoy.toString(QStringLiteral("yyyy-MM-dd"));
+    RecordField datos{RecordField::Kind::Lines, "datos", QStringLiteral("Datos (JSON)")};
+    datos.lineas = 10;
+    datos.textoInicial = QStringLiteral("{}");
+    datos.leerTexto = balance_datos::texto;
+    c.campos = {tipo, fecha, datos};
+    c.tituloCrear = QStringLiteral("Nuevo Balance");
+    c.tituloEditar = QStringLiteral("Editar Balance");
+    c.creado = QStringLiteral("Balance creado");
+    c.actualizado = QStringLiteral("Balance actualizado");
+    c.rutaLista = QStringLiteral("/balances");
+    c.precheck = validarDatos;
+    c.obtener = [&service](qint64 id) { return service.obtenerBalance(id); };
+    c.crear = [&service](Json v) { return service.crearBalance(balanceCuerpo(v)); };
+    c.actualizar = [&service](qint64 id, Json v) { return service.editarBalance(id, balanceCuerpo(v)); };
+    return c;
+}
+
+RecordViewConfig detalle(BalancesService& service) {
+    RecordViewConfig c;
+    accounting_frame::detalle(c);
+    c.titulo = QStringLiteral("Ver Balance");
+    c.rutaLista = QStringLiteral("/balances");
+    c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Tipo"), "tipo"),
+               record_rows::ruta(QStringLiteral("Fecha"), "fecha")};
+    c.extra = balanceDatosBloque;
+    c.obtener = [&service](qint64 id) { return service.obtenerBalance(id); };
+    return c;
+}
+
+}  // namespace balances_screens
+
+QPlainTextEdit* VerBalanceScreen::datosBox() const {
+    return findChild<QPlainTextEdit*>(QStringLiteral("balanceDatos"));
+}
+
+#include "moc_balances_screens.cpp"

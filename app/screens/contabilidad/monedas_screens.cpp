@@ -1,0 +1,147 @@
+#include "screens/contabilidad/monedas_screens.h"
+
+#include "core/json_cast.h"
+#include "core/record_values.h"
+#include "models/json_readers.h"
+#include "services/monedas_service.h"
+#include "widgets/chip_paint.h"
+#include "widgets/records/accounting_frame.h"
+
+namespace monedas_screens {
+
+namespace {
+
+RowsTableModel::Column monedaPredeterminadaColumna() {
+    RowsTableModel::Column c{QStringLiteral("Predeterminada"), [](const Json& r) {
+                                 return record_values::banderaPredeterminada(fieldOrNull(r, "es_predeterminada"))
+                                            ? QStringLiteral("Sí")
+                                            : QStringLiteral("No");
+                             }};
+    c.chip = [](const Json& r) {
+        return record_values::banderaPredeterminada(fieldOrNull(r, "es_predeterminada")) ? chip_colors::verde()
+                                                                                          : chip_colors::gris();
+    };
+    return c;
+}
+
+Json monedaTasa(const Json& valores) {
+    // The validators let only a number through.
+    return MonedasService::tasaDeTexto(json_readers::textAt(valores, "tasa_cambio")).value_or(Json(0));
+}
+
+}  // namespace
+
+QString validarTasa(const QString& trimmed) {
+    const std::optional<Json> tasa = MonedasService::tasaDeTexto(trimmed);
+    if (!tasa) return QStringLiteral("Número inválido");
+    if (tasa->get<double>() <= 0) return QStringLiteral("Debe ser mayor a 0");
+    return {};
+}
+
+QString preguntaEliminar(const Json& row) {
+    const QString nombre = json_readers::textAt(row, "nombre");
+    QString q = QStringLiteral("¿Seguro que deseas eliminar");
+    if (!nombre.isEmpty()) q += QStringLiteral(" \"") + nombre + QLatin1Char('"');
+    return q + QLatin1Char('?');
+}
+
+RecordListConfig lista(MonedasService& service) {
+    RecordListConfig c;
+    accounting_frame::lista(c, 900);
+    c.titulo = QStringLiteral("Monedas");
+    c.hintBusqueda = QStringLiteral("Buscar moneda... (código o nombre)");
+    c.agregar = QStringLiteral("Nueva");
+    c.permiso = QStringLiteral("monedas");
+    c.ruta = QStringLiteral("/monedas");
+    c.rutaNueva = QStringLiteral("/monedas/nueva");
+    c.errorCarga = QStringLiteral("Error al obtener monedas: ");
+    // "Editar" and "Eliminar" are left out without their keys.
+    c.editarDeshabilitado = false;
+    c.pieSimple = true;
+    c.tituloEliminar = QStringLiteral("Eliminar moneda");
+    c.preguntaEliminarDe = preguntaEliminar;
+    c.eliminado = QStringLiteral("Moneda eliminada");
+    c.columnas = {record_columns::idOGuion(),
+                  record_columns::textoOGuion(QStringLiteral("Código"), "codigo"),
+                  record_columns::textoOGuion(QStringLiteral("Nombre"), "nombre"),
+                  record_columns::textoOGuion(QStringLiteral("Plural"), "nombre_plural"),
+                  record_columns::textoOGuion(QStringLiteral("Símbolo"), "simbolo"),
+                  record_columns::textoOGuion(QStringLiteral("Tasa Cambio"), "tasa_cambio"),
+                  monedaPredeterminadaColumna()};
+    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.obtenerMonedas(busqueda, page); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarMoneda(id); };
+    return c;
+}
+
+RecordFormConfig formulario(MonedasService& service) {
+    RecordFormConfig c;
+    accounting_frame::formulario(c);
+    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre (singular)")};
+    nombre.requerido = true;
+    RecordField plural{RecordField::Kind::Text, "nombre_plural", QStringLiteral("Nombre en plural (ej: Lempiras, Dólares)")};
+    RecordField simbolo{RecordField::Kind::Text, "simbolo", QStringLiteral("Símbolo (ej: L, $, US$)")};
+    RecordField codigo{RecordField::Kind::Text, "codigo", QStringLiteral("Código (ej: HNL, USD)")};
+    codigo.requerido = true;
+    RecordField tasa{RecordField::Kind::Text, "tasa_cambio", QStringLiteral("Tasa de cambio")};
+    tasa.requerido = true;
+    tasa.validar = validarTasa;
+    tasa.textoInicial = QStringLiteral("1.00");
+    RecordField predeterminada{RecordField::Kind::Switch, "es_predeterminada", QStringLiteral("Es predeterminada")};
+    predeterminada.inicial = false;
+    predeterminada.leerSwitch = [](const Json& v) { return record_values::banderaPredeterminada(v); };
+    c.campos = {nombre, plural, simbolo, codigo, tasa, predeterminada};
+    c.tituloCrear = QStringLiteral("Nueva Moneda");
+    c.tituloEditar = QStringLiteral("Editar Moneda");
+    c.guardarEditar = QStringLiteral("Guardar");
+    c.segundoBoton = QStringLiteral("Cancelar");
+    c.creado = QStringLiteral("Moneda creada");
+    c.actualizado = QStringLiteral("Moneda actualizada");
+    c.rutaLista = QStringLiteral("/monedas");
+    // The reply itself is the record (the service makes sure it is an object); a failed
+    // read goes back to the list rather than offer an empty form.
+    c.registroDe = [](const Json& reply) { return reply; };
+    c.volverSiFallaCarga = true;
+    c.reintentarSiFallaCarga = false;
+    c.cargaPantallaCompleta = true;
+    c.obtener = [&service](qint64 id) { return service.obtenerMoneda(id); };
+    c.crear = [&service](Json v) {
+        return service.crearMoneda(json_readers::textAt(v, "codigo"), v["es_predeterminada"].get<bool>(),
+                                   json_readers::textAt(v, "nombre"), json_readers::textAt(v, "nombre_plural"),
+                                   json_readers::textAt(v, "simbolo"), monedaTasa(v));
+    };
+    c.actualizar = [&service](qint64 id, Json v) {
+        return service.actualizarMoneda(json_readers::textAt(v, "codigo"), v["es_predeterminada"].get<bool>(), id,
+                                        json_readers::textAt(v, "nombre"), json_readers::textAt(v, "nombre_plural"),
+                                        json_readers::textAt(v, "simbolo"), monedaTasa(v));
+    };
+    return c;
+}
+
+RecordViewConfig detalle(MonedasService& service) {
+    RecordViewConfig c;
+    accounting_frame::detalle(c);
+    c.titulo = QStringLiteral("Ver Moneda");
+    c.rutaLista = QStringLiteral("/monedas");
+    c.anchoEtiqueta = 180;
+    c.dosPuntos = false;
+    c.estiloVolver = QStringLiteral("primary");
+    c.registroDe = [](const Json& reply) { return reply; };
+    c.reintentarSiFallaCarga = false;
+    c.volverSiFallaCarga = true;
+    c.cargaPantallaCompleta = true;
+    c.filas = {record_rows::textoOGuion(QStringLiteral("Nombre (singular)"), "nombre"),
+               record_rows::textoOGuion(QStringLiteral("Nombre (plural)"), "nombre_plural"),
+               record_rows::textoOGuion(QStringLiteral("Símbolo"), "simbolo"),
+               record_rows::textoOGuion(QStringLiteral("Código"), "codigo"),
+               record_rows::textoOGuion(QStringLiteral("Tasa de cambio"), "tasa_cambio"),
+               {QStringLiteral("Predeterminada"), [](const Json& r) {
+                    return record_values::banderaPredeterminada(fieldOrNull(r, "es_predeterminada")) ? QStringLiteral("Sí")
+                                                                                                    : QStringLiteral("No");
+                }}};
+    c.obtener = [&service](qint64 id) { return service.obtenerMoneda(id); };
+    return c;
+}
+
+}  // namespace monedas_screens
+
+#include "moc_monedas_screens.cpp"

@@ -1,0 +1,88 @@
+#include "screens/contabilidad/periodos_contables_screens.h"
+
+#include "core/json_cast.h"
+#include "core/record_service.h"
+#include "models/json_readers.h"
+#include "services/periodos_contables_service.h"
+#include "widgets/records/accounting_frame.h"
+
+namespace periodos_screens {
+
+namespace {
+
+// The body of both saves: the dates as typed (trimmed) and the state, "Abierto" when
+// none was chosen.
+Json periodoCuerpo(const Json& v) {
+    const Json& estado = fieldOrNull(v, "estado");
+    return RecordBody()
+        .text("fecha_inicio", json_readers::textAt(v, "fecha_inicio"))
+        .text("fecha_fin", json_readers::textAt(v, "fecha_fin"))
+        .set("estado", estado.is_null() ? Json("Abierto") : estado)
+        .take();
+}
+
+}  // namespace
+
+RecordListConfig lista(PeriodosContablesService& service) {
+    RecordListConfig c;
+    accounting_frame::lista(c, 900);
+    c.titulo = QStringLiteral("Períodos Contables");
+    c.permiso = QStringLiteral("periodos_contables");
+    c.ruta = QStringLiteral("/periodos-contables");
+    c.sustantivo = QStringLiteral("períodos");
+    c.errorCarga = QStringLiteral("Error al obtener períodos: ");
+    c.tituloEliminar = QStringLiteral("Eliminar período contable");
+    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este período?");
+    c.eliminado = QStringLiteral("Período eliminado");
+    c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Inicio"), "fecha_inicio"),
+                  record_columns::textoOGuion(QStringLiteral("Fin"), "fecha_fin"),
+                  record_columns::textoOGuion(QStringLiteral("Estado"), "estado")};
+    c.listar = [&service](QString, int page, QueryItems) { return service.obtenerPeriodos(page); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarPeriodo(id); };
+    return c;
+}
+
+RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
+    RecordFormConfig c;
+    accounting_frame::formulario(c);
+    if (!hoy.isValid()) hoy = accounting_frame::hoy();
+    c.hoy = hoy;
+    const int year = hoy.year();
+    RecordField inicio{RecordField::Kind::Text, "fecha_inicio", QStringLiteral("Fecha inicio (YYYY-MM-DD)")};
+    inicio.requerido = true;
+    inicio.botonFecha = QStringLiteral("Inicio");
+    inicio.textoInicial = QDate(year, 1, 1).toString(QStringLiteral("yyyy-MM-dd"));
+    RecordField fin{RecordField::Kind::Text, "fecha_fin", QStringLiteral("Fecha fin (YYYY-MM-DD)")};
+    fin.requerido = true;
+    fin.botonFecha = QStringLiteral("Fin");
+    fin.textoInicial = QDate(year, 12, 31).toString(QStringLiteral("yyyy-MM-dd"));
+    RecordField estado{RecordField::Kind::Choice, "estado", QStringLiteral("Estado")};
+    estado.opciones = {QStringLiteral("Abierto"), QStringLiteral("Cerrado")};
+    estado.textoInicial = QStringLiteral("Abierto");
+    estado.siFalta = QStringLiteral("Abierto");
+    c.campos = {inicio, fin, estado};
+    c.tituloCrear = QStringLiteral("Nuevo Período Contable");
+    c.tituloEditar = QStringLiteral("Editar Período Contable");
+    c.creado = QStringLiteral("Período creado");
+    c.actualizado = QStringLiteral("Período actualizado");
+    c.rutaLista = QStringLiteral("/periodos-contables");
+    c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };
+    c.crear = [&service](Json v) { return service.crearPeriodo(periodoCuerpo(v)); };
+    c.actualizar = [&service](qint64 id, Json v) { return service.editarPeriodo(id, periodoCuerpo(v)); };
+    return c;
+}
+
+RecordViewConfig detalle(PeriodosContablesService& service) {
+    RecordViewConfig c;
+    accounting_frame::detalle(c);
+    c.titulo = QStringLiteral("Ver Período Contable");
+    c.rutaLista = QStringLiteral("/periodos-contables");
+    c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Inicio"), "fecha_inicio"),
+               record_rows::ruta(QStringLiteral("Fin"), "fecha_fin"), record_rows::ruta(QStringLiteral("Estado"), "estado")};
+    c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };
+    return c;
+}
+
+}  // namespace periodos_screens
+
+#include "moc_periodos_contables_screens.cpp"

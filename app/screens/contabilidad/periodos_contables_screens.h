@@ -1,0 +1,50 @@
+#pragma once
+
+// The accounting periods: the paged list without search, the create and edit forms with
+// their date buttons and state, and the detail view; each the record kit's accounting
+// frame configured for "/periodos-contables".
+
+#include <QDate>
+
+#include "widgets/records/record_form_screen.h"
+#include "widgets/records/record_list_screen.h"
+#include "widgets/records/record_view_screen.h"
+
+class PeriodosContablesService;
+
+namespace periodos_screens {
+RecordListConfig lista(PeriodosContablesService& service);
+// `hoy` (invalid: today in Honduras): the create form starts on 1 January and
+// 31 December of its year.
+RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy);
+RecordViewConfig detalle(PeriodosContablesService& service);
+}  // namespace periodos_screens
+
+class PeriodosContablesScreen : public RecordListScreen {
+    Q_OBJECT
+public:
+    PeriodosContablesScreen(PeriodosContablesService& service, const SessionView& session, QWidget* parent = nullptr)
+        : RecordListScreen(periodos_screens::lista(service), session, parent) {}
+};
+
+class CrearPeriodoContableScreen : public RecordFormScreen {
+    Q_OBJECT
+public:
+    explicit CrearPeriodoContableScreen(PeriodosContablesService& service, QDate hoy = QDate(),
+                                        QWidget* parent = nullptr)
+        : RecordFormScreen(periodos_screens::formulario(service, hoy), std::nullopt, parent) {}
+};
+
+class EditarPeriodoContableScreen : public RecordFormScreen {
+    Q_OBJECT
+public:
+    EditarPeriodoContableScreen(PeriodosContablesService& service, qint64 id, QWidget* parent = nullptr)
+        : RecordFormScreen(periodos_screens::formulario(service, QDate()), id, parent) {}
+};
+
+class VerPeriodoContableScreen : public RecordViewScreen {
+    Q_OBJECT
+public:
+    VerPeriodoContableScreen(PeriodosContablesService& service, qint64 id, QWidget* parent = nullptr)
+        : RecordViewScreen(periodos_screens::detalle(service), id, parent) {}
+};

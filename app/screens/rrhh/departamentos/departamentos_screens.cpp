@@ -1,0 +1,222 @@
+#include "screens/rrhh/departamentos/departamentos_screens.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/json_cast.h"
+#include "core/record_values.h"
+#include "models/json_readers.h"
+#include "services/departamentos_service.h"
+#include "widgets/chip_paint.h"
+#include "widgets/material_icons.h"
+#include "widgets/record_card.h"
+
+namespace {
+
+QString departamentoTexto(const Json& r, const char* key) { return json_readers::textAt(r, key); }
+
+QString departamentoOGuion(const Json& r, const char* key) {
+    const QString t = departamentoTexto(r, key);
+    return t.isEmpty() ? QStringLiteral("-") : t;
+}
+
+bool departamentoActivo(const Json& r) { return record_values::banderaPredeterminada(fieldOrNull(r, "activo")); }
+
+// "Activo" on green or "Inactivo" on grey, in white letters, with its icon when given.
+QLabel* departamentoPildora(bool activo, bool conIcono, QWidget* parent) {
+    const QString text = activo ? QStringLiteral("Activo") : QStringLiteral("Inactivo");
+    QString shown = text;
+    const QString icon = activo ? QStringLiteral("check_circle") : QStringLiteral("cancel");
+    if (conIcono && !MaterialIcons::glyph(icon).isEmpty())
+        shown = QStringLiteral("<span style=\"font-family:'%1'\">%2</span>&nbsp;%3")
+                    .arg(MaterialIcons::family(), MaterialIcons::glyph(icon), text);
+    auto* pill = new QLabel(shown, parent);
+    pill->setTextFormat(Qt::RichText);
+    pill->setAccessibleName(text);
+    pill->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: white; border-radius: 10px; padding: 2px 8px; }")
+                            .arg((activo ? chip_colors::verde() : chip_colors::gris()).name()));
+    return pill;
+}
+
+void departamentoTarjeta(RecordCard& card, const Json& r) {
+    const QString descripcion = departamentoTexto(r, "descripcion");
+    if (!descripcion.isEmpty()) {
+        // A long description is cut with an ellipsis.
+        const QString shortened = card.fontMetrics().elidedText(descripcion, Qt::ElideRight, 220);
+        QLabel* chip = card.addChip(QStringLiteral("Descripción: ") + shortened, QStringLiteral("description"));
+        chip->setToolTip(descripcion);
+    }
+    card.addChip(QStringLiteral("Puestos: ") + QString::number(departamentos_screens::cantidadPuestos(r)),
+                 QStringLiteral("work"));
+    card.addChipWidget(departamentoPildora(departamentoActivo(r), true, &card));
+}
+
+// Name, chip, description, then the positions that are objects.
+void departamentoDetalle(QWidget* owner, QVBoxLayout* column, const Json& r) {
+    auto* chipRow = new QHBoxLayout();
+    chipRow->addWidget(departamentoPildora(departamentoActivo(r), false, owner));
+    chipRow->addStretch(1);
+    column->addLayout(chipRow);
+    const QString descripcion = departamentoTexto(r, "descripcion");
+    auto* desc = new QLabel(descripcion.isEmpty() ? QStringLiteral("Sin descripción") : descripcion, owner);
+    desc->setTextFormat(Qt::PlainText);
+    desc->setWordWrap(true);
+    desc->setObjectName(QStringLiteral("departamentoDescripcion"));
+    column->addWidget(desc);
+    auto* line = new QFrame(owner);
+    line->setFrameShape(QFrame::HLine);
+    column->addWidget(line);
+    QList<const Json*> puestos;
+    const Json& lista = fieldOrNull(r, "puestos");
+    if (lista.is_array())
+        for (const Json& p : lista)
+            if (p.is_object()) puestos << &p;
+    auto* titulo = new QLabel(QStringLiteral("Puestos (") + QString::number(puestos.size()) + QStringLiteral(")"), owner);
+    titulo->setObjectName(QStringLiteral("departamentoPuestosTitulo"));
+    QFont bold = titulo->font();
+    bold.setBold(true);
+    titulo->setFont(bold);
+    column->addWidget(titulo);
+    if (puestos.isEmpty()) {
+        auto* none = new QLabel(QStringLiteral("Sin puestos asignados"), owner);
+        none->setObjectName(QStringLiteral("departamentoSinPuestos"));
+        column->addWidget(none);
+        return;
+    }
+    const QColor iconColor = owner->palette().color(QPalette::Text);
+    for (const Json* p : puestos) {
+        auto* row = new QHBoxLayout();
+        auto* icon = new QLabel(owner);
+        icon->setPixmap(MaterialIcons::icon(QStringLiteral("work"), iconColor, 18).pixmap(18, 18));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(0);
+        const QString nombre = json_readers::field(*p, "nombre") ? json_readers::textAt(*p, "nombre") : QStringLiteral("-");
+        auto* name = new QLabel(nombre, owner);
+        name->setTextFormat(Qt::PlainText);
+        name->setProperty("puestoNombre", true);
+        texts->addWidget(name);
+        const QString pd = json_readers::textAt(*p, "descripcion");
+        if (!pd.isEmpty()) {
+            auto* sub = new QLabel(pd, owner);
+            sub->setTextFormat(Qt::PlainText);
+            sub->setWordWrap(true);
+            sub->setProperty("role", QStringLiteral("hint"));
+            texts->addWidget(sub);
+        }
+        row->addLayout(texts, 1);
+        column->addLayout(row);
+    }
+}
+
+}  // namespace
+
+namespace departamentos_screens {
+
+QString preguntaEliminar(const QString& nombre) {
+    QString q = QStringLiteral("¿Seguro que deseas eliminar");
+    if (!nombre.isEmpty()) q += QStringLiteral(" \"") + nombre + QStringLiteral("\"");
+    return q + QStringLiteral("?");
+}
+
+int cantidadPuestos(const Json& r) {
+    const Json& p = fieldOrNull(r, "puestos");
+    return p.is_array() ? static_cast<int>(p.size()) : 0;
+}
+
+RecordListConfig lista(DepartamentosService& service) {
+    RecordListConfig c;
+    c.variante = RecordListConfig::Variante::Local;
+    c.titulo = QStringLiteral("Departamentos");
+    c.hintBusqueda = QStringLiteral("Buscar departamento");
+    c.agregar = QStringLiteral("Nuevo");
+    c.permiso = QStringLiteral("departamentos");
+    c.ruta = QStringLiteral("/departamentos");
+    c.sustantivo = QStringLiteral("departamentos");
+    c.errorCarga = QStringLiteral("Error al cargar departamentos: ");
+    c.textoVacio = QStringLiteral("Sin departamentos");
+    c.tituloEliminar = QStringLiteral("Eliminar departamento");
+    c.preguntaEliminarDe = [](const Json& r) { return preguntaEliminar(departamentoTexto(r, "nombre")); };
+    c.eliminado = QStringLiteral("Departamento eliminado");
+    c.errorEliminar = QStringLiteral("Error al eliminar: ");
+    c.accionVer = true;
+    c.iconos = true;
+    c.angosto = true;
+    c.columnas = {
+        {QStringLiteral("ID"),
+         [](const Json& r) {
+             const std::optional<qint64> id = record_values::rowId(r);
+             return id ? QString::number(*id) : QStringLiteral("-");
+         }},
+        {QStringLiteral("Nombre"), [](const Json& r) { return departamentoOGuion(r, "nombre"); }},
+        {QStringLiteral("Descripción"), [](const Json& r) { return departamentoOGuion(r, "descripcion"); }},
+        record_columns::bandera(),
+        {QStringLiteral("Puestos"), [](const Json& r) { return QString::number(cantidadPuestos(r)); }},
+    };
+    c.tituloTarjeta = [](const Json& r) {
+        const QString nombre = departamentoTexto(r, "nombre");
+        return nombre.isEmpty() ? QStringLiteral("Departamento #") + departamentoTexto(r, "id") : nombre;
+    };
+    c.tarjeta = &departamentoTarjeta;
+    c.clavesBusqueda = {"nombre", "descripcion"};
+    c.busquedaRecortada = true;
+    c.listarTodo = [&service] { return service.listarDepartamentos(); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarDepartamento(id); };
+    return c;
+}
+
+RecordFormConfig formulario(DepartamentosService& service) {
+    RecordFormConfig c;
+    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
+    nombre.requerido = true;
+    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción (opcional)")};
+    descripcion.lineas = 3;
+    RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
+    activo.leerSwitch = &record_values::banderaPredeterminada;
+    c.campos = {nombre, descripcion, activo};
+    c.tituloCrear = QStringLiteral("Nuevo Departamento");
+    c.tituloEditar = QStringLiteral("Editar Departamento");
+    c.guardarEditar = QStringLiteral("Guardar");
+    c.creado = QStringLiteral("Departamento creado");
+    c.actualizado = QStringLiteral("Departamento actualizado");
+    c.errorCrear = QStringLiteral("Error al crear: ");
+    c.errorActualizar = QStringLiteral("Error al actualizar: ");
+    c.errorCargar = QStringLiteral("Error cargando departamento: ");
+    c.rutaLista = QStringLiteral("/departamentos");
+    c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
+    auto descripcionDe = [](const Json& v) {
+        const QString d = json_readers::textAt(v, "descripcion");
+        return d.isEmpty() ? std::nullopt : std::optional<QString>(d);
+    };
+    c.crear = [&service, descripcionDe](Json v) {
+        return service.crearDepartamento(json_readers::textAt(v, "nombre"), descripcionDe(v), v["activo"].get<bool>());
+    };
+    c.actualizar = [&service, descripcionDe](qint64 id, Json v) {
+        return service.actualizarDepartamento(id, json_readers::textAt(v, "nombre"), descripcionDe(v),
+                                              v["activo"].get<bool>());
+    };
+    return c;
+}
+
+RecordViewConfig detalle(DepartamentosService& service) {
+    RecordViewConfig c;
+    c.titulo = QStringLiteral("Ver Departamento");
+    c.noEncontrado = QStringLiteral("No se encontró el departamento");
+    c.errorCargar = QStringLiteral("Error cargando departamento: ");
+    c.rutaLista = QStringLiteral("/departamentos");
+    c.sinVolver = true;
+    c.anchoTarjeta = 800;
+    c.encabezadoDe = [](const Json& r) {
+        const QString nombre = departamentoTexto(r, "nombre");
+        return nombre.isEmpty() ? QStringLiteral("Departamento") : nombre;
+    };
+    c.extra = &departamentoDetalle;
+    c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
+    return c;
+}
+
+}  // namespace departamentos_screens
+
+#include "moc_departamentos_screens.cpp"

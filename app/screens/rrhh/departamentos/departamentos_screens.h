@@ -1,0 +1,49 @@
+#pragma once
+
+// The departments: a local list with the narrow layout (the "Filtros" card and cards with
+// their menu below 800 px), the create and edit forms with the "Activo" switch, and the
+// view with the department's positions; each the record kit configured for "/departamentos".
+
+#include "widgets/records/record_form_screen.h"
+#include "widgets/records/record_list_screen.h"
+#include "widgets/records/record_view_screen.h"
+
+class DepartamentosService;
+
+namespace departamentos_screens {
+RecordListConfig lista(DepartamentosService& service);
+RecordFormConfig formulario(DepartamentosService& service);
+RecordViewConfig detalle(DepartamentosService& service);
+// ¿Seguro que deseas eliminar "Ventas"?, or without a name ¿Seguro que deseas eliminar?
+QString preguntaEliminar(const QString& nombre);
+// The entries of `puestos` (none when it is no list).
+int cantidadPuestos(const Json& departamento);
+}  // namespace departamentos_screens
+
+class DepartamentosScreen : public RecordListScreen {
+    Q_OBJECT
+public:
+    DepartamentosScreen(DepartamentosService& service, const SessionView& session, QWidget* parent = nullptr)
+        : RecordListScreen(departamentos_screens::lista(service), session, parent) {}
+};
+
+class CrearDepartamentoScreen : public RecordFormScreen {
+    Q_OBJECT
+public:
+    explicit CrearDepartamentoScreen(DepartamentosService& service, QWidget* parent = nullptr)
+        : RecordFormScreen(departamentos_screens::formulario(service), std::nullopt, parent) {}
+};
+
+class EditarDepartamentoScreen : public RecordFormScreen {
+    Q_OBJECT
+public:
+    EditarDepartamentoScreen(DepartamentosService& service, qint64 id, QWidget* parent = nullptr)
+        : RecordFormScreen(departamentos_screens::formulario(service), id, parent) {}
+};
+
+class VerDepartamentoScreen : public RecordViewScreen {
+    Q_OBJECT
+public:
+    VerDepartamentoScreen(DepartamentosService& service, qint64 id, QWidget* parent = nullptr)
+        : RecordViewScreen(departamentos_screens::detalle(service), id, parent) {}
+};

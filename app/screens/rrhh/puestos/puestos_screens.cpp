@@ -1,0 +1,211 @@
+#include "screens/rrhh/puestos/puestos_screens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/json_cast.h"
+#include "core/record_replies.h"
+#include "core/record_values.h"
+#include "models/json_readers.h"
+#include "screens/rrhh/departamentos/departamentos_screens.h"
+#include "services/departamentos_service.h"
+#include "services/puestos_service.h"
+#include "widgets/choice_field.h"
+#include "widgets/material_icons.h"
+#include "widgets/record_card.h"
+#include "widgets/table_cards_view.h"
+
+namespace {
+
+QString puestoTexto(const Json& r, const char* key) { return json_readers::textAt(r, key); }
+
+QString puestoOGuion(const QString& t) { return t.isEmpty() ? QStringLiteral("-") : t; }
+
+// The embedded department's name; empty when it is no object or has none.
+QString puestoDepartamento(const Json& r) { return json_readers::textAt(fieldOrNull(r, "departamento"), "nombre"); }
+
+void puestoTarjeta(RecordCard& card, const Json& r) {
+    const QString departamento = puestoDepartamento(r);
+    const QString descripcion = puestoTexto(r, "descripcion");
+    for (const auto& [label, value, icon] :
+         {std::tuple{QStringLiteral("Departamento"), departamento, QStringLiteral("apartment")},
+          std::tuple{QStringLiteral("Descripción"), descripcion, QStringLiteral("description")}}) {
+        if (value.isEmpty()) continue;
+        const QString shortened = card.fontMetrics().elidedText(value, Qt::ElideRight, 220);
+        QLabel* chip = card.addChip(label + QStringLiteral(": ") + shortened, icon);
+        chip->setToolTip(value);
+    }
+}
+
+void puestoDetalle(QWidget* owner, QVBoxLayout* column, const Json& r) {
+    auto* row = new QHBoxLayout();
+    auto* icon = new QLabel(owner);
+    icon->setPixmap(MaterialIcons::icon(QStringLiteral("apartment"), owner->palette().color(QPalette::Text), 18).pixmap(18, 18));
+    row->addWidget(icon);
+    auto* dep = new QLabel(puestoOGuion(puestoDepartamento(r)), owner);
+    dep->setTextFormat(Qt::PlainText);
+    dep->setObjectName(QStringLiteral("puestoDepartamento"));
+    row->addWidget(dep, 1);
+    column->addLayout(row);
+    const QString descripcion = puestoTexto(r, "descripcion");
+    auto* desc = new QLabel(descripcion.isEmpty() ? QStringLiteral("Sin descripción") : descripcion, owner);
+    desc->setTextFormat(Qt::PlainText);
+    desc->setWordWrap(true);
+    desc->setObjectName(QStringLiteral("puestoDescripcion"));
+    column->addWidget(desc);
+}
+
+QCoro::Task<Json> obtenerRegistroPuesto(PuestosService& service, qint64 id) {
+    auto task = service.obtenerPuesto(id);
+    const Json reply = co_await std::move(task);
+    co_return puestos_screens::registroPuesto(reply);
+}
+
+}  // namespace
+
+namespace puestos_screens {
+
+QList<ChoiceField::Entry> entradasDepartamentos(const Json& departamentos) {
+    QList<ChoiceField::Entry> out;
+    if (!departamentos.is_array()) return out;
+    for (const Json& d : departamentos) {
+        if (!d.is_object()) continue;
+        const std::optional<qint64> id = record_values::rowId(d);
+        if (!id || *id == 0) continue;
+        out.append({puestoOGuion(puestoTexto(d, "nombre")), Json(*id)});
+    }
+    return out;
+}
+
+Json registroPuesto(const Json& reply) {
+    if (!reply.is_object()) return reply;  // the kit refuses it
+    Json r = reply;
+    std::optional<qint64> dep = record_replies::parseId(fieldOrNull(reply, "departamento_id"));
+    if (!dep) dep = record_replies::parseId(fieldOrNull(fieldOrNull(reply, "departamento"), "id"));
+    r["departamento_id"] = dep ? Json(*dep) : Json();
+    return r;
+}
+
+RecordListConfig lista(PuestosService& service) {
+    RecordListConfig c;
+    c.variante = RecordListConfig::Variante::Local;
+    c.titulo = QStringLiteral("Puestos");
+    c.hintBusqueda = QStringLiteral("Buscar puesto");
+    c.agregar = QStringLiteral("Nuevo");
+    c.permiso = QStringLiteral("puestos");
+    c.ruta = QStringLiteral("/puestos");
+    c.sustantivo = QStringLiteral("puestos");
+    c.errorCarga = QStringLiteral("Error al cargar puestos: ");
+    c.textoVacio = QStringLiteral("Sin puestos");
+    c.tituloEliminar = QStringLiteral("Eliminar puesto");
+    c.preguntaEliminarDe = [](const Json& r) { return departamentos_screens::preguntaEliminar(puestoTexto(r, "nombre")); };
+    c.eliminado = QStringLiteral("Puesto eliminado");
+    c.errorEliminar = QStringLiteral("Error al eliminar: ");
+    // "Ver" for every row with an id; "Editar" shown, enabled with the key.
+    c.accionVer = true;
+    c.verNecesitaPermiso = false;
+    c.editarDeshabilitado = true;
+    c.iconos = true;
+    c.angosto = true;
+    c.columnas = {
+        {QStringLiteral("ID"),
+         [](const Json& r) {
+             const std::optional<qint64> id = record_values::rowId(r);
+             return id ? QString::number(*id) : QStringLiteral("-");
+         }},
+        {QStringLiteral("Nombre"), [](const Json& r) { return puestoOGuion(puestoTexto(r, "nombre")); }},
+        {QStringLiteral("Departamento"), [](const Json& r) { return puestoOGuion(puestoDepartamento(r)); }},
+        {QStringLiteral("Descripción"), [](const Json& r) { return puestoOGuion(puestoTexto(r, "descripcion")); }},
+    };
+    c.tituloTarjeta = [](const Json& r) {
+        const QString nombre = puestoTexto(r, "nombre");
+        return nombre.isEmpty() ? QStringLiteral("Puesto #") + puestoTexto(r, "id") : nombre;
+    };
+    c.tarjeta = &puestoTarjeta;
+    c.textosBusqueda = [](const Json& r) {
+        return QStringList{puestoTexto(r, "nombre"), puestoTexto(r, "descripcion"), puestoDepartamento(r)};
+    };
+    c.busquedaRecortada = true;
+    c.listarTodo = [&service] { return service.listarPuestos(); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarPuesto(id); };
+    return c;
+}
+
+RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& departamentos, bool edicion) {
+    RecordFormConfig c;
+    RecordField departamento{RecordField::Kind::Choice, "departamento_id", QStringLiteral("Departamento")};
+    departamento.eleccionRequerida = QStringLiteral("Seleccione un departamento");
+    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
+    nombre.requerido = true;
+    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción (opcional)")};
+    descripcion.lineas = 3;
+    c.campos = {departamento, nombre, descripcion};
+    c.tituloCrear = QStringLiteral("Nuevo Puesto");
+    c.tituloEditar = QStringLiteral("Editar Puesto");
+    c.guardarEditar = QStringLiteral("Guardar");
+    c.creado = QStringLiteral("Puesto creado");
+    c.actualizado = QStringLiteral("Puesto actualizado");
+    c.errorCrear = QStringLiteral("Error al crear: ");
+    c.errorActualizar = QStringLiteral("Error al actualizar: ");
+    c.errorCargar = QStringLiteral("Error cargando puesto: ");
+    c.errorOpciones = edicion ? QStringLiteral("Error cargando puesto: ") : QStringLiteral("Error cargando departamentos: ");
+    c.rutaLista = QStringLiteral("/puestos");
+    // The departments first, then the position, shown together.
+    c.opcionesAntes = true;
+    c.opciones = [&departamentos] { return departamentos.listarDepartamentos(); };
+    c.obtener = [&puestos](qint64 id) { return obtenerRegistroPuesto(puestos, id); };
+    auto descripcionDe = [](const Json& v) {
+        const QString d = json_readers::textAt(v, "descripcion");
+        return d.isEmpty() ? std::nullopt : std::optional<QString>(d);
+    };
+    auto departamentoDe = [](const Json& v) { return record_replies::parseId(fieldOrNull(v, "departamento_id")); };
+    c.crear = [&puestos, descripcionDe, departamentoDe](Json v) {
+        return puestos.crearPuesto(json_readers::textAt(v, "nombre"), descripcionDe(v), departamentoDe(v));
+    };
+    c.actualizar = [&puestos, descripcionDe, departamentoDe](qint64 id, Json v) {
+        return puestos.actualizarPuesto(id, json_readers::textAt(v, "nombre"), descripcionDe(v), departamentoDe(v));
+    };
+    return c;
+}
+
+RecordViewConfig detalle(PuestosService& service) {
+    RecordViewConfig c;
+    c.titulo = QStringLiteral("Ver Puesto");
+    c.noEncontrado = QStringLiteral("No se encontró el puesto");
+    c.errorCargar = QStringLiteral("Error cargando puesto: ");
+    c.rutaLista = QStringLiteral("/puestos");
+    c.sinVolver = true;
+    c.anchoTarjeta = 800;
+    c.encabezadoDe = [](const Json& r) {
+        const QString nombre = puestoTexto(r, "nombre");
+        return nombre.isEmpty() ? QStringLiteral("Puesto") : nombre;
+    };
+    c.extra = &puestoDetalle;
+    c.obtener = [&service](qint64 id) { return service.obtenerPuesto(id); };
+    return c;
+}
+
+}  // namespace puestos_screens
+
+PuestosScreen::PuestosScreen(PuestosService& service, const SessionView& session, QWidget* parent)
+    : RecordListScreen(puestos_screens::lista(service), session, parent) {
+    // The table scrolls both ways with its bars always shown.
+    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+PuestoFormScreen::PuestoFormScreen(PuestosService& puestos, DepartamentosService& departamentos,
+                                   std::optional<qint64> id, QWidget* parent)
+    : RecordFormScreen(puestos_screens::formulario(puestos, departamentos, id.has_value()), id, parent) {
+    connect(this, &RecordFormScreen::opcionesCargadas, this, [this](const Json& lista) {
+        if (ChoiceField* d = choice("departamento_id")) d->setEntries(puestos_screens::entradasDepartamentos(lista));
+    });
+    // The stored department as chosen, so that an unchanged one passes.
+    connect(this, &RecordFormScreen::registroCargado, this, [this](const Json& r) {
+        if (ChoiceField* d = choice("departamento_id")) d->setValue(fieldOrNull(r, "departamento_id"));
+    });
+}
+
+#include "moc_puestos_screens.cpp"

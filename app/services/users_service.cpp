@@ -1,0 +1,73 @@
+#include "services/users_service.h"
+
+#include "core/http_client.h"
+#include "models/json_readers.h"
+
+namespace {
+
+Json usuariosEnvuelto(Json reply) {
+    if (reply.is_object()) return reply;
+    return Json{{"data", std::move(reply)}};
+}
+
+}  // namespace
+
+QCoro::Task<Json> UsersService::obtenerUsuarios(int page) {
+    QueryItems query;
+    query.append({QStringLiteral("page"), QString::number(page)});
+    query.append({QStringLiteral("per_page"), QString::number(kPorPagina)});
+    HttpResponse r = co_await client_->get(QStringLiteral("/users"), query);
+    if (r.data.is_object()) co_return std::move(r.data);
+    Json data = r.data.is_array() ? std::move(r.data) : Json::array();
+    const auto total = static_cast<long long>(data.size());
+    Json pagina = Json::object();
+    pagina["data"] = std::move(data);
+    pagina["meta"] = {{"current_page", page}, {"last_page", 1}, {"per_page", kPorPagina}, {"total", total}};
+    pagina["links"] = {{"first", nullptr}, {"last", nullptr}, {"prev", nullptr}, {"next", nullptr}};
+    co_return pagina;
+}
+
+QCoro::Task<Json> UsersService::obtenerUsuario(qint64 id) {
+    HttpResponse r = co_await client_->get(QStringLiteral("/users/") + QString::number(id));
+    if (!r.data.is_object())
+        throw JsonReadError(
+            QStringLiteral("la respuesta del usuario no es un objeto (%1)").arg(json_readers::kindName(r.data)));
+    co_return std::move(r.data);
+}
+
+QCoro::Task<Json> UsersService::obtenerEmpleados(std::optional<qint64> usuarioId) {
+    QueryItems query;
+    if (usuarioId) query.append({QStringLiteral("usuario_id"), QString::number(*usuarioId)});
+    HttpResponse r = co_await client_->get(QStringLiteral("/users/empleados"), query);
+    Json out = Json::array();
+    if (!r.data.is_array()) co_return out;
+    for (const Json& e : r.data) {
+        if (!e.is_object()) continue;
+        Json empleado = Json::object();
+        for (const char* key : {"id", "nombre", "apellido", "identidad", "usuario_id"}) {
+            const auto it = e.find(key);
+            empleado[key] = it == e.end() ? Json() : *it;
+        }
+        out.push_back(std::move(empleado));
+    }
+    co_return out;
+}
+
+QCoro::Task<Json> UsersService::obtenerRoles() {
+    HttpResponse r = co_await client_->get(QStringLiteral("/users/roles"));
+    Json out = Json::array();
+    if (!r.data.is_array()) co_return out;
+    for (const Json& e : r.data)
+        if (e.is_object()) out.push_back(e);
+    co_return out;
+}
+
+QCoro::Task<Json> UsersService::crearUsuario(Json body) {
+    HttpResponse r = co_await client_->post(QStringLiteral("/users/store"), std::move(body));
+    co_return usuariosEnvuelto(std::move(r.data));
+}
+
+QCoro::Task<Json> UsersService::actualizarUsuario(qint64 id, Json body) {
+    HttpResponse r = co_await client_->post(QStringLiteral("/users/update/") + QString::number(id), std::move(body));
+    co_return usuariosEnvuelto(std::move(r.data));
+}

@@ -1,0 +1,47 @@
+#include "widgets/records/accounting_frame.h"
+
+#include <QDateTime>
+
+#include "core/date_format.h"
+#include "core/record_replies.h"
+#include "widgets/records/record_form_screen.h"
+#include "widgets/records/record_list_screen.h"
+#include "widgets/records/record_view_screen.h"
+
+namespace accounting_frame {
+
+void lista(RecordListConfig& c, int anchoMinimo) {
+    c.variante = RecordListConfig::Variante::Paged;
+    c.paginaContable = true;
+    c.agregar = QStringLiteral("Nuevo");
+    c.accionVer = true;
+    c.verNecesitaPermiso = false;
+    c.editarDeshabilitado = true;
+    c.iconos = true;
+    c.coloresAcciones = true;
+    c.anchoMinimo = anchoMinimo;
+    c.errorEliminar = QStringLiteral("Error al eliminar: ");
+}
+
+void formulario(RecordFormConfig& c) {
+    c.guardarCrear = QStringLiteral("Guardar");
+    c.guardarEditar = QStringLiteral("Actualizar");
+    c.segundoBoton = QStringLiteral("Volver");
+    c.estiloSegundo = QStringLiteral("outlined");
+    c.opcionesPrimero = true;
+    c.registroDe = [](const Json& reply) { return record_replies::registroEdicion(reply); };
+    c.reintentarSiFallaCarga = true;
+}
+
+void detalle(RecordViewConfig& c) {
+    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
+    c.anchoEtiqueta = 140;
+    c.sinEncabezado = true;
+    c.estiloVolver = QStringLiteral("outlined");
+    c.registroDe = [](const Json& reply) { return record_replies::registroVista(reply); };
+    c.reintentarSiFallaCarga = true;
+}
+
+QDate hoy() { return toHondurasTime(QDateTime::currentDateTimeUtc()).date(); }
+
+}  // namespace accounting_frame

@@ -1,0 +1,200 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/api_client.h"
+#include "core/auth_service.h"
+#include "engine/plugin_registry.h"
+#include "engine/plugins.h"
+#include "screens/configuracion/actualizaciones_screen.h"
+#include "shell/toast_host.h"
+#include "support/backend/fake_backend.h"
+#include "support/signed_in_auth.h"
+#include "support/test_registry.h"
+#include "support/toast_recorder.h"
+#include "widgets/confirm_dialog.h"
+
+using vok::test::FakeBackend;
+using vok::test::FakeResponse;
+using vok::test::RecordedRequest;
+
+namespace {
+
+const QString kActManifest = QStringLiteral("/updates/nubra_vok/linux/version.json");
+const QString kActArchive = QStringLiteral("/updates/nubra_vok/linux/Nubra VOK Linux.tar.gz");
+
+class ActualizacionLauncher : public vok::engine::UrlLauncherPlugin {
+public:
+    explicit ActualizacionLauncher(QList<QUrl>* asked) : asked_(asked) {}
+    bool canLaunch(const QUrl&) override { return true; }
+    bool launch(const QUrl& url) override {
+        asked_->append(url);
+        return true;
+    }
+
+private:
+    QList<QUrl>* asked_;
+};
+
+// The screen signed in on the fake backend, which also plays the update server, with
+// HOME in a folder of its own (Downloads lies under it).
+struct ActualizacionRun {
+    FakeBackend backend;
+    QTemporaryDir home;
+    QByteArray oldHome = qgetenv("HOME");
+    std::unique_ptr<AuthService> auth;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<vok::test::ToastLog> toasts;
+    ToastHost* host = nullptr;
+    QPointer<ConfiguracionActualizacionesScreen> screen;
+    QList<QUrl> launched;
+    const QByteArray archive = QByteArray("archivo de prueba ").repeated(2000);
+
+    ActualizacionRun() {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qunsetenv("XDG_DOWNLOAD_DIR");
+        backend.start();
+        backend.setApiPrefix(QString());
+        ApiClient::setBaseUrl(backend.baseUrl());
+        auth = vok::test::signedInAuth(backend, {QStringLiteral("empresa.editar")});
+        backend.onJson("POST", "/api/tenant/system/apply-pending-migrations", {{"applied_count", 3}});
+        backend.on("GET", kActArchive, [this](const RecordedRequest&) {
+            return FakeResponse::text(archive, 200, "application/gzip");
+        });
+        vok::engine::PluginRegistry::instance().add(std::make_unique<ActualizacionLauncher>(&launched));
+    }
+    ~ActualizacionRun() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<ConfirmDialog*>(w)) w->close();
+        toasts.reset();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ApiClient::setBaseUrl(QString());
+        qputenv("HOME", oldHome);
+    }
+    void offer(const QString& version, std::optional<QByteArray> sha256 = std::nullopt) {
+        Json m = {{"version", version.toStdString()}, {"releaseDate", "2026-12-01"}, {"downloadUrl", "x"},
+                  {"changelog", "Nuevo cierre de caja"}};
+        if (sha256) m["sha256"] = sha256->toStdString();
+        backend.onJson("GET", kActManifest, m);
+    }
+    QByteArray archiveDigest() const { return QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex().toUpper(); }
+    void open() {
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 720);
+        auto* layout = new QVBoxLayout(window.get());
+        screen = new ConfiguracionActualizacionesScreen(
+            UpdateService::linuxDownloadBase(backend.baseUrl() + QStringLiteral("/updates")), *auth);
+        layout->addWidget(screen);
+        host = new ToastHost(window.get());
+        toasts = std::make_unique<vok::test::ToastLog>(host);
+        window->show();
+        QTRY_VERIFY(!screen->state().checking);
+    }
+    // "Descargar e Instalar", answered "Actualizar".
+    void update() {
+        screen->descargarButton()->click();
+        ConfirmDialog* ask = nullptr;
+        QTRY_VERIFY((ask = screen->findChild<ConfirmDialog*>()) != nullptr);
+        ask->confirmButton()->click();
+    }
+    QString downloads(const QString& name) const { return QDir(home.path()).filePath(QStringLiteral("Downloads/") + name); }
+};
+
+}  // namespace
+
+class ActualizacionesScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theCardFollowsTheManifest_data() {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("the running version") << "1.6.5+58" << "current";
+        QTest::newRow("a newer one") << "1.7" << "available";
+        QTest::newRow("an older one") << "1.6.4" << "current";
+    }
+    void theCardFollowsTheManifest() {
+        QFETCH(QString, offered);
+        QFETCH(QString, card);
+        ActualizacionRun run;
+        run.offer(offered);
+        run.open();
+        QCOMPARE(run.screen->versionLabel()->text(), QStringLiteral("v1.6.5.58"));
+        QCOMPARE(run.screen->shownCard(), card);
+        QCOMPARE(run.screen->descargarButton()->isVisibleTo(run.window.get()), card == QLatin1String("available"));
+        if (card == QLatin1String("available")) {
+            QCOMPARE(run.screen->offeredLabel()->text(), QStringLiteral("v") + offered);
+            QCOMPARE(run.screen->changesLabel()->text(), QStringLiteral("Nuevo cierre de caja"));
+        }
+        QVERIFY(run.screen->infoLabel()->text().contains(QStringLiteral("• Las actualizaciones se descargan desde 127.0.0.1")));
+    }
+
+    // A first check that fails is told in place, never as "up to date".
+    void aFailedCheckIsToldInPlace() {
+        ActualizacionRun run;
+        run.backend.setStatus("GET", kActManifest, 500, {{"message", "Caído"}});
+        run.open();
+        QCOMPARE(run.screen->shownCard(), QStringLiteral("error"));
+        QVERIFY(run.screen->errorLabel()->text().startsWith(QStringLiteral("Error al verificar actualizaciones: ")));
+        run.backend.clearOverrides();
+        run.offer(QStringLiteral("1.6.5.58"));
+        run.screen->retryButton()->click();
+        QTRY_COMPARE(run.screen->shownCard(), QStringLiteral("current"));
+    }
+
+    // Only an archive whose digest is the published one stays in Downloads.
+    void theDownloadIsVerified_data() {
+        QTest::addColumn<int>("digest");  // 0 the archive's, 1 another, 2 none
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("matching digest") << 0 << true;
+        QTest::newRow("another digest") << 1 << false;
+        QTest::newRow("no digest") << 2 << false;
+    }
+    void theDownloadIsVerified() {
+        QFETCH(int, digest);
+        QFETCH(bool, kept);
+        ActualizacionRun run;
+        const QByteArray sha = digest == 0 ? QByteArray(" ") + run.archiveDigest() + " " : QByteArray(64, 'a');
+        run.offer(QStringLiteral("9.0"), digest == 2 ? std::nullopt : std::optional<QByteArray>(sha));
+        run.open();
+        run.update();
+        QTRY_VERIFY(!run.backend.requestsTo("GET", kActArchive).isEmpty());
+        QTRY_VERIFY(!run.screen->state().downloading);
+        QCOMPARE(run.backend.requestsTo("POST", "/api/tenant/system/apply-pending-migrations").size(), 1);
+        QCOMPARE(QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz"))), kept);
+        QVERIFY(!QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz.part"))));
+        if (kept) {
+            QFile f(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), run.archive);
+            QCOMPARE(run.launched, QList<QUrl>{QUrl::fromLocalFile(QDir(run.home.path()).filePath(QStringLiteral("Downloads")))});
+            QTRY_COMPARE(run.host->currentText(),
+                         QStringLiteral("Archivo descargado en Descargas. Instálalo como indica el README."));
+        } else {
+            QVERIFY(run.launched.isEmpty());
+            QTRY_VERIFY(run.host->currentText().startsWith(QStringLiteral("Error al descargar instalador: ")));
+        }
+    }
+
+    // Leaving the screen does not stop a download under way.
+    void leavingMidDownloadStillSavesTheArchive() {
+        ActualizacionRun run;
+        run.offer(QStringLiteral("9.0"), run.archiveDigest());
+        run.backend.setDelay("GET", kActArchive, 300);
+        run.open();
+        run.update();
+        QTRY_VERIFY(run.screen->state().downloading);
+        QTRY_VERIFY(!run.backend.requestsTo("POST", "/api/tenant/system/apply-pending-migrations").isEmpty());
+        delete run.screen.data();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz"))), 5000);
+        QCOMPARE(run.launched.size(), 1);
+    }
+};
+
+VOK_TEST(ActualizacionesScreenTest)
+#include "actualizaciones_screen_tests.moc"

@@ -1,0 +1,163 @@
+// The demo shop's human-resources structure: departments with their positions, the
+// positions, the employees' contracts (one record comes wrapped, as some backends send
+// it) and the commission movements (filtered by `empleado_id` when it has a value).
+#include "demo_business.h"
+
+#include <memory>
+
+#include "support/backend/fake_backend.h"
+
+namespace vok::devbackend {
+
+using test::FakeBackend;
+using test::FakeResponse;
+using test::RecordedRequest;
+
+namespace {
+
+const char* kDemoPuestos = R"([
+  {"id":1,"nombre":"Cajero","descripcion":"Atiende la caja y cobra las ventas","departamento_id":1},
+  {"id":2,"nombre":"Vendedor","descripcion":"Asesora a los clientes en sala","departamento_id":1},
+  {"id":3,"nombre":"Bodeguero","descripcion":"Recibe y despacha mercadería","departamento_id":2},
+  {"id":4,"nombre":"Contador","descripcion":null,"departamento_id":3},
+  {"id":5,"nombre":"Gerente de tienda","descripcion":"Dirige la sucursal","departamento_id":3}])";
+
+const char* kDemoDepartamentos = R"([
+  {"id":1,"nombre":"Ventas","descripcion":"Sala de ventas y caja","activo":true},
+  {"id":2,"nombre":"Bodega","descripcion":"Inventario y despacho","activo":1},
+  {"id":3,"nombre":"Administración","descripcion":null,"activo":true},
+  {"id":4,"nombre":"Mercadeo","descripcion":"Promociones y redes sociales","activo":0}])";
+
+const char* kDemoEmpleadosContrato = R"({
+  "5":{"id":5,"nombre":"María","apellido":"López"},
+  "6":{"id":6,"nombre":"Carlos","apellido":"Mejía"},
+  "7":{"id":7,"nombre":"Ana","apellido":"Rodríguez"},
+  "8":{"id":8,"nombre":"José","apellido":"Hernández"}})";
+
+const char* kDemoContratos = R"([
+  {"id":1,"empleado_id":5,"puesto_id":2,"moneda_id":1,"fecha_inicio":"2023-02-01","fecha_fin":null,
+   "salario":"18500.00","tipo_contrato":"Indefinido","jornada":"Completa"},
+  {"id":2,"empleado_id":6,"puesto_id":3,"moneda_id":1,"fecha_inicio":"2024-06-15","fecha_fin":"2025-06-14",
+   "salario":"14000.00","tipo_contrato":"Temporal","jornada":"Completa"},
+  {"id":3,"empleado_id":7,"puesto_id":1,"moneda_id":1,"fecha_inicio":"2024-01-08T00:00:00.000000Z","fecha_fin":null,
+   "salario":12500,"tipo_contrato":"Indefinido","jornada":"Media"},
+  {"id":4,"empleado_id":8,"puesto_id":5,"moneda_id":2,"fecha_inicio":"2022-09-01","fecha_final":"2026-08-31",
+   "salario":"1500.00","tipo_contrato":"Por obra","jornada":"Por horas"}])";
+
+const char* kDemoComisiones = R"([
+  {"id":1,"fecha":"2025-03-02T15:20:00-06:00","empleado_id":5,"empleado":{"id":5,"nombre":"María","apellido":"López"},
+   "producto":{"nombre":"Camisa polo"},"venta":{"id":1003},"tipo":"Venta","monto":"45.50","descripcion":"Comisión 5%"},
+  {"id":2,"fecha":"2025-03-03","empleado_id":5,"empleado":{"id":5,"nombre":"María","apellido":"López"},
+   "producto":{"nombre":"Pantalón"},"venta_id":1004,"tipo":"Venta","monto":32.25,"descripcion":null},
+  {"id":3,"fecha":"2025-03-05 10:00:00","empleado_id":6,"empleado":{"id":6,"nombre":"Carlos","apellido":"Mejía"},
+   "producto":null,"venta":null,"tipo":"Bono","monto":"150","descripcion":"Meta mensual cumplida"},
+  {"id":4,"fecha":"2025-03-07","empleado_id":7,"empleado":{"id":7,"nombre":"Ana","apellido":"Rodríguez"},
+   "producto":{"nombre":"Zapatos"},"venta":{"id":1005},"tipo":"Venta","monto":"27.80","descripcion":"Comisión 4%"},
+  {"id":5,"fecha":"2025-03-09","empleado_id":5,"empleado":{"id":5,"nombre":"María","apellido":"López"},
+   "producto":{"nombre":"Camisa polo"},"venta":{"id":1003},"tipo":"Ajuste","monto":"-10.00","descripcion":"Devolución parcial"}])";
+
+struct DemoEstructura {
+    Json empleados;
+    Json monedas;
+    test::FakeResource* departamentos = nullptr;
+    test::FakeResource* puestos = nullptr;
+    test::FakeResource* contratos = nullptr;
+};
+
+// A related record by its id key, or null.
+Json demoRelacion(const Json& table, const Json& row, const char* idKey) {
+    const Json id = row.value(idKey, Json());
+    if (id.is_null()) return Json();
+    if (table.is_object()) return table.value(id.dump(), Json());
+    for (const Json& r : table)
+        if (r.value("id", Json()) == id) return r;
+    return Json();
+}
+
+}  // namespace
+
+void registerDemoRrhhEstructura(FakeBackend& backend) {
+    auto d = std::make_shared<DemoEstructura>();
+    d->empleados = Json::parse(kDemoEmpleadosContrato);
+    d->monedas = Json::array({{{"id", 1}, {"nombre", "Lempira"}}, {{"id", 2}, {"nombre", "Dólar"}}});
+
+    d->departamentos = &backend.resource(QStringLiteral("departamentos"));
+    d->departamentos->wrapSingleInData = false;
+    d->departamentos->paging = test::FakeResource::Paging::BareList;
+    d->departamentos->seed(Json::parse(kDemoDepartamentos));
+
+    d->puestos = &backend.resource(QStringLiteral("puestos"));
+    d->puestos->wrapSingleInData = false;
+    d->puestos->paging = test::FakeResource::Paging::BareList;
+    d->puestos->seed(Json::parse(kDemoPuestos));
+
+    d->contratos = &backend.resource(QStringLiteral("contratos"));
+    d->contratos->wrapSingleInData = false;
+    d->contratos->paging = test::FakeResource::Paging::BareList;
+    d->contratos->seed(Json::parse(kDemoContratos));
+
+    // The lists embed what the screens show: a department's positions, a position's
+    // department, a contract's employee, position and currency.
+    const auto conPuestos = [d]() {
+        Json out = Json::array();
+        for (const Json& dep : d->departamentos->rows) {
+            Json row = dep;
+            row["puestos"] = Json::array();
+            for (const Json& p : d->puestos->rows)
+                if (p.value("departamento_id", Json()) == dep.value("id", Json()))
+                    row["puestos"].push_back({{"nombre", p.value("nombre", Json())}, {"descripcion", p.value("descripcion", Json())}});
+            out.push_back(row);
+        }
+        return out;
+    };
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/departamentos"), [conPuestos](const RecordedRequest&) {
+        return FakeResponse::json({{"data", conPuestos()}});
+    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/departamentos/:id"), [conPuestos](const RecordedRequest& r) {
+        for (const Json& row : conPuestos())
+            if (QString::number(row.value("id", 0LL)) == r.params.value(QStringLiteral("id"))) return FakeResponse::json(row);
+        return FakeResponse::json({{"message", "Departamento no encontrado"}}, 404);
+    });
+    const auto puestoCompleto = [d](Json p) {
+        p["departamento"] = demoRelacion(Json(d->departamentos->rows), p, "departamento_id");
+        return p;
+    };
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/puestos"), [d, puestoCompleto](const RecordedRequest&) {
+        Json out = Json::array();
+        for (const Json& p : d->puestos->rows) out.push_back(puestoCompleto(p));
+        return FakeResponse::json(out);
+    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/puestos/:id"), [d, puestoCompleto](const RecordedRequest& r) {
+        if (const Json* p = d->puestos->find(r.params.value(QStringLiteral("id")).toLongLong()))
+            return FakeResponse::json(puestoCompleto(*p));
+        return FakeResponse::json({{"message", "Puesto no encontrado"}}, 404);
+    });
+    const auto contratoCompleto = [d](Json c) {
+        c["empleado"] = demoRelacion(d->empleados, c, "empleado_id");
+        c["puesto"] = demoRelacion(Json(d->puestos->rows), c, "puesto_id");
+        c["moneda"] = demoRelacion(d->monedas, c, "moneda_id");
+        return c;
+    };
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/contratos"), [d, contratoCompleto](const RecordedRequest&) {
+        Json out = Json::array();
+        for (const Json& c : d->contratos->rows) out.push_back(contratoCompleto(c));
+        return FakeResponse::json({{"data", out}});
+    });
+    // One contract comes as {"data": {"contrato": …}}.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/contratos/:id"), [d, contratoCompleto](const RecordedRequest& r) {
+        if (const Json* c = d->contratos->find(r.params.value(QStringLiteral("id")).toLongLong()))
+            return FakeResponse::json({{"data", {{"contrato", contratoCompleto(*c)}}}});
+        return FakeResponse::json({{"message", "Contrato no encontrado"}}, 404);
+    });
+
+    const Json comisiones = Json::parse(kDemoComisiones);
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/movimientos-comisiones"), [comisiones](const RecordedRequest& r) {
+        const QString empleado = r.queryValue(QStringLiteral("empleado_id"));
+        Json out = Json::array();
+        for (const Json& c : comisiones)
+            if (empleado.isEmpty() || QString::number(c.value("empleado_id", 0LL)) == empleado) out.push_back(c);
+        return FakeResponse::json({{"data", out}});
+    });
+}
+
+}  // namespace vok::devbackend
