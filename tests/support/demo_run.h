@@ -73,6 +73,8 @@ struct DemoRun {
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         app = new MyApp(auth.get(), view.get(), window.get());
+        // The demo business also plays the update server.
+        app->context().updateBaseUrl = backend.baseUrl() + QStringLiteral("/updates");
         layout->addWidget(app);
         toasts = new ToastHost(window.get());
         ToastService::attachGlobalHost(toasts);

@@ -123,7 +123,6 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     actualText->addWidget(actualizacionText(QStringLiteral("Versión Actual"), actual, true));
     version_ = actualizacionText(QString(), actual, true);
     version_->setStyleSheet(QStringLiteral("color: #2E7D32;"));
-    version_->setAccessibleName(QStringLiteral("Versión actual"));
     actualText->addWidget(version_);
     actualRow->addLayout(actualText, 1);
     verificar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), palette().buttonText().color(), 18),
@@ -144,7 +143,6 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     auto* failed = actualizacionCard(cards_, QStringLiteral("#FDECEA"));
     auto* failedCol = new QVBoxLayout(failed);
     error_ = actualizacionText(QString(), failed);
-    error_->setAccessibleName(QStringLiteral("Error al verificar"));
     failedCol->addWidget(error_);
     retry_ = new QPushButton(QStringLiteral("Reintentar"), failed);
     retry_->setAccessibleName(QStringLiteral("Reintentar"));
@@ -169,13 +167,11 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     head->addWidget(actualizacionText(QStringLiteral("¡Actualización disponible!"), available, true), 1);
     availableCol->addLayout(head);
     offered_ = actualizacionText(QString(), available, true);
-    offered_->setAccessibleName(QStringLiteral("Versión disponible"));
     availableCol->addWidget(offered_);
     published_ = actualizacionText(QString(), available);
     availableCol->addWidget(published_);
     availableCol->addWidget(actualizacionText(QStringLiteral("Cambios:"), available, true));
     changes_ = actualizacionText(QString(), available);
-    changes_->setAccessibleName(QStringLiteral("Cambios"));
     availableCol->addWidget(changes_);
     action_ = new QStackedWidget(available);
     descargar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("download"), palette().buttonText().color(), 18),
@@ -209,7 +205,6 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
                                           QStringLiteral("• Linux: Se descarga, se verifica y se instala el paquete")}
                                   .join(QLatin1Char('\n')),
                               informacion);
-    info_->setAccessibleName(QStringLiteral("Información"));
     infoCol->addWidget(info_);
     page.layout->addWidget(informacion);
     page.layout->addStretch(1);
