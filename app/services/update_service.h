@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/version_text.h"
 
 class AuthService;
 class HttpClient;
@@ -29,10 +30,6 @@ struct VersionInfo {
     // Negative, 0 or positive as this version is older, the same or newer than `other`.
     int compareVersion(const QString& other) const;
 };
-
-// Compares two version texts part by part ("+" read as "."; a part that is no whole
-// number counts as 0; missing parts as 0): 1.6.5+58 equals 1.6.5.58, 1.10 is above 1.9.
-int compareVersionTexts(const QString& a, const QString& b);
 
 class UpdateService {
 public:

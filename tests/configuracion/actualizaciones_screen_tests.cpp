@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "screens/configuracion/actualizaciones_screen.h"
 #include "shell/toast_host.h"
 #include "support/backend/fake_backend.h"
+#include "support/release_archive.h"
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
@@ -53,11 +55,15 @@ struct ActualizacionRun {
     ToastHost* host = nullptr;
     QPointer<ConfiguracionActualizacionesScreen> screen;
     QList<QUrl> launched;
-    const QByteArray archive = QByteArray("archivo de prueba ").repeated(2000);
+    QStringList restarted;
+    QByteArray archive = QByteArray("archivo de prueba ").repeated(2000);
+    QString programDir;  // empty: the test's own folder, no installation
 
     ActualizacionRun() {
         qputenv("HOME", home.path().toLocal8Bit());
         qunsetenv("XDG_DOWNLOAD_DIR");
+        // No file manager answers: the reveal goes through the recorded URL launcher.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         backend.start();
         backend.setApiPrefix(QString());
         ApiClient::setBaseUrl(backend.baseUrl());
@@ -83,13 +89,32 @@ struct ActualizacionRun {
         if (sha256) m["sha256"] = sha256->toStdString();
         backend.onJson("GET", kActManifest, m);
     }
+    // An installation as install.sh leaves it under HOME, the program running from its
+    // release 1.6.5.58, and a release archive of `version` on the update server.
+    QString installAndOffer(const QString& version) {
+        const QString root = QDir(home.path()).filePath(QStringLiteral(".local/share/nubra-vok"));
+        QDir().mkpath(root + QStringLiteral("/releases/1.6.5.58"));
+        QFile::link(QStringLiteral("releases/1.6.5.58"), root + QStringLiteral("/current"));
+        programDir = root + QStringLiteral("/releases/1.6.5.58");
+        const QString file = QDir(home.path()).filePath(QStringLiteral("paquete.tar.gz"));
+        if (!vok::test::writeTarGz(file, vok::test::stubRelease(QStringLiteral("nubra-vok-") + version, version))) return {};
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        archive = f.readAll();
+        offer(version, archiveDigest());
+        return root;
+    }
     QByteArray archiveDigest() const { return QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex().toUpper(); }
     void open() {
         window = std::make_unique<QWidget>();
         window->resize(1000, 720);
         auto* layout = new QVBoxLayout(window.get());
         screen = new ConfiguracionActualizacionesScreen(
-            UpdateService::linuxDownloadBase(backend.baseUrl() + QStringLiteral("/updates")), *auth);
+            UpdateService::linuxDownloadBase(backend.baseUrl() + QStringLiteral("/updates")), *auth, nullptr, programDir);
+        screen->setRestarter([this](const QString& program) {
+            restarted << program;
+            return true;
+        });
         layout->addWidget(screen);
         host = new ToastHost(window.get());
         toasts = std::make_unique<vok::test::ToastLog>(host);
@@ -181,10 +206,37 @@ private slots:
         }
     }
 
-    // Leaving the screen does not stop a download under way.
-    void leavingMidDownloadStillSavesTheArchive() {
+    // Run from an installation, the verified archive is installed beside the running
+    // release and started on request; nothing is shown in the file manager.
+    void aVerifiedUpdateIsInstalled() {
         ActualizacionRun run;
-        run.offer(QStringLiteral("9.0"), run.archiveDigest());
+        const QString root = run.installAndOffer(QStringLiteral("9.0"));
+        QVERIFY(!root.isEmpty());
+        run.open();
+        run.update();
+        QTRY_VERIFY_WITH_TIMEOUT(!run.screen->state().installed.isEmpty(), 20000);
+        QCOMPARE(QFileInfo(root + QStringLiteral("/current")).symLinkTarget(), root + QStringLiteral("/releases/9.0"));
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/releases/1.6.5.58")));
+        QVERIFY(run.launched.isEmpty());
+        QVERIFY(run.screen->reiniciarButton()->isVisibleTo(run.window.get()));
+        QCOMPARE(run.screen->installedLabel()->text(), QStringLiteral("Actualización instalada. Se usará al reiniciar VOK."));
+        QTRY_COMPARE(run.host->currentText(), QStringLiteral("Actualización instalada. Se usará al reiniciar VOK."));
+        run.screen->reiniciarButton()->click();
+        QCOMPARE(run.restarted, QStringList{root + QStringLiteral("/current/nubra_vok")});
+    }
+
+    // Leaving the screen does not stop a download under way, nor the installation after it.
+    void leavingMidDownloadStillFinishes_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("from a build folder") << false;
+        QTest::newRow("from an installation") << true;
+    }
+    void leavingMidDownloadStillFinishes() {
+        QFETCH(bool, installed);
+        ActualizacionRun run;
+        QString root;
+        if (installed) root = run.installAndOffer(QStringLiteral("9.0"));
+        else run.offer(QStringLiteral("9.0"), run.archiveDigest());
         run.backend.setDelay("GET", kActArchive, 300);
         run.open();
         run.update();
@@ -192,7 +244,13 @@ private slots:
         QTRY_VERIFY(!run.backend.requestsTo("POST", "/api/tenant/system/apply-pending-migrations").isEmpty());
         delete run.screen.data();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz"))), 5000);
-        QCOMPARE(run.launched.size(), 1);
+        if (installed) {
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(root + QStringLiteral("/current")).symLinkTarget(),
+                                      root + QStringLiteral("/releases/9.0"), 20000);
+            QVERIFY(run.launched.isEmpty());
+        } else {
+            QTRY_COMPARE(run.launched.size(), 1);
+        }
     }
 };
 

@@ -36,8 +36,13 @@ void registerEditorDemo(test::FakeBackend& backend);
 // Customer returns and the sales they are picked from (demo_devoluciones.cpp).
 void registerDemoDevoluciones(test::FakeBackend& backend);
 
-// The settings screens' colour record save and online storefront (demo_configuracion.cpp).
+// The settings screens' colour record save and online storefront, and the update server
+// (demo_configuracion.cpp).
 void registerDemoConfiguracion(test::FakeBackend& backend);
+// The folder whose version.json and archive the update server publishes (what
+// scripts/package writes); empty: the running version, no archive.
+void setDemoReleaseFolder(const QString& folder);
+const QString& demoReleaseFolder();
 
 // The catalogue's combos (demo_combos.cpp).
 void registerDemoCombos(test::FakeBackend& backend);

@@ -2,6 +2,8 @@
 // online storefront with its templates.
 #include <memory>
 
+#include <QFile>
+
 #include "demo_business.h"
 #include "support/backend/fake_backend.h"
 
@@ -11,16 +13,37 @@ using test::FakeBackend;
 using test::FakeResponse;
 using test::RecordedRequest;
 
+namespace {
+QString& demoReleaseFolderSetting() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+void setDemoReleaseFolder(const QString& folder) { demoReleaseFolderSetting() = folder; }
+const QString& demoReleaseFolder() { return demoReleaseFolderSetting(); }
+
 void registerDemoConfiguracion(FakeBackend& backend) {
-    // The update server under the build's default address: this very version, so the
-    // updates screen says it is current and the home start-up goes on.
+    // The update server under the build's default address: what scripts/package wrote in
+    // the folder given with --releases, else this very version (the updates screen says it
+    // is current and the home start-up goes on) without an archive.
     backend.on(QStringLiteral("GET"), QStringLiteral("/updates/nubra_vok/linux/version.json"), [](const RecordedRequest&) {
+        QFile published(demoReleaseFolder() + QStringLiteral("/version.json"));
+        if (!demoReleaseFolder().isEmpty() && published.open(QIODevice::ReadOnly))
+            return FakeResponse::text(published.readAll(), 200, "application/json");
         return FakeResponse::json({{"version", VOK_DEMO_VERSION},
                                    {"releaseDate", "2026-12-01"},
                                    {"downloadUrl", "/updates/nubra_vok/linux/Nubra%20VOK%20Linux.tar.gz"},
                                    {"changelog", "Versión instalada."},
                                    {"sha256", nullptr}});
     });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/updates/nubra_vok/linux/Nubra VOK Linux.tar.gz"),
+               [](const RecordedRequest&) {
+                   QFile archive(demoReleaseFolder() + QStringLiteral("/Nubra VOK Linux.tar.gz"));
+                   if (demoReleaseFolder().isEmpty() || !archive.open(QIODevice::ReadOnly))
+                       return FakeResponse::json({{"message", "No hay paquete publicado"}}, 404);
+                   return FakeResponse::text(archive.readAll(), 200, "application/gzip");
+               });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/tenant/system/apply-pending-migrations"),
                [](const RecordedRequest&) {
                    return FakeResponse::json({{"message", "Sin cambios"}, {"applied_count", 0}, {"already_up_to_date", true}});

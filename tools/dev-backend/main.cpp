@@ -1,4 +1,5 @@
-// vok_dev_backend [--port N] [--fixtures DIR]: the fake backend with the demo business.
+// vok_dev_backend [--port N] [--fixtures DIR] [--releases DIR]: the fake backend with the demo
+// business; --releases names a folder scripts/package wrote, which its update server publishes.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -15,8 +16,11 @@ int main(int argc, char** argv) {
                                QStringLiteral("8787"));
     QCommandLineOption fixturesOpt(QStringLiteral("fixtures"), QStringLiteral("Fixture folder."), QStringLiteral("dir"),
                                    QStringLiteral(VOK_DEV_FIXTURES_DIR));
-    parser.addOptions({portOpt, fixturesOpt});
+    QCommandLineOption releasesOpt(QStringLiteral("releases"), QStringLiteral("Folder of the published release."),
+                                   QStringLiteral("dir"));
+    parser.addOptions({portOpt, fixturesOpt, releasesOpt});
     parser.process(app);
+    vok::devbackend::setDemoReleaseFolder(parser.value(releasesOpt));
 
     vok::test::FakeBackend backend;
     const QString error = vok::devbackend::loadDemoBusiness(backend, parser.value(fixturesOpt));

@@ -2,7 +2,11 @@
 
 #include <stdexcept>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -11,16 +15,22 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorodbuspendingcall.h>
+
 #include "core/api_error.h"
+#include "core/app_paths.h"
 #include "core/http_client.h"
+#include "core/release_install.h"
 #include "core/toast_service.h"
 #include "engine/plugin_registry.h"
 #include "engine/plugins.h"
@@ -61,8 +71,23 @@ QString actualizacionSha256(const QString& path) {
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// The download and its check: runs to its end whether or not the screen stays open.
-QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service, VersionInfo info,
+// Shows the file selected in the desktop's file manager; false when none answers.
+QCoro::Task<bool> actualizacionShowItem(QString path) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) co_return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    const QDBusPendingCall pending = bus.asyncCall(call, 5000);
+    auto waiting = qCoro(pending).waitForFinished();
+    const QDBusMessage reply = co_await std::move(waiting);
+    co_return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// The download, its check and the installation: run to their end whether or not the
+// screen stays open.
+QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service, VersionInfo info, QString programDir,
                                           QPointer<ConfiguracionActualizacionesScreen> screen) {
     QString partial;
     try {
@@ -89,9 +114,20 @@ QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service,
         if (!QFile::rename(partial, target)) throw std::runtime_error("no se pudo guardar el archivo en Descargas");
         partial.clear();
 
-        // The verified archive is shown in its folder for the user to install.
-        if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>())
-            launcher->launch(QUrl::fromLocalFile(folder));
+        if (const std::optional<release_install::Installation> installation = release_install::installationOf(programDir)) {
+            if (screen) ToastService::show(screen, QStringLiteral("Instalando actualización..."), false, true);
+            auto installing = release_install::install(*installation, target, info.version);
+            co_await std::move(installing);
+            if (screen) screen->installEnded(installation->current() + QStringLiteral("/nubra_vok"));
+            co_return;
+        }
+        // Not an installation this program can update (a build folder, a read-only
+        // place): the verified archive is shown for the user to install.
+        auto showing = actualizacionShowItem(target);
+        const bool shown = co_await std::move(showing);
+        if (!shown)
+            if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>())
+                launcher->launch(QUrl::fromLocalFile(folder));
         if (screen)
             screen->downloadEnded(QStringLiteral("Archivo descargado en Descargas. Instálalo como indica el README."), false);
     } catch (const std::exception& e) {
@@ -100,11 +136,21 @@ QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service,
     }
 }
 
+// Starts the installed program on its own and ends this one.
+bool actualizacionRestart(const QString& program) {
+    if (!QProcess::startDetached(program, {})) return false;
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    return true;
+}
+
 }  // namespace
 
 ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString downloadBase, AuthService& auth,
-                                                                       QWidget* parent)
-    : QWidget(parent), service_(std::make_shared<UpdateService>(auth, std::move(downloadBase))) {
+                                                                       QWidget* parent, QString programDir)
+    : QWidget(parent),
+      service_(std::make_shared<UpdateService>(auth, std::move(downloadBase))),
+      programDir_(programDir.isEmpty() ? QFileInfo(AppPaths::dataDir()).absolutePath() : std::move(programDir)),
+      restarter_(actualizacionRestart) {
     setObjectName(QStringLiteral("ConfiguracionActualizacionesScreen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -189,6 +235,17 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     progressBar_->setAccessibleName(QStringLiteral("Progreso de la descarga"));
     progressCol->addWidget(progressBar_);
     action_->addWidget(progress);
+    auto* installed = new QWidget(action_);
+    auto* installedCol = new QVBoxLayout(installed);
+    installedCol->setContentsMargins(0, 0, 0, 0);
+    installedText_ = actualizacionText(QStringLiteral("Actualización instalada. Se usará al reiniciar VOK."), installed, true);
+    installedCol->addWidget(installedText_);
+    reiniciar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("restart_alt"), palette().buttonText().color(), 18),
+                                 QStringLiteral("Reiniciar ahora"), installed);
+    reiniciar_->setAccessibleName(QStringLiteral("Reiniciar ahora"));
+    installedCol->addWidget(reiniciar_, 0, Qt::AlignLeft);
+    connect(reiniciar_, &QPushButton::clicked, this, [this] { restart(); });
+    action_->addWidget(installed);
     availableCol->addWidget(action_);
     connect(descargar_, &QPushButton::clicked, this, [this] { _handleUpdate(); });
     cards_->addWidget(available);
@@ -234,7 +291,7 @@ void ConfiguracionActualizacionesScreen::refresh() {
         published_->setText(QStringLiteral("Publicado: ") + state_.info->releaseDate);
         changes_->setText(state_.info->changelog);
     }
-    action_->setCurrentIndex(state_.downloading ? 1 : 0);
+    action_->setCurrentIndex(state_.downloading ? 1 : !state_.installed.isEmpty() ? 2 : 0);
     const int percent = int(state_.progress * 100.0);
     progressText_->setText(QStringLiteral("Descargando... %1%").arg(percent));
     progressBar_->setValue(int(state_.progress * 1000.0));
@@ -265,7 +322,7 @@ QCoro::Task<void> ConfiguracionActualizacionesScreen::_checkForUpdates() {
 }
 
 QCoro::Task<void> ConfiguracionActualizacionesScreen::_handleUpdate() {
-    if (!state_.info || state_.downloading) co_return;
+    if (!state_.info || state_.downloading || !state_.installed.isEmpty()) co_return;
     QPointer<ConfiguracionActualizacionesScreen> self(this);
     std::shared_ptr<UpdateService> service = service_;
     const VersionInfo info = *state_.info;
@@ -327,7 +384,7 @@ QCoro::Task<void> ConfiguracionActualizacionesScreen::_updateLinux() {
     refresh();
     ToastService::show(this, QStringLiteral("Descargando instalador..."), false, true);
     // Its own task: it goes on after the screen closes.
-    actualizacionDescargar(service_, *state_.info, QPointer<ConfiguracionActualizacionesScreen>(this));
+    actualizacionDescargar(service_, *state_.info, programDir_, QPointer<ConfiguracionActualizacionesScreen>(this));
     co_return;
 }
 
@@ -340,4 +397,17 @@ void ConfiguracionActualizacionesScreen::downloadEnded(const QString& toast, boo
     state_.downloading = false;
     refresh();
     ToastService::show(this, toast, error, !error);
+}
+
+void ConfiguracionActualizacionesScreen::installEnded(const QString& program) {
+    state_.downloading = false;
+    state_.installed = program;
+    refresh();
+    ToastService::show(this, QStringLiteral("Actualización instalada. Se usará al reiniciar VOK."), false, true);
+}
+
+void ConfiguracionActualizacionesScreen::restart() {
+    if (state_.installed.isEmpty()) return;
+    if (!restarter_(state_.installed))
+        ToastService::show(this, QStringLiteral("No se pudo iniciar la versión nueva. Abre VOK de nuevo para usarla."), true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,7 +20,9 @@ class QStackedWidget;
 // "Configuración de Actualizaciones" ("/configuracion/actualizaciones"): the running
 // version, the one the update server offers, and the update itself: the tenant's database
 // prepared, the release archive downloaded into Downloads and checked against the
-// manifest's SHA-256 before anything else is done with it.
+// manifest's SHA-256 before anything else is done with it; then installed beside the
+// running release when the program runs from an installation (core/release_install),
+// else shown in the file manager.
 class ConfiguracionActualizacionesScreen : public QWidget {
     Q_OBJECT
 public:
@@ -30,10 +33,14 @@ public:
         bool downloading = false;
         double progress = 0;  // 0…1
         QString checkError;   // the last check's failure while nothing was ever read
+        QString installed;    // the program of the update installed, to start on "Reiniciar ahora"
     };
 
-    // `downloadBase` holds "version.json" and the archive.
-    ConfiguracionActualizacionesScreen(QString downloadBase, AuthService& auth, QWidget* parent = nullptr);
+    // `downloadBase` holds "version.json" and the archive; `programDir` is the running
+    // program's folder (empty: the one data/ lies in), which decides whether the update
+    // is installed or only saved.
+    ConfiguracionActualizacionesScreen(QString downloadBase, AuthService& auth, QWidget* parent = nullptr,
+                                       QString programDir = {});
     ~ConfiguracionActualizacionesScreen() override;
 
     QCoro::Task<void> _checkForUpdates();
@@ -51,6 +58,8 @@ public:
     QLabel* progressLabel() const { return progressText_; }
     QProgressBar* progressBar() const { return progressBar_; }
     QLabel* infoLabel() const { return info_; }
+    QLabel* installedLabel() const { return installedText_; }
+    QPushButton* reiniciarButton() const { return reiniciar_; }
     // Which card shows: "checking", "error", "current" or "available".
     QString shownCard() const;
 
@@ -61,11 +70,19 @@ public:
     // Told by the download, which runs on after the screen closes.
     void setProgress(qint64 received, qint64 total);
     void downloadEnded(const QString& toast, bool error);
+    void installEnded(const QString& program);
+
+    // Starts the installed program and ends this one; false when it cannot start.
+    using Restarter = std::function<bool(const QString& program)>;
+    void setRestarter(Restarter restarter) { restarter_ = std::move(restarter); }
 
 private:
     void refresh();
+    void restart();
 
     std::shared_ptr<UpdateService> service_;
+    QString programDir_;
+    Restarter restarter_;
     State state_;
     QLabel* version_;
     QPushButton* verificar_;
@@ -79,5 +96,7 @@ private:
     QPushButton* descargar_;
     QLabel* progressText_;
     QProgressBar* progressBar_;
+    QLabel* installedText_;
+    QPushButton* reiniciar_;
     QLabel* info_;
 };

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The release archive of a build, installed as a user would: scripts/package, then
+# install.sh from the unpacked archive with HOME in a folder of its own; the installed
+# program answers `--version`, `current` and the desktop entry point at the release, and
+# the manifest's digest is the archive's.
+# usage: package_install.sh <source-dir> <build-dir> <version>
+set -euo pipefail
+source_dir="$1" build="$2" version="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+"$source_dir/scripts/package" --build-dir "$build" --out "$work/dist" >/dev/null
+archive="$work/dist/Nubra VOK Linux.tar.gz"
+digest="$(sha256sum "$archive" | cut -d' ' -f1)"
+grep -q "\"sha256\": \"$digest\"" "$work/dist/version.json" || { echo "version.json lacks the archive's digest"; exit 1; }
+grep -q "\"version\": \"$version\"" "$work/dist/version.json" || { echo "version.json names another version"; exit 1; }
+[ "$(tar -tzf "$archive" | cut -d/ -f1 | sort -u)" = "nubra-vok-$version" ] || { echo "not one top folder"; exit 1; }
+
+mkdir -p "$work/unpacked" "$work/home"
+tar -C "$work/unpacked" -xzf "$archive"
+HOME="$work/home" XDG_DATA_HOME="" PATH="/usr/bin:/bin" "$work/unpacked/nubra-vok-$version/install.sh" >/dev/null
+
+root="$work/home/.local/share/nubra-vok"
+answer="$(env -u DISPLAY "$work/home/.local/bin/nubra_vok" --version)"
+[ "$answer" = "$version" ] || { echo "installed nubra_vok --version said '$answer'"; exit 1; }
+[ "$(readlink "$root/current")" = "releases/$version" ] || { echo "current does not name the release"; exit 1; }
+[ -x "$root/releases/$version/nubra_vok" ] && [ -f "$root/releases/$version/data/app.so" ] || { echo "release incomplete"; exit 1; }
+grep -q "^Exec=\"$root/current/nubra_vok\"$" "$work/home/.local/share/applications/nubra-vok.desktop" ||
+  { echo "desktop entry does not start current/nubra_vok"; exit 1; }
+[ -f "$work/home/.local/share/icons/hicolor/256x256/apps/nubra-vok.png" ] || { echo "no icon"; exit 1; }
+
+# Installing the same release again replaces it in place.
+HOME="$work/home" XDG_DATA_HOME="" PATH="/usr/bin:/bin" "$work/unpacked/nubra-vok-$version/install.sh" >/dev/null
+[ "$(ls "$root/releases")" = "$version" ] || { echo "a second install left: $(ls "$root/releases")"; exit 1; }
+echo "installed $version"
