@@ -98,8 +98,14 @@ void drawLine(QPainter& p, const QFont& font, const QColor& color, double x, dou
 // background, comes once at the top. Cells wrap anywhere they must; a row taller than
 // most of a page is cut between its text lines. Body cells have `bodyPadding` above and
 // below, the look's padding at the sides.
+struct PaintedTableOptions {
+    // The full grid, or only a rule under each body row (the header row then has none).
+    enum class Rules { Grid, UnderRows } rules = Rules::Grid;
+    double headerSize = 0;  // the header's text size; 0: the look's
+};
 void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Column>& columns,
-                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding);
+                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding,
+                  const PaintedTableOptions& options = {});
 
 // A band of the accent colour with rounded corners as wide as its text, the text in 14
 // bold white.

@@ -17,6 +17,7 @@
 #include "printing/reportes/ganancias_pdf.h"
 #include "printing/reportes/tributario_pdf.h"
 #include "screens/reportes/date_field.h"
+#include "screens/reportes/report_widgets.h"
 #include "services/reportes_service.h"
 #include "utils/file_share.h"
 #include "widgets/busy_indicator.h"
@@ -63,13 +64,6 @@ const QDate kFirstPickable(2000, 1, 1);
 
 QString backendDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString shownDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-QFrame* reportCard(QWidget* parent, const QString& name) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("#%1 { border: 1px solid palette(mid); border-radius: 10px; }").arg(name));
-    return card;
-}
 
 }  // namespace
 
@@ -119,7 +113,7 @@ ReportRangeScreen::ReportRangeScreen(Kind kind, ReportesService& reportes, std::
     bar->addWidget(print_);
     col->addLayout(bar);
 
-    controls_ = reportCard(this, QStringLiteral("ReportRangeControls"));
+    controls_ = report_widgets::makeCard(this, QStringLiteral("ReportRangeControls"));
     // The controls follow the width they are given; their own minimum never widens the window.
     controls_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid_ = new QGridLayout(controls_);
@@ -146,7 +140,7 @@ ReportRangeScreen::ReportRangeScreen(Kind kind, ReportesService& reportes, std::
     col->addWidget(controls_);
     controls_->installEventFilter(this);
 
-    auto* previewCard = reportCard(this, QStringLiteral("ReportRangePreview"));
+    auto* previewCard = report_widgets::makeCard(this, QStringLiteral("ReportRangePreview"));
     auto* previewCol = new QVBoxLayout(previewCard);
     previewCol->setContentsMargins(8, 8, 8, 8);
     preview_ = new PdfPreviewWidget(previewCard);
