@@ -7,11 +7,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "core/http_client.h"
 #include "screens/reportes/balance_ingredientes_productos_screen.h"
 #include "screens/reportes/date_field.h"
 #include "services/reportes_service.h"
-#include "support/backend/fake_backend.h"
+#include "support/screen_fixture.h"
 #include "support/signed_in_router.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
@@ -25,30 +24,11 @@ using Balance = BalanceIngredientesProductosScreen;
 
 namespace {
 
-const QString kBalancePath = QStringLiteral("/reportes/balance-ingredientes-productos");
+const QString kBalancePath = QStringLiteral("/api/reportes/balance-ingredientes-productos");
 
-struct BalanceFx {
-    vok::test::FakeBackend backend;
-    std::unique_ptr<HttpClient> http;
-    std::unique_ptr<ReportesService> reportes;
-    std::unique_ptr<QWidget> window;
-
-    BalanceFx() {
-        backend.start();
-        backend.setApiPrefix(QString());
-        http = std::make_unique<HttpClient>(backend.baseUrl());
-        reportes = std::make_unique<ReportesService>(*http);
-    }
-    Balance* open() {
-        window = std::make_unique<QWidget>();
-        window->resize(1100, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* s = new Balance(*reportes, [] { return QDate(2025, 3, 31); });
-        layout->addWidget(s);
-        window->show();
-        return s;
-    }
+struct BalanceFx : vok::test::ScreenFixture<ReportesService> {
+    BalanceFx() : ScreenFixture({}) {}
+    Balance* openAt() { return open(new Balance(*service, [] { return QDate(2025, 3, 31); }), 1100); }
     QList<RecordedRequest> gets() const { return backend.requestsTo(QStringLiteral("GET"), kBalancePath); }
 };
 
@@ -75,7 +55,7 @@ private slots:
     void opensOnTheLastSevenDays() {
         BalanceFx f;
         f.backend.onJson("GET", kBalancePath, Json::object());
-        auto* s = f.open();
+        auto* s = f.openAt();
         QCOMPARE(s->desdeField()->dateText(), QStringLiteral("25/03/2025"));
         QCOMPARE(s->hastaField()->dateText(), QStringLiteral("31/03/2025"));
         QVERIFY(s->body()->currentWidget() == s->loadingPage());
@@ -97,7 +77,7 @@ private slots:
         BalanceFx f;
         f.backend.onJson("GET", kBalancePath,
                          Json::parse(R"({"sucursales_disponibles":[{"id":3,"nombre":"Centro"},{"id":4},"x"]})"));
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_COMPARE(s->sucursalCombo()->count(), 3);
         QCOMPARE(s->sucursalCombo()->itemText(2), QStringLiteral("-"));
         s->selectSucursal(QStringLiteral("3"));
@@ -145,7 +125,7 @@ private slots:
                           {"productos",
                            Json::parse(R"([{"producto":"Baleada","cantidad_vendida":"4","total_vendido":1234.5},
                                            {"sucursal":"Centro","total_vendido":"1e999"}])")}});
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_VERIFY(s->body()->currentWidget() == s->contentPage());
         // "3.0" is no whole number; 20.9 is cut to 20.
         QCOMPARE(s->summary(), balanceSummaryOf({"0", "20", "0.00", "12.35"}));
@@ -188,7 +168,7 @@ private slots:
             if (calls == 3) return FakeResponse::json(Json::array());
             return FakeResponse::json(Json::parse(R"({"sucursales_disponibles":[{"id":3,"nombre":"Centro"}]})"));
         });
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_VERIFY(!s->state().loading);
         s->actualizarButton()->click();
         QTRY_VERIFY(s->body()->currentWidget() == s->errorPage());
@@ -221,12 +201,12 @@ private slots:
             if (calls == 3) r.delayMs = 700;  // the test's own call, answered after the first
             return r;
         });
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_COMPARE(calls, 1);
         s->_refresh();
         QTRY_VERIFY(!s->state().loading);
         QCOMPARE(s->summary()[0].second, QStringLiteral("222"));
-        vok::test::wait(f.reportes->obtenerBalanceIngredientesProductos("a", "b", "all"));
+        vok::test::wait(f.service->obtenerBalanceIngredientesProductos("a", "b", "all"));
         QCoreApplication::processEvents();
         QCOMPARE(s->summary()[0].second, QStringLiteral("222"));
         QCOMPARE(s->sucursalCombo()->itemText(1), QStringLiteral("Lenta"));
@@ -239,20 +219,20 @@ private slots:
             r.delayMs = 150;
             return r;
         });
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_COMPARE(f.gets().size(), 1);
         delete s;
-        vok::test::wait(f.reportes->obtenerBalanceIngredientesProductos("a", "b", "all"));
+        vok::test::wait(f.service->obtenerBalanceIngredientesProductos("a", "b", "all"));
         QCoreApplication::processEvents();
     }
 
     void routeBuildsInTheShell() {
         vok::test::SignedInRouter r({"reportes.ver"});
-        r.backend.onJson("GET", QStringLiteral("/api") + kBalancePath, Json::object());
+        r.backend.onJson("GET", kBalancePath, Json::object());
         auto* s = r.screenIn<Balance>(r.open(QStringLiteral("/reportes/balance-ingredientes-productos")));
         QVERIFY(s);
         QTRY_VERIFY(!s->state().loading);
-        QVERIFY(r.backend.requestsTo("GET", QStringLiteral("/api") + kBalancePath).last().hasHeader("authorization"));
+        QVERIFY(r.backend.requestsTo("GET", kBalancePath).last().hasHeader("authorization"));
     }
 };
 

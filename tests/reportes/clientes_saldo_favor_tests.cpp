@@ -6,15 +6,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/http_client.h"
 #include "screens/reportes/clientes_saldo_favor_screen.h"
 #include "screens/reportes/report_widgets.h"
 #include "services/reportes_service.h"
-#include "shell/toast_host.h"
-#include "support/backend/fake_backend.h"
+#include "support/screen_fixture.h"
 #include "support/signed_in_router.h"
 #include "support/test_registry.h"
-#include "support/toast_recorder.h"
 #include "support/wait_task.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
@@ -26,7 +23,7 @@ using Saldo = ClientesSaldoFavorScreen;
 
 namespace {
 
-const QString kSaldoPath = QStringLiteral("/reportes/clientes-saldo-favor");
+const QString kSaldoPath = QStringLiteral("/api/reportes/clientes-saldo-favor");
 
 Json saldoReply() {
     return Json::parse(R"({
@@ -39,34 +36,9 @@ Json saldoReply() {
     })");
 }
 
-struct SaldoFx {
-    vok::test::FakeBackend backend;
-    std::unique_ptr<HttpClient> http;
-    std::unique_ptr<ReportesService> reportes;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<vok::test::ToastLog> toasts;
-
-    SaldoFx() {
-        backend.start();
-        backend.setApiPrefix(QString());
-        http = std::make_unique<HttpClient>(backend.baseUrl());
-        reportes = std::make_unique<ReportesService>(*http);
-    }
-    ~SaldoFx() {
-        toasts.reset();
-        window.reset();
-    }
-    Saldo* open(int width = 1000) {
-        window = std::make_unique<QWidget>();
-        window->resize(width, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* s = new Saldo(*reportes);
-        layout->addWidget(s);
-        toasts = std::make_unique<vok::test::ToastLog>(new ToastHost(window.get()));
-        window->show();
-        return s;
-    }
+struct SaldoFx : vok::test::ScreenFixture<ReportesService> {
+    SaldoFx() : ScreenFixture({}) {}
+    Saldo* openAt(int width = 1000) { return open(new Saldo(*service), width); }
     QList<RecordedRequest> gets() const { return backend.requestsTo(QStringLiteral("GET"), kSaldoPath); }
 };
 
@@ -99,7 +71,7 @@ private slots:
     void searchesAndClearing() {
         SaldoFx f;
         f.backend.onJson("GET", kSaldoPath, saldoReply());
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_COMPARE(f.gets().size(), 1);
         QCOMPARE(f.gets()[0].rawQuery, QString());
         QTRY_VERIFY(!s->state().loading);
@@ -129,7 +101,7 @@ private slots:
     void tableAndCards() {
         SaldoFx f;
         f.backend.onJson("GET", kSaldoPath, saldoReply());
-        auto* s = f.open(900);
+        auto* s = f.openAt(900);
         QTRY_VERIFY(!s->state().loading);
         QVERIFY(s->isWide());
         QVERIFY(s->view()->showsTable());
@@ -174,7 +146,7 @@ private slots:
         QFETCH(bool, oneRow);
         SaldoFx f;
         f.backend.onJson("GET", kSaldoPath, saldoReply());
-        auto* s = f.open(width);
+        auto* s = f.openAt(width);
         QTRY_VERIFY(!s->state().loading);
         QCOMPARE(s->searchInOneRow(), oneRow);
         QVERIFY(!s->isWide());
@@ -196,7 +168,7 @@ private slots:
             if (req.queryValue(QStringLiteral("q")) == QLatin1String("espera")) r.delayMs = 700;
             return r;
         });
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_VERIFY(!s->state().loading);
         s->searchField()->setText(QStringLiteral("viejo"));
         QTest::keyClick(s->searchField(), Qt::Key_Return);
@@ -206,7 +178,7 @@ private slots:
         QTRY_COMPARE(calls, 3);
         QTRY_VERIFY(!s->state().loading);
         QCOMPARE(s->model()->textAt(0, 1), QStringLiteral("Nuevo"));
-        vok::test::wait(f.reportes->obtenerClientesSaldoFavor(QStringLiteral("espera")));
+        vok::test::wait(f.service->obtenerClientesSaldoFavor(QStringLiteral("espera")));
         QCoreApplication::processEvents();
         QCOMPARE(s->model()->textAt(0, 1), QStringLiteral("Nuevo"));
         QVERIFY(!s->state().loading);
@@ -215,7 +187,7 @@ private slots:
     void failedLoad() {
         SaldoFx f;
         f.backend.onJson("GET", kSaldoPath, Json::array());
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_VERIFY(!s->state().loading);
         QCOMPARE(f.toasts->texts(), QStringList({"Error cargando reporte de clientes con saldo a favor"}));
         QVERIFY(s->view()->hasError());
@@ -235,21 +207,21 @@ private slots:
             r.delayMs = 150;
             return r;
         });
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_COMPARE(f.gets().size(), 1);
         delete s;
-        vok::test::wait(f.reportes->obtenerClientesSaldoFavor(QString()));
+        vok::test::wait(f.service->obtenerClientesSaldoFavor(QString()));
         QCoreApplication::processEvents();
         QVERIFY(f.toasts->seen.isEmpty());
     }
 
     void routeBuildsInTheShell() {
         vok::test::SignedInRouter r({"reportes.ver"});
-        r.backend.onJson("GET", QStringLiteral("/api") + kSaldoPath, saldoReply());
+        r.backend.onJson("GET", kSaldoPath, saldoReply());
         auto* s = r.screenIn<Saldo>(r.open(QStringLiteral("/reportes/clientes-saldo-favor")));
         QVERIFY(s);
         QTRY_VERIFY(!s->state().loading);
-        QVERIFY(r.backend.requestsTo("GET", QStringLiteral("/api") + kSaldoPath).last().hasHeader("authorization"));
+        QVERIFY(r.backend.requestsTo("GET", kSaldoPath).last().hasHeader("authorization"));
     }
 };
 

@@ -12,23 +12,22 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/http_client.h"
 #include "core/preferences_store.h"
+#include "shell/toast_host.h"
+#include "utils/file_share.h"
 #include "engine/plugin_registry.h"
 #include "engine/plugins.h"
 #include "printing/reportes/inventario_danado_pdf.h"
 #include "productos_lista/xlsx_reader.h"
+#include "reportes/report_fakes.h"
 #include "screens/reportes/inventario_danado_screen.h"
 #include "screens/reportes/report_widgets.h"
 #include "services/damaged_stock_service.h"
-#include "shell/toast_host.h"
-#include "support/backend/fake_backend.h"
 #include "support/pdf_reader.h"
+#include "support/screen_fixture.h"
 #include "support/signed_in_router.h"
 #include "support/test_registry.h"
-#include "support/toast_recorder.h"
 #include "support/wait_task.h"
-#include "utils/file_share.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/export_dialog.h"
 #include "widgets/record_card.h"
@@ -41,44 +40,7 @@ using vok::test::RecordedRequest;
 
 namespace {
 
-const QString kDanadoPath = QStringLiteral("/damaged-stock/reporte-productos");
-
-class DanadoShare : public FileShare {
-public:
-    int calls = 0;
-    QByteArray bytes;
-    QString name;
-    Result share(QWidget*, const QByteArray& b, const QString& n, const QString&) override {
-        ++calls;
-        bytes = b;
-        name = n;
-        return Result::Shared;
-    }
-};
-
-class DanadoPrinting : public vok::engine::PrintingPlugin {
-public:
-    int jobs = 0;
-    QByteArray pdf;
-    QList<PrinterInfo> listPrinters() override { return {}; }
-    bool directPrintPdf(const QString&, const QByteArray&, const QString&) override { return false; }
-    bool layoutPdf(const QByteArray& bytes, const QString&, QWidget*) override {
-        ++jobs;
-        pdf = bytes;
-        return true;
-    }
-};
-
-class DanadoLauncher : public vok::engine::UrlLauncherPlugin {
-public:
-    bool opens = false;
-    QList<QUrl> asked;
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launch(const QUrl& url) override {
-        asked << url;
-        return opens;
-    }
-};
+const QString kDanadoPath = QStringLiteral("/api/damaged-stock/reporte-productos");
 
 // A report with the awkward values the screen has to lay out.
 Json danadoReply() {
@@ -94,50 +56,31 @@ Json danadoReply() {
     })");
 }
 
-struct DanadoFx {
-    vok::test::FakeBackend backend;
-    std::unique_ptr<HttpClient> http;
-    std::unique_ptr<DamagedStockService> service;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<vok::test::ToastLog> toasts;
-    DanadoShare share;
-    DanadoPrinting* printing = nullptr;
-    DanadoLauncher* launcher = nullptr;
+// The screen's service on the fake backend, the plugins it hands its files to, and its window.
+struct DanadoFx : vok::test::ScreenFixture<DamagedStockService> {
+    reportes_test::RecordingShare share;
+    reportes_test::RecordingPrinting* printing = nullptr;
+    reportes_test::RecordingLauncher* launcher = nullptr;
 
-    DanadoFx() {
-        backend.start();
-        backend.setApiPrefix(QString());
+    DanadoFx() : ScreenFixture({}) {
         PreferencesStore::instance().clear();
-        http = std::make_unique<HttpClient>(backend.baseUrl());
-        service = std::make_unique<DamagedStockService>(*http);
         FileShare::setInstance(&share);
-        auto p = std::make_unique<DanadoPrinting>();
+        auto p = std::make_unique<reportes_test::RecordingPrinting>();
         printing = p.get();
         vok::engine::PluginRegistry::instance().add(std::move(p));
-        auto l = std::make_unique<DanadoLauncher>();
+        auto l = std::make_unique<reportes_test::RecordingLauncher>();
         launcher = l.get();
         vok::engine::PluginRegistry::instance().add(std::move(l));
     }
     ~DanadoFx() {
-        toasts.reset();
-        window.reset();
         FileShare::setInstance(nullptr);
         vok::engine::PluginRegistry::instance().clear();
         PreferencesStore::instance().clear();
     }
-    InventarioDanadoScreen* open(int width = 1000, QDate today = QDate(2025, 3, 31)) {
-        window = std::make_unique<QWidget>();
-        window->resize(width, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* s = new InventarioDanadoScreen(*service, [today] { return today; });
-        layout->addWidget(s);
-        toasts = std::make_unique<vok::test::ToastLog>(new ToastHost(window.get()));
-        window->show();
-        return s;
+    InventarioDanadoScreen* openAt(int width = 1000, QDate today = QDate(2025, 3, 31)) {
+        return open(new InventarioDanadoScreen(*service, [today] { return today; }), width);
     }
     QList<RecordedRequest> gets() const { return backend.requestsTo(QStringLiteral("GET"), kDanadoPath); }
-    QString lastToast() const { return toasts->seen.isEmpty() ? QString() : toasts->seen.last().text; }
 };
 
 void danadoPick(QWidget* s, QDate date) {
@@ -164,7 +107,7 @@ private slots:
     void opensOnTheLastThirtyDays() {
         DanadoFx f;
         f.backend.onJson("GET", kDanadoPath, danadoReply());
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_COMPARE(f.gets().size(), 1);
         QCOMPARE(f.gets()[0].rawQuery, QStringLiteral("fecha_desde=2025-03-02&fecha_hasta=2025-03-31"));
         QCOMPARE(s->desdeButton()->text(), QStringLiteral("02/03/2025"));
@@ -213,7 +156,7 @@ private slots:
             if (++calls > 1) reply["proveedores"] = Json::parse(R"([{"id":8,"nombre":"Alimentos Copán"}])");
             return FakeResponse::json(reply);
         });
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_VERIFY(!s->state().loading && calls == 1);
         s->selectProveedor(QStringLiteral("7"));
         QCOMPARE(s->proveedorLabel(), QStringLiteral("Lácteos Sula"));
@@ -272,7 +215,7 @@ private slots:
         QFETCH(bool, wide);
         DanadoFx f;
         f.backend.onJson("GET", kDanadoPath, danadoReply());
-        auto* s = f.open(width);
+        auto* s = f.openAt(width);
         QTRY_VERIFY(!s->state().loading);
         QCOMPARE(s->width(), width);
         QCOMPARE(s->isWide(), wide);
@@ -298,7 +241,7 @@ private slots:
     void emptyReportRefusesActions() {
         DanadoFx f;
         f.backend.onJson("GET", kDanadoPath, Json{{"data", Json::array()}});
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_VERIFY(!s->state().loading);
         QVERIFY(s->view()->showsEmpty());
         QCOMPARE(s->view()->emptyLabel()->text(), QStringLiteral("No hay registros para ese filtro"));
@@ -317,7 +260,7 @@ private slots:
     void printAndDownload() {
         DanadoFx f;
         f.backend.onJson("GET", kDanadoPath, danadoReply());
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_VERIFY(!s->state().loading);
         QSignalSpy printed(s, &InventarioDanadoScreen::printEnded);
         s->printButton()->click();
@@ -344,7 +287,7 @@ private slots:
             r.delayMs = 300;
             return r;
         });
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_VERIFY(!s->state().loading);
         s->generarButton()->click();
         QTRY_COMPARE(calls, 2);
@@ -377,7 +320,7 @@ private slots:
             r.delayMs = 150;
             return r;
         });
-        auto* s = f.open();
+        auto* s = f.openAt();
         QTRY_COMPARE(f.gets().size(), 1);
         delete s;
         vok::test::wait(f.service->obtenerReporteProductosDanados("a", "b", "all"));
@@ -406,11 +349,11 @@ private slots:
 
     void routeBuildsInTheShell() {
         vok::test::SignedInRouter r({"damaged_stock.ver"});
-        r.backend.onJson("GET", QStringLiteral("/api") + kDanadoPath, danadoReply());
+        r.backend.onJson("GET", kDanadoPath, danadoReply());
         auto* s = r.screenIn<InventarioDanadoScreen>(r.open(QStringLiteral("/reportes/inventario-danado")));
         QVERIFY(s);
         QTRY_VERIFY(!s->state().loading);
-        const auto req = r.backend.requestsTo("GET", QStringLiteral("/api") + kDanadoPath);
+        const auto req = r.backend.requestsTo("GET", kDanadoPath);
         QCOMPARE(req.size(), 1);
         QVERIFY(req.last().hasHeader("authorization"));
     }

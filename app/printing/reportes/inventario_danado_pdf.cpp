@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include "core/formatters.h"
+#include "core/json_cast.h"
 #include "models/json_readers.h"
 #include "printing/carta_pdf.h"
 #include "printing/print_pdf_smart.h"
@@ -33,13 +34,6 @@ constexpr double kDanadoBoxWidth = 120;
 constexpr double kDanadoBoxGap = 8;
 const QColor kDanadoGrey200(0xEE, 0xEE, 0xEE);
 const QColor kDanadoGrey300(0xE0, 0xE0, 0xE0);
-
-const Json& danadoAt(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
 
 carta_pdf::Style danadoStyle(double size, bool bold = false, QColor color = Qt::black) {
     carta_pdf::Style s;
@@ -82,9 +76,11 @@ QByteArray danadoRender(const QString& family, const std::function<void(carta_pd
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        // One device unit per point: the layout's sizes are the page's points.
+        // One device unit per point: the layout's sizes are the page's points, inside the margins.
         writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                         QMarginsF(kDanadoMargin, kDanadoMargin, kDanadoMargin, kDanadoMargin),
+                                         QPageLayout::Point));
         writer.setCreator(QStringLiteral("VOK"));
         QTextDocument doc;
         doc.documentLayout()->setPaintDevice(&writer);
@@ -102,16 +98,8 @@ QByteArray danadoRender(const QString& family, const std::function<void(carta_pd
             fill(w);
             batch.endEditBlock();
         }
-        QPainter painter(&writer);
-        const int pages = doc.pageCount();
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0) writer.newPage();
-            painter.save();
-            painter.translate(kDanadoMargin, kDanadoMargin - i * kDanadoHeight);
-            doc.drawContents(&painter, QRectF(0, i * kDanadoHeight, kDanadoWidth, kDanadoHeight));
-            painter.restore();
-        }
-        painter.end();
+        // The document is already paginated on the writer: it is drawn page by page as laid out.
+        doc.print(&writer);
     }
     buffer.close();
     return out;
@@ -144,11 +132,11 @@ QString danadoProveedorLabel(const QString& seleccion, const Json& proveedores) 
 }
 
 QStringList danadoCeldas(const Json& row) {
-    return {danadoFecha(danadoAt(row, "created_at")),
+    return {danadoFecha(fieldOrNull(row, "created_at")),
             json_readers::textAt(row, "producto_nombre"),
             json_readers::textAt(row, "proveedor_nombre", QStringLiteral("Sin proveedor")),
             json_readers::textAt(row, "sucursal_nombre", QStringLiteral("N/A")),
-            danadoNumero(danadoAt(row, "cantidad")),
+            danadoNumero(fieldOrNull(row, "cantidad")),
             json_readers::textAt(row, "etapa"),
             json_readers::textAt(row, "resultado")};
 }
@@ -196,10 +184,10 @@ QByteArray buildInventarioDanadoPdf(const Json& rows, const Json& resumen, const
         w.line(QStringLiteral("Proveedor: ") + proveedor, danadoStyle(10));
         w.gap(10);
         danadoBoxes(w, {{QStringLiteral("Registros"), danadoRegistros(resumen)},
-                        {QStringLiteral("Cantidad total"), danadoNumero(danadoAt(resumen, "total_cantidad"))},
-                        {QStringLiteral("Recuperado"), danadoNumero(danadoAt(resumen, "total_recuperado"))},
-                        {QStringLiteral("Desechado"), danadoNumero(danadoAt(resumen, "total_desechado"))},
-                        {QStringLiteral("Pendiente"), danadoNumero(danadoAt(resumen, "total_pendiente"))}});
+                        {QStringLiteral("Cantidad total"), danadoNumero(fieldOrNull(resumen, "total_cantidad"))},
+                        {QStringLiteral("Recuperado"), danadoNumero(fieldOrNull(resumen, "total_recuperado"))},
+                        {QStringLiteral("Desechado"), danadoNumero(fieldOrNull(resumen, "total_desechado"))},
+                        {QStringLiteral("Pendiente"), danadoNumero(fieldOrNull(resumen, "total_pendiente"))}});
         w.gap(14);
         PaintedTableOptions options;
         options.rules = PaintedTableOptions::Rules::UnderRows;

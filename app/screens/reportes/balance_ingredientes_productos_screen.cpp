@@ -13,6 +13,7 @@
 
 #include "core/api_error.h"
 #include "core/formatters.h"
+#include "core/json_cast.h"
 #include "models/json_readers.h"
 #include "printing/reportes/reporte_pdf_kit.h"
 #include "screens/reportes/date_field.h"
@@ -20,7 +21,6 @@
 #include "services/reportes_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/date_picker_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/rows_table_model.h"
@@ -29,32 +29,13 @@
 namespace {
 
 constexpr int kBalanceMaxAlertas = 12;
-const QDate kBalancePrimerDia(2000, 1, 1);
 const QColor kBalanceRed(0xF4, 0x43, 0x36);
 const QColor kBalanceOrange(0xFF, 0x98, 0x00);
 const QColor kBalanceGreen(0x4C, 0xAF, 0x50);
 
-QString balanceBackendDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString balanceShownDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-const Json& balanceCampo(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
-
-// The entries of a reply's list that are maps; none when the value is no list.
-Json balanceMapas(const Json& value) {
-    Json out = Json::array();
-    if (!value.is_array()) return out;
-    for (const Json& e : value)
-        if (e.is_object()) out.push_back(e);
-    return out;
-}
 
 bool balanceBajoStock(const Json& row) {
-    const Json& v = balanceCampo(row, "bajo_stock");
+    const Json& v = fieldOrNull(row, "bajo_stock");
     return v.is_boolean() && v.get<bool>();
 }
 
@@ -287,7 +268,7 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
         return [key](const Json& r) { return json_readers::textAt(r, key, QStringLiteral("-")); };
     };
     const auto cantidad = [](const char* key) {
-        return [key](const Json& r) { return _cantidad(balanceCampo(r, key)); };
+        return [key](const Json& r) { return _cantidad(fieldOrNull(r, key)); };
     };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     ingredientes_->setColumns({
@@ -295,7 +276,7 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
         {QStringLiteral("Ingrediente"), text("ingrediente")},
         {QStringLiteral("Consumido"),
          [](const Json& r) {
-             return _cantidad(balanceCampo(r, "consumido_periodo")) + QLatin1Char(' ') + json_readers::textAt(r, "unidad");
+             return _cantidad(fieldOrNull(r, "consumido_periodo")) + QLatin1Char(' ') + json_readers::textAt(r, "unidad");
          },
          {}, right},
         {QStringLiteral("Promedio/día"), cantidad("promedio_consumo_diario"), {}, right},
@@ -315,7 +296,7 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
         {QStringLiteral("Sucursal"), text("sucursal")},
         {QStringLiteral("Producto"), text("producto")},
         {QStringLiteral("Cantidad vendida"), cantidad("cantidad_vendida"), {}, right},
-        {QStringLiteral("Total vendido"), [](const Json& r) { return _dinero(balanceCampo(r, "total_vendido")); }, {},
+        {QStringLiteral("Total vendido"), [](const Json& r) { return _dinero(fieldOrNull(r, "total_vendido")); }, {},
          right},
     });
     productosView_ = balanceTable(productos_, content, QStringLiteral("Productos vendidos en el periodo"),
@@ -352,8 +333,8 @@ BalanceIngredientesProductosScreen::~BalanceIngredientesProductosScreen() = defa
 void BalanceIngredientesProductosScreen::setRange(QDate desde, QDate hasta) {
     state_.desde = desde;
     state_.hasta = hasta;
-    desdeField_->setDateText(balanceShownDate(desde));
-    hastaField_->setDateText(balanceShownDate(hasta));
+    desdeField_->setDateText(report_widgets::shownDate(desde));
+    hastaField_->setDateText(report_widgets::shownDate(hasta));
 }
 
 void BalanceIngredientesProductosScreen::fillSucursales() {
@@ -388,7 +369,7 @@ void BalanceIngredientesProductosScreen::_refresh() {
     const unsigned seq = ++loadSeq_;
     state_.loading = true;
     showBody();
-    load(seq, balanceBackendDate(state_.desde), balanceBackendDate(state_.hasta), state_.sucursal);
+    load(seq, report_widgets::backendDate(state_.desde), report_widgets::backendDate(state_.hasta), state_.sucursal);
 }
 
 QCoro::Task<void> BalanceIngredientesProductosScreen::load(unsigned seq, QString desde, QString hasta,
@@ -399,7 +380,7 @@ QCoro::Task<void> BalanceIngredientesProductosScreen::load(unsigned seq, QString
         const Json reply = co_await request;
         if (!self) co_return;
         // The branch list follows whichever reply arrives last; the body only the newest load.
-        state_.sucursales = balanceMapas(balanceCampo(reply, "sucursales_disponibles"));
+        state_.sucursales = report_widgets::mapsOf(fieldOrNull(reply, "sucursales_disponibles"));
         fillSucursales();
         if (seq != loadSeq_) co_return;
         state_.loading = false;
@@ -417,15 +398,15 @@ QCoro::Task<void> BalanceIngredientesProductosScreen::load(unsigned seq, QString
 }
 
 void BalanceIngredientesProductosScreen::showReply(const Json& reply) {
-    const Json& resumen = balanceCampo(reply, "resumen");
-    summary_[0].second->setText(QString::number(_whole(balanceCampo(resumen, "ingredientes_monitoreados"))));
-    summary_[1].second->setText(QString::number(_whole(balanceCampo(resumen, "ingredientes_bajo_stock"))));
-    summary_[2].second->setText(_cantidad(balanceCampo(resumen, "compra_produccion_sugerida")));
-    summary_[3].second->setText(_cantidad(balanceCampo(resumen, "cantidad_total_productos_vendidos")));
+    const Json& resumen = fieldOrNull(reply, "resumen");
+    summary_[0].second->setText(QString::number(_whole(fieldOrNull(resumen, "ingredientes_monitoreados"))));
+    summary_[1].second->setText(QString::number(_whole(fieldOrNull(resumen, "ingredientes_bajo_stock"))));
+    summary_[2].second->setText(_cantidad(fieldOrNull(resumen, "compra_produccion_sugerida")));
+    summary_[3].second->setText(_cantidad(fieldOrNull(resumen, "cantidad_total_productos_vendidos")));
     for (int i = 0; i < summary_.size(); ++i)
         cards_[i]->setAccessibleName(summary_[i].first->text() + QStringLiteral(": ") + summary_[i].second->text());
 
-    Json ingredientes = balanceMapas(balanceCampo(reply, "ingredientes"));
+    Json ingredientes = report_widgets::mapsOf(fieldOrNull(reply, "ingredientes"));
     const Json alertas = _buildAlertas(ingredientes);
     while (QLayoutItem* item = alertasLayout_->takeAt(0)) {
         delete item->widget();
@@ -437,9 +418,9 @@ void BalanceIngredientesProductosScreen::showReply(const Json& reply) {
         const QStringList lines{
             json_readers::textAt(a, "ingrediente", QStringLiteral("-")),
             json_readers::textAt(a, "sucursal", QStringLiteral("Sin sucursal")) + QStringLiteral(" | Stock actual: ") +
-                _cantidad(balanceCampo(a, "existencias_actuales")) + QLatin1Char(' ') + unidad,
-            QStringLiteral("Umbral siguiente día: ") + _cantidad(balanceCampo(a, "stock_minimo")) +
-                QStringLiteral(" | Sugerido: ") + _cantidad(balanceCampo(a, "faltante_siguiente_dia"))};
+                _cantidad(fieldOrNull(a, "existencias_actuales")) + QLatin1Char(' ') + unidad,
+            QStringLiteral("Umbral siguiente día: ") + _cantidad(fieldOrNull(a, "stock_minimo")) +
+                QStringLiteral(" | Sugerido: ") + _cantidad(fieldOrNull(a, "faltante_siguiente_dia"))};
         auto* box = new QFrame(alertasBox_);
         box->setObjectName(QStringLiteral("BalanceAlerta"));
         box->setStyleSheet(QStringLiteral("#BalanceAlerta { background: %1; border: 1px solid %2; border-radius: 8px; }")
@@ -476,26 +457,20 @@ void BalanceIngredientesProductosScreen::showReply(const Json& reply) {
     sinAlertas_->setVisible(!hay);
 
     ingredientes_->setRows(std::move(ingredientes));
-    productos_->setRows(balanceMapas(balanceCampo(reply, "productos")));
+    productos_->setRows(report_widgets::mapsOf(fieldOrNull(reply, "productos")));
 }
 
-QCoro::Task<void> BalanceIngredientesProductosScreen::_pickDesde() {
-    QPointer<BalanceIngredientesProductosScreen> self(this);
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
-    auto picking = DatePickerDialog::pick(this, state_.desde, kBalancePrimerDia, hoy);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked) co_return;
-    setRange(*picked, *picked > state_.hasta ? *picked : state_.hasta);
-    _refresh();
-}
+QCoro::Task<void> BalanceIngredientesProductosScreen::_pickDesde() { return pickEnd(true); }
 
-QCoro::Task<void> BalanceIngredientesProductosScreen::_pickHasta() {
+QCoro::Task<void> BalanceIngredientesProductosScreen::_pickHasta() { return pickEnd(false); }
+
+QCoro::Task<void> BalanceIngredientesProductosScreen::pickEnd(bool start) {
     QPointer<BalanceIngredientesProductosScreen> self(this);
     const QDate hoy = today_ ? today_() : QDate::currentDate();
-    auto picking = DatePickerDialog::pick(this, state_.hasta, kBalancePrimerDia, hoy);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked) co_return;
-    setRange(*picked < state_.desde ? *picked : state_.desde, *picked);
+    auto picking = report_widgets::pickRangeEnd(this, state_.desde, state_.hasta, start, hoy);
+    const std::optional<std::pair<QDate, QDate>> range = co_await std::move(picking);
+    if (!self || !range) co_return;
+    setRange(range->first, range->second);
     _refresh();
 }
 

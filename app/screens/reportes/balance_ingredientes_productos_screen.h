@@ -90,6 +90,7 @@ signals:
     void loadEnded();
 
 private:
+    QCoro::Task<void> pickEnd(bool start);
     QCoro::Task<void> load(unsigned seq, QString desde, QString hasta, QString sucursal);
     void fillSucursales();
     void showBody();

@@ -14,6 +14,7 @@
 
 #include "core/api_error.h"
 #include "core/formatters.h"
+#include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "screens/reportes/report_widgets.h"
@@ -32,13 +33,6 @@ namespace {
 constexpr int kSaldoSearchRow = 720;
 constexpr int kSaldoTableWidth = 900;
 constexpr int kSaldoColumn = 7;
-
-const Json& saldoCampo(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
 
 // A contact field: "-" when absent, an empty text kept empty.
 QString saldoTexto(const Json& row, const char* key) { return json_readers::textAt(row, key, QStringLiteral("-")); }
@@ -135,9 +129,9 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
         {QStringLiteral("Teléfono"), [](const Json& r) { return saldoTexto(r, "telefono"); }},
         {QStringLiteral("Email"), [](const Json& r) { return saldoTexto(r, "email"); }},
         {QStringLiteral("Tipo"), [](const Json& r) { return saldoTexto(r, "tipo_cliente"); }},
-        {QStringLiteral("Crédito"), [](const Json& r) { return _fmtMoney(saldoCampo(r, "credito")); }, {},
+        {QStringLiteral("Crédito"), [](const Json& r) { return _fmtMoney(fieldOrNull(r, "credito")); }, {},
          Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("Saldo a favor"), [](const Json& r) { return _fmtMoney(saldoCampo(r, "saldo")); }, {},
+        {QStringLiteral("Saldo a favor"), [](const Json& r) { return _fmtMoney(fieldOrNull(r, "saldo")); }, {},
          Qt::AlignRight | Qt::AlignVCenter},
     });
     QFrame* results = report_widgets::makeCard(this, QStringLiteral("SaldoFavorResultados"));
@@ -203,7 +197,7 @@ void ClientesSaldoFavorScreen::applyLayout(int width) {
 
 void ClientesSaldoFavorScreen::refresh() {
     tileList_[0]->setValue(json_readers::textAt(state_.resumen, "total_clientes", QStringLiteral("0")));
-    tileList_[1]->setValue(_fmtMoney(saldoCampo(state_.resumen, "total_saldo_favor")));
+    tileList_[1]->setValue(_fmtMoney(fieldOrNull(state_.resumen, "total_saldo_favor")));
     // A failed load says so in place of the rows; its figures are not zeros to trust.
     tiles_->setVisible(state_.loading || state_.error.isEmpty());
     generar_->setEnabled(!state_.loading);
@@ -221,12 +215,8 @@ QCoro::Task<void> ClientesSaldoFavorScreen::_cargarReporte() {
         auto request = reportes_.obtenerClientesSaldoFavor(search_->text());
         const Json reply = co_await request;
         if (!self || seq != loadSeq_) co_return;
-        Json rows = Json::array();
-        const Json& data = saldoCampo(reply, "data");
-        if (data.is_array())
-            for (const Json& r : data)
-                if (r.is_object()) rows.push_back(r);
-        const Json& resumen = saldoCampo(reply, "resumen");
+        Json rows = report_widgets::mapsOf(fieldOrNull(reply, "data"));
+        const Json& resumen = fieldOrNull(reply, "resumen");
         state_.rows = std::move(rows);
         state_.resumen = resumen.is_object() ? resumen : Json::object();
         state_.error.clear();
@@ -264,8 +254,8 @@ QWidget* ClientesSaldoFavorScreen::buildCard(int row, QWidget* parent) {
     card->addLine(QStringLiteral("Teléfono: ") + saldoTexto(r, "telefono"));
     card->addLine(QStringLiteral("Email: ") + saldoTexto(r, "email"));
     card->addLine(QStringLiteral("Tipo: ") + saldoTexto(r, "tipo_cliente"));
-    card->addLine(QStringLiteral("Crédito: ") + _fmtMoney(saldoCampo(r, "credito")));
-    card->setTrailingChip(_fmtMoney(saldoCampo(r, "saldo")));
+    card->addLine(QStringLiteral("Crédito: ") + _fmtMoney(fieldOrNull(r, "credito")));
+    card->setTrailingChip(_fmtMoney(fieldOrNull(r, "saldo")));
     card->trailingChip()->setStyleSheet(
         QStringLiteral("background: transparent; border: none; font-weight: bold; color: %1;").arg(cssColor(saldoVerde())));
     card->setAccessibleName(card->title());

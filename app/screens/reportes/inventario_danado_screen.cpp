@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "documents/export_service.h"
 #include "engine/plugin_registry.h"
@@ -25,7 +26,6 @@
 #include "services/damaged_stock_service.h"
 #include "utils/file_share.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/date_picker_dialog.h"
 #include "widgets/export_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
@@ -37,26 +37,7 @@ namespace {
 
 constexpr int kDanadoReporteAncho = 900;
 constexpr int kDanadoFiltroAlto = 40;
-const QDate kDanadoPrimerDia(2000, 1, 1);
 
-QString danadoBackendDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString danadoShownDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-const Json& danadoCampo(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
-
-// The entries of a reply's list that are maps; none when the value is no list.
-Json danadoMapas(const Json& value) {
-    Json out = Json::array();
-    if (!value.is_array()) return out;
-    for (const Json& e : value)
-        if (e.is_object()) out.push_back(e);
-    return out;
-}
 
 }  // namespace
 
@@ -236,8 +217,8 @@ QString InventarioDanadoScreen::proveedorLabel() const {
 }
 
 QString InventarioDanadoScreen::fileBase() const {
-    return QStringLiteral("InventarioDanado_") + danadoBackendDate(state_.desde) + QLatin1Char('_') +
-           danadoBackendDate(state_.hasta);
+    return QStringLiteral("InventarioDanado_") + report_widgets::backendDate(state_.desde) + QLatin1Char('_') +
+           report_widgets::backendDate(state_.hasta);
 }
 
 void InventarioDanadoScreen::fillProveedores() {
@@ -263,16 +244,16 @@ void InventarioDanadoScreen::selectProveedor(const QString& id) {
 }
 
 void InventarioDanadoScreen::refresh() {
-    desdeButton_->setText(danadoShownDate(state_.desde));
+    desdeButton_->setText(report_widgets::shownDate(state_.desde));
     desdeButton_->setAccessibleDescription(desdeButton_->text());
-    hastaButton_->setText(danadoShownDate(state_.hasta));
+    hastaButton_->setText(report_widgets::shownDate(state_.hasta));
     hastaButton_->setAccessibleDescription(hastaButton_->text());
     const Json& r = state_.resumen;
     tileList_[0]->setValue(reportes_pdf::danadoRegistros(r));
-    tileList_[1]->setValue(reportes_pdf::danadoNumero(danadoCampo(r, "total_cantidad")));
-    tileList_[2]->setValue(reportes_pdf::danadoNumero(danadoCampo(r, "total_recuperado")));
-    tileList_[3]->setValue(reportes_pdf::danadoNumero(danadoCampo(r, "total_desechado")));
-    tileList_[4]->setValue(reportes_pdf::danadoNumero(danadoCampo(r, "total_pendiente")));
+    tileList_[1]->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_cantidad")));
+    tileList_[2]->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_recuperado")));
+    tileList_[3]->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_desechado")));
+    tileList_[4]->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_pendiente")));
     // A failed load says so in place of the rows; its figures are not zeros to trust.
     tiles_->setVisible(state_.loading || state_.error.isEmpty());
     generar_->setEnabled(!state_.loading);
@@ -284,10 +265,10 @@ void InventarioDanadoScreen::refresh() {
 }
 
 void InventarioDanadoScreen::applyReply(const Json& reply) {
-    state_.rows = danadoMapas(danadoCampo(reply, "data"));
-    const Json& resumen = danadoCampo(reply, "resumen");
+    state_.rows = report_widgets::mapsOf(fieldOrNull(reply, "data"));
+    const Json& resumen = fieldOrNull(reply, "resumen");
     state_.resumen = resumen.is_object() ? resumen : Json::object();
-    state_.proveedores = danadoMapas(danadoCampo(reply, "proveedores"));
+    state_.proveedores = report_widgets::mapsOf(fieldOrNull(reply, "proveedores"));
     state_.error.clear();
     model_->setRows(state_.rows);
     fillProveedores();
@@ -299,8 +280,8 @@ QCoro::Task<void> InventarioDanadoScreen::_cargarReporte() {
     refresh();
     QPointer<InventarioDanadoScreen> self(this);
     try {
-        auto request = service_.obtenerReporteProductosDanados(danadoBackendDate(state_.desde),
-                                                               danadoBackendDate(state_.hasta), state_.proveedor);
+        auto request = service_.obtenerReporteProductosDanados(report_widgets::backendDate(state_.desde),
+                                                               report_widgets::backendDate(state_.hasta), state_.proveedor);
         const Json reply = co_await request;
         if (!self || seq != loadSeq_) co_return;
         applyReply(reply);
@@ -319,25 +300,19 @@ QCoro::Task<void> InventarioDanadoScreen::_cargarReporte() {
     emit loadEnded();
 }
 
-QCoro::Task<void> InventarioDanadoScreen::_pickDesde() {
-    QPointer<InventarioDanadoScreen> self(this);
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
-    auto picking = DatePickerDialog::pick(this, state_.desde, kDanadoPrimerDia, hoy);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked) co_return;
-    state_.desde = *picked;
-    if (state_.desde > state_.hasta) state_.hasta = state_.desde;
-    refresh();
-}
+QCoro::Task<void> InventarioDanadoScreen::_pickDesde() { return pickEnd(true); }
 
-QCoro::Task<void> InventarioDanadoScreen::_pickHasta() {
+QCoro::Task<void> InventarioDanadoScreen::_pickHasta() { return pickEnd(false); }
+
+QCoro::Task<void> InventarioDanadoScreen::pickEnd(bool start) {
+    // Only "Generar reporte" asks the backend for the new range.
     QPointer<InventarioDanadoScreen> self(this);
     const QDate hoy = today_ ? today_() : QDate::currentDate();
-    auto picking = DatePickerDialog::pick(this, state_.hasta, kDanadoPrimerDia, hoy);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked) co_return;
-    state_.hasta = *picked;
-    if (state_.hasta < state_.desde) state_.desde = state_.hasta;
+    auto picking = report_widgets::pickRangeEnd(this, state_.desde, state_.hasta, start, hoy);
+    const std::optional<std::pair<QDate, QDate>> range = co_await std::move(picking);
+    if (!self || !range) co_return;
+    state_.desde = range->first;
+    state_.hasta = range->second;
     refresh();
 }
 
@@ -389,7 +364,7 @@ QCoro::Task<void> InventarioDanadoScreen::_exportarExcel() {
     refresh();
     QPointer<InventarioDanadoScreen> self(this);
     auto writing = ExportService::exportDamagedStockReportToExcel(
-        danadoBackendDate(state_.desde), danadoBackendDate(state_.hasta), fileBase() + QStringLiteral(".xlsx"),
+        report_widgets::backendDate(state_.desde), report_widgets::backendDate(state_.hasta), fileBase() + QStringLiteral(".xlsx"),
         proveedorLabel(), state_.resumen, state_.rows);
     const ExportService::Result path = co_await std::move(writing);
     if (!self) co_return;

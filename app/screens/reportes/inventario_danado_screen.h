@@ -87,6 +87,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QCoro::Task<void> pickEnd(bool start);
     void buildFiltros();
     void applyLayout(bool wide);
     void applyReply(const Json& reply);

@@ -21,7 +21,6 @@
 #include "services/reportes_service.h"
 #include "utils/file_share.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/date_picker_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/pdf_preview_widget.h"
@@ -60,10 +59,6 @@ using reportes_screen::ReportReply;
 namespace {
 
 constexpr int kRangeBreakpoint = 520;
-const QDate kFirstPickable(2000, 1, 1);
-
-QString backendDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString shownDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -167,16 +162,18 @@ ReportRangeScreen::ReportRangeScreen(Kind kind, ReportesService& reportes, std::
 
 ReportRangeScreen::~ReportRangeScreen() = default;
 
-QString ReportRangeScreen::_labelRange() const { return shownDate(desde_) + QStringLiteral(" - ") + shownDate(hasta_); }
+QString ReportRangeScreen::_labelRange() const {
+    return report_widgets::shownDate(desde_) + QStringLiteral(" - ") + report_widgets::shownDate(hasta_);
+}
 
 QString ReportRangeScreen::downloadFileName() const {
-    return setupFor(kind_).filePrefix + backendDate(desde_) + QLatin1Char('_') + backendDate(hasta_) +
-           QStringLiteral(".pdf");
+    return setupFor(kind_).filePrefix + report_widgets::backendDate(desde_) + QLatin1Char('_') +
+           report_widgets::backendDate(hasta_) + QStringLiteral(".pdf");
 }
 
 void ReportRangeScreen::updateTexts() {
-    desdeField_->setDateText(shownDate(desde_));
-    hastaField_->setDateText(shownDate(hasta_));
+    desdeField_->setDateText(report_widgets::shownDate(desde_));
+    hastaField_->setDateText(report_widgets::shownDate(hasta_));
     range_->setText(QStringLiteral("Rango: ") + _labelRange());
     range_->setAccessibleName(range_->text());
     if (palette_) {
@@ -245,7 +242,7 @@ void ReportRangeScreen::_refresh() {
     pending_ = reply;
     refresh_->setEnabled(false);
     preview_->showLoading();
-    fetch(reply, backendDate(reply->desde), backendDate(reply->hasta));
+    fetch(reply, report_widgets::backendDate(reply->desde), report_widgets::backendDate(reply->hasta));
     whenSettled(reply, [this, reply] {
         if (reply != pending_) return;  // a newer request took its place
         refresh_->setEnabled(true);
@@ -312,23 +309,17 @@ void ReportRangeScreen::_toggleColors() {
     rebuildPreview();
 }
 
-QCoro::Task<void> ReportRangeScreen::_pickDesde() {
-    QPointer<ReportRangeScreen> self(this);
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
-    auto picking = DatePickerDialog::pick(this, desde_, kFirstPickable, hoy);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked) co_return;
-    setRange(*picked, *picked > hasta_ ? *picked : hasta_);
-    _refresh();
-}
+QCoro::Task<void> ReportRangeScreen::_pickDesde() { return pickEnd(true); }
 
-QCoro::Task<void> ReportRangeScreen::_pickHasta() {
+QCoro::Task<void> ReportRangeScreen::_pickHasta() { return pickEnd(false); }
+
+QCoro::Task<void> ReportRangeScreen::pickEnd(bool start) {
     QPointer<ReportRangeScreen> self(this);
     const QDate hoy = today_ ? today_() : QDate::currentDate();
-    auto picking = DatePickerDialog::pick(this, hasta_, kFirstPickable, hoy);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked) co_return;
-    setRange(*picked < desde_ ? *picked : desde_, *picked);
+    auto picking = report_widgets::pickRangeEnd(this, desde_, hasta_, start, hoy);
+    const std::optional<std::pair<QDate, QDate>> range = co_await std::move(picking);
+    if (!self || !range) co_return;
+    setRange(range->first, range->second);
     _refresh();
 }
 

@@ -5,6 +5,7 @@
 
 #include "utils/contrast.h"
 #include "utils/theme_style.h"
+#include "widgets/date_picker_dialog.h"
 
 namespace report_widgets {
 
@@ -19,6 +20,26 @@ QColor tileNeutral() { return currentThemeColors().surfaceVariant; }
 QColor tileLightGreen() { return QColor(0xC8, 0xE6, 0xC9); }
 QColor tileLightRed() { return QColor(0xFF, 0xCD, 0xD2); }
 QColor tileLightAmber() { return QColor(0xFF, 0xEC, 0xB3); }
+
+QString backendDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString shownDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+Json mapsOf(const Json& value) {
+    Json out = Json::array();
+    if (!value.is_array()) return out;
+    for (const Json& e : value)
+        if (e.is_object()) out.push_back(e);
+    return out;
+}
+
+QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickRangeEnd(QWidget* parent, QDate desde, QDate hasta, bool start,
+                                                                QDate today) {
+    auto picking = DatePickerDialog::pick(parent, start ? desde : hasta, QDate(2000, 1, 1), today);
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!picked) co_return std::nullopt;
+    if (start) co_return std::make_pair(*picked, *picked > hasta ? *picked : hasta);
+    co_return std::make_pair(*picked < desde ? *picked : desde, *picked);
+}
 
 }  // namespace report_widgets
 
