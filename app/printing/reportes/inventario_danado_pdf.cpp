@@ -35,14 +35,6 @@ constexpr double kDanadoBoxGap = 8;
 const QColor kDanadoGrey200(0xEE, 0xEE, 0xEE);
 const QColor kDanadoGrey300(0xE0, 0xE0, 0xE0);
 
-carta_pdf::Style danadoStyle(double size, bool bold = false, QColor color = Qt::black) {
-    carta_pdf::Style s;
-    s.size = size;
-    s.bold = bold;
-    s.color = color;
-    return s;
-}
-
 // The five summary boxes in a row that wraps: value in 12 bold above its caption in 9.
 void danadoBoxes(carta_pdf::BlockWriter& w, const std::vector<std::pair<QString, QString>>& boxes) {
     PaintedObjects& objects = PaintedObjects::of(*w.cursor().document());
@@ -176,12 +168,12 @@ QByteArray buildInventarioDanadoPdf(const Json& rows, const Json& resumen, const
     look.textSize = 8;
 
     return danadoRender(family, [&](carta_pdf::BlockWriter& w) {
-        w.line(QStringLiteral("Reporte de Inventario Dañado"), danadoStyle(18, true, accent));
+        w.line(QStringLiteral("Reporte de Inventario Dañado"), reportStyle(18, true, accent));
         w.gap(8);
         w.line(QStringLiteral("Rango: ") + desde.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
                    hasta.toString(QStringLiteral("dd/MM/yyyy")),
-               danadoStyle(10));
-        w.line(QStringLiteral("Proveedor: ") + proveedor, danadoStyle(10));
+               reportStyle(10));
+        w.line(QStringLiteral("Proveedor: ") + proveedor, reportStyle(10));
         w.gap(10);
         danadoBoxes(w, {{QStringLiteral("Registros"), danadoRegistros(resumen)},
                         {QStringLiteral("Cantidad total"), danadoNumero(fieldOrNull(resumen, "total_cantidad"))},

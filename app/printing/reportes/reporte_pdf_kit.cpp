@@ -64,6 +64,15 @@ QString reportFamily() {
     }
 }
 
+carta_pdf::Style reportStyle(double size, bool bold, QColor color, Qt::Alignment align) {
+    carta_pdf::Style s;
+    s.size = size;
+    s.bold = bold;
+    s.color = std::move(color);
+    s.align = align;
+    return s;
+}
+
 QFont reportFont(const QString& family, double size, bool bold) {
     QFont f(family);
     f.setPointSizeF(size);

@@ -27,6 +27,7 @@ class QTextDocument;
 namespace carta_pdf {
 class BlockWriter;
 struct Column;
+struct Style;
 struct TableLook;
 }
 
@@ -47,6 +48,10 @@ qint64 _toInt(const Json& value);
 
 // The family the figure reports draw with: Noto Sans, Helvetica's twin when it cannot load.
 QString reportFamily();
+
+// A line's style: `size` points, bold or not, in `color`, aligned.
+carta_pdf::Style reportStyle(double size, bool bold = false, QColor color = Qt::black,
+                             Qt::Alignment align = Qt::AlignLeft);
 
 // A font of `size` points for the PDF device.
 QFont reportFont(const QString& family, double size, bool bold = false);

@@ -324,7 +324,7 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
     const QDate hoy = today_ ? today_() : QDate::currentDate();
     setRange(hoy.addDays(-6), hoy);
     fillSucursales();
-    showReply(Json::object());
+    fillBody(Json::object());
     _refresh();
 }
 
@@ -385,7 +385,7 @@ QCoro::Task<void> BalanceIngredientesProductosScreen::load(unsigned seq, QString
         if (seq != loadSeq_) co_return;
         state_.loading = false;
         state_.error.clear();
-        showReply(reply);
+        fillBody(reply);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         state_.loading = false;
@@ -398,6 +398,14 @@ QCoro::Task<void> BalanceIngredientesProductosScreen::load(unsigned seq, QString
 }
 
 void BalanceIngredientesProductosScreen::showReply(const Json& reply) {
+    ++loadSeq_;
+    state_.loading = false;
+    state_.error.clear();
+    fillBody(reply);
+    showBody();
+}
+
+void BalanceIngredientesProductosScreen::fillBody(const Json& reply) {
     const Json& resumen = fieldOrNull(reply, "resumen");
     summary_[0].second->setText(QString::number(_whole(fieldOrNull(resumen, "ingredientes_monitoreados"))));
     summary_[1].second->setText(QString::number(_whole(fieldOrNull(resumen, "ingredientes_bajo_stock"))));

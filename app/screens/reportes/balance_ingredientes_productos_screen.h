@@ -52,7 +52,8 @@ public:
     QCoro::Task<void> _pickHasta();
     // Picks the branch by its id text ("all" for every one) and reloads, as the menu does.
     void selectSucursal(const QString& id);
-    // Lays a reply out in the body (what a load does when it arrives).
+    // Lays a reply out as the newest load's outcome, what a load does when its reply
+    // arrives; a load still under way is dropped.
     void showReply(const Json& reply);
 
     // The readers of the reply's figures.
@@ -92,6 +93,7 @@ signals:
 private:
     QCoro::Task<void> pickEnd(bool start);
     QCoro::Task<void> load(unsigned seq, QString desde, QString hasta, QString sucursal);
+    void fillBody(const Json& reply);
     void fillSucursales();
     void showBody();
     void setRange(QDate desde, QDate hasta);
