@@ -215,6 +215,7 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
         auto* badge = new QLabel(MaterialIcons::glyph(icon), card);
         badge->setObjectName(name + QStringLiteral("Badge"));
         badge->setFont(MaterialIcons::font(22));
+        badge->setAccessibleName(caption);
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(QStringLiteral("#%1Badge { background: %2; color: %3; border-radius: 20px; border: none; }")
@@ -225,7 +226,6 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
         QFont small = captionLabel->font();
         small.setPointSizeF(small.pointSizeF() * 0.9);
         captionLabel->setFont(small);
-        captionLabel->setWordWrap(true);
         auto* value = new QLabel(QStringLiteral("0"), card);
         value->setTextFormat(Qt::PlainText);
         QFont big = value->font();
@@ -439,6 +439,7 @@ void BalanceIngredientesProductosScreen::fillBody(const Json& reply) {
         h->setSpacing(10);
         auto* icon = new QLabel(MaterialIcons::glyph(QStringLiteral("warning_amber")), box);
         icon->setFont(MaterialIcons::font(22));
+        icon->setAccessibleName(QStringLiteral("Bajo stock"));
         icon->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(cssColor(kBalanceRed)));
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);

@@ -136,7 +136,6 @@ void InventarioDanadoScreen::buildFiltros() {
     };
     auto label = [&](const QString& text) {
         auto* l = new QLabel(text, filtros_);
-        l->setFixedHeight(kDanadoFiltroAlto);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return l;
     };
@@ -204,6 +203,11 @@ void InventarioDanadoScreen::applyLayout(bool wide) {
         desdeButton_->setFixedWidth(180);
         hastaButton_->setFixedWidth(180);
         proveedorBox_->setFixedWidth(300);
+    }
+    // In the row the labels stand beside their buttons, centred on them; stacked, above.
+    for (QLabel* l : {desdeLabel_, hastaLabel_}) {
+        l->setMinimumHeight(wide ? kDanadoFiltroAlto : 0);
+        l->setMaximumHeight(wide ? kDanadoFiltroAlto : QWIDGETSIZE_MAX);
     }
     desdeLabel_->setText(wide ? QStringLiteral("Desde:") : QStringLiteral("Fecha desde"));
     hastaLabel_->setText(wide ? QStringLiteral("Hasta:") : QStringLiteral("Fecha hasta"));
