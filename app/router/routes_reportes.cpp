@@ -2,7 +2,11 @@
 #include "router/route_table.h"
 #include "screens/negocio_inteligente/metas_negocio_screen.h"
 #include "screens/negocio_inteligente/negocio_inteligente_screen.h"
+#include "screens/reportes/balance_ingredientes_productos_screen.h"
+#include "screens/reportes/clientes_saldo_favor_screen.h"
+#include "screens/reportes/inventario_danado_screen.h"
 #include "screens/reportes/report_range_screen.h"
+#include "services/damaged_stock_service.h"
 #include "services/negocio_inteligente_service.h"
 #include "services/reportes_service.h"
 
@@ -38,11 +42,17 @@ std::vector<RouteDef> reportesRoutes() {
         {"/reportes/ganancias", Guard::allOf({"ventas.ver", "gastos.ver", "compras.ver"}),
          reportRange(ReportRangeScreen::Kind::Ganancias)},
         {"/reportes/clientes-saldo-favor", Guard::key("reportes.ver"),
-         pending("ClientesSaldoFavorScreen", {service("ReportesService")})},
+         [](PageContext& c) -> QWidget* {
+             return inShell(c, new ClientesSaldoFavorScreen(*c.make<ReportesService>(pageClient(c))));
+         }},
         {"/reportes/balance-ingredientes-productos", Guard::key("reportes.ver"),
-         pending("BalanceIngredientesProductosScreen", {service("ReportesService")})},
+         [](PageContext& c) -> QWidget* {
+             return inShell(c, new BalanceIngredientesProductosScreen(*c.make<ReportesService>(pageClient(c))));
+         }},
         {"/reportes/inventario-danado", Guard::key("damaged_stock.ver"),
-         pending("InventarioDanadoScreen", {service("DamagedStockService")})},
+         [](PageContext& c) -> QWidget* {
+             return inShell(c, new InventarioDanadoScreen(*c.make<DamagedStockService>(pageClient(c))));
+         }},
         {"/negocio-inteligente/metas", Guard::anyOf({"negocio_inteligente.metas.ver", "negocio_inteligente.ver"}),
          negocioInteligente<MetasNegocioScreen>()},
         {"/negocio-inteligente/asistente",

@@ -13,6 +13,7 @@
 #include "core/preferences_store.h"
 #include "engine/plugin_registry.h"
 #include "engine/plugins.h"
+#include "reportes/report_fakes.h"
 #include "screens/reportes/date_field.h"
 #include "screens/reportes/report_range_screen.h"
 #include "services/reportes_service.h"
@@ -32,41 +33,14 @@ using Kind = ReportRangeScreen::Kind;
 
 namespace {
 
-class ReportesRecordingShare : public FileShare {
-public:
-    int calls = 0;
-    QByteArray bytes;
-    QString name, mime;
-    Result share(QWidget*, const QByteArray& b, const QString& n, const QString& m) override {
-        ++calls;
-        bytes = b;
-        name = n;
-        mime = m;
-        return Result::Shared;
-    }
-};
-
-class ReportesRecordingPrinting : public vok::engine::PrintingPlugin {
-public:
-    int jobs = 0;
-    QByteArray pdf;
-    QList<PrinterInfo> listPrinters() override { return {}; }
-    bool directPrintPdf(const QString&, const QByteArray&, const QString&) override { return false; }
-    bool layoutPdf(const QByteArray& bytes, const QString&, QWidget*) override {
-        ++jobs;
-        pdf = bytes;
-        return true;
-    }
-};
-
 // A report client on the fake backend and a window holding the screen under test.
 struct ReportesScreenFx {
     vok::test::FakeBackend backend;
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<ReportesService> reportes;
     std::unique_ptr<QWidget> window;
-    ReportesRecordingShare share;
-    ReportesRecordingPrinting* printing = nullptr;
+    reportes_test::RecordingShare share;
+    reportes_test::RecordingPrinting* printing = nullptr;
 
     ReportesScreenFx() {
         backend.start();
@@ -75,7 +49,7 @@ struct ReportesScreenFx {
         http = std::make_unique<HttpClient>(backend.baseUrl());
         reportes = std::make_unique<ReportesService>(*http);
         FileShare::setInstance(&share);
-        auto plugin = std::make_unique<ReportesRecordingPrinting>();
+        auto plugin = std::make_unique<reportes_test::RecordingPrinting>();
         printing = plugin.get();
         vok::engine::PluginRegistry::instance().add(std::move(plugin));
         window = std::make_unique<QWidget>();

@@ -4,6 +4,7 @@
 #include "demo_business.h"
 
 #include <memory>
+#include <vector>
 
 #include <QDateTime>
 
@@ -172,17 +173,88 @@ void registerDemoDanado(FakeBackend& backend) {
     };
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/productos"), buscar(true));
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/ingredientes"), buscar(false));
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/reporte-productos"), [st](const RecordedRequest&) {
+    // The report of the products that went into damaged stock: the quarantine's own
+    // products and a resolved history dated back from today, so that any recent range has
+    // rows; filtered by the range asked for and by supplier.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/reporte-productos"), [st](const RecordedRequest& req) {
+        const Json proveedores = Json::parse(
+            R"([{"id":1,"nombre":"Distribuidora Lempira"},{"id":2,"nombre":"Alimentos Copán"},{"id":3,"nombre":"Lácteos Sula"}])");
+        auto nombreProveedor = [&proveedores](long long id) -> Json {
+            for (const Json& p : proveedores)
+                if (p["id"] == id) return p["nombre"];
+            return Json();
+        };
+        struct Fila {
+            Json row;
+            long long proveedor;
+        };
+        std::vector<Fila> filas;
+        for (const Json& r : st->rows) {
+            if (r["item_type"] != "PRODUCTO") continue;
+            const Json& item = r["item_data"];
+            const long long proveedor = item.is_object() && item["proveedor"].is_object() ? item["proveedor"].value("id", 0LL) : 0;
+            filas.push_back({{{"created_at", r["created_at"]},
+                              {"producto_nombre", r["item_nombre"]},
+                              {"proveedor_nombre", proveedor ? nombreProveedor(proveedor) : Json()},
+                              {"sucursal_nombre", r["sucursal"].is_object() ? r["sucursal"]["nombre"] : Json()},
+                              {"cantidad", r["cantidad"]},
+                              {"etapa", r["etapa"]},
+                              {"resultado", r["resultado"]}},
+                             proveedor});
+        }
+        struct Historia {
+            int diasAtras;
+            const char* producto;
+            long long proveedor;
+            const char* sucursal;
+            double cantidad;
+            const char* resultado;
+        };
+        const Historia historia[] = {
+            {2, "Yogur de fresa 200 ml", 3, "Casa Matriz", 6, "DESECHADO"},
+            {4, "Café molido 500 g", 1, "Sucursal San Pedro Sula", 3, "RECUPERADO"},
+            {6, "Galletas de avena", 2, "Casa Matriz", 12, "RECUPERADO"},
+            {9, "Queso crema 400 g", 3, "Sucursal San Pedro Sula", 2.5, "DESECHADO"},
+            {13, "Refresco de naranja 2 L", 0, "Casa Matriz", 4, "DESECHADO"},
+            {17, "Café molido 500 g", 1, "Casa Matriz", 1, "RECUPERADO"},
+            {24, "Pan de molde", 2, "Sucursal San Pedro Sula", 8, "DESECHADO"},
+            {41, "Jugo de naranja 1 L", 1, "Casa Matriz", 5, "RECUPERADO"},
+        };
+        const QDateTime ahora = QDateTime::currentDateTimeUtc();
+        for (const Historia& h : historia) {
+            const QDateTime cuando = ahora.addDays(-h.diasAtras);
+            filas.push_back({{{"created_at", cuando.toString(QStringLiteral("yyyy-MM-ddT15:30:00.000000Z")).toStdString()},
+                              {"producto_nombre", h.producto},
+                              {"proveedor_nombre", h.proveedor ? nombreProveedor(h.proveedor) : Json()},
+                              {"sucursal_nombre", h.sucursal},
+                              {"cantidad", h.cantidad},
+                              {"etapa", "FINALIZADO"},
+                              {"resultado", h.resultado}},
+                             h.proveedor});
+        }
+        const QString desde = req.queryValue(QStringLiteral("fecha_desde"));
+        const QString hasta = req.queryValue(QStringLiteral("fecha_hasta"));
+        const QString proveedor = req.queryValue(QStringLiteral("proveedor_id"));
         Json data = Json::array();
-        double total = 0;
-        for (const Json& r : st->rows)
-            if (r["item_type"] == "PRODUCTO") {
-                data.push_back(r);
-                total += r["cantidad"].get<double>();
-            }
+        double total = 0, recuperado = 0, desechado = 0, pendiente = 0;
+        for (const Fila& f : filas) {
+            const QString fecha = textoDanado(f.row["created_at"]).left(10);
+            if ((!desde.isEmpty() && fecha < desde) || (!hasta.isEmpty() && fecha > hasta)) continue;
+            if (!proveedor.isEmpty() && QString::number(f.proveedor) != proveedor) continue;
+            const double cantidad = f.row["cantidad"].get<double>();
+            total += cantidad;
+            const Json& resultado = f.row["resultado"];
+            (resultado == "RECUPERADO" ? recuperado : resultado == "DESECHADO" ? desechado : pendiente) += cantidad;
+            data.push_back(f.row);
+        }
         return FakeResponse::json({{"data", data},
-                                   {"resumen", {{"total_registros", data.size()}, {"cantidad_total", total}}},
-                                   {"proveedores", Json::parse(R"([{"id":1,"nombre":"Distribuidora Lempira"},{"id":2,"nombre":"Alimentos Copán"}])")}});
+                                   {"resumen",
+                                    {{"total_registros", data.size()},
+                                     {"total_cantidad", total},
+                                     {"total_recuperado", recuperado},
+                                     {"total_desechado", desechado},
+                                     {"total_pendiente", pendiente}}},
+                                   {"proveedores", proveedores}});
     });
 }
 

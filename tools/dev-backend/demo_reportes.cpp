@@ -1,12 +1,14 @@
 // The date-range reports of the demo shop: sales details, the invoices and the purchases
 // and expenses of the tax declaration, and the profit. The figures are fixed; each
 // reply names the range it was asked for. Also the home dashboard's summary, one point a
-// day over the range asked for (at most 366).
+// day over the range asked for (at most 366). And the reports shown on screen only: the
+// ingredient and product balance and the customers with a balance in their favour.
 #include "demo_business.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include <QDate>
 
@@ -81,6 +83,105 @@ Json demoDashboardSerie(QDate desde, QDate hasta) {
         serie.push_back({{"fecha", d.toString(Qt::ISODate).toStdString()}, {"total", total}});
     }
     return serie;
+}
+
+// The ingredient and product balance of the shop's two branches: a few ingredients short
+// for tomorrow, the products sold; `sucursal_id` keeps one branch.
+FakeResponse demoBalance(const RecordedRequest& req) {
+    const Json sucursales = Json::parse(R"([{"id":1,"nombre":"Casa Matriz"},{"id":2,"nombre":"Sucursal San Pedro Sula"}])");
+    const Json ingredientes = Json::parse(R"([
+      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Harina de trigo","unidad":"lb","consumido_periodo":84,
+       "promedio_consumo_diario":12,"existencias_actuales":9.5,"stock_minimo":12,"faltante_siguiente_dia":2.5,
+       "cobertura_dias":0.79,"bajo_stock":true},
+      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Leche entera","unidad":"L","consumido_periodo":35,
+       "promedio_consumo_diario":5,"existencias_actuales":22,"stock_minimo":5,"faltante_siguiente_dia":0,
+       "cobertura_dias":4.4,"bajo_stock":false},
+      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Café en grano","unidad":"lb","consumido_periodo":"17.5",
+       "promedio_consumo_diario":"2.5","existencias_actuales":"1.5","stock_minimo":"2.5","faltante_siguiente_dia":"1",
+       "cobertura_dias":0.6,"bajo_stock":true},
+      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Azúcar","unidad":"lb","consumido_periodo":21,
+       "promedio_consumo_diario":3,"existencias_actuales":40,"stock_minimo":3,"faltante_siguiente_dia":0,
+       "cobertura_dias":13.33,"bajo_stock":false},
+      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Queso seco","unidad":"lb","consumido_periodo":0,
+       "promedio_consumo_diario":0,"existencias_actuales":6,"stock_minimo":0,"faltante_siguiente_dia":0,
+       "cobertura_dias":null,"bajo_stock":false},
+      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","ingrediente":"Harina de trigo","unidad":"lb",
+       "consumido_periodo":56,"promedio_consumo_diario":8,"existencias_actuales":30,"stock_minimo":8,
+       "faltante_siguiente_dia":0,"cobertura_dias":3.75,"bajo_stock":false},
+      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","ingrediente":"Frijoles rojos","unidad":"lb",
+       "consumido_periodo":49,"promedio_consumo_diario":7,"existencias_actuales":4,"stock_minimo":7,
+       "faltante_siguiente_dia":3,"cobertura_dias":0.57,"bajo_stock":true},
+      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","ingrediente":"Tortillas","unidad":"docena",
+       "consumido_periodo":70,"promedio_consumo_diario":10,"existencias_actuales":25,"stock_minimo":10,
+       "faltante_siguiente_dia":0,"cobertura_dias":2.5,"bajo_stock":false}])");
+    const Json productos = Json::parse(R"([
+      {"sucursal_id":1,"sucursal":"Casa Matriz","producto":"Baleada sencilla","cantidad_vendida":122,"total_vendido":2440},
+      {"sucursal_id":1,"sucursal":"Casa Matriz","producto":"Café americano","cantidad_vendida":96,"total_vendido":2880},
+      {"sucursal_id":1,"sucursal":"Casa Matriz","producto":"Pan dulce","cantidad_vendida":75,"total_vendido":1125},
+      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","producto":"Baleada con todo","cantidad_vendida":64,
+       "total_vendido":"2240.00"},
+      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","producto":"Licuado de banano","cantidad_vendida":38,
+       "total_vendido":1330.5}])");
+    const QString sucursal = req.queryValue(QStringLiteral("sucursal_id"));
+    auto deLaSucursal = [&sucursal](const Json& list) {
+        Json out = Json::array();
+        for (const Json& e : list)
+            if (sucursal.isEmpty() || QString::number(e["sucursal_id"].get<long long>()) == sucursal) out.push_back(e);
+        return out;
+    };
+    const Json ing = deLaSucursal(ingredientes);
+    const Json prod = deLaSucursal(productos);
+    long long bajo = 0;
+    double sugerido = 0, vendidos = 0;
+    for (const Json& i : ing) {
+        if (i["bajo_stock"] == true) ++bajo;
+        const Json& f = i["faltante_siguiente_dia"];
+        sugerido += f.is_string() ? std::stod(f.get<std::string>()) : f.get<double>();
+    }
+    for (const Json& p : prod) vendidos += p["cantidad_vendida"].get<double>();
+    return FakeResponse::json({{"resumen",
+                                {{"ingredientes_monitoreados", ing.size()},
+                                 {"ingredientes_bajo_stock", bajo},
+                                 {"compra_produccion_sugerida", sugerido},
+                                 {"cantidad_total_productos_vendidos", vendidos}}},
+                               {"ingredientes", ing},
+                               {"productos", prod},
+                               {"sucursales_disponibles", sucursales},
+                               {"fecha_desde", req.queryValue(QStringLiteral("fecha_desde")).toStdString()},
+                               {"fecha_hasta", req.queryValue(QStringLiteral("fecha_hasta")).toStdString()}});
+}
+
+// The customers holding a balance in their favour; `q` looks in name, DNI, phone and e-mail.
+FakeResponse demoClientesSaldoFavor(const RecordedRequest& req) {
+    const Json clientes = Json::parse(R"([
+      {"id":2,"nombre":"Comercial Hernández","dni":"0801-1985-01234","telefono":"9876-5432",
+       "email":"compras@hernandez.hn","tipo_cliente":"Mayorista","credito":15000,"saldo":1250.5},
+      {"id":5,"nombre":"María José Zelaya","dni":"0801-1990-04567","telefono":"3344-1122",
+       "email":"mjzelaya@correo.hn","tipo_cliente":"Frecuente","credito":"2000","saldo":"250.50"},
+      {"id":7,"nombre":"Ferretería El Progreso","dni":"0501-1978-00981","telefono":"2550-7788",
+       "email":"ventas@elprogreso.hn","tipo_cliente":"Mayorista","credito":25000,"saldo":3400},
+      {"id":9,"nombre":"Carlos Mejía","dni":"0801-1988-07766","email":"cmejia@correo.hn",
+       "tipo_cliente":"Detalle","credito":0,"saldo":80},
+      {"id":12,"nombre":"Hotel Plaza Copán","dni":"0401-2001-00045","telefono":"2651-4455",
+       "email":"reservas@plazacopan.hn","tipo_cliente":"Corporativo","credito":40000,"saldo":12500.75},
+      {"id":15,"nombre":"Ana Lucía Rivera","dni":"0801-1995-03321","telefono":"",
+       "email":"alrivera@correo.hn","tipo_cliente":"Frecuente","credito":1000,"saldo":45}])");
+    const QString q = req.queryValue(QStringLiteral("q")).trimmed().toLower();
+    Json data = Json::array();
+    double total = 0;
+    for (const Json& c : clientes) {
+        if (!q.isEmpty()) {
+            bool hit = false;
+            for (const char* key : {"nombre", "dni", "telefono", "email"})
+                if (c.contains(key) && QString::fromStdString(c[key].get<std::string>()).toLower().contains(q)) hit = true;
+            if (!hit) continue;
+        }
+        const Json& saldo = c["saldo"];
+        total += saldo.is_string() ? std::stod(saldo.get<std::string>()) : saldo.get<double>();
+        data.push_back(c);
+    }
+    return FakeResponse::json(
+        {{"data", data}, {"resumen", {{"total_clientes", data.size()}, {"total_saldo_favor", std::round(total * 100) / 100}}}});
 }
 
 }  // namespace
@@ -226,6 +327,8 @@ void registerDemoReportes(FakeBackend& backend) {
         reply["empresa"] = demoReporteEmpresa();
         return demoReporteRango(req, reply);
     });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/balance-ingredientes-productos"), demoBalance);
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/clientes-saldo-favor"), demoClientesSaldoFavor);
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/ganancias"), [](const RecordedRequest& req) {
         return demoReporteRango(req, Json::parse(R"({
           "cantidad_ventas":63,"total_ventas":18450.75,"ingresos_sin_saldo":17850.75,"pagos_saldo_excluidos":600,

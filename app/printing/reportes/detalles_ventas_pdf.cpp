@@ -165,14 +165,6 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
     const QString rango = desde.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
                           hasta.toString(QStringLiteral("dd/MM/yyyy"));
     const QDateTime generado = now ? now() : QDateTime::currentDateTime();
-    using carta_pdf::Style;
-    auto style = [](double size, bool bold = false, QColor color = Qt::black) {
-        Style s;
-        s.size = size;
-        s.bold = bold;
-        s.color = color;
-        return s;
-    };
 
     return carta_pdf::render(
         [&](QTextDocument& doc) {
@@ -183,9 +175,9 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
             QPaintDevice* device = objects.device();
             const double width = carta_pdf::kContentWidth;
             carta_pdf::BlockWriter w(QTextCursor(&doc), width, family);
-            w.line(QStringLiteral("Reporte: Detalles de ventas"), style(16, true, accent));
+            w.line(QStringLiteral("Reporte: Detalles de ventas"), reportStyle(16, true, accent));
             w.gap(4);
-            w.line(QStringLiteral("Rango: ") + rango, style(12));
+            w.line(QStringLiteral("Rango: ") + rango, reportStyle(12));
             w.gap(10);
             const double kpiWidth = (width - 20) / 3;
             cards(w,
@@ -230,7 +222,7 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
                 });
 
                 carta_pdf::BlockWriter legend(right, legendWidth, family);
-                legend.line(QStringLiteral("Distribución"), style(14, true));
+                legend.line(QStringLiteral("Distribución"), reportStyle(14, true));
                 legend.gap(8);
                 const QFont font = reportFont(family, 12);
                 const double lh = lineHeight(font, device);
@@ -254,7 +246,7 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
                     legend.gap(4);
                 }
             } else {
-                w.line(QStringLiteral("Sin datos de pagos para el rango seleccionado."), style(12));
+                w.line(QStringLiteral("Sin datos de pagos para el rango seleccionado."), reportStyle(12));
             }
 
             w.gap(14);
@@ -274,7 +266,7 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
             const int shown = std::min<int>(kDvTopClientes, int(d.clientes.size()));
             QTextTable* table = carta_pdf::insertItemTable(w, columns, std::max(1, shown), look, width);
             const double clienteWidth = width - 60 - 110 - 2 * look.border * 4 - 2 * look.padding;
-            Style cellStyle = style(12);
+            carta_pdf::Style cellStyle = reportStyle(12);
             if (shown == 0) {
                 carta_pdf::cellWriter(table, 1, 0, clienteWidth, family).line(QStringLiteral("Sin datos"), cellStyle);
             }
@@ -292,10 +284,10 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
 
             w.gap(18);
             rule(w, kLineGrey, width);
-            w.line(QStringLiteral("Generado: ") + generadoText(generado), style(12, false, kLabelGrey));
+            w.line(QStringLiteral("Generado: ") + generadoText(generado), reportStyle(12, false, kLabelGrey));
             w.line(QStringLiteral("Filtro API: ") + desde.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" a ") +
                        hasta.toString(QStringLiteral("yyyy-MM-dd")),
-                   style(12, false, kLabelGrey));
+                   reportStyle(12, false, kLabelGrey));
         },
         family, carta_pdf::kMargin);
 }

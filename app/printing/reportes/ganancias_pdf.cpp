@@ -19,14 +19,6 @@ const Json& ganAt(const Json& reply, const char* key) {
     return it == reply.end() ? none : *it;
 }
 
-carta_pdf::Style ganStyle(double size, bool bold = false, QColor color = Qt::black) {
-    carta_pdf::Style s;
-    s.size = size;
-    s.bold = bold;
-    s.color = color;
-    return s;
-}
-
 // A line of 12-point text after a black round bullet.
 void ganBullet(carta_pdf::BlockWriter& w, const QString& text) {
     PaintedObjects& objects = PaintedObjects::of(*w.cursor().document());
@@ -68,11 +60,11 @@ QByteArray buildGananciasPdf(const Json& reply, const QDate& desde, const QDate&
         [&](QTextDocument& doc) {
             const double width = carta_pdf::kContentWidth;
             carta_pdf::BlockWriter w(QTextCursor(&doc), width, family);
-            w.line(QStringLiteral("Reporte: Ganancias"), ganStyle(16, true, accent));
+            w.line(QStringLiteral("Reporte: Ganancias"), reportStyle(16, true, accent));
             w.gap(4);
             w.line(QStringLiteral("Rango: ") + desde.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
                        hasta.toString(QStringLiteral("dd/MM/yyyy")),
-                   ganStyle(12));
+                   reportStyle(12));
             w.gap(10);
             cards(w, list, 170, 10, width);
             w.gap(14);
@@ -82,10 +74,10 @@ QByteArray buildGananciasPdf(const Json& reply, const QDate& desde, const QDate&
             ganBullet(w, QStringLiteral("Ingresos sin saldo excluye pagos cuyo método sea \"saldo\"."));
             w.gap(18);
             rule(w, kLineGrey, width);
-            w.line(QStringLiteral("Generado: ") + generadoText(generado), ganStyle(12, false, kLabelGrey));
+            w.line(QStringLiteral("Generado: ") + generadoText(generado), reportStyle(12, false, kLabelGrey));
             w.line(QStringLiteral("Filtro API: ") + desde.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" a ") +
                        hasta.toString(QStringLiteral("yyyy-MM-dd")),
-                   ganStyle(12, false, kLabelGrey));
+                   reportStyle(12, false, kLabelGrey));
         },
         family, carta_pdf::kMargin);
 }

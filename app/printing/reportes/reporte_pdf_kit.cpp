@@ -64,6 +64,15 @@ QString reportFamily() {
     }
 }
 
+carta_pdf::Style reportStyle(double size, bool bold, QColor color, Qt::Alignment align) {
+    carta_pdf::Style s;
+    s.size = size;
+    s.bold = bold;
+    s.color = std::move(color);
+    s.align = align;
+    return s;
+}
+
 QFont reportFont(const QString& family, double size, bool bold) {
     QFont f(family);
     f.setPointSizeF(size);
@@ -188,11 +197,13 @@ QStringList paintedCellLines(const QString& text, const QFont& font, const QFont
 }  // namespace
 
 void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Column>& columns,
-                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding) {
+                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding,
+                  const PaintedTableOptions& options) {
+    const bool underRows = options.rules == PaintedTableOptions::Rules::UnderRows;
     QTextDocument& doc = *at.cursor().document();
     PaintedObjects& objects = PaintedObjects::of(doc);
     QPaintDevice* device = objects.device();
-    const QFont headFont = reportFont(at.family(), look.textSize, true);
+    const QFont headFont = reportFont(at.family(), options.headerSize > 0 ? options.headerSize : look.textSize, true);
     const QFont bodyFont = reportFont(at.family(), look.textSize);
     const QFontMetricsF headMetrics(headFont, device);
     const QFontMetricsF bodyMetrics(bodyFont, device);
@@ -241,6 +252,10 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
             const double bottom = box.bottom() + joinGap;
             p.setPen(QPen(borderColor, border));
             p.setBrush(Qt::NoBrush);
+            if (underRows) {
+                if (!header) p.drawLine(QPointF(box.left(), bottom), QPointF(box.right(), bottom));
+                return;
+            }
             p.drawLine(QPointF(box.left(), box.top()), QPointF(box.right(), box.top()));
             p.drawLine(QPointF(box.left(), bottom), QPointF(box.right(), bottom));
             for (size_t c = 0; c <= count; ++c) {

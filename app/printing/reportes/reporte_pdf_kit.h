@@ -27,6 +27,7 @@ class QTextDocument;
 namespace carta_pdf {
 class BlockWriter;
 struct Column;
+struct Style;
 struct TableLook;
 }
 
@@ -47,6 +48,10 @@ qint64 _toInt(const Json& value);
 
 // The family the figure reports draw with: Noto Sans, Helvetica's twin when it cannot load.
 QString reportFamily();
+
+// A line's style: `size` points, bold or not, in `color`, aligned.
+carta_pdf::Style reportStyle(double size, bool bold = false, QColor color = Qt::black,
+                             Qt::Alignment align = Qt::AlignLeft);
 
 // A font of `size` points for the PDF device.
 QFont reportFont(const QString& family, double size, bool bold = false);
@@ -98,8 +103,14 @@ void drawLine(QPainter& p, const QFont& font, const QColor& color, double x, dou
 // background, comes once at the top. Cells wrap anywhere they must; a row taller than
 // most of a page is cut between its text lines. Body cells have `bodyPadding` above and
 // below, the look's padding at the sides.
+struct PaintedTableOptions {
+    // The full grid, or only a rule under each body row (the header row then has none).
+    enum class Rules { Grid, UnderRows } rules = Rules::Grid;
+    double headerSize = 0;  // the header's text size; 0: the look's
+};
 void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Column>& columns,
-                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding);
+                  const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding,
+                  const PaintedTableOptions& options = {});
 
 // A band of the accent colour with rounded corners as wide as its text, the text in 14
 // bold white.

@@ -57,28 +57,19 @@ std::vector<const Json*> tribRows(const Json& reply, const char* key, const char
     return out;
 }
 
-carta_pdf::Style tribStyle(double size, bool bold = false, QColor color = Qt::black, Qt::Alignment align = Qt::AlignLeft) {
-    carta_pdf::Style s;
-    s.size = size;
-    s.bold = bold;
-    s.color = color;
-    s.align = align;
-    return s;
-}
-
 void tribHeading(carta_pdf::BlockWriter& w, const Json& reply, const QString& title, const QDate& desde,
                  const QDate& hasta, const QColor& accent) {
     const Json& empresa = tribObject(reply, "empresa");
-    w.line(_s(tribAt(empresa, "razon_social")), tribStyle(16, true));
+    w.line(_s(tribAt(empresa, "razon_social")), reportStyle(16, true));
     const QString rtn = _s(tribAt(empresa, "rtn"));
-    if (!rtn.isEmpty()) w.line(QStringLiteral("RTN: ") + rtn, tribStyle(10));
+    if (!rtn.isEmpty()) w.line(QStringLiteral("RTN: ") + rtn, reportStyle(10));
     const QString direccion = _s(tribAt(empresa, "direccion"));
-    if (!direccion.isEmpty()) w.line(direccion, tribStyle(10));
+    if (!direccion.isEmpty()) w.line(direccion, reportStyle(10));
     w.gap(6);
-    w.line(title, tribStyle(12, true, accent));
+    w.line(title, reportStyle(12, true, accent));
     w.line(QStringLiteral("Período: ") + desde.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" al ") +
                hasta.toString(QStringLiteral("dd/MM/yyyy")),
-           tribStyle(10));
+           reportStyle(10));
 }
 
 // The table at the writer: a header row on the accent colour (printed once, on the
@@ -151,7 +142,7 @@ QByteArray _buildVentasFacturasPdf(const Json& reply, const QDate& desde, const 
                   detalle, accent);
         w.gap(10);
         const auto right = [](double size, bool bold = false, QColor color = Qt::black) {
-            return tribStyle(size, bold, color, Qt::AlignRight);
+            return reportStyle(size, bold, color, Qt::AlignRight);
         };
         w.line(QStringLiteral("Facturas: ") + _s(tribAt(totales, "cantidad")), right(10));
         w.line(QStringLiteral("Subtotal: L. ") + _fmt(tribAt(totales, "subtotal")), right(10));
@@ -170,7 +161,7 @@ QByteArray _buildComprasGastosPdf(const Json& reply, const QDate& desde, const Q
         tribHeading(w, reply, QStringLiteral("Reporte de Egresos (Compras y Gastos) para Declaración Tributaria"), desde,
                     hasta, accent);
         w.gap(12);
-        w.line(QStringLiteral("Compras"), tribStyle(11, true, accent));
+        w.line(QStringLiteral("Compras"), reportStyle(11, true, accent));
         w.gap(4);
         tribTable(w,
                   {{QStringLiteral("Fecha"), "fecha", false, 1.3},
@@ -182,9 +173,9 @@ QByteArray _buildComprasGastosPdf(const Json& reply, const QDate& desde, const Q
                   compras, accent);
         w.gap(4);
         w.line(QStringLiteral("Total compras: L. ") + _fmt(tribAt(totales, "total_compras")),
-               tribStyle(10, true, Qt::black, Qt::AlignRight));
+               reportStyle(10, true, Qt::black, Qt::AlignRight));
         w.gap(12);
-        w.line(QStringLiteral("Gastos"), tribStyle(11, true, accent));
+        w.line(QStringLiteral("Gastos"), reportStyle(11, true, accent));
         w.gap(4);
         tribTable(w,
                   {{QStringLiteral("Fecha"), "fecha", false, 1.3},
@@ -196,10 +187,10 @@ QByteArray _buildComprasGastosPdf(const Json& reply, const QDate& desde, const Q
                   gastos, accent);
         w.gap(4);
         w.line(QStringLiteral("Total gastos: L. ") + _fmt(tribAt(totales, "total_gastos")),
-               tribStyle(10, true, Qt::black, Qt::AlignRight));
+               reportStyle(10, true, Qt::black, Qt::AlignRight));
         rule(w, accent, kTribWidth);
         w.line(QStringLiteral("Total egresos: L. ") + _fmt(tribAt(totales, "total_egresos")),
-               tribStyle(13, true, accent, Qt::AlignRight));
+               reportStyle(13, true, accent, Qt::AlignRight));
     });
 }
 

@@ -17,10 +17,10 @@
 #include "printing/reportes/ganancias_pdf.h"
 #include "printing/reportes/tributario_pdf.h"
 #include "screens/reportes/date_field.h"
+#include "screens/reportes/report_widgets.h"
 #include "services/reportes_service.h"
 #include "utils/file_share.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/date_picker_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/pdf_preview_widget.h"
@@ -59,17 +59,6 @@ using reportes_screen::ReportReply;
 namespace {
 
 constexpr int kRangeBreakpoint = 520;
-const QDate kFirstPickable(2000, 1, 1);
-
-QString backendDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString shownDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-QFrame* reportCard(QWidget* parent, const QString& name) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("#%1 { border: 1px solid palette(mid); border-radius: 10px; }").arg(name));
-    return card;
-}
 
 }  // namespace
 
@@ -119,7 +108,7 @@ ReportRangeScreen::ReportRangeScreen(Kind kind, ReportesService& reportes, std::
     bar->addWidget(print_);
     col->addLayout(bar);
 
-    controls_ = reportCard(this, QStringLiteral("ReportRangeControls"));
+    controls_ = report_widgets::makeCard(this, QStringLiteral("ReportRangeControls"));
     // The controls follow the width they are given; their own minimum never widens the window.
     controls_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid_ = new QGridLayout(controls_);
@@ -146,7 +135,7 @@ ReportRangeScreen::ReportRangeScreen(Kind kind, ReportesService& reportes, std::
     col->addWidget(controls_);
     controls_->installEventFilter(this);
 
-    auto* previewCard = reportCard(this, QStringLiteral("ReportRangePreview"));
+    auto* previewCard = report_widgets::makeCard(this, QStringLiteral("ReportRangePreview"));
     auto* previewCol = new QVBoxLayout(previewCard);
     previewCol->setContentsMargins(8, 8, 8, 8);
     preview_ = new PdfPreviewWidget(previewCard);
@@ -173,16 +162,18 @@ ReportRangeScreen::ReportRangeScreen(Kind kind, ReportesService& reportes, std::
 
 ReportRangeScreen::~ReportRangeScreen() = default;
 
-QString ReportRangeScreen::_labelRange() const { return shownDate(desde_) + QStringLiteral(" - ") + shownDate(hasta_); }
+QString ReportRangeScreen::_labelRange() const {
+    return report_widgets::shownDate(desde_) + QStringLiteral(" - ") + report_widgets::shownDate(hasta_);
+}
 
 QString ReportRangeScreen::downloadFileName() const {
-    return setupFor(kind_).filePrefix + backendDate(desde_) + QLatin1Char('_') + backendDate(hasta_) +
-           QStringLiteral(".pdf");
+    return setupFor(kind_).filePrefix + report_widgets::backendDate(desde_) + QLatin1Char('_') +
+           report_widgets::backendDate(hasta_) + QStringLiteral(".pdf");
 }
 
 void ReportRangeScreen::updateTexts() {
-    desdeField_->setDateText(shownDate(desde_));
-    hastaField_->setDateText(shownDate(hasta_));
+    desdeField_->setDateText(report_widgets::shownDate(desde_));
+    hastaField_->setDateText(report_widgets::shownDate(hasta_));
     range_->setText(QStringLiteral("Rango: ") + _labelRange());
     range_->setAccessibleName(range_->text());
     if (palette_) {
@@ -251,7 +242,7 @@ void ReportRangeScreen::_refresh() {
     pending_ = reply;
     refresh_->setEnabled(false);
     preview_->showLoading();
-    fetch(reply, backendDate(reply->desde), backendDate(reply->hasta));
+    fetch(reply, report_widgets::backendDate(reply->desde), report_widgets::backendDate(reply->hasta));
     whenSettled(reply, [this, reply] {
         if (reply != pending_) return;  // a newer request took its place
         refresh_->setEnabled(true);
@@ -318,23 +309,17 @@ void ReportRangeScreen::_toggleColors() {
     rebuildPreview();
 }
 
-QCoro::Task<void> ReportRangeScreen::_pickDesde() {
-    QPointer<ReportRangeScreen> self(this);
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
-    auto picking = DatePickerDialog::pick(this, desde_, kFirstPickable, hoy);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked) co_return;
-    setRange(*picked, *picked > hasta_ ? *picked : hasta_);
-    _refresh();
-}
+QCoro::Task<void> ReportRangeScreen::_pickDesde() { return pickEnd(true); }
 
-QCoro::Task<void> ReportRangeScreen::_pickHasta() {
+QCoro::Task<void> ReportRangeScreen::_pickHasta() { return pickEnd(false); }
+
+QCoro::Task<void> ReportRangeScreen::pickEnd(bool start) {
     QPointer<ReportRangeScreen> self(this);
     const QDate hoy = today_ ? today_() : QDate::currentDate();
-    auto picking = DatePickerDialog::pick(this, hasta_, kFirstPickable, hoy);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked) co_return;
-    setRange(*picked < desde_ ? *picked : desde_, *picked);
+    auto picking = report_widgets::pickRangeEnd(this, desde_, hasta_, start, hoy);
+    const std::optional<std::pair<QDate, QDate>> range = co_await std::move(picking);
+    if (!self || !range) co_return;
+    setRange(range->first, range->second);
     _refresh();
 }
 

@@ -78,6 +78,7 @@ protected:
 private:
     struct Setup;
     static Setup setupFor(Kind kind);
+    QCoro::Task<void> pickEnd(bool start);
     QCoro::Task<void> fetch(std::shared_ptr<reportes_screen::ReportReply> reply, QString desde, QString hasta);
     // Runs `then` once the reply settles (at once when it has), while the screen lives.
     void whenSettled(const std::shared_ptr<reportes_screen::ReportReply>& reply, std::function<void()> then);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include <QColor>
+#include <QDate>
+#include <QFrame>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class QLabel;
+
+// Pieces the report screens share.
+namespace report_widgets {
+
+// A card with a rounded outline, named `name` (its style sheet is keyed by it).
+QFrame* makeCard(QWidget* parent, const QString& name);
+
+// Backgrounds of the metric tiles.
+QColor tileNeutral();     // the theme's neutral surface
+QColor tileLightGreen();
+QColor tileLightRed();
+QColor tileLightAmber();
+
+// A date as the backend and file names take it ("2025-03-31") and as screens show it ("31/03/2025").
+QString backendDate(const QDate& date);
+QString shownDate(const QDate& date);
+
+// The entries of a reply's list that are maps; an empty list when the value is no list.
+Json mapsOf(const Json& value);
+
+// Picks one end of a date range (the start when `start`) between 1 January 2000 and
+// `today`; the other end follows when it would be passed. The new range, or none when
+// the picker was cancelled.
+QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickRangeEnd(QWidget* parent, QDate desde, QDate hasta, bool start,
+                                                                QDate today);
+
+}  // namespace report_widgets
+
+// A metric tile: the value in large bold type above its caption, on a rounded background,
+// the text in whichever of dark or light reads on it. Named "caption: value".
+class ReportTile : public QFrame {
+    Q_OBJECT
+public:
+    ReportTile(const QString& caption, const QColor& background, QWidget* parent = nullptr);
+    void setValue(const QString& value);
+    QString value() const;
+    QString caption() const;
+    QColor background() const { return background_; }
+    QLabel* valueLabel() const { return value_; }
+
+private:
+    QColor background_;
+    QLabel* value_;
+    QLabel* caption_;
+};
