@@ -122,6 +122,12 @@ QWebEngineScript documentScript(const QString& name, const QString& source) {
     return script;
 }
 
+// Whether a window has closed, readable after the window itself has gone: the engine
+// answers pending evaluations while the page is being destroyed.
+struct BridgeWindowLife {
+    bool closed = false;
+};
+
 class BridgeView : public QWebEngineView {
 public:
     BridgeView(QWebEngineProfile* profile, std::function<void()> onClosed) : onClosed_(std::move(onClosed)) {
@@ -137,7 +143,8 @@ public:
     }
     ~BridgeView() override { notifyClosed(); }
 
-    bool isClosed() const { return closed_; }
+    bool isClosed() const { return life_->closed; }
+    std::shared_ptr<const BridgeWindowLife> life() const { return life_; }
     BridgeMessagePort* port = nullptr;
 
 protected:
@@ -148,14 +155,14 @@ protected:
 
 private:
     void notifyClosed() {
-        if (closed_) return;
-        closed_ = true;
+        if (life_->closed) return;
+        life_->closed = true;
         if (port) port->listener = {};
         if (onClosed_) runLater(std::move(onClosed_));
         onClosed_ = {};
     }
     std::function<void()> onClosed_;
-    bool closed_ = false;
+    std::shared_ptr<BridgeWindowLife> life_ = std::make_shared<BridgeWindowLife>();
 };
 
 // The helper process the engine starts for its pages; without it the engine aborts the
@@ -274,10 +281,9 @@ void NativeBrowserWindowPlugin::evaluate(int windowId, const QString& script, Ev
         runLater([callback] { (*callback)(false, QStringLiteral("La ventana del navegador ya se cerró.")); });
         return;
     }
-    QPointer<BridgeView> guard(view);
     // The engine calls back exactly once, with an empty value when the page goes first.
-    view->page()->runJavaScript(script, QWebEngineScript::MainWorld, [guard, callback](const QVariant& value) {
-        const bool alive = guard && !guard->isClosed();
+    view->page()->runJavaScript(script, QWebEngineScript::MainWorld, [life = view->life(), callback](const QVariant& value) {
+        const bool alive = !life->closed;
         const QString text = alive ? evaluationJson(value) : QStringLiteral("La ventana del navegador se cerró.");
         runLater([callback, alive, text] { (*callback)(alive, text); });
     });
