@@ -217,7 +217,16 @@ DesktopSmsBridgeSession::DesktopSmsBridgeSession(int windowId, QUrl bridgeUrl,
       codeSent_(std::make_shared<BridgeOneShot>()),
       callbacks_(std::move(callbacks)) {}
 
-DesktopSmsBridgeSession::~DesktopSmsBridgeSession() { delete pollTimer_.data(); }
+DesktopSmsBridgeSession::~DesktopSmsBridgeSession() { stopPollTimer(); }
+
+void DesktopSmsBridgeSession::stopPollTimer() {
+    // Later, not now: this may run inside the timer's own tick.
+    if (pollTimer_) {
+        pollTimer_->stop();
+        pollTimer_->deleteLater();
+    }
+    pollTimer_ = nullptr;
+}
 
 const QString& DesktopSmsBridgeSession::injectedPageScript() {
     static const QString script = QString::fromUtf8(kBridgePageScript);
@@ -255,11 +264,7 @@ void DesktopSmsBridgeSession::show() {
 void DesktopSmsBridgeSession::dispose(bool closeWindow) {
     if (disposed_) return;
     disposed_ = true;
-    if (pollTimer_) {
-        pollTimer_->stop();
-        pollTimer_->deleteLater();
-    }
-    pollTimer_ = nullptr;
+    stopPollTimer();
     if (BrowserWindowPlugin* plugin = bridgePlugin()) {
         plugin->setMessageListener(windowId_, {});
         if (closeWindow) plugin->close(windowId_);
@@ -291,10 +296,7 @@ bool DesktopSmsBridgeSession::fromBridgeOrigin() const {
 }
 
 void DesktopSmsBridgeSession::_startTokenPolling() {
-    if (pollTimer_) {
-        pollTimer_->stop();
-        pollTimer_->deleteLater();
-    }
+    stopPollTimer();
     // A child of the application, so that it never outlives the event loop it runs on.
     pollTimer_ = new QTimer(QCoreApplication::instance());
     pollTimer_->setInterval(kPollIntervalMs);

@@ -88,6 +88,7 @@ public:
 private:
     friend class DesktopSmsBridgeService;  // sets onClosed, which needs the session itself
     bool fromBridgeOrigin() const;
+    void stopPollTimer();
     void onWindowClosed();
     void notifyEnded(const QString& text);
 
