@@ -22,29 +22,44 @@ public:
     virtual QString name() const = 0;
 };
 
-// 1. Embedded browser window (used by the SMS verification bridge).
+// 1. Embedded browser window (used by the SMS verification bridge). Windows are known
+// by the id openWindow gives; an id the plugin no longer knows is ignored by every call.
 class BrowserWindowPlugin : public Plugin {
 public:
     static constexpr const char kName[] = "embedded_browser_window";
     QString name() const override { return kName; }
 
-    struct Options {
-        QUrl url;
+    struct WindowOptions {
         QString title;
-        QString userDataFolder;
-        QStringList injectedScripts;  // run at document start
-        int width = 480;
-        int height = 720;
+        int width = 520;  // logical pixels; the system places the window
+        int height = 820;
+        QString userDataFolder;                 // the browser's persistent profile
+        QStringList documentCreationScripts;    // run in every document before its own scripts
     };
-    struct Callbacks {
-        std::function<void(const QString& message)> onWebMessage;
-        std::function<void()> onClosed;
-    };
-    // Opens a window and returns its id, or -1 when no browser is available.
-    virtual int openWindow(const Options& options, Callbacks callbacks) = 0;
-    virtual void evaluateScript(int windowId, const QString& script) = 0;
-    virtual void closeWindow(int windowId) = 0;
+    // Text the page posts with window.chrome.webview.postMessage: a text as is, anything
+    // else as its JSON.
+    using MessageListener = std::function<void(const QString& message)>;
+    // ok false: the evaluation failed and `text` says why; else `text` is the result's JSON.
+    using EvaluateCallback = std::function<void(bool ok, const QString& text)>;
+
+    // Built with a browser engine that can run on this machine.
     virtual bool isAvailable() const = 0;
+    // Opens and shows a top-level window. Returns its id (above 0), or 0 with the reason
+    // in `error`. `onClosed` runs once, after the window has closed, however it closed
+    // (never from within close()).
+    virtual int openWindow(const WindowOptions& options, std::function<void()> onClosed, QString* error) = 0;
+    // One listener per window; an empty one removes it.
+    virtual void setMessageListener(int windowId, MessageListener listener) = 0;
+    // Starts loading the address; the page's own failures show in the window only.
+    virtual void navigate(int windowId, const QUrl& url) = 0;
+    // The address of the page the window shows now (empty for an unknown window).
+    virtual QUrl currentUrl(int windowId) const = 0;
+    // Runs a script in the page. `done` is called exactly once, later, also when the
+    // window closes first (then with ok false).
+    virtual void evaluate(int windowId, const QString& script, EvaluateCallback done) = 0;
+    virtual void show(int windowId) = 0;
+    // Closes the window without waiting; its onClosed follows.
+    virtual void close(int windowId) = 0;
 };
 
 // 2. File selection.

@@ -14,8 +14,9 @@ if ! out="$("$scripts/check-deps" "$build" 2>&1)"; then
   echo "FAIL: check-deps fails with the real list:"; echo "$out"; failures=$((failures + 1))
 fi
 
-# Packages whose files the build reads directly and that nothing else on the list brings.
-for pkg in libxkbcommon-dev libqt6opengl6-dev qt6-svg-dev libxlsxwriter-dev; do
+# Packages whose files the build reads directly and that nothing else on the list brings
+# (libqt6opengl6-dev no longer counts: the browser engine's Qt Quick packages bring it).
+for pkg in libxkbcommon-dev libzint-dev qt6-svg-dev libxlsxwriter-dev; do
   cp "$scripts/check-deps" "$scripts/install-deps" "$work/"
   sed -i -E "s/(^|[[:space:]])$pkg([[:space:]]|\$)/\\1\\2/" "$work/install-deps"
   if "$work/install-deps" --list | grep -qx "$pkg"; then

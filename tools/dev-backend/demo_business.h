@@ -84,5 +84,14 @@ void registerDemoSucursales(test::FakeBackend& backend);
 void registerDemoUsuarios(test::FakeBackend& backend);
 // The roles and the permission catalogue (demo_roles.cpp).
 void registerDemoRoles(test::FakeBackend& backend);
+// The public sign-up of a new business and the SMS bridge page (demo_registro_empresa.cpp).
+void registerDemoRegistroEmpresa(test::FakeBackend& backend, const QString& fixturesDir);
+// The bridge page of the fixtures ("sms_bridge.html"), defining nubraSmsBridgeConfirm or
+// not; empty when the file cannot be read. serveSmsBridgePage answers GET `path` with it.
+QByteArray smsBridgePage(const QString& fixturesDir, bool withConfirm);
+void serveSmsBridgePage(test::FakeBackend& backend, const QString& path, bool withConfirm,
+                        const QString& fixturesDir = QStringLiteral(VOK_DEV_FIXTURES_DIR));
+// The Firebase ID token the demo bridge page hands out for a phone, which the demo accepts.
+QString demoFirebaseToken(const QString& phone);
 
 }  // namespace vok::devbackend
