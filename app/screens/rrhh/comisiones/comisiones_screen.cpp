@@ -106,6 +106,7 @@ RecordListConfig lista(ComisionesService& service, std::optional<qint64> emplead
     c.sustantivo = QStringLiteral("comisiones");
     c.errorCarga = QStringLiteral("Error al cargar comisiones: ");
     c.textoVacio = QStringLiteral("No hay comisiones para mostrar.");
+    c.vacioEnTarjeta = true;
     c.acciones = false;
     c.sinAgregar = true;
     c.columnas = {
