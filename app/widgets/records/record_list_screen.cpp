@@ -212,6 +212,10 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     // Without cards the table shows at every width.
     view_->setBreakpoint(cards ? 800 : 0);
     view_->table()->setAccessibleName(config_.titulo);
+    if (config_.barrasVisibles) {
+        view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view_->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
     if (config_.anchoMinimo > 0) {
         // The columns share the width, each at least its part of the least width: a
         // narrower window scrolls the table sideways instead of squeezing it.

@@ -58,7 +58,7 @@
 //   "#" + the id, with "Quitar filtro" back to `ruta`; the rows of that employee only
 //   unless `empleadoFiltraFilas` is off; the add button carries "?empleado_id=");
 //   `textosBusqueda` (the texts a row is searched by, made once per load); `vacioEnTarjeta`
-//   (the empty text inside a card); `sinAgregar`
+//   (the empty text inside a card); `barrasVisibles` (both scroll bars always shown); `sinAgregar`
 //   (no add button); `preguntaEliminarDe` (a delete question naming the row);
 //   record_columns::bandera (the default-flag chip); insertarArriba() places a member's block over the toolbar, and
 //   filasMostradas() tells which loaded rows the search lets through.
@@ -197,6 +197,8 @@ struct RecordListConfig {
     // The empty text centred inside a card (`textoVacio`; not with `agregarVacio` or
     // `textoVacioTarjetas`).
     bool vacioEnTarjeta = false;
+    // Both of the table's scroll bars always shown (a table at every width that scrolls both ways).
+    bool barrasVisibles = false;
 
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local

@@ -1,7 +1,6 @@
 #include "screens/rrhh/asistencias/asistencias_screens.h"
 
 #include <QLocale>
-#include <QTableView>
 #include <QTime>
 
 #include "core/json_cast.h"
@@ -11,8 +10,6 @@
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/asistencias_service.h"
 #include "services/empleados_service.h"
-#include "widgets/choice_field.h"
-#include "widgets/table_cards_view.h"
 
 namespace {
 
@@ -61,6 +58,7 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
     c.errorCarga = QStringLiteral("Error al cargar asistencias: ");
     c.textoVacio = QStringLiteral("No hay asistencias para mostrar.");
     c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar asistencia");
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.eliminado = QStringLiteral("Asistencia eliminada");
@@ -165,10 +163,7 @@ RecordViewConfig detalle(AsistenciasService& service) {
 
 AsistenciasScreen::AsistenciasScreen(AsistenciasService& service, const SessionView& session,
                                      std::optional<qint64> empleadoId, QWidget* parent)
-    : RecordListScreen(asistencias_screens::lista(service, empleadoId), session, parent) {
-    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
+    : RecordListScreen(asistencias_screens::lista(service, empleadoId), session, parent) {}
 
 AsistenciaFormScreen::AsistenciaFormScreen(AsistenciasService& service, EmpleadosService& empleados, std::optional<qint64> id,
                        std::optional<qint64> empleadoRuta, QWidget* parent)

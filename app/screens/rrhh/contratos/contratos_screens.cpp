@@ -240,6 +240,7 @@ RecordListConfig lista(ContratosService& service, std::optional<qint64> empleado
     c.errorCarga = QStringLiteral("Error al cargar contratos: ");
     c.textoVacio = QStringLiteral("No hay contratos para mostrar.");
     c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar contrato");
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este contrato?");
     c.eliminado = QStringLiteral("Contrato eliminado");
@@ -306,8 +307,6 @@ ContratosScreen::ContratosScreen(ContratosService& service, const SessionView& s
     : RecordListScreen(contratos_screens::lista(service, empleadoId), session, parent) {
     // "Inicio" holds two lines.
     view()->table()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 ContratoFormScreen::ContratoFormScreen(ContratosService& contratos, EmpleadosService& empleados,

@@ -20,7 +20,6 @@
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
 #include "widgets/rows_table_model.h"
-#include "widgets/table_cards_view.h"
 
 namespace {
 
@@ -110,6 +109,7 @@ RecordListConfig lista(PlanillasService& service) {
     c.errorCarga = QStringLiteral("Error al cargar planillas: ");
     c.textoVacio = QStringLiteral("No hay planillas para mostrar.");
     c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar planilla");
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta planilla?");
     c.eliminado = QStringLiteral("Planilla eliminada");
@@ -216,10 +216,7 @@ RecordViewConfig detalle(PlanillasService& service, qint64 id) {
 }  // namespace planillas_screens
 
 PlanillasScreen::PlanillasScreen(PlanillasService& service, const SessionView& session, QWidget* parent)
-    : RecordListScreen(planillas_screens::lista(service), session, parent) {
-    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
+    : RecordListScreen(planillas_screens::lista(service), session, parent) {}
 
 CrearPlanillaScreen::CrearPlanillaScreen(PlanillasService& service, planillas_screens::UsuarioActual usuario,
                                          QWidget* parent)

@@ -1,6 +1,5 @@
 #include "screens/rrhh/vacaciones/vacaciones_screens.h"
 
-#include <QTableView>
 
 #include "core/json_cast.h"
 #include "core/record_values.h"
@@ -9,8 +8,6 @@
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/empleados_service.h"
 #include "services/vacaciones_service.h"
-#include "widgets/choice_field.h"
-#include "widgets/table_cards_view.h"
 
 namespace {
 
@@ -44,6 +41,7 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
     c.errorCarga = QStringLiteral("Error al cargar vacaciones: ");
     c.textoVacio = QStringLiteral("No hay vacaciones para mostrar.");
     c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar vacación");
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.eliminado = QStringLiteral("Vacación eliminada");
@@ -150,10 +148,7 @@ RecordViewConfig detalle(VacacionesService& service, qint64 id) {
 
 VacacionesScreen::VacacionesScreen(VacacionesService& service, const SessionView& session,
                                    std::optional<qint64> empleadoId, QWidget* parent)
-    : RecordListScreen(vacaciones_screens::lista(service, empleadoId), session, parent) {
-    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
+    : RecordListScreen(vacaciones_screens::lista(service, empleadoId), session, parent) {}
 
 VacacionFormScreen::VacacionFormScreen(VacacionesService& service, EmpleadosService& empleados, std::optional<qint64> id,
                        std::optional<qint64> empleadoRuta, QWidget* parent)
