@@ -36,10 +36,28 @@ enum class FormatoFecha {
     Dia,      // "31/12/2025"
     DiaHora,  // "31/12/2025 14:30"
     Iso,      // "2025-12-31"
+    // As Dia; besides, a text of one or two digits, "/" or "-", one or two digits, "/"
+    // or "-" and four digits shows its numbers in the order received, the first two on
+    // two digits ("5-1-1990" → "05/01/1990"); any other text as it came, untrimmed.
+    DiaONumerica,
 };
 // The value's text trimmed (null or missing: empty); a text that reads as an ISO 8601
 // date or date-time (json_readers::parseIsoDateTime: one with a zone offset taken to
 // UTC, any other as written) in the mode's form; any other text trimmed as it came.
 QString fechaTexto(const Json& value, FormatoFecha modo);
+
+// A clock time as the forms hold it: an hour and a minute, whole numbers taken without a
+// range test ("25:70" stays 25 and 70, so a stored value goes back as it came).
+struct HoraMinuto {
+    int hora = 0;
+    int minuto = 0;
+    bool operator==(const HoraMinuto&) const = default;
+};
+// The value's text (null: none), trimmed, split at ":": at least two parts whose first
+// two read as whole numbers give the hour and the minute; further parts (seconds) are
+// ignored. Anything else gives none ("0830", "", "  ", "8:xx").
+std::optional<HoraMinuto> parseTime(const Json& value);
+// The hour and the minute on two digits each, joined by ":" ("08:05").
+QString horaTexto(HoraMinuto hora);
 
 }  // namespace record_values

@@ -1,6 +1,7 @@
 #include "router/record_routes.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/rrhh/asistencias/asistencias_screens.h"
 #include "screens/rrhh/beneficios/beneficios_screens.h"
 #include "screens/rrhh/comisiones/comisiones_screen.h"
 #include "screens/rrhh/contratos/contratos_screens.h"
@@ -8,7 +9,11 @@
 #include "screens/rrhh/departamentos/departamentos_screens.h"
 #include "screens/rrhh/empleados/empleado_form_screens.h"
 #include "screens/rrhh/empleados/empleados_screen.h"
+#include "screens/rrhh/empleados/ver_empleado_screen.h"
+#include "screens/rrhh/planillas/planillas_screens.h"
 #include "screens/rrhh/puestos/puestos_screens.h"
+#include "screens/rrhh/vacaciones/vacaciones_screens.h"
+#include "services/asistencias_service.h"
 #include "services/beneficios_service.h"
 #include "services/comisiones_service.h"
 #include "services/contratos_service.h"
@@ -16,7 +21,9 @@
 #include "services/departamentos_service.h"
 #include "services/empleados_service.h"
 #include "services/monedas_service.h"
+#include "services/planillas_service.h"
 #include "services/puestos_service.h"
+#include "services/vacaciones_service.h"
 
 using namespace route;
 
@@ -43,13 +50,6 @@ QWidget* puestoEditar(PageContext& c) {
     return inShell(c, new EditarPuestoScreen(puestos, *c.make<DepartamentosService>(client), id));
 }
 
-QWidget* contratosLista(PageContext& c) {
-    const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
-    const std::optional<qint64> empleado = c.state().queryInt(QStringLiteral("empleado_id"));
-    auto& service = *c.make<ContratosService>(pageClient(c));
-    return inShell(c, new ContratosScreen(service, session, empleado));
-}
-
 // The contract forms: four services over one client ("/contratos/nuevo" takes the
 // route's employee, "/contratos/editar/:id" the contract).
 QWidget* contratoFormulario(PageContext& c) {
@@ -65,6 +65,43 @@ QWidget* contratoFormulario(PageContext& c) {
     return inShell(c, new CrearContratoScreen(contratos, empleados, puestos, monedas, empleado));
 }
 
+// A list of one employee's records when the query names one ("/asistencias?empleado_id=5").
+template <class Service, class Screen>
+RouteBuilder listaPorEmpleado() {
+    return [](PageContext& c) -> QWidget* {
+        const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+        const std::optional<qint64> empleado = c.state().queryInt(QStringLiteral("empleado_id"));
+        auto& service = *c.make<Service>(pageClient(c));
+        return inShell(c, new Screen(service, session, empleado));
+    };
+}
+
+// The attendance and vacation forms: the resource's service and the employees over one
+// client ("/nuevo" takes the query's employee, "/editar/:id" the record).
+template <class Service, class Crear, class Editar>
+RouteBuilder formularioConEmpleados() {
+    return [](PageContext& c) -> QWidget* {
+        const bool edicion = c.state().params.contains(QStringLiteral("id"));
+        const qint64 id = edicion ? c.id() : 0;
+        const std::optional<qint64> empleado = c.state().queryInt(QStringLiteral("empleado_id"));
+        HttpClient& client = pageClient(c);
+        auto& service = *c.make<Service>(client);
+        auto& empleados = *c.make<EmpleadosService>(client);
+        if (edicion) return inShell(c, new Editar(service, empleados, id));
+        return inShell(c, new Crear(service, empleados, empleado));
+    };
+}
+
+// The payroll's responsible user is the signed-in one, asked when the form saves.
+QWidget* planillaCrear(PageContext& c) {
+    const AuthService* auth = c.session();
+    auto& service = *c.make<PlanillasService>(pageClient(c));
+    return inShell(c, new CrearPlanillaScreen(service, [auth]() -> std::optional<qint64> {
+                       const std::optional<User>& user = auth->user();
+                       return user ? user->id : std::nullopt;
+                   }));
+}
+
 QWidget* comisionesLista(PageContext& c) {
     const std::optional<qint64> empleado = c.state().queryInt(QStringLiteral("empleado_id"));
     auto& service = *c.make<ComisionesService>(pageClient(c));
@@ -74,12 +111,10 @@ QWidget* comisionesLista(PageContext& c) {
 }  // namespace
 
 std::vector<RouteDef> rrhhRoutes() {
-    const Arg empleado = queryInt("empleado_id");
     return {
         {"/empleados", Guard::key("empleados.ver"), empleadosLista},
         {"/empleados/nuevo", Guard::key("empleados.crear"), recordCrear<EmpleadosService, CrearEmpleadoScreen>()},
-        {"/empleados/ver/:id", Guard::key("empleados.ver"),
-         pending("VerEmpleadoScreen", {service("EmpleadosService"), id()})},
+        {"/empleados/ver/:id", Guard::key("empleados.ver"), recordPorId<EmpleadosService, VerEmpleadoScreen>()},
         {"/empleados/editar/:id", Guard::key("empleados.editar"),
          recordPorId<EmpleadosService, EditarEmpleadoScreen>()},
 
@@ -96,37 +131,29 @@ std::vector<RouteDef> rrhhRoutes() {
         {"/puestos/ver/:id", Guard::key("puestos.ver"), recordPorId<PuestosService, VerPuestoScreen>()},
         {"/puestos/editar/:id", Guard::key("puestos.editar"), puestoEditar},
 
-        {"/contratos", Guard::key("contratos.ver"), contratosLista},
+        {"/contratos", Guard::key("contratos.ver"), listaPorEmpleado<ContratosService, ContratosScreen>()},
         {"/contratos/nuevo", Guard::key("contratos.crear"), contratoFormulario},
         {"/contratos/ver/:id", Guard::key("contratos.ver"), recordPorId<ContratosService, VerContratoScreen>()},
         {"/contratos/editar/:id", Guard::key("contratos.editar"), contratoFormulario},
 
-        {"/planillas", Guard::key("planillas.ver"),
-         pending("PlanillasScreen", {service("PlanillasService"), session()})},
-        {"/planillas/nuevo", Guard::key("planillas.crear"),
-         pending("CrearPlanillaScreen", {service("PlanillasService"), session()})},
-        {"/planillas/ver/:id", Guard::key("planillas.ver"),
-         pending("VerPlanillaScreen", {service("PlanillasService"), id()})},
-        {"/planillas/editar/:id", Guard::key("planillas.editar"),
-         pending("EditarPlanillaScreen", {service("PlanillasService"), id()})},
+        {"/planillas", Guard::key("planillas.ver"), recordLista<PlanillasService, PlanillasScreen>()},
+        {"/planillas/nuevo", Guard::key("planillas.crear"), planillaCrear},
+        {"/planillas/ver/:id", Guard::key("planillas.ver"), recordPorId<PlanillasService, VerPlanillaScreen>()},
+        {"/planillas/editar/:id", Guard::key("planillas.editar"), recordPorId<PlanillasService, EditarPlanillaScreen>()},
 
-        {"/asistencias", Guard::key("asistencias.ver"),
-         pending("AsistenciasScreen", {service("AsistenciasService"), session(), empleado})},
+        {"/asistencias", Guard::key("asistencias.ver"), listaPorEmpleado<AsistenciasService, AsistenciasScreen>()},
         {"/asistencias/nuevo", Guard::key("asistencias.crear"),
-         pending("CrearAsistenciaScreen", {service("AsistenciasService"), service("EmpleadosService"), empleado})},
-        {"/asistencias/ver/:id", Guard::key("asistencias.ver"),
-         pending("VerAsistenciaScreen", {service("AsistenciasService"), id()})},
+         formularioConEmpleados<AsistenciasService, CrearAsistenciaScreen, EditarAsistenciaScreen>()},
+        {"/asistencias/ver/:id", Guard::key("asistencias.ver"), recordPorId<AsistenciasService, VerAsistenciaScreen>()},
         {"/asistencias/editar/:id", Guard::key("asistencias.editar"),
-         pending("EditarAsistenciaScreen", {service("AsistenciasService"), service("EmpleadosService"), id()})},
+         formularioConEmpleados<AsistenciasService, CrearAsistenciaScreen, EditarAsistenciaScreen>()},
 
-        {"/vacaciones", Guard::key("vacaciones.ver"),
-         pending("VacacionesScreen", {service("VacacionesService"), session(), empleado})},
+        {"/vacaciones", Guard::key("vacaciones.ver"), listaPorEmpleado<VacacionesService, VacacionesScreen>()},
         {"/vacaciones/nuevo", Guard::key("vacaciones.crear"),
-         pending("CrearVacacionScreen", {service("VacacionesService"), service("EmpleadosService"), empleado})},
-        {"/vacaciones/ver/:id", Guard::key("vacaciones.ver"),
-         pending("VerVacacionScreen", {service("VacacionesService"), id()})},
+         formularioConEmpleados<VacacionesService, CrearVacacionScreen, EditarVacacionScreen>()},
+        {"/vacaciones/ver/:id", Guard::key("vacaciones.ver"), recordPorId<VacacionesService, VerVacacionScreen>()},
         {"/vacaciones/editar/:id", Guard::key("vacaciones.editar"),
-         pending("EditarVacacionScreen", {service("VacacionesService"), service("EmpleadosService"), id()})},
+         formularioConEmpleados<VacacionesService, CrearVacacionScreen, EditarVacacionScreen>()},
 
         {"/deducciones", Guard::key("deducciones.ver"), recordLista<DeduccionesService, DeduccionesScreen>()},
         {"/deducciones/nuevo", Guard::key("deducciones.crear"), recordCrear<DeduccionesService, CrearDeduccionScreen>()},

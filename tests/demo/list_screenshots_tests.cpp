@@ -28,6 +28,9 @@ private slots:
             {"puestos", "/puestos"},
             {"contratos", "/contratos?empleado_id=5"},
             {"comisiones", "/comisiones"},
+            {"asistencias", "/asistencias?empleado_id=5"},
+            {"vacaciones", "/vacaciones"},
+            {"planillas", "/planillas"},
         };
         for (const auto& [name, path] : pages) {
             QTest::newRow(qPrintable(name + QStringLiteral("-1280x720"))) << path << QSize(1280, 720);

@@ -202,10 +202,12 @@ private slots:
                           QStringLiteral("transferencias.ver")};
         const QString empleado = QStringLiteral("empleado_id");
 
-        QCOMPARE(r.placeholder(QStringLiteral("/asistencias?empleado_id=12"))->argument(empleado).toLongLong(), 12);
-        QVERIFY(r.placeholder(QStringLiteral("/asistencias?empleado_id=abc"))->argument(empleado).isNull());
-        QVERIFY(r.placeholder(QStringLiteral("/asistencias"))->argument(empleado).isNull());
-        QCOMPARE(r.placeholder(QStringLiteral("/vacaciones/nuevo?empleado_id=4"))->argument(empleado).toLongLong(), 4);
+        // The routes' builders read the employee as the resolved state types it.
+        QCOMPARE(r.resolve(QStringLiteral("/asistencias?empleado_id=12")).state.queryInt(empleado), std::optional<qint64>(12));
+        QCOMPARE(r.resolve(QStringLiteral("/asistencias?empleado_id=abc")).state.queryInt(empleado), std::optional<qint64>());
+        QCOMPARE(r.resolve(QStringLiteral("/asistencias")).state.queryInt(empleado), std::optional<qint64>());
+        QCOMPARE(r.resolve(QStringLiteral("/vacaciones/nuevo?empleado_id=4")).state.queryInt(empleado),
+                 std::optional<qint64>(4));
 
         // The resolution form reads its own id: the route hands it over as text, whatever it
         // holds (the transfer sheet's batch id is checked on its screen by the transfer

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "widgets/row_actions_delegate.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/table_cards_view.h"
+#include <QTableView>
 
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
@@ -344,6 +346,39 @@ private slots:
     }
 };
 
+// An empty list says so inside a card, centred, in place of the table.
+class RrhhListaVaciaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyTextInACard_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("contracts") << "contratos" << "No hay contratos para mostrar.";
+        QTest::newRow("commissions") << "comisiones" << "No hay comisiones para mostrar.";
+    }
+    void emptyTextInACard() {
+        QFETCH(QString, lista);
+        QFETCH(QString, text);
+        vok::test::ScreenFixture<ContratosService> f(kContratosTodo);
+        ComisionesService comisiones(*f.client);
+        f.backend.onJson("GET", "/api/contratos", {{"data", "no es lista"}});
+        f.backend.onJson("GET", "/api/movimientos-comisiones", Json::array({"x"}));
+        RecordListScreen* s = nullptr;
+        if (lista == QLatin1String("contratos")) s = f.open(new ContratosScreen(*f.service, f.session, std::nullopt), 1100);
+        else s = f.open(new ComisionesScreen(comisiones, std::nullopt), 1100);
+        QTRY_VERIFY(!s->state().loading);
+        QLabel* empty = s->view()->emptyLabel();
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->text(), text);
+        QVERIFY(empty->alignment() & Qt::AlignHCenter);
+        auto* card = qobject_cast<QFrame*>(empty->parentWidget());
+        QVERIFY(card);
+        QCOMPARE(card->objectName(), QStringLiteral("recordVacioTarjeta"));
+        QCOMPARE(card->frameShape(), QFrame::StyledPanel);
+        QVERIFY(!s->view()->table()->isVisible());
+    }
+};
+
 // The routes hand the screens the query's employee.
 class RrhhRoutesTest : public QObject {
     Q_OBJECT
@@ -384,5 +419,6 @@ private slots:
 VOK_TEST(ContratosScreensTest)
 VOK_TEST(ComisionesScreenTest)
 VOK_TEST(RrhhRoutesTest)
+VOK_TEST(RrhhListaVaciaTest)
 
 #include "rrhh_contratos_tests.moc"

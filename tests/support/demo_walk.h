@@ -45,6 +45,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/pedidos/", "4"},           {"/oportunidades/", "3"},
         {"/monedas/", "2"},           {"/periodos-contables/", "3"}, {"/balances/", "1"},
         {"/departamentos/", "1"},     {"/puestos/", "1"},          {"/contratos/", "1"},
+        {"/asistencias/", "1"},       {"/vacaciones/", "1"},       {"/planillas/", "1"},
         {"/sucursales/", "1"},        {"/usuarios/", "2"},
         {"/roles/", "2"},
     };

@@ -146,6 +146,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoRegistros(backend);
     registerDemoEmpleados(backend);
     registerDemoRrhhEstructura(backend);
+    registerDemoRrhhRegistros(backend);
     registerDemoCotizaciones(backend);
     registerDemoCrm(backend);
     registerDemoRoles(backend);

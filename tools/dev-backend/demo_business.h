@@ -78,6 +78,8 @@ void registerDemoCrm(test::FakeBackend& backend);
 void registerDemoContabilidad(test::FakeBackend& backend);
 // Departments, positions, contracts and commission movements (demo_rrhh_estructura.cpp).
 void registerDemoRrhhEstructura(test::FakeBackend& backend);
+// Attendance records, vacation requests and payrolls with their details (demo_rrhh_registros.cpp).
+void registerDemoRrhhRegistros(test::FakeBackend& backend);
 // The branches with their CAI shapes (demo_sucursales.cpp) and the users with their roles
 // and linkable employees (demo_usuarios.cpp).
 void registerDemoSucursales(test::FakeBackend& backend);

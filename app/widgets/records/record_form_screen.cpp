@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/json_cast.h"
 #include "core/navigator.h"
 #include "core/record_replies.h"
 #include "core/record_values.h"
@@ -26,6 +27,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
 namespace {
@@ -44,6 +46,12 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     back_ = bar.back;
     title_ = bar.title;
     col->addLayout(bar.row);
+    if (config_.sinFlecha) {
+        // The form's heading only: a form opened by path has nothing to go back to.
+        back_->hide();
+        title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        bar.row->setContentsMargins(12, 8, 12, 0);
+    }
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));
@@ -118,6 +126,18 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             tile->setAutoDefault(false);
             tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
             connect(tile, &QPushButton::clicked, this, [this, clave = f.clave] { elegirTile(clave); });
+            e.widget = tile;
+            break;
+        }
+        case RecordField::Kind::Time: {
+            auto* tile = new QPushButton(
+                MaterialIcons::icon(QStringLiteral("schedule"), palette().color(QPalette::ButtonText), 18), f.marcador,
+                body);
+            tile->setAccessibleName(f.etiqueta);
+            tile->setAccessibleDescription(f.marcador);
+            tile->setAutoDefault(false);
+            tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
+            connect(tile, &QPushButton::clicked, this, [this, clave = f.clave] { elegirHora(clave); });
             e.widget = tile;
             break;
         }
@@ -345,6 +365,11 @@ Json RecordFormScreen::valores() const {
                               : Json();
             break;
         }
+        case RecordField::Kind::Time: {
+            const std::optional<record_values::HoraMinuto> h = hora(e.field.clave);
+            v = h ? Json(record_values::horaTexto(*h).toStdString()) : Json();
+            break;
+        }
         }
     }
     return out;
@@ -388,6 +413,7 @@ void RecordFormScreen::fill(const Json& record) {
             setFecha(e.field.clave, at ? std::optional<QDate>(at->date()) : std::nullopt);
             break;
         }
+        case RecordField::Kind::Time: setHora(e.field.clave, record_values::parseTime(fieldOrNull(record, key))); break;
         }
     }
 }
@@ -498,7 +524,8 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         ToastService::show(this, done, false, !neutral);
         saving_ = false;
         refresh();
-        leave();
+        if (config_.guardarVaALista) Navigator::go(config_.rutaLista);
+        else leave();
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -524,6 +551,7 @@ void RecordFormScreen::refresh() {
     if (!config_.guardando.isEmpty())
         save_->setText(saving_ ? config_.guardando : (id_ ? config_.guardarEditar : config_.guardarCrear));
     if (config_.segundoDeshabilitado) cancel_->setEnabled(!saving_);
+    emit estadoCambiado();
 }
 
 void RecordFormScreen::makeRetryPage() {
@@ -680,6 +708,50 @@ QCoro::Task<void> RecordFormScreen::elegirTile(std::string clave) {
     const std::optional<QDate> day = co_await std::move(pick);
     if (!self || !day) co_return;
     setFecha(clave, day);
+}
+
+
+// ---- the time tiles ----
+
+QPushButton* RecordFormScreen::timeTile(const std::string& clave) const {
+    const Editor* e = editor(clave);
+    return e && e->field.kind == RecordField::Kind::Time ? static_cast<QPushButton*>(e->widget) : nullptr;
+}
+
+std::optional<record_values::HoraMinuto> RecordFormScreen::hora(const std::string& clave) const {
+    const auto it = horas_.constFind(QString::fromStdString(clave));
+    if (it == horas_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void RecordFormScreen::setHora(const std::string& clave, std::optional<record_values::HoraMinuto> h) {
+    const QString key = QString::fromStdString(clave);
+    if (h) horas_.insert(key, *h);
+    else horas_.remove(key);
+    showTimeTile(clave);
+}
+
+void RecordFormScreen::showTimeTile(const std::string& clave) {
+    const Editor* e = editor(clave);
+    QPushButton* button = timeTile(clave);
+    if (!e || !button) return;
+    const std::optional<record_values::HoraMinuto> h = hora(clave);
+    button->setText(h ? record_values::horaTexto(*h) : e->field.marcador);
+    button->setAccessibleDescription(button->text());
+}
+
+QCoro::Task<void> RecordFormScreen::elegirHora(std::string clave) {
+    const Editor* e = editor(clave);
+    if (!e || e->field.kind != RecordField::Kind::Time || saving_) co_return;
+    QPointer<RecordFormScreen> self(this);
+    // A held time outside the day (a stored "25:70") opens the picker where an empty one does.
+    QTime initial = e->field.horaInicial;
+    if (const std::optional<record_values::HoraMinuto> h = hora(clave); h && QTime::isValid(h->hora, h->minuto, 0))
+        initial = QTime(h->hora, h->minuto);
+    auto pick = TimePickerDialog::pick(this, initial);
+    const std::optional<QTime> picked = co_await std::move(pick);
+    if (!self || !picked) co_return;
+    setHora(clave, record_values::HoraMinuto{picked->hour(), picked->minute()});
 }
 
 #include "moc_record_form_screen.cpp"

@@ -54,12 +54,21 @@
 //   a Choice's `eleccionRequerida` (its message while nothing is chosen); `opcionesAntes`
 //   (as `opcionesPrimero` the lists before the record, but both handed over at once, so
 //   that a failure of either leaves every list empty); `exitoNeutralEditar`.
+// - the time tile (Time): a clock time held as an hour and a minute, shown "HH:mm" or its
+//   `marcador` ("-"), picked with TimePickerDialog opening on its time, else on
+//   `horaInicial`; loaded by record_values::parseTime (a stored "25:70" is held and sent
+//   as it came until a pick replaces it; a time that does not read leaves it empty);
+//   `valores()` gives its "HH:mm" or null. No control empties a held time.
+// - `sinFlecha`: no back arrow, the title standing as the form's heading; `guardarVaALista`:
+//   a successful save goes to `rutaLista` even with `volverAtras` (which then serves the
+//   back arrow and the second button only). estadoCambiado() follows loading and saving.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <QDate>
+#include <QTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -69,6 +78,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/record_values.h"
 
 class ChoiceField;
 class QBoxLayout;
@@ -83,7 +93,7 @@ class QStackedWidget;
 class QToolButton;
 
 struct RecordField {
-    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile };
+    enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile, Time };
     RecordField(Kind kind_, std::string clave_, QString etiqueta_)
         : kind(kind_), clave(std::move(clave_)), etiqueta(std::move(etiqueta_)) {}
     Kind kind = Kind::Text;
@@ -109,6 +119,7 @@ struct RecordField {
     int aniosRango = 20;                          // Tile: the picker's years either side
     std::string abreEn;                           // Tile: the field whose date it opens on when empty
     QString eleccionRequerida;                    // Choice: the message while nothing is chosen
+    QTime horaInicial = QTime(8, 0);              // Time: where the picker opens while empty
 };
 
 struct RecordFormConfig {
@@ -149,6 +160,8 @@ struct RecordFormConfig {
     QDate hoy;
     bool opcionesAntes = false;
     bool exitoNeutralEditar = false;
+    bool sinFlecha = false;
+    bool guardarVaALista = false;
 };
 
 class RecordFormScreen : public QWidget {
@@ -198,12 +211,20 @@ public:
     // The day the tiles take as today (the PC's date until set).
     void setHoy(QDate hoy) { hoy_ = hoy; }
     QDate hoy() const;
+    // A Time field: its button, the time it holds (none while empty), and its picker as a
+    // click opens it.
+    QPushButton* timeTile(const std::string& clave) const;
+    std::optional<record_values::HoraMinuto> hora(const std::string& clave) const;
+    void setHora(const std::string& clave, std::optional<record_values::HoraMinuto> hora);
+    QCoro::Task<void> elegirHora(std::string clave);
 
 signals:
     // The record was read and put in the fields (edit form).
     void registroCargado(const Json& record);
     // The option lists arrived (before the form shows).
     void opcionesCargadas(const Json& opciones);
+    // Loading or saving began or ended (the member's own buttons follow them).
+    void estadoCambiado();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -233,6 +254,7 @@ private:
     QCoro::Task<void> elegirTile(std::string clave);
     QCoro::Task<void> cargarOpcionesAntes();
     void showTile(const std::string& clave);
+    void showTimeTile(const std::string& clave);
 
     RecordFormConfig config_;
     std::optional<qint64> id_;
@@ -254,5 +276,6 @@ private:
     void makeRetryPage();
     void retryLoad();
     QHash<QString, QDate> fechas_;  // the Tile fields' dates
+    QHash<QString, record_values::HoraMinuto> horas_;  // the Time fields' times
     QDate hoy_;
 };

@@ -212,6 +212,10 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     // Without cards the table shows at every width.
     view_->setBreakpoint(cards ? 800 : 0);
     view_->table()->setAccessibleName(config_.titulo);
+    if (config_.barrasVisibles) {
+        view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view_->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
     if (config_.anchoMinimo > 0) {
         // The columns share the width, each at least its part of the least width: a
         // narrower window scrolls the table sideways instead of squeezing it.
@@ -225,6 +229,21 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         view_->addPager(config_.sustantivo, config_.pagerSoloTabla ? TableCardsView::PagerPlace::TableOnly
                                                                    : TableCardsView::PagerPlace::TableAndCards);
     if (!config_.textoVacio.isEmpty()) view_->setEmptyText(config_.textoVacio);
+    if (config_.vacioEnTarjeta && view_->emptyLabel()) {
+        // The empty text stands centred inside a card at the top of the body.
+        auto* card = new QFrame(view_->emptyPage());
+        card->setObjectName(QStringLiteral("recordVacioTarjeta"));
+        card->setFrameShape(QFrame::StyledPanel);
+        auto* cardCol = new QVBoxLayout(card);
+        cardCol->setContentsMargins(16, 24, 16, 24);
+        auto* emptyCol = static_cast<QVBoxLayout*>(view_->emptyPage()->layout());
+        emptyCol->removeWidget(view_->emptyLabel());
+        view_->emptyLabel()->setParent(card);
+        cardCol->addWidget(view_->emptyLabel());
+        emptyCol->setContentsMargins(0, 0, 0, 0);
+        emptyCol->addWidget(card);
+        emptyCol->addStretch(1);
+    }
     if (!config_.agregarVacio.isEmpty() && view_->emptyLabel()) {
         agregarVacio_ = new QPushButton(
             MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18), config_.agregarVacio,

@@ -57,7 +57,8 @@
 //   of the first loaded row of that employee (`empleadoDe`, `empleadoEtiqueta`), else
 //   "#" + the id, with "Quitar filtro" back to `ruta`; the rows of that employee only
 //   unless `empleadoFiltraFilas` is off; the add button carries "?empleado_id=");
-//   `textosBusqueda` (the texts a row is searched by, made once per load); `sinAgregar`
+//   `textosBusqueda` (the texts a row is searched by, made once per load); `vacioEnTarjeta`
+//   (the empty text inside a card); `barrasVisibles` (both scroll bars always shown); `sinAgregar`
 //   (no add button); `preguntaEliminarDe` (a delete question naming the row);
 //   record_columns::bandera (the default-flag chip); insertarArriba() places a member's block over the toolbar, and
 //   filasMostradas() tells which loaded rows the search lets through.
@@ -193,6 +194,11 @@ struct RecordListConfig {
     bool sinAgregar = false;
     // The delete question of the row (naming it); `preguntaEliminar` when not set.
     std::function<QString(const Json&)> preguntaEliminarDe;
+    // The empty text centred inside a card (`textoVacio`; not with `agregarVacio` or
+    // `textoVacioTarjetas`).
+    bool vacioEnTarjeta = false;
+    // Both of the table's scroll bars always shown (a table at every width that scrolls both ways).
+    bool barrasVisibles = false;
 
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local

@@ -106,6 +106,8 @@ RecordListConfig lista(ComisionesService& service, std::optional<qint64> emplead
     c.sustantivo = QStringLiteral("comisiones");
     c.errorCarga = QStringLiteral("Error al cargar comisiones: ");
     c.textoVacio = QStringLiteral("No hay comisiones para mostrar.");
+    c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
     c.acciones = false;
     c.sinAgregar = true;
     c.columnas = {
@@ -152,8 +154,6 @@ ComisionesScreen::ComisionesScreen(ComisionesService& service, std::optional<qin
     insertarArriba(card);
     // A long description is cut with an ellipsis.
     view()->table()->setColumnWidth(6, 280);
-    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &RecordListScreen::filasCargadas, this, [this] { tomarMontos(); });
     connect(this, &RecordListScreen::filasFiltradas, this, [this] { recalcular(); });
     recalcular();

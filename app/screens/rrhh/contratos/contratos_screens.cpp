@@ -9,6 +9,7 @@
 #include "core/record_replies.h"
 #include "core/record_values.h"
 #include "models/json_readers.h"
+#include "screens/rrhh/rrhh_formularios.h"
 #include "services/contratos_service.h"
 #include "services/empleados_service.h"
 #include "services/monedas_service.h"
@@ -43,12 +44,10 @@ Json contratoMapas(const Json& list) {
 
 QCoro::Task<Json> cargarListasContrato(EmpleadosService& empleados, PuestosService& puestos, MonedasService& monedas) {
     // One after another; only a whole set is handed over.
-    EmpleadosService::Filtros filtros;
-    filtros.perPage = 200;
-    auto empleadosTask = empleados.obtenerEmpleados(filtros);
-    const Json pagina = co_await std::move(empleadosTask);
+    auto empleadosTask = rrhh_formularios::cargarEmpleados(empleados);
+    Json lista = co_await std::move(empleadosTask);
     Json out = Json::object();
-    out["empleados"] = contratoMapas(fieldOrNull(pagina, "data"));
+    out["empleados"] = std::move(lista);
     auto puestosTask = puestos.listarPuestos();
     const Json listaPuestos = co_await std::move(puestosTask);
     out["puestos"] = contratoMapas(listaPuestos);
@@ -240,6 +239,8 @@ RecordListConfig lista(ContratosService& service, std::optional<qint64> empleado
     c.sustantivo = QStringLiteral("contratos");
     c.errorCarga = QStringLiteral("Error al cargar contratos: ");
     c.textoVacio = QStringLiteral("No hay contratos para mostrar.");
+    c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar contrato");
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este contrato?");
     c.eliminado = QStringLiteral("Contrato eliminado");
@@ -306,8 +307,6 @@ ContratosScreen::ContratosScreen(ContratosService& service, const SessionView& s
     : RecordListScreen(contratos_screens::lista(service, empleadoId), session, parent) {
     // "Inicio" holds two lines.
     view()->table()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 ContratoFormScreen::ContratoFormScreen(ContratosService& contratos, EmpleadosService& empleados,

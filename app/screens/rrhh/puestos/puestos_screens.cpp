@@ -99,6 +99,8 @@ RecordListConfig lista(PuestosService& service) {
     c.sustantivo = QStringLiteral("puestos");
     c.errorCarga = QStringLiteral("Error al cargar puestos: ");
     c.textoVacio = QStringLiteral("Sin puestos");
+    // The table scrolls both ways with its bars always shown.
+    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar puesto");
     c.preguntaEliminarDe = [](const Json& r) { return departamentos_screens::preguntaEliminar(puestoTexto(r, "nombre")); };
     c.eliminado = QStringLiteral("Puesto eliminado");
@@ -190,11 +192,7 @@ RecordViewConfig detalle(PuestosService& service) {
 }  // namespace puestos_screens
 
 PuestosScreen::PuestosScreen(PuestosService& service, const SessionView& session, QWidget* parent)
-    : RecordListScreen(puestos_screens::lista(service), session, parent) {
-    // The table scrolls both ways with its bars always shown.
-    view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
+    : RecordListScreen(puestos_screens::lista(service), session, parent) {}
 
 PuestoFormScreen::PuestoFormScreen(PuestosService& puestos, DepartamentosService& departamentos,
                                    std::optional<qint64> id, QWidget* parent)

@@ -1,0 +1,173 @@
+#include "screens/rrhh/asistencias/asistencias_screens.h"
+
+#include <QLocale>
+#include <QTime>
+
+#include "core/json_cast.h"
+#include "core/record_values.h"
+#include "models/json_readers.h"
+#include "screens/rrhh/contratos/contratos_screens.h"
+#include "screens/rrhh/rrhh_formularios.h"
+#include "services/asistencias_service.h"
+#include "services/empleados_service.h"
+
+namespace {
+
+std::optional<QString> asistenciaHora(const Json& v) {
+    return v.is_null() ? std::nullopt : std::optional<QString>(json_readers::textForm(v));
+}
+
+AsistenciaDatos asistenciaDatos(const Json& v) {
+    AsistenciaDatos d;
+    d.empleadoId = rrhh_formularios::enteroDeTexto(fieldOrNull(v, "empleado_id")).value_or(0);
+    d.estado = json_readers::textAt(v, "estado");
+    d.fecha = json_readers::textAt(v, "fecha");
+    d.horaEntrada = asistenciaHora(fieldOrNull(v, "hora_entrada"));
+    d.horaSalida = asistenciaHora(fieldOrNull(v, "hora_salida"));
+    return d;
+}
+
+}  // namespace
+
+namespace asistencias_screens {
+
+QString empleadoLabel(const Json& row) { return rrhh_formularios::nombreEmpleado(fieldOrNull(row, "empleado")); }
+
+QString fechaLabel(const Json& row) {
+    return record_values::fechaTexto(fieldOrNull(row, "fecha"), record_values::FormatoFecha::Dia);
+}
+
+QString horaLabel(const Json& value) {
+    const QString text = value.is_null() ? QString() : json_readers::textForm(value).trimmed();
+    if (text.isEmpty()) return QStringLiteral("-");
+    const std::optional<record_values::HoraMinuto> h = record_values::parseTime(value);
+    if (!h || !QTime::isValid(h->hora, h->minuto, 0)) return text;
+    static const QLocale espanol(QLocale::Spanish);
+    return espanol.toString(QTime(h->hora, h->minuto), QLocale::ShortFormat);
+}
+
+RecordListConfig lista(AsistenciasService& service, std::optional<qint64> empleadoId) {
+    RecordListConfig c;
+    c.variante = RecordListConfig::Variante::Local;
+    c.titulo = QStringLiteral("Asistencias");
+    c.hintBusqueda = QStringLiteral("Buscar asistencia");
+    c.agregar = QStringLiteral("Nuevo");
+    c.permiso = QStringLiteral("asistencias");
+    c.ruta = QStringLiteral("/asistencias");
+    c.sustantivo = QStringLiteral("asistencias");
+    c.errorCarga = QStringLiteral("Error al cargar asistencias: ");
+    c.textoVacio = QStringLiteral("No hay asistencias para mostrar.");
+    c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
+    c.tituloEliminar = QStringLiteral("Eliminar asistencia");
+    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este registro?");
+    c.eliminado = QStringLiteral("Asistencia eliminada");
+    c.eliminadoNeutral = true;
+    c.errorEliminar = QStringLiteral("Error eliminando asistencia: ");
+    // Each action only with its key and an id, never shown disabled ("Ver" too needs its key).
+    c.accionVer = true;
+    c.accionesAusentes = true;
+    c.iconos = true;
+    c.columnas = {
+        record_columns::texto(QStringLiteral("ID"), "id"),
+        {QStringLiteral("Empleado"), &empleadoLabel},
+        {QStringLiteral("Fecha"), &fechaLabel},
+        {QStringLiteral("Entrada"), [](const Json& r) { return horaLabel(fieldOrNull(r, "hora_entrada")); }},
+        {QStringLiteral("Salida"), [](const Json& r) { return horaLabel(fieldOrNull(r, "hora_salida")); }},
+        record_columns::texto(QStringLiteral("Estado"), "estado"),
+    };
+    c.empleadoFiltro = empleadoId;
+    c.empleadoDe = &contratos_screens::empleadoIdDeFila;
+    c.empleadoEtiqueta = &empleadoLabel;
+    // The shown date is searched, not the sent one: "05/2024" finds May 2024, "2024-05" does not.
+    c.textosBusqueda = [](const Json& r) {
+        return QStringList{empleadoLabel(r), fechaLabel(r), json_readers::textAt(r, "estado")};
+    };
+    c.listarTodo = [&service] { return service.listarAsistencias(); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarAsistencia(id); };
+    return c;
+}
+
+RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& empleados, bool edicion) {
+    using K = RecordField::Kind;
+    RecordFormConfig c;
+    RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
+    RecordField fecha{K::Tile, "fecha", QStringLiteral("Fecha *")};
+    fecha.marcador = QStringLiteral("Seleccione");
+    fecha.aniosRango = 5;
+    RecordField entrada{K::Time, "hora_entrada", QStringLiteral("Hora entrada")};
+    entrada.marcador = QStringLiteral("-");
+    entrada.horaInicial = QTime(8, 0);
+    RecordField salida{K::Time, "hora_salida", QStringLiteral("Hora salida")};
+    salida.marcador = QStringLiteral("-");
+    salida.horaInicial = QTime(17, 0);
+    RecordField estado{K::Choice, "estado", QStringLiteral("Estado *")};
+    estado.opciones = {QStringLiteral("presente"), QStringLiteral("ausente"), QStringLiteral("permiso"),
+                       QStringLiteral("vacaciones")};
+    estado.textoInicial = QStringLiteral("presente");
+    estado.siFalta = QStringLiteral("presente");
+    c.campos = {empleado, fecha, entrada, salida, estado};
+    c.tituloCrear = QStringLiteral("Nueva asistencia");
+    c.tituloEditar = QStringLiteral("Editar asistencia #");
+    c.tituloConId = true;
+    c.sinFlecha = true;
+    c.guardarCrear = QStringLiteral("Guardar");
+    c.guardarEditar = QStringLiteral("Guardar");
+    c.guardando = QStringLiteral("Guardando…");
+    c.iconoGuardar = QStringLiteral("save");
+    c.segundoDeshabilitado = true;
+    c.creado = QStringLiteral("Asistencia creada");
+    c.actualizado = QStringLiteral("Asistencia actualizada");
+    c.exitoNeutralEditar = true;
+    c.errorCrear = QStringLiteral("Error creando asistencia: ");
+    c.errorActualizar = QStringLiteral("Error actualizando asistencia: ");
+    c.errorCargar = QStringLiteral("Error cargando asistencia: ");
+    c.errorOpciones = QStringLiteral("Error cargando empleados: ");
+    c.rutaLista = QStringLiteral("/asistencias");
+    c.volverAtras = true;
+    // The employees first, then the record.
+    c.opcionesPrimero = true;
+    c.precheck = [edicion](const Json& v) {
+        if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
+        if (fieldOrNull(v, "fecha").is_null()) return QStringLiteral("Seleccione fecha");
+        return QString();
+    };
+    c.opciones = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
+    c.obtener = [&service](qint64 id) { return service.obtenerAsistencia(id); };
+    c.crear = [&service](Json v) { return service.crearAsistencia(asistenciaDatos(v)); };
+    c.actualizar = [&service](qint64 id, Json v) { return service.actualizarAsistencia(id, asistenciaDatos(v)); };
+    return c;
+}
+
+RecordViewConfig detalle(AsistenciasService& service) {
+    RecordViewConfig c;
+    c.cabecera = RecordViewConfig::Cabecera::Cerrar;
+    c.encabezado = QStringLiteral("Asistencia #");
+    c.encabezadoDeRuta = true;
+    c.noEncontrado = QStringLiteral("No se encontró");
+    c.errorCargar = QStringLiteral("Error cargando asistencia: ");
+    c.rutaLista = QStringLiteral("/asistencias");
+    c.volverAtras = true;
+    c.filasEnNegrita = false;
+    // The stored values as they came, unformatted.
+    c.filas = {{QStringLiteral("Empleado"), &empleadoLabel},
+               record_rows::texto(QStringLiteral("Fecha"), "fecha"),
+               record_rows::texto(QStringLiteral("Entrada"), "hora_entrada"),
+               record_rows::texto(QStringLiteral("Salida"), "hora_salida"),
+               record_rows::texto(QStringLiteral("Estado"), "estado")};
+    c.obtener = [&service](qint64 id) { return service.obtenerAsistencia(id); };
+    return c;
+}
+
+}  // namespace asistencias_screens
+
+AsistenciasScreen::AsistenciasScreen(AsistenciasService& service, const SessionView& session,
+                                     std::optional<qint64> empleadoId, QWidget* parent)
+    : RecordListScreen(asistencias_screens::lista(service, empleadoId), session, parent) {}
+
+AsistenciaFormScreen::AsistenciaFormScreen(AsistenciasService& service, EmpleadosService& empleados,
+                                           std::optional<qint64> id, std::optional<qint64> empleadoRuta, QWidget* parent)
+    : FormularioConEmpleado(asistencias_screens::formulario(service, empleados, id.has_value()), id, empleadoRuta,
+                            parent) {}
+
+#include "moc_asistencias_screens.cpp"

@@ -1,0 +1,58 @@
+#include "screens/rrhh/rrhh_formularios.h"
+
+#include "core/json_cast.h"
+#include "core/record_replies.h"
+#include "models/json_readers.h"
+#include "screens/rrhh/contratos/contratos_screens.h"
+#include "services/empleados_service.h"
+#include "widgets/choice_field.h"
+
+namespace rrhh_formularios {
+
+QCoro::Task<Json> cargarEmpleados(EmpleadosService& empleados) {
+    EmpleadosService::Filtros filtros;
+    filtros.perPage = 200;
+    auto task = empleados.obtenerEmpleados(filtros);
+    const Json pagina = co_await std::move(task);
+    const Json& data = fieldOrNull(pagina, "data");
+    if (!data.is_array()) co_return Json::array();
+    co_return record_replies::listaLocal(data);
+}
+
+QCoro::Task<Json> opcionesEmpleados(EmpleadosService& empleados) {
+    auto task = cargarEmpleados(empleados);
+    Json lista = co_await std::move(task);
+    co_return Json{{"empleados", std::move(lista)}};
+}
+
+QString nombreEmpleado(const Json& empleado) {
+    if (!empleado.is_object()) return {};
+    const Json* v = json_readers::firstField(empleado, {"nombre", "name", "nombres"});
+    return v ? json_readers::textForm(*v) : QString();
+}
+
+std::optional<qint64> enteroDeTexto(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    return json_readers::parseInteger(json_readers::textForm(value));
+}
+
+}  // namespace rrhh_formularios
+
+FormularioConEmpleado::FormularioConEmpleado(RecordFormConfig config, std::optional<qint64> id,
+                                       std::optional<qint64> empleadoRuta, QWidget* parent)
+    : RecordFormScreen(std::move(config), id, parent), empleadoRuta_(empleadoRuta) {
+    ChoiceField* menu = choice("empleado_id");
+    if (id) menu->setEnabled(false);
+    connect(this, &RecordFormScreen::opcionesCargadas, this, [this, menu](const Json& l) {
+        menu->setEntries(contratos_screens::entradasEmpleados(fieldOrNull(l, "empleados"), true));
+        if (!empleadoRuta_) return;
+        for (const ChoiceField::Entry& e : menu->entries())
+            if (e.value == Json(*empleadoRuta_)) menu->setValue(e.value);
+    });
+    connect(this, &RecordFormScreen::registroCargado, this, [menu](const Json& r) {
+        const std::optional<qint64> empleado = rrhh_formularios::enteroDeTexto(fieldOrNull(r, "empleado_id"));
+        menu->setValue(empleado ? Json(*empleado) : Json());
+    });
+}
+
+#include "moc_rrhh_formularios.cpp"

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the attendance, vacation and contract forms share: the employees they offer and
+// how a related employee is named.
+
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "widgets/records/record_form_screen.h"
+
+class EmpleadosService;
+
+namespace rrhh_formularios {
+
+// The first 200 employees (default order, no filters): the object entries of the page's
+// `data`, with text keys; none when `data` is no list. Failures reach the caller.
+QCoro::Task<Json> cargarEmpleados(EmpleadosService& empleados);
+// The same as a form's option lists: {"empleados": […]}.
+QCoro::Task<Json> opcionesEmpleados(EmpleadosService& empleados);
+// An `empleado` object's `nombre`, else `name`, else `nombres` (the first that holds a
+// value), as text; empty for anything else.
+QString nombreEmpleado(const Json& empleado);
+// A value's text read as a whole number ("5" and 5 give 5; 5.0, "5.5" and null give none).
+std::optional<qint64> enteroDeTexto(const Json& value);
+
+}  // namespace rrhh_formularios
+
+// A record form with the employee menu `empleado_id` over opcionesEmpleados: its entries
+// "Ana (#5)" or "Empleado #6" (ids other than 0), the route's employee chosen when listed
+// (create); on edit the menu is disabled and holds the record's `empleado_id`
+// (enteroDeTexto), listed or not, so that an employee beyond the 200 loaded stays (its
+// menu then shows no name).
+class FormularioConEmpleado : public RecordFormScreen {
+    Q_OBJECT
+protected:
+    FormularioConEmpleado(RecordFormConfig config, std::optional<qint64> id, std::optional<qint64> empleadoRuta,
+                       QWidget* parent);
+
+private:
+    std::optional<qint64> empleadoRuta_;
+};

@@ -1,0 +1,158 @@
+#include "screens/rrhh/vacaciones/vacaciones_screens.h"
+
+
+#include "core/json_cast.h"
+#include "core/record_values.h"
+#include "models/json_readers.h"
+#include "screens/rrhh/contratos/contratos_screens.h"
+#include "screens/rrhh/rrhh_formularios.h"
+#include "services/empleados_service.h"
+#include "services/vacaciones_service.h"
+
+namespace {
+
+// The trimmed comment, none when nothing is left.
+std::optional<QString> vacacionComentario(const Json& v) {
+    const QString t = json_readers::textAt(v, "comentarios").trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+QString vacacionTexto(const Json& v, const char* key) { return json_readers::textAt(v, key); }
+
+}  // namespace
+
+namespace vacaciones_screens {
+
+QString empleadoLabel(const Json& row) { return rrhh_formularios::nombreEmpleado(fieldOrNull(row, "empleado")); }
+
+QString fechaLabel(const Json& row, const char* key) {
+    return record_values::fechaTexto(fieldOrNull(row, key), record_values::FormatoFecha::Dia);
+}
+
+RecordListConfig lista(VacacionesService& service, std::optional<qint64> empleadoId) {
+    RecordListConfig c;
+    c.variante = RecordListConfig::Variante::Local;
+    c.titulo = QStringLiteral("Vacaciones");
+    c.hintBusqueda = QStringLiteral("Buscar vacación");
+    c.agregar = QStringLiteral("Nuevo");
+    c.permiso = QStringLiteral("vacaciones");
+    c.ruta = QStringLiteral("/vacaciones");
+    c.sustantivo = QStringLiteral("vacaciones");
+    c.errorCarga = QStringLiteral("Error al cargar vacaciones: ");
+    c.textoVacio = QStringLiteral("No hay vacaciones para mostrar.");
+    c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
+    c.tituloEliminar = QStringLiteral("Eliminar vacación");
+    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este registro?");
+    c.eliminado = QStringLiteral("Vacación eliminada");
+    c.eliminadoNeutral = true;
+    c.errorEliminar = QStringLiteral("Error eliminando vacación: ");
+    c.accionVer = true;
+    c.accionesAusentes = true;
+    c.iconos = true;
+    c.columnas = {
+        record_columns::texto(QStringLiteral("ID"), "id"),
+        {QStringLiteral("Empleado"), &empleadoLabel},
+        {QStringLiteral("Inicio"), [](const Json& r) { return fechaLabel(r, "fecha_inicio"); }},
+        {QStringLiteral("Fin"), [](const Json& r) { return fechaLabel(r, "fecha_fin"); }},
+        record_columns::texto(QStringLiteral("Estado"), "estado"),
+    };
+    c.empleadoFiltro = empleadoId;
+    c.empleadoDe = &contratos_screens::empleadoIdDeFila;
+    c.empleadoEtiqueta = &empleadoLabel;
+    c.textosBusqueda = [](const Json& r) {
+        return QStringList{empleadoLabel(r), fechaLabel(r, "fecha_inicio"), fechaLabel(r, "fecha_fin"),
+                           vacacionTexto(r, "estado")};
+    };
+    c.listarTodo = [&service] { return service.listarVacaciones(); };
+    c.eliminar = [&service](qint64 id) { return service.eliminarVacacion(id); };
+    return c;
+}
+
+RecordFormConfig formulario(VacacionesService& service, EmpleadosService& empleados, bool edicion) {
+    using K = RecordField::Kind;
+    RecordFormConfig c;
+    RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
+    RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha inicio *")};
+    inicio.marcador = QStringLiteral("Seleccione");
+    inicio.aniosRango = 5;
+    RecordField fin{K::Tile, "fecha_fin", QStringLiteral("Fecha fin *")};
+    fin.marcador = QStringLiteral("Seleccione");
+    fin.aniosRango = 5;
+    fin.abreEn = "fecha_inicio";
+    RecordField estado{K::Choice, "estado", QStringLiteral("Estado")};
+    estado.opciones = {QStringLiteral("Solicitada"), QStringLiteral("Aprobada"), QStringLiteral("Rechazada")};
+    estado.textoInicial = QStringLiteral("Solicitada");
+    estado.siFalta = QStringLiteral("Solicitada");
+    RecordField comentarios{K::Lines, "comentarios", QStringLiteral("Comentarios")};
+    comentarios.lineas = 3;
+    c.campos = {empleado, inicio, fin, estado, comentarios};
+    c.tituloCrear = QStringLiteral("Nueva Vacación");
+    c.tituloEditar = QStringLiteral("Editar Vacación #");
+    c.tituloConId = true;
+    c.guardarCrear = QStringLiteral("Guardar");
+    c.guardarEditar = QStringLiteral("Guardar");
+    c.guardando = QStringLiteral("Guardando…");
+    c.segundoDeshabilitado = true;
+    c.creado = QStringLiteral("Vacación creada");
+    c.actualizado = QStringLiteral("Vacación actualizada");
+    c.exitoNeutralEditar = true;
+    c.errorCrear = QStringLiteral("Error creando vacación: ");
+    c.errorActualizar = QStringLiteral("Error actualizando vacación: ");
+    c.errorCargar = QStringLiteral("Error cargando vacación: ");
+    c.errorOpciones = QStringLiteral("Error cargando empleados: ");
+    c.rutaLista = QStringLiteral("/vacaciones");
+    c.volverAtras = true;
+    c.opcionesPrimero = true;
+    c.precheck = [edicion](const Json& v) {
+        if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
+        if (fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null())
+            return QStringLiteral("Seleccione fechas");
+        return QString();
+    };
+    c.opciones = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
+    c.obtener = [&service](qint64 id) { return service.obtenerVacacion(id); };
+    c.crear = [&service](Json v) {
+        const qint64 empleadoId = rrhh_formularios::enteroDeTexto(fieldOrNull(v, "empleado_id")).value_or(0);
+        return service.crearVacacion(empleadoId, vacacionTexto(v, "fecha_inicio"), vacacionTexto(v, "fecha_fin"),
+                                     vacacionTexto(v, "estado"), vacacionComentario(v));
+    };
+    c.actualizar = [&service](qint64 id, Json v) {
+        return service.actualizarVacacion(id, vacacionTexto(v, "fecha_inicio"), vacacionTexto(v, "fecha_fin"),
+                                          vacacionTexto(v, "estado"), vacacionComentario(v));
+    };
+    return c;
+}
+
+RecordViewConfig detalle(VacacionesService& service, qint64 id) {
+    RecordViewConfig c;
+    c.titulo = QStringLiteral("Vacación #") + QString::number(id);
+    c.noEncontrado = QStringLiteral("No se encontró");
+    c.errorCargar = QStringLiteral("Error cargando vacación: ");
+    c.rutaLista = QStringLiteral("/vacaciones");
+    c.volverAtras = true;
+    c.sinVolver = true;
+    c.encabezadoDe = [](const Json&) { return QString(); };
+    c.filasEnNegrita = false;
+    // The dates as stored, not reformatted.
+    c.filas = {{QStringLiteral("Empleado"), &empleadoLabel},
+               record_rows::texto(QStringLiteral("Inicio"), "fecha_inicio"),
+               record_rows::texto(QStringLiteral("Fin"), "fecha_fin"),
+               record_rows::texto(QStringLiteral("Estado"), "estado"),
+               record_rows::texto(QStringLiteral("Comentarios"), "comentarios")};
+    c.obtener = [&service](qint64 id) { return service.obtenerVacacion(id); };
+    return c;
+}
+
+}  // namespace vacaciones_screens
+
+VacacionesScreen::VacacionesScreen(VacacionesService& service, const SessionView& session,
+                                   std::optional<qint64> empleadoId, QWidget* parent)
+    : RecordListScreen(vacaciones_screens::lista(service, empleadoId), session, parent) {}
+
+VacacionFormScreen::VacacionFormScreen(VacacionesService& service, EmpleadosService& empleados,
+                                       std::optional<qint64> id, std::optional<qint64> empleadoRuta, QWidget* parent)
+    : FormularioConEmpleado(vacaciones_screens::formulario(service, empleados, id.has_value()), id, empleadoRuta,
+                            parent) {}
+
+#include "moc_vacaciones_screens.cpp"
