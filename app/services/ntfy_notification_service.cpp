@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <qcoro/qcorotimer.h>
@@ -242,7 +243,19 @@ QCoro::Task<void> NtfyNotificationService::refresh() {
 
 QUrl NtfyNotificationService::buildPollUrl() const {
     if (!config_) return {};
-    QUrl url(config_->server_url + QLatin1Char('/') + config_->topics.join(QLatin1Char(',')) + QStringLiteral("/json"));
+    // The topics are path segments of the server's address, each percent-encoded (a
+    // blank, "?" or "#" in a topic stays inside its segment); the query is replaced.
+    QUrl url(config_->server_url);
+    QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+    while (path.endsWith('/')) path.chop(1);
+    path += '/';
+    for (qsizetype i = 0; i < config_->topics.size(); ++i) {
+        if (i > 0) path += ',';
+        path += QUrl::toPercentEncoding(config_->topics[i]);
+    }
+    path += "/json";
+    url.setPath(QString::fromLatin1(path), QUrl::TolerantMode);
+    url.setFragment(QString());
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("poll"), QStringLiteral("1"));
     QString since = QStringLiteral("all");
@@ -258,15 +271,33 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
     while (self && !isStale(generation) && hasToken(session_)) {
         if (!config_ || !config_->isUsable()) co_return;
         const QUrl url = buildPollUrl();
-        const int waitMs = (config_->poll_timeout_seconds + 5) * 1000;
-        client_->setTimeouts({waitMs, waitMs, waitMs});
+        // One limit for the whole poll, from sending to the last byte: the client's own
+        // timers restart with every chunk, so a server trickling bytes would hold a poll
+        // open for ever. They are set past it and the loop's timer cancels the request.
+        const int waitMs = config_->poll_timeout_seconds * 1000 + pollMarginMs_;
+        client_->setTimeouts({waitMs + 1000, waitMs + 1000, waitMs + 1000});
+        CancelToken cancel;
+        auto expired = std::make_shared<bool>(false);
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.setTimerType(Qt::CoarseTimer);
+        QObject::connect(&limit, &QTimer::timeout, [cancel, expired]() mutable {
+            *expired = true;
+            cancel.cancel();
+        });
+        limit.start(waitMs);
         bool timedOut = false;
         QString failure;
         try {
             RequestOptions o;
             o.path = url.toString(QUrl::FullyEncoded);
             o.validateStatus = [](int) { return true; };
-            const HttpResponse r = co_await client_->request(std::move(o));
+            o.cancel = cancel;
+            // One JSON object a line, whatever the content type says: read below, line by line.
+            o.decodeJson = false;
+            auto polling = client_->request(std::move(o));
+            const HttpResponse r = co_await std::move(polling);
+            limit.stop();
             if (!self || isStale(generation)) co_return;
             if (r.status >= 400) throw PollFailure(("ntfy respondió HTTP " + QString::number(r.status) + ".").toStdString());
             // The body's charset: UTF-8 for JSON without one, the named one, else Latin-1.
@@ -292,12 +323,13 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
             }
             continue;
         } catch (const HttpError& e) {
-            timedOut = e.kind == HttpError::Kind::ConnectionTimeout || e.kind == HttpError::Kind::SendTimeout ||
-                       e.kind == HttpError::Kind::ReceiveTimeout;
+            timedOut = (e.kind == HttpError::Kind::Cancel && *expired) || e.kind == HttpError::Kind::ConnectionTimeout ||
+                       e.kind == HttpError::Kind::SendTimeout || e.kind == HttpError::Kind::ReceiveTimeout;
             failure = QString::fromUtf8(e.what());
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
+        limit.stop();
         if (!self || isStale(generation)) co_return;
         if (timedOut) {
             status_ = NtfyConnectionStatus::connecting;

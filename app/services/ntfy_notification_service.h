@@ -83,9 +83,10 @@ public:
     // For tests: the poll markers and the pauses of the loop.
     const std::optional<QString>& lastMessageId() const { return lastMessageId_; }
     const std::optional<qint64>& sinceSeconds() const { return sinceSeconds_; }
-    void setPausesForTests(int idleMs, int errorMs) {
+    void setPausesForTests(int idleMs, int errorMs, int pollMarginMs = 5000) {
         idlePauseMs_ = idleMs;
         errorPauseMs_ = errorMs;
+        pollMarginMs_ = pollMarginMs;
     }
 
 signals:
@@ -114,4 +115,5 @@ private:
     std::optional<qint64> sinceSeconds_;
     int idlePauseMs_ = 2000;
     int errorPauseMs_ = 4000;
+    int pollMarginMs_ = 5000;  // a poll waits the server's time-out and this much more
 };

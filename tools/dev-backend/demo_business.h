@@ -4,7 +4,10 @@
 
 #include "core/json.h"
 
-namespace vok::test { class FakeBackend; }
+namespace vok::test {
+class FakeBackend;
+struct RecordedRequest;
+}  // namespace vok::test
 
 namespace vok::devbackend {
 
@@ -84,5 +87,10 @@ void registerDemoSucursales(test::FakeBackend& backend);
 void registerDemoUsuarios(test::FakeBackend& backend);
 // The roles and the permission catalogue (demo_roles.cpp).
 void registerDemoRoles(test::FakeBackend& backend);
+// The operator console of the maker's super tenant: every business, their states, new
+// ones, notices to their administrators, and the operator's own notification channel with
+// this backend as its ntfy server (demo_master.cpp).
+void registerDemoMaster(test::FakeBackend& backend);
+Json demoOperatorNtfyConfig(const test::RecordedRequest& request);
 
 }  // namespace vok::devbackend
