@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-#include <qcoro/qcorotimer.h>
+#include <coroutine>
+#include <utility>
 
 #include "core/api_client.h"
 #include "core/auth_service.h"
@@ -45,6 +46,37 @@ struct PollFailure : std::runtime_error {
 };
 
 }  // namespace
+
+// A loop's pause between polls: over when its timer fires, or at once when the service
+// ends (endPauses), resuming the loop directly so that it sees it is stale and finishes.
+struct NtfyPause {
+    NtfyPause(NtfyNotificationService* owner, int ms) : owner_(owner) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { end(); });
+        owner_->pauses_.append(this);
+        timer_.start(ms);
+    }
+    ~NtfyPause() {
+        if (owner_) owner_->pauses_.removeOne(this);
+    }
+    NtfyPause(const NtfyPause&) = delete;
+    NtfyPause& operator=(const NtfyPause&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { waiter_ = waiter; }
+    void await_resume() const noexcept {}
+
+    // The resumed loop may finish and take this pause with its frame: nothing after resume().
+    void end() {
+        timer_.stop();
+        if (std::coroutine_handle<> waiter = std::exchange(waiter_, {})) waiter.resume();
+    }
+
+private:
+    NtfyNotificationService* owner_;
+    QTimer timer_;
+    std::coroutine_handle<> waiter_;
+};
 
 // ---------------------------------------------------------------------------
 // Records
@@ -159,6 +191,13 @@ NtfyNotificationService::NtfyNotificationService(AuthService& session, QObject* 
 NtfyNotificationService::~NtfyNotificationService() {
     disposed_ = true;
     ++generation_;
+    endPauses();
+}
+
+void NtfyNotificationService::endPauses() {
+    const QList<NtfyPause*> pausing = pauses_;
+    for (NtfyPause* pause : pausing)
+        if (pauses_.contains(pause)) pause->end();
 }
 
 QString NtfyNotificationService::brandName() const {
@@ -173,6 +212,7 @@ void NtfyNotificationService::dispose() {
     ++generation_;
     if (session_) disconnect(session_, nullptr, this, nullptr);
     client_->cancelAll();
+    endPauses();
 }
 
 void NtfyNotificationService::resetState() {
@@ -318,7 +358,8 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
             lastError_.reset();
             emit changed();
             if (!changedList) {
-                co_await QCoro::sleepFor(std::chrono::milliseconds(idlePauseMs_));
+                NtfyPause idle(this, idlePauseMs_);
+                co_await idle;
                 if (!self) co_return;
             }
             continue;
@@ -339,7 +380,8 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
         status_ = NtfyConnectionStatus::error;
         lastError_ = QStringLiteral("Canal desconectado: ") + failure;
         emit changed();
-        co_await QCoro::sleepFor(std::chrono::milliseconds(errorPauseMs_));
+        NtfyPause pause(this, errorPauseMs_);
+        co_await pause;
         if (!self || isStale(generation)) co_return;
         status_ = NtfyConnectionStatus::connecting;
         emit changed();

@@ -20,6 +20,7 @@
 
 class AuthService;
 class HttpClient;
+struct NtfyPause;
 
 enum class NtfyConnectionStatus { disabled, connecting, connected, error };
 
@@ -100,6 +101,12 @@ private:
     bool insertNotification(const NtfyNotificationItem& item);
     bool removeNotificationBySequence(const QString& sequence);
     static QString requestErrorText(const std::exception& e);
+
+    friend struct NtfyPause;
+    // The pauses loops sleep in: ended at once when the service goes, so that no loop is
+    // left suspended for ever.
+    QList<NtfyPause*> pauses_;
+    void endPauses();
 
     QPointer<AuthService> session_;
     HttpClient* client_ = nullptr;

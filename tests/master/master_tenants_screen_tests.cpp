@@ -152,10 +152,12 @@ private slots:
         QCOMPARE(run.f.backend.requestsTo("POST", "/master/tenants/2/estado").first().body,
                  QByteArray("{\"estado\":\"Suspendido\"}"));
         QTRY_COMPARE(run.loads().size(), 2);
+        QTRY_VERIFY(!run.screen->state().loadingTenants);  // the cards are made anew
         QVERIFY(run.toasts->texts().contains(QStringLiteral("Estado de tenant actualizado")));
 
         run.f.backend.onJson("POST", "/master/tenants/:id/estado", {{"message", "El super tenant no se suspende."}}, 422);
-        QComboBox* nubra = run.screen->estadoBoxOf(1);
+        QPointer<QComboBox> nubra = run.screen->estadoBoxOf(1);
+        QVERIFY(nubra);
         run.choose(nubra, QStringLiteral("Inactivo"));
         run.dialog<ConfirmDialog>()->confirmButton()->click();
         QTRY_VERIFY(run.toasts->texts().contains(QStringLiteral("No se pudo actualizar tenant: El super tenant no se suspende.")));
