@@ -65,6 +65,11 @@ void fail(const char* record, const char* key, const QString& expected, const Js
     throw JsonReadError(QString::fromUtf8(record) + QStringLiteral(": ") + what);
 }
 
+Json objectOrUnderData(Json reply) {
+    if (reply.is_object()) return reply;
+    return Json{{"data", std::move(reply)}};
+}
+
 QString textForm(const Json& value) {
     switch (value.type()) {
     case Json::value_t::string: return QString::fromStdString(value.get_ref<const std::string&>());

@@ -43,6 +43,9 @@ long long pageNumber(const Json& meta, const char* key, long long fallback);
 // (2 or "2"), else `fallback` (absent, null, 2.5, "dos").
 long long pageNumberOr(const Json& meta, const char* key, long long fallback);
 
+// An object reply unchanged, any other (a list, a text, null) as {"data": reply}.
+Json objectOrUnderData(Json reply);
+
 // The value as text whatever its kind: a text itself, an integer its digits, a real its
 // shortest decimal form with at least one digit after the point ("7.0", "12.5"), a
 // boolean "true"/"false", null "null", lists and objects their compact JSON.

@@ -5,10 +5,13 @@
 #include "screens/configuracion/impresoras_screen.h"
 #include "screens/configuracion/tema_screen.h"
 #include "screens/configuracion/tour_kernova_screen.h"
+#include "screens/master/master_ntfy_notifications_screen.h"
+#include "screens/master/master_tenants_screen.h"
 #include "app_services.h"
 #include "core/api_client.h"
 #include "core/auth_service.h"
 #include "services/catalogo_service.h"
+#include "services/master_tenants_service.h"
 #include "services/update_service.h"
 
 using namespace route;
@@ -41,8 +44,15 @@ std::vector<RouteDef> configuracionRoutes() {
          }},
         {"/configuracion/tour-kernova", Guard::sessionOnly(),
          [](PageContext& c) -> QWidget* { return inShell(c, new TourKernovaScreen); }},
-        {"/master/tenants", Guard::operatorConsole(), pending("MasterTenantsScreen", {service("MasterTenantsService")})},
+        {"/master/tenants", Guard::operatorConsole(),
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<MasterTenantsService>(pageClient(c));
+             return inShell(c, new MasterTenantsScreen(service));
+         }},
         {"/master/notificaciones", Guard::operatorConsole(),
-         pending("MasterNtfyNotificationsScreen", {service("MasterTenantsService")})},
+         [](PageContext& c) -> QWidget* {
+             auto& service = *c.make<MasterTenantsService>(pageClient(c));
+             return inShell(c, new MasterNtfyNotificationsScreen(service));
+         }},
     };
 }

@@ -4,9 +4,11 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrlQuery>
 
-#include <qcoro/qcorotimer.h>
+#include <coroutine>
+#include <utility>
 
 #include "core/api_client.h"
 #include "core/auth_service.h"
@@ -44,6 +46,37 @@ struct PollFailure : std::runtime_error {
 };
 
 }  // namespace
+
+// A loop's pause between polls: over when its timer fires, or at once when the service
+// ends (endPauses), resuming the loop directly so that it sees it is stale and finishes.
+struct NtfyPause {
+    NtfyPause(NtfyNotificationService* owner, int ms) : owner_(owner) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { end(); });
+        owner_->pauses_.append(this);
+        timer_.start(ms);
+    }
+    ~NtfyPause() {
+        if (owner_) owner_->pauses_.removeOne(this);
+    }
+    NtfyPause(const NtfyPause&) = delete;
+    NtfyPause& operator=(const NtfyPause&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { waiter_ = waiter; }
+    void await_resume() const noexcept {}
+
+    // The resumed loop may finish and take this pause with its frame: nothing after resume().
+    void end() {
+        timer_.stop();
+        if (std::coroutine_handle<> waiter = std::exchange(waiter_, {})) waiter.resume();
+    }
+
+private:
+    NtfyNotificationService* owner_;
+    QTimer timer_;
+    std::coroutine_handle<> waiter_;
+};
 
 // ---------------------------------------------------------------------------
 // Records
@@ -158,6 +191,13 @@ NtfyNotificationService::NtfyNotificationService(AuthService& session, QObject* 
 NtfyNotificationService::~NtfyNotificationService() {
     disposed_ = true;
     ++generation_;
+    endPauses();
+}
+
+void NtfyNotificationService::endPauses() {
+    const QList<NtfyPause*> pausing = pauses_;
+    for (NtfyPause* pause : pausing)
+        if (pauses_.contains(pause)) pause->end();
 }
 
 QString NtfyNotificationService::brandName() const {
@@ -172,6 +212,7 @@ void NtfyNotificationService::dispose() {
     ++generation_;
     if (session_) disconnect(session_, nullptr, this, nullptr);
     client_->cancelAll();
+    endPauses();
 }
 
 void NtfyNotificationService::resetState() {
@@ -242,7 +283,19 @@ QCoro::Task<void> NtfyNotificationService::refresh() {
 
 QUrl NtfyNotificationService::buildPollUrl() const {
     if (!config_) return {};
-    QUrl url(config_->server_url + QLatin1Char('/') + config_->topics.join(QLatin1Char(',')) + QStringLiteral("/json"));
+    // The topics are path segments of the server's address, each percent-encoded (a
+    // blank, "?" or "#" in a topic stays inside its segment); the query is replaced.
+    QUrl url(config_->server_url);
+    QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+    while (path.endsWith('/')) path.chop(1);
+    path += '/';
+    for (qsizetype i = 0; i < config_->topics.size(); ++i) {
+        if (i > 0) path += ',';
+        path += QUrl::toPercentEncoding(config_->topics[i]);
+    }
+    path += "/json";
+    url.setPath(QString::fromLatin1(path), QUrl::TolerantMode);
+    url.setFragment(QString());
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("poll"), QStringLiteral("1"));
     QString since = QStringLiteral("all");
@@ -258,15 +311,33 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
     while (self && !isStale(generation) && hasToken(session_)) {
         if (!config_ || !config_->isUsable()) co_return;
         const QUrl url = buildPollUrl();
-        const int waitMs = (config_->poll_timeout_seconds + 5) * 1000;
-        client_->setTimeouts({waitMs, waitMs, waitMs});
+        // One limit for the whole poll, from sending to the last byte: the client's own
+        // timers restart with every chunk, so a server trickling bytes would hold a poll
+        // open for ever. They are set past it and the loop's timer cancels the request.
+        const int waitMs = config_->poll_timeout_seconds * 1000 + pollMarginMs_;
+        client_->setTimeouts({waitMs + 1000, waitMs + 1000, waitMs + 1000});
+        CancelToken cancel;
+        auto expired = std::make_shared<bool>(false);
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.setTimerType(Qt::CoarseTimer);
+        QObject::connect(&limit, &QTimer::timeout, [cancel, expired]() mutable {
+            *expired = true;
+            cancel.cancel();
+        });
+        limit.start(waitMs);
         bool timedOut = false;
         QString failure;
         try {
             RequestOptions o;
             o.path = url.toString(QUrl::FullyEncoded);
             o.validateStatus = [](int) { return true; };
-            const HttpResponse r = co_await client_->request(std::move(o));
+            o.cancel = cancel;
+            // One JSON object a line, whatever the content type says: read below, line by line.
+            o.decodeJson = false;
+            auto polling = client_->request(std::move(o));
+            const HttpResponse r = co_await std::move(polling);
+            limit.stop();
             if (!self || isStale(generation)) co_return;
             if (r.status >= 400) throw PollFailure(("ntfy respondió HTTP " + QString::number(r.status) + ".").toStdString());
             // The body's charset: UTF-8 for JSON without one, the named one, else Latin-1.
@@ -287,17 +358,19 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
             lastError_.reset();
             emit changed();
             if (!changedList) {
-                co_await QCoro::sleepFor(std::chrono::milliseconds(idlePauseMs_));
+                NtfyPause idle(this, idlePauseMs_);
+                co_await idle;
                 if (!self) co_return;
             }
             continue;
         } catch (const HttpError& e) {
-            timedOut = e.kind == HttpError::Kind::ConnectionTimeout || e.kind == HttpError::Kind::SendTimeout ||
-                       e.kind == HttpError::Kind::ReceiveTimeout;
+            timedOut = (e.kind == HttpError::Kind::Cancel && *expired) || e.kind == HttpError::Kind::ConnectionTimeout ||
+                       e.kind == HttpError::Kind::SendTimeout || e.kind == HttpError::Kind::ReceiveTimeout;
             failure = QString::fromUtf8(e.what());
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
+        limit.stop();
         if (!self || isStale(generation)) co_return;
         if (timedOut) {
             status_ = NtfyConnectionStatus::connecting;
@@ -307,7 +380,8 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
         status_ = NtfyConnectionStatus::error;
         lastError_ = QStringLiteral("Canal desconectado: ") + failure;
         emit changed();
-        co_await QCoro::sleepFor(std::chrono::milliseconds(errorPauseMs_));
+        NtfyPause pause(this, errorPauseMs_);
+        co_await pause;
         if (!self || isStale(generation)) co_return;
         status_ = NtfyConnectionStatus::connecting;
         emit changed();

@@ -20,6 +20,7 @@
 
 class AuthService;
 class HttpClient;
+struct NtfyPause;
 
 enum class NtfyConnectionStatus { disabled, connecting, connected, error };
 
@@ -83,9 +84,10 @@ public:
     // For tests: the poll markers and the pauses of the loop.
     const std::optional<QString>& lastMessageId() const { return lastMessageId_; }
     const std::optional<qint64>& sinceSeconds() const { return sinceSeconds_; }
-    void setPausesForTests(int idleMs, int errorMs) {
+    void setPausesForTests(int idleMs, int errorMs, int pollMarginMs = 5000) {
         idlePauseMs_ = idleMs;
         errorPauseMs_ = errorMs;
+        pollMarginMs_ = pollMarginMs;
     }
 
 signals:
@@ -99,6 +101,12 @@ private:
     bool insertNotification(const NtfyNotificationItem& item);
     bool removeNotificationBySequence(const QString& sequence);
     static QString requestErrorText(const std::exception& e);
+
+    friend struct NtfyPause;
+    // The pauses loops sleep in: ended at once when the service goes, so that no loop is
+    // left suspended for ever.
+    QList<NtfyPause*> pauses_;
+    void endPauses();
 
     QPointer<AuthService> session_;
     HttpClient* client_ = nullptr;
@@ -114,4 +122,5 @@ private:
     std::optional<qint64> sinceSeconds_;
     int idlePauseMs_ = 2000;
     int errorPauseMs_ = 4000;
+    int pollMarginMs_ = 5000;  // a poll waits the server's time-out and this much more
 };

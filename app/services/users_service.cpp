@@ -3,15 +3,6 @@
 #include "core/http_client.h"
 #include "models/json_readers.h"
 
-namespace {
-
-Json usuariosEnvuelto(Json reply) {
-    if (reply.is_object()) return reply;
-    return Json{{"data", std::move(reply)}};
-}
-
-}  // namespace
-
 QCoro::Task<Json> UsersService::obtenerUsuarios(int page) {
     QueryItems query;
     query.append({QStringLiteral("page"), QString::number(page)});
@@ -64,10 +55,10 @@ QCoro::Task<Json> UsersService::obtenerRoles() {
 
 QCoro::Task<Json> UsersService::crearUsuario(Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/users/store"), std::move(body));
-    co_return usuariosEnvuelto(std::move(r.data));
+    co_return json_readers::objectOrUnderData(std::move(r.data));
 }
 
 QCoro::Task<Json> UsersService::actualizarUsuario(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/users/update/") + QString::number(id), std::move(body));
-    co_return usuariosEnvuelto(std::move(r.data));
+    co_return json_readers::objectOrUnderData(std::move(r.data));
 }

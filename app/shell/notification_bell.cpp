@@ -1,14 +1,15 @@
 #include "core/date_format.h"
 #include "shell/notification_bell.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,6 +19,9 @@
 #include "core/auth_service.h"
 #include "services/ntfy_notification_service.h"
 #include "core/toast_service.h"
+#include "engine/plugin_registry.h"
+#include "engine/plugins.h"
+#include "widgets/button_spinner.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/dialog_end_relay.h"
@@ -166,12 +170,66 @@ QCoro::Task<void> NotificationBell::openNotificationsCenter() {
 }
 
 // ---------------------------------------------------------------------------
+// NtfyNotificationCard
+
+NtfyNotificationCard::NtfyNotificationCard(const NtfyNotificationItem& m, QWidget* parent)
+    : QFrame(parent), id_(m.id), link_(m.click.value_or(QString()).trimmed()) {
+    const ThemeColors& c = currentThemeColors();
+    setObjectName(QStringLiteral("ntfyCard"));
+    setStyleSheet(QStringLiteral("QFrame#ntfyCard { background-color: %1; border: 1px solid %2; border-radius: 10px; }")
+                      .arg(cssColor(c.surface), cssColor(c.outline)));
+    if (!link_.isEmpty()) setCursor(Qt::PointingHandCursor);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(14, 10, 14, 10);
+    auto* top = new QHBoxLayout;
+    auto* head = new QLabel(m.headline(), this);
+    QFont bold = head->font();
+    bold.setBold(true);
+    head->setFont(bold);
+    top->addWidget(head, 1);
+    top->addWidget(chipLabel(QStringLiteral("P") + QString::number(m.priority), priorityColor(m.priority), this));
+    v->addLayout(top);
+    auto* body = new QLabel(m.message, this);
+    body->setWordWrap(true);
+    body->setTextFormat(Qt::PlainText);
+    v->addWidget(body);
+    auto* meta = new QHBoxLayout;
+    meta->setSpacing(6);
+    topic_ = metaPill(QString(), this);
+    meta->addWidget(topic_);
+    // On the Honduras clock, as every time the program shows, not the PC's zone.
+    meta->addWidget(metaPill(toHondurasTime(m.time).toString(QStringLiteral("dd/MM/yyyy HH:mm")), this));
+    for (int i = 0; i < m.tags.size() && i < 3; ++i) meta->addWidget(metaPill(QStringLiteral("#") + m.tags[i], this));
+    if (!link_.isEmpty()) {
+        open_ = new QPushButton(QStringLiteral("Abrir enlace"), this);
+        open_->setProperty("variant", "text");
+        open_->setAccessibleName(QStringLiteral("Abrir enlace"));
+        connect(open_, &QPushButton::clicked, this, [this] { NtfyNotificationsDialog::openLink(this, link_); });
+        meta->addWidget(open_);
+    }
+    meta->addStretch();
+    v->addLayout(meta);
+    setAccessibleName(m.headline());
+}
+
+void NtfyNotificationCard::setTopicLabel(const QString& label) {
+    if (topic_->text() != label) topic_->setText(label);
+}
+
+void NtfyNotificationCard::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (!link_.isEmpty() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        NtfyNotificationsDialog::openLink(this, link_);
+}
+
+// ---------------------------------------------------------------------------
 // NtfyNotificationsDialog
 
 NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
     : EndingDialog(parent), service_(AppServices::instance().notifications) {
     setObjectName(QStringLiteral("ntfyNotificationsDialog"));
     setWindowModality(Qt::WindowModal);
+    const ThemeColors& c = currentThemeColors();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(22, 18, 22, 16);
     col->setSpacing(12);
@@ -190,23 +248,42 @@ NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
     titleRow->addWidget(chip_, 0, Qt::AlignTop);
     col->addLayout(titleRow);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedWidth(680);
-    scroll->setMaximumHeight(420);
+    errorBox_ = new QLabel(this);
+    errorBox_->setWordWrap(true);
+    errorBox_->setFixedWidth(680);
+    errorBox_->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px; padding: 10px; }")
+                                 .arg(cssColor(c.error), tint(c.error, 0.12)));
+    col->addWidget(errorBox_);
+    disabledText_ = new QLabel(QStringLiteral("El servidor de notificaciones está deshabilitado. Configura NTFY_ENABLED y "
+                                              "NTFY_BASE_URL en Laravel para activar Nubra Notifica."),
+                               this);
+    disabledText_->setWordWrap(true);
+    disabledText_->setFixedWidth(680);
+    disabledText_->setProperty("variant", "muted");
+    col->addWidget(disabledText_);
+    emptyText_ = new QLabel(QStringLiteral("Todavía no hay notificaciones recibidas en esta sesión."), this);
+    emptyText_->setFixedWidth(680);
+    emptyText_->setProperty("variant", "muted");
+    col->addWidget(emptyText_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFixedWidth(680);
+    scroll_->setMaximumHeight(420);
     auto* holder = new QWidget;
-    content_ = new QVBoxLayout(holder);
-    content_->setContentsMargins(0, 0, 6, 0);
-    content_->setSpacing(10);
-    scroll->setWidget(holder);
-    col->addWidget(scroll);
+    list_ = new QVBoxLayout(holder);
+    list_->setContentsMargins(0, 0, 6, 0);
+    list_->setSpacing(10);
+    list_->addStretch();
+    scroll_->setWidget(holder);
+    col->addWidget(scroll_);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     auto* reconnect = new QPushButton(QStringLiteral("Reconectar"), this);
     reconnect->setAccessibleName(QStringLiteral("Reconectar"));
-    reconnect->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), currentThemeColors().accent, 18));
+    reconnect->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), c.accent, 18));
     connect(reconnect, &QPushButton::clicked, this, [this] {
         if (service_) service_->refresh();
     });
@@ -215,6 +292,7 @@ NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
     if (auth && auth->isSuperTenant()) {
         test_ = new QPushButton(this);
         test_->setAccessibleName(QStringLiteral("Enviar prueba"));
+        testSpinner_ = new ButtonSpinner(test_);
         connect(test_, &QPushButton::clicked, this, [this] {
             if (service_) service_->sendTestNotification();
         });
@@ -233,99 +311,88 @@ NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
 
 NtfyNotificationsDialog::~NtfyNotificationsDialog() { end(); }
 
+QList<NtfyNotificationCard*> NtfyNotificationsDialog::cards() const {
+    QList<NtfyNotificationCard*> out;
+    for (int i = 0; i < list_->count(); ++i)
+        if (auto* card = qobject_cast<NtfyNotificationCard*>(list_->itemAt(i)->widget())) out << card;
+    return out;
+}
+
+void NtfyNotificationsDialog::openLink(QWidget* context, const QString& link) {
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // Only web pages: a file, share or script address from a notice opens nothing.
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+        ToastService::show(context, QStringLiteral("El enlace de la notificación no es válido."), true);
+        return;
+    }
+    QPointer<QWidget> guard(context);
+    auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>();
+    if ((!launcher || !launcher->launch(url)) && guard)
+        ToastService::show(context, QStringLiteral("No se pudo abrir el enlace de la notificación."), true);
+}
+
 void NtfyNotificationsDialog::rebuild() {
     const NtfyNotificationService* s = service_;
     const QString brand = brandOf(s);
-    setWindowTitle(brand);
+    if (windowTitle() != brand) setWindowTitle(brand);
     brand_->setText(brand);
     const StatusLook look = lookOf(s ? s->status() : NtfyConnectionStatus::disabled);
     statusText_->setText(look.text);
-    chip_->setText(look.chip);
-    chip_->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 11px;"
-                                        " padding: 4px 12px; font-weight: bold; }")
-                             .arg(cssColor(look.color), tint(look.color, 0.14)));
-
-    while (QLayoutItem* item = content_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
+    if (chip_->text() != look.chip) {
+        chip_->setText(look.chip);
+        chip_->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 11px;"
+                                            " padding: 4px 12px; font-weight: bold; }")
+                                 .arg(cssColor(look.color), tint(look.color, 0.14)));
     }
-    QWidget* holder = content_->parentWidget();
-    const ThemeColors& c = currentThemeColors();
-    if (s && s->lastError() && !s->lastError()->trimmed().isEmpty()) {
-        auto* box = new QLabel(*s->lastError(), holder);
-        box->setWordWrap(true);
-        box->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px; padding: 10px; }")
-                               .arg(cssColor(c.error), tint(c.error, 0.12)));
-        content_->addWidget(box);
-    }
+    const QString error = s && s->lastError() ? s->lastError()->trimmed() : QString();
+    errorBox_->setText(s && s->lastError() ? *s->lastError() : QString());
+    errorBox_->setVisible(!error.isEmpty());
     const bool enabled = s && s->config() && s->config()->enabled;
-    if (!enabled) {
-        auto* text = new QLabel(QStringLiteral("El servidor de notificaciones está deshabilitado. Configura NTFY_ENABLED y "
-                                               "NTFY_BASE_URL en Laravel para activar Nubra Notifica."),
-                                holder);
-        text->setWordWrap(true);
-        text->setProperty("variant", "muted");
-        content_->addWidget(text);
-    } else if (!s->messages().isEmpty()) {
-        for (const NtfyNotificationItem& m : s->messages()) {
-            auto* card = new QFrame(holder);
-            card->setObjectName(QStringLiteral("ntfyCard"));
-            card->setStyleSheet(QStringLiteral("QFrame#ntfyCard { background-color: %1; border: 1px solid %2;"
-                                               " border-radius: 10px; }")
-                                    .arg(cssColor(c.surface), cssColor(c.outline)));
-            auto* v = new QVBoxLayout(card);
-            v->setContentsMargins(14, 10, 14, 10);
-            auto* top = new QHBoxLayout;
-            const QString title = m.title.trimmed();
-            auto* head = new QLabel(title.isEmpty() ? QStringLiteral("Nueva notificación") : title, card);
-            QFont bold = head->font();
-            bold.setBold(true);
-            head->setFont(bold);
-            top->addWidget(head, 1);
-            top->addWidget(chipLabel(QStringLiteral("P") + QString::number(m.priority), priorityColor(m.priority), card));
-            v->addLayout(top);
-            auto* body = new QLabel(m.message, card);
-            body->setWordWrap(true);
-            v->addWidget(body);
-            auto* meta = new QHBoxLayout;
-            meta->setSpacing(6);
-            meta->addWidget(metaPill(s->labelForTopic(m.topic), card));
-            // On the Honduras clock, as every time the program shows, not the PC's zone.
-            meta->addWidget(metaPill(toHondurasTime(m.time).toString(QStringLiteral("dd/MM/yyyy HH:mm")), card));
-            for (int i = 0; i < m.tags.size() && i < 3; ++i) meta->addWidget(metaPill(QStringLiteral("#") + m.tags[i], card));
-            const QString link = m.click.value_or(QString()).trimmed();
-            if (!link.isEmpty()) {
-                auto* open = new QPushButton(QStringLiteral("Abrir enlace"), card);
-                open->setProperty("variant", "text");
-                open->setAccessibleName(QStringLiteral("Abrir enlace"));
-                connect(open, &QPushButton::clicked, card, [link, guard = QPointer<QWidget>(card)] {
-                    const QUrl url(link, QUrl::StrictMode);
-                    if (!url.isValid() || url.scheme().isEmpty()) {
-                        ToastService::showGlobal(QStringLiteral("El enlace de la notificación no es válido."));
-                        return;
-                    }
-                    if (!QDesktopServices::openUrl(url) && guard)
-                        ToastService::showGlobal(QStringLiteral("No se pudo abrir el enlace de la notificación."));
-                });
-                meta->addWidget(open);
-            }
-            meta->addStretch();
-            v->addLayout(meta);
-            content_->addWidget(card);
-        }
-    } else {
-        auto* text = new QLabel(QStringLiteral("Todavía no hay notificaciones recibidas en esta sesión."), holder);
-        text->setProperty("variant", "muted");
-        content_->addWidget(text);
-    }
-    content_->addStretch();
+    const bool any = s && !s->messages().isEmpty();
+    disabledText_->setVisible(!enabled);
+    emptyText_->setVisible(enabled && !any);
+    scroll_->setVisible(enabled && any);
+    syncCards();
 
     if (test_) {
         const bool sending = s && s->sendingTest();
         test_->setText(sending ? QStringLiteral("Enviando...") : QStringLiteral("Enviar prueba"));
-        test_->setIcon(MaterialIcons::icon(sending ? QStringLiteral("hourglass_top") : QStringLiteral("science"),
-                                           c.accent, 18));
+        if (sending) {
+            testSpinner_->start();
+        } else {
+            testSpinner_->stop();
+            test_->setIcon(MaterialIcons::icon(QStringLiteral("science"), currentThemeColors().accent, 18));
+        }
         test_->setEnabled(enabled && !sending);
+    }
+}
+
+void NtfyNotificationsDialog::syncCards() {
+    const QList<NtfyNotificationItem> messages = service_ ? service_->messages() : QList<NtfyNotificationItem>();
+    QSet<QString> ids;
+    for (const NtfyNotificationItem& m : messages) ids.insert(m.id);
+    for (auto it = cardsById_.begin(); it != cardsById_.end();) {
+        if (ids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = cardsById_.erase(it);
+    }
+    QWidget* holder = scroll_->widget();
+    for (int i = 0; i < messages.size(); ++i) {
+        const NtfyNotificationItem& m = messages[i];
+        NtfyNotificationCard* card = cardsById_.value(m.id);
+        if (!card) {
+            card = new NtfyNotificationCard(m, holder);
+            cardsById_.insert(m.id, card);
+        }
+        card->setTopicLabel(service_->labelForTopic(m.topic));
+        if (list_->indexOf(card) != i) {
+            list_->removeWidget(card);
+            list_->insertWidget(i, card);
+        }
     }
 }
 

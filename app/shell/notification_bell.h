@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFrame>
+#include <QHash>
 #include <QPointer>
 #include <QToolButton>
 
@@ -12,6 +14,7 @@
 #include "widgets/ending_dialog.h"
 
 class NtfyNotificationService;
+struct NtfyNotificationItem;
 class AuthService;
 class QVBoxLayout;
 class QLabel;
@@ -51,8 +54,13 @@ private:
     bool opening_ = false;
 };
 
+class ButtonSpinner;
+class NtfyNotificationCard;
+class QScrollArea;
+
 // The notification centre: the channel's state and the messages of this session. It
-// reads the app-wide notification client and follows it while it is open.
+// reads the app-wide notification client and follows it while it is open, changing only
+// what changed (a card per message, by id), so focus and scroll position stay.
 class NtfyNotificationsDialog : public EndingDialog {
     Q_OBJECT
 public:
@@ -62,13 +70,50 @@ public:
     // Opens it without blocking and completes once it is closed.
     static QCoro::Task<void> showAndWait(QWidget* parent);
 
+    // Opens a message's link: only http and https, through the URL launcher; anything
+    // else is told as an invalid link. `context` shows the message bar.
+    static void openLink(QWidget* context, const QString& link);
+
+    // The message cards shown, newest first.
+    QList<NtfyNotificationCard*> cards() const;
+    QPushButton* testButton() const { return test_; }
+
 private:
     void rebuild();
+    void syncCards();
 
     QPointer<NtfyNotificationService> service_;
     QLabel* brand_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* chip_ = nullptr;
-    QVBoxLayout* content_ = nullptr;
+    QLabel* errorBox_ = nullptr;
+    QLabel* disabledText_ = nullptr;
+    QLabel* emptyText_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* list_ = nullptr;
+    QHash<QString, NtfyNotificationCard*> cardsById_;
     QPushButton* test_ = nullptr;
+    ButtonSpinner* testSpinner_ = nullptr;
+};
+
+// One message of the centre. A click anywhere on it opens its link when it has one;
+// "Abrir enlace" does the same from the keyboard.
+class NtfyNotificationCard : public QFrame {
+    Q_OBJECT
+public:
+    NtfyNotificationCard(const NtfyNotificationItem& item, QWidget* parent);
+
+    const QString& id() const { return id_; }
+    const QString& link() const { return link_; }
+    QPushButton* openButton() const { return open_; }
+    void setTopicLabel(const QString& label);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString id_;
+    QString link_;
+    QLabel* topic_ = nullptr;
+    QPushButton* open_ = nullptr;
 };

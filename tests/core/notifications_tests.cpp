@@ -1,4 +1,9 @@
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 
 #include "core/api_client.h"
@@ -9,6 +14,7 @@
 #include "core/secret_store.h"
 #include "core/toast_service.h"
 #include "support/backend/fake_backend.h"
+#include "support/ntfy_run.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
 #include "shell/toast_host.h"
@@ -16,9 +22,47 @@
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
+using vok::test::NtfyRun;
 
 namespace {
 QString line(const Json& j) { return QString::fromStdString(j.dump()); }
+
+// An ntfy server that answers each poll with its headers and then a blank every 200 ms,
+// never finishing the body.
+class TricklingNtfy : public QObject {
+public:
+    TricklingNtfy() {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                ++connections;
+                arrivals << clock.elapsed();
+                sockets << s;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                    s->readAll();
+                    if (s->property("answered").toBool()) return;
+                    s->setProperty("answered", true);
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+                });
+            }
+        });
+        QObject::connect(&tick, &QTimer::timeout, this, [this] {
+            for (const QPointer<QTcpSocket>& s : sockets)
+                if (s && s->state() == QAbstractSocket::ConnectedState && s->property("answered").toBool()) s->write(" ");
+        });
+        tick.start(200);
+        clock.start();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/ntfy").arg(server.serverPort()); }
+
+    QTcpServer server;
+    QTimer tick;
+    QElapsedTimer clock;
+    QList<QPointer<QTcpSocket>> sockets;
+    QList<qint64> arrivals;
+    int connections = 0;
+};
+
 Json msg(const std::string& id, const std::string& text, int priority = 3, const std::string& title = "") {
     return {{"event", "message"}, {"id", id}, {"time", 1700000000}, {"message", text}, {"priority", priority}, {"title", title}};
 }
@@ -209,6 +253,105 @@ private slots:
         NtfyNotificationService service(auth);  // a stored token: refresh at once
         QTRY_COMPARE(service.status(), NtfyConnectionStatus::error);
         QCOMPARE(service.lastError(), std::optional<QString>(QStringLiteral("Sin permiso")));
+    }
+
+    // A server that trickles bytes cannot hold a poll open: at the poll's whole limit it
+    // ends, the channel reads as connecting and the next poll goes at once.
+    void aTricklingServerEndsThePollAtItsLimit() {
+        TricklingNtfy ntfy;
+        NtfyRun run({{"enabled", true}, {"server_url", ntfy.url().toStdString()}, {"topics", {"t1"}},
+                     {"poll_timeout_seconds", 1}},
+                    {}, 50, 50, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ntfy.connections >= 2, 6000);
+        // The first poll lasted its limit (1 s, bytes arriving all along), not longer.
+        QVERIFY2(ntfy.arrivals[1] - ntfy.arrivals[0] < 1900, qPrintable(QString::number(ntfy.arrivals[1] - ntfy.arrivals[0])));
+        QVERIFY(ntfy.arrivals[1] - ntfy.arrivals[0] >= 900);
+        QCOMPARE(run.service->status(), NtfyConnectionStatus::connecting);
+        QVERIFY(!run.service->lastError());
+    }
+
+    // A refused poll is an error, and the next one waits for the pause.
+    void aRefusedPollWaitsBeforeTheNext() {
+        NtfyRun run({{"enabled", true}, {"topics", {"t1"}}},
+                    [](const RecordedRequest&) { return FakeResponse::json({{"error", "no"}}, 404); }, 50, 600);
+        QTRY_COMPARE(run.service->status(), NtfyConnectionStatus::error);
+        QCOMPARE(run.service->lastError(), std::optional<QString>(QStringLiteral("Canal desconectado: ntfy respondió HTTP 404.")));
+        QTest::qWait(300);
+        QCOMPARE(run.polls().size(), 1);
+        QTRY_COMPARE(run.polls().size(), 2);
+    }
+
+    // Lines before one that is no JSON stay applied; the poll ends in an error.
+    void linesBeforeABrokenOneStay() {
+        NtfyRun run({{"enabled", true}, {"topics", {"t1"}}},
+                    [](const RecordedRequest&) {
+                        const QByteArray body =
+                            QByteArray::fromStdString(msg("a", "uno").dump() + "\n" + msg("b", "dos").dump() + "\nx{\n");
+                        return FakeResponse::text(body, 200, "application/x-ndjson");
+                    },
+                    50, 5000);
+        QTRY_COMPARE(run.service->status(), NtfyConnectionStatus::error);
+        QCOMPARE(run.service->messages().size(), 2);
+        QVERIFY(run.service->lastError()->startsWith(QStringLiteral("Canal desconectado: ")));
+    }
+
+    // The body's charset: UTF-8 for JSON without one, the named one, else Latin-1.
+    void textArrivesIntactInEveryCharset_data() {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("json without charset") << QByteArray("application/json") << true;
+        QTest::newRow("latin-1 named") << QByteArray("text/plain; charset=iso-8859-1") << false;
+        QTest::newRow("text without charset") << QByteArray("text/plain") << false;
+        QTest::newRow("utf-8 named") << QByteArray("text/plain; charset=utf-8") << true;
+    }
+    void textArrivesIntactInEveryCharset() {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, utf8);
+        NtfyRun run({{"enabled", true}, {"topics", {"t1"}}}, [type, utf8](const RecordedRequest&) {
+            // Two lines: a stream of objects, never one JSON document, whatever the type says.
+            const QString text = line(msg("n", "señal")) + QLatin1Char('\n') + line(msg("m", "otra")) + QLatin1Char('\n');
+            return FakeResponse::text(utf8 ? text.toUtf8() : text.toLatin1(), 200, type);
+        });
+        QTRY_COMPARE(run.service->messages().size(), 2);
+        QCOMPARE(run.service->messages().last().message, QStringLiteral("señal"));
+    }
+
+    // The topics are segments of the server's path, each encoded; the query is the poll's own.
+    void thePollAddressKeepsTheServersPath() {
+        NtfyRun run({{"enabled", true}, {"topics", {"a b", "c"}}});
+        run.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"),
+                           {{"enabled", true}, {"server_url", (run.backend.baseUrl() + "/ntfy?k=1").toStdString()},
+                            {"topics", {"a b", "c"}}});
+        vok::test::wait(run.service->refresh());
+        QTRY_VERIFY(!run.polls(QStringLiteral("/ntfy/a b,c/json")).isEmpty());
+        const RecordedRequest poll = run.polls(QStringLiteral("/ntfy/a b,c/json")).first();
+        QVERIFY2(poll.target.startsWith(QStringLiteral("/ntfy/a%20b,c/json?")), qPrintable(poll.target));
+        QCOMPARE(poll.queryKeys(), (QStringList{QStringLiteral("poll"), QStringLiteral("since")}));
+        QCOMPARE(run.service->buildPollUrl().fragment(), QString());
+        // "?" and "#" stay inside their topic.
+        run.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"),
+                           {{"enabled", true}, {"server_url", (run.backend.baseUrl() + "/ntfy").toStdString()},
+                            {"topics", {"x?y", "z#w"}}});
+        vok::test::wait(run.service->refresh());
+        const QString address = run.service->buildPollUrl().toString(QUrl::FullyEncoded);
+        QVERIFY2(address.contains(QStringLiteral("/ntfy/x%3Fy,z%23w/json?poll=1&since=")), qPrintable(address));
+    }
+
+    // A reply that arrives after the sign-out changes nothing.
+    void aLateReplyAfterSignOutChangesNothing() {
+        NtfyRun run({{"enabled", true}, {"topics", {"t1"}}}, [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::text(QByteArray::fromStdString(msg("tarde", "tarde").dump() + "\n"), 200,
+                                                "application/json");
+            r.delayMs = 400;
+            return r;
+        });
+        QTRY_VERIFY(!run.polls().isEmpty());
+        vok::test::wait(run.auth->logout());
+        QCOMPARE(run.service->status(), NtfyConnectionStatus::disabled);
+        QTest::qWait(700);
+        QVERIFY(run.service->messages().isEmpty());
+        QCOMPARE(run.service->unreadCount(), 0);
+        QCOMPARE(run.service->status(), NtfyConnectionStatus::disabled);
     }
 
     void pushServiceInitialisesOnce() {

@@ -126,4 +126,20 @@ private slots:
 };
 VOK_TEST(AccessibleNamesDarkTest)
 
+// The operator console's pages, walked as the maker's operator.
+class AccessibleNamesOperatorTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<demotest::DemoWalk> walk_;
+private slots:
+    void initTestCase() { walk_ = std::make_unique<demotest::DemoWalk>(QSize(1280, 720), demotest::Audience::Operator); }
+    void cleanupTestCase() { walk_.reset(); }
+    void everyControlIsNamed_data() {
+        QTest::addColumn<QString>("path");
+        for (const auto& r : demotest::liveRoutes(nullptr, demotest::Audience::Operator))
+            QTest::newRow(qPrintable(r.path)) << r.path;
+    }
+    void everyControlIsNamed() { checkPage(*walk_); }
+};
+VOK_TEST(AccessibleNamesOperatorTest)
+
 #include "accessible_names_tests.moc"

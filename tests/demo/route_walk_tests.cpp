@@ -144,6 +144,44 @@ private slots:
 };
 VOK_TEST(RouteWalkTest)
 
+// The operator console as the maker's operator meets it: signed in to the super tenant,
+// its pages open on the demo's businesses without a fault; the shop's administrator is
+// sent home from them.
+class OperatorWalkTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoWalk> walk_;
+
+private slots:
+    void initTestCase() {
+        walk_ = std::make_unique<DemoWalk>(QSize(1280, 720), demotest::Audience::Operator);
+        QCOMPARE(walk_->run.loginError, QString());
+        QVERIFY(walk_->run.auth->isMasterTenantAdmin());
+        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+    }
+    void cleanupTestCase() { walk_.reset(); }
+
+    void everyConsoleRouteOpens_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("path");
+        const auto routes = demotest::liveRoutes(nullptr, demotest::Audience::Operator);
+        QVERIFY(!routes.empty());
+        for (const auto& r : routes) QTest::newRow(qPrintable(r.path)) << r.pattern << r.path;
+    }
+    void everyConsoleRouteOpens() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, path);
+        QWidget* page = walk_->open(path);
+        const QStringList faults = walk_->faults(page, demotest::isListRoute(pattern), QSize(1280, 720));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+    void theConsoleShowsTheBusinesses() {
+        QWidget* page = walk_->open(QStringLiteral("/master/tenants"));
+        const QString missing = demotest::DemoRun::missingFrom(page, {"Comercial Demo (demo)", "Super tenant: Si"});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+};
+VOK_TEST(OperatorWalkTest)
+
 // The demo business as it starts: one handler per route, and a fixture that is not JSON
 // stops it with the file's name.
 class DemoStartTest : public QObject {

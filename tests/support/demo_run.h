@@ -28,7 +28,7 @@
 namespace demotest {
 
 // The program as `./scripts/run` starts it: the dev backend's demo shop, the demo
-// administrator signed in, the root with its router in a window of 1280×720 unless
+// administrator (or another demo user) signed in, the root with its router in a window of 1280×720 unless
 // told otherwise.
 struct DemoRun {
     vok::test::FakeBackend backend;
@@ -42,11 +42,13 @@ struct DemoRun {
     QString loadError;
     QString loginError;
 
+    // `login` of `tenant`: the shop's "admin" or "cajero" of "demo", or the maker's
+    // "operador" of "nubra", the super tenant.
     explicit DemoRun(bool tourSeen = true, QSize windowSize = QSize(1280, 720),
-                     const QString& login = QStringLiteral("admin")) {
+                     const QString& login = QStringLiteral("admin"), const QString& tenant = QStringLiteral("demo")) {
         auto& prefs = PreferencesStore::instance();
         prefs.clear();
-        prefs.setString(QStringLiteral("tenant_id"), QStringLiteral("demo"));
+        prefs.setString(QStringLiteral("tenant_id"), tenant);
         if (tourSeen) prefs.setBool(QString::fromLatin1(kTourViewedPreference), true);
         prefs.sync();
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());

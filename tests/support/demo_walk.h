@@ -54,17 +54,22 @@ inline QString demoIdFor(const QString& pattern) {
     return {};
 }
 
+// Who walks: the shop's administrator, or the maker's operator, who alone opens the
+// operator console.
+enum class Audience { Shop, Operator };
+
 // Every route of the table that builds a screen of its own (a placeholder's builder is
 // left out, and so is a route that always goes home), in the table's order, with its ids
-// filled from the demo. "/login" is left out: it is the signed-out page. `missing` gets
-// the patterns no demo id serves.
-inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr) {
+// filled from the demo; the operator console's routes for the operator only. "/login" is
+// left out: it is the signed-out page. `missing` gets the patterns no demo id serves.
+inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr, Audience audience = Audience::Shop) {
     const std::type_info& placeholder = route::pending(QStringLiteral("x")).target_type();
     std::vector<LiveRoute> out;
     for (const RouteDef& r : buildRouteTable()) {
         if (r.builder.target_type() == placeholder || r.guard.kind == Guard::Kind::AlwaysHome ||
             r.pattern == QLatin1String("/login"))
             continue;
+        if ((r.guard.kind == Guard::Kind::OperatorConsole) != (audience == Audience::Operator)) continue;
         QStringList seg = r.pattern.split(QLatin1Char('/'));
         bool ok = true;
         for (QString& s : seg)
@@ -97,7 +102,10 @@ struct DemoWalk {
     DemoRun run;
     vok::test::ToastLog toastLog;
 
-    explicit DemoWalk(QSize windowSize = QSize(1280, 720)) : run(true, windowSize), toastLog(run.toasts) {}
+    explicit DemoWalk(QSize windowSize = QSize(1280, 720), Audience audience = Audience::Shop)
+        : run(true, windowSize, audience == Audience::Operator ? QStringLiteral("operador") : QStringLiteral("admin"),
+              audience == Audience::Operator ? QStringLiteral("nubra") : QStringLiteral("demo")),
+          toastLog(run.toasts) {}
 
     static bool busy(QWidget* page) {
         for (TableCardsView* v : page->findChildren<TableCardsView*>())

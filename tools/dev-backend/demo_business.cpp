@@ -72,34 +72,49 @@ std::optional<DemoFixtures> readDemoFixtures(const QString& fixturesDir, QString
 
 QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const QString& fixturesDir) {
     const Json& session = fixtures.session;
-    const Json tenant = session.value("tenant", Json::object());
-    const QString tenantId = QString::fromStdString(tenant.value("id", std::string("demo")));
-    const Json users = session.value("users", Json::array());
+    // The shop's tenant, and the maker's own (the super tenant) whose administrator runs
+    // the operator console.
+    struct DemoTenant {
+        QString id;
+        Json tenant, users;
+    };
+    std::vector<DemoTenant> tenants;
+    for (const Json* part : {&session, session.contains("operator") ? &session["operator"] : nullptr}) {
+        if (!part) continue;
+        const Json tenant = part->value("tenant", Json::object());
+        tenants.push_back({QString::fromStdString(tenant.value("id", std::string("demo"))), tenant,
+                           part->value("users", Json::array())});
+    }
 
-    auto tokenUser = [users](const RecordedRequest& req) -> const Json* {
+    // The user and tenant of a request's bearer token.
+    auto tokenUser = [tenants](const RecordedRequest& req) -> std::optional<std::pair<Json, Json>> {
         const QByteArray auth = req.header("authorization");
-        for (const auto& u : users)
-            if (auth == QByteArray("Bearer ") + QByteArray::fromStdString(u.value("token", std::string())))
-                return &u;
-        return nullptr;
+        for (const DemoTenant& t : tenants)
+            for (const auto& u : t.users)
+                if (auth == QByteArray("Bearer ") + QByteArray::fromStdString(u.value("token", std::string())))
+                    return std::make_pair(u, t.tenant);
+        return std::nullopt;
     };
 
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/login"), [users, tenantId](const RecordedRequest& req) {
-        if (normTenant(QString::fromUtf8(req.header("x-tenant"))) != tenantId)
-            return FakeResponse::json({{"message", "Empresa (tenant) no encontrada."}}, 404);
-        const Json body = req.json.value_or(Json::object());
-        const std::string login = body.value("login", std::string());
-        const std::string password = body.value("password", std::string());
-        for (const auto& u : users) {
-            if (u.value("login", std::string()) == login && u.value("password", std::string()) == password)
-                return FakeResponse::json({{"token", u["token"]}, {"user", u["user"]}});
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/login"), [tenants](const RecordedRequest& req) {
+        const QString asked = normTenant(QString::fromUtf8(req.header("x-tenant")));
+        for (const DemoTenant& t : tenants) {
+            if (t.id != asked) continue;
+            const Json body = req.json.value_or(Json::object());
+            const std::string login = body.value("login", std::string());
+            const std::string password = body.value("password", std::string());
+            for (const auto& u : t.users) {
+                if (u.value("login", std::string()) == login && u.value("password", std::string()) == password)
+                    return FakeResponse::json({{"token", u["token"]}, {"user", u["user"]}});
+            }
+            return FakeResponse::json({{"message", "Credenciales incorrectas."}}, 401);
         }
-        return FakeResponse::json({{"message", "Credenciales incorrectas."}}, 401);
+        return FakeResponse::json({{"message", "Empresa (tenant) no encontrada."}}, 404);
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), [tokenUser, tenant](const RecordedRequest& req) {
-        const Json* u = tokenUser(req);
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), [tokenUser](const RecordedRequest& req) {
+        const auto u = tokenUser(req);
         if (!u) return FakeResponse::json({{"message", "Unauthenticated."}}, 401);
-        return FakeResponse::json({{"tenant", tenant}, {"user", (*u)["user"]}});
+        return FakeResponse::json({{"tenant", u->second}, {"user", u->first["user"]}});
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/logout"),
                [](const RecordedRequest&) { return FakeResponse::json({{"message", "Sesión cerrada"}}); });
@@ -110,8 +125,13 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
                    Json{{"data", Json::array({{{"id", 1}, {"color_primario", "#4B0082"}, {"color_secundario", "#2196F3"},
                                                {"color_terciario", "#4CAF50"}}})},
                         {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 1}, {"total", 1}}}});
-    // The shell asks for its push notifications' settings once signed in; the demo has none.
-    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"), {{"enabled", false}});
+    // The notification settings asked at sign-in: none for the shop; the maker's operator
+    // is served by this backend playing the ntfy server (demo_master.cpp).
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"), [tokenUser](const RecordedRequest& req) {
+        const auto u = tokenUser(req);
+        if (u && u->second.value("super_tenant", false)) return FakeResponse::json(demoOperatorNtfyConfig(req));
+        return FakeResponse::json({{"enabled", false}});
+    });
 
     for (const auto& [name, rows] : fixtures.resources) {
         auto& res = backend.resource(name);
@@ -155,6 +175,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoSucursales(backend);
     registerDemoUsuarios(backend);
     registerDemoRegistroEmpresa(backend, fixturesDir);
+    registerDemoMaster(backend);
     return {};
 }
 

@@ -4,7 +4,10 @@
 
 #include "core/json.h"
 
-namespace vok::test { class FakeBackend; }
+namespace vok::test {
+class FakeBackend;
+struct RecordedRequest;
+}  // namespace vok::test
 
 namespace vok::devbackend {
 
@@ -95,5 +98,10 @@ void serveSmsBridgePage(test::FakeBackend& backend, const QString& path, bool wi
                         const QString& fixturesDir = QStringLiteral(VOK_DEV_FIXTURES_DIR));
 // The Firebase ID token the demo bridge page hands out for a phone, which the demo accepts.
 QString demoFirebaseToken(const QString& phone);
+// The operator console of the maker's super tenant: every business, their states, new
+// ones, notices to their administrators, and the operator's own notification channel with
+// this backend as its ntfy server (demo_master.cpp).
+void registerDemoMaster(test::FakeBackend& backend);
+Json demoOperatorNtfyConfig(const test::RecordedRequest& request);
 
 }  // namespace vok::devbackend
