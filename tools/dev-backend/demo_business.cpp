@@ -151,6 +151,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoRoles(backend);
     registerDemoConfiguracion(backend);
     registerDemoContabilidad(backend);
+    registerDemoAsientos(backend);
     registerDemoSucursales(backend);
     registerDemoUsuarios(backend);
     return {};
