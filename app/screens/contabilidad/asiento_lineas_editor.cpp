@@ -12,6 +12,7 @@
 #include "screens/contabilidad/asiento_datos.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/records/line_rows.h"
 
 namespace {
 
@@ -37,9 +38,10 @@ AsientoLineasEditor::AsientoLineasEditor(QWidget* parent) : QWidget(parent) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     col->addWidget(lineasNegrita(QStringLiteral("Detalles"), this));
-    rowsBox_ = new QVBoxLayout();
-    rowsBox_->setSpacing(10);
-    col->addLayout(rowsBox_);
+    auto* rowsBox = new QVBoxLayout();
+    rowsBox->setSpacing(10);
+    col->addLayout(rowsBox);
+    rows_ = std::make_unique<LineRows<Row>>(rowsBox, [this](int index) { return makeRow(index); });
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
                                QStringLiteral("Agregar línea"), this);
     agregar_->setProperty("variant", QStringLiteral("outlined"));
@@ -62,42 +64,34 @@ AsientoLineasEditor::~AsientoLineasEditor() = default;
 void AsientoLineasEditor::setCuentas(QList<SearchableSelectOption> cuentas) {
     cuentas_ = std::move(cuentas);
     // Each picker holds the same list (implicitly shared), not a copy of its own.
-    for (const Row& r : rows_) r.cuenta->setOptions(cuentas_);
+    for (const Row& r : rows_->rows()) r.cuenta->setOptions(cuentas_);
 }
 
+const Json& AsientoLineasEditor::lineas() const { return rows_->lines(); }
+int AsientoLineasEditor::count() const { return rows_->count(); }
+
 void AsientoLineasEditor::setLineas(Json lineas) {
-    for (Row& r : rows_) delete r.widget;
-    rows_.clear();
-    lineas_ = Json::array();
-    if (lineas.is_array())
-        for (Json& l : lineas)
-            if (l.is_object()) lineas_.push_back(std::move(l));
-    for (int i = 0; i < count(); ++i) makeRow(i);
+    rows_->setLines(std::move(lineas));
     refreshTotales();
     emit lineasCambiadas();
 }
 
 void AsientoLineasEditor::agregarLinea() {
-    lineas_.push_back(asiento_datos::lineaNueva());
-    makeRow(count() - 1);
+    rows_->append(asiento_datos::lineaNueva());
     refreshTotales();
     emit lineasCambiadas();
 }
 
 void AsientoLineasEditor::eliminarLinea(int index) {
-    if (index < 0 || index >= count()) return;
-    lineas_.erase(lineas_.begin() + index);
-    Row gone = rows_.takeAt(index);
     // The blocks after it keep their widgets and lines; only their numbers change.
-    gone.widget->hide();
-    gone.widget->deleteLater();
-    for (int i = index; i < rows_.size(); ++i) nameRow(i);
+    if (!rows_->remove(index)) return;
+    for (int i = index; i < count(); ++i) nameRow(*rows_->row(i), i);
     refreshTotales();
     emit lineasCambiadas();
 }
 
-void AsientoLineasEditor::makeRow(int index) {
-    const Json& linea = lineas_[static_cast<size_t>(index)];
+AsientoLineasEditor::Row AsientoLineasEditor::makeRow(int index) {
+    const Json& linea = lineas()[static_cast<size_t>(index)];
     Row r;
     r.widget = new QWidget(this);
     QWidget* owner = r.widget;
@@ -118,9 +112,9 @@ void AsientoLineasEditor::makeRow(int index) {
     p.value = json_readers::parseInteger(cuentaTexto);
     p.selectedLabel = cuentaTexto.isEmpty() ? QString() : lineaCuentaFuera(linea);
     p.onChanged = [this, owner](qint64 id) {
-        const int i = indexOf(owner);
+        const int i = rows_->indexOf(owner);
         if (i < 0) return;
-        lineas_[static_cast<size_t>(i)]["cuenta_contable_id"] = QString::number(id).toStdString();
+        rows_->line(i)["cuenta_contable_id"] = QString::number(id).toStdString();
         emit lineasCambiadas();
     };
     r.cuenta = new SearchableSelectField(std::move(p), owner);
@@ -131,9 +125,9 @@ void AsientoLineasEditor::makeRow(int index) {
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         h->addWidget(new FormFieldRow(label, edit, owner), 2, Qt::AlignTop);
         connect(edit, &QLineEdit::textChanged, this, [this, owner, key](const QString& text) {
-            const int i = indexOf(owner);
+            const int i = rows_->indexOf(owner);
             if (i < 0) return;
-            lineas_[static_cast<size_t>(i)][key] = json_readers::parseDecimal(text).value_or(0.0);
+            rows_->line(i)[key] = json_readers::parseDecimal(text).value_or(0.0);
             refreshTotales();
             emit lineasCambiadas();
         });
@@ -146,25 +140,23 @@ void AsientoLineasEditor::makeRow(int index) {
     r.eliminar->setIcon(MaterialIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 20));
     r.eliminar->setToolTip(QStringLiteral("Eliminar línea"));
     h->addWidget(r.eliminar, 0, Qt::AlignVCenter);
-    connect(r.eliminar, &QToolButton::clicked, this, [this, owner] { eliminarLinea(indexOf(owner)); });
+    connect(r.eliminar, &QToolButton::clicked, this, [this, owner] { eliminarLinea(rows_->indexOf(owner)); });
 
     r.descripcion = new QLineEdit(json_readers::textAt(linea, "descripcion"), owner);
     block->addWidget(new FormFieldRow(QStringLiteral("Descripción (opcional)"), r.descripcion, owner));
     connect(r.descripcion, &QLineEdit::textChanged, this, [this, owner](const QString& text) {
-        const int i = indexOf(owner);
+        const int i = rows_->indexOf(owner);
         if (i < 0) return;
-        lineas_[static_cast<size_t>(i)]["descripcion"] = text.toStdString();
+        rows_->line(i)["descripcion"] = text.toStdString();
         emit lineasCambiadas();
     });
 
-    rowsBox_->insertWidget(index, r.widget);
-    rows_.insert(index, r);
-    nameRow(index);
+    nameRow(r, index);
+    return r;
 }
 
 // Every line's controls are read out with the line's number: the labels repeat.
-void AsientoLineasEditor::nameRow(int index) {
-    const Row& r = rows_[index];
+void AsientoLineasEditor::nameRow(const Row& r, int index) {
     const QString n = QStringLiteral(", línea ") + QString::number(index + 1);
     r.widget->setAccessibleName(QStringLiteral("Línea ") + QString::number(index + 1));
     r.cuenta->setFieldAccessibleName(QStringLiteral("Cuenta") + n);
@@ -174,29 +166,30 @@ void AsientoLineasEditor::nameRow(int index) {
     r.eliminar->setAccessibleName(QStringLiteral("Eliminar línea ") + QString::number(index + 1));
 }
 
-int AsientoLineasEditor::indexOf(const QObject* owner) const {
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].widget == owner) return i;
-    return -1;
-}
-
 void AsientoLineasEditor::refreshTotales() {
-    totales_->setText(asiento_datos::textoTotales(asiento_datos::totales(lineas_)));
+    totales_->setText(asiento_datos::textoTotales(asiento_datos::totales(lineas())));
     totales_->setAccessibleName(totales_->text());
 }
 
 SearchableSelectField* AsientoLineasEditor::cuentaField(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row].cuenta : nullptr;
+    const Row* r = rows_->row(row);
+    return r ? r->cuenta : nullptr;
 }
-QLineEdit* AsientoLineasEditor::debeEdit(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].debe : nullptr; }
+QLineEdit* AsientoLineasEditor::debeEdit(int row) const {
+    const Row* r = rows_->row(row);
+    return r ? r->debe : nullptr;
+}
 QLineEdit* AsientoLineasEditor::haberEdit(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row].haber : nullptr;
+    const Row* r = rows_->row(row);
+    return r ? r->haber : nullptr;
 }
 QLineEdit* AsientoLineasEditor::descripcionEdit(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row].descripcion : nullptr;
+    const Row* r = rows_->row(row);
+    return r ? r->descripcion : nullptr;
 }
 QToolButton* AsientoLineasEditor::eliminarButton(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row].eliminar : nullptr;
+    const Row* r = rows_->row(row);
+    return r ? r->eliminar : nullptr;
 }
 
 #include "moc_asiento_lineas_editor.cpp"

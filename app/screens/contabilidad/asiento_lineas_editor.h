@@ -10,6 +10,8 @@
 // picker offers the one list of accounts given to setCuentas (shared, not copied per
 // line); a line's account outside that list stays as it is.
 
+#include <memory>
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -22,6 +24,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+template <class Row>
+class LineRows;
 
 class AsientoLineasEditor : public QWidget {
     Q_OBJECT
@@ -35,8 +39,8 @@ public:
 
     // Replaces every line (the blocks are built anew).
     void setLineas(Json lineas);
-    const Json& lineas() const { return lineas_; }
-    int count() const { return static_cast<int>(lineas_.size()); }
+    const Json& lineas() const;
+    int count() const;
     void agregarLinea();
     void eliminarLinea(int index);
 
@@ -61,15 +65,12 @@ private:
         QLineEdit* descripcion = nullptr;
         QToolButton* eliminar = nullptr;
     };
-    void makeRow(int index);
-    void nameRow(int index);
-    int indexOf(const QObject* owner) const;
+    Row makeRow(int index);
+    void nameRow(const Row& r, int index);
     void refreshTotales();
 
-    Json lineas_ = Json::array();
-    QList<Row> rows_;
+    std::unique_ptr<LineRows<Row>> rows_;
     QList<SearchableSelectOption> cuentas_;
-    QVBoxLayout* rowsBox_ = nullptr;
     QPushButton* agregar_ = nullptr;
     QLabel* totales_ = nullptr;
 };
