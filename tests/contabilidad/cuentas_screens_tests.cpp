@@ -27,12 +27,6 @@ using CuentasFixture = vok::test::ScreenFixture<CuentasContablesService>;
 const QSet<QString> kCuentasTodo = {"cuentas_contables.ver", "cuentas_contables.crear", "cuentas_contables.editar",
                                     "cuentas_contables.eliminar"};
 
-QStringList cuentaTargets(const vok::test::FakeBackend& b) {
-    QStringList out;
-    for (const RecordedRequest& r : b.requests()) out << r.method + QLatin1Char(' ') + r.target;
-    return out;
-}
-
 // `n` accounts "1.<i>" with ids 1..n.
 Json cuentasSembradas(int n) {
     Json out = Json::array();
@@ -72,19 +66,19 @@ private slots:
         res.seed(cuentasSembradas(120));
         auto* s = f.open(new CuentasContablesScreen(*f.service, f.session), 1200);
         QTRY_COMPARE(s->model()->rowCount(), 50);
-        QCOMPARE(cuentaTargets(f.backend), QStringList({"GET /api/cuentas-contables?page=1&per_page=50",
+        QCOMPARE(f.backend.requestTargets(), QStringList({"GET /api/cuentas-contables?page=1&per_page=50",
                                                         "GET /api/cuentas_contables?page=1&per_page=50"}));
         s->view()->pager()->nextButton()->click();
         QTRY_COMPARE(s->state().currentPage, 2);
-        QCOMPARE(cuentaTargets(f.backend).size(), 3);
-        QCOMPARE(cuentaTargets(f.backend).last(), QStringLiteral("GET /api/cuentas_contables?page=2&per_page=50"));
+        QCOMPARE(f.backend.requestTargets().size(), 3);
+        QCOMPARE(f.backend.requestTargets().last(), QStringLiteral("GET /api/cuentas_contables?page=2&per_page=50"));
 
         f.backend.clearRequests();
         CuentasContablesService formService(*f.client);
         MonedasService monedas(*f.client);
         auto* form = f.open(new CrearCuentaContableScreen(formService, monedas));
         QTRY_VERIFY(!form->cargandoCatalogos());
-        QCOMPARE(cuentaTargets(f.backend), QStringList({"GET /api/monedas",
+        QCOMPARE(f.backend.requestTargets(), QStringList({"GET /api/monedas",
                                                         "GET /api/cuentas-contables?page=1&per_page=200",
                                                         "GET /api/cuentas_contables?page=1&per_page=200"}));
         QCOMPARE(form->choice("cuenta_padre_id")->entries().size(), 121);
@@ -95,7 +89,7 @@ private slots:
         CuentasContablesService entryService(*f.client);
         auto* entry = f.open(new CrearAsientoScreen(asientos, entryService, QDate(2026, 3, 1)));
         QTRY_VERIFY(!entry->cargandoCuentas());
-        QCOMPARE(cuentaTargets(f.backend), QStringList({"GET /api/cuentas-contables?page=1&per_page=200",
+        QCOMPARE(f.backend.requestTargets(), QStringList({"GET /api/cuentas-contables?page=1&per_page=200",
                                                         "GET /api/cuentas_contables?page=1&per_page=200"}));
         QCOMPARE(entry->lineas()->cuentaField(0)->options().size(), 120);
         QVERIFY(!entry->retryBar()->hasError());
@@ -109,7 +103,7 @@ private slots:
         auto* s = f.open(new CuentasContablesScreen(*f.service, f.session), 1200);
         QTRY_VERIFY(f.lastToast().startsWith(QStringLiteral("Error al obtener cuentas: ")));
         QVERIFY2(f.lastToast().contains(QStringLiteral("Tampoco aquí")), qPrintable(f.lastToast()));
-        QCOMPARE(cuentaTargets(f.backend).size(), 2);
+        QCOMPARE(f.backend.requestTargets().size(), 2);
         QCOMPARE(f.service->basePath(), QStringLiteral("/cuentas-contables"));
         QTRY_VERIFY(s->view()->hasError());
     }
@@ -124,7 +118,7 @@ private slots:
         auto* s = f.open(new CrearAsientoScreen(*f.service, cuentas, QDate(2026, 3, 1)));
         s->lineas()->agregarLinea();
         QTRY_VERIFY(!s->cargandoCuentas());
-        QCOMPARE(cuentaTargets(f.backend), QStringList({"GET /api/cuentas-contables?page=1&per_page=200",
+        QCOMPARE(f.backend.requestTargets(), QStringList({"GET /api/cuentas-contables?page=1&per_page=200",
                                                         "GET /api/cuentas-contables?page=2&per_page=200",
                                                         "GET /api/cuentas-contables?page=3&per_page=200"}));
         s->lineas()->agregarLinea();
@@ -257,7 +251,7 @@ private slots:
         f.backend.onJson("POST", "/api/cuentas-contables/update/5", {{"ok", true}});
         auto* s = f.open(new EditarCuentaContableScreen(*f.service, monedas, 5));
         QTRY_VERIFY(!s->isLoading());
-        QCOMPARE(cuentaTargets(f.backend), QStringList({"GET /api/monedas", "GET /api/cuentas-contables?page=1&per_page=200",
+        QCOMPARE(f.backend.requestTargets(), QStringList({"GET /api/monedas", "GET /api/cuentas-contables?page=1&per_page=200",
                                                         "GET /api/cuentas-contables/5"}));
         QCOMPARE(s->title(), QStringLiteral("Editar Cuenta Contable"));
         QCOMPARE(s->saveButton()->text(), QStringLiteral("Actualizar"));

@@ -171,25 +171,10 @@ void AsientoLineasEditor::refreshTotales() {
     totales_->setAccessibleName(totales_->text());
 }
 
-SearchableSelectField* AsientoLineasEditor::cuentaField(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->cuenta : nullptr;
-}
-QLineEdit* AsientoLineasEditor::debeEdit(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->debe : nullptr;
-}
-QLineEdit* AsientoLineasEditor::haberEdit(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->haber : nullptr;
-}
-QLineEdit* AsientoLineasEditor::descripcionEdit(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->descripcion : nullptr;
-}
-QToolButton* AsientoLineasEditor::eliminarButton(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->eliminar : nullptr;
-}
+SearchableSelectField* AsientoLineasEditor::cuentaField(int row) const { return rows_->part(row, &Row::cuenta); }
+QLineEdit* AsientoLineasEditor::debeEdit(int row) const { return rows_->part(row, &Row::debe); }
+QLineEdit* AsientoLineasEditor::haberEdit(int row) const { return rows_->part(row, &Row::haber); }
+QLineEdit* AsientoLineasEditor::descripcionEdit(int row) const { return rows_->part(row, &Row::descripcion); }
+QToolButton* AsientoLineasEditor::eliminarButton(int row) const { return rows_->part(row, &Row::eliminar); }
 
 #include "moc_asiento_lineas_editor.cpp"

@@ -52,6 +52,12 @@ public:
     const QList<Row>& rows() const { return rows_; }
     // The row at `index`, none outside the lines.
     const Row* row(int index) const { return index >= 0 && index < rows_.size() ? &rows_[index] : nullptr; }
+    // One widget of the row at `index` (`&Row::precio`); none outside the lines.
+    template <class T>
+    T* part(int index, T* Row::*member) const {
+        const Row* r = row(index);
+        return r ? r->*member : nullptr;
+    }
     // The line whose row widget is `widget`; -1 for none (a row already removed).
     int indexOf(const QObject* widget) const {
         for (int i = 0; i < rows_.size(); ++i)

@@ -250,29 +250,11 @@ void LineasEditor::refreshTotal() {
     total_->setVisible(count() > 0);
 }
 
-ChoiceField* LineasEditor::productoField(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->producto : nullptr;
-}
-QLineEdit* LineasEditor::cantidadEdit(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->cantidad : nullptr;
-}
-QLineEdit* LineasEditor::precioEdit(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->precio : nullptr;
-}
-QLabel* LineasEditor::precioLabel(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->precioCaption : nullptr;
-}
-QLabel* LineasEditor::subtotalLabel(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->subtotal : nullptr;
-}
-QToolButton* LineasEditor::eliminarButton(int row) const {
-    const Row* r = rows_->row(row);
-    return r ? r->eliminar : nullptr;
-}
+ChoiceField* LineasEditor::productoField(int row) const { return rows_->part(row, &Row::producto); }
+QLineEdit* LineasEditor::cantidadEdit(int row) const { return rows_->part(row, &Row::cantidad); }
+QLineEdit* LineasEditor::precioEdit(int row) const { return rows_->part(row, &Row::precio); }
+QLabel* LineasEditor::precioLabel(int row) const { return rows_->part(row, &Row::precioCaption); }
+QLabel* LineasEditor::subtotalLabel(int row) const { return rows_->part(row, &Row::subtotal); }
+QToolButton* LineasEditor::eliminarButton(int row) const { return rows_->part(row, &Row::eliminar); }
 
 #include "moc_lineas_editor.cpp"
