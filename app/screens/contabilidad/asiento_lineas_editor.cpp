@@ -1,5 +1,6 @@
 #include "screens/contabilidad/asiento_lineas_editor.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +40,7 @@ AsientoLineasEditor::AsientoLineasEditor(QWidget* parent) : QWidget(parent) {
     col->setSpacing(8);
     col->addWidget(lineasNegrita(QStringLiteral("Detalles"), this));
     auto* rowsBox = new QVBoxLayout();
-    rowsBox->setSpacing(10);
+    rowsBox->setSpacing(8);
     col->addLayout(rowsBox);
     rows_ = std::make_unique<LineRows<Row>>(rowsBox, [this](int index) { return makeRow(index); });
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
@@ -93,10 +94,13 @@ void AsientoLineasEditor::eliminarLinea(int index) {
 AsientoLineasEditor::Row AsientoLineasEditor::makeRow(int index) {
     const Json& linea = lineas()[static_cast<size_t>(index)];
     Row r;
-    r.widget = new QWidget(this);
+    // One framed block per line: its row and its note read as one.
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    r.widget = frame;
     QWidget* owner = r.widget;
     auto* block = new QVBoxLayout(owner);
-    block->setContentsMargins(0, 0, 0, 0);
+    block->setContentsMargins(10, 8, 10, 8);
     block->setSpacing(4);
     auto* h = new QHBoxLayout();
     h->setSpacing(8);

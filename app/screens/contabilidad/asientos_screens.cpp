@@ -1,8 +1,11 @@
 #include "screens/contabilidad/asientos_screens.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -66,7 +69,11 @@ void asientoDetalles(QWidget* owner, QVBoxLayout* column, const Json& record) {
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table->setMinimumHeight(220);
+    // Tall enough for a dozen lines; a longer entry scrolls inside the table.
+    const int shown = std::clamp(model->rowCount(), 3, 12);
+    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() +
+                            shown * table->verticalHeader()->defaultSectionSize() +
+                            table->horizontalScrollBar()->sizeHint().height() + 2 * table->frameWidth());
     col->addWidget(table);
     column->addWidget(card);
 }
