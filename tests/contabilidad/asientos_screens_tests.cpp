@@ -316,6 +316,28 @@ private slots:
         QTRY_VERIFY(t->horizontalHeader()->length() >= 900);
     }
 
+    // A stored line's account: `cuenta_contable_id`, else `cuenta.id`, else `cuenta_id`, as
+    // text; amounts as they came, numeric text as its number, missing as 0.
+    void storedLines() {
+        const Json lineas = asiento_datos::lineasGuardadas(Json::parse(R"({"detalles":[
+            {"id":"a7","cuenta_contable_id":5,"cuenta":{"id":6},"cuenta_id":7,"debe":10.5,"haber":"2"},
+            {"cuenta":{"id":6},"cuenta_id":7,"debe":"1e2"},
+            {"cuenta_id":7,"cuenta_contable_id":null,"descripcion":"Nota"},
+            {}]})"));
+        QCOMPARE(lineas.size(), size_t(4));
+        QCOMPARE(lineas[0]["id"], Json("a7"));
+        QCOMPARE(lineas[0]["cuenta_contable_id"], Json("5"));
+        QCOMPARE(lineas[0]["debe"], Json(10.5));
+        QCOMPARE(lineas[0]["haber"], Json(2));
+        QCOMPARE(lineas[1]["cuenta_contable_id"], Json("6"));
+        QCOMPARE(lineas[1]["debe"], Json(100.0));
+        QVERIFY(!lineas[1].contains("id"));
+        QCOMPARE(lineas[2]["cuenta_contable_id"], Json("7"));
+        QCOMPARE(lineas[2]["descripcion"], Json("Nota"));
+        QVERIFY(lineas[3]["cuenta_contable_id"].is_null());
+        QCOMPARE(lineas[3]["haber"], Json(0));
+    }
+
     // Totals on exact units: noise of binary sums neither shows nor decides.
     void totals() {
         Json lineas = Json::array();
