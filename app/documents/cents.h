@@ -12,6 +12,11 @@ namespace cents {
 
 // Whole cents, or nullopt for an amount that is not finite or whose cents do not fit 64 bits.
 std::optional<std::int64_t> toCents(double amount);
+// The amount in whole billionths, the exact units sums and comparisons are made in;
+// nullopt for an amount that is not finite or not below 9e9 in size.
+std::optional<std::int64_t> toBillionths(double amount);
+// Billionths to whole cents, half away from zero.
+std::int64_t centsOfBillionths(std::int64_t billionths);
 // The amount rounded to cents by that rule; 0 where toCents gives none.
 double round2(double amount);
 

@@ -1,10 +1,14 @@
 #include "router/record_routes.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/contabilidad/asientos_screens.h"
 #include "screens/contabilidad/balances_screens.h"
+#include "screens/contabilidad/cuentas_contables_screens.h"
 #include "screens/contabilidad/monedas_screens.h"
 #include "screens/contabilidad/periodos_contables_screens.h"
+#include "services/asientos_service.h"
 #include "services/balances_service.h"
+#include "services/cuentas_contables_service.h"
 #include "services/monedas_service.h"
 #include "services/periodos_contables_service.h"
 
@@ -17,11 +21,15 @@ PeriodosContablesService& periodosService(PageContext& c) {
     return *c.make<PeriodosContablesService>(pageClient(c), QStringLiteral("/periodos-contables"));
 }
 
+// Each page's own chart-of-accounts service (a journal-entry form's too), on the hyphen
+// path; its fallback switches that object alone.
+CuentasContablesService& cuentasService(PageContext& c, HttpClient& client) {
+    return *c.make<CuentasContablesService>(client, QStringLiteral("/cuentas-contables"));
+}
+
 }  // namespace
 
 std::vector<RouteDef> contabilidadRoutes() {
-    // The ledger-account client also carries its resource path.
-    const Arg cuentas = service("CuentasContablesService(\"/cuentas-contables\")");
     return {
         {"/monedas", Guard::key("monedas.ver"), recordLista<MonedasService, MonedasScreen>()},
         {"/monedas/nueva", Guard::key("monedas.crear"), recordCrear<MonedasService, CrearMonedaScreen>()},
@@ -44,21 +52,41 @@ std::vector<RouteDef> contabilidadRoutes() {
          pending("EditarImpuestoScreen", {service("ImpuestosService"), id()})},
 
         {"/cuentas-contables", Guard::key("cuentas_contables.ver"),
-         pending("CuentasContablesScreen", {cuentas, session()})},
+         [](PageContext& c) -> QWidget* {
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+             return inShell(c, new CuentasContablesScreen(cuentasService(c, pageClient(c)), session));
+         }},
         {"/cuentas-contables/nueva", Guard::key("cuentas_contables.crear"),
-         pending("CrearCuentaContableScreen", {cuentas, service("MonedasService")})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             return inShell(c, new CrearCuentaContableScreen(cuentasService(c, client), *c.make<MonedasService>(client)));
+         }},
         {"/cuentas-contables/ver/:id", Guard::key("cuentas_contables.ver"),
-         pending("VerCuentaContableScreen", {cuentas, id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             return inShell(c, new VerCuentaContableScreen(cuentasService(c, pageClient(c)), id));
+         }},
         {"/cuentas-contables/editar/:id", Guard::key("cuentas_contables.editar"),
-         pending("EditarCuentaContableScreen", {cuentas, service("MonedasService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             HttpClient& client = pageClient(c);
+             return inShell(c, new EditarCuentaContableScreen(cuentasService(c, client), *c.make<MonedasService>(client), id));
+         }},
 
-        {"/asientos", Guard::key("asientos.ver"), pending("AsientosScreen", {service("AsientosService"), session()})},
+        {"/asientos", Guard::key("asientos.ver"), recordLista<AsientosService, AsientosScreen>()},
         {"/asientos/nuevo", Guard::key("asientos.crear"),
-         pending("CrearAsientoScreen", {service("AsientosService"), cuentas})},
-        {"/asientos/ver/:id", Guard::key("asientos.ver"),
-         pending("VerAsientoScreen", {service("AsientosService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             // The entry and the chart's choices on one client.
+             HttpClient& client = pageClient(c);
+             return inShell(c, new CrearAsientoScreen(*c.make<AsientosService>(client), cuentasService(c, client)));
+         }},
+        {"/asientos/ver/:id", Guard::key("asientos.ver"), recordPorId<AsientosService, VerAsientoScreen>()},
         {"/asientos/editar/:id", Guard::key("asientos.editar"),
-         pending("EditarAsientoScreen", {service("AsientosService"), cuentas, id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             HttpClient& client = pageClient(c);
+             return inShell(c, new EditarAsientoScreen(*c.make<AsientosService>(client), cuentasService(c, client), id));
+         }},
 
         {"/periodos-contables", Guard::key("periodos_contables.ver"),
          [](PageContext& c) -> QWidget* {

@@ -1,9 +1,11 @@
 #include "widgets/chip_paint.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -33,7 +35,10 @@ QString paintCellFrame(QPainter* painter, QStyleOptionViewItem opt) {
 
 int chipWidth(const QFont& font, const QString& text, bool withIcon) {
     const QFontMetrics fm(font);
-    return 2 * kChipPad + fm.horizontalAdvance(text) + (withIcon ? chipIconSize(fm) + kChipGap : 0);
+    // The text's exact advance rounded up: the rounded whole-pixel one may fall short of
+    // what elidedText() needs, and a short word ("Activa") would show cut.
+    const int advance = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    return 2 * kChipPad + advance + (withIcon ? chipIconSize(fm) + kChipGap : 0);
 }
 
 void paintChip(QPainter* painter, const QRect& cell, const QFont& font, const QString& text, const QColor& background,

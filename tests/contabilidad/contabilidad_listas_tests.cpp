@@ -6,10 +6,14 @@
 
 #include "router/route_builders.h"
 #include "router/route_table.h"
+#include "screens/contabilidad/asientos_screens.h"
 #include "screens/contabilidad/balances_screens.h"
+#include "screens/contabilidad/cuentas_contables_screens.h"
 #include "screens/contabilidad/monedas_screens.h"
 #include "screens/contabilidad/periodos_contables_screens.h"
+#include "services/asientos_service.h"
 #include "services/balances_service.h"
+#include "services/cuentas_contables_service.h"
 #include "services/monedas_service.h"
 #include "services/periodos_contables_service.h"
 #include "support/screen_fixture.h"
@@ -43,6 +47,14 @@ ListaEsperada listaEsperada(const QString& member) {
         return {"/monedas", "monedas", "/monedas/nueva", true, "Total: 7", true, false, "Eliminar moneda",
                 "¿Seguro que deseas eliminar \"Dólar\"?", "Moneda eliminada",
                 {"#", "Código", "Nombre", "Plural", "Símbolo", "Tasa Cambio", "Predeterminada", "Acciones"}};
+    if (member == QLatin1String("cuentas"))
+        return {"/cuentas-contables", "cuentas_contables", "/cuentas-contables/nueva", true, "Total: 7 cuentas", false, true,
+                "Eliminar cuenta contable", "¿Seguro que deseas eliminar \"Dólar\"?", "Cuenta eliminada",
+                {"#", "Código", "Nombre", "Tipo", "Nivel", "Activa", "Acciones"}};
+    if (member == QLatin1String("asientos"))
+        return {"/asientos", "asientos", "/asientos/nuevo", true, "Total: 7 asientos", false, true, "Eliminar asiento",
+                "¿Seguro que deseas eliminar este asiento?", "Asiento eliminado",
+                {"#", "Fecha", "Descripción", "Tipo", "Estado", "Usuario", "Acciones"}};
     if (member == QLatin1String("periodos"))
         return {"/periodos-contables", "periodos_contables", "/periodos-contables/nuevo", false, "Total: 7 períodos", false,
                 true, "Eliminar período contable", "¿Seguro que deseas eliminar este período?", "Período eliminado",
@@ -84,9 +96,10 @@ bool contaDialogSays(ConfirmDialog* d, const QString& text) {
 Json contaPagina() {
     return Json::parse(R"({"data":[
         {"id":5,"nombre":"Dólar","codigo":"USD","tasa_cambio":"24.50","es_predeterminada":1,
-         "fecha_inicio":"2026-01-01","estado":"Abierto","tipo":"General","fecha":""},
-        {"nombre":"Sin id"},
-        {"id":5.0,"nombre":"Real"}],
+         "fecha_inicio":"2026-01-01","estado":"Abierto","tipo":"General","fecha":"","activa":"true",
+         "usuario":{"name":"Ana","nombre":"Ana María"}},
+        {"nombre":"Sin id","usuario":{}},
+        {"id":5.0,"nombre":"Real","activa":2,"usuario":{"nombre":"Luis"}}],
       "meta":{"current_page":"2","last_page":3,"total":7}})");
 }
 
@@ -154,6 +167,18 @@ void contaCheckList(const ListaEsperada& e) {
              api + (e.busqueda ? "?page=1&per_page=50&busqueda=us" : "?page=1&per_page=50"));
     QCOMPARE(f.backend.requestsTo("DELETE", api + "/5").size(), 1);
 
+    // The chip by the default-flag reading (the text "true" is not active), the user by
+    // `name`, else `nombre`.
+    if (e.modulo == QLatin1String("cuentas_contables")) {
+        QCOMPARE(s->model()->textAt(0, 5), QStringLiteral("Inactiva"));
+        QCOMPARE(s->model()->textAt(2, 5), QStringLiteral("Activa"));
+    }
+    if (e.modulo == QLatin1String("asientos")) {
+        QCOMPARE(s->model()->textAt(0, 5), QStringLiteral("Ana"));
+        QCOMPARE(s->model()->textAt(1, 5), QStringLiteral("-"));
+        QCOMPARE(s->model()->textAt(2, 5), QStringLiteral("Luis"));
+    }
+
     // Only ".ver": no new button; "Editar" disabled or left out; no "Eliminar".
     vok::test::ScreenFixture<Service> g({m + ".ver"});
     g.backend.on("GET", api, [](const RecordedRequest&) { return FakeResponse::json(contaPagina()); });
@@ -170,6 +195,8 @@ class ContabilidadListasTest : public QObject {
 private slots:
     void listMatrix_data() {
         QTest::addColumn<QString>("member");
+        QTest::newRow("cuentas") << "cuentas";
+        QTest::newRow("asientos") << "asientos";
         QTest::newRow("monedas") << "monedas";
         QTest::newRow("periodos") << "periodos";
         QTest::newRow("balances") << "balances";
@@ -177,7 +204,9 @@ private slots:
     void listMatrix() {
         QFETCH(QString, member);
         const ListaEsperada e = listaEsperada(member);
-        if (member == QLatin1String("monedas")) contaCheckList<MonedasService, MonedasScreen>(e);
+        if (member == QLatin1String("cuentas")) contaCheckList<CuentasContablesService, CuentasContablesScreen>(e);
+        else if (member == QLatin1String("asientos")) contaCheckList<AsientosService, AsientosScreen>(e);
+        else if (member == QLatin1String("monedas")) contaCheckList<MonedasService, MonedasScreen>(e);
         else if (member == QLatin1String("periodos")) contaCheckList<PeriodosContablesService, PeriodosContablesScreen>(e);
         else contaCheckList<BalancesService, BalancesScreen>(e);
         if (QTest::currentTestFailed()) return;

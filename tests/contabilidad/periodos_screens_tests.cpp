@@ -24,12 +24,6 @@ using PeriodosFixture = vok::test::ScreenFixture<PeriodosContablesService>;
 const QSet<QString> kPeriodosTodo = {"periodos_contables.ver", "periodos_contables.crear", "periodos_contables.editar",
                                      "periodos_contables.eliminar"};
 
-QStringList periodoTargets(const vok::test::FakeBackend& b) {
-    QStringList out;
-    for (const RecordedRequest& r : b.requests()) out << r.method + QLatin1Char(' ') + r.target;
-    return out;
-}
-
 // The date picker the form has open (one answered may linger until deleted).
 DatePickerDialog* periodoPicker(QWidget* s) {
     for (int i = 0; i < 100; ++i) {
@@ -58,16 +52,16 @@ private slots:
         f.backend.onJson("DELETE", "/api/periodos_contables/2", {{"message", "No existe"}}, 404);
         auto* s = f.open(new PeriodosContablesScreen(*f.service, f.session));
         QTRY_COMPARE(s->model()->rowCount(), 1);
-        QCOMPARE(periodoTargets(f.backend), QStringList({"GET /api/periodos-contables?page=1&per_page=50",
+        QCOMPARE(f.backend.requestTargets(), QStringList({"GET /api/periodos-contables?page=1&per_page=50",
                                                          "GET /api/periodos_contables?page=1&per_page=50"}));
         s->view()->pager()->nextButton()->click();
         QTRY_COMPARE(s->state().currentPage, 2);
-        QCOMPARE(periodoTargets(f.backend).size(), 3);
-        QCOMPARE(periodoTargets(f.backend).last(), QStringLiteral("GET /api/periodos_contables?page=2&per_page=50"));
+        QCOMPARE(f.backend.requestTargets().size(), 3);
+        QCOMPARE(f.backend.requestTargets().last(), QStringLiteral("GET /api/periodos_contables?page=2&per_page=50"));
         // A 500 and a delete's 404 after the switch are not repeated.
         s->view()->pager()->nextButton()->click();
         QTRY_VERIFY(f.lastToast().startsWith(QStringLiteral("Error al obtener períodos: ")));
-        QCOMPARE(periodoTargets(f.backend).size(), 4);
+        QCOMPARE(f.backend.requestTargets().size(), 4);
         QCOMPARE(s->state().currentPage, 2);
         QVERIFY(s->agregarButton()->isVisible());
         QVERIFY(!s->searchField());
@@ -77,8 +71,8 @@ private slots:
         QTRY_VERIFY((d = s->findChild<ConfirmDialog*>()) != nullptr);
         d->confirmButton()->click();
         QTRY_VERIFY(f.lastToast().startsWith(QStringLiteral("Error al eliminar: ")));
-        QCOMPARE(periodoTargets(f.backend).last(), QStringLiteral("DELETE /api/periodos_contables/2"));
-        QCOMPARE(periodoTargets(f.backend).size(), 5);
+        QCOMPARE(f.backend.requestTargets().last(), QStringLiteral("DELETE /api/periodos_contables/2"));
+        QCOMPARE(f.backend.requestTargets().size(), 5);
     }
 
     // A failed repeat leaves the hyphen path for the next call.

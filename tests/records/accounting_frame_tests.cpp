@@ -27,11 +27,7 @@ struct FallbackRun {
         service = std::make_unique<RecordService>(*http, QStringLiteral("/cosas-x"),
                                                   RecordService::UnderscoreFallback{QStringLiteral("/cosas_x")});
     }
-    QStringList paths() const {
-        QStringList out;
-        for (const RecordedRequest& r : backend.requests()) out << r.method + QLatin1Char(' ') + r.target;
-        return out;
-    }
+    QStringList paths() const { return backend.requestTargets(); }
 };
 
 }  // namespace

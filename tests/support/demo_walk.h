@@ -44,6 +44,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/cotizaciones/", "5"},
         {"/pedidos/", "4"},           {"/oportunidades/", "3"},
         {"/monedas/", "2"},           {"/periodos-contables/", "3"}, {"/balances/", "1"},
+        {"/cuentas-contables/", "13"}, {"/asientos/", "5"},
         {"/departamentos/", "1"},     {"/puestos/", "1"},          {"/contratos/", "1"},
         {"/asistencias/", "1"},       {"/vacaciones/", "1"},       {"/planillas/", "1"},
         {"/sucursales/", "1"},        {"/usuarios/", "2"},

@@ -172,6 +172,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoRoles(backend);
     registerDemoConfiguracion(backend);
     registerDemoContabilidad(backend);
+    registerDemoAsientos(backend);
     registerDemoSucursales(backend);
     registerDemoUsuarios(backend);
     registerDemoRegistroEmpresa(backend, fixturesDir);

@@ -79,6 +79,8 @@ void registerDemoCotizaciones(test::FakeBackend& backend);
 void registerDemoCrm(test::FakeBackend& backend);
 // Accounting: currencies, accounting periods and balance records (demo_contabilidad.cpp).
 void registerDemoContabilidad(test::FakeBackend& backend);
+// The chart of accounts and the journal entries (demo_asientos.cpp).
+void registerDemoAsientos(test::FakeBackend& backend);
 // Departments, positions, contracts and commission movements (demo_rrhh_estructura.cpp).
 void registerDemoRrhhEstructura(test::FakeBackend& backend);
 // Attendance records, vacation requests and payrolls with their details (demo_rrhh_registros.cpp).

@@ -38,12 +38,7 @@ QString validarTasa(const QString& trimmed) {
     return {};
 }
 
-QString preguntaEliminar(const Json& row) {
-    const QString nombre = json_readers::textAt(row, "nombre");
-    QString q = QStringLiteral("¿Seguro que deseas eliminar");
-    if (!nombre.isEmpty()) q += QStringLiteral(" \"") + nombre + QLatin1Char('"');
-    return q + QLatin1Char('?');
-}
+QString preguntaEliminar(const Json& row) { return accounting_frame::preguntaConNombre(row); }
 
 RecordListConfig lista(MonedasService& service) {
     RecordListConfig c;

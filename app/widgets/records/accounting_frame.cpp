@@ -4,6 +4,7 @@
 
 #include "core/date_format.h"
 #include "core/record_replies.h"
+#include "models/json_readers.h"
 #include "widgets/records/record_form_screen.h"
 #include "widgets/records/record_list_screen.h"
 #include "widgets/records/record_view_screen.h"
@@ -40,6 +41,13 @@ void detalle(RecordViewConfig& c) {
     c.estiloVolver = QStringLiteral("outlined");
     c.registroDe = [](const Json& reply) { return record_replies::registroVista(reply); };
     c.reintentarSiFallaCarga = true;
+}
+
+QString preguntaConNombre(const Json& row) {
+    const QString nombre = json_readers::textAt(row, "nombre");
+    QString q = QStringLiteral("¿Seguro que deseas eliminar");
+    if (!nombre.isEmpty()) q += QStringLiteral(" \"") + nombre + QLatin1Char('"');
+    return q + QLatin1Char('?');
 }
 
 QDate hoy() { return toHondurasTime(QDateTime::currentDateTimeUtc()).date(); }

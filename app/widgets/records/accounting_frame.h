@@ -4,6 +4,8 @@
 // chart of accounts, periods, balances, currencies): each member's screens start from
 // these settings and add their own texts, columns and fields.
 
+#include "core/json.h"
+
 class QDate;
 struct RecordListConfig;
 struct RecordFormConfig;
@@ -28,6 +30,10 @@ void formulario(RecordFormConfig& c);
 // (record_replies::registroVista); a failed read shows its error in place, with
 // "Reintentar" (rather than an empty record that looks like one without data).
 void detalle(RecordViewConfig& c);
+
+// The delete question naming the row: "¿Seguro que deseas eliminar "Dólar"?", or
+// "¿Seguro que deseas eliminar?" when its `nombre` is empty.
+QString preguntaConNombre(const Json& row);
 
 // Today on the shop's calendar (Honduras, UTC-6), what the forms' dates start from.
 QDate hoy();

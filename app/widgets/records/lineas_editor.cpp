@@ -12,6 +12,7 @@
 #include "documents/cents.h"
 #include "models/json_readers.h"
 #include "utils/number_text.h"
+#include "widgets/records/line_rows.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 
@@ -42,6 +43,7 @@ LineasEditor::LineasEditor(Opciones opciones, QWidget* parent) : QWidget(parent)
     rowsBox_ = new QVBoxLayout();
     rowsBox_->setSpacing(6);
     col->addLayout(rowsBox_);
+    rows_ = std::make_unique<LineRows<Row>>(rowsBox_, [this](int index) { return makeRow(index); });
     total_ = new QLabel(this);
     QFont bold = total_->font();
     bold.setBold(true);
@@ -65,32 +67,25 @@ LineasEditor::~LineasEditor() = default;
 
 double LineasEditor::leerNumero(const QString& text) { return json_readers::parseDecimal(text).value_or(0.0); }
 
+const Json& LineasEditor::lineas() const { return rows_->lines(); }
+int LineasEditor::count() const { return rows_->count(); }
+Json& LineasEditor::linea(int index) { return rows_->line(index); }
+
 void LineasEditor::setLineas(Json lineas) {
-    for (Row& r : rows_) delete r.widget;
-    rows_.clear();
-    lineas_ = Json::array();
-    if (lineas.is_array())
-        for (Json& l : lineas)
-            if (l.is_object()) lineas_.push_back(std::move(l));
-    for (int i = 0; i < count(); ++i) makeRow(i);
+    rows_->setLines(std::move(lineas));
     refreshTotal();
     emit lineasCambiadas();
 }
 
 void LineasEditor::agregarLinea() {
-    lineas_.push_back({{"producto_id", nullptr}, {"cantidad", 1.0}, {"precio", 0.0}});
-    makeRow(count() - 1);
+    rows_->append({{"producto_id", nullptr}, {"cantidad", 1.0}, {"precio", 0.0}});
     refreshTotal();
     emit lineasCambiadas();
 }
 
 void LineasEditor::eliminarLinea(int index) {
-    if (index < 0 || index >= count()) return;
-    lineas_.erase(lineas_.begin() + index);
-    Row gone = rows_.takeAt(index);
     // The rows after it keep their widgets and their own lines; only their places move up.
-    gone.widget->hide();
-    gone.widget->deleteLater();
+    if (!rows_->remove(index)) return;
     renumber();
     refreshTotal();
     emit lineasCambiadas();
@@ -99,7 +94,7 @@ void LineasEditor::eliminarLinea(int index) {
 void LineasEditor::setProductos(const QList<ChoiceField::Entry>& productos) {
     productos_ = {{QStringLiteral("Seleccione producto"), kLineaSinProducto}};
     productos_.append(productos);
-    for (const Row& r : rows_)
+    for (const Row& r : rows_->rows())
         if (r.producto) r.producto->setEntries(productos_);
 }
 
@@ -109,8 +104,8 @@ void LineasEditor::setPrecioDeProducto(std::function<std::optional<double>(const
 
 void LineasEditor::setSimbolo(const QString& simbolo) {
     simbolo_ = simbolo;
-    for (int i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].precioCaption) rows_[i].precioCaption->setText(precioCaption());
+    for (int i = 0; i < count(); ++i) {
+        if (const Row* r = rows_->row(i); r->precioCaption) r->precioCaption->setText(precioCaption());
         refreshSubtotal(i);
     }
     refreshTotal();
@@ -118,10 +113,10 @@ void LineasEditor::setSimbolo(const QString& simbolo) {
 
 void LineasEditor::multiplicarPrecios(double factor) {
     for (int i = 0; i < count(); ++i) {
-        Json& line = lineas_[static_cast<size_t>(i)];
+        Json& line = linea(i);
         line["precio"] = lineaNumero(line, "precio") * factor;
-        const QSignalBlocker block(rows_[i].precio);
-        rows_[i].precio->setText(numberText(line["precio"].get<double>()));
+        const QSignalBlocker block(rows_->row(i)->precio);
+        rows_->row(i)->precio->setText(numberText(line["precio"].get<double>()));
         refreshSubtotal(i);
     }
     refreshTotal();
@@ -130,13 +125,13 @@ void LineasEditor::multiplicarPrecios(double factor) {
 
 double LineasEditor::subtotal(int index) const {
     if (index < 0 || index >= count()) return 0;
-    const Json& line = lineas_[static_cast<size_t>(index)];
+    const Json& line = lineas()[static_cast<size_t>(index)];
     return cents::round2(lineaNumero(line, "cantidad") * lineaNumero(line, "precio"));
 }
 
 double LineasEditor::total() const {
     double sum = 0;
-    for (const Json& line : lineas_) sum += lineaNumero(line, "cantidad") * lineaNumero(line, "precio");
+    for (const Json& line : lineas()) sum += lineaNumero(line, "cantidad") * lineaNumero(line, "precio");
     return cents::round2(sum);
 }
 
@@ -144,7 +139,7 @@ QString LineasEditor::precioCaption() const {
     return opciones_.precioConSimbolo ? QStringLiteral("Precio (") + simbolo_ + QLatin1Char(')') : QStringLiteral("Precio");
 }
 
-void LineasEditor::makeRow(int index) {
+LineasEditor::Row LineasEditor::makeRow(int index) {
     Row r;
     r.widget = new QWidget(this);
     auto* h = new QHBoxLayout(r.widget);
@@ -159,7 +154,7 @@ void LineasEditor::makeRow(int index) {
         connect(r.producto, &ChoiceField::valueChosen, this, [this, owner](const Json& value) {
             const int i = indexOf(owner);
             if (i < 0) return;
-            Json& line = lineas_[static_cast<size_t>(i)];
+            Json& line = linea(i);
             if (value == kLineaSinProducto || value.is_null()) {
                 line["producto_id"] = nullptr;
             } else {
@@ -167,8 +162,8 @@ void LineasEditor::makeRow(int index) {
                 const std::optional<double> precio = precioDeProducto_ ? precioDeProducto_(value) : std::nullopt;
                 if (precio) {
                     line["precio"] = *precio;
-                    const QSignalBlocker block(rows_[i].precio);
-                    rows_[i].precio->setText(numberText(*precio));
+                    const QSignalBlocker block(rows_->row(i)->precio);
+                    rows_->row(i)->precio->setText(numberText(*precio));
                 }
             }
             refreshSubtotal(i);
@@ -203,7 +198,7 @@ void LineasEditor::makeRow(int index) {
         return [this, owner, key](const QString& text) {
             const int i = indexOf(owner);
             if (i < 0) return;
-            lineas_[static_cast<size_t>(i)][key] = leerNumero(text);
+            linea(i)[key] = leerNumero(text);
             refreshSubtotal(i);
             refreshTotal();
             emit lineasCambiadas();
@@ -212,14 +207,12 @@ void LineasEditor::makeRow(int index) {
     connect(r.cantidad, &QLineEdit::textChanged, this, typed("cantidad"));
     connect(r.precio, &QLineEdit::textChanged, this, typed("precio"));
     r.widget->setAccessibleName(QStringLiteral("Línea ") + QString::number(index + 1));
-    rowsBox_->insertWidget(index, r.widget);
-    rows_.insert(index, r);
-    showRow(index);
+    showRow(r, lineas()[static_cast<size_t>(index)]);
+    showSubtotal(r, index);
+    return r;
 }
 
-void LineasEditor::showRow(int index) {
-    const Row& r = rows_[index];
-    const Json& line = lineas_[static_cast<size_t>(index)];
+void LineasEditor::showRow(const Row& r, const Json& line) {
     const QSignalBlocker b1(r.cantidad), b2(r.precio);
     r.cantidad->setText(numberText(lineaNumero(line, "cantidad")));
     r.precio->setText(numberText(lineaNumero(line, "precio")));
@@ -227,23 +220,25 @@ void LineasEditor::showRow(int index) {
         const Json* id = json_readers::field(line, "producto_id");
         r.producto->setValue(id ? *id : kLineaSinProducto);
     }
-    refreshSubtotal(index);
 }
 
 void LineasEditor::renumber() {
-    for (int i = 0; i < rows_.size(); ++i)
-        rows_[i].widget->setAccessibleName(QStringLiteral("Línea ") + QString::number(i + 1));
+    for (int i = 0; i < count(); ++i)
+        rows_->row(i)->widget->setAccessibleName(QStringLiteral("Línea ") + QString::number(i + 1));
 }
 
 int LineasEditor::indexOf(const QObject* owner) const {
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].widget == owner) return i;
-    return -1;
+    return rows_->indexOf(owner);
 }
 
 void LineasEditor::refreshSubtotal(int index) {
-    if (index < 0 || index >= rows_.size() || !rows_[index].subtotal) return;
-    QLabel* label = rows_[index].subtotal;
+    const Row* r = rows_->row(index);
+    if (r) showSubtotal(*r, index);
+}
+
+void LineasEditor::showSubtotal(const Row& r, int index) {
+    if (!r.subtotal) return;
+    QLabel* label = r.subtotal;
     label->setText(simbolo_ + QLatin1Char(' ') + Formatters::formatNumber(subtotal(index), kLineaPatron));
     // Read out with its value, as it shows.
     label->setAccessibleName(QStringLiteral("Subtotal ") + label->text());
@@ -252,18 +247,14 @@ void LineasEditor::refreshSubtotal(int index) {
 void LineasEditor::refreshTotal() {
     total_->setText(opciones_.tituloTotal + simbolo_ + QLatin1Char(' ') + Formatters::formatMoney(total()));
     total_->setAccessibleName(total_->text());
-    total_->setVisible(!lineas_.empty());
+    total_->setVisible(count() > 0);
 }
 
-ChoiceField* LineasEditor::productoField(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].producto : nullptr; }
-QLineEdit* LineasEditor::cantidadEdit(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].cantidad : nullptr; }
-QLineEdit* LineasEditor::precioEdit(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].precio : nullptr; }
-QLabel* LineasEditor::precioLabel(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row].precioCaption : nullptr;
-}
-QLabel* LineasEditor::subtotalLabel(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].subtotal : nullptr; }
-QToolButton* LineasEditor::eliminarButton(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row].eliminar : nullptr;
-}
+ChoiceField* LineasEditor::productoField(int row) const { return rows_->part(row, &Row::producto); }
+QLineEdit* LineasEditor::cantidadEdit(int row) const { return rows_->part(row, &Row::cantidad); }
+QLineEdit* LineasEditor::precioEdit(int row) const { return rows_->part(row, &Row::precio); }
+QLabel* LineasEditor::precioLabel(int row) const { return rows_->part(row, &Row::precioCaption); }
+QLabel* LineasEditor::subtotalLabel(int row) const { return rows_->part(row, &Row::subtotal); }
+QToolButton* LineasEditor::eliminarButton(int row) const { return rows_->part(row, &Row::eliminar); }
 
 #include "moc_lineas_editor.cpp"

@@ -14,6 +14,7 @@
 // or read.
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QList>
@@ -28,6 +29,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+template <class Row>
+class LineRows;
 
 class LineasEditor : public QWidget {
     Q_OBJECT
@@ -45,8 +48,8 @@ public:
 
     // Replaces every line (the rows are built anew).
     void setLineas(Json lineas);
-    const Json& lineas() const { return lineas_; }
-    int count() const { return static_cast<int>(lineas_.size()); }
+    const Json& lineas() const;
+    int count() const;
 
     // A new line: no product, quantity 1.0, price 0.0.
     void agregarLinea();
@@ -92,17 +95,18 @@ private:
         QLabel* subtotal = nullptr;
         QToolButton* eliminar = nullptr;
     };
-    void makeRow(int index);  // the row of line `index`, placed and filled
-    void showRow(int index);
+    Row makeRow(int index);  // the row of line `index`, filled
+    void showRow(const Row& r, const Json& line);
     void renumber();
     int indexOf(const QObject* sender) const;
+    Json& linea(int index);
     void refreshSubtotal(int index);
+    void showSubtotal(const Row& r, int index);
     void refreshTotal();
     QString precioCaption() const;
 
     Opciones opciones_;
-    Json lineas_ = Json::array();
-    QList<Row> rows_;
+    std::unique_ptr<LineRows<Row>> rows_;
     QList<ChoiceField::Entry> productos_;
     std::function<std::optional<double>(const Json&)> precioDeProducto_;
     QString simbolo_ = QStringLiteral("L.");

@@ -71,10 +71,10 @@ RowsTableModel::Column idOGuion(const QString& title) {
             }};
 }
 
-RowsTableModel::Column bandera(const QString& title, const char* key) {
+RowsTableModel::Column bandera(const QString& title, const char* key, const QString& si, const QString& no) {
     const std::string k = key;
     auto on = [k](const Json& r) { return record_values::banderaPredeterminada(fieldOrNull(r, k)); };
-    RowsTableModel::Column c{title, [on](const Json& r) { return on(r) ? QStringLiteral("Activo") : QStringLiteral("Inactivo"); }};
+    RowsTableModel::Column c{title, [on, si, no](const Json& r) { return on(r) ? si : no; }};
     c.chip = [on](const Json& r) { return on(r) ? chip_colors::verde() : chip_colors::gris(); };
     return c;
 }

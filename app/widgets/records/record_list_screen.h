@@ -112,7 +112,9 @@ RowsTableModel::Column textoOGuion(const QString& title, const char* key);
 RowsTableModel::Column idOGuion(const QString& title = QStringLiteral("#"));
 // The same chip by the default-flag reading (record_values::banderaPredeterminada: 5 and
 // "1" are active, "true" is not).
-RowsTableModel::Column bandera(const QString& title = QStringLiteral("Activo"), const char* key = "activo");
+// `si` and `no` are the chip's texts ("Activa" / "Inactiva" for a feminine noun).
+RowsTableModel::Column bandera(const QString& title = QStringLiteral("Activo"), const char* key = "activo",
+                               const QString& si = QStringLiteral("Activo"), const QString& no = QStringLiteral("Inactivo"));
 }  // namespace record_columns
 
 struct RecordListConfig {

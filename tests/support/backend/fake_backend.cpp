@@ -196,6 +196,12 @@ FakeResource& FakeBackend::resource(const QString& name) {
 
 RecordedRequest FakeBackend::lastRequest() const { return requests_.isEmpty() ? RecordedRequest{} : requests_.last(); }
 
+QStringList FakeBackend::requestTargets() const {
+    QStringList out;
+    for (const auto& r : requests_) out << r.method + QLatin1Char(' ') + r.target;
+    return out;
+}
+
 QList<RecordedRequest> FakeBackend::requestsTo(const QString& method, const QString& path) const {
     QList<RecordedRequest> out;
     for (const auto& r : requests_)

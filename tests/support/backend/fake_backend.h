@@ -89,6 +89,8 @@ public:
     const QList<RecordedRequest>& requests() const { return requests_; }
     RecordedRequest lastRequest() const;
     QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
+    // "GET /api/x?page=1": the method and target of each request, in order.
+    QStringList requestTargets() const;
     void clearRequests() { requests_.clear(); }
     // Runs the event loop until `count` requests were recorded or the time is up.
     bool waitForRequests(int count, int timeoutMs = 5000);
