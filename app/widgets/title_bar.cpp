@@ -6,13 +6,19 @@
 
 #include "widgets/busy_indicator.h"
 
-BackTitleBar makeBackTitleBar(const QString& title, QWidget* parent) {
+BackTitleBar makeBackTitleBar(const QString& title, QWidget* parent, TitlePlace place) {
     BackTitleBar b;
     b.row = new QHBoxLayout();
-    b.row->setContentsMargins(8, 8, 8, 0);
     b.back = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), parent);
     b.row->addWidget(b.back);
     b.title = makeScreenTitle(title, parent);
+    if (place == TitlePlace::BesideBack) {
+        b.row->setContentsMargins(0, 0, 0, 0);
+        b.row->addWidget(b.title);
+        b.row->addStretch();
+        return b;
+    }
+    b.row->setContentsMargins(8, 8, 8, 0);
     b.row->addWidget(b.title, 1);
     b.row->addSpacing(b.back->sizeHint().width());
     return b;

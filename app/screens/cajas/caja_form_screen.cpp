@@ -22,6 +22,7 @@
 #include "services/empleados_service.h"
 #include "services/sucursales_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -54,11 +55,9 @@ CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursale
     : QWidget(parent), cajas_(cajas), sucursalesService_(sucursales), empleadosService_(empleados), cajaId_(cajaId) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"), this));
-    bar->addStretch();
+    const BackTitleBar titleBar = makeBackTitleBar(isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     col->addLayout(bar);
 
     stack_ = new QStackedWidget(this);
@@ -258,11 +257,9 @@ QCoro::Task<void> CajaFormScreen::_guardar() {
 VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : QWidget(parent), cajas_(cajas), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de Caja"), this));
-    bar->addStretch();
+    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Detalle de Caja"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     col->addLayout(bar);
     stack_ = new QStackedWidget(this);
     loadingPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Cargando caja"));

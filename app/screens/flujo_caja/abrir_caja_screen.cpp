@@ -25,6 +25,7 @@
 #include "services/cajas_service.h"
 #include "services/flujo_caja_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -42,12 +43,10 @@ AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     : QWidget(parent), flujos_(flujos), cajas_(cajas), auth_(auth), reloj_(std::move(reloj)) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Abrir Caja"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir resumen"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Abrir Caja"), this));
-    bar->addStretch();
     bar->addWidget(imprimir_);
     col->addLayout(bar);
 

@@ -24,6 +24,7 @@
 #include "screens/flujo_caja/flujo_caja_ticket_screen.h"
 #include "services/flujo_caja_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/title_bar.h"
 
 namespace fct = flujo_caja_ticket;
 
@@ -55,13 +56,11 @@ ConteoCajaScreen::ConteoCajaScreen(FlujoCajaService& service, qint64 flujoId, Au
     : QWidget(parent), service_(service), flujoId_(flujoId), auth_(auth) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Conteo / Cuadre de caja"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir"), this);
     refrescar_ = makeBarButton(QStringLiteral("refresh"), QStringLiteral("Refrescar"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Conteo / Cuadre de caja"), this));
-    bar->addStretch();
     bar->addWidget(imprimir_);
     bar->addWidget(refrescar_);
     col->addLayout(bar);

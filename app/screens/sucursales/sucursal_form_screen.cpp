@@ -26,6 +26,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/title_bar.h"
 #include "widgets/retry_bar.h"
 
 namespace {
@@ -44,11 +45,9 @@ SucursalFormScreen::SucursalFormScreen(SucursalesService& service, std::optional
     : QWidget(parent), service_(service), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(isEdit() ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal"), this));
-    bar->addStretch();
+    const BackTitleBar titleBar = makeBackTitleBar(isEdit() ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     col->addLayout(bar);
 
     stack_ = new QStackedWidget(this);

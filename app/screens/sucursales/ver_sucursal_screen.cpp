@@ -23,6 +23,7 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -40,11 +41,9 @@ VerSucursalScreen::VerSucursalScreen(SucursalesService& service, const SessionVi
     : QWidget(parent), service_(service), session_(session), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de Sucursal"), this));
-    bar->addStretch();
+    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Detalle de Sucursal"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     editar_ = makeBarButton(QStringLiteral("edit"), QStringLiteral("Editar"), this);
     bar->addWidget(editar_);
     col->addLayout(bar);

@@ -24,6 +24,7 @@
 #include "widgets/fila_fluida.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/title_bar.h"
 #include "widgets/retry_bar.h"
 #include "widgets/vinculacion_info_banner.h"
 
@@ -49,11 +50,9 @@ UsuarioFormScreen::UsuarioFormScreen(UsersService& service, std::optional<qint64
     : QWidget(parent), service_(service), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(isEdit() ? QStringLiteral("Editar Usuario") : QStringLiteral("Crear Usuario"), this));
-    bar->addStretch();
+    const BackTitleBar titleBar = makeBackTitleBar(isEdit() ? QStringLiteral("Editar Usuario") : QStringLiteral("Crear Usuario"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     col->addLayout(bar);
 
     stack_ = new QStackedWidget(this);

@@ -17,6 +17,7 @@
 #include "screens/usuarios/usuario_datos.h"
 #include "services/users_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -31,11 +32,9 @@ VerUsuarioScreen::VerUsuarioScreen(UsersService& service, qint64 id, QWidget* pa
     : QWidget(parent), service_(service), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle Usuario"), this));
-    bar->addStretch();
+    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Detalle Usuario"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     col->addLayout(bar);
 
     pages_ = new QStackedWidget(this);
