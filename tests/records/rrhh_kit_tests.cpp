@@ -236,7 +236,7 @@ private slots:
             auto sent = std::make_shared<Json>();
             auto order = std::make_shared<QStringList>();
             RecordFormConfig c = kitFormulario(sent);
-            c.opcionesAntes = true;
+            c.cargaOpciones = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
             c.opciones = [order]() -> QCoro::Task<Json> {
                 co_await QCoro::sleepFor(std::chrono::milliseconds(5));
                 order->append("lists");

@@ -170,7 +170,7 @@ AsientoFormScreen::AsientoFormScreen(AsientosService& service, CuentasContablesS
               };
               if (editing) {
                   c.opciones = [&cuentas] { return cuentas.obtenerCatalogoCuentas(); };
-                  c.opcionesPrimero = true;
+                  c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
               }
               c.registroDe = [](const Json& reply) { return asiento_datos::registroEditable(reply); };
               c.obtener = [&service](qint64 recordId) { return service.obtenerAsiento(recordId); };

@@ -206,7 +206,7 @@ CuentaContableFormScreen::CuentaContableFormScreen(CuentasContablesService& serv
               if (editing) {
                   // Currencies, accounts, then the record: the first failure ends the load.
                   c.opciones = [&service, &monedas] { return cuentas_screens::cargarCatalogos(monedas, service); };
-                  c.opcionesPrimero = true;
+                  c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
               }
               c.obtener = [&service](qint64 recordId) { return service.obtenerCuenta(recordId); };
               c.crear = [&service](Json v) { return service.crearCuenta(cuentas_screens::cuerpo(v, nullptr)); };

@@ -29,7 +29,7 @@ void formulario(RecordFormConfig& c) {
     c.guardarEditar = QStringLiteral("Actualizar");
     c.segundoBoton = QStringLiteral("Volver");
     c.estiloSegundo = QStringLiteral("outlined");
-    c.opcionesPrimero = true;
+    c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.registroDe = [](const Json& reply) { return record_replies::registroEdicion(reply); };
     c.reintentarSiFallaCarga = true;
 }

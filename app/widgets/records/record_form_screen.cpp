@@ -426,14 +426,15 @@ QCoro::Task<void> RecordFormScreen::cargar() {
     const QString prefixOpciones = config_.errorOpciones;
     const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
-    if (config_.opcionesAntes && id && opciones) {
+    if (config_.cargaOpciones == RecordFormConfig::CargaOpciones::JuntoConElRegistro && id && opciones) {
         auto first = cargarOpcionesAntes();
         co_await std::move(first);
         co_return;
     }
-    // The record first, then the option lists (or the lists first with `opcionesPrimero`);
+    // The record first, then the option lists (or the lists first);
     // an edit form that misses either refuses to save (it would send blanks over what is stored).
-    const bool opcionesPrimero = config_.opcionesPrimero && static_cast<bool>(opciones);
+    const bool opcionesPrimero =
+        config_.cargaOpciones == RecordFormConfig::CargaOpciones::AntesDelRegistro && static_cast<bool>(opciones);
     try {
         if (opcionesPrimero) {
             auto task = opciones();

@@ -32,8 +32,8 @@
 //   `opciones` (the option lists, loaded when the form opens, after the record when
 //   editing; `opcionesCargadas` hands them over; a create form whose lists fail says so
 //   with `errorOpciones` and stays usable); `textoError` (words every failure's toast
-//   in full from the error and the operation's text); `iconoGuardar`; `opcionesPrimero`
-//   loads the lists before the record (the record's choices then find their entries). A member adds its
+//   in full from the error and the operation's text); `iconoGuardar`; `cargaOpciones`
+//   (when the lists load beside the record). A member adds its
 //   own widgets below a field with insertarDespues().
 // - the accounting frame's options: `textoInicial` (a field's text, or a Choice's value,
 //   on the create form), `siFalta` (a Choice's value for a record without it),
@@ -51,9 +51,8 @@
 //   `aniosRango` years to 1 January plus as many, opening on its date, else on the date of
 //   `abreEn`, else on today (setHoy() names today); a held date outside that range is
 //   sent unchanged until a pick replaces it; `valores()` gives its "yyyy-MM-dd" or null);
-//   a Choice's `eleccionRequerida` (its message while nothing is chosen); `opcionesAntes`
-//   (as `opcionesPrimero` the lists before the record, but both handed over at once, so
-//   that a failure of either leaves every list empty); `exitoNeutralEditar`.
+//   a Choice's `eleccionRequerida` (its message while nothing is chosen);
+//   `exitoNeutralEditar`.
 // - the time tile (Time): a clock time held as an hour and a minute, shown "HH:mm" or its
 //   `marcador` ("-"), picked with TimePickerDialog opening on its time, else on
 //   `horaInicial`; loaded by record_values::parseTime (a stored "25:70" is held and sent
@@ -148,7 +147,11 @@ struct RecordFormConfig {
     int anchoPareja = 600;
     QString iconoGuardar;
     std::function<QCoro::Task<Json>()> opciones;
-    bool opcionesPrimero = false;  // edit form: the lists before the record
+    // When an edit form's option lists load: after the record; before it, handed over as
+    // they come (the record's choices then find their entries); or before it and handed
+    // over together with it, so that a failure of either leaves every list empty.
+    enum class CargaOpciones { DespuesDelRegistro, AntesDelRegistro, JuntoConElRegistro };
+    CargaOpciones cargaOpciones = CargaOpciones::DespuesDelRegistro;
     QString errorOpciones = QStringLiteral("Error al cargar: ");
     std::function<QString(const std::exception& error, const QString& operacion)> textoError;
 
@@ -158,7 +161,6 @@ struct RecordFormConfig {
     bool reintentarSiFallaCarga = false;
     QString estiloSegundo;  // the second button's look ("outlined"); empty: the plain button
     QDate hoy;
-    bool opcionesAntes = false;
     bool exitoNeutralEditar = false;
     bool sinFlecha = false;
     bool guardarVaALista = false;

@@ -201,7 +201,7 @@ CotizacionEditorScreen::CotizacionEditorScreen(CotizacionesService& service, std
               if (editing) {
                   // The lookups first, so that the record's choices find their entries.
                   c.opciones = [&service] { return service.obtenerForaneas(); };
-                  c.opcionesPrimero = true;
+                  c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
               }
               c.obtener = [&service](qint64 recordId) { return cotizacionEditable(service, recordId); };
               c.crear = [&service, hook](Json v) { return service.crearCotizacion((*hook)(v, true)); };

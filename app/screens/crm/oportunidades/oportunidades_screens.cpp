@@ -111,7 +111,7 @@ RecordFormConfig formulario(OportunidadesService& service, bool editar) {
     // The edit form reads the lookups before the record, so that its ids find their entries.
     if (editar) {
         c.opciones = [&service] { return service.obtenerOportunidadesForaneas(); };
-        c.opcionesPrimero = true;
+        c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     }
     c.obtener = [&service](qint64 id) { return service.obtenerOportunidad(id); };
     c.crear = [&service](Json v) { return service.crearOportunidad(cuerpo(v)); };

@@ -126,7 +126,7 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
     c.rutaLista = QStringLiteral("/asistencias");
     c.volverAtras = true;
     // The employees first, then the record.
-    c.opcionesPrimero = true;
+    c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.precheck = [edicion](const Json& v) {
         if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
         if (fieldOrNull(v, "fecha").is_null()) return QStringLiteral("Seleccione fecha");

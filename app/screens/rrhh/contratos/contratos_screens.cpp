@@ -120,7 +120,7 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
     c.errorOpciones = QStringLiteral("Error cargando datos: ");
     c.rutaLista = QStringLiteral("/contratos");
     c.volverAtras = true;
-    c.opcionesAntes = true;
+    c.cargaOpciones = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
     c.precheck = [edicion](const Json& v) {
         if (edicion) {
             if (contratoSinValor(v, "puesto_id") || contratoSinValor(v, "moneda_id"))

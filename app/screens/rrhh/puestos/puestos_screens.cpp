@@ -155,7 +155,7 @@ RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& depar
     c.errorOpciones = edicion ? QStringLiteral("Error cargando puesto: ") : QStringLiteral("Error cargando departamentos: ");
     c.rutaLista = QStringLiteral("/puestos");
     // The departments first, then the position, shown together.
-    c.opcionesAntes = true;
+    c.cargaOpciones = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
     c.opciones = [&departamentos] { return departamentos.listarDepartamentos(); };
     c.obtener = [&puestos](qint64 id) { return obtenerRegistroPuesto(puestos, id); };
     auto descripcionDe = [](const Json& v) {

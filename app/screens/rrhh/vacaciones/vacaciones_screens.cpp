@@ -103,7 +103,7 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
     c.errorOpciones = QStringLiteral("Error cargando empleados: ");
     c.rutaLista = QStringLiteral("/vacaciones");
     c.volverAtras = true;
-    c.opcionesPrimero = true;
+    c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.precheck = [edicion](const Json& v) {
         if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
         if (fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null())
