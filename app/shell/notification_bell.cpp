@@ -19,8 +19,7 @@
 #include "core/auth_service.h"
 #include "services/ntfy_notification_service.h"
 #include "core/toast_service.h"
-#include "engine/plugin_registry.h"
-#include "engine/plugins.h"
+#include "utils/open_with_desktop.h"
 #include "widgets/button_spinner.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
@@ -320,15 +319,12 @@ QList<NtfyNotificationCard*> NtfyNotificationsDialog::cards() const {
 
 void NtfyNotificationsDialog::openLink(QWidget* context, const QString& link) {
     const QUrl url(link.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    // Only web pages: a file, share or script address from a notice opens nothing.
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+    if (!isWebAddress(url)) {
         ToastService::show(context, QStringLiteral("El enlace de la notificación no es válido."), true);
         return;
     }
     QPointer<QWidget> guard(context);
-    auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>();
-    if ((!launcher || !launcher->launch(url)) && guard)
+    if (!openWithDesktop(url) && guard)
         ToastService::show(context, QStringLiteral("No se pudo abrir el enlace de la notificación."), true);
 }
 

@@ -1,3 +1,4 @@
+#include "utils/open_with_desktop.h"
 #include "widgets/export_dialog.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 
 #include "core/api_error.h"
 #include "core/toast_service.h"
-#include "engine/plugin_registry.h"
 
 ExportDialog::ExportDialog(QWidget* screen, Setup setup) : QDialog(screen), screen_(screen), setup_(std::move(setup)) {
     setWindowTitle(setup_.titulo);
@@ -95,14 +95,7 @@ QCoro::Task<void> ExportDialog::exportar(Formato formato, QPointer<QWidget> scre
         carpetaDe(*path, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     ToastService::show(screen, (csv ? QStringLiteral("CSV descargado en ") : QStringLiteral("Excel descargado en ")) + carpeta,
                        false, true);
-    bool opened = false;
-    if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>()) {
-        try {
-            opened = launcher->launch(QUrl::fromLocalFile(*path));
-        } catch (...) {
-            opened = false;
-        }
-    }
+    const bool opened = openWithDesktop(QUrl::fromLocalFile(*path));
     if (!opened && screen) PersistentMessageBar::showOn(screen, QStringLiteral("Archivo en: ") + *path);
 }
 

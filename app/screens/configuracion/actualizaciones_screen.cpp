@@ -32,8 +32,7 @@
 #include "core/http_client.h"
 #include "core/release_install.h"
 #include "core/toast_service.h"
-#include "engine/plugin_registry.h"
-#include "engine/plugins.h"
+#include "utils/open_with_desktop.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/centered_column.h"
 #include "widgets/confirm_dialog.h"
@@ -125,9 +124,7 @@ QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service,
         // place): the verified archive is shown for the user to install.
         auto showing = actualizacionShowItem(target);
         const bool shown = co_await std::move(showing);
-        if (!shown)
-            if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>())
-                launcher->launch(QUrl::fromLocalFile(folder));
+        if (!shown) openWithDesktop(QUrl::fromLocalFile(folder));
         if (screen)
             screen->downloadEnded(QStringLiteral("Archivo descargado en Descargas. Instálalo como indica el README."), false);
     } catch (const std::exception& e) {

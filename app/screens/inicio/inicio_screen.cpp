@@ -15,7 +15,6 @@
 #include "core/navigator.h"
 #include "core/preferences_store.h"
 #include "core/toast_service.h"
-#include "engine/plugin_registry.h"
 #include "models/empresas_model.h"
 #include "models/json_readers.h"
 #include "screens/inicio/inicio_caja.h"
@@ -28,6 +27,7 @@
 #include "services/flujo_caja_service.h"
 #include "shell/layout_screen.h"
 #include "theme_notifier.h"
+#include "utils/open_with_desktop.h"
 #include "utils/theme_style.h"
 #include "vok/build_settings.h"
 #include "widgets/confirm_dialog.h"
@@ -525,18 +525,7 @@ QCoro::Task<void> InicioScreen::_abrirCaja() {
 
 bool InicioScreen::_abrirLinkSocial(const QString& url) {
     const QUrl target(url, QUrl::StrictMode);
-    const QString scheme = target.scheme().toLower();
-    bool opened = false;
-    if (target.isValid() && !target.host().isEmpty() &&
-        (scheme == QLatin1String("https") || scheme == QLatin1String("http"))) {
-        if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>()) {
-            try {
-                opened = launcher->launch(target);
-            } catch (...) {
-                opened = false;
-            }
-        }
-    }
+    const bool opened = isWebAddress(target) && openWithDesktop(target);
     if (!opened) ToastService::show(this, QStringLiteral("No se pudo abrir el enlace."), true);
     return opened;
 }

@@ -17,14 +17,13 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "documents/export_service.h"
-#include "engine/plugin_registry.h"
-#include "engine/plugins.h"
 #include "models/json_readers.h"
 #include "printing/pdf_print.h"
 #include "printing/reportes/inventario_danado_pdf.h"
 #include "screens/reportes/report_widgets.h"
 #include "services/damaged_stock_service.h"
 #include "utils/file_share.h"
+#include "utils/open_with_desktop.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/export_dialog.h"
 #include "widgets/fila_fluida.h"
@@ -380,14 +379,7 @@ QCoro::Task<void> InventarioDanadoScreen::_exportarExcel() {
         co_return;
     }
     ToastService::show(this, QStringLiteral("Excel generado correctamente"), false, true);
-    bool opened = false;
-    if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>()) {
-        try {
-            opened = launcher->launch(QUrl::fromLocalFile(*path));
-        } catch (...) {
-            opened = false;
-        }
-    }
+    const bool opened = openWithDesktop(QUrl::fromLocalFile(*path));
     if (!self) co_return;
     if (!opened) PersistentMessageBar::showOn(this, QStringLiteral("Archivo generado en: ") + *path);
     emit exportEnded(true);

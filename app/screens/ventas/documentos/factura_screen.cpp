@@ -23,7 +23,6 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "documents/document_values.h"
-#include "engine/plugin_registry.h"
 #include "printing/factura_impresion.h"
 #include "printing/pdf_print.h"
 #include "printing/print_preview_pdf.h"
@@ -34,6 +33,7 @@
 #include "screens/ventas/documentos/factura_correcciones.h"
 #include "services/ventas_service.h"
 #include "utils/file_share.h"
+#include "utils/open_with_desktop.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/dialog_end_relay.h"
@@ -429,10 +429,7 @@ QCoro::Task<void> FacturaScreen::compartirPdf() {
         if (!self) co_return;
         // A folder of the program's own, never a fixed name in the shared temporary folder.
         const QString path = FileShare::writePrivateFile(bytes, QStringLiteral("factura_%1.pdf").arg(id_));
-        bool opened = false;
-        if (auto* launcher = vok::engine::PluginRegistry::instance().get<vok::engine::UrlLauncherPlugin>())
-            opened = launcher->launch(QUrl::fromLocalFile(path));
-        if (!opened) ToastService::show(this, QStringLiteral("PDF generado en: ") + path, false, true);
+        if (!openWithDesktop(QUrl::fromLocalFile(path))) ToastService::show(this, QStringLiteral("PDF generado en: ") + path, false, true);
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error al abrir PDF: ") + QString::fromUtf8(e.what()), true);
     }
