@@ -33,6 +33,7 @@
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
+#include "support/recording_url_launcher.h"
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
 #include "utils/file_share.h"
@@ -50,20 +51,6 @@ namespace {
 bool facturaSignalled(QSignalSpy& spy, int count = 1) {
     return spy.size() >= count || QTest::qWaitFor([&] { return spy.size() >= count; }, 5000);
 }
-
-class FacturaLauncher : public vok::engine::UrlLauncherPlugin {
-public:
-    FacturaLauncher(bool opens, QList<QUrl>* asked) : opens_(opens), asked_(asked) {}
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launch(const QUrl& url) override {
-        asked_->append(url);
-        return opens_;
-    }
-
-private:
-    bool opens_;
-    QList<QUrl>* asked_;
-};
 
 // An office queue that records each PDF job, from whatever thread it is sent.
 class FacturaPrinting : public vok::engine::PrintingPlugin {
@@ -369,7 +356,7 @@ private slots:
         QFETCH(bool, opens);
         FacturaFx fx;
         QList<QUrl> launched;
-        vok::engine::PluginRegistry::instance().add(std::make_unique<FacturaLauncher>(opens, &launched));
+        vok::engine::PluginRegistry::instance().add(std::make_unique<vok::test::RecordingUrlLauncher>(&launched, opens));
         vok::test::ToastLog log(fx.toasts);
         QVERIFY(fx.open());
         QSignalSpy ended(fx.screen, &FacturaScreen::actionEnded);

@@ -15,6 +15,7 @@
 #include "screens/configuracion/actualizaciones_screen.h"
 #include "shell/toast_host.h"
 #include "support/backend/fake_backend.h"
+#include "support/recording_url_launcher.h"
 #include "support/release_archive.h"
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
@@ -29,19 +30,6 @@ namespace {
 
 const QString kActManifest = QStringLiteral("/updates/nubra_vok/linux/version.json");
 const QString kActArchive = QStringLiteral("/updates/nubra_vok/linux/Nubra VOK Linux.tar.gz");
-
-class ActualizacionLauncher : public vok::engine::UrlLauncherPlugin {
-public:
-    explicit ActualizacionLauncher(QList<QUrl>* asked) : asked_(asked) {}
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launch(const QUrl& url) override {
-        asked_->append(url);
-        return true;
-    }
-
-private:
-    QList<QUrl>* asked_;
-};
 
 // The screen signed in on the fake backend, which also plays the update server, with
 // HOME in a folder of its own (Downloads lies under it).
@@ -72,7 +60,7 @@ struct ActualizacionRun {
         backend.on("GET", kActArchive, [this](const RecordedRequest&) {
             return FakeResponse::text(archive, 200, "application/gzip");
         });
-        vok::engine::PluginRegistry::instance().add(std::make_unique<ActualizacionLauncher>(&launched));
+        vok::engine::PluginRegistry::instance().add(std::make_unique<vok::test::RecordingUrlLauncher>(&launched));
     }
     ~ActualizacionRun() {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -13,6 +13,7 @@
 #include "router/fake_session.h"
 #include "screens/ingredientes/export_ingredientes_dialog.h"
 #include "screens/ingredientes/ingredientes_screen.h"
+#include "support/recording_url_launcher.h"
 #include "support/test_registry.h"
 #include "widgets/export_dialog.h"
 
@@ -22,21 +23,6 @@ namespace {
 
 const QString kExportGet = QStringLiteral("GET");
 const QString kExport = QStringLiteral("/api/ingredientes/export");
-
-// Records what it was asked to open; opens nothing unless told to.
-class IngredientesLauncher : public vok::engine::UrlLauncherPlugin {
-public:
-    IngredientesLauncher(bool opens, QList<QUrl>* asked) : opens_(opens), asked_(asked) {}
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launch(const QUrl& url) override {
-        asked_->append(url);
-        return opens_;
-    }
-
-private:
-    bool opens_;
-    QList<QUrl>* asked_;
-};
 
 Json exportFilas() {
     return Json::parse(R"([
@@ -56,7 +42,7 @@ struct ExportRun {
     QList<QUrl> launched;
     explicit ExportRun(bool opens = false) {
         session.keys = {"ingredientes.ver"};
-        vok::engine::PluginRegistry::instance().add(std::make_unique<IngredientesLauncher>(opens, &launched));
+        vok::engine::PluginRegistry::instance().add(std::make_unique<vok::test::RecordingUrlLauncher>(&launched, opens));
         f.backend.onJson(kExportGet, "/api/ingredientes", {{"data", Json::array()}, {"meta", Json::object()}});
         f.backend.onJson(kExportGet, "/api/productos/foraneas", {{"sucursales", Json::array()}, {"marcas", Json::array()}});
         screen = new IngredientesScreen(*f.ingredientes, *f.service, session, std::nullopt);

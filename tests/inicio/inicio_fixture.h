@@ -17,25 +17,12 @@
 #include "screens/inicio/inicio_screen.h"
 #include "shell/toast_host.h"
 #include "support/recording_navigator.h"
+#include "support/recording_url_launcher.h"
 #include "support/signed_in_router.h"
 #include "support/toast_recorder.h"
 #include "widgets/confirm_dialog.h"
 
 namespace inicio_test {
-
-// Records what it was asked to open; opens everything.
-class InicioLauncher : public vok::engine::UrlLauncherPlugin {
-public:
-    explicit InicioLauncher(QList<QUrl>* asked) : asked_(asked) {}
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launch(const QUrl& url) override {
-        asked_->append(url);
-        return true;
-    }
-
-private:
-    QList<QUrl>* asked_;
-};
 
 // Ana with employee id 7 in branch 3; an administrator when `admin`.
 inline Json inicioUser(bool admin, const QStringList& keys = {}) {
@@ -64,7 +51,7 @@ struct InicioFixture {
         r.backend.onJson("GET", "/api/flujo-caja/actual", {{"id", nullptr}});
         r.backend.onJson("GET", "/api/dashboard/resumen", Json::object());
         Navigator::setInstance(&nav);
-        vok::engine::PluginRegistry::instance().add(std::make_unique<InicioLauncher>(&launched));
+        vok::engine::PluginRegistry::instance().add(std::make_unique<vok::test::RecordingUrlLauncher>(&launched));
     }
     ~InicioFixture() {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -19,6 +19,7 @@
 #include "screens/productos/lista/productos_screen.h"
 #include "support/backend/fake_backend.h"
 #include "support/recording_navigator.h"
+#include "support/recording_url_launcher.h"
 #include "support/test_registry.h"
 #include "shell/toast_host.h"
 #include "xlsx_reader.h"
@@ -27,21 +28,6 @@ using vok::test::FakeBackend;
 
 namespace {
 const QString kGet = QStringLiteral("GET");
-
-// Records what it was asked to open; opens nothing.
-class RecordingLauncher : public vok::engine::UrlLauncherPlugin {
-public:
-    explicit RecordingLauncher(bool opens, QList<QUrl>* asked) : opens_(opens), asked_(asked) {}
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launch(const QUrl& url) override {
-        asked_->append(url);
-        return opens_;
-    }
-
-private:
-    bool opens_;
-    QList<QUrl>* asked_;
-};
 
 // The product list, signed in, in a window with a toast host; its pager's "Exportar"
 // opens the dialog under test.
@@ -74,7 +60,7 @@ struct ExportFixture {
         auth = std::make_unique<AuthService>(new HttpClient(backend.baseUrl()));
         QCoro::waitFor(auth->login("ana", "x"));
         Navigator::setInstance(&nav);
-        vok::engine::PluginRegistry::instance().add(std::make_unique<RecordingLauncher>(launcherOpens, &launched));
+        vok::engine::PluginRegistry::instance().add(std::make_unique<vok::test::RecordingUrlLauncher>(&launched, launcherOpens));
 
         window = std::make_unique<QWidget>();
         window->resize(1200, 700);

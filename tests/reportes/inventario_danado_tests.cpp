@@ -23,6 +23,7 @@
 #include "screens/reportes/inventario_danado_screen.h"
 #include "screens/reportes/report_widgets.h"
 #include "services/damaged_stock_service.h"
+#include "support/recording_url_launcher.h"
 #include "support/pdf_reader.h"
 #include "support/screen_fixture.h"
 #include "support/signed_in_router.h"
@@ -60,7 +61,7 @@ Json danadoReply() {
 struct DanadoFx : vok::test::ScreenFixture<DamagedStockService> {
     reportes_test::RecordingShare share;
     reportes_test::RecordingPrinting* printing = nullptr;
-    reportes_test::RecordingLauncher* launcher = nullptr;
+    vok::test::RecordingUrlLauncher* launcher = nullptr;
 
     DanadoFx() : ScreenFixture({}) {
         PreferencesStore::instance().clear();
@@ -68,7 +69,7 @@ struct DanadoFx : vok::test::ScreenFixture<DamagedStockService> {
         auto p = std::make_unique<reportes_test::RecordingPrinting>();
         printing = p.get();
         vok::engine::PluginRegistry::instance().add(std::move(p));
-        auto l = std::make_unique<reportes_test::RecordingLauncher>();
+        auto l = std::make_unique<vok::test::RecordingUrlLauncher>(nullptr, false);
         launcher = l.get();
         vok::engine::PluginRegistry::instance().add(std::move(l));
     }

@@ -40,16 +40,4 @@ public:
     }
 };
 
-// Opens nothing unless `opens`.
-class RecordingLauncher : public vok::engine::UrlLauncherPlugin {
-public:
-    bool opens = false;
-    QList<QUrl> asked;
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launch(const QUrl& url) override {
-        asked << url;
-        return opens;
-    }
-};
-
 }  // namespace reportes_test

@@ -9,6 +9,7 @@
 #include "shell/notification_bell.h"
 #include "shell/toast_host.h"
 #include "support/ntfy_run.h"
+#include "support/recording_url_launcher.h"
 #include "support/test_registry.h"
 
 using vok::test::FakeResponse;
@@ -16,19 +17,6 @@ using vok::test::NtfyRun;
 using vok::test::RecordedRequest;
 
 namespace {
-
-class CentroLauncher : public vok::engine::UrlLauncherPlugin {
-public:
-    explicit CentroLauncher(QList<QUrl>* asked) : asked_(asked) {}
-    bool canLaunch(const QUrl&) override { return true; }
-    bool launch(const QUrl& url) override {
-        asked_->append(url);
-        return true;
-    }
-
-private:
-    QList<QUrl>* asked_;
-};
 
 Json centroMensaje(const std::string& id, const std::string& click) {
     Json m = {{"event", "message"}, {"id", id}, {"time", 1700000000}, {"message", "Aviso " + id}, {"topic", "t1"}};
@@ -58,7 +46,7 @@ struct CentroRun {
                }) {
         AppServices::instance().notifications = ntfy.service.get();
         AppServices::instance().auth = ntfy.auth.get();
-        vok::engine::PluginRegistry::instance().add(std::make_unique<CentroLauncher>(&launched));
+        vok::engine::PluginRegistry::instance().add(std::make_unique<vok::test::RecordingUrlLauncher>(&launched));
         window.resize(900, 700);
         host = new ToastHost(&window);
         window.show();
