@@ -1,3 +1,4 @@
+#include "core/auth_service.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/inicio/inicio_screen.h"

@@ -145,7 +145,7 @@ void NegocioInteligenteScreen::rebuild() {
     }
 
     // 2. Today's report.
-    col->addWidget(asistenteCard(QStringLiteral("Asistente de Crecimiento"), page, &c));
+    col->addWidget(asistenteCard(QStringLiteral("Asistente de Crecimiento TALOR"), page, &c));
     const Json reporte = asMap(fieldOrNull(e, "reporte_hoy"));
     if (reporte.empty()) {
         c->addWidget(asistenteLine(QStringLiteral("Aun no hay reporte de hoy. Genera uno para recibir recomendaciones."), page));
