@@ -47,6 +47,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/departamentos/", "1"},     {"/puestos/", "1"},          {"/contratos/", "1"},
         {"/sucursales/", "1"},        {"/usuarios/", "2"},
         {"/roles/", "2"},
+        {"/impuestos/", "1"},         {"/cai/", "1"},
     };
     for (const auto& [prefix, id] : ids)
         if (pattern.startsWith(prefix)) return id;

@@ -153,6 +153,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoContabilidad(backend);
     registerDemoSucursales(backend);
     registerDemoUsuarios(backend);
+    registerDemoFiscal(backend);
     return {};
 }
 

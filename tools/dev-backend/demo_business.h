@@ -84,5 +84,7 @@ void registerDemoSucursales(test::FakeBackend& backend);
 void registerDemoUsuarios(test::FakeBackend& backend);
 // The roles and the permission catalogue (demo_roles.cpp).
 void registerDemoRoles(test::FakeBackend& backend);
+// Fiscal settings: the taxes and the branches' CAI ranges (demo_fiscal.cpp).
+void registerDemoFiscal(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

@@ -54,6 +54,10 @@
 //   a Choice's `eleccionRequerida` (its message while nothing is chosen); `opcionesAntes`
 //   (as `opcionesPrimero` the lists before the record, but both handed over at once, so
 //   that a failure of either leaves every list empty); `exitoNeutralEditar`.
+// - the CAI forms' options: `soloLectura` (a Text field shown, filled by the load, never
+//   typed in); `validarCon` (a check of the trimmed text after `validar` that also sees
+//   every value of the form, `valores()`); `ocupadoAlGuardar` (while a save runs the
+//   busy page stands in place of the fields). A Date field's picker opens on hoy().
 
 #include <functional>
 #include <optional>
@@ -109,6 +113,8 @@ struct RecordField {
     int aniosRango = 20;                          // Tile: the picker's years either side
     std::string abreEn;                           // Tile: the field whose date it opens on when empty
     QString eleccionRequerida;                    // Choice: the message while nothing is chosen
+    bool soloLectura = false;                     // Text: not editable
+    std::function<QString(const QString& trimmed, const Json& valores)> validarCon;
 };
 
 struct RecordFormConfig {
@@ -149,6 +155,7 @@ struct RecordFormConfig {
     QDate hoy;
     bool opcionesAntes = false;
     bool exitoNeutralEditar = false;
+    bool ocupadoAlGuardar = false;
 };
 
 class RecordFormScreen : public QWidget {
