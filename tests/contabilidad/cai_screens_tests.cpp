@@ -2,6 +2,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -480,6 +481,29 @@ private slots:
         s->guardar();
         QTest::qWait(50);
         QVERIFY(f.posts("/api/cai/update/7").isEmpty());
+    }
+
+    // Screens closed while their read or save is on its way end quietly.
+    void closedMidRequest() {
+        CaiFixture f;
+        for (const char* path : {"/api/cai", "/api/cai/7", "/api/sucursales", "/api/cai/store"})
+            f.backend.on("*", path, [](const RecordedRequest&) {
+                FakeResponse r = FakeResponse::json(Json::array({caiRango()}));
+                r.delayMs = 150;
+                return r;
+            });
+        QPointer<QWidget> lista = f.open(new CaiScreen(*f.service, f.session), 1000);
+        QTRY_COMPARE(f.backend.requests().size(), 1);
+        delete lista;
+        QPointer<QWidget> vista = f.open(new VerCaiScreen(*f.service, 7));
+        QTRY_COMPARE(f.backend.requests().size(), 2);
+        delete vista;
+        QPointer<QWidget> edicion = f.open(new EditarCaiScreen(*f.service, f.sucursales, 7));
+        QTRY_COMPARE(f.backend.requests().size(), 3);
+        delete edicion;
+        QTest::qWait(400);
+        QVERIFY(f.toasts->seen.isEmpty());
+        QVERIFY(f.nav.gone.isEmpty());
     }
 
     // The view: the rows of the record as held, 140 px labels without colon, no "-", no

@@ -85,10 +85,6 @@ QString caiRango(const Json& r) {
 QString caiFecha(const Json& r) { return formatFecha(json_readers::textAt(r, "fecha_limite")); }
 
 void caiTarjeta(RecordCard& card, const Json& r) {
-    QFont big = card.titleLabel()->font();
-    big.setBold(true);
-    big.setPixelSize(16);
-    card.titleLabel()->setFont(big);
     card.addLine(QStringLiteral("Sucursal: ") + caiSucursal(r));
     card.addLine(QStringLiteral("Prefijo: ") + json_readers::textAt(r, "prefijo"));
     card.addLine(QStringLiteral("Rango: ") + caiRango(r));
@@ -134,8 +130,7 @@ QString validarNumeroFinal(const QString& trimmed, const QString& inicialTrimmed
 
 RecordListConfig lista(CaiService& service) {
     RecordListConfig c;
-    accounting_frame::lista(c, 0);
-    c.paginaContable = false;
+    accounting_frame::listaFiscal(c);
     c.titulo = QStringLiteral("CAI");
     c.hintBusqueda = QStringLiteral("Buscar CAI");
     c.buscarAlEnviar = true;
@@ -148,8 +143,6 @@ RecordListConfig lista(CaiService& service) {
     c.textoVacio = QStringLiteral("Sin registros de CAI");
     // "Ver" and "Editar" each by its key; ranges are never deleted here.
     c.verNecesitaPermiso = true;
-    c.editarDeshabilitado = false;
-    c.pagerSoloTabla = true;
     c.columnas = {record_columns::texto(QStringLiteral("#"), "id"),
                   record_columns::texto(QStringLiteral("CAI"), "cai"),
                   {QStringLiteral("Sucursal"), caiSucursal},

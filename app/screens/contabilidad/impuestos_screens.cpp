@@ -27,10 +27,6 @@ QString impuestoIcono(const Json& row) {
 QColor impuestoColor(const Json& row) { return impuestoActivo(row) ? QColor(0x43, 0xA0, 0x47) : QColor(0xE5, 0x39, 0x35); }
 
 void impuestoTarjeta(RecordCard& card, const Json& row) {
-    QFont big = card.titleLabel()->font();
-    big.setBold(true);
-    big.setPixelSize(16);
-    card.titleLabel()->setFont(big);
     // The active sign at the title's right: the icon alone, named by its state.
     card.setTrailingChip(impuestoActivo(row) ? QStringLiteral("Activo") : QStringLiteral("Inactivo"));
     QLabel* sign = card.trailingChip();
@@ -60,11 +56,8 @@ QString porcentajeTexto(const Json& row) {
 
 RecordListConfig lista(ImpuestosService& service) {
     RecordListConfig c;
-    accounting_frame::lista(c, 0);
-    // Page numbers only as JSON integers; a bad one fails the load and keeps the page shown.
-    c.paginaContable = false;
+    accounting_frame::listaFiscal(c);
     c.accionVer = false;
-    c.editarDeshabilitado = false;
     c.titulo = QStringLiteral("Impuestos");
     c.agregar = QStringLiteral("Nuevo Impuesto");
     c.agregarAngosto = QStringLiteral("Nuevo");
@@ -76,7 +69,6 @@ RecordListConfig lista(ImpuestosService& service) {
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este impuesto? Puede estar relacionado a productos.");
     c.eliminado = QStringLiteral("Impuesto eliminado");
     c.recargarPaginaActual = true;
-    c.pagerSoloTabla = true;
     RowsTableModel::Column activo{QStringLiteral("Activo"), [](const Json&) { return QString(); }};
     activo.icon = impuestoIcono;
     activo.iconColor = impuestoColor;

@@ -81,6 +81,17 @@ RowsTableModel::Column bandera(const QString& title, const char* key) {
 
 }  // namespace record_columns
 
+namespace {
+
+void agrandarTitulo(RecordCard& card) {
+    QFont big = card.titleLabel()->font();
+    big.setBold(true);
+    big.setPixelSize(16);
+    card.titleLabel()->setFont(big);
+}
+
+}  // namespace
+
 RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& session, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), session_(session), all_(std::make_shared<Json>(Json::array())) {
     if (!config_.idDe) config_.idDe = [](const Json& r) { return record_values::rowId(r); };
@@ -360,6 +371,7 @@ QWidget* RecordListScreen::makeCard(int row, QWidget* parent) {
     if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
     else if (r.is_object() && r.contains("nombre") && !r["nombre"].is_null()) titulo = json_readers::textForm(r["nombre"]);
     auto* card = new RecordCard(titulo, parent);
+    if (config_.tituloGrande) agrandarTitulo(*card);
     if (config_.tarjeta) config_.tarjeta(*card, r);
     const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));
     if (config_.acciones)
@@ -695,10 +707,7 @@ QWidget* RecordListScreen::makeCardAngosto(int row, QWidget* parent) {
     if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
     else titulo = json_readers::textAt(r, "nombre");
     auto* card = new RecordCard(titulo, parent);
-    QFont big = card->titleLabel()->font();
-    big.setBold(true);
-    big.setPixelSize(16);
-    card->titleLabel()->setFont(big);
+    agrandarTitulo(*card);
     if (config_.acciones) {
         // The menu leaves out "Editar" for a user without the key.
         const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));

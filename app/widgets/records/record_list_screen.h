@@ -66,7 +66,8 @@
 //   "Más opciones" it moves with the add button, both side by side); `buscarAlEnviar`
 //   asks only on Enter in the search (typing asks nothing); `agregarAngosto` is the add
 //   button's label below the breakpoint ("Nuevo"); `sinMasOpciones` keeps the add button
-//   at the top row's right at every width, with no filter toggle.
+//   at the top row's right at every width, with no filter toggle; `tituloGrande` draws
+//   a card's title bold at 16 px.
 // Only the latest load's reply is shown and only it ends the busy state; a failed load
 // keeps the rows shown (and says so in a toast), or shows its error with "Reintentar"
 // when nothing was ever shown.
@@ -203,6 +204,7 @@ struct RecordListConfig {
     bool buscarAlEnviar = false;
     QString agregarAngosto;
     bool sinMasOpciones = false;
+    bool tituloGrande = false;
 
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
