@@ -437,6 +437,7 @@ private slots:
         rango["sucursal_id"] = 12;
         rango["numero_inicial"] = 1.9;
         rango["fecha_limite"] = "31-12-2025";
+        rango["estado"] = "Vencido";
         f.backend.onJson("GET", "/api/cai/7", rango);
         f.backend.on("POST", "/api/cai/update/7", [](const RecordedRequest&) {
             FakeResponse r = FakeResponse::json(Json("ok"));
@@ -456,13 +457,15 @@ private slots:
         QCOMPARE(s->lineEdit("numero_inicial")->text(), QStringLiteral("1"));
         QCOMPARE(s->lineEdit("numero_actual")->text(), QStringLiteral("12"));
         QVERIFY(s->lineEdit("numero_actual")->isReadOnly());
+        // A state outside the two choices shows none and goes back as it came.
+        QCOMPARE(s->choice("estado")->currentIndex(), -1);
         s->lineEdit("fecha_limite")->setText(QStringLiteral("2026-12-31"));
         s->saveButton()->click();
         QTRY_COMPARE(f.posts("/api/cai/update/7").size(), 1);
         QVERIFY(!caiFormVisible(s));
         QCOMPARE(formParts(f.posts("/api/cai/update/7")[0]),
                  QStringList({"cai=ABC-123", "fecha_limite=2026-12-31", "prefijo=000-001-01-", "numero_inicial=1",
-                              "numero_final=5000", "sucursal_id=12", "estado=Activo"}));
+                              "numero_final=5000", "sucursal_id=12", "estado=Vencido"}));
         QTRY_COMPARE(f.lastToast(), QStringLiteral("CAI actualizado"));
         QCOMPARE(f.nav.gone.last(), QStringLiteral("/cai"));
     }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 #include "core/field_error_message.h"
