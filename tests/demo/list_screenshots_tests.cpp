@@ -28,6 +28,8 @@ private slots:
             {"puestos", "/puestos"},
             {"contratos", "/contratos?empleado_id=5"},
             {"comisiones", "/comisiones"},
+            {"impuestos", "/impuestos"},
+            {"cai", "/cai"},
         };
         for (const auto& [name, path] : pages) {
             QTest::newRow(qPrintable(name + QStringLiteral("-1280x720"))) << path << QSize(1280, 720);

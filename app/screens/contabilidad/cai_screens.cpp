@@ -1,6 +1,7 @@
 #include "screens/contabilidad/cai_screens.h"
 
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -243,7 +244,9 @@ RecordViewConfig detalle(CaiService& service) {
 
 CaiScreen::CaiScreen(CaiService& service, const SessionView& session, QWidget* parent)
     : RecordListScreen(cai_screens::lista(service), session, parent) {
-    // No least width; it scrolls both ways, without bars.
+    // No least width; each column as wide as its texts (a range list is short), and the
+    // table scrolls both ways, without bars.
+    view()->table()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view()->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view()->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
