@@ -43,6 +43,11 @@ bool banderaPredeterminada(const Json& value) {
     return !value.is_null() && json_readers::textForm(value) == QLatin1String("1");
 }
 
+bool verdaderoOUno(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    return value.is_number() && value.get<double>() == 1.0;
+}
+
 QString fechaTexto(const Json& value, FormatoFecha modo) {
     if (value.is_null()) return {};
     const QString raw = json_readers::textForm(value);

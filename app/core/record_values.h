@@ -31,6 +31,10 @@ bool activoEn(const Json& row, std::string_view key = "activo");
 // is not 0, anything else only when its text is exactly "1" (the text "true" is not).
 bool banderaPredeterminada(const Json& value);
 
+// A tax's `activo`: the boolean true or a number equal to 1 (1 or 1.0); anything else,
+// the text "1" included, is off.
+bool verdaderoOUno(const Json& value);
+
 // How a list shows a date the backend sent as text.
 enum class FormatoFecha {
     Dia,      // "31/12/2025"

@@ -4,13 +4,18 @@
 #include "screens/contabilidad/asientos_screens.h"
 #include "screens/contabilidad/balances_screens.h"
 #include "screens/contabilidad/cuentas_contables_screens.h"
+#include "screens/contabilidad/cai_screens.h"
+#include "screens/contabilidad/impuestos_screens.h"
 #include "screens/contabilidad/monedas_screens.h"
 #include "screens/contabilidad/periodos_contables_screens.h"
 #include "services/asientos_service.h"
 #include "services/balances_service.h"
 #include "services/cuentas_contables_service.h"
+#include "services/cai_service.h"
+#include "services/impuestos_service.h"
 #include "services/monedas_service.h"
 #include "services/periodos_contables_service.h"
+#include "services/sucursales_service.h"
 
 using namespace route;
 
@@ -36,20 +41,29 @@ std::vector<RouteDef> contabilidadRoutes() {
         {"/monedas/ver/:id", Guard::key("monedas.ver"), recordPorId<MonedasService, VerMonedaScreen>()},
         {"/monedas/editar/:id", Guard::key("monedas.editar"), recordPorId<MonedasService, EditarMonedaScreen>()},
 
-        {"/cai", Guard::key("cai.ver"), pending("CaiScreen", {service("CaiService"), session()})},
+        {"/cai", Guard::key("cai.ver"), recordLista<CaiService, CaiScreen>()},
         {"/cai/nuevo", Guard::key("cai.crear"),
-         pending("CrearCaiScreen", {service("CaiService"), service("SucursalesService")})},
-        {"/cai/ver/:id", Guard::key("cai.ver"), pending("VerCaiScreen", {service("CaiService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             HttpClient& client = pageClient(c);
+             auto& cai = *c.make<CaiService>(client);
+             auto& sucursales = *c.make<SucursalesService>(client);
+             return inShell(c, new CrearCaiScreen(cai, sucursales));
+         }},
+        {"/cai/ver/:id", Guard::key("cai.ver"), recordPorId<CaiService, VerCaiScreen>()},
         {"/cai/editar/:id", Guard::key("cai.editar"),
-         pending("EditarCaiScreen", {service("CaiService"), service("SucursalesService"), id()})},
+         [](PageContext& c) -> QWidget* {
+             const qint64 id = c.id();
+             HttpClient& client = pageClient(c);
+             auto& cai = *c.make<CaiService>(client);
+             auto& sucursales = *c.make<SucursalesService>(client);
+             return inShell(c, new EditarCaiScreen(cai, sucursales, id));
+         }},
 
         // Taxes have no detail route.
-        {"/impuestos", Guard::key("impuestos.ver"),
-         pending("ImpuestosScreen", {service("ImpuestosService"), session()})},
-        {"/impuestos/nuevo", Guard::key("impuestos.crear"),
-         pending("CrearImpuestoScreen", {service("ImpuestosService")})},
+        {"/impuestos", Guard::key("impuestos.ver"), recordLista<ImpuestosService, ImpuestosScreen>()},
+        {"/impuestos/nuevo", Guard::key("impuestos.crear"), recordCrear<ImpuestosService, CrearImpuestoScreen>()},
         {"/impuestos/editar/:id", Guard::key("impuestos.editar"),
-         pending("EditarImpuestoScreen", {service("ImpuestosService"), id()})},
+         recordPorId<ImpuestosService, EditarImpuestoScreen>()},
 
         {"/cuentas-contables", Guard::key("cuentas_contables.ver"),
          [](PageContext& c) -> QWidget* {

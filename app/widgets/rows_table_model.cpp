@@ -55,6 +55,7 @@ const RowsTableModel::Line& RowsTableModel::lineAt(size_t i) const {
         l.cells << (c.cell ? c.cell(r) : QString());
         l.icons << (c.icon ? c.icon(r) : QString());
         l.chips << (c.chip ? c.chip(r) : QColor());
+        l.iconColors << (c.iconColor ? c.iconColor(r) : QColor());
     }
     if (actionsFn_) l.actions = actionsFn_(r);
     return l;
@@ -112,7 +113,10 @@ QVariant RowsTableModel::data(const QModelIndex& index, int role) const {
         case Qt::DecorationRole:
             // A chip carries its icon inside.
             if (l.icons[c].isEmpty() || l.chips[c].isValid()) return {};
-            return MaterialIcons::icon(l.icons[c], QGuiApplication::palette().color(QPalette::Text), 18);
+            return MaterialIcons::icon(l.icons[c],
+                                       l.iconColors[c].isValid() ? l.iconColors[c]
+                                                                 : QGuiApplication::palette().color(QPalette::Text),
+                                       18);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(columns_[c].alignment);
         default:

@@ -30,6 +30,8 @@ public:
         // The chip's background for a row (chip_colors); invalid: a plain cell. With an
         // icon the icon goes inside the chip.
         std::function<QColor(const Json&)> chip = {};
+        // The icon's colour for a row (invalid: the text colour).
+        std::function<QColor(const Json&)> iconColor = {};
     };
     using ActionsFn = std::function<QList<RowAction>(const Json&)>;
 
@@ -66,6 +68,7 @@ private:
         QStringList cells;
         QStringList icons;
         QList<QColor> chips;
+        QList<QColor> iconColors;
         QList<RowAction> actions;
     };
     const Line& lineAt(size_t row) const;

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -200,25 +201,30 @@ private slots:
         QTest::newRow("monedas") << "monedas";
         QTest::newRow("periodos") << "periodos";
         QTest::newRow("balances") << "balances";
+        // The fiscal members list their own way (their tests); here only their routes.
+        QTest::newRow("impuestos") << "impuestos";
+        QTest::newRow("cai") << "cai";
     }
     void listMatrix() {
         QFETCH(QString, member);
+        const bool fiscal = member == QLatin1String("impuestos") || member == QLatin1String("cai");
         const ListaEsperada e = listaEsperada(member);
         if (member == QLatin1String("cuentas")) contaCheckList<CuentasContablesService, CuentasContablesScreen>(e);
         else if (member == QLatin1String("asientos")) contaCheckList<AsientosService, AsientosScreen>(e);
         else if (member == QLatin1String("monedas")) contaCheckList<MonedasService, MonedasScreen>(e);
         else if (member == QLatin1String("periodos")) contaCheckList<PeriodosContablesService, PeriodosContablesScreen>(e);
-        else contaCheckList<BalancesService, BalancesScreen>(e);
+        else if (!fiscal) contaCheckList<BalancesService, BalancesScreen>(e);
         if (QTest::currentTestFailed()) return;
-        // The routes build screens of their own, under the module's keys.
+        // The routes build screens of their own, under the module's keys (taxes have no view).
+        const QString ruta = fiscal ? QLatin1Char('/') + member : e.ruta;
         const std::type_info& placeholder = route::pending(QStringLiteral("x")).target_type();
         int built = 0;
         for (const RouteDef& r : buildRouteTable()) {
-            if (!r.pattern.startsWith(e.ruta)) continue;
+            if (r.pattern != ruta && !r.pattern.startsWith(ruta + QLatin1Char('/'))) continue;
             QVERIFY2(r.builder.target_type() != placeholder, qPrintable(r.pattern));
             ++built;
         }
-        QCOMPARE(built, 4);
+        QCOMPARE(built, member == QLatin1String("impuestos") ? 3 : 4);
     }
 
     // A list that never loaded says why, with "Reintentar", instead of looking empty.

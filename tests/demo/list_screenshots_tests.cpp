@@ -31,6 +31,8 @@ private slots:
             {"asistencias", "/asistencias?empleado_id=5"},
             {"vacaciones", "/vacaciones"},
             {"planillas", "/planillas"},
+            {"impuestos", "/impuestos"},
+            {"cai", "/cai"},
         };
         for (const auto& [name, path] : pages) {
             QTest::newRow(qPrintable(name + QStringLiteral("-1280x720"))) << path << QSize(1280, 720);

@@ -49,6 +49,7 @@ inline QString demoIdFor(const QString& pattern) {
         {"/asistencias/", "1"},       {"/vacaciones/", "1"},       {"/planillas/", "1"},
         {"/sucursales/", "1"},        {"/usuarios/", "2"},
         {"/roles/", "2"},
+        {"/impuestos/", "1"},         {"/cai/", "1"},
     };
     for (const auto& [prefix, id] : ids)
         if (pattern.startsWith(prefix)) return id;

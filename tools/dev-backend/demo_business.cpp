@@ -177,6 +177,7 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     registerDemoUsuarios(backend);
     registerDemoRegistroEmpresa(backend, fixturesDir);
     registerDemoMaster(backend);
+    registerDemoFiscal(backend);
     return {};
 }
 

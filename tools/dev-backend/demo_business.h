@@ -105,5 +105,7 @@ QString demoFirebaseToken(const QString& phone);
 // this backend as its ntfy server (demo_master.cpp).
 void registerDemoMaster(test::FakeBackend& backend);
 Json demoOperatorNtfyConfig(const test::RecordedRequest& request);
+// Fiscal settings: the taxes and the branches' CAI ranges (demo_fiscal.cpp).
+void registerDemoFiscal(test::FakeBackend& backend);
 
 }  // namespace vok::devbackend

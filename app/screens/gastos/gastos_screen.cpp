@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
@@ -25,6 +26,7 @@
 #include "services/gastos_service.h"
 #include "utils/display_text.h"
 #include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"

@@ -24,6 +24,14 @@ void lista(RecordListConfig& c, int anchoMinimo) {
     c.errorEliminar = QStringLiteral("Error al eliminar: ");
 }
 
+void listaFiscal(RecordListConfig& c) {
+    lista(c, 0);
+    c.paginaContable = false;
+    c.editarDeshabilitado = false;
+    c.pagerSoloTabla = true;
+    c.tituloGrande = true;
+}
+
 void formulario(RecordFormConfig& c) {
     c.guardarCrear = QStringLiteral("Guardar");
     c.guardarEditar = QStringLiteral("Actualizar");

@@ -20,6 +20,12 @@ namespace accounting_frame {
 // a hint) asks on each change; a delete reloads page 1 with the search.
 void lista(RecordListConfig& c, int anchoMinimo);
 
+// The fiscal lists (taxes, CAI): the table without least width from 800 px and cards
+// below (each member gives its card), page numbers as JSON integers only (a failed read
+// takes nothing), the pager under the table only, "Editar" and "Eliminar" only with
+// their keys, card titles bold at 16 px.
+void listaFiscal(RecordListConfig& c);
+
 // "Guardar" / "Actualizar" and "Volver" centred; the edit read's record is the reply's
 // non-null `data`, else the reply (record_replies::registroEdicion); the option lists
 // load before the record; a failed read shows its error in place, with "Reintentar".

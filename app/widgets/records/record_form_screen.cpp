@@ -75,6 +75,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
         case RecordField::Kind::Decimal: {
             auto* line = new QLineEdit(body);
             if (f.kind == RecordField::Kind::Decimal) line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            line->setReadOnly(f.soloLectura);
             connect(line, &QLineEdit::returnPressed, this, [this] { guardar(); });
             e.widget = line;
             break;
@@ -279,7 +280,7 @@ QCoro::Task<void> RecordFormScreen::elegirFecha(std::string clave) {
     if (!e || e->field.kind != RecordField::Kind::Date || saving_) co_return;
     QPointer<QLineEdit> line = static_cast<QLineEdit*>(e->widget);
     if (e->field.fechaSoloVacia && !line->text().trimmed().isEmpty()) co_return;
-    const QDate today = QDate::currentDate();
+    const QDate today = hoy();
     const QDate minimum = e->field.fechaMinima.isValid() ? e->field.fechaMinima : QDate(1950, 1, 1);
     const QDate maximum = e->field.fechaMaxima.isValid() ? e->field.fechaMaxima : QDate(today.year() + 5, 1, 1);
     auto pick = DatePickerDialog::pick(this, today, minimum, maximum);
@@ -333,6 +334,10 @@ QString RecordFormScreen::check(const Editor& e) const {
     if (e.field.requerido && t.isEmpty()) return QStringLiteral("Requerido");
     if (e.field.validar) {
         const QString message = e.field.validar(t);
+        if (!message.isEmpty()) return message;
+    }
+    if (e.field.validarCon) {
+        const QString message = e.field.validarCon(t, valores());
         if (!message.isEmpty()) return message;
     }
     if (e.field.kind == RecordField::Kind::Decimal && !t.isEmpty()) {
@@ -539,7 +544,8 @@ QCoro::Task<void> RecordFormScreen::guardar() {
 
 void RecordFormScreen::refresh() {
     // The failed read's page, when the member has one, instead of a form that cannot save.
-    stack_->setCurrentIndex(loading_ ? 0 : (loadFailed_ && loadError_ ? 2 : 1));
+    const bool busy = loading_ || (saving_ && config_.ocupadoAlGuardar);
+    stack_->setCurrentIndex(busy ? 0 : (loadFailed_ && loadError_ ? 2 : 1));
     if (config_.cargaPantallaCompleta) {
         back_->setVisible(!loading_);
         title_->setVisible(!loading_);

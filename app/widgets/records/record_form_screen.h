@@ -61,6 +61,10 @@
 // - `sinFlecha`: no back arrow, the title standing as the form's heading; `guardarVaALista`:
 //   a successful save goes to `rutaLista` even with `volverAtras` (which then serves the
 //   back arrow and the second button only). estadoCambiado() follows loading and saving.
+// - the CAI forms' options: `soloLectura` (a Text field shown, filled by the load, never
+//   typed in); `validarCon` (a check of the trimmed text after `validar` that also sees
+//   every value of the form, `valores()`); `ocupadoAlGuardar` (while a save runs the
+//   busy page stands in place of the fields). A Date field's picker opens on hoy().
 
 #include <functional>
 #include <optional>
@@ -119,6 +123,8 @@ struct RecordField {
     std::string abreEn;                           // Tile: the field whose date it opens on when empty
     QString eleccionRequerida;                    // Choice: the message while nothing is chosen
     QTime horaInicial = QTime(8, 0);              // Time: where the picker opens while empty
+    bool soloLectura = false;                     // Text: not editable
+    std::function<QString(const QString& trimmed, const Json& valores)> validarCon;
 };
 
 struct RecordFormConfig {
@@ -164,6 +170,7 @@ struct RecordFormConfig {
     bool exitoNeutralEditar = false;
     bool sinFlecha = false;
     bool guardarVaALista = false;
+    bool ocupadoAlGuardar = false;
 };
 
 class RecordFormScreen : public QWidget {

@@ -81,6 +81,17 @@ RowsTableModel::Column bandera(const QString& title, const char* key, const QStr
 
 }  // namespace record_columns
 
+namespace {
+
+void agrandarTitulo(RecordCard& card) {
+    QFont big = card.titleLabel()->font();
+    big.setBold(true);
+    big.setPixelSize(16);
+    card.titleLabel()->setFont(big);
+}
+
+}  // namespace
+
 RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& session, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), session_(session), all_(std::make_shared<Json>(Json::array())) {
     if (!config_.idDe) config_.idDe = [](const Json& r) { return record_values::rowId(r); };
@@ -140,22 +151,32 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     // A row that scrolls keeps its controls packed to the left instead.
     if (config_.panelFiltros) topRow_->setAlignment(Qt::AlignLeft);
     else if (!filterBox_ && !search_) topRow_->addStretch(1);
-    if (isLocal()) {
+    const bool conToggle = cards && !config_.panelFiltros && !config_.angosto && !config_.sinMasOpciones;
+    // A paged list with "Actualizar" and the toggle moves both buttons as one row.
+    QHBoxLayout* botonesRow = topRow_;
+    if (conToggle && config_.actualizar && !isLocal()) {
+        botonesMovidos_ = new QWidget(this);
+        botonesRow = new QHBoxLayout(botonesMovidos_);
+        botonesRow->setContentsMargins(0, 0, 0, 0);
+        topRow_->addWidget(botonesMovidos_);
+    }
+    if (isLocal() || config_.actualizar) {
         actualizar_ = new QPushButton(
             MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 18),
             QStringLiteral("Actualizar"), this);
         actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
         actualizar_->setAutoDefault(false);
-        topRow_->addWidget(actualizar_);
+        botonesRow->addWidget(actualizar_);
         connect(actualizar_, &QPushButton::clicked, this, [this] { cargar(); });
     }
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
                                config_.agregar, this);
     agregar_->setAccessibleName(config_.agregar);
     agregar_->setAutoDefault(false);
-    topRow_->addWidget(agregar_);
-    if (cards && !config_.panelFiltros && !config_.angosto)
-        toggle_ = new NarrowFilterToggle(QStringLiteral("Más opciones"), topRow_, agregar_, this);
+    botonesRow->addWidget(agregar_);
+    if (conToggle)
+        toggle_ = new NarrowFilterToggle(QStringLiteral("Más opciones"), topRow_,
+                                         botonesMovidos_ ? botonesMovidos_ : agregar_, this);
     if (config_.panelFiltros) {
         // From the breakpoint the controls stand in one row that scrolls sideways rather
         // than widen the window; below it they move into the collapsed "Filtros" card.
@@ -180,7 +201,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     }
     if (config_.angosto) buildAngosto(col);
 
-    if (cards && !config_.panelFiltros && !config_.angosto) {
+    if (conToggle) {
         // Below the breakpoint the add button leaves the top row: under it, or inside
         // "Más opciones" while that is on.
         col->addWidget(toggle_->holder());
@@ -268,6 +289,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     if (search_) {
         connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
             state_.busqueda = text;
+            if (config_.buscarAlEnviar) return;
             // A local list only filters what it holds; a paged one asks for page 1 (after
             // the last keystroke, with a wait).
             if (isLocal()) showRows();
@@ -275,6 +297,8 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
             else cargar(1);
         });
     }
+    if (search_ && config_.buscarAlEnviar)
+        connect(search_, &QLineEdit::returnPressed, this, [this] { cargar(1); });
     connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(rutaNuevo()); });
     if (toggle_) {
         connect(toggle_, &NarrowFilterToggle::toggled, this, [this](bool on) {
@@ -366,6 +390,7 @@ QWidget* RecordListScreen::makeCard(int row, QWidget* parent) {
     if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
     else if (r.is_object() && r.contains("nombre") && !r["nombre"].is_null()) titulo = json_readers::textForm(r["nombre"]);
     auto* card = new RecordCard(titulo, parent);
+    if (config_.tituloGrande) agrandarTitulo(*card);
     if (config_.tarjeta) config_.tarjeta(*card, r);
     const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));
     if (config_.acciones)
@@ -532,9 +557,16 @@ void RecordListScreen::layoutFilters() {
     }
     if (agregarVacio_) agregarVacio_->setVisible(puedeCrear);
     // Permissions are asked anew on every rebuild.
+    if (!config_.agregarAngosto.isEmpty()) {
+        const QString etiqueta = view_->isWide() ? config_.agregar : config_.agregarAngosto;
+        agregar_->setText(etiqueta);
+        agregar_->setAccessibleName(etiqueta);
+    }
     if (toggle_) {
         const bool wide = view_->isWide();
-        toggle_->apply(wide, puedeCrear);
+        // "Actualizar" shows to everyone: the pair moves whatever the add button's key.
+        toggle_->apply(wide, botonesMovidos_ ? true : puedeCrear);
+        if (botonesMovidos_) agregar_->setVisible(puedeCrear);
         section_->setVisible(!wide && state_.masOpciones);
     } else {
         agregar_->setVisible(puedeCrear);
@@ -694,10 +726,7 @@ QWidget* RecordListScreen::makeCardAngosto(int row, QWidget* parent) {
     if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
     else titulo = json_readers::textAt(r, "nombre");
     auto* card = new RecordCard(titulo, parent);
-    QFont big = card->titleLabel()->font();
-    big.setBold(true);
-    big.setPixelSize(16);
-    card->titleLabel()->setFont(big);
+    agrandarTitulo(*card);
     if (config_.acciones) {
         // The menu leaves out "Editar" for a user without the key.
         const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));

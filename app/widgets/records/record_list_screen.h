@@ -62,6 +62,13 @@
 //   (no add button); `preguntaEliminarDe` (a delete question naming the row);
 //   record_columns::bandera (the default-flag chip); insertarArriba() places a member's block over the toolbar, and
 //   filasMostradas() tells which loaded rows the search lets through.
+// - the fiscal lists' options (taxes, CAI): `actualizar` gives a paged list the
+//   "Actualizar" button too (page 1 with the search, disabled while a load runs; with
+//   "Más opciones" it moves with the add button, both side by side); `buscarAlEnviar`
+//   asks only on Enter in the search (typing asks nothing); `agregarAngosto` is the add
+//   button's label below the breakpoint ("Nuevo"); `sinMasOpciones` keeps the add button
+//   at the top row's right at every width, with no filter toggle; `tituloGrande` draws
+//   a card's title bold at 16 px.
 // Only the latest load's reply is shown and only it ends the busy state; a failed load
 // keeps the rows shown (and says so in a toast), or shows its error with "Reintentar"
 // when nothing was ever shown.
@@ -201,6 +208,11 @@ struct RecordListConfig {
     bool vacioEnTarjeta = false;
     // Both of the table's scroll bars always shown (a table at every width that scrolls both ways).
     bool barrasVisibles = false;
+    bool actualizar = false;
+    bool buscarAlEnviar = false;
+    QString agregarAngosto;
+    bool sinMasOpciones = false;
+    bool tituloGrande = false;
 
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
@@ -317,6 +329,7 @@ private:
     QLabel* filtroLabel_ = nullptr;
     QPushButton* quitarFiltro_ = nullptr;
     QWidget* botonesAngosto_ = nullptr;
+    QWidget* botonesMovidos_ = nullptr;  // with `actualizar` and "Más opciones": both buttons
     QHBoxLayout* botonesAngostoRow_ = nullptr;
     std::vector<size_t> shown_;
     std::vector<QString> busquedaTextos_;

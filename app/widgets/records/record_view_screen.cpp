@@ -273,7 +273,7 @@ QCoro::Task<void> RecordViewScreen::cargar() {
     }
     showTitleBar(true);
     if (errorPage_) {
-        loadError_->setText(failure);
+        loadError_->setText(config_.textoFallo.isEmpty() ? failure : config_.textoFallo + QLatin1Char('\n') + failure);
         pages_->setCurrentWidget(errorPage_);
     } else {
         pages_->showNotFound();

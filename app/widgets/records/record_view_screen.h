@@ -30,6 +30,8 @@
 // - the human-resources options: `encabezadoDe` words the heading from the record (an
 //   empty one hides it); `sinVolver` leaves out "Volver"; `anchoTarjeta` the card's
 //   greatest width, centred.
+// - `textoFallo` (with `reintentarSiFallaCarga`): the failed read's page says it first
+//   ("No se pudo cargar el CAI"), the error under it.
 
 #include <functional>
 #include <string>
@@ -88,6 +90,7 @@ struct RecordViewConfig {
     std::function<QString(const Json&)> encabezadoDe;
     bool sinVolver = false;
     int anchoTarjeta = 0;
+    QString textoFallo;
 };
 
 // Rows most views share.
