@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -104,9 +105,14 @@ QWidget* OnboardingSlides::buildSlide(const _OnboardingSlide& s, QWidget* parent
     col->addWidget(signUpSlideLabel(s.title, 26, true, kSignUpSlideText, page));
     // The accent as text, darkened just enough to read on white.
     col->addWidget(signUpSlideLabel(s.subtitle, 17, true, contrast::adjustedFor(s.accent, Qt::white), page));
+    // At most 560 wide, centred: the text wraps over the width it is given.
     QLabel* description = signUpSlideLabel(s.description, 15, false, kSignUpSlideMuted, page);
     description->setMaximumWidth(560);
-    col->addWidget(description, 0, Qt::AlignHCenter);
+    auto* descriptionRow = new QHBoxLayout;
+    descriptionRow->addStretch(1);
+    descriptionRow->addWidget(description, 10);
+    descriptionRow->addStretch(1);
+    col->addLayout(descriptionRow);
     col->addStretch(1);
     return page;
 }

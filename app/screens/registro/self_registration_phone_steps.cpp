@@ -16,6 +16,7 @@
 #include "core/http_client.h"
 #include "models/json_readers.h"
 #include "screens/registro/filtered_text_validator.h"
+#include "screens/registro/sign_up_call.h"
 #include "screens/registro/sign_up_phone.h"
 #include "screens/registro/sign_up_widgets.h"
 #include "services/desktop_sms_bridge_service.h"
@@ -165,27 +166,20 @@ QCoro::Task<void> SelfRegistrationScreen::_sendPhoneCode() {
 QCoro::Task<void> SelfRegistrationScreen::startPhoneVerification(QString phone) {
     QPointer<SelfRegistrationScreen> self(this);
     {
-        std::unique_ptr<HttpClient> client(ApiClient::createPublic());
-        SelfRegistrationService service(*client);
-        std::optional<Json> reply;
-        QString failure;
-        try {
-            auto checking = service.checkPhoneAvailability(phone);
-            reply = co_await std::move(checking);
-        } catch (const std::exception& e) {
-            failure = _requestErrorText(e, QStringLiteral("No se pudo validar el teléfono."));
-        } catch (...) {
-            failure = QStringLiteral("No se pudo validar el teléfono.");
-        }
+        auto checking = signUpCall<Json>(
+            [phone](SelfRegistrationService& service) { return service.checkPhoneAvailability(phone); },
+            QStringLiteral("No se pudo validar el teléfono."));
+        const SignUpCallResult<Json> checked = co_await std::move(checking);
         if (!self) co_return;
-        if (!reply) {
-            toast(failure, true);
+        if (!checked.value) {
+            toast(checked.failure, true);
             co_return;
         }
         // Only the JSON value true means free.
-        const auto available = reply->find("available");
-        if (available == reply->end() || *available != Json(true)) {
-            const QString message = json_readers::textAt(*reply, "message");
+        const Json& reply = *checked.value;
+        const auto available = reply.find("available");
+        if (available == reply.end() || *available != Json(true)) {
+            const QString message = json_readers::textAt(reply, "message");
             toast(message.trimmed().isEmpty() ? kSignUpPhoneTaken : message, true);
             co_return;
         }

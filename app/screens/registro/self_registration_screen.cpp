@@ -27,6 +27,7 @@
 #include "models/json_readers.h"
 #include "screens/registro/filtered_text_validator.h"
 #include "screens/registro/onboarding_slides.h"
+#include "screens/registro/sign_up_call.h"
 #include "screens/registro/sign_up_phone.h"
 #include "screens/registro/sign_up_widgets.h"
 #include "services/desktop_sms_bridge_service.h"
@@ -39,8 +40,6 @@
 #include "widgets/title_bar.h"
 
 namespace {
-
-using SignUpStep = SelfRegistrationScreen::_WizardStep;
 
 const QColor kSignUpIntroText(0x37, 0x41, 0x51);
 const QColor kSignUpIntroMuted(0x4B, 0x55, 0x63);
@@ -62,6 +61,13 @@ QString signUpFailureText(QString text) {
     const int at = text.indexOf(QLatin1String("Exception: "));
     if (at >= 0) text.remove(at, 11);
     return text.trimmed();
+}
+
+// The code request has no result of its own: true once it went through.
+QCoro::Task<bool> signUpEmailSent(SelfRegistrationService& service, QString email) {
+    auto sending = service.sendEmailOtp(email);
+    co_await std::move(sending);
+    co_return true;
 }
 
 std::optional<QString> signUpTokenOrNone(const QString& token) {
@@ -110,6 +116,7 @@ SelfRegistrationScreen::SelfRegistrationScreen(QWidget* parent) : QWidget(parent
     buildUi();
     _refreshCaptcha();
     render();
+    ui_.slides->setFocus();
 }
 
 SelfRegistrationScreen::~SelfRegistrationScreen() {
@@ -194,6 +201,19 @@ QVBoxLayout* SelfRegistrationScreen::_centeredCard(QWidget* page) {
     return column;
 }
 
+QPushButton* SelfRegistrationScreen::addFieldWithAction(QVBoxLayout* card, const QString& label, QLineEdit* field,
+                                                        QString State::*text, const QString& action,
+                                                        std::function<void()> act) {
+    QWidget* parent = card->parentWidget();
+    card->addWidget(new FormFieldRow(label, field, parent));
+    QPushButton* button = sign_up_ui::button(action, QStringLiteral("primary"), parent);
+    card->addWidget(button);
+    connect(field, &QLineEdit::textChanged, this, [this, text](const QString& t) { state_.*text = t; });
+    connect(field, &QLineEdit::returnPressed, this, act);
+    connect(button, &QPushButton::clicked, this, act);
+    return button;
+}
+
 QWidget* SelfRegistrationScreen::buildOnboarding() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("signUpIntro"));
@@ -255,14 +275,9 @@ QWidget* SelfRegistrationScreen::buildEmailInput() {
     card->addWidget(sign_up_ui::line(QStringLiteral("Te enviaremos un código de 6 dígitos para confirmar tu identidad."), parent));
     ui_.email = new QLineEdit(parent);
     ui_.email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    card->addWidget(new FormFieldRow(QStringLiteral("Correo electrónico"), ui_.email, parent));
-    ui_.sendEmail = sign_up_ui::button(QStringLiteral("Enviar código por correo"), QStringLiteral("primary"), parent);
+    ui_.sendEmail = addFieldWithAction(card, QStringLiteral("Correo electrónico"), ui_.email, &State::email,
+                                       QStringLiteral("Enviar código por correo"), [this] { _sendEmailOtp(); });
     sendEmailSpinner_ = new ButtonSpinner(ui_.sendEmail);
-    card->addWidget(ui_.sendEmail);
-
-    connect(ui_.email, &QLineEdit::textChanged, this, [this](const QString& t) { state_.email = t; });
-    connect(ui_.email, &QLineEdit::returnPressed, this, [this] { _sendEmailOtp(); });
-    connect(ui_.sendEmail, &QPushButton::clicked, this, [this] { _sendEmailOtp(); });
     return page;
 }
 
@@ -278,14 +293,9 @@ QWidget* SelfRegistrationScreen::buildEmailCode() {
     ui_.code->setMaxLength(6);
     ui_.code->setInputMethodHints(Qt::ImhDigitsOnly);
     ui_.code->setValidator(new FilteredTextValidator(&FilteredTextValidator::isAsciiDigit, 6, ui_.code));
-    card->addWidget(new FormFieldRow(QStringLiteral("Código de 6 dígitos"), ui_.code, parent));
-    ui_.verifyEmail = sign_up_ui::button(QStringLiteral("Verificar correo"), QStringLiteral("primary"), parent);
+    ui_.verifyEmail = addFieldWithAction(card, QStringLiteral("Código de 6 dígitos"), ui_.code, &State::emailCode,
+                                         QStringLiteral("Verificar correo"), [this] { _confirmEmailOtp(); });
     verifyEmailSpinner_ = new ButtonSpinner(ui_.verifyEmail);
-    card->addWidget(ui_.verifyEmail);
-
-    connect(ui_.code, &QLineEdit::textChanged, this, [this](const QString& t) { state_.emailCode = t; });
-    connect(ui_.code, &QLineEdit::returnPressed, this, [this] { _confirmEmailOtp(); });
-    connect(ui_.verifyEmail, &QPushButton::clicked, this, [this] { _confirmEmailOtp(); });
     return page;
 }
 
@@ -313,13 +323,8 @@ QWidget* SelfRegistrationScreen::buildCaptcha() {
     ui_.captchaAnswer->setMaxLength(4);
     ui_.captchaAnswer->setInputMethodHints(Qt::ImhDigitsOnly);
     ui_.captchaAnswer->setValidator(new FilteredTextValidator(&FilteredTextValidator::isAsciiDigit, 4, ui_.captchaAnswer));
-    card->addWidget(new FormFieldRow(QStringLiteral("Tu respuesta"), ui_.captchaAnswer, parent));
-    ui_.captchaContinue = sign_up_ui::button(QStringLiteral("Continuar"), QStringLiteral("primary"), parent);
-    card->addWidget(ui_.captchaContinue);
-
-    connect(ui_.captchaAnswer, &QLineEdit::textChanged, this, [this](const QString& t) { state_.captchaAnswer = t; });
-    connect(ui_.captchaAnswer, &QLineEdit::returnPressed, this, &SelfRegistrationScreen::_validateCaptcha);
-    connect(ui_.captchaContinue, &QPushButton::clicked, this, &SelfRegistrationScreen::_validateCaptcha);
+    ui_.captchaContinue = addFieldWithAction(card, QStringLiteral("Tu respuesta"), ui_.captchaAnswer, &State::captchaAnswer,
+                                             QStringLiteral("Continuar"), [this] { _validateCaptcha(); });
     return page;
 }
 
@@ -481,24 +486,16 @@ QCoro::Task<void> SelfRegistrationScreen::_sendEmailOtp() {
     state_.sendingEmail = true;
     render();
     QPointer<SelfRegistrationScreen> self(this);
-    std::unique_ptr<HttpClient> client(ApiClient::createPublic());
-    SelfRegistrationService service(*client);
-    QString failure;
-    try {
-        auto sending = service.sendEmailOtp(email);
-        co_await std::move(sending);
-    } catch (const std::exception& e) {
-        failure = _requestErrorText(e, QStringLiteral("No se pudo enviar el correo."));
-    } catch (...) {
-        failure = QStringLiteral("No se pudo enviar el correo.");
-    }
+    auto sending = signUpCall<bool>([email](SelfRegistrationService& service) { return signUpEmailSent(service, email); },
+                                    QStringLiteral("No se pudo enviar el correo."));
+    const SignUpCallResult<bool> sent = co_await std::move(sending);
     if (!self) co_return;
     state_.sendingEmail = false;
-    if (failure.isEmpty()) {
+    if (sent.value) {
         setStep(_WizardStep::emailCode);
         toast(QStringLiteral("Código enviado a ") + email + QStringLiteral(". Revisa tu bandeja."), false, true);
     } else {
-        toast(failure, true);
+        toast(sent.failure, true);
     }
     render();
 }
@@ -514,28 +511,20 @@ QCoro::Task<void> SelfRegistrationScreen::_confirmEmailOtp() {
     state_.verifyingEmail = true;
     render();
     QPointer<SelfRegistrationScreen> self(this);
-    std::unique_ptr<HttpClient> client(ApiClient::createPublic());
-    SelfRegistrationService service(*client);
-    std::optional<QString> token;
-    QString failure;
-    try {
-        auto confirming = service.confirmEmailOtp(code, email);
-        token = co_await std::move(confirming);
-    } catch (const std::exception& e) {
-        failure = _requestErrorText(e, QStringLiteral("Código incorrecto o expirado."));
-    } catch (...) {
-        failure = QStringLiteral("Código incorrecto o expirado.");
-    }
+    auto confirming = signUpCall<QString>(
+        [code, email](SelfRegistrationService& service) { return service.confirmEmailOtp(code, email); },
+        QStringLiteral("Código incorrecto o expirado."));
+    const SignUpCallResult<QString> confirmed = co_await std::move(confirming);
     if (!self) co_return;
     state_.verifyingEmail = false;
-    if (token) {
+    if (confirmed.value) {
         // An empty token still moves on: the registration then sends none.
         state_.verifiedEmail = email;
-        state_.emailToken = *token;
+        state_.emailToken = *confirmed.value;
         setStep(_WizardStep::phoneInput);
         toast(QStringLiteral("Correo verificado."), false, true);
     } else {
-        toast(failure, true);
+        toast(confirmed.failure, true);
     }
     render();
 }
@@ -586,18 +575,11 @@ QCoro::Task<void> SelfRegistrationScreen::_submit() {
     request.formStartedAt = QDateTime::fromSecsSinceEpoch(state_.formStartedAt);
 
     QPointer<SelfRegistrationScreen> self(this);
-    std::unique_ptr<HttpClient> client(ApiClient::createPublic());
-    SelfRegistrationService service(*client);
-    std::optional<Json> reply;
-    QString failure;
-    try {
-        auto registering = service.registerCompany(std::move(request));
-        reply = co_await std::move(registering);
-    } catch (const std::exception& e) {
-        failure = _requestErrorText(e, QStringLiteral("No se pudo registrar la empresa."));
-    } catch (...) {
-        failure = QStringLiteral("No se pudo registrar la empresa.");
-    }
+    auto registering = signUpCall<Json>(
+        [request](SelfRegistrationService& service) { return service.registerCompany(request); },
+        QStringLiteral("No se pudo registrar la empresa."));
+    const SignUpCallResult<Json> registered = co_await std::move(registering);
+    const std::optional<Json>& reply = registered.value;
     if (reply) {
         // The new business's tenant is kept for the login screen, even when the wizard has
         // closed meanwhile: the company exists now.
@@ -614,7 +596,7 @@ QCoro::Task<void> SelfRegistrationScreen::_submit() {
     state_.submitting = false;
     render();
     if (!reply) {
-        toast(failure, true);
+        toast(registered.failure, true);
         co_return;
     }
     QString message = json_readers::textAt(*reply, "message");

@@ -150,6 +150,10 @@ private:
     QWidget* buildForm();
     // A card of at most kCardMaxWidth, centred in a scrolling page; returns its column.
     QVBoxLayout* _centeredCard(QWidget* page);
+    // Adds the step's field under its caption (its text kept in `text`) and the button that
+    // runs `act`; Enter in the field runs it too.
+    QPushButton* addFieldWithAction(QVBoxLayout* card, const QString& label, QLineEdit* field, QString State::*text,
+                                    const QString& action, std::function<void()> act);
 
     void setStep(_WizardStep step);
     void onStepShown();
