@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(run.screen->state().onboardingPage, 1);
         QTest::keyClick(ui.slides, Qt::Key_Right);
         QCOMPARE(ui.slideCounter->text(), QStringLiteral("3 / 4"));
-        QTest::keyClick(ui.slides, Qt::Key_Left);
+        QTest::keyClick(ui.next, Qt::Key_Left);  // also while the button has the focus
         QCOMPARE(ui.slideCounter->text(), QStringLiteral("2 / 4"));
         // A drag to the left turns to the next slide, a short one springs back.
         QTest::qWait(OnboardingSlides::kSlideMs + 50);

@@ -144,10 +144,22 @@ void OnboardingSlides::slideTo(int page, bool animated) {
     emit pageChanged(page_);
 }
 
+bool OnboardingSlides::turnByKey(int key) {
+    if (key == Qt::Key_Right) slideTo(page_ + 1);
+    else if (key == Qt::Key_Left) slideTo(page_ - 1);
+    else return false;
+    return true;
+}
+
 void OnboardingSlides::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Right) slideTo(page_ + 1);
-    else if (event->key() == Qt::Key_Left) slideTo(page_ - 1);
-    else QWidget::keyPressEvent(event);
+    if (!turnByKey(event->key())) QWidget::keyPressEvent(event);
+}
+
+void OnboardingSlides::turnWithArrowsIn(QWidget* widget) { widget->installEventFilter(this); }
+
+bool OnboardingSlides::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && turnByKey(static_cast<QKeyEvent*>(event)->key())) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingSlides::mousePressEvent(QMouseEvent* event) {

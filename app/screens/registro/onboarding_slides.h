@@ -27,11 +27,15 @@ public:
 
     int page() const { return page_; }
     void slideTo(int page, bool animated = true);
+    // The arrow keys turn the slides while `widget` has the focus too (a button of the
+    // page would move the focus with them instead).
+    void turnWithArrowsIn(QWidget* widget);
 
 signals:
     void pageChanged(int page);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -41,6 +45,7 @@ protected:
 private:
     QWidget* buildSlide(const _OnboardingSlide& slide, QWidget* parent);
     void placeStrip();
+    bool turnByKey(int key);
 
     int page_ = 0;
     QWidget* strip_ = nullptr;

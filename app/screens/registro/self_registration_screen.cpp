@@ -253,6 +253,7 @@ QWidget* SelfRegistrationScreen::buildOnboarding() {
     ui_.skipIntro = sign_up_ui::button(QStringLiteral("Saltar introducción"), QString(), page);
     ui_.skipIntro->setObjectName(QStringLiteral("signUpSkip"));
     col->addWidget(ui_.skipIntro, 0, Qt::AlignHCenter);
+    for (QPushButton* button : {ui_.cancel, ui_.next, ui_.skipIntro}) ui_.slides->turnWithArrowsIn(button);
 
     connect(ui_.cancel, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/login")); });
     connect(ui_.slides, &OnboardingSlides::pageChanged, this, [this](int p) {
