@@ -7,6 +7,7 @@
 #include "screens/configuracion/tour_kernova_screen.h"
 #include "screens/master/master_ntfy_notifications_screen.h"
 #include "screens/master/master_tenants_screen.h"
+#include "screens/registro/self_registration_screen.h"
 #include "app_services.h"
 #include "core/api_client.h"
 #include "core/auth_service.h"
@@ -19,7 +20,8 @@ using namespace route;
 std::vector<RouteDef> configuracionRoutes() {
     return {
         // The self sign-up of a new business: open before any session, without the shell.
-        {"/registro-empresa", Guard::none(), pending("SelfRegistrationScreen", {}, Shell::No)},
+        {"/registro-empresa", Guard::none(),
+         [](PageContext& c) -> QWidget* { return new SelfRegistrationScreen(c.placeIn()); }},
         {"/configuracion/impresoras", Guard::sessionOnly(),
          [](PageContext& c) -> QWidget* { return inShell(c, new ImpresorasScreen); }},
         // Its save rewrites the business's colour record, which every PC applies at sign-in.

@@ -64,12 +64,13 @@ enum class Audience { Shop, Operator };
 // left out, and so is a route that always goes home), in the table's order, with its ids
 // filled from the demo; the operator console's routes for the operator only. "/login" is
 // left out: it is the signed-out page. `missing` gets the patterns no demo id serves.
+// "/registro-empresa" is left out too: it stands before any session and walks on its own.
 inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr, Audience audience = Audience::Shop) {
     const std::type_info& placeholder = route::pending(QStringLiteral("x")).target_type();
     std::vector<LiveRoute> out;
     for (const RouteDef& r : buildRouteTable()) {
         if (r.builder.target_type() == placeholder || r.guard.kind == Guard::Kind::AlwaysHome ||
-            r.pattern == QLatin1String("/login"))
+            r.pattern == QLatin1String("/login") || r.pattern == QLatin1String("/registro-empresa"))
             continue;
         if ((r.guard.kind == Guard::Kind::OperatorConsole) != (audience == Audience::Operator)) continue;
         QStringList seg = r.pattern.split(QLatin1Char('/'));
