@@ -21,7 +21,7 @@
 #include "core/navigator.h"
 #include "utils/contrast.h"
 #include "utils/theme_style.h"
-#include "widgets/material_icons.h"
+#include "widgets/icon_disc.h"
 
 namespace {
 
@@ -31,33 +31,6 @@ const QColor kTourLightGrey(0xE5, 0xE7, 0xEB);  // the empty part of the bar, re
 constexpr int kTourDotHeight = 8;
 constexpr int kTourDotWide = 32;
 constexpr int kTourDotNarrow = 8;
-
-// The icon on its disc: the accent at 10 % behind the glyph in the accent.
-class TourIconDisc : public QWidget {
-public:
-    TourIconDisc(const QString& icon, const QColor& accent, QWidget* parent)
-        : QWidget(parent), glyph_(MaterialIcons::glyph(icon)), accent_(accent) {
-        setFixedSize(140, 140);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor disc = accent_;
-        disc.setAlphaF(0.10f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(disc);
-        p.drawEllipse(rect());
-        p.setFont(MaterialIcons::font(70));
-        p.setPen(accent_);
-        p.drawText(rect(), Qt::AlignCenter, glyph_);
-    }
-
-private:
-    QString glyph_;
-    QColor accent_;
-};
 
 // The thin progress bar: (index + 1) / 4 filled in the accent on light grey.
 class TourProgress : public QWidget {
@@ -241,7 +214,7 @@ QWidget* TourKernovaScreen::buildPage(const _TourStep& step, QWidget* parent) {
     col->setContentsMargins(32, 8, 32, 8);
     col->setSpacing(16);
     col->addStretch(1);
-    auto* disc = new TourIconDisc(step.icon, step.accent, page);
+    auto* disc = new IconDisc(step.icon, step.accent, 140, 70, 0.10, page);
     col->addWidget(disc, 0, Qt::AlignHCenter);
     col->addSpacing(8);
 

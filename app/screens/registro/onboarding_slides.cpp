@@ -6,45 +6,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include "utils/contrast.h"
 #include "utils/theme_style.h"
-#include "widgets/material_icons.h"
+#include "widgets/icon_disc.h"
 
 namespace {
 
 const QColor kSignUpSlideText(0x1F, 0x29, 0x37);
 const QColor kSignUpSlideMuted(0x4B, 0x55, 0x63);
-
-// The slide's icon, 56 px high, on a circle of 120 px in the accent at 12 %.
-class SignUpSlideIcon : public QWidget {
-public:
-    SignUpSlideIcon(const QString& icon, const QColor& accent, QWidget* parent)
-        : QWidget(parent), glyph_(MaterialIcons::glyph(icon)), accent_(accent) {
-        setFixedSize(120, 120);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor circle = accent_;
-        circle.setAlphaF(0.12f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(circle);
-        p.drawEllipse(rect());
-        p.setFont(MaterialIcons::font(56));
-        p.setPen(accent_);
-        p.drawText(rect(), Qt::AlignCenter, glyph_);
-    }
-
-private:
-    QString glyph_;
-    QColor accent_;
-};
 
 QLabel* signUpSlideLabel(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -100,7 +72,7 @@ QWidget* OnboardingSlides::buildSlide(const _OnboardingSlide& s, QWidget* parent
     col->setContentsMargins(32, 8, 32, 8);
     col->setSpacing(14);
     col->addStretch(1);
-    col->addWidget(new SignUpSlideIcon(s.icon, s.accent, page), 0, Qt::AlignHCenter);
+    col->addWidget(new IconDisc(s.icon, s.accent, 120, 56, 0.12, page), 0, Qt::AlignHCenter);
     col->addSpacing(10);
     col->addWidget(signUpSlideLabel(s.title, 26, true, kSignUpSlideText, page));
     // The accent as text, darkened just enough to read on white.
