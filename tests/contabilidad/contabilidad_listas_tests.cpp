@@ -217,11 +217,10 @@ private slots:
         if (QTest::currentTestFailed()) return;
         // The routes build screens of their own, under the module's keys (taxes have no view).
         const QString ruta = fiscal ? QLatin1Char('/') + member : e.ruta;
-        const std::type_info& placeholder = route::pending(QStringLiteral("x")).target_type();
         int built = 0;
         for (const RouteDef& r : buildRouteTable()) {
             if (r.pattern != ruta && !r.pattern.startsWith(ruta + QLatin1Char('/'))) continue;
-            QVERIFY2(r.builder.target_type() != placeholder, qPrintable(r.pattern));
+            QVERIFY2(static_cast<bool>(r.builder), qPrintable(r.pattern));
             ++built;
         }
         QCOMPARE(built, member == QLatin1String("impuestos") ? 3 : 4);

@@ -12,7 +12,6 @@
 #include "router/router.h"
 #include "router/router_error_page.h"
 #include "core/session_view.h"
-#include "screens/placeholder/placeholder_screen.h"
 #include "core/preferences_store.h"
 #include "router/fake_session.h"
 #include "support/test_registry.h"
@@ -39,12 +38,6 @@ struct AppRouter {
     QWidget* open(const QString& location, const QVariant& extra = {}) {
         QCoro::waitFor(router->navigate(location, extra));
         return router->currentPage();
-    }
-    PlaceholderScreen* placeholder(const QString& location, const QVariant& extra = {}) {
-        QWidget* page = open(location, extra);
-        if (!page) return nullptr;
-        if (auto* p = qobject_cast<PlaceholderScreen*>(page)) return p;
-        return page->findChild<PlaceholderScreen*>();
     }
 };
 

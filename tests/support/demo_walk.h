@@ -13,7 +13,6 @@
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "router/router_error_page.h"
-#include "screens/placeholder/placeholder_screen.h"
 #include "support/demo_run.h"
 #include "support/shown_texts.h"
 #include "support/toast_recorder.h"
@@ -60,16 +59,15 @@ inline QString demoIdFor(const QString& pattern) {
 // operator console.
 enum class Audience { Shop, Operator };
 
-// Every route of the table that builds a screen of its own (a placeholder's builder is
-// left out, and so is a route that always goes home), in the table's order, with its ids
+// Every route of the table that builds a screen (a route that always goes home is left
+// out), in the table's order, with its ids
 // filled from the demo; the operator console's routes for the operator only. "/login" is
 // left out: it is the signed-out page. `missing` gets the patterns no demo id serves.
 // "/registro-empresa" is left out too: it stands before any session and walks on its own.
 inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr, Audience audience = Audience::Shop) {
-    const std::type_info& placeholder = route::pending(QStringLiteral("x")).target_type();
     std::vector<LiveRoute> out;
     for (const RouteDef& r : buildRouteTable()) {
-        if (r.builder.target_type() == placeholder || r.guard.kind == Guard::Kind::AlwaysHome ||
+        if (r.guard.kind == Guard::Kind::AlwaysHome ||
             r.pattern == QLatin1String("/login") || r.pattern == QLatin1String("/registro-empresa"))
             continue;
         if ((r.guard.kind == Guard::Kind::OperatorConsole) != (audience == Audience::Operator)) continue;
@@ -175,14 +173,12 @@ struct DemoWalk {
         return page;
     }
 
-    // What is wrong with the page just opened: a placeholder or the router's error page,
+    // What is wrong with the page just opened: the router's error page,
     // an error toast or text, a read the backend refused, an empty list (`expectRows`), a
     // window grown past `window`.
     QStringList faults(QWidget* page, bool expectRows, QSize window) const {
         QStringList out;
         if (!page) return {QStringLiteral("the router went to %1").arg(run.router()->currentLocation())};
-        if (qobject_cast<PlaceholderScreen*>(page) || page->findChild<PlaceholderScreen*>())
-            out << QStringLiteral("placeholder page");
         if (qobject_cast<RouterErrorPage*>(page) || page->findChild<RouterErrorPage*>()) out << QStringLiteral("error page");
         for (const auto& e : toastLog.seen)
             if (e.kind == ToastHost::Kind::Error) out << QStringLiteral("error toast: ") + e.text;
