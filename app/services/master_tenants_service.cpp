@@ -17,8 +17,9 @@ QCoro::Task<Json> MasterTenantsService::obtenerTenants(int perPage, std::optiona
 }
 
 QCoro::Task<Json> MasterTenantsService::actualizarEstadoTenant(QString estado, qint64 id) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/master/tenants/%1/estado").arg(id),
-                                            Json{{"estado", estado.toStdString()}});
+    Json body = Json::object();
+    body["estado"] = estado.toStdString();
+    HttpResponse r = co_await client_->post(QStringLiteral("/master/tenants/%1/estado").arg(id), std::move(body));
     co_return _asMap(std::move(r.data));
 }
 

@@ -62,9 +62,14 @@ struct NtfyPause {
     NtfyPause(const NtfyPause&) = delete;
     NtfyPause& operator=(const NtfyPause&) = delete;
 
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { waiter_ = waiter; }
-    void await_resume() const noexcept {}
+    // What a loop awaits: a small handle on the pause, which stays where it is.
+    struct Waiter {
+        NtfyPause* pause;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) const noexcept { pause->waiter_ = waiter; }
+        void await_resume() const noexcept {}
+    };
+    Waiter wait() { return Waiter{this}; }
 
     // The resumed loop may finish and take this pause with its frame: nothing after resume().
     void end() {
@@ -359,7 +364,7 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
             emit changed();
             if (!changedList) {
                 NtfyPause idle(this, idlePauseMs_);
-                co_await idle;
+                co_await idle.wait();
                 if (!self) co_return;
             }
             continue;
@@ -381,7 +386,7 @@ QCoro::Task<void> NtfyNotificationService::pollLoop(quint64 generation) {
         lastError_ = QStringLiteral("Canal desconectado: ") + failure;
         emit changed();
         NtfyPause pause(this, errorPauseMs_);
-        co_await pause;
+        co_await pause.wait();
         if (!self || isStale(generation)) co_return;
         status_ = NtfyConnectionStatus::connecting;
         emit changed();

@@ -4,6 +4,8 @@
 // chart of accounts, periods, balances, currencies): each member's screens start from
 // these settings and add their own texts, columns and fields.
 
+#include <QString>
+
 #include "core/json.h"
 
 class QDate;
