@@ -1,5 +1,7 @@
 #include "host/browser/bridge_view.h"
 
+#include "host/browser/bridge_message_port.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTimer>
@@ -8,11 +10,6 @@
 #include <QWebEngineScript>
 
 namespace vok::host {
-
-void BridgeMessagePort::postMessage(const QString& message) {
-    // A copy: the listener may replace itself while it runs.
-    if (auto l = listener) l(message);
-}
 
 BridgeView::BridgeView(QWebEngineProfile* profile, std::function<void()> onClosed) : onClosed_(std::move(onClosed)) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -5,23 +5,12 @@
 
 #include <QWebEngineView>
 
-#include "engine/plugins.h"
-
 class QCloseEvent;
 class QWebEngineProfile;
 
 namespace vok::host {
 
-// Where window.chrome.webview.postMessage lands: the page's side of the web channel.
-class BridgeMessagePort : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    engine::BrowserWindowPlugin::MessageListener listener;
-
-public slots:
-    void postMessage(const QString& message);
-};
+class BridgeMessagePort;
 
 // Whether a window has closed, readable after the window itself has gone: the engine
 // answers pending evaluations while the page is being destroyed.

@@ -20,6 +20,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include "host/browser/bridge_message_port.h"
 #include "host/browser/bridge_view.h"
 #include "host/browser/browser_module.h"
 
