@@ -5,6 +5,7 @@
 #include <map>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,13 +16,13 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineView>
 
-#include "host/browser/bridge_message_port.h"
-#include "host/browser/bridge_view.h"
 #include "host/browser/browser_module.h"
 
 namespace vok::host {
@@ -33,6 +34,66 @@ namespace {
 void runLater(std::function<void()> fn) {
     if (auto* app = QCoreApplication::instance()) QTimer::singleShot(0, app, std::move(fn));
 }
+
+// Where window.chrome.webview.postMessage lands: the page's side of the web channel.
+class BridgeMessagePort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    engine::BrowserWindowPlugin::MessageListener listener;
+
+public slots:
+    void postMessage(const QString& message) {
+        // A copy: the listener may replace itself while it runs.
+        if (auto l = listener) l(message);
+    }
+};
+
+// Whether a window has closed, readable after the window itself has gone: the engine
+// answers pending evaluations while the page is being destroyed.
+struct BridgeWindowLife {
+    bool closed = false;
+};
+
+// One browser window: a page of the given profile with the port registered on its web
+// channel. `onClosed` runs once from the event loop, however the window closed.
+class BridgeView : public QWebEngineView {
+public:
+    BridgeView(QWebEngineProfile* profile, std::function<void()> onClosed) : onClosed_(std::move(onClosed)) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* page = new QWebEnginePage(profile, this);
+        setPage(page);
+        auto* channel = new QWebChannel(page);
+        port = new BridgeMessagePort(this);
+        channel->registerObject(QStringLiteral("vokWebView"), port);
+        page->setWebChannel(channel, QWebEngineScript::MainWorld);
+        // window.close() from the page closes the window as the user would.
+        QObject::connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+    }
+    ~BridgeView() override { notifyClosed(); }
+
+    bool isClosed() const { return life_->closed; }
+    std::shared_ptr<const BridgeWindowLife> life() const { return life_; }
+    BridgeMessagePort* port = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QWebEngineView::closeEvent(event);
+        if (event->isAccepted()) notifyClosed();
+    }
+
+private:
+    void notifyClosed() {
+        if (life_->closed) return;
+        life_->closed = true;
+        if (port) port->listener = {};
+        if (onClosed_) runLater(std::move(onClosed_));
+        onClosed_ = {};
+    }
+
+    std::function<void()> onClosed_;
+    std::shared_ptr<BridgeWindowLife> life_ = std::make_shared<BridgeWindowLife>();
+};
 
 // window.chrome.webview as the bridge page expects it, over the Qt web channel. Messages
 // posted before the channel is up wait in order; a text goes as it is, anything else as
@@ -251,3 +312,5 @@ extern "C" Q_DECL_EXPORT vok::host::BrowserModule* vok_browser_module_create() {
     return new vok::host::WebEngineBrowserModule();
 }
 static_assert(std::is_same_v<decltype(&vok_browser_module_create), vok::host::BrowserModuleFactory>);
+
+#include "web_engine_browser_module.moc"
