@@ -2,18 +2,24 @@
 
 #include <memory>
 
+#include <QString>
+
 #include "engine/plugins.h"
 
 namespace vok::host {
 
-// The embedded browser window on Qt WebEngine: a top-level window per id with a normal
-// title bar, a persistent browser profile per data folder, the caller's scripts at every
-// document's creation, and window.chrome.webview.postMessage carried over a web channel.
-// Built without the engine (or started without its helper process) it answers
-// unavailable and opens nothing. The engine's headers stay in the .cpp.
+class BrowserModule;
+
+// The embedded browser window. The engine (Qt WebEngine) lives in libvok_browser.so,
+// opened the first time availability is asked or a window opened: linked into the
+// program, its libraries and the shared OpenGL context it makes as the application
+// starts would cost every start, for a window only the sign-up of a new business uses.
+// Without the module, the engine's libraries or its helper process it answers
+// unavailable and opens nothing.
 class NativeBrowserWindowPlugin final : public engine::BrowserWindowPlugin {
 public:
-    NativeBrowserWindowPlugin();
+    // `modulePath` empty: libvok_browser.so beside the program.
+    explicit NativeBrowserWindowPlugin(QString modulePath = {});
     ~NativeBrowserWindowPlugin() override;
 
     bool isAvailable() const override;
@@ -30,8 +36,13 @@ public:
     void shutdown();
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    // The module, opened on the first call with the widgets application running; null
+    // when it cannot be opened.
+    BrowserModule* module() const;
+
+    QString modulePath_;
+    mutable bool opened_ = false;
+    mutable std::unique_ptr<BrowserModule> module_;
 };
 
 }  // namespace vok::host

@@ -1,5 +1,6 @@
 #include <QLibrary>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -8,9 +9,20 @@
 #include "host/engine_project.h"
 #include "host/host_window.h"
 #include "host/native_plugins.h"
+#include "host/plugins/browser_window_plugin.h"
 #include "support/test_registry.h"
 
 using namespace vok::host;
+
+namespace {
+
+// Whether a library whose file name contains `name` is mapped into this process.
+bool hostLibraryLoaded(const char* name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+}  // namespace
 
 class HostArgumentsTest : public QObject {
     Q_OBJECT
@@ -119,6 +131,9 @@ private slots:
         // A second registration replaces, never duplicates.
         registerNativePlugins(registry);
         QCOMPARE(registry.names().size(), 10);
+        // The browser engine comes only with the first browser window.
+        QVERIFY(!hostLibraryLoaded("libvok_browser.so"));
+        QVERIFY(!hostLibraryLoaded("libQt6WebEngine"));
     }
     void firebaseCoreNeedsItsOptions() {
         vok::engine::PluginRegistry registry;
@@ -133,5 +148,70 @@ private slots:
     }
 };
 VOK_TEST(PluginRegistrationTest)
+
+// Without a browser module to open the plugin answers as a build without the engine does:
+// unavailable, no window, evaluations failing later.
+class BrowserModuleTest : public QObject {
+    Q_OBJECT
+
+    static void checkUnavailable(NativeBrowserWindowPlugin& plugin) {
+        QVERIFY(!plugin.isAvailable());
+        QString error;
+        bool closed = false;
+        QCOMPARE(plugin.openWindow({}, [&closed] { closed = true; }, &error), 0);
+        QCOMPARE(error, QStringLiteral("El navegador integrado no está disponible en este equipo."));
+        bool answered = false;
+        bool ok = true;
+        QString text;
+        plugin.evaluate(1, QStringLiteral("1"), [&](bool k, const QString& t) {
+            answered = true;
+            ok = k;
+            text = t;
+        });
+        QVERIFY(!answered);  // never from inside the call
+        QTRY_VERIFY(answered);
+        QVERIFY(!ok);
+        QCOMPARE(text, QStringLiteral("El navegador integrado no está disponible."));
+        plugin.navigate(1, QUrl(QStringLiteral("http://127.0.0.1/")));
+        plugin.setMessageListener(1, [](const QString&) {});
+        plugin.show(1);
+        plugin.close(1);
+        QVERIFY(plugin.currentUrl(1).isEmpty());
+        plugin.shutdown();
+        QTest::qWait(20);
+        QVERIFY(!closed);
+        QVERIFY(!hostLibraryLoaded("libQt6WebEngine"));
+    }
+
+private slots:
+    void missingModule() {
+        NativeBrowserWindowPlugin plugin(QStringLiteral("/nonexistent/libvok_browser.so"));
+        checkUnavailable(plugin);
+    }
+    // A library that is not the module: opened, but without the factory.
+    void libraryWithoutTheFactory() {
+        NativeBrowserWindowPlugin plugin(QStringLiteral(VOK_FAKE_DATA_DIR "/app.so"));
+        checkUnavailable(plugin);
+    }
+    // The module is there, a library of the engine is not: the loader refuses it before
+    // any of its code runs.
+    void engineMissing() {
+        QFile module(QCoreApplication::applicationDirPath() + QStringLiteral("/libvok_browser.so"));
+        if (!module.exists()) QSKIP("built without the browser engine");
+        QVERIFY(module.open(QIODevice::ReadOnly));
+        QByteArray bytes = module.readAll();
+        const QByteArray needed("libQt6WebChannel.so.6");
+        QVERIFY(bytes.contains(needed + '\0'));
+        bytes.replace(needed + '\0', QByteArray("libQt6WebChannel.so.0") + '\0');
+        QTemporaryDir dir;
+        QFile copy(dir.filePath(QStringLiteral("libvok_browser.so")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QCOMPARE(copy.write(bytes), bytes.size());
+        copy.close();
+        NativeBrowserWindowPlugin plugin(copy.fileName());
+        checkUnavailable(plugin);
+    }
+};
+VOK_TEST(BrowserModuleTest)
 
 #include "host_tests.moc"

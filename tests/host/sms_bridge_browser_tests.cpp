@@ -2,6 +2,10 @@
 // page served from 127.0.0.1 (run on a virtual X display, without the GPU and sandbox).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -31,6 +35,35 @@ setInterval(function () {
 }, 200);
 </script></body></html>)";
 
+// Two halves of known colours, to tell a drawn page from a blank, black or stale window.
+const QByteArray kTwoColourPage = R"html(<!doctype html><html><body style="margin:0;background:rgb(20,110,220)">
+<div style="position:fixed;left:0;top:0;width:50vw;height:100vh;background:rgb(250,200,30)"></div>
+</body></html>)html";
+const QColor kLeftColour(250, 200, 30);
+const QColor kRightColour(20, 110, 220);
+
+bool nearColour(QColor got, QColor want) {
+    return qAbs(got.red() - want.red()) <= 6 && qAbs(got.green() - want.green()) <= 6 &&
+           qAbs(got.blue() - want.blue()) <= 6;
+}
+
+// The page as drawn in `image`: the left half's colour left of the middle, the right
+// half's right of it, at several heights.
+bool showsTheTwoColourPage(const QImage& image) {
+    if (image.width() < 40 || image.height() < 40) return false;
+    for (int y : {image.height() / 4, image.height() / 2, image.height() * 3 / 4}) {
+        if (!nearColour(image.pixelColor(image.width() / 4, y), kLeftColour)) return false;
+        if (!nearColour(image.pixelColor(image.width() * 3 / 4, y), kRightColour)) return false;
+    }
+    return true;
+}
+
+// Whether a library whose file name contains `name` is mapped into this process.
+bool libraryLoaded(const char* name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 struct BrowserRecord {
     int codeSent = 0;
     QStringList tokens;
@@ -42,11 +75,13 @@ QCoro::Task<void> browserRecordToken(BrowserRecord* record, QString token) {
     co_return;
 }
 
-QWidget* bridgeWindow() {
+QWidget* visibleWindow(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Verificación SMS")) return w;
+        if (w->isVisible() && w->windowTitle() == title) return w;
     return nullptr;
 }
+
+QWidget* bridgeWindow() { return visibleWindow(QStringLiteral("Verificación SMS")); }
 
 }  // namespace
 
@@ -70,12 +105,13 @@ class SmsBridgeBrowserTest : public QObject {
         const auto session = DesktopSmsBridgeService::activeSession();
         return session ? session->windowId() : 0;
     }
-    // The script's result as JSON, or "error: …".
-    Json eval(const QString& script, int timeoutMs = 10000) {
+    // The script's result in the session's window as JSON, or "error: …".
+    Json eval(const QString& script) { return evalIn(windowId(), script); }
+    Json evalIn(int id, const QString& script, int timeoutMs = 10000) {
         bool done = false;
         bool ok = false;
         QString text;
-        plugin_->evaluate(windowId(), script, [&](bool k, const QString& t) {
+        plugin_->evaluate(id, script, [&](bool k, const QString& t) {
             done = true;
             ok = k;
             text = t;
@@ -109,12 +145,21 @@ private slots:
             server->on(QStringLiteral("GET"), QStringLiteral("/eco"), [](const RecordedRequest&) {
                 return FakeResponse::text(kEchoPage, 200, "text/html; charset=utf-8");
             });
+        bridge_.on(QStringLiteral("GET"), QStringLiteral("/dos-colores"), [](const RecordedRequest&) {
+            return FakeResponse::text(kTwoColourPage, 200, "text/html; charset=utf-8");
+        });
         QVERIFY(bridge_.start());
         QVERIFY(other_.start());
+        // This program links the host as the real one does: the engine comes with the
+        // browser module, on the first question, not with the program or the plugin.
         auto plugin = std::make_unique<vok::host::NativeBrowserWindowPlugin>();
         plugin_ = plugin.get();
         vok::engine::PluginRegistry::instance().add(std::move(plugin));
+        QVERIFY(!libraryLoaded("libQt6WebEngineCore"));
+        QVERIFY(!libraryLoaded("libvok_browser.so"));
         QVERIFY2(plugin_->isAvailable(), "Qt WebEngine is not available");
+        QVERIFY(libraryLoaded("libvok_browser.so"));
+        QVERIFY(libraryLoaded("libQt6WebEngineCore"));
     }
     void init() { record_ = {}; }
     void cleanup() {
@@ -219,6 +264,34 @@ private slots:
             QVERIFY(record_.tokens.isEmpty());
             QVERIFY(bridgeWindow());
         }
+    }
+
+    // The engine, loaded after the application started, draws the page on screen: its
+    // colours where the page puts them, in the window's pixels as the display holds them
+    // and in the window's own rendering of itself.
+    void drawsThePageOnScreen() {
+        const QString title = QStringLiteral("Prueba de dibujo");
+        vok::engine::BrowserWindowPlugin::WindowOptions options;
+        options.title = title;
+        options.width = 400;
+        options.height = 300;
+        bool closed = false;
+        QString error;
+        const int id = plugin_->openWindow(options, [&closed] { closed = true; }, &error);
+        QVERIFY2(id > 0, qPrintable(error));
+        plugin_->navigate(id, QUrl(bridge_.baseUrl() + QStringLiteral("/dos-colores")));
+        QWidget* window = visibleWindow(title);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString loaded = QStringLiteral("location.pathname === '/dos-colores' && document.readyState === 'complete'");
+        QTRY_VERIFY_WITH_TIMEOUT(evalIn(id, loaded) == Json(true), 20000);
+
+        // The engine hands its frames over after the load: the page shows within a while.
+        QTRY_VERIFY_WITH_TIMEOUT(showsTheTwoColourPage(window->screen()->grabWindow(window->winId()).toImage()), 10000);
+        QVERIFY(showsTheTwoColourPage(window->grab().toImage()));
+
+        plugin_->close(id);
+        QTRY_VERIFY(closed);
     }
 
     void closingTheWindowEndsTheSession() {
