@@ -55,7 +55,8 @@ CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursale
     : QWidget(parent), cajas_(cajas), sucursalesService_(sucursales), empleadosService_(empleados), cajaId_(cajaId) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleBar titleBar = makeBackTitleBar(isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"), this, TitlePlace::BesideBack);
+    const BackTitleBar titleBar = makeBackTitleBar(
+        isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"), this, TitlePlace::BesideBack);
     QHBoxLayout* bar = titleBar.row;
     QToolButton* atras = titleBar.back;
     col->addLayout(bar);

@@ -56,7 +56,8 @@ ConteoCajaScreen::ConteoCajaScreen(FlujoCajaService& service, qint64 flujoId, Au
     : QWidget(parent), service_(service), flujoId_(flujoId), auth_(auth) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Conteo / Cuadre de caja"), this, TitlePlace::BesideBack);
+    const BackTitleBar titleBar = makeBackTitleBar(
+        QStringLiteral("Conteo / Cuadre de caja"), this, TitlePlace::BesideBack);
     QHBoxLayout* bar = titleBar.row;
     QToolButton* atras = titleBar.back;
     imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir"), this);

@@ -45,7 +45,8 @@ SucursalFormScreen::SucursalFormScreen(SucursalesService& service, std::optional
     : QWidget(parent), service_(service), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleBar titleBar = makeBackTitleBar(isEdit() ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal"), this, TitlePlace::BesideBack);
+    const BackTitleBar titleBar = makeBackTitleBar(
+        isEdit() ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal"), this, TitlePlace::BesideBack);
     QHBoxLayout* bar = titleBar.row;
     QToolButton* atras = titleBar.back;
     col->addLayout(bar);

@@ -50,7 +50,8 @@ UsuarioFormScreen::UsuarioFormScreen(UsersService& service, std::optional<qint64
     : QWidget(parent), service_(service), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleBar titleBar = makeBackTitleBar(isEdit() ? QStringLiteral("Editar Usuario") : QStringLiteral("Crear Usuario"), this, TitlePlace::BesideBack);
+    const BackTitleBar titleBar = makeBackTitleBar(
+        isEdit() ? QStringLiteral("Editar Usuario") : QStringLiteral("Crear Usuario"), this, TitlePlace::BesideBack);
     QHBoxLayout* bar = titleBar.row;
     QToolButton* atras = titleBar.back;
     col->addLayout(bar);
