@@ -2,7 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+
+#include "core/api_error.h"
+#include "core/toast_service.h"
 
 RetryBar::RetryBar(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
@@ -32,3 +36,23 @@ QString RetryBar::error() const { return label_->text(); }
 void RetryBar::setRetrying(bool retrying) { retry_->setEnabled(!retrying); }
 
 #include "moc_retry_bar.cpp"
+
+QCoro::Task<std::optional<Json>> readShownOn(RetryBar* bar, std::function<QCoro::Task<Json>()> read, QString prefix) {
+    QPointer<RetryBar> self(bar);
+    bar->setRetrying(true);
+    try {
+        auto task = read();
+        Json reply = co_await std::move(task);
+        if (!self) co_return std::nullopt;
+        bar->setRetrying(false);
+        bar->setError(QString());
+        co_return reply;
+    } catch (const std::exception& e) {
+        if (!self) co_return std::nullopt;
+        const QString text = prefix + apiErrorText(e);
+        bar->setRetrying(false);
+        bar->setError(text);
+        ToastService::show(bar, text, true);
+    }
+    co_return std::nullopt;
+}

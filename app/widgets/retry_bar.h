@@ -1,6 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
 
 class QLabel;
 class QPushButton;
@@ -30,3 +37,9 @@ private:
     QLabel* label_;
     QPushButton* retry_;
 };
+
+// A form's lookup read told on its bar: "Reintentar" off while it runs; on failure the
+// bar and a toast say `prefix` and the error, and there is no result; on success the bar
+// goes. No result either when the bar went with its screen meanwhile.
+QCoro::Task<std::optional<Json>> readShownOn(RetryBar* bar, std::function<QCoro::Task<Json>()> read,
+                                             QString prefix);

@@ -9,9 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/api_error.h"
 #include "core/json_cast.h"
-#include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "screens/contabilidad/asiento_datos.h"
 #include "screens/contabilidad/asiento_lineas_editor.h"
@@ -211,27 +209,13 @@ QCoro::Task<void> AsientoFormScreen::_cargarCuentas() {
     QPointer<AsientoFormScreen> self(this);
     CuentasContablesService& cuentas = cuentas_;
     cargandoCuentas_ = true;
-    retry_->setRetrying(true);
-    Json lista;
-    try {
-        auto task = cuentas.obtenerCatalogoCuentas();
-        lista = co_await std::move(task);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        // The form stays usable; the band tells why the pickers are empty.
-        const QString text = QStringLiteral("Error cargando cuentas: ") + apiErrorText(e);
-        cargandoCuentas_ = false;
-        retry_->setRetrying(false);
-        retry_->setError(text);
-        ToastService::show(this, text, true);
-        emit cuentasCargadas();
-        co_return;
-    }
+    auto read = readShownOn(
+        retry_, [&] { return cuentas.obtenerCatalogoCuentas(); }, QStringLiteral("Error cargando cuentas: "));
+    const std::optional<Json> lista = co_await std::move(read);
     if (!self) co_return;
+    // On a failure the form stays usable; the band tells why its choices are empty.
     cargandoCuentas_ = false;
-    retry_->setRetrying(false);
-    retry_->setError(QString());
-    tomarCuentas(lista);
+    if (lista) tomarCuentas(*lista);
     emit cuentasCargadas();
 }
 

@@ -6,11 +6,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/api_error.h"
 #include "core/json_cast.h"
 #include "core/record_service.h"
 #include "core/record_values.h"
-#include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "services/cuentas_contables_service.h"
 #include "services/monedas_service.h"
@@ -246,27 +244,13 @@ QCoro::Task<void> CrearCuentaContableScreen::_cargarCatalogos() {
     CuentasContablesService& service = service_;
     MonedasService& monedas = monedas_;
     cargando_ = true;
-    retry_->setRetrying(true);
-    Json catalogos;
-    try {
-        auto task = cuentas_screens::cargarCatalogos(monedas, service);
-        catalogos = co_await std::move(task);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        // The form stays usable with its empty choices; the band says why they are empty.
-        const QString text = QStringLiteral("Error cargando catálogos: ") + apiErrorText(e);
-        cargando_ = false;
-        retry_->setRetrying(false);
-        retry_->setError(text);
-        ToastService::show(this, text, true);
-        emit catalogosCargados();
-        co_return;
-    }
+    auto read = readShownOn(
+        retry_, [&] { return cuentas_screens::cargarCatalogos(monedas, service); }, QStringLiteral("Error cargando catálogos: "));
+    const std::optional<Json> catalogos = co_await std::move(read);
     if (!self) co_return;
+    // On a failure the form stays usable; the band tells why its choices are empty.
     cargando_ = false;
-    retry_->setRetrying(false);
-    retry_->setError(QString());
-    tomarCatalogos(catalogos);
+    if (catalogos) tomarCatalogos(*catalogos);
     emit catalogosCargados();
 }
 

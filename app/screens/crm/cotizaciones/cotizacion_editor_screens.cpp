@@ -5,10 +5,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "core/api_error.h"
 #include "core/record_replies.h"
 #include "core/record_service.h"
-#include "core/toast_service.h"
 #include "documents/cents.h"
 #include "documents/document_values.h"
 #include "documents/moneda_carta.h"
@@ -338,26 +336,14 @@ QCoro::Task<void> CrearCotizacionesScreen::_cargarForaneas() {
     QPointer<CrearCotizacionesScreen> self(this);
     CotizacionesService& service = service_;
     pendientes_ = true;
-    retry_->setRetrying(true);
-    Json foraneas;
-    try {
-        auto task = service.obtenerForaneas();
-        foraneas = co_await std::move(task);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        const QString text = QStringLiteral("Error cargando datos: ") + apiErrorText(e);
-        pendientes_ = false;
-        retry_->setRetrying(false);
-        retry_->setError(text);
-        ToastService::show(this, text, true);
-        emit foraneasCargadas();
-        co_return;
-    }
+    auto read = readShownOn(
+        retry_, [&service] { return service.obtenerForaneas(); }, QStringLiteral("Error cargando datos: "));
+    const std::optional<Json> foraneas = co_await std::move(read);
     if (!self) co_return;
-    retry_->setRetrying(false);
-    retry_->setError(QString());
-    tomarForaneas(foraneas);
-    elegirMoneda(QString());
+    if (foraneas) {
+        tomarForaneas(*foraneas);
+        elegirMoneda(QString());
+    }
     pendientes_ = false;
     emit foraneasCargadas();
 }

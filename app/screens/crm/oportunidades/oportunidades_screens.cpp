@@ -6,11 +6,9 @@
 
 #include <QPointer>
 
-#include "core/api_error.h"
 #include "core/formatters.h"
 #include "core/record_service.h"
 #include "core/record_values.h"
-#include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "services/oportunidades_service.h"
 #include "widgets/choice_field.h"
@@ -192,25 +190,13 @@ QCoro::Task<void> OportunidadFormScreen::_cargarForaneas() {
     QPointer<OportunidadFormScreen> self(this);
     OportunidadesService& service = service_;
     pendientes_ = true;
-    retry_->setRetrying(true);
-    Json foraneas;
-    try {
-        auto task = service.obtenerOportunidadesForaneas();
-        foraneas = co_await std::move(task);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        const QString text = QStringLiteral("Error cargando datos: ") + apiErrorText(e);
-        pendientes_ = false;
-        retry_->setRetrying(false);
-        retry_->setError(text);
-        ToastService::show(this, text, true);
-        emit foraneasCargadas();
-        co_return;
-    }
+    auto read = readShownOn(
+        retry_, [&service] { return service.obtenerOportunidadesForaneas(); }, QStringLiteral("Error cargando datos: "));
+    const std::optional<Json> foraneas = co_await std::move(read);
     if (!self) co_return;
-    retry_->setRetrying(false);
-    retry_->setError(QString());
-    tomarForaneas(foraneas);
+    if (foraneas) {
+        tomarForaneas(*foraneas);
+    }
     pendientes_ = false;
     emit foraneasCargadas();
 }
