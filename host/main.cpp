@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
     // A first start of an update that ended before its window showed is not tried again:
     // the release kept for it runs instead.
-    const engine::first_start::AtStart start = engine::first_start::atStart(programDir, version);
+    const vok::engine::first_start::AtStart start = vok::engine::first_start::atStart(programDir, version);
     if (!start.rollBackTo.isEmpty()) {
         const QByteArray program = QFile::encodeName(start.rollBackTo);
         argv[0] = const_cast<char*>(program.constData());
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         }
         guard.disarm();
         QObject::connect(&window, &HostWindow::firstFrameShown, &window, [&window, programDir, version, start] {
-            engine::first_start::shown(programDir, version);
+            vok::engine::first_start::shown(programDir, version);
             if (start.notice.isEmpty()) return;
             auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Actualización"), start.notice,
                                         QMessageBox::Ok, &window);
