@@ -4,11 +4,16 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QList>
+#include <QPdfSelection>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QImage>
 #include <QPdfDocument>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
@@ -39,10 +44,44 @@ struct PdfReader {
         VOK_PDF_READER_SCOPE;
         return doc.getAllText(page).text();
     }
+    // The page's text without blanks or line breaks: the reader may space out the
+    // characters of a far page.
+    QString compactText(int page) {
+        QString t = text(page);
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        t.remove(blanks);
+        return t;
+    }
+    // Every page's compactText, read once.
+    QStringList compactPages() {
+        QStringList out;
+        for (int i = 0; i < pageCount(); ++i) out << compactText(i);
+        return out;
+    }
+    // Where the page's text stands, in points from the page's top left corner.
+    QRectF textBounds(int page) {
+        VOK_PDF_READER_SCOPE;
+        return doc.getAllText(page).boundingRectangle();
+    }
     QImage render(int page, QSize size) {
         VOK_PDF_READER_SCOPE;
         return doc.render(page, size);
     }
 };
+
+// How often `needle` (compared without blanks) occurs on each of the pages.
+inline QList<int> occurrencesIn(const QStringList& compactPages, QString needle) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    needle.remove(blanks);
+    QList<int> out;
+    for (const QString& page : compactPages) out << int(page.count(needle));
+    return out;
+}
+
+inline int totalOf(const QList<int>& counts) {
+    int sum = 0;
+    for (int c : counts) sum += c;
+    return sum;
+}
 
 }  // namespace vok::test
