@@ -40,16 +40,15 @@ void impresionToast(const State& s, const QString& text, bool error = false, boo
     if (s.context) ToastService::show(s.context, text, error, success);
 }
 
+// A raw job's failure names its printer and why; any other failure is its own text.
 QString impresionFailureText(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const RawPrinterException& e) {
         return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
     }
-    return QStringLiteral("Error desconocido");
+    return RawPrinterService::failureReason(failure);
 }
 
 QCoro::Task<void> impresionPdfSmart(StatePtr s) {

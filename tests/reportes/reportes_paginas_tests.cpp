@@ -13,30 +13,11 @@ using vok::test::PdfReader;
 
 namespace {
 
-QString pgKey(char prefix, int i) { return QStringLiteral("%1%2").arg(QLatin1Char(prefix)).arg(i, 4, 10, QLatin1Char('0')); }
-
-// Each key occurs once in the whole document; returns the page it is on (-1 when not once).
-QList<int> pgPagesOfKeys(const QStringList& pages, const QStringList& keys) {
-    QList<int> where;
-    for (const QString& key : keys) {
-        const QList<int> counts = vok::test::occurrencesIn(pages, key);
-        where << (vok::test::totalOf(counts) == 1 ? int(counts.indexOf(1)) : -1);
-    }
-    return where;
-}
-
 // Nothing is written in the margins.
 void pgInsideContent(PdfReader& r, double margin) {
     for (int i = 0; i < r.pageCount(); ++i) {
-        const QSizeF page = r.pageSize(i);
-        const QRectF text = r.textBounds(i);
-        const QRectF content(margin - 1, margin - 1, page.width() - 2 * margin + 2, page.height() - 2 * margin + 2);
-        QVERIFY2(content.contains(text), qPrintable(QStringLiteral("page %1: text %2,%3 %4x%5")
-                                                        .arg(i)
-                                                        .arg(text.left())
-                                                        .arg(text.top())
-                                                        .arg(text.width())
-                                                        .arg(text.height())));
+        const QString outside = r.textOutside(i, margin);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
     }
 }
 
@@ -56,7 +37,7 @@ void pgCheck(const QByteArray& pdf, const QStringList& keys, const QString& head
     PdfReader r(pdf);
     QVERIFY(r.pageCount() >= minPages);
     const QStringList pages = r.compactPages();
-    const QList<int> where = pgPagesOfKeys(pages, keys);
+    const QList<int> where = vok::test::pageOfEach(pages, keys);
     for (int k = 0; k < keys.size(); ++k) QVERIFY2(where[k] >= 0, qPrintable(keys[k] + QStringLiteral(" not once")));
     // In order, page after page.
     for (int k = 1; k < keys.size(); ++k) QVERIFY(where[k] >= where[k - 1]);
@@ -82,7 +63,7 @@ private slots:
         Json detalle = Json::array();
         QStringList keys;
         for (int i = 0; i < 300; ++i) {
-            keys << pgKey('F', i);
+            keys << vok::test::rowKey('F', i);
             detalle.push_back({{"fecha", "2025-03-01"}, {"numero_factura", keys.back().toStdString()},
                                {"cliente", "Cliente de mostrador"}, {"rtn", "08011999000001"},
                                {"subtotal", 100.0}, {"descuento", 0}, {"impuesto", 15}, {"total", 115}});
@@ -95,19 +76,19 @@ private slots:
         Json compras = Json::array(), gastos = Json::array();
         QStringList keys;
         for (int i = 0; i < 170; ++i) {
-            keys << pgKey('C', i);
+            keys << vok::test::rowKey('C', i);
             compras.push_back({{"fecha", "2025-03-02"}, {"comprobante", keys.back().toStdString()},
                                {"proveedor", "Distribuidora"}, {"total", 1000}});
         }
         for (int i = 0; i < 170; ++i) {
-            keys << pgKey('G', i);
+            keys << vok::test::rowKey('G', i);
             gastos.push_back({{"descripcion", keys.back().toStdString()}, {"metodo_pago", "Efectivo"}, {"total", 5}});
         }
         PdfReader r(reportes_pdf::_buildComprasGastosPdf({{"compras", compras}, {"gastos", gastos}}, kPgDesde, kPgHasta));
         QVERIFY(r.pageCount() >= 5);
         const QStringList pages = r.compactPages();
         for (int k = 0; k < keys.size(); ++k)
-            QVERIFY2(pgPagesOfKeys(pages, {keys[k]}).front() >= 0, qPrintable(keys[k] + QStringLiteral(" not once")));
+            QVERIFY2(vok::test::pageOfEach(pages, {keys[k]}).front() >= 0, qPrintable(keys[k] + QStringLiteral(" not once")));
         pgInsideContent(r, 28);
     }
 
@@ -116,7 +97,7 @@ private slots:
         Json rows = Json::array();
         QStringList keys;
         for (int i = 0; i < 300; ++i) {
-            keys << pgKey('P', i);
+            keys << vok::test::rowKey('P', i);
             rows.push_back({{"created_at", "2025-03-05T10:00:00Z"}, {"producto_nombre", keys.back().toStdString()},
                             {"proveedor_nombre", "Lácteos Sula"}, {"cantidad", i}, {"etapa", "RECIBIDO"},
                             {"resultado", "PENDIENTE"}});
@@ -131,8 +112,8 @@ private slots:
         Json rows = Json::array();
         QStringList firsts, lasts;
         for (int i = 0; i < 60; ++i) {
-            firsts << pgKey('A', i);
-            lasts << pgKey('Z', i);
+            firsts << vok::test::rowKey('A', i);
+            lasts << vok::test::rowKey('Z', i);
             QString name = firsts.back();
             for (int w = 0; w < 12; ++w) name += QStringLiteral(" palabra");
             name += QLatin1Char(' ') + lasts.back();
@@ -141,7 +122,7 @@ private slots:
         PdfReader r(reportes_pdf::buildInventarioDanadoPdf(rows, Json::object(), kPgDesde, kPgHasta, QStringLiteral("x")));
         QVERIFY(r.pageCount() >= 2);
         const QStringList pages = r.compactPages();
-        const QList<int> top = pgPagesOfKeys(pages, firsts), bottom = pgPagesOfKeys(pages, lasts);
+        const QList<int> top = vok::test::pageOfEach(pages, firsts), bottom = vok::test::pageOfEach(pages, lasts);
         for (int i = 0; i < firsts.size(); ++i) {
             QVERIFY(top[i] >= 0);
             QCOMPARE(bottom[i], top[i]);
@@ -154,12 +135,12 @@ private slots:
         Json metodos = Json::object();
         QStringList keys;
         for (int i = 0; i < 40; ++i) {
-            keys << pgKey('M', i);
+            keys << vok::test::rowKey('M', i);
             metodos[keys.back().toStdString()] = 1000 - i;
         }
         Json clientes = Json::array();
         for (int i = 0; i < 10; ++i) {
-            keys << pgKey('K', i);
+            keys << vok::test::rowKey('K', i);
             clientes.push_back({{"cliente", keys.back().toStdString()}, {"cantidad_ventas", 2}, {"total_vendido", 50}});
         }
         const Json reply{{"total_ventas", 400}, {"cantidad_ventas", 3}, {"pagos_por_metodo", metodos},
@@ -169,7 +150,7 @@ private slots:
         QVERIFY(r.pageCount() >= 2);
         const QStringList pages = r.compactPages();
         for (const QString& key : keys)
-            QVERIFY2(pgPagesOfKeys(pages, {key}).front() >= 0, qPrintable(key + QStringLiteral(" not once")));
+            QVERIFY2(vok::test::pageOfEach(pages, {key}).front() >= 0, qPrintable(key + QStringLiteral(" not once")));
         QCOMPARE(vok::test::totalOf(vok::test::occurrencesIn(pages, QStringLiteral("Generado:"))), 1);
         QCOMPARE(vok::test::totalOf(vok::test::occurrencesIn(pages, QStringLiteral("Filtro API:"))), 1);
         pgInsideContent(r, carta_pdf::kMargin);

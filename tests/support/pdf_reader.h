@@ -63,6 +63,20 @@ struct PdfReader {
         VOK_PDF_READER_SCOPE;
         return doc.getAllText(page).boundingRectangle();
     }
+    // Empty when the page's text stays inside `margin` points of every edge (a point
+    // spared for the reader's rounding); else where the text reaches.
+    QString textOutside(int page, double margin) {
+        const QSizeF size = pageSize(page);
+        const QRectF content(margin - 1, margin - 1, size.width() - 2 * margin + 2, size.height() - 2 * margin + 2);
+        const QRectF text = textBounds(page);
+        if (content.contains(text)) return QString();
+        return QStringLiteral("page %1: text at %2,%3 %4x%5")
+            .arg(page)
+            .arg(text.left())
+            .arg(text.top())
+            .arg(text.width())
+            .arg(text.height());
+    }
     QImage render(int page, QSize size) {
         VOK_PDF_READER_SCOPE;
         return doc.render(page, size);
@@ -76,6 +90,23 @@ inline QList<int> occurrencesIn(const QStringList& compactPages, QString needle)
     QList<int> out;
     for (const QString& page : compactPages) out << int(page.count(needle));
     return out;
+}
+
+// The page each needle is on; -1 for one not found exactly once in the whole document.
+inline QList<int> pageOfEach(const QStringList& compactPages, const QStringList& needles) {
+    QList<int> where;
+    for (const QString& needle : needles) {
+        const QList<int> counts = occurrencesIn(compactPages, needle);
+        int total = 0;
+        for (int c : counts) total += c;
+        where << (total == 1 ? int(counts.indexOf(1)) : -1);
+    }
+    return where;
+}
+
+// A row's key for a page-text test: "P0042".
+inline QString rowKey(char prefix, int i) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(prefix)).arg(i, 4, 10, QLatin1Char('0'));
 }
 
 inline int totalOf(const QList<int>& counts) {
