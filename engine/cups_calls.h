@@ -27,6 +27,15 @@ struct CupsCalls {
     decltype(&::cupsFinishDocument) cupsFinishDocument;
     decltype(&::cupsCancelJob2) cupsCancelJob2;
     decltype(&::cupsLastError) cupsLastError;
+    // What the spooler made of a queued job and its queue.
+    decltype(&::cupsUser) cupsUser;
+    decltype(&::cupsGetOption) cupsGetOption;
+    decltype(&::ippNewRequest) ippNewRequest;
+    decltype(&::ippAddString) ippAddString;
+    decltype(&::cupsDoRequest) cupsDoRequest;
+    decltype(&::ippFindAttribute) ippFindAttribute;
+    decltype(&::ippGetInteger) ippGetInteger;
+    decltype(&::ippDelete) ippDelete;
 
     // A connection to the spooler the client settings name (CUPS_SERVER, client.conf).
     http_t* connectToServer() const {
@@ -46,6 +55,10 @@ inline const CupsCalls* cupsCalls() {
             VOK_LAZY_FUNCTION(lib, cupsCreateJob),        VOK_LAZY_FUNCTION(lib, cupsStartDocument),
             VOK_LAZY_FUNCTION(lib, cupsWriteRequestData), VOK_LAZY_FUNCTION(lib, cupsFinishDocument),
             VOK_LAZY_FUNCTION(lib, cupsCancelJob2),       VOK_LAZY_FUNCTION(lib, cupsLastError),
+            VOK_LAZY_FUNCTION(lib, cupsUser),             VOK_LAZY_FUNCTION(lib, cupsGetOption),
+            VOK_LAZY_FUNCTION(lib, ippNewRequest),        VOK_LAZY_FUNCTION(lib, ippAddString),
+            VOK_LAZY_FUNCTION(lib, cupsDoRequest),        VOK_LAZY_FUNCTION(lib, ippFindAttribute),
+            VOK_LAZY_FUNCTION(lib, ippGetInteger),        VOK_LAZY_FUNCTION(lib, ippDelete),
         };
         if (lib.usable()) return &table;
         std::fprintf(stderr, "Impresión no disponible: %s\n", lib.error().c_str());

@@ -137,6 +137,29 @@ QString limitLines(const QString& text, const QFont& font, double width, int max
     return cut;
 }
 
+void drawPages(QTextDocument& doc, QPagedPaintDevice& device, QPointF origin) {
+    for (PagePass* pass : doc.findChildren<PagePass*>(QString(), Qt::FindDirectChildrenOnly)) pass->paginate(doc);
+    const QSizeF page = doc.pageSize();
+    // Half a point keeps out what only touches the page at its top or bottom edge.
+    constexpr double kEdge = 0.5;
+    QPainter painter(&device);
+    const int pages = doc.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) device.newPage();
+        const QRectF view(0, i * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(origin.x(), origin.y() - view.top());
+        painter.setClipRect(view);
+        // The layout draws what its clip touches; the painter's clip cuts what reaches past.
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        context.clip = view.adjusted(0, kEdge, 0, -kEdge);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    painter.end();
+}
+
 QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString& family, double margin) {
     const double contentWidth = kPageWidth - 2 * margin;
     const double contentHeight = kPageHeight - 2 * margin;
@@ -168,16 +191,7 @@ QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString
             batch.endEditBlock();
         }
 
-        QPainter painter(&writer);
-        const int pages = doc.pageCount();
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0) writer.newPage();
-            painter.save();
-            painter.translate(margin, margin - i * contentHeight);
-            doc.drawContents(&painter, QRectF(0, i * contentHeight, contentWidth, contentHeight));
-            painter.restore();
-        }
-        painter.end();
+        drawPages(doc, writer, QPointF(margin, margin));
     }
     buffer.close();
     return out;
@@ -289,3 +303,5 @@ void insertAmountLines(BlockWriter& at, const std::vector<AmountLine>& lines, do
 }
 
 }  // namespace carta_pdf
+
+#include "moc_carta_pdf.cpp"

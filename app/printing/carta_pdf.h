@@ -12,11 +12,14 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QTextCursor>
 
 #include "core/json.h"
 
+class QPagedPaintDevice;
 class QTextDocument;
 class QTextTable;
 class QTextTableFormat;
@@ -122,6 +125,23 @@ struct AmountLine {
 };
 // The rows as a borderless two-column table `width` points wide.
 void insertAmountLines(BlockWriter& at, const std::vector<AmountLine>& lines, double width, double size);
+
+// A part of a document that settles its place on the pages once the text is laid out
+// (a painted table puts its headings on top of each page), before the pages are drawn.
+// Made a child of the document, it is found there by drawPages.
+class PagePass : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void paginate(QTextDocument& doc) = 0;
+};
+
+// Runs the document's page passes, then draws each page of the laid-out document on the
+// device, the content's top left corner at `origin`. A page gets only what starts on it
+// and nothing outside its content area: the layout's own drawing takes in whatever
+// touches a page's rectangle, so the first row of the next page would also be written,
+// unseen but extractable, in this page's bottom margin.
+void drawPages(QTextDocument& doc, QPagedPaintDevice& device, QPointF origin);
 
 // Makes a document laid out for letter pages in `family` (whose faces the caller has
 // registered), has `fill` write it, and returns the PDF of every page it flows over.

@@ -14,6 +14,7 @@
 #include "printing/carta_pdf.h"
 #include "printing/carta_secciones.h"
 #include "printing/print_pdf_smart.h"
+#include "printing/reportes/reporte_pdf_kit.h"
 #include "services/ventas_service.h"
 #include "utils/logo_download.h"
 
@@ -36,56 +37,47 @@ const Json& cotSourceDate(const Json& venta) {
 }
 
 void cotItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, const moneda_carta::Terminos& cur) {
+    const double productoWidth = carta_pdf::kContentWidth - 185 - (in.showCodigoBarra ? 50 : 0);
     std::vector<carta_pdf::Column> cols;
     if (in.showCodigoBarra) cols.push_back({QStringLiteral("Código"), 50, Qt::AlignLeft, Qt::AlignHCenter});
-    cols.push_back({QStringLiteral("Producto"), 0, Qt::AlignLeft, Qt::AlignHCenter});
+    cols.push_back({QStringLiteral("Producto"), productoWidth, Qt::AlignLeft, Qt::AlignHCenter});
     cols.push_back({QStringLiteral("Cant"), 40, Qt::AlignHCenter, Qt::AlignHCenter});
     cols.push_back({QStringLiteral("Precio"), 70, Qt::AlignRight, Qt::AlignHCenter});
     cols.push_back({QStringLiteral("Total"), 75, Qt::AlignRight, Qt::AlignHCenter});
-    const double productoWidth = carta_pdf::kContentWidth - 185 - (in.showCodigoBarra ? 50 : 0);
 
-    std::vector<const Json*> lineas;
-    for (const Json& d : fd.detalles())
-        if (!FacturaDocumento::isEnvioLocal(d)) lineas.push_back(&d);
-    carta_pdf::TableLook look;
-    look.padding = 4;
-    look.border = 0.5;
-    look.headerBackground = in.accent;
-    QTextTable* table = carta_pdf::insertItemTable(w, cols, int(lineas.size()), look);
-    const int first = in.showCodigoBarra ? 1 : 0;
-    const double pad = 2 * look.padding;
-    auto cell = [&](int row, int col, double width) {
-        return carta_pdf::cellWriter(table, row, col, width - pad, w.family());
-    };
-    for (int i = 0; i < int(lineas.size()); ++i) {
-        const Json& d = *lineas[size_t(i)];
-        const int row = i + 1;
+    std::vector<QStringList> rows;
+    for (const Json& d : fd.detalles()) {
+        if (FacturaDocumento::isEnvioLocal(d)) continue;
         const double q = FacturaDocumento::_toDouble(at(d, "cantidad"));
         const double p = FacturaDocumento::_toDouble(at(d, "precio"));
-        if (in.showCodigoBarra) cell(row, 0, 50).line(carta_secciones::codigoDetalle(d), fcStyle(9, false, Qt::AlignLeft, 1));
-        BlockWriter producto = cell(row, first, productoWidth);
-        producto.line(FacturaDocumento::_getNombreDetalle(d), fcStyle(9));
+        // The name, then in the smaller detail style the description and the normal price.
+        QStringList producto{FacturaDocumento::_getNombreDetalle(d)};
         if (in.showDescripcion) {
             const Json& prod = at(d, "producto");
             const Json& fuente = at(prod, "descripcion").is_null() ? at(at(d, "facturable"), "descripcion")
                                                                    : at(prod, "descripcion");
             const QString desc = FacturaDocumento::_normalizeDescription(fuente);
-            if (!desc.isEmpty()) {
-                producto.gap(2);
-                producto.line(desc, fcStyle(8));
-            }
+            if (!desc.isEmpty()) producto << desc;
         }
         const double normal = FacturaDocumento::precioNormalFromProducto(at(d, "producto"));
-        if (normal * cur.factor > 0 && p + 0.001 < normal) {
-            producto.gap(2);
-            Style s = fcStyle(8);
-            s.color = QColor(0x61, 0x61, 0x61);
-            producto.line(QStringLiteral("Precio normal: ") + cur.money(normal * cur.factor), s);
-        }
-        cell(row, first + 1, 40).line(FacturaDocumento::_fmtCantidad(q), fcStyle(9, false, Qt::AlignHCenter));
-        cell(row, first + 2, 70).line(FacturaDocumento::_fmtMoney(p * cur.factor), fcStyle(9, false, Qt::AlignRight));
-        cell(row, first + 3, 75).line(FacturaDocumento::_fmtMoney(q * p * cur.factor), fcStyle(9, false, Qt::AlignRight));
+        if (normal * cur.factor > 0 && p + 0.001 < normal)
+            producto << QStringLiteral("Precio normal: ") + cur.money(normal * cur.factor);
+        QStringList row;
+        if (in.showCodigoBarra) row << carta_secciones::codigoDetalle(d);
+        row << producto.join(QLatin1Char('\n')) << FacturaDocumento::_fmtCantidad(q)
+            << FacturaDocumento::_fmtMoney(p * cur.factor) << FacturaDocumento::_fmtMoney(q * p * cur.factor);
+        rows.push_back(row);
     }
+    carta_pdf::TableLook look;
+    look.padding = 4;
+    look.border = 0.5;
+    look.headerBackground = in.accent;
+    look.textSize = 9;
+    reportes_pdf::PaintedTableOptions options;
+    options.detailColumn = in.showCodigoBarra ? 1 : 0;
+    options.detailSize = 8;
+    // Painted rows: a row never splits over two pages and every page starts with the headings.
+    reportes_pdf::paintedTable(w, cols, rows, look, look.padding, options);
 }
 
 }  // namespace

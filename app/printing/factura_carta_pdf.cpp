@@ -14,6 +14,7 @@
 #include "printing/carta_pdf.h"
 #include "printing/carta_secciones.h"
 #include "printing/print_pdf_smart.h"
+#include "printing/reportes/reporte_pdf_kit.h"
 #include "services/ventas_service.h"
 #include "utils/logo_download.h"
 
@@ -45,34 +46,18 @@ void fcRightBlock(BlockWriter& w, const FacturaDocumento& fd, const moneda_carta
 }
 
 void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, const moneda_carta::Terminos& cur) {
+    const double productoWidth = carta_pdf::kContentWidth - 185 - (in.showCodigoBarra ? 50 : 0);
     std::vector<carta_pdf::Column> cols;
     if (in.showCodigoBarra) cols.push_back({QStringLiteral("Código"), 50, Qt::AlignLeft, Qt::AlignLeft});
-    cols.push_back({QStringLiteral("Producto"), 0, Qt::AlignLeft, Qt::AlignLeft});
+    cols.push_back({QStringLiteral("Producto"), productoWidth, Qt::AlignLeft, Qt::AlignLeft});
     cols.push_back({QStringLiteral("Cant"), 40, Qt::AlignHCenter, Qt::AlignHCenter});
     cols.push_back({QStringLiteral("Precio"), 70, Qt::AlignRight, Qt::AlignRight});
     cols.push_back({QStringLiteral("Total"), 75, Qt::AlignRight, Qt::AlignRight});
-    const double productoWidth = carta_pdf::kContentWidth - 185 - (in.showCodigoBarra ? 50 : 0);
 
-    std::vector<const Json*> lineas;
-    for (const Json& d : fd.detalles())
-        if (!FacturaDocumento::isEnvioLocal(d)) lineas.push_back(&d);
-
-    carta_pdf::TableLook look;
-    look.headerBackground = in.accent;
-    QTextTable* table = carta_pdf::insertItemTable(w, cols, std::max<int>(1, int(lineas.size())), look);
-    const int first = in.showCodigoBarra ? 1 : 0;
-    const double pad = 2 * look.padding;
-    auto cell = [&](int row, int col, const QString& text, Qt::Alignment align, double width) {
-        carta_pdf::cellWriter(table, row, col, width - pad, w.family()).line(text, fcStyle(9, false, align));
-    };
-    if (lineas.empty()) {
-        cell(1, first, QStringLiteral("Sin productos"), Qt::AlignLeft, productoWidth);
-        return;
-    }
+    std::vector<QStringList> rows;
     const double factor = cur.factor;
-    for (int i = 0; i < int(lineas.size()); ++i) {
-        const Json& d = *lineas[size_t(i)];
-        const int row = i + 1;
+    for (const Json& d : fd.detalles()) {
+        if (FacturaDocumento::isEnvioLocal(d)) continue;
         const double q = FacturaDocumento::_toDouble(at(d, "cantidad"));
         const double p = FacturaDocumento::_toDouble(at(d, "precio"));
         Json productoMap = at(d, "producto");
@@ -90,12 +75,23 @@ void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, 
         for (const QString& s : partes)
             if (!s.trimmed().isEmpty()) visibles << s;
 
-        if (in.showCodigoBarra) cell(row, 0, carta_secciones::codigoDetalle(d), Qt::AlignLeft, 50);
-        cell(row, first, visibles.join(QLatin1Char('\n')), Qt::AlignLeft, productoWidth);
-        cell(row, first + 1, FacturaDocumento::_fmtCantidad(q), Qt::AlignHCenter, 40);
-        cell(row, first + 2, FacturaDocumento::_fmtMoney(u), Qt::AlignRight, 70);
-        cell(row, first + 3, FacturaDocumento::_fmtMoney(q * u), Qt::AlignRight, 75);
+        QStringList row;
+        if (in.showCodigoBarra) row << carta_secciones::codigoDetalle(d);
+        row << visibles.join(QLatin1Char('\n')) << FacturaDocumento::_fmtCantidad(q) << FacturaDocumento::_fmtMoney(u)
+            << FacturaDocumento::_fmtMoney(q * u);
+        rows.push_back(row);
     }
+    if (rows.empty()) {
+        QStringList row;
+        if (in.showCodigoBarra) row << QString();
+        row << QStringLiteral("Sin productos");
+        rows.push_back(row);
+    }
+
+    carta_pdf::TableLook look;
+    look.headerBackground = in.accent;
+    // Painted rows: a long sale stays quick, and every page of it starts with the headings.
+    reportes_pdf::paintedTable(w, cols, rows, look, look.padding);
 }
 
 void fcTotalsBox(BlockWriter& w, const FacturaDocumento& fd, const moneda_carta::Terminos& cur, const FacturaTotals& totals) {

@@ -1,8 +1,13 @@
 #include "printing/factura_impresion.h"
 
 #include <exception>
+#include <functional>
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
+#include <QStyleHints>
 #include <QWidget>
 
 #include "core/toast_service.h"
@@ -15,6 +20,7 @@
 #include "printing/pdf_print.h"
 #include "printing/print_pdf_smart.h"
 #include "printing/print_preview_pdf.h"
+#include "printing/print_press_guard.h"
 #include "printing/printer_settings.h"
 #include "printing/raw_printer_service.h"
 
@@ -34,16 +40,15 @@ void impresionToast(const State& s, const QString& text, bool error = false, boo
     if (s.context) ToastService::show(s.context, text, error, success);
 }
 
+// A raw job's failure names its printer and why; any other failure is its own text.
 QString impresionFailureText(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const RawPrinterException& e) {
         return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
     }
-    return QStringLiteral("Error desconocido");
+    return RawPrinterService::failureReason(failure);
 }
 
 QCoro::Task<void> impresionPdfSmart(StatePtr s) {
@@ -85,9 +90,18 @@ QCoro::Task<void> impresionKitchenTicketJob(StatePtr s, bool silentSuccess) {
         co_await std::move(pdf);
         co_return;
     }
-    const QByteArray bytes = escpos::buildKitchenEscPosTicketBytes(s->doc, settings.posAutoCut, settings.posFeedLines);
-    auto job = RawPrinterService::printBytes(bytes, QStringLiteral("Ticket Cocina #") + impresionVentaId(*s), printer->name);
-    co_await std::move(job);
+    std::exception_ptr failure;
+    try {
+        const QByteArray bytes =
+            escpos::buildKitchenEscPosTicketBytes(s->doc, settings.posAutoCut, settings.posFeedLines);
+        auto job =
+            RawPrinterService::printBytes(bytes, QStringLiteral("Ticket Cocina #") + impresionVentaId(*s), printer->name);
+        co_await std::move(job);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The failure names the printer and why: "No se pudo imprimir en POS-58: …".
+    if (failure) throw RawPrinterException::notPrinted(printer->name, RawPrinterService::failureReason(failure));
     if (!silentSuccess) impresionToast(*s, QStringLiteral("Ticket de cocina enviado: ") + printer->name, false, true);
 }
 
@@ -101,8 +115,11 @@ QCoro::Task<void> impresionKitchenTicket(StatePtr s, bool silentSuccess) {
     }
     if (!failure) co_return;
     if (silentSuccess) std::rethrow_exception(failure);
-    // A manual reprint that failed says so instead of ending in silence.
-    impresionToast(*s, QStringLiteral("No se pudo imprimir el ticket de cocina: ") + impresionFailureText(failure), true);
+    // A manual reprint that failed says why, then offers another printer.
+    impresionToast(*s, impresionFailureText(failure), true);
+    if (s->context)
+        printPdfWithDialog(print_preview::buildKitchenTicketPdf(s->doc), s->context,
+                           QStringLiteral("Ticket Cocina #") + impresionVentaId(*s));
 }
 
 QCoro::Task<void> impresionAutoKitchen(StatePtr s) {
@@ -127,25 +144,28 @@ QCoro::Task<void> impresionPos(StatePtr s) {
     const QList<InstalledPrinter> printers = co_await std::move(listing);
     const auto printer = resolvePrinter(settings, printers);
     if (printer && looksLikeThermalPrinter(*printer)) {
-        bool sent = false;
+        std::exception_ptr failure;
         try {
             const QByteArray bytes = escpos::buildEscPosTicketBytes(s->doc, settings.posAutoCut, settings.posFeedLines);
             auto job = RawPrinterService::printBytes(bytes, QStringLiteral("Factura POS #") + impresionVentaId(*s),
                                                      printer->name);
             co_await std::move(job);
-            impresionToast(*s, QStringLiteral("Ticket POS enviado: ") + printer->name, false, true);
-            sent = true;
         } catch (...) {
-            // A failed raw job ends in the print dialog, never in a PDF sent to the same
-            // queue: a raw queue would print the PDF's source on the roll.
+            failure = std::current_exception();
         }
-        if (sent) {
+        if (!failure) {
+            // Sent only once the queue prints it (RawPrinterService reads the job's state).
+            impresionToast(*s, QStringLiteral("Ticket POS enviado: ") + printer->name, false, true);
             auto kitchenTicket = impresionAutoKitchen(s);
             co_await std::move(kitchenTicket);
-        } else {
+            co_return;
+        }
+        // A failed raw job says why, then ends in the print dialog, never in a PDF sent to
+        // the same queue: a raw queue would print the PDF's source on the roll.
+        impresionToast(*s, RawPrinterService::failureText(failure, printer->name), true);
+        if (s->context)
             printPdfWithDialog(print_preview::buildPrintPreviewPdf(s->doc), s->context,
                                QStringLiteral("Factura POS #") + impresionVentaId(*s));
-        }
         co_return;
     } else if (printer) {
         impresionToast(*s, QStringLiteral("La impresora ") + printer->name +
@@ -202,23 +222,67 @@ QCoro::Task<void> impresionEscPos(StatePtr s) {
                        true);
 }
 
+struct PrintPressEntry {
+    QElapsedTimer lastPress;
+    int running = 0;
+};
+
+// Presses come from the UI thread only.
+QHash<QString, PrintPressEntry>& printPressEntries() {
+    static QHash<QString, PrintPressEntry> all;
+    return all;
+}
+
+// The press guard around a print the user started: one print per press.
+QCoro::Task<void> impresionPressed(QString key, std::function<QCoro::Task<void>()> print) {
+    const PrintPressGuard::Token token = PrintPressGuard::press(key);
+    if (!token) co_return;
+    auto task = print();
+    co_await std::move(task);
+}
+
 }  // namespace
+
+PrintPressGuard::Token PrintPressGuard::press(const QString& key) {
+    PrintPressEntry& entry = printPressEntries()[key];
+    if (entry.running > 0) return nullptr;
+    const int doubleClick = qGuiApp ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 400;
+    if (entry.lastPress.isValid() && entry.lastPress.elapsed() < doubleClick) return nullptr;
+    entry.lastPress.start();
+    ++entry.running;
+    return Token(new char(0), [key](void* held) {
+        delete static_cast<char*>(held);
+        auto& all = printPressEntries();
+        const auto found = all.find(key);
+        if (found != all.end() && found->running > 0) --found->running;
+    });
+}
+
+void PrintPressGuard::forgetAll() { printPressEntries().clear(); }
 
 FacturaImpresion::FacturaImpresion(const FacturaDocumento& doc, QWidget* context)
     : s_(std::make_shared<const State>(State{doc, context})) {}
 
 FacturaImpresion::~FacturaImpresion() = default;
 
-QCoro::Task<void> FacturaImpresion::printPos() const { return impresionPos(s_); }
+QCoro::Task<void> FacturaImpresion::printPos() const {
+    StatePtr s = s_;
+    return impresionPressed(QStringLiteral("Factura POS #") + impresionVentaId(*s), [s] { return impresionPos(s); });
+}
 QCoro::Task<void> FacturaImpresion::printPdfSmart() const { return impresionPdfSmart(s_); }
 QCoro::Task<void> FacturaImpresion::maybePrintKitchenTicketAutomatically() const { return impresionAutoKitchen(s_); }
 QCoro::Task<void> FacturaImpresion::printKitchenTicket(bool silentSuccess) const {
-    return impresionKitchenTicket(s_, silentSuccess);
+    StatePtr s = s_;
+    return impresionPressed(QStringLiteral("Ticket Cocina #") + impresionVentaId(*s),
+                            [s, silentSuccess] { return impresionKitchenTicket(s, silentSuccess); });
 }
 QCoro::Task<void> FacturaImpresion::printKitchenPdfSmart(bool silentSuccess) const {
     return impresionKitchenPdfSmart(s_, silentSuccess);
 }
-QCoro::Task<void> FacturaImpresion::printEscPos() const { return impresionEscPos(s_); }
+QCoro::Task<void> FacturaImpresion::printEscPos() const {
+    StatePtr s = s_;
+    return impresionPressed(QStringLiteral("ESC/POS #") + impresionVentaId(*s), [s] { return impresionEscPos(s); });
+}
 
 std::optional<InstalledPrinter> FacturaImpresion::resolveWindowsPrinter() { return PrintPdfSmart::resolveWindowsPrinter(); }
 

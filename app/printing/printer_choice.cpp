@@ -9,9 +9,13 @@
 
 namespace {
 
+// Lower case, "_" as a blank and accents dropped: "Impresora_Térmica" reads "impresora termica".
 QString choiceReadable(const QString& text) {
-    QString t = text.trimmed().toLower();
-    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    const QString decomposed = text.trimmed().toLower().normalized(QString::NormalizationForm_D);
+    QString t;
+    t.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing) t.append(c == QLatin1Char('_') ? QLatin1Char(' ') : c);
     return t;
 }
 
@@ -26,7 +30,7 @@ const std::initializer_list<const char*> kOfficeKeywords = {
     "l380",  "l3110", "l3210",   "l3250", "l4260",  "ecotank", "laserjet", "deskjet", "officejet", "smart tank",
     "pixma", "inktank", "ink tank", "canon", "xerox", "brother", "mfc-",    "dcp-",    "epson l"};
 const std::initializer_list<const char*> kThermalKeywords = {
-    "thermal", "receipt", "ticket", "pos",   "epson tm", "tm-t", "tm-u", "3nstar", "xprinter",
+    "thermal", "termica", "receipt", "ticket", "recibo", "pos",   "epson tm", "tm-t", "tm-u", "3nstar", "xprinter",
     "bixolon", "sunmi",   "gainscha", "rongta", "zjiang", "star", "xp-",  "gp-"};
 
 std::optional<InstalledPrinter> choiceByName(const QString& winName, const QList<InstalledPrinter>& printers) {

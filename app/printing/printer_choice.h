@@ -2,7 +2,8 @@
 
 // Which installed printer documents go to, and whether it is a thermal receipt printer.
 // CUPS queue names have no blanks ("EPSON_L3250_Series"), so names are read with "_" as
-// a blank; the thermal test also reads the queue's description ("EPSON TM-T20III Receipt").
+// a blank; the thermal test also reads the queue's description ("EPSON TM-T20III Receipt"),
+// and both without case or accents ("Impresora térmica 80 mm" is thermal).
 
 #include <optional>
 

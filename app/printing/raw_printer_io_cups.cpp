@@ -3,9 +3,25 @@
 // the connections other code on this thread keeps.
 #include "printing/raw_printer_service.h"
 
+#include <QThread>
+
 #include "engine/cups_calls.h"
 
 namespace {
+
+RawJobState::Job cupsJobKind(int state) {
+    using Job = RawJobState::Job;
+    switch (state) {
+    case IPP_JSTATE_PENDING: return Job::Pending;
+    case IPP_JSTATE_HELD: return Job::Held;
+    case IPP_JSTATE_PROCESSING: return Job::Processing;
+    case IPP_JSTATE_STOPPED: return Job::Stopped;
+    case IPP_JSTATE_CANCELED: return Job::Canceled;
+    case IPP_JSTATE_ABORTED: return Job::Aborted;
+    case IPP_JSTATE_COMPLETED: return Job::Completed;
+    default: return Job::Unknown;
+    }
+}
 
 class CupsRawPrinterIo final : public RawPrinterIo {
 public:
@@ -83,6 +99,36 @@ public:
         if (http_) cups_->httpClose(http_);
         http_ = nullptr;
     }
+
+    RawJobState jobState() override {
+        RawJobState state;
+        if (!cups_ || !http_ || !dest_ || jobId_ <= 0) return state;
+        const QByteArray uri = QByteArrayLiteral("ipp://localhost/jobs/") + QByteArray::number(jobId_);
+        ipp_t* request = cups_->ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+        cups_->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups_->cupsUser());
+        if (ipp_t* reply = cups_->cupsDoRequest(http_, request, "/")) {  // takes the request
+            if (ipp_attribute_t* a = cups_->ippFindAttribute(reply, "job-state", IPP_TAG_ENUM))
+                state.job = cupsJobKind(cups_->ippGetInteger(a, 0));
+            cups_->ippDelete(reply);
+        }
+        // The queue as it is now, not as it was when the job started.
+        cups_dest_t* now = cups_->cupsGetNamedDest(http_, dest_->name, nullptr);
+        if (now) {
+            const char* pstate = cups_->cupsGetOption("printer-state", now->num_options, now->options);
+            const char* accepting = cups_->cupsGetOption("printer-is-accepting-jobs", now->num_options, now->options);
+            const char* message = cups_->cupsGetOption("printer-state-message", now->num_options, now->options);
+            const int p = pstate ? QByteArray(pstate).toInt() : 0;
+            state.queueStopped = p == IPP_PSTATE_STOPPED;
+            state.queueBusy = p == IPP_PSTATE_PROCESSING;
+            state.queueAccepting = !accepting || QByteArray(accepting) != "false";
+            if (message) state.reasons = QString::fromUtf8(message).trimmed();
+            cups_->cupsFreeDests(1, now);
+        }
+        return state;
+    }
+
+    void pause(int milliseconds) override { QThread::msleep(ulong(milliseconds)); }
 
     int lastError() const override { return error_; }
 

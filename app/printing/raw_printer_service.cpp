@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <cups/ipp.h>
+
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -10,6 +12,18 @@ RawPrinterException::RawPrinterException(QString message, std::optional<int> cod
                                          std::optional<qint64> bytesExpected)
     : message_(std::move(message)), code_(code), written_(bytesWritten), expected_(bytesExpected) {
     what_ = toString().toStdString();
+}
+
+RawPrinterException RawPrinterException::notPrinted(const QString& printerName, const QString& reason) {
+    RawPrinterException e(QStringLiteral("No se pudo imprimir en ") + printerName + QStringLiteral(": ") + reason);
+    e.reason_ = reason;
+    return e;
+}
+
+QString RawPrinterException::reason() const {
+    if (!reason_.isEmpty()) return reason_;
+    if (code_ == int(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)) return QStringLiteral("la impresora no acepta trabajos");
+    return toString();
 }
 
 QString RawPrinterException::toString() const {
@@ -66,6 +80,21 @@ void RawPrinterService::runJob(RawPrinterIo& io, const QByteArray& bytes, const 
                                       ok ? std::nullopt : std::optional<int>(io.lastError()), written, bytes.size());
         if (!io.finishDocument())
             throw RawPrinterException(rawStepMessage("No se pudo finalizar el trabajo RAW en", printerName), io.lastError());
+        // Taken is not printed: a stopped queue keeps the job, a held one waits for a release.
+        for (int waited = 0;; waited += kStatePollMs) {
+            const RawJobState state = io.jobState();
+            const QString reason = notPrintingReason(state);
+            if (!reason.isEmpty()) throw RawPrinterException::notPrinted(printerName, reason);
+            // A state the spooler would not tell leaves the job as taken.
+            if (state.job == RawJobState::Job::Processing || state.job == RawJobState::Job::Completed ||
+                state.job == RawJobState::Job::Unknown)
+                break;
+            // Behind another job of a working queue it prints in its turn.
+            if (state.queueBusy && waited >= kStateWaitMs) break;
+            if (waited >= kStateWaitMs)
+                throw RawPrinterException::notPrinted(printerName, QStringLiteral("el trabajo sigue en espera en la cola"));
+            io.pause(kStatePollMs);
+        }
         jobOpen = false;
     } catch (...) {
         if (jobOpen) io.cancelJob();
@@ -73,6 +102,40 @@ void RawPrinterService::runJob(RawPrinterIo& io, const QByteArray& bytes, const 
         throw;
     }
     io.close();
+}
+
+QString RawPrinterService::notPrintingReason(const RawJobState& state) {
+    using Job = RawJobState::Job;
+    const QString why = state.reasons.isEmpty() ? QString() : QStringLiteral(" (") + state.reasons + QLatin1Char(')');
+    switch (state.job) {
+    case Job::Held: return QStringLiteral("el trabajo quedó retenido en la cola") + why;
+    case Job::Stopped: return QString::fromUtf8("el trabajo quedó detenido en la cola") + why;
+    case Job::Canceled: return QStringLiteral("el trabajo fue cancelado") + why;
+    case Job::Aborted: return QStringLiteral("el sistema de impresión abortó el trabajo") + why;
+    case Job::Processing:
+    case Job::Completed: return QString();
+    case Job::Pending:
+    case Job::Unknown: break;
+    }
+    if (state.queueStopped) return QString::fromUtf8("la impresora está detenida") + why;
+    if (!state.queueAccepting) return QStringLiteral("la impresora no acepta trabajos") + why;
+    return QString();
+}
+
+QString RawPrinterService::failureReason(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RawPrinterException& e) {
+        return e.reason();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Error desconocido");
+}
+
+QString RawPrinterService::failureText(const std::exception_ptr& failure, const QString& printerName) {
+    return QStringLiteral("No se pudo imprimir en ") + printerName + QStringLiteral(": ") + failureReason(failure);
 }
 
 QCoro::Task<void> RawPrinterService::printBytes(QByteArray bytes, QString docName, QString printerName, IoFactory makeIo) {

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "printing/impresora_termica_dialog.h"
 #include "printing/network_escpos.h"
 #include "printing/printer_choice.h"
+#include "printing/print_press_guard.h"
 #include "printing/printer_settings.h"
 #include "support/capture_listener.h"
 #include "support/cups_test_server.h"
@@ -101,7 +104,7 @@ const QString kOfficeToast = QString::fromUtf8(
 class FacturaImpresionTest : public QObject {
     Q_OBJECT
     vok::test::CupsTestServer cups;
-    vok::test::CaptureListener pos, office, caja;
+    vok::test::CaptureListener pos, office, caja, termica;
     DialogRecordingPrinting* printing = nullptr;
     std::unique_ptr<ImpresionWindow> w;
 
@@ -117,6 +120,12 @@ private slots:
                  qPrintable(why));
         QVERIFY2(cups.addQueue(QStringLiteral("POS-58"), caja.port(), QString(), &why), qPrintable(why));
         QVERIFY2(cups.rejectJobs(QStringLiteral("POS-58"), &why), qPrintable(why));
+        QVERIFY2(cups.addQueue(QStringLiteral("caja2"), termica.port(), QString::fromUtf8("Impresora térmica 80 mm"), &why),
+                 qPrintable(why));
+        QVERIFY2(cups.addQueue(QStringLiteral("POS-parada"), caja.port(), QString(), &why), qPrintable(why));
+        QVERIFY2(cups.stopQueue(QStringLiteral("POS-parada"), &why), qPrintable(why));
+        QVERIFY2(cups.addQueue(QStringLiteral("POS-retenida"), caja.port(), QString(), &why), qPrintable(why));
+        QVERIFY2(cups.holdJobs(QStringLiteral("POS-retenida"), &why), qPrintable(why));
         QVERIFY2(cups.setDefault(QStringLiteral("POS-80"), &why), qPrintable(why));
         auto plugin = std::make_unique<DialogRecordingPrinting>();
         printing = plugin.get();
@@ -131,7 +140,9 @@ private slots:
         pos.reset();
         office.reset();
         caja.reset();
+        termica.reset();
         printing->dialogs.clear();
+        PrintPressGuard::forgetAll();
     }
     void cleanup() { w.reset(); }
 
@@ -210,17 +221,90 @@ private slots:
         QVERIFY(pos.connections() == 0 && caja.connections() == 0);
     }
 
-    // A raw job the thermal queue refused opens the print dialog with the preview: a PDF
-    // sent to the same raw queue would print its source on the roll.
-    void rejectingThermalQueueOpensTheDialog() {
-        impresionSettings(false, QStringLiteral("POS-58"));
-        waitFor(FacturaImpresion(impresionDoc(false, true), w->window.get()).printPos());
+    // A raw job the thermal queue did not print is told with its reason, never as sent,
+    // then the print dialog opens with the preview: a PDF sent to the same raw queue
+    // would print its source on the roll.
+    void thermalQueueThatDoesNotPrint_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refusing jobs") << "POS-58" << "No se pudo imprimir en POS-58: la impresora no acepta trabajos";
+        QTest::newRow("stopped") << "POS-parada"
+                                 << QString::fromUtf8("No se pudo imprimir en POS-parada: la impresora está detenida");
+        QTest::newRow("holding jobs") << "POS-retenida"
+                                      << QString::fromUtf8(
+                                             "No se pudo imprimir en POS-retenida: el trabajo quedó retenido en la cola");
+    }
+    void thermalQueueThatDoesNotPrint() {
+        QFETCH(QString, queue);
+        QFETCH(QString, toast);
+        impresionSettings(false, queue);
+        waitFor(FacturaImpresion(impresionDoc(true, true), w->window.get()).printPos());
+        const auto seen = w->seen();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].first, Kind::Error);
+        QVERIFY2(seen[0].second.startsWith(toast), qPrintable(seen[0].second));
         QCOMPARE(printing->dialogs.size(), 1);
         ImpresionPdf pdf(printing->dialogs[0]);
         QVERIFY(pdf.doc.getAllText(0).text().contains("FACTURA"));
         QVERIFY(qAbs(pdf.doc.pagePointSize(0).width() - 226.77) < 0.01);
-        QVERIFY(cups.completedJobs("POS-58").isEmpty());
+        for (const auto& job : cups.jobs(queue)) QVERIFY(job.state != 9);  // none printed
+        // The job is taken back: enabling the queue later prints no second ticket.
+        QTRY_VERIFY_WITH_TIMEOUT(cups.activeJobs(queue).isEmpty(), 10000);
         QCOMPARE(caja.connections(), 0);
+    }
+
+    void accentedThermalDescriptionGetsEscPos() {
+        impresionSettings(false, QStringLiteral("caja2"));
+        const FacturaDocumento doc = impresionDoc(false, true);
+        waitFor(FacturaImpresion(doc, w->window.get()).printPos());
+        QVERIFY(termica.waitForCaptures(1));
+        QCOMPARE(termica.captures()[0], escpos::buildEscPosTicketBytes(doc, true, 6));
+        QCOMPARE(w->seen(), (QList<QPair<Kind, QString>>{{Kind::Success, "Ticket POS enviado: caja2"}}));
+        QVERIFY(printing->dialogs.isEmpty());
+    }
+
+    // One ticket per press: a double click prints once, a press seconds later a copy.
+    void oneTicketPerPress_data() {
+        QTest::addColumn<bool>("kitchen");
+        QTest::newRow("POS ticket") << false;
+        QTest::newRow("kitchen reprint") << true;
+    }
+    void oneTicketPerPress() {
+        QFETCH(bool, kitchen);
+        impresionSettings(true, QString());
+        const FacturaDocumento doc = impresionDoc(false, true);
+        const auto press = [&] {
+            FacturaImpresion printing(doc, w->window.get());
+            return kitchen ? printing.printKitchenTicket() : printing.printPos();
+        };
+        auto first = press();
+        QTest::qWait(50);
+        auto second = press();
+        waitFor(std::move(first));
+        waitFor(std::move(second));
+        QTest::qWait(300);
+        QCOMPARE(pos.captures().size(), 1);
+        QTest::qWait(2000);
+        waitFor(press());
+        QVERIFY(pos.waitForCaptures(2));
+        QTest::qWait(300);
+        QCOMPARE(pos.captures().size(), 2);
+        const QByteArray ticket =
+            kitchen ? escpos::buildKitchenEscPosTicketBytes(doc, true, 6) : escpos::buildEscPosTicketBytes(doc, true, 6);
+        QCOMPARE(pos.captures()[0], ticket);
+        QCOMPARE(pos.captures()[1], ticket);
+    }
+
+    // A press while the same document is still being sent prints nothing, however late.
+    void pressWhileSending() {
+        PrintPressGuard::Token sending = PrintPressGuard::press(QStringLiteral("Factura POS #7"));
+        QVERIFY(sending);
+        QVERIFY(!PrintPressGuard::press(QStringLiteral("Factura POS #7")));
+        QVERIFY(PrintPressGuard::press(QStringLiteral("Ticket Cocina #7")));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QVERIFY(!PrintPressGuard::press(QStringLiteral("Factura POS #7")));
+        sending.reset();
+        QVERIFY(PrintPressGuard::press(QStringLiteral("Factura POS #7")));
     }
 
     void noQueueOpensTheDialog() {
@@ -239,8 +323,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("thermal queue") << "POS-80" << true << int(Kind::Success) << "Ticket de cocina enviado: POS-80";
         QTest::newRow("rejecting queue says why")
-            << "POS-58" << true << int(Kind::Error)
-            << "No se pudo imprimir el ticket de cocina: No se pudo iniciar el trabajo RAW en \"POS-58\". CUPS=0x0506";
+            << "POS-58" << true << int(Kind::Error) << "No se pudo imprimir en POS-58: la impresora no acepta trabajos";
         QTest::newRow("office queue") << "EPSON_L3250" << true << int(Kind::Success)
                                       << "Ticket de cocina enviado: EPSON_L3250_Series";
         QTest::newRow("nothing for the kitchen") << "POS-80" << false << int(Kind::Error)
@@ -259,6 +342,10 @@ private slots:
             QVERIFY(pos.waitForCaptures(1));
             QCOMPARE(pos.captures()[0], escpos::buildKitchenEscPosTicketBytes(doc, true, 6));
         }
+        // A failed raw ticket offers another printer with the kitchen form.
+        QCOMPARE(printing->dialogs.size(), winName == "POS-58" ? 1 : 0);
+        if (winName == "POS-58")
+            QVERIFY(ImpresionPdf(printing->dialogs[0]).doc.getAllText(0).text().contains("TICKET COCINA"));
         if (winName == "EPSON_L3250") {
             QVERIFY(office.waitForCaptures(1));
             ImpresionPdf pdf(office.captures()[0]);
@@ -277,6 +364,7 @@ private slots:
     void init() {
         w = std::make_unique<ImpresionWindow>();
         printer.reset();
+        PrintPressGuard::forgetAll();
     }
     void cleanup() { w.reset(); }
 

@@ -43,6 +43,10 @@ private slots:
         QTest::newRow("plain queue described as a receipt printer") << "caja1" << "EPSON TM-T20III Receipt" << true;
         QTest::newRow("thermal name, office description") << "pos1" << "Brother HL-L2350DW" << false;
         QTest::newRow("blank name") << "  " << "thermal" << false;
+        QTest::newRow("Spanish description with an accent") << "caja2" << "Impresora térmica 80 mm" << true;
+        QTest::newRow("accented name in capitals") << "IMPRESORA_TÉRMICA" << "" << true;
+        QTest::newRow("decomposed accent") << "caja3" << QString::fromUtf8("Te\xCC\x81rmica 58") << true;
+        QTest::newRow("accented office description wins") << "termica1" << "Impresora Láser Brother" << false;
     }
     void thermal() {
         QFETCH(QString, name);

@@ -14,6 +14,8 @@
 #include "support/test_registry.h"
 #include "support/wait_task.h"
 
+Q_DECLARE_METATYPE(std::vector<RawJobState>)
+
 namespace {
 
 // Spooler calls as a script: the step named in `failAt` fails with its own code.
@@ -24,6 +26,10 @@ struct RawScript {
     std::atomic<int> running{0};
     std::atomic<int> mostRunning{0};
     int writeDelayMs = 0;
+    // What the spooler tells of the job after it was finished, one reading after the
+    // other; the last one holds from then on.
+    std::vector<RawJobState> states{RawJobState{RawJobState::Job::Completed}};
+    std::atomic<int> readings{0};
 };
 
 class ScriptedRawIo final : public RawPrinterIo {
@@ -45,6 +51,11 @@ public:
     bool finishDocument() override { return step(QStringLiteral("finish"), "finish", 0x0502); }
     void cancelJob() override { record(QStringLiteral("cancel")); }
     void close() override { record(QStringLiteral("close")); }
+    RawJobState jobState() override {
+        const int i = s_->readings++;
+        return s_->states[size_t(std::min<int>(i, int(s_->states.size()) - 1))];
+    }
+    void pause(int) override {}
     int lastError() const override { return error_; }
 
 private:
@@ -112,6 +123,48 @@ private slots:
         QCOMPARE(script->calls.join(QLatin1Char('|')), calls);
     }
 
+    // Taken by the spooler is not printed: only a job it prints (or printed) is sent.
+    void jobStateAfterSpooling_data() {
+        using Job = RawJobState::Job;
+        QTest::addColumn<std::vector<RawJobState>>("states");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("printed at once") << std::vector<RawJobState>{{Job::Completed}} << "";
+        QTest::newRow("pending, then printing")
+            << std::vector<RawJobState>{{Job::Pending}, {Job::Pending}, {Job::Processing}} << "";
+        QTest::newRow("held") << std::vector<RawJobState>{{Job::Pending}, {Job::Held}}
+                              << QString::fromUtf8("No se pudo imprimir en POS-80: el trabajo quedó retenido en la cola");
+        QTest::newRow("queue stopped, with its message")
+            << std::vector<RawJobState>{{Job::Pending, true, true, false, "Sin papel"}}
+            << QString::fromUtf8("No se pudo imprimir en POS-80: la impresora está detenida (Sin papel)");
+        QTest::newRow("queue turns jobs away after taking this one")
+            << std::vector<RawJobState>{{Job::Pending, false, false}}
+            << "No se pudo imprimir en POS-80: la impresora no acepta trabajos";
+        QTest::newRow("aborted") << std::vector<RawJobState>{{Job::Aborted}}
+                                 << QString::fromUtf8("No se pudo imprimir en POS-80: el sistema de impresión abortó el trabajo");
+        QTest::newRow("waits in an idle queue")
+            << std::vector<RawJobState>{{Job::Pending}} << "No se pudo imprimir en POS-80: el trabajo sigue en espera en la cola";
+        QTest::newRow("behind another job of a working queue")
+            << std::vector<RawJobState>{{Job::Pending, false, true, true}} << "";
+        QTest::newRow("state not told") << std::vector<RawJobState>{{Job::Unknown}} << "";
+    }
+    void jobStateAfterSpooling() {
+        QFETCH(std::vector<RawJobState>, states);
+        QFETCH(QString, failure);
+        auto script = std::make_shared<RawScript>();
+        script->states = states;
+        QString shown;
+        try {
+            vok::test::wait(RawPrinterService::printBytes(QByteArray("\x1B@abc", 5), QStringLiteral("Factura POS #12"),
+                                                          QStringLiteral("POS-80"), scripted(script)));
+        } catch (const RawPrinterException& e) {
+            shown = e.toString();
+            QCOMPARE(RawPrinterService::failureText(std::current_exception(), QStringLiteral("POS-80")), shown);
+        }
+        QCOMPARE(shown, failure);
+        // A job that will not print is taken back, so it never comes out beside a copy printed elsewhere.
+        QCOMPARE(script->calls.contains(QStringLiteral("cancel")), !failure.isEmpty());
+    }
+
     void badArguments_data() {
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QByteArray>("bytes");
@@ -169,6 +222,10 @@ private slots:
         QVERIFY2(cups.addQueue(QStringLiteral("POS-80"), printer.port(), QString(), &why), qPrintable(why));
         QVERIFY2(cups.addQueue(QStringLiteral("cerrada"), printer.port(), QString(), &why), qPrintable(why));
         QVERIFY2(cups.rejectJobs(QStringLiteral("cerrada"), &why), qPrintable(why));
+        QVERIFY2(cups.addQueue(QStringLiteral("parada"), printer.port(), QString(), &why), qPrintable(why));
+        QVERIFY2(cups.stopQueue(QStringLiteral("parada"), &why), qPrintable(why));
+        QVERIFY2(cups.addQueue(QStringLiteral("retenida"), printer.port(), QString(), &why), qPrintable(why));
+        QVERIFY2(cups.holdJobs(QStringLiteral("retenida"), &why), qPrintable(why));
     }
     void cleanupTestCase() { cups.stop(); }
 
@@ -188,6 +245,26 @@ private slots:
                  QStringLiteral("No se pudo abrir la impresora \"nada\". CUPS=0x0406"));
         QCOMPARE(failureOf(RawPrinterService::printBytes("x", QStringLiteral("d"), QStringLiteral("cerrada"))),
                  QStringLiteral("No se pudo iniciar el trabajo RAW en \"cerrada\". CUPS=0x0506"));
+    }
+
+    // A queue that takes the job but does not print it is a failure, and the job is
+    // taken back: re-enabling the queue later must not print a second ticket.
+    void queuesThatKeepTheJob_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("disabled") << "parada" << QString::fromUtf8("No se pudo imprimir en parada: la impresora está detenida");
+        QTest::newRow("holding") << "retenida"
+                                 << QString::fromUtf8("No se pudo imprimir en retenida: el trabajo quedó retenido en la cola");
+    }
+    void queuesThatKeepTheJob() {
+        QFETCH(QString, queue);
+        QFETCH(QString, failure);
+        printer.reset();
+        const QString shown = failureOf(RawPrinterService::printBytes("\x1B@x", QStringLiteral("Factura POS #3"), queue));
+        QVERIFY2(shown.startsWith(failure), qPrintable(shown));
+        QTRY_VERIFY_WITH_TIMEOUT(cups.activeJobs(queue).isEmpty(), 10000);
+        QTest::qWait(200);
+        QCOMPARE(printer.connections(), 0);
     }
 };
 VOK_TEST(RawPrinterCupsTest)

@@ -205,6 +205,43 @@ private slots:
         QCOMPARE(f.lastToast(), QStringLiteral("Excel generado correctamente"));
     }
 
+    // The rows were loaded for March and every supplier: a new filter not yet generated
+    // turns the actions off, and what they make states the loaded filter, never the new one.
+    void actionsFollowTheLoadedFilter() {
+        DanadoFx f;
+        f.backend.onJson("GET", kDanadoPath, danadoReply());
+        auto* s = f.openAt();
+        QTRY_VERIFY(!s->state().loading);
+        const QList<QWidget*> actions{s->printButton(), s->pdfButton(), s->excelButton()};
+        for (QWidget* a : actions) QVERIFY(a->isEnabled());
+        s->hastaButton()->click();
+        danadoPick(s, QDate(2025, 3, 20));
+        QTRY_COMPARE(s->state().hasta, QDate(2025, 3, 20));
+        s->selectProveedor(QStringLiteral("8"));
+        QVERIFY(s->filtroCambiado());
+        for (QWidget* a : actions) QVERIFY(!a->isEnabled());
+        QCOMPARE(s->fileBase(), QStringLiteral("InventarioDanado_2025-03-02_2025-03-31"));
+        PdfReader r(s->buildPdf());
+        QVERIFY(r.text(0).contains(QStringLiteral("Rango: 02/03/2025 - 31/03/2025")));
+        QVERIFY(r.text(0).contains(QStringLiteral("Proveedor: Todos los proveedores")));
+        QVERIFY(!r.text(0).contains(QStringLiteral("Alimentos Copán")));
+        // Back to the loaded filter, the actions are on again; "Generar reporte" loads the new one.
+        s->selectProveedor(QStringLiteral("all"));
+        s->hastaButton()->click();
+        danadoPick(s, QDate(2025, 3, 31));
+        QTRY_VERIFY(!s->filtroCambiado());
+        for (QWidget* a : actions) QVERIFY(a->isEnabled());
+        s->hastaButton()->click();
+        danadoPick(s, QDate(2025, 3, 20));
+        QTRY_VERIFY(s->filtroCambiado());
+        s->generarButton()->click();
+        QTRY_COMPARE(f.gets().size(), 2);
+        QTRY_VERIFY(!s->state().loading);
+        for (QWidget* a : actions) QVERIFY(a->isEnabled());
+        QCOMPARE(s->fileBase(), QStringLiteral("InventarioDanado_2025-03-02_2025-03-20"));
+        QVERIFY(PdfReader(s->buildPdf()).text(0).contains(QStringLiteral("Rango: 02/03/2025 - 20/03/2025")));
+    }
+
     void layoutFollowsTheWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("wide");

@@ -232,6 +232,7 @@ private slots:
         f.backend.onJson("GET", "/reportes/compras-gastos", Json::object());
         auto* s = f.open(Kind::ComprasGastos, QDate(2024, 5, 31));
         QSignalSpy downloaded(s, &ReportRangeScreen::downloadEnded);
+        QTRY_VERIFY(s->downloadButton()->isEnabled());
         s->downloadButton()->click();
         QTRY_COMPARE(downloaded.size(), 1);
         QCOMPARE(downloaded.at(0).at(0).toBool(), true);
@@ -246,6 +247,38 @@ private slots:
         PdfReader r(f.printing->pdf);
         QCOMPARE(r.pageSize(0), QSizeF(612, 792));
         QCOMPARE(f.backend.requests().size(), 1);  // neither asked again
+    }
+
+    // While the report loads its actions are off: presses meanwhile open nothing, later.
+    void actionsWaitForTheReport() {
+        ReportesScreenFx f;
+        f.backend.on("GET", "/reportes/ganancias", [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(Json::object());
+            r.delayMs = 300;
+            return r;
+        });
+        auto* s = f.open(Kind::Ganancias, QDate(2025, 3, 31));
+        QTRY_COMPARE(f.backend.requests().size(), 1);
+        QVERIFY(!s->printButton()->isEnabled());
+        QVERIFY(!s->downloadButton()->isEnabled());
+        QSignalSpy printed(s, &ReportRangeScreen::printEnded);
+        QSignalSpy downloaded(s, &ReportRangeScreen::downloadEnded);
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(s->printButton(), Qt::LeftButton);
+            QTest::mouseClick(s->downloadButton(), Qt::LeftButton);
+        }
+        QTRY_VERIFY(s->printButton()->isEnabled() && s->downloadButton()->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(printed.size(), 0);
+        QCOMPARE(downloaded.size(), 0);
+        QCOMPARE(f.printing->jobs, 0);
+        s->printButton()->click();
+        QTRY_COMPARE(printed.size(), 1);
+        QCOMPARE(f.printing->jobs, 1);
+        // "Actualizar" turns them off again until its reply.
+        s->refreshButton()->click();
+        QVERIFY(!s->printButton()->isEnabled());
+        QTRY_VERIFY(s->printButton()->isEnabled());
     }
 
     // A failure stays until the range changes or "Actualizar"; print and download stay silent.
@@ -274,6 +307,7 @@ private slots:
         QTRY_VERIFY(!s->preview()->isLoading());
         QVERIFY(s->preview()->hasError());
         QVERIFY2(s->preview()->errorText().contains(shown), qPrintable(s->preview()->errorText()));
+        QTRY_VERIFY(s->printButton()->isEnabled());
         QSignalSpy downloaded(s, &ReportRangeScreen::downloadEnded);
         QSignalSpy printed(s, &ReportRangeScreen::printEnded);
         s->downloadButton()->click();
@@ -302,6 +336,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!s->preview()->isLoading(), 15000);
         QVERIFY(s->preview()->hasError());
         QVERIFY(!s->preview()->errorText().isEmpty());
+        QTRY_VERIFY(s->downloadButton()->isEnabled());
         QSignalSpy downloaded(s, &ReportRangeScreen::downloadEnded);
         s->downloadButton()->click();
         QTRY_COMPARE(downloaded.size(), 1);

@@ -171,6 +171,23 @@ bool CupsTestServer::rejectJobs(const QString& name, QString* error) {
     return runTool(QStringLiteral("cupsreject"), {name}, error);
 }
 
+bool CupsTestServer::stopQueue(const QString& name, QString* error) {
+    return runTool(QStringLiteral("cupsdisable"), {name}, error);
+}
+
+bool CupsTestServer::holdJobs(const QString& name, QString* error) {
+    return runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-o"),
+                                               QStringLiteral("job-hold-until-default=indefinite")},
+                   error);
+}
+
+QList<CupsTestServer::Job> CupsTestServer::activeJobs(const QString& queue) const {
+    QList<Job> out;
+    for (const Job& j : jobs(queue))
+        if (j.state < 7) out << j;  // pending, held, processing or stopped
+    return out;
+}
+
 QList<CupsTestServer::Job> CupsTestServer::jobs(const QString& queue, bool completedOnly) const {
     QList<Job> out;
     http_t* http = cupsTestConnect(socketPath());
@@ -179,7 +196,7 @@ QList<CupsTestServer::Job> CupsTestServer::jobs(const QString& queue, bool compl
     const int n = cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0,
                                completedOnly ? CUPS_WHICHJOBS_COMPLETED : CUPS_WHICHJOBS_ALL);
     for (int i = 0; i < n; ++i)
-        out.append({jobs[i].id, QString::fromUtf8(jobs[i].title), QString::fromUtf8(jobs[i].format)});
+        out.append({jobs[i].id, QString::fromUtf8(jobs[i].title), QString::fromUtf8(jobs[i].format), int(jobs[i].state)});
     cupsFreeJobs(n, jobs);
     httpClose(http);
     return out;

@@ -29,14 +29,21 @@ public:
     bool setDefault(const QString& name, QString* error = nullptr);
     // The queue stays enabled but turns new jobs away.
     bool rejectJobs(const QString& name, QString* error = nullptr);
+    // The queue takes jobs but prints none (disabled).
+    bool stopQueue(const QString& name, QString* error = nullptr);
+    // The queue takes jobs and holds each until it is released.
+    bool holdJobs(const QString& name, QString* error = nullptr);
 
     struct Job {
         int id = 0;
         QString title;
         QString format;
+        int state = 0;  // ipp_jstate_t
     };
     QList<Job> completedJobs(const QString& queue) const { return jobs(queue, true); }
     QList<Job> jobs(const QString& queue, bool completedOnly = false) const;
+    // The jobs still waiting or printing.
+    QList<Job> activeJobs(const QString& queue) const;
 
 private:
     bool runTool(const QString& program, const QStringList& args, QString* error) const;

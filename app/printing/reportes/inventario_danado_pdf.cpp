@@ -90,8 +90,8 @@ QByteArray danadoRender(const QString& family, const std::function<void(carta_pd
             fill(w);
             batch.endEditBlock();
         }
-        // The document is already paginated on the writer: it is drawn page by page as laid out.
-        doc.print(&writer);
+        // The writer's margins already place the painter inside them.
+        carta_pdf::drawPages(doc, writer, QPointF(0, 0));
     }
     buffer.close();
     return out;

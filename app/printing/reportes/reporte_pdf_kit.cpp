@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -109,7 +110,7 @@ void drawLine(QPainter& p, const QFont& font, const QColor& color, double x, dou
 }
 
 PaintedObjects::PaintedObjects(QTextDocument& doc)
-    : QObject(&doc), device_(doc.documentLayout()->paintDevice()) {
+    : carta_pdf::PagePass(&doc), device_(doc.documentLayout()->paintDevice()) {
     setObjectName(QStringLiteral("reportes_pdf::PaintedObjects"));
     doc.documentLayout()->registerHandler(kPaintedObjectType, this);
 }
@@ -142,25 +143,120 @@ void PaintedObjects::addNext(carta_pdf::BlockWriter& at, QSizeF size, Paint pain
     insertObject(c, size, std::move(paint));
 }
 
+void PaintedObjects::beginTable(QSizeF headingSize, Paint heading, bool repeat) {
+    tables_.push_back({headingSize, std::move(heading), repeat, {}});
+}
+
+void PaintedObjects::addRow(carta_pdf::BlockWriter& at, QSizeF size, Paint paint) {
+    Table& table = tables_.back();
+    const bool first = table.rows.empty();
+    if (first) add(at, size, std::move(paint));
+    else addNext(at, size, std::move(paint));
+    Item& item = items_.back();
+    item.table = int(tables_.size()) - 1;
+    item.heading = first;
+    table.rows.push_back(items_.size() - 1);
+}
+
 void PaintedObjects::insertObject(QTextCursor& at, QSizeF size, Paint paint) {
     QTextCharFormat f = objectFormat_;
     f.setProperty(kPaintedIndex, int(items_.size()));
-    items_.push_back({size, std::move(paint)});
+    items_.push_back({size, std::move(paint), at.position()});
     at.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
 
 QSizeF PaintedObjects::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
     const int i = format.property(kPaintedIndex).toInt();
-    return i >= 0 && i < int(items_.size()) ? items_[size_t(i)].size : QSizeF();
+    if (i < 0 || i >= int(items_.size())) return QSizeF();
+    const Item& item = items_[size_t(i)];
+    if (!item.heading) return item.size;
+    const QSizeF heading = tables_[size_t(item.table)].headingSize;
+    return QSizeF(std::max(item.size.width(), heading.width()), item.size.height() + heading.height());
 }
 
 void PaintedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) {
     const int i = format.property(kPaintedIndex).toInt();
     if (i < 0 || i >= int(items_.size())) return;
+    const Item& item = items_[size_t(i)];
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    items_[size_t(i)].paint(*painter, rect);
+    QRectF own = rect;
+    if (item.heading) {
+        const Table& table = tables_[size_t(item.table)];
+        table.heading(*painter, QRectF(rect.topLeft(), table.headingSize));
+        own.setTop(rect.top() + table.headingSize.height());
+    }
+    item.paint(*painter, own);
     painter->restore();
+}
+
+// One round: reads where the rows were laid out, sets the heading of the first row
+// whose heading is wrong, and from there on works out the rest the way the layout
+// breaks pages (a row that does not fit below the last one starts the next page).
+// False when every heading was right.
+bool PaintedObjects::settleHeadings(QTextDocument& doc) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const double pageHeight = doc.pageSize().height();
+    const auto pageOf = [pageHeight](double y) { return int(std::floor((y + 0.01) / pageHeight)); };
+    std::vector<std::pair<size_t, bool>> changes;
+    for (const Table& table : tables_) {
+        if (!table.repeat) continue;
+        int previousPage = -1;
+        double previousBottom = 0;
+        bool working = false;  // from here on the pages are worked out, not read
+        for (size_t k = 0; k < table.rows.size(); ++k) {
+            const Item& item = items_[table.rows[k]];
+            const QRectF laid = layout->blockBoundingRect(doc.findBlock(item.position));
+            const double heading = table.headingSize.height();
+            const double own = laid.height() - (item.heading ? heading : 0);
+            if (!working) {
+                const int page = pageOf(laid.top());
+                const bool wanted = k == 0 || page != previousPage;
+                if (wanted == item.heading) {
+                    previousPage = page;
+                    previousBottom = laid.bottom();
+                    continue;
+                }
+                // This row stays where the layout put it, with the heading its place asks for;
+                // the rows after it are worked out from there.
+                working = true;
+                changes.emplace_back(table.rows[k], wanted);
+                previousPage = page;
+                previousBottom = laid.top() + own + (wanted ? heading : 0);
+                continue;
+            }
+            double top = previousBottom;
+            int page = pageOf(top);
+            const bool atPageTop = top <= page * pageHeight + 0.01;
+            bool withHeading = k == 0 || (atPageTop && page != previousPage);
+            const double bottomOfPage = (page + 1) * pageHeight;
+            if (!atPageTop && top + own + (withHeading ? heading : 0) > bottomOfPage + 0.01) {
+                ++page;
+                top = page * pageHeight;
+                withHeading = true;
+            }
+            if (withHeading != item.heading) changes.emplace_back(table.rows[k], withHeading);
+            previousPage = page;
+            previousBottom = top + own + (withHeading ? heading : 0);
+        }
+    }
+    if (changes.empty()) return false;
+    QTextCursor edit(&doc);
+    edit.beginEditBlock();  // one relayout for every change
+    for (const auto& [index, heading] : changes) {
+        items_[index].heading = heading;
+        doc.markContentsDirty(items_[index].position, 1);
+    }
+    edit.endEditBlock();
+    return true;
+}
+
+void PaintedObjects::paginate(QTextDocument& doc) {
+    if (tables_.empty() || doc.pageSize().height() <= 0) return;
+    // Worked out pages mostly match the layout's; each round settles at least the first
+    // row where they part.
+    for (int round = 0; round < 64 && settleHeadings(doc); ++round) {
+    }
 }
 
 namespace {
@@ -190,9 +286,25 @@ QStringList paintedCellLines(const QString& text, const QFont& font, const QFont
     // Half a point to spare covers what shaping could add to the plain sum.
     const double plain = ascii.width(text);
     if (plain >= 0 && plain <= width - 0.5) return {text};
-    if (plain < 0 && !text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width) return {text};
-    return wrapLines(text, font, device, width, std::numeric_limits<int>::max());
+    const bool breaks = text.contains(QLatin1Char('\n'));
+    if (plain < 0 && !breaks && metrics.horizontalAdvance(text) <= width) return {text};
+    if (!breaks) return wrapLines(text, font, device, width, std::numeric_limits<int>::max());
+    QStringList out;
+    for (const QString& paragraph : text.split(QLatin1Char('\n')))
+        out << paintedCellLines(paragraph, font, metrics, ascii, device, width);
+    return out;
 }
+
+}  // namespace
+
+namespace {
+
+// One printed line of a painted cell; a detail line is in the table's detail style.
+struct PaintedLine {
+    QString text;
+    bool detail = false;
+};
+using PaintedCell = std::vector<PaintedLine>;
 
 }  // namespace
 
@@ -205,10 +317,13 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     QPaintDevice* device = objects.device();
     const QFont headFont = reportFont(at.family(), options.headerSize > 0 ? options.headerSize : look.textSize, true);
     const QFont bodyFont = reportFont(at.family(), look.textSize);
+    const QFont detailFont = reportFont(at.family(), options.detailSize > 0 ? options.detailSize : look.textSize);
     const QFontMetricsF headMetrics(headFont, device);
     const QFontMetricsF bodyMetrics(bodyFont, device);
+    const QFontMetricsF detailMetrics(detailFont, device);
     const PaintedAsciiWidths headAscii(headMetrics);
     const PaintedAsciiWidths bodyAscii(bodyMetrics);
+    const PaintedAsciiWidths detailAscii(detailMetrics);
     const double border = look.border;
     double total = 0;
     // Per column: left edge, text width, alignments (copied: the drawings run after this returns).
@@ -224,32 +339,38 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     const size_t count = columns.size();
     const double sidePadding = look.padding;
     const QColor borderColor = look.borderColor;
+    const QColor detailColor = options.detailColor;
     const double joinGap = QFontMetricsF(reportFont(at.family(), 1), device).descent();
+    const double bodyLine = bodyMetrics.height();
+    const double detailLine = detailMetrics.height();
 
-    // Paints one band of cells: the lines of each cell from its top, then the grid.
-    const auto band = [=](const std::vector<QStringList>& cells, const QFont& font, const QColor& ink,
+    // Paints one band of cells: the lines of each cell from its top, then the grid. Body
+    // rows reach their lines across the tiny line's descent the layout leaves below each
+    // drawing, so rows join in one line; the heading sits right on top of its first row.
+    const auto band = [=](const std::vector<PaintedCell>& cells, const QFont& font, const QColor& ink,
                           const QColor& background, double padding, bool header, double height) {
         return [=](QPainter& p, const QRectF& r) {
             const QRectF box(r.left(), r.top(), total, height);
             if (background.isValid()) p.fillRect(box, background);
-            p.setFont(font);
-            p.setPen(ink);
             const QFontMetricsF m(font, p.device());
+            const QFontMetricsF dm(detailFont, p.device());
             for (size_t c = 0; c < cells.size() && c < count; ++c) {
                 const Qt::Alignment align = header ? headAlign[c] : bodyAlign[c];
                 const double x = r.left() + left[c] + border / 2 + sidePadding;
-                double y = r.top() + border / 2 + padding + m.ascent();
-                for (const QString& line : cells[c]) {
-                    const double dx = align & Qt::AlignRight     ? inner[c] - m.horizontalAdvance(line)
-                                      : align & Qt::AlignHCenter ? (inner[c] - m.horizontalAdvance(line)) / 2
+                double y = r.top() + border / 2 + padding;
+                for (const PaintedLine& line : cells[c]) {
+                    const QFontMetricsF& lm = line.detail ? dm : m;
+                    p.setFont(line.detail ? detailFont : font);
+                    p.setPen(line.detail ? detailColor : ink);
+                    const double advance = lm.horizontalAdvance(line.text);
+                    const double dx = align & Qt::AlignRight     ? inner[c] - advance
+                                      : align & Qt::AlignHCenter ? (inner[c] - advance) / 2
                                                                  : 0;
-                    p.drawText(QPointF(x + std::max(0.0, dx), y), line);
-                    y += m.height();
+                    p.drawText(QPointF(x + std::max(0.0, dx), y + lm.ascent()), line.text);
+                    y += lm.height();
                 }
             }
-            // The layout leaves the tiny line's descent below each drawing: the grid
-            // reaches across it to the next row's top, so rows join in one line.
-            const double bottom = box.bottom() + joinGap;
+            const double bottom = header ? box.bottom() : box.bottom() + joinGap;
             p.setPen(QPen(borderColor, border));
             p.setBrush(Qt::NoBrush);
             if (underRows) {
@@ -264,35 +385,63 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
             }
         };
     };
+    const auto cellHeight = [bodyLine, detailLine](const PaintedCell& cell) {
+        double h = 0;
+        for (const PaintedLine& l : cell) h += l.detail ? detailLine : bodyLine;
+        return h;
+    };
 
-    std::vector<QStringList> heads;
-    int headLines = 1;
+    std::vector<PaintedCell> heads;
+    double headLines = headMetrics.height();
     for (size_t c = 0; c < columns.size(); ++c) {
-        heads.push_back(paintedCellLines(columns[c].title, headFont, headMetrics, headAscii, device, inner[c]));
-        headLines = std::max(headLines, int(heads.back().size()));
+        PaintedCell cell;
+        for (const QString& l : paintedCellLines(columns[c].title, headFont, headMetrics, headAscii, device, inner[c]))
+            cell.push_back({l});
+        heads.push_back(std::move(cell));
+        headLines = std::max(headLines, double(heads.back().size()) * headMetrics.height());
     }
-    const double headHeight = headLines * headMetrics.height() + 2 * look.padding + border;
-    objects.add(at, QSizeF(total, headHeight),
-                band(heads, headFont, look.headerText, look.headerBackground, look.padding, true, headHeight));
+    const double headHeight = headLines + 2 * look.padding + border;
+    auto heading = band(heads, headFont, look.headerText, look.headerBackground, look.padding, true, headHeight);
+    if (rows.empty()) {
+        objects.add(at, QSizeF(total, headHeight), std::move(heading));
+        return;
+    }
+    objects.beginTable(QSizeF(total, headHeight), std::move(heading), options.repeatHeader);
 
     // A row of more lines than fit in most of a page goes in slices.
-    const double lineHeight = bodyMetrics.height();
-    const int maxLines = std::max(1, int((doc.pageSize().height() * 0.8 - 2 * bodyPadding - border) / lineHeight));
+    const int maxLines = std::max(1, int((doc.pageSize().height() * 0.8 - 2 * bodyPadding - border - headHeight) / bodyLine));
+    const int detailColumn = options.detailColumn;
     for (const QStringList& row : rows) {
-        std::vector<QStringList> cells;
+        std::vector<PaintedCell> cells;
         int lines = 1;
         for (size_t c = 0; c < columns.size(); ++c) {
-            cells.push_back(paintedCellLines(c < size_t(row.size()) ? row[int(c)] : QString(), bodyFont, bodyMetrics,
-                                             bodyAscii, device, inner[c]));
-            lines = std::max(lines, int(cells.back().size()));
+            const QString text = c < size_t(row.size()) ? row[int(c)] : QString();
+            PaintedCell cell;
+            if (int(c) == detailColumn && text.contains(QLatin1Char('\n'))) {
+                const qsizetype cut = text.indexOf(QLatin1Char('\n'));
+                for (const QString& l : paintedCellLines(text.left(cut), bodyFont, bodyMetrics, bodyAscii, device, inner[c]))
+                    cell.push_back({l});
+                for (const QString& l :
+                     paintedCellLines(text.mid(cut + 1), detailFont, detailMetrics, detailAscii, device, inner[c]))
+                    cell.push_back({l, true});
+            } else {
+                for (const QString& l : paintedCellLines(text, bodyFont, bodyMetrics, bodyAscii, device, inner[c]))
+                    cell.push_back({l});
+            }
+            lines = std::max(lines, int(cell.size()));
+            cells.push_back(std::move(cell));
         }
         for (int from = 0; from < lines; from += maxLines) {
-            std::vector<QStringList> slice;
-            for (const QStringList& cell : cells) slice.push_back(cell.mid(from, maxLines));
-            const int shown = std::min(maxLines, lines - from);
-            const double height = shown * lineHeight + 2 * bodyPadding + border;
-            objects.addNext(at, QSizeF(total, height),
-                            band(slice, bodyFont, Qt::black, QColor(), bodyPadding, false, height));
+            std::vector<PaintedCell> slice;
+            double content = bodyLine;
+            for (const PaintedCell& cell : cells) {
+                PaintedCell part;
+                for (int i = from; i < std::min<int>(int(cell.size()), from + maxLines); ++i) part.push_back(cell[size_t(i)]);
+                content = std::max(content, cellHeight(part));
+                slice.push_back(std::move(part));
+            }
+            const double height = content + 2 * bodyPadding + border;
+            objects.addRow(at, QSizeF(total, height), band(slice, bodyFont, Qt::black, QColor(), bodyPadding, false, height));
         }
     }
 }

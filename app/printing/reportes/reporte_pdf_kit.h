@@ -1,8 +1,9 @@
 #pragma once
 
-// What the date-range report PDFs share: drawings placed in the text flow (cards, chart,
-// bands, rules) so that they stay vector output and move with the text, the lenient
-// number readers of the figure reports, and the footer's clock text.
+// What the report PDFs share: drawings placed in the text flow (cards, chart, bands,
+// rules, and the painted tables the reports and the letter documents list their rows
+// in) so that they stay vector output and move with the text, the lenient number
+// readers of the figure reports, and the footer's clock text.
 
 #include <functional>
 #include <vector>
@@ -18,18 +19,12 @@
 #include <QTextObjectInterface>
 
 #include "core/json.h"
+#include "printing/carta_pdf.h"
 
 class QPaintDevice;
 class QPainter;
 class QTextCursor;
 class QTextDocument;
-
-namespace carta_pdf {
-class BlockWriter;
-struct Column;
-struct Style;
-struct TableLook;
-}
 
 namespace reportes_pdf {
 
@@ -60,8 +55,11 @@ QFont reportFont(const QString& family, double size, bool bold = false);
 QStringList wrapLines(const QString& text, const QFont& font, QPaintDevice* device, double width, int maxLines);
 
 // Drawings of a fixed size as inline objects of the document: each is painted with the
-// rectangle the layout gives it, in points. Owned by the document.
-class PaintedObjects : public QObject, public QTextObjectInterface {
+// rectangle the layout gives it, in points. Owned by the document. Once the document is
+// laid out (carta_pdf::drawPages), the first row of a painted table on each page takes
+// the table's heading band on top of itself, so every page's part of a table starts
+// with its headings and a heading never stands alone at a page's foot.
+class PaintedObjects : public carta_pdf::PagePass, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
@@ -76,6 +74,14 @@ public:
     // `at`, without a gap: the quick way for many rows.
     void addNext(carta_pdf::BlockWriter& at, QSizeF size, Paint paint);
 
+    // A table's rows: its heading band, then each row as `addNext` places it (the first
+    // after the writer's pending gap).
+    // `repeat` off: the heading heads the first page's part only.
+    void beginTable(QSizeF headingSize, Paint heading, bool repeat = true);
+    void addRow(carta_pdf::BlockWriter& at, QSizeF size, Paint paint);
+
+    void paginate(QTextDocument& doc) override;
+
     QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int posInDocument,
                     const QTextFormat& format) override;
@@ -85,9 +91,20 @@ private:
     struct Item {
         QSizeF size;
         Paint paint;
+        int position = -1;  // of its character, for a table row
+        int table = -1;
+        bool heading = false;  // the table's heading drawn on top
+    };
+    struct Table {
+        QSizeF headingSize;
+        Paint heading;
+        bool repeat = true;
+        std::vector<size_t> rows;
     };
     void insertObject(QTextCursor& at, QSizeF size, Paint paint);
+    bool settleHeadings(QTextDocument& doc);
     std::vector<Item> items_;
+    std::vector<Table> tables_;
     QPaintDevice* device_;
     QTextCharFormat objectFormat_;
 };
@@ -97,16 +114,24 @@ double lineHeight(const QFont& font, QPaintDevice* device);
 // Draws one line with its top at `top`.
 void drawLine(QPainter& p, const QFont& font, const QColor& color, double x, double top, const QString& text);
 
-// A table drawn row by row, each row a drawing of its own: pages break between rows and
-// no text table is laid out, so thousands of rows stay quick. Column widths are the
-// columns' own (borders included); the header row, bold in the look's header colour on its
-// background, comes once at the top. Cells wrap anywhere they must; a row taller than
-// most of a page is cut between its text lines. Body cells have `bodyPadding` above and
-// below, the look's padding at the sides.
+// A table drawn row by row, each row a drawing of its own: pages break between rows, a
+// row goes whole to the next page, and no text table is laid out, so thousands of rows
+// stay quick. Column widths are the columns' own (borders included); the header row,
+// bold in the look's header colour on its background, heads the table on every page
+// (or on the first only, when the options say so).
+// Cells wrap anywhere they must and break at "\n"; a row taller than most of a page is
+// cut between its text lines. Body cells have `bodyPadding` above and below, the look's
+// padding at the sides.
 struct PaintedTableOptions {
     // The full grid, or only a rule under each body row (the header row then has none).
     enum class Rules { Grid, UnderRows } rules = Rules::Grid;
     double headerSize = 0;  // the header's text size; 0: the look's
+    bool repeatHeader = true;
+    // In this column, the lines after a cell's first paragraph (a product's description
+    // under its name) in `detailSize` and `detailColor`; -1: none.
+    int detailColumn = -1;
+    double detailSize = 0;
+    QColor detailColor = Qt::black;
 };
 void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Column>& columns,
                   const std::vector<QStringList>& rows, const carta_pdf::TableLook& look, double bodyPadding,

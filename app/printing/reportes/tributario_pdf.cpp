@@ -99,7 +99,9 @@ void tribTable(carta_pdf::BlockWriter& w, const std::vector<TribColumn>& columns
         }
         cells.push_back(std::move(line));
     }
-    paintedTable(w, cols, cells, look, 2);
+    PaintedTableOptions options;
+    options.repeatHeader = false;
+    paintedTable(w, cols, cells, look, 2, options);
 }
 
 // Both documents: Helvetica, 28-point margins, text that wraps anywhere it must.

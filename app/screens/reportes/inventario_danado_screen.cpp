@@ -171,6 +171,7 @@ void InventarioDanadoScreen::buildFiltros() {
     connect(proveedor_, &QComboBox::activated, this, [this](int index) {
         const QVariant v = proveedor_->itemData(index);
         state_.proveedor = v.isValid() ? v.toString() : QStringLiteral("all");
+        refresh();
     });
 }
 
@@ -219,10 +220,27 @@ QString InventarioDanadoScreen::proveedorLabel() const {
     return reportes_pdf::danadoProveedorLabel(state_.proveedor, state_.proveedores);
 }
 
-QString InventarioDanadoScreen::fileBase() const {
-    return QStringLiteral("InventarioDanado_") + report_widgets::backendDate(state_.desde) + QLatin1Char('_') +
-           report_widgets::backendDate(state_.hasta);
+namespace {
+// The filter the rows were loaded with; before any load, the one shown.
+InventarioDanadoScreen::State::Filtro danadoFiltro(const InventarioDanadoScreen::State& state) {
+    return state.cargado ? *state.cargado : InventarioDanadoScreen::State::Filtro{state.desde, state.hasta, state.proveedor};
 }
+// The supplier the rows were loaded for, as the PDF and the workbook name it.
+QString danadoProveedorCargado(const InventarioDanadoScreen::State& state) {
+    return reportes_pdf::danadoProveedorLabel(danadoFiltro(state).proveedor, state.proveedores);
+}
+}  // namespace
+
+QString InventarioDanadoScreen::fileBase() const {
+    const State::Filtro f = danadoFiltro(state_);
+    return QStringLiteral("InventarioDanado_") + report_widgets::backendDate(f.desde) + QLatin1Char('_') +
+           report_widgets::backendDate(f.hasta);
+}
+
+bool InventarioDanadoScreen::filtroCambiado() const {
+    return state_.cargado && !(*state_.cargado == State::Filtro{state_.desde, state_.hasta, state_.proveedor});
+}
+
 
 void InventarioDanadoScreen::fillProveedores() {
     const QSignalBlocker block(proveedor_);
@@ -260,9 +278,11 @@ void InventarioDanadoScreen::refresh() {
     // A failed load says so in place of the rows; its figures are not zeros to trust.
     tiles_->setVisible(state_.loading || state_.error.isEmpty());
     generar_->setEnabled(!state_.loading);
-    print_->setEnabled(!state_.loading);
-    pdf_->setEnabled(!state_.loading);
-    excel_->setEnabled(!state_.loading && !state_.exporting);
+    // The rows shown belong to the loaded filter: a new one is printed once it is loaded.
+    const bool actions = !state_.loading && !filtroCambiado();
+    print_->setEnabled(actions);
+    pdf_->setEnabled(actions);
+    excel_->setEnabled(actions && !state_.exporting);
     view_->setBusy(state_.loading);
     if (!state_.loading) view_->setError(state_.error);
 }
@@ -282,15 +302,18 @@ QCoro::Task<void> InventarioDanadoScreen::_cargarReporte() {
     state_.loading = true;
     refresh();
     QPointer<InventarioDanadoScreen> self(this);
+    const State::Filtro pedido{state_.desde, state_.hasta, state_.proveedor};
     try {
-        auto request = service_.obtenerReporteProductosDanados(report_widgets::backendDate(state_.desde),
-                                                               report_widgets::backendDate(state_.hasta), state_.proveedor);
+        auto request = service_.obtenerReporteProductosDanados(report_widgets::backendDate(pedido.desde),
+                                                               report_widgets::backendDate(pedido.hasta), pedido.proveedor);
         const Json reply = co_await request;
         if (!self || seq != loadSeq_) co_return;
+        state_.cargado = pedido;
         applyReply(reply);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         // The rows and the summary go; the supplier list stays.
+        state_.cargado = pedido;
         state_.rows = Json::array();
         state_.resumen = Json::object();
         state_.error = QStringLiteral("Error cargando reporte de inventario dañado: ") + apiErrorText(e);
@@ -320,8 +343,9 @@ QCoro::Task<void> InventarioDanadoScreen::pickEnd(bool start) {
 }
 
 QByteArray InventarioDanadoScreen::buildPdf() const {
-    return reportes_pdf::buildInventarioDanadoPdf(state_.rows, state_.resumen, state_.desde, state_.hasta,
-                                                  proveedorLabel());
+    const State::Filtro f = danadoFiltro(state_);
+    return reportes_pdf::buildInventarioDanadoPdf(state_.rows, state_.resumen, f.desde, f.hasta,
+                                                  danadoProveedorCargado(state_));
 }
 
 void InventarioDanadoScreen::_imprimir() {
@@ -366,9 +390,10 @@ QCoro::Task<void> InventarioDanadoScreen::_exportarExcel() {
     state_.exporting = true;
     refresh();
     QPointer<InventarioDanadoScreen> self(this);
+    const State::Filtro f = danadoFiltro(state_);
     auto writing = ExportService::exportDamagedStockReportToExcel(
-        report_widgets::backendDate(state_.desde), report_widgets::backendDate(state_.hasta), fileBase() + QStringLiteral(".xlsx"),
-        proveedorLabel(), state_.resumen, state_.rows);
+        report_widgets::backendDate(f.desde), report_widgets::backendDate(f.hasta), fileBase() + QStringLiteral(".xlsx"),
+        danadoProveedorCargado(state_), state_.resumen, state_.rows);
     const ExportService::Result path = co_await std::move(writing);
     if (!self) co_return;
     state_.exporting = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QDate>
 #include <QList>
@@ -39,6 +40,16 @@ public:
         Json resumen = Json::object();
         Json proveedores = Json::array();  // the last reply's suppliers that are maps
         QString error;                    // why the last load failed; empty after a good one
+        // The filter the rows were loaded with: the PDF, the workbook and the file name
+        // state it. A filter changed since then turns the three actions off until
+        // "Generar reporte" loads it.
+        struct Filtro {
+            QDate desde;
+            QDate hasta;
+            QString proveedor = QStringLiteral("all");
+            bool operator==(const Filtro&) const = default;
+        };
+        std::optional<Filtro> cargado;
     };
 
     // `today` gives the local date (injectable for tests); empty: the PC's date.
@@ -49,8 +60,11 @@ public:
     const State& state() const { return state_; }
     // "Todos los proveedores", the selected supplier's name, or "Proveedor #" and its id.
     QString proveedorLabel() const;
-    // "InventarioDanado_2025-03-02_2025-03-31" (the PDF and the workbook add their extension).
+    // "InventarioDanado_2025-03-02_2025-03-31" of the loaded range (the PDF and the
+    // workbook add their extension).
     QString fileBase() const;
+    // The filter shown is not the one the rows were loaded with.
+    bool filtroCambiado() const;
     QByteArray buildPdf() const;
 
     QCoro::Task<void> _cargarReporte();

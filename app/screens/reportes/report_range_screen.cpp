@@ -240,12 +240,18 @@ void ReportRangeScreen::_refresh() {
     reply->desde = desde_;
     reply->hasta = hasta_;
     pending_ = reply;
-    refresh_->setEnabled(false);
+    // Nothing to print or download until the report is in: a press meanwhile would open
+    // its own dialog once it came.
+    for (QWidget* action : {static_cast<QWidget*>(refresh_), static_cast<QWidget*>(print_),
+                            static_cast<QWidget*>(download_)})
+        action->setEnabled(false);
     preview_->showLoading();
     fetch(reply, report_widgets::backendDate(reply->desde), report_widgets::backendDate(reply->hasta));
     whenSettled(reply, [this, reply] {
         if (reply != pending_) return;  // a newer request took its place
         refresh_->setEnabled(true);
+        print_->setEnabled(true);
+        download_->setEnabled(true);
         rebuildPreview();
     });
 }

@@ -4,12 +4,12 @@
 
 #include <QImage>
 #include <QTextDocument>
-#include <QTextTable>
 
 #include "core/json_cast.h"
 #include "printing/carta_pdf.h"
 #include "printing/carta_secciones.h"
 #include "printing/pdf_fonts.h"
+#include "printing/reportes/reporte_pdf_kit.h"
 #include "screens/transferencias/transferencia_textos.h"
 #include "screens/productos/stock/stock_dialog_support.h"
 
@@ -78,21 +78,22 @@ QByteArray construir(const Json& lote, const Json& empresa, const QByteArray& lo
             look.headerBackground = QColor(0x37, 0x47, 0x4F);
             look.textSize = carta_pdf::kDefaultSize;
             look.collapse = true;
+            const double item = ancho - 36 - 110 - 110;
             const std::vector<carta_pdf::Column> columnas{
                 {QStringLiteral("#"), 36, Qt::AlignLeft, Qt::AlignHCenter},
                 {QStringLiteral("Tipo"), 110, Qt::AlignLeft, Qt::AlignHCenter},
-                {QStringLiteral("Item"), 0, Qt::AlignLeft, Qt::AlignHCenter},
+                {QStringLiteral("Item"), item, Qt::AlignLeft, Qt::AlignHCenter},
                 {QStringLiteral("Cantidad"), 110, Qt::AlignLeft, Qt::AlignHCenter},
             };
-            QTextTable* table = carta_pdf::insertItemTable(w, columnas, filas, look, ancho);
-            const double item = ancho - 36 - 110 - 110;
-            const double inner[] = {36 - 12, 110 - 12, item - 12, 110 - 12};
+            // Painted rows: a thousand lines lay out in a blink and every page repeats the headings.
+            std::vector<QStringList> celdas;
+            celdas.reserve(size_t(filas));
             for (int r = 0; r < filas; ++r) {
                 const Json& d = detalles[size_t(r)];
-                const QString cells[] = {QString::number(r + 1), textoO(d, "tipo", QStringLiteral("-")),
-                                         textoO(d, "nombre", QStringLiteral("-")), textoO(d, "cantidad", QStringLiteral("0"))};
-                for (int c = 0; c < 4; ++c) carta_pdf::cellWriter(table, r + 1, c, inner[c], family).line(cells[c]);
+                celdas.push_back({QString::number(r + 1), textoO(d, "tipo", QStringLiteral("-")),
+                                  textoO(d, "nombre", QStringLiteral("-")), textoO(d, "cantidad", QStringLiteral("0"))});
             }
+            reportes_pdf::paintedTable(w, columnas, celdas, look, look.padding);
         },
         family, kMargen);
 }
