@@ -20,7 +20,7 @@ public:
     QCoro::Task<Json> leerConfiguracion();
     // POST "/puntos/update/<id>" with the body as JSON: the decoded reply. Failures
     // reach the caller.
-    QCoro::Task<Json> updateConfiguracion(int id, Json body);
+    QCoro::Task<Json> updateConfiguracion(qint64 id, Json body);
 
 private:
     HttpClient* client_;

@@ -102,13 +102,12 @@ Json PuntosScreen::settingsFrom(const Json& reply) {
     throw std::runtime_error("respuesta inesperada del servidor");
 }
 
-int PuntosScreen::idFrom(const Json& settings) {
+qint64 PuntosScreen::idFrom(const Json& settings) {
     const Json* id = json_readers::field(settings, "id");
     if (!id) return 0;
     std::optional<qint64> v = json_readers::jsonInteger(*id);
     if (!v && id->is_string()) v = json_readers::parseInteger(QString::fromStdString(id->get<std::string>()));
-    if (!v || *v < INT_MIN || *v > INT_MAX) return 0;
-    return int(*v);
+    return v.value_or(0);
 }
 
 double PuntosScreen::leerNumero(const QString& text) {
