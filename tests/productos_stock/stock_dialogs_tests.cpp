@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "screens/productos/stock/produce_product_dialog.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
 #include "screens/productos/stock/stock_dialog_openers.h"
@@ -431,7 +432,7 @@ private slots:
         TransferRun run(f, producto(10));
         run.open(f);
         QDialog* picker = run.dialog->abrirSelectorFecha();
-        const QDate today = QDate::currentDate();
+        const QDate today = HondurasClock::today();
         QCOMPARE(run.dialog->calendario()->selectedDate(), today);
         QCOMPARE(run.dialog->calendario()->minimumDate(), QDate(today.year() - 2, 1, 1));
         QCOMPARE(run.dialog->calendario()->maximumDate(), QDate(today.year() + 1, 1, 1));

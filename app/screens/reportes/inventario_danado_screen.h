@@ -41,7 +41,7 @@ public:
         QString error;                    // why the last load failed; empty after a good one
     };
 
-    // `today` gives the local date (injectable for tests); empty: the PC's date.
+    // `today` gives today's date (injectable for tests); empty: Honduras's, from HondurasClock.
     explicit InventarioDanadoScreen(DamagedStockService& service, std::function<QDate()> today = {},
                                     QWidget* parent = nullptr);
     ~InventarioDanadoScreen() override;
