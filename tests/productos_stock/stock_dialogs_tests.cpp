@@ -197,14 +197,29 @@ private slots:
         QTRY_COMPARE(run.saved, 1);
     }
 
+    // A 2xx has moved the stock whatever its body: an answer that is no map is a saved
+    // adjustment, told once, never an error inviting a second one.
+    void aSuccessOfAnyBodyIsSaved() {
+        Fixture f;
+        f.backend.onJson(QStringLiteral("GET"), kForaneas, {{"sucursales", sucursales()}});
+        f.backend.onJson(QStringLiteral("POST"), kAjuste, Json::array({1}), 200);
+        f.open();
+        AdjustRun run(f, stocks());
+        run.fill(QStringLiteral("3"), QStringLiteral("Merma"));
+        run.dialog->guardarButton()->click();
+        QTRY_VERIFY(run.task.isReady());
+        QVERIFY(f.toasts->has(QStringLiteral("Ajuste guardado")));
+        QVERIFY(!f.toasts->hasAnyError());
+        QTRY_COMPARE(run.saved, 1);
+        QCOMPARE(f.posts(kAjuste).size(), 1);
+    }
+
     void refusalKeepsTheDialogOpen_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<Json>("body");
         QTest::addColumn<QString>("toast");
         QTest::newRow("server message") << 422 << Json{{"message", "Stock insuficiente"}}
                                         << "Error guardando ajuste: Stock insuficiente";
-        QTest::newRow("answer not a map") << 200 << Json::array({1})
-                                          << "Error guardando ajuste: Respuesta invalida del servidor";
     }
     void refusalKeepsTheDialogOpen() {
         QFETCH(int, status);
