@@ -50,6 +50,9 @@ private slots:
         QFETCH(QString, permission);
         QFETCH(QString, read);
         vok::test::SignedInRouter r({permission});
+        // The lookups the forms read before their record.
+        r.backend.onJson("GET", "/api/productos/foraneas", {{"sucursales", Json::array()}});
+        r.backend.onJson("GET", "/api/clientes/clientesPOS", {{"clientes", Json::array()}});
         r.backend.onJson("GET", read, {{"id", kWideId}, {"nombre", "Ana"}});
         QVERIFY(r.open(location));
         QTRY_COMPARE(r.backend.requestsTo("GET", read).size(), 1);
