@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "engine/host_context.h"
+#include "core/honduras_clock.h"
 #include "root_factory.h"
 #include "startup.h"
 #include "utils/file_share.h"
@@ -18,7 +19,7 @@ extern "C" __attribute__((visibility("default"))) int vok_app_main(vok::engine::
     ctx.plugins = context->plugins;
     ctx.dataDir = context->dataDir;
     // Files shared in earlier sessions, once their day is over.
-    FileShare::removeOldFolders(QDateTime::currentDateTimeUtc());
+    FileShare::removeOldFolders(HondurasClock::nowUtc());
     try {
         QCoro::waitFor(vok::startup::run(std::move(ctx)));
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -283,15 +284,10 @@ bool isJsonType(const QByteArray& contentType) {
 // work over costs more than it saves.
 constexpr qsizetype kWorkerDecodeBytes = 256 * 1024;
 
-struct DecodedBody {
-    Json json;
-    bool invalid = false;
-};
-
-// The reply body as JSON: parsed when the reply says JSON, else the text as a JSON
-// string; null when empty. `parsed` tells whether JSON was expected and read.
-Json decodeBody(const QByteArray& raw, const QByteArray& contentType, bool* jsonInvalid) {
-    if (jsonInvalid) *jsonInvalid = false;
+// The reply body as JSON: parsed when the reply says JSON and it reads as JSON, else the
+// text as a JSON string (a 2xx write answered "OK" under a JSON content type is still a
+// stored write; a reader that needs an object refuses a string itself); null when empty.
+Json decodeBody(const QByteArray& raw, const QByteArray& contentType) {
     if (raw.isEmpty()) return Json();
     if (isJsonType(contentType)) {
         // Too deep a reply would overflow the stack of whoever copies or walks it.
@@ -299,9 +295,18 @@ Json decodeBody(const QByteArray& raw, const QByteArray& contentType, bool* json
             Json parsed = Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
             if (!parsed.is_discarded()) return parsed;
         }
-        if (jsonInvalid) *jsonInvalid = true;
     }
     return Json(raw.toStdString());
+}
+
+// A multipart boundary of letters and digits only: RFC 2046 allows more, but "/", "+" or
+// "=" in an unquoted parameter (what QHttpMultiPart makes) defeat strict parsers.
+QByteArray multipartBoundary() {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray boundary = "VOKFormBoundary";
+    QRandomGenerator* random = QRandomGenerator::global();
+    for (int i = 0; i < 32; ++i) boundary += kChars[random->bounded(int(sizeof(kChars) - 1))];
+    return boundary;
 }
 
 bool isNetworkLayerError(QNetworkReply::NetworkError e) {
@@ -507,6 +512,7 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
         const QByteArray verb = method.toLatin1();
         if (options.form) {
             auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            multi->setBoundary(multipartBoundary());
             for (const auto& p : options.form->parts()) {
                 QHttpPart part;
                 QByteArray disposition = "form-data; name=\"" + quoteDisposition(p.name) + '"';
@@ -521,7 +527,7 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
             // A caller's own Content-Type would lose the boundary.
             req.setRawHeader("Content-Type", QByteArray());
             req.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArray("multipart/form-data; boundary=") + multi->boundary());
+                          QByteArray("multipart/form-data; boundary=\"") + multi->boundary() + '"');
             op->hasBody = true;
             reply = nam_->sendCustomRequest(req, verb, multi);
             multi->setParent(reply);
@@ -658,23 +664,17 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
         response.headers = headers;
         response.url = url;
         response.raw = op->buffer;
-        bool jsonInvalid = false;
         if (!options.decodeJson && op->accept(status)) {
             // The caller reads the body itself.
         } else if (op->buffer.size() >= kWorkerDecodeBytes && isJsonType(contentType)) {
             // A large reply (a page of thousands of products) is parsed on a worker thread,
             // so that the window keeps painting meanwhile; the same parser, the same result.
-            QFuture<DecodedBody> decoding = QtConcurrent::run([bytes = op->buffer, contentType] {
-                DecodedBody out;
-                out.json = decodeBody(bytes, contentType, &out.invalid);
-                return out;
-            });
+            QFuture<Json> decoding =
+                QtConcurrent::run([bytes = op->buffer, contentType] { return decodeBody(bytes, contentType); });
             co_await decoding;
-            DecodedBody decoded = decoding.takeResult();
-            response.data = std::move(decoded.json);
-            jsonInvalid = decoded.invalid;
+            response.data = decoding.takeResult();
         } else {
-            response.data = decodeBody(op->buffer, contentType, &jsonInvalid);
+            response.data = decodeBody(op->buffer, contentType);
         }
 
         if (!op->accept(status)) {
@@ -684,12 +684,6 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
             e.status = status;
             e.body = response.data;
             e.cause = errorText;
-            throw e;
-        }
-        if (jsonInvalid) {
-            if (op->sink) op->sink->cancelWriting();
-            HttpError e(HttpError::Kind::Unknown, QStringLiteral("La respuesta del servidor no es JSON válido."), url);
-            e.cause = QStringLiteral("FormatException: invalid JSON");
             throw e;
         }
         if (op->sink) {

@@ -124,7 +124,7 @@ struct RequestOptions {
 
 struct HttpResponse {
     int status = 0;
-    Json data;           // decoded JSON when the reply's content type is JSON; else the text as a JSON string
+    Json data;           // decoded JSON when the content type is JSON and the body parses; else the text as a JSON string
     QByteArray raw;      // the body's bytes
     QByteArray contentType;
     QUrl url;            // final address after redirects

@@ -80,16 +80,21 @@ QCoro::Task<Json> RecordService::obtener(qint64 id) const {
     co_return record_replies::registro(r.data);
 }
 
+Json RecordService::storedRecord(const Json& reply) {
+    if (!reply.is_object()) return Json::object();
+    return record_replies::registro(reply);
+}
+
 QCoro::Task<Json> RecordService::crear(Json body) const {
     auto task = send(Verb::Post, QStringLiteral("/store"), {}, std::move(body));
     HttpResponse r = co_await std::move(task);
-    co_return record_replies::registro(r.data);
+    co_return storedRecord(r.data);
 }
 
 QCoro::Task<Json> RecordService::actualizar(qint64 id, Json body) const {
     auto task = send(Verb::Post, QStringLiteral("/update/") + QString::number(id), {}, std::move(body));
     HttpResponse r = co_await std::move(task);
-    co_return record_replies::registro(r.data);
+    co_return storedRecord(r.data);
 }
 
 QCoro::Task<void> RecordService::eliminar(qint64 id) const {

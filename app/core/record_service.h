@@ -2,8 +2,9 @@
 
 // The REST calls every record resource shares, on one client and one base path
 // ("/actividades"): a list (paged or whole), one record, "/store", "/update/<id>" and
-// DELETE "/<id>". Failures (an error status, a time-out, no connection, a reply of the
-// wrong kind) are raised to the caller; nothing is caught here. A resource's own service
+// DELETE "/<id>". Failures (an error status, a time-out, no connection, a read's reply of
+// the wrong kind) are raised to the caller; nothing is caught here. A 2xx to a write is a
+// stored write whatever its body. A resource's own service
 // (ActividadesService, DeduccionesService, …) keeps its method names and body rules and
 // calls these.
 
@@ -48,14 +49,19 @@ public:
     QCoro::Task<Json> listar(QueryItems query, ListReply policy) const;
     // GET "<base>/<id>": the reply, which must be an object, with text keys.
     QCoro::Task<Json> obtener(qint64 id) const;
-    // POST "<base>/store" / "<base>/update/<id>" with the JSON body: the reply, which must
-    // be an object.
+    // POST "<base>/store" / "<base>/update/<id>" with the JSON body: the record the reply
+    // holds (storedRecord). Only a refusal or a transport failure raises.
     QCoro::Task<Json> crear(Json body) const;
     QCoro::Task<Json> actualizar(qint64 id, Json body) const;
+    // A 2xx write's reply as the record stored: the reply when it is an object (text keys),
+    // else the empty object (an empty body, "OK", a list): stored all the same, without
+    // the data to go on with.
+    static Json storedRecord(const Json& reply);
     // DELETE "<base>/<id>"; the reply's body is not read.
     QCoro::Task<void> eliminar(qint64 id) const;
 
-    // The accounting members' reads and saves: the reply, whatever its shape (its keys are
+    // The accounting members' reads and saves: the reply, whatever its shape (a save's
+    // reply may be text or null) (its keys are
     // text already: normalizeJson would only copy it).
     QCoro::Task<Json> obtenerRespuesta(qint64 id) const;
     QCoro::Task<Json> crearRespuesta(Json body) const;

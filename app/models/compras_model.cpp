@@ -1,4 +1,5 @@
 #include "models/compras_model.h"
+#include "core/honduras_clock.h"
 
 #include "models/json_readers.h"
 
@@ -39,7 +40,7 @@ double Compras::toDouble(const Json* value) {
 }
 
 QDateTime Compras::parseDate(const Json* value) {
-    if (!value || value->is_null()) return QDateTime::currentDateTime();
+    if (!value || value->is_null()) return HondurasClock::nowUtc();
     if (auto d = parseIsoDateTime(textForm(*value))) return *d;
     throw JsonReadError(QStringLiteral("Compra: el campo \"fecha\" no es una fecha válida: %1").arg(textForm(*value)));
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/json.h"
+#include "core/honduras_clock.h"
 #include "models/sucursales_model.h"
 
 namespace damaged_stock_model {
@@ -32,7 +33,7 @@ struct DamagedStock {
     // Tolerant field by field, except `item_data` and `sucursal`: a present value that is
     // not an object (or a branch that does not read) throws JsonReadError. A missing or
     // unreadable date is `now`; dates are kept in the zone they were written in.
-    static DamagedStock fromJson(const Json& json, const QDateTime& now = QDateTime::currentDateTime());
+    static DamagedStock fromJson(const Json& json, const QDateTime& now = HondurasClock::nowUtc());
     // The thirteen keys in order; dates as ISO-8601 text.
     Json toJson() const;
 

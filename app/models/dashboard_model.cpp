@@ -1,4 +1,5 @@
 #include "models/dashboard_model.h"
+#include "core/honduras_clock.h"
 
 #include "models/json_readers.h"
 
@@ -34,7 +35,7 @@ DashboardSeriePoint DashboardSeriePoint::fromMap(const Json& json) {
     DashboardSeriePoint p;
     std::optional<QDateTime> fecha;
     if (const Json* f = field(json, "fecha")) fecha = parseIsoDateTime(textForm(*f));
-    p.fecha = fecha ? *fecha : QDateTime::currentDateTime();
+    p.fecha = fecha ? *fecha : HondurasClock::now();  // read by its fields: Honduras's wall clock
     p.total = real(field(json, "total"));
     return p;
 }

@@ -61,7 +61,7 @@ std::vector<RouteDef> clientesRoutes() {
          }},
         {"/devoluciones/editar/:id", Guard::key("devoluciones.editar"),
          [](PageContext& c) -> QWidget* {
-             const int id = static_cast<int>(c.id());
+             const qint64 id = c.id();
              HttpClient& client = pageClient(c);
              auto& devoluciones = *c.make<DevolucionesService>(client);
              auto& clientes = *c.make<ClientesService>(client);
@@ -79,13 +79,13 @@ std::vector<RouteDef> clientesRoutes() {
          }},
         {"/clientes/ver/:id", Guard::key("clientes.ver"),
          [](PageContext& c) -> QWidget* {
-             const int id = static_cast<int>(c.id());
+             const qint64 id = c.id();
              auto& service = *c.make<ClientesService>(pageClient(c));
              return inShell(c, new VerClienteScreen(service, clientesSession(c), id));
          }},
         {"/clientes/editar/:id", Guard::key("clientes.editar"),
          [](PageContext& c) -> QWidget* {
-             const int id = static_cast<int>(c.id());
+             const qint64 id = c.id();
              auto& service = *c.make<ClientesService>(pageClient(c));
              return inShell(c, new EditarClienteScreen(service, id));
          }},
@@ -93,7 +93,7 @@ std::vector<RouteDef> clientesRoutes() {
         // and the session for the payment-on-account permission.
         {"/clientes/:id/ventas", Guard::key("ventas.ver"),
          [](PageContext& c) -> QWidget* {
-             const int id = static_cast<int>(c.id());
+             const qint64 id = c.id();
              HttpClient& client = pageClient(c);
              auto& ventas = *c.make<VentasService>(client);
              auto& clientes = *c.make<ClientesService>(client);

@@ -45,7 +45,7 @@ std::vector<RouteDef> insumosRoutes() {
          }},
         {"/insumos/editar/:id", Guard::key("insumos.editar"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
              HttpClient& client = pageClient(c);
              return inShell(c, new EditarInsumoScreen(*c.make<InsumosService>(client),
                                                       *c.make<CategoriasService>(client),

@@ -38,14 +38,17 @@ MultipartForm ClientesService::clienteForm(const ClienteFormDatos& d, bool actua
     opcional("tipo_cliente", d.tipoCliente, false);
     form.addField(QStringLiteral("mayorista"), d.mayorista ? QStringLiteral("1") : QStringLiteral("0"));
     opcional("rtn", d.rtn, true);
+    // The running figures go on an update only when the user changed them.
+    const auto figura = [&](const QString& name, const QString& value, const QString& empty) {
+        if (actualizar && !d.cambiados.contains(name)) return;
+        const QString v = value.trimmed();
+        form.addField(name, v.isEmpty() ? empty : v);
+    };
     if (actualizar) {
-        const QString credito = d.credito.trimmed();
-        const QString saldo = d.saldo.trimmed();
-        form.addField(QStringLiteral("credito"), credito.isEmpty() ? QStringLiteral("0.00") : credito);
-        form.addField(QStringLiteral("saldo"), saldo.isEmpty() ? QStringLiteral("0.00") : saldo);
+        figura(QStringLiteral("credito"), d.credito, QStringLiteral("0.00"));
+        figura(QStringLiteral("saldo"), d.saldo, QStringLiteral("0.00"));
     }
-    const QString puntos = d.puntos.trimmed();
-    form.addField(QStringLiteral("puntos"), puntos.isEmpty() ? QStringLiteral("0") : puntos);
+    figura(QStringLiteral("puntos"), d.puntos, QStringLiteral("0"));
     if (d.direccion) form.addField(QStringLiteral("direccion"), QString::fromUtf8(direccionJson(*d.direccion)));
     if (!d.fotoBytes.isEmpty()) form.addFileWithoutContentType(QStringLiteral("foto"), d.fotoBytes, d.fotoNombre);
     return form;
@@ -70,7 +73,7 @@ QCoro::Task<Json> ClientesService::listarClientes(QString busqueda, QString orde
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> ClientesService::obtenerCliente(int id) {
+QCoro::Task<Json> ClientesService::obtenerCliente(qint64 id) {
     HttpResponse r = co_await client_->get(kClientes + QLatin1Char('/') + QString::number(id));
     co_return std::move(r.data);
 }
@@ -89,7 +92,7 @@ QCoro::Task<Json> ClientesService::agregarCliente(MultipartForm form) {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> ClientesService::editarCliente(int id, MultipartForm form) {
+QCoro::Task<Json> ClientesService::editarCliente(qint64 id, MultipartForm form) {
     HttpResponse r = co_await client_->postForm(QStringLiteral("/clientes/update/") + QString::number(id), std::move(form));
     co_return std::move(r.data);
 }

@@ -42,6 +42,10 @@ struct ClienteFormDatos {
     // value in the stored record. One of them cleared in the form is sent empty, so
     // that the backend clears it too; an optional empty before and after stays out.
     QSet<QString> conValorPrevio;
+    // Update only: which of "credito", "saldo" and "puntos" the user changed in the form.
+    // The others stay out of the body: what was read when the form opened may be stale
+    // by now (a sale on credit, points earned) and writing it back would undo that.
+    QSet<QString> cambiados;
 };
 
 // Client of the backend's customer resource and of the address lookups under "/geo".
@@ -53,7 +57,8 @@ public:
     HttpClient& client() const { return *client_; }
 
     // The multipart body of "/clientes/store" (actualizar false) or "/clientes/update/:id"
-    // in the backend's field order; `foto` is a file part without a Content-Type.
+    // in the backend's field order; `foto` is a file part without a Content-Type. An
+    // update carries `credito`, `saldo` and `puntos` only when named in `cambiados`.
     static MultipartForm clienteForm(const ClienteFormDatos& datos, bool actualizar);
     // {"direccion":…,"pais":…,"departamento":…,"ciudad":…,"predeterminada":true}, compact.
     static QByteArray direccionJson(const ClienteDireccion& direccion);
@@ -65,7 +70,7 @@ public:
     // shows why nothing could be read instead of an empty list.
     QCoro::Task<Json> listarClientes(QString busqueda, QString orden, int page, QString tipoCliente);
     // GET "/clientes/<id>": the reply as decoded. Failures reach the caller.
-    QCoro::Task<Json> obtenerCliente(int id);
+    QCoro::Task<Json> obtenerCliente(qint64 id);
 
     // GET "/clientes/clientesPOS": the reply object (its `clientes` lists the customers
     // offered at the point of sale). Never throws: any failure, and a reply that is not an
@@ -75,7 +80,7 @@ public:
     // POST "/clientes/store" and "/clientes/update/<id>", multipart: the reply as decoded.
     // Failures reach the caller (the forms read a 422's field messages).
     QCoro::Task<Json> agregarCliente(MultipartForm form);
-    QCoro::Task<Json> editarCliente(int id, MultipartForm form);
+    QCoro::Task<Json> editarCliente(qint64 id, MultipartForm form);
 
     // GET "/clientes/<id>/history". A reply that is not a list throws
     // std::runtime_error("Respuesta inválida del servidor"); so does an element that is

@@ -77,12 +77,12 @@ QCoro::Task<Json> DevolucionesService::obtenerDevoluciones(QString busqueda, QSt
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> DevolucionesService::obtenerDevolucion(int id) {
+QCoro::Task<Json> DevolucionesService::obtenerDevolucion(qint64 id) {
     HttpResponse r = co_await client_->get(kDevoluciones + QLatin1Char('/') + QString::number(id));
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> DevolucionesService::obtenerVentasCliente(int clienteId, QString busqueda, int sucursalId) {
+QCoro::Task<Json> DevolucionesService::obtenerVentasCliente(qint64 clienteId, QString busqueda, qint64 sucursalId) {
     QueryItems q;
     q.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
     q.append({QStringLiteral("cliente_id"), QString::number(clienteId)});
@@ -113,13 +113,13 @@ QCoro::Task<Json> DevolucionesService::crearDevolucion(Json body) {
     co_return co_await std::move(task);
 }
 
-QCoro::Task<Json> DevolucionesService::editarDevolucion(int id, Json body) {
+QCoro::Task<Json> DevolucionesService::editarDevolucion(qint64 id, Json body) {
     auto task = escribir(kDevoluciones + QStringLiteral("/update/") + QString::number(id), std::move(body),
                          QStringLiteral("No se pudo editar la devolución"));
     co_return co_await std::move(task);
 }
 
-QCoro::Task<Json> DevolucionesService::anularDevolucion(int id) {
+QCoro::Task<Json> DevolucionesService::anularDevolucion(qint64 id) {
     auto task = escribir(kDevoluciones + QStringLiteral("/anular/") + QString::number(id), std::nullopt,
                          QStringLiteral("No se pudo anular la devolución"));
     co_return co_await std::move(task);

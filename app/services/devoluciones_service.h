@@ -40,15 +40,15 @@ public:
     // each only when not empty (sent as given, "all" included).
     QCoro::Task<Json> obtenerDevoluciones(QString busqueda, QString estado, QString orden, int page, QString sucursal);
     // GET "/devoluciones/<id>": the reply as decoded.
-    QCoro::Task<Json> obtenerDevolucion(int id);
+    QCoro::Task<Json> obtenerDevolucion(qint64 id);
     // GET "/devoluciones/ventas" with sucursal_id, cliente_id and q (trimmed, when not
     // blank): the reply when it is a list, else an empty list.
-    QCoro::Task<Json> obtenerVentasCliente(int clienteId, QString busqueda, int sucursalId);
+    QCoro::Task<Json> obtenerVentasCliente(qint64 clienteId, QString busqueda, qint64 sucursalId);
     // POST "/devoluciones/store", "/devoluciones/update/<id>", "/devoluciones/anular/<id>":
     // the decoded body of a 2xx reply, whatever it holds.
     QCoro::Task<Json> crearDevolucion(Json body);
-    QCoro::Task<Json> editarDevolucion(int id, Json body);
-    QCoro::Task<Json> anularDevolucion(int id);
+    QCoro::Task<Json> editarDevolucion(qint64 id, Json body);
+    QCoro::Task<Json> anularDevolucion(qint64 id);
     // GET "/productos/foraneas": the elements of its `sucursales` list, else an empty list.
     QCoro::Task<Json> obtenerSucursales();
 

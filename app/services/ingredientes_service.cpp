@@ -120,7 +120,8 @@ QCoro::Task<Json> IngredientesService::ajustarStockIngrediente(qint64 id, qint64
                                                                QString motivo, QString detalle) {
     HttpResponse r = co_await client_->post(ingredientesPath(id, "/ajustar-stock"),
                                             ajusteBody(sucursalId, tipo, cantidad, motivo, detalle));
-    if (!r.data.is_object()) throw std::runtime_error(kIngredientesRespuestaInvalida);
+    // A 2xx has moved the stock whatever its body: an unreadable one is no failure to retry.
+    if (!r.data.is_object()) co_return Json::object();
     co_return std::move(r.data);
 }
 

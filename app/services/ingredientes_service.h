@@ -39,6 +39,7 @@ public:
     QCoro::Task<Json> producir(qint64 id, qint64 sucursalId, double lotes);
     QCoro::Task<void> transferir(qint64 ingredienteId, qint64 sucursalOrigenId, qint64 sucursalDestinoId, double cantidad,
                                  std::optional<QDate> fecha = std::nullopt);
+    // The reply object; a 2xx of another body is stored all the same (the empty object).
     QCoro::Task<Json> ajustarStockIngrediente(qint64 id, qint64 sucursalId, QString tipo, double cantidad, QString motivo,
                                               QString detalle);
     QCoro::Task<Json> obtenerMovimientosIngrediente(qint64 id);

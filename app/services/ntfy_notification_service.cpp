@@ -1,4 +1,5 @@
 #include "services/ntfy_notification_service.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 
@@ -167,7 +168,7 @@ NtfyNotificationItem NtfyNotificationItem::fromJson(const Json& json) {
     }
     i.click = ntfyTextOf(json, "click");
     if (auto secs = wholeNumberOf(json, "time")) i.time = QDateTime::fromSecsSinceEpoch(*secs).toLocalTime();
-    else i.time = QDateTime::currentDateTime();
+    else i.time = HondurasClock::nowLocal();
     return i;
 }
 
@@ -274,7 +275,7 @@ QCoro::Task<void> NtfyNotificationService::refresh() {
             co_return;
         }
         status_ = NtfyConnectionStatus::connecting;
-        if (!sinceSeconds_) sinceSeconds_ = QDateTime::currentSecsSinceEpoch();
+        if (!sinceSeconds_) sinceSeconds_ = HondurasClock::secsSinceEpoch();
         emit changed();
         pollLoop(generation);
     } catch (const std::exception& e) {

@@ -32,5 +32,6 @@ QCoro::Task<Json> PlanillasService::generarDetallesPlanilla(qint64 id) {
     const QString path = QStringLiteral("/planillas/generar-detalles/") + QString::number(id);
     auto task = client_->post(path, Json{{"reemplazar", false}});
     HttpResponse r = co_await std::move(task);
-    co_return record_replies::registro(r.data);
+    // The details are computed once a 2xx comes, whatever its body; only the summary is lost.
+    co_return RecordService::storedRecord(r.data);
 }

@@ -12,7 +12,7 @@ class HttpClient;
 // REST client of the payrolls ("/planillas"). The list is the whole collection (a list
 // reply, else its `data` list, else none); one payroll may come wrapped (see
 // record_replies::desenvolver, key `planilla`); saves and the generation give the reply
-// object (anything else fails). Dates travel as "yyyy-MM-dd". Failures reach the caller.
+// object, the empty object for a 2xx of another body (RecordService::storedRecord). Dates travel as "yyyy-MM-dd". Failures reach the caller.
 class PlanillasService {
 public:
     explicit PlanillasService(HttpClient& client) : client_(&client), records_(client, QStringLiteral("/planillas")) {}
@@ -26,7 +26,7 @@ public:
     QCoro::Task<Json> actualizarPlanilla(qint64 id, QString fechaInicio, QString fechaFin, QString tipo, QString estado);
     QCoro::Task<void> eliminarPlanilla(qint64 id);
     // POST "/planillas/generar-detalles/<id>" with {"reemplazar": false}: the backend
-    // computes the per-employee details; the reply carries its `resumen`.
+    // computes the per-employee details; the reply carries its `resumen` (when it is an object).
     QCoro::Task<Json> generarDetallesPlanilla(qint64 id);
 
 private:

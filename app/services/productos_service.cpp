@@ -166,7 +166,8 @@ QCoro::Task<Json> ProductosService::ajustarStockProducto(qint64 id, qint64 sucur
     HttpResponse r = co_await client_->post(
         QStringLiteral("/productos/") + num(id) + QStringLiteral("/ajustar-stock"),
         ajusteStockBody(sucursalId, tipo, cantidad, motivo, detalle, precioCompra, precio, precioMayorista));
-    if (!r.data.is_object()) throw std::runtime_error(kRespuestaInvalida);
+    // A 2xx has moved the stock whatever its body: an unreadable one is no failure to retry.
+    if (!r.data.is_object()) co_return Json::object();
     co_return std::move(r.data);
 }
 

@@ -58,6 +58,8 @@ public:
     QCoro::Task<Json> obtenerProducto(qint64 id);
     QCoro::Task<void> eliminarProducto(qint64 id);
     QCoro::Task<std::vector<HistoryEntry>> listarHistorial(QString id);
+    // POST "/productos/<id>/ajustar-stock": the reply object; a 2xx of another body is stored
+    // all the same (the empty object).
     QCoro::Task<Json> ajustarStockProducto(qint64 id, qint64 sucursalId, QString tipo, double cantidad, QString motivo,
                                            QString detalle, std::optional<double> precioCompra = std::nullopt,
                                            std::optional<double> precio = std::nullopt,

@@ -1,4 +1,5 @@
 #include "services/sms_attempt_limiter_service.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 
@@ -44,7 +45,7 @@ void SmsAttemptLimiterService::setClock(Clock clock) { smsLimiterClock() = std::
 
 QDateTime SmsAttemptLimiterService::now() {
     if (const auto& clock = smsLimiterClock()) return clock();
-    return QDateTime::currentDateTime();
+    return HondurasClock::nowLocal();
 }
 
 QString SmsAttemptLimiterService::attemptText(const QDateTime& moment) {

@@ -1,7 +1,7 @@
 #include "services/transfer_body.h"
 
-Json stockTransferBody(std::string_view idKey, int id, int sucursalOrigenId, int sucursalDestinoId, double cantidad,
-                       std::optional<QDate> fecha) {
+Json stockTransferBody(std::string_view idKey, qint64 id, qint64 sucursalOrigenId, qint64 sucursalDestinoId,
+                       double cantidad, std::optional<QDate> fecha) {
     Json body = Json::object();
     body[std::string(idKey)] = id;
     body["sucursal_origen_id"] = sucursalOrigenId;

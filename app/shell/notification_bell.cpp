@@ -20,6 +20,7 @@
 #include "services/ntfy_notification_service.h"
 #include "core/toast_service.h"
 #include "utils/open_with_desktop.h"
+#include "utils/display_text.h"
 #include "widgets/button_spinner.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
@@ -69,6 +70,7 @@ QString tint(const QColor& c, double alpha) {
 
 QLabel* chipLabel(const QString& text, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 10px; padding: 3px 10px;"
                                     " font-weight: bold; font-size: 12px; }")
                          .arg(cssColor(color), tint(color, 0.14)));
@@ -78,6 +80,7 @@ QLabel* chipLabel(const QString& text, const QColor& color, QWidget* parent) {
 QLabel* metaPill(const QString& text, QWidget* parent) {
     const ThemeColors& c = currentThemeColors();
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);  // topics and tags come from whoever publishes
     l->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 9px; padding: 2px 8px;"
                                     " font-size: 11px; }")
                          .arg(cssColor(c.textMuted), cssColor(c.surfaceVariant)));
@@ -123,7 +126,7 @@ void NotificationBell::setIconColor(const QColor& color) {
 void NotificationBell::refresh() {
     setIcon(MaterialIcons::icon(iconName(), iconColor_, 24));
     const QString brand = brandOf(service_);
-    setToolTip(brand);
+    setToolTip(display_text::plainToolTip(brand));
     const QString b = badge();
     setAccessibleName(b.isEmpty() ? brand : brand + QStringLiteral(", ") + b + QStringLiteral(" sin leer"));
     update();
@@ -181,7 +184,9 @@ NtfyNotificationCard::NtfyNotificationCard(const NtfyNotificationItem& m, QWidge
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(14, 10, 14, 10);
     auto* top = new QHBoxLayout;
+    // Whoever can publish to a topic writes the title: it is text, never markup.
     auto* head = new QLabel(m.headline(), this);
+    head->setTextFormat(Qt::PlainText);
     QFont bold = head->font();
     bold.setBold(true);
     head->setFont(bold);
@@ -237,17 +242,21 @@ NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     brand_ = new QLabel(this);
+    brand_->setTextFormat(Qt::PlainText);
     brand_->setProperty("variant", "subtitle");
     statusText_ = new QLabel(this);
+    statusText_->setTextFormat(Qt::PlainText);
     statusText_->setProperty("variant", "muted");
     titles->addWidget(brand_);
     titles->addWidget(statusText_);
     titleRow->addLayout(titles, 1);
     chip_ = new QLabel(this);
+    chip_->setTextFormat(Qt::PlainText);
     titleRow->addWidget(chip_, 0, Qt::AlignTop);
     col->addLayout(titleRow);
 
     errorBox_ = new QLabel(this);
+    errorBox_->setTextFormat(Qt::PlainText);  // the server's or the network's words
     errorBox_->setWordWrap(true);
     errorBox_->setFixedWidth(680);
     errorBox_->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px; padding: 10px; }")

@@ -5,6 +5,7 @@
 // at a readable length; the data itself stays whole.
 
 #include <QString>
+#include <QTextDocument>
 
 namespace display_text {
 
@@ -35,6 +36,13 @@ inline QString breakable(const QString& text, int runChars) {
         if (!c.isSpace()) ++run;
     }
     return out;
+}
+
+// A tooltip that shows `text` as the characters it holds: Qt renders a tooltip that looks
+// like markup as rich text, so one of text from outside ("<b>x</b><img src=…>") is
+// escaped; any other text is returned unchanged.
+inline QString plainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 // Lengths used across the screens.

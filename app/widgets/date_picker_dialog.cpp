@@ -1,4 +1,5 @@
 #include "widgets/date_picker_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate minimum, QDate maximum, 
     calendar_ = new QCalendarWidget(this);
     calendar_->setAccessibleName(QStringLiteral("Fecha"));
     calendar_->setDateRange(minimum, maximum);
-    QDate start = initial.isValid() ? initial : QDate::currentDate();
+    QDate start = initial.isValid() ? initial : HondurasClock::today();
     if (minimum.isValid() && start < minimum) start = minimum;
     if (maximum.isValid() && start > maximum) start = maximum;
     calendar_->setSelectedDate(start);

@@ -1,4 +1,5 @@
 #include "widgets/date_range_picker_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -11,7 +12,7 @@
 
 namespace {
 QDate rangeClamped(QDate date, QDate minimum, QDate maximum) {
-    if (!date.isValid()) date = QDate::currentDate();
+    if (!date.isValid()) date = HondurasClock::today();
     if (minimum.isValid() && date < minimum) date = minimum;
     if (maximum.isValid() && date > maximum) date = maximum;
     return date;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/json.h"
+#include "core/honduras_clock.h"
 
 class QLabel;
 class QPushButton;
@@ -59,7 +60,7 @@ public:
 
     // The export itself (the dialog's buttons run it); toasts go to `screen` while it is shown.
     static QCoro::Task<void> exportar(Formato formato, QPointer<QWidget> screen, Setup setup);
-    static QString fileName(const QString& prefijo, Formato formato, const QDate& date = QDate::currentDate());
+    static QString fileName(const QString& prefijo, Formato formato, const QDate& date = HondurasClock::today());
     // Where a written file went, for its toast: "Descargas" for the downloads folder, else
     // the folder itself (the temporary folder when there is no downloads folder).
     static QString carpetaDe(const QString& path, const QString& downloads);

@@ -13,11 +13,13 @@ void LabelValueRows::addGrid(QWidget* owner, QBoxLayout* column, const QStringLi
     for (const QString& label : labels) {
         const int r = grid->rowCount();
         auto* l = new QLabel(label, owner);
+        l->setTextFormat(Qt::PlainText);
         QFont bf = l->font();
         bf.setBold(true);
         l->setFont(bf);
         l->setFixedWidth(labelWidth);
         auto* v = new QLabel(owner);
+        v->setTextFormat(Qt::PlainText);  // values come from the backend or the user
         v->setWordWrap(true);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         v->setAccessibleName(label);
@@ -46,6 +48,7 @@ CardHeading::CardHeading(QFrame* card, QPushButton* button, int rowWidth)
     : QObject(card), card_(card), rowWidth_(rowWidth) {
     row_ = new QBoxLayout(QBoxLayout::LeftToRight);
     title_ = new QLabel(card);
+    title_->setTextFormat(Qt::PlainText);
     QFont hf = title_->font();
     hf.setPointSizeF(hf.pointSizeF() * 1.5);
     hf.setBold(true);

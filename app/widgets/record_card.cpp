@@ -20,6 +20,7 @@ RecordCard::RecordCard(const QString& title, QWidget* parent) : QFrame(parent) {
     column_->setSpacing(6);
     head_ = new QHBoxLayout();
     title_ = new QLabel(title, this);
+    title_->setTextFormat(Qt::PlainText);  // a record's name is text, never markup
     title_->setWordWrap(true);
     QFont bold = title_->font();
     bold.setBold(true);

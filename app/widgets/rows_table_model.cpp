@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "utils/display_text.h"
 #include "widgets/material_icons.h"
 
 RowsTableModel::RowsTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -101,9 +102,11 @@ QVariant RowsTableModel::data(const QModelIndex& index, int role) const {
     if (c < 0 || c >= columns_.size()) return {};
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             return l.cells[c];
+        case Qt::ToolTipRole:
+            // A cell is text: markup in a name shows as its characters in the tooltip too.
+            return display_text::plainToolTip(l.cells[c]);
         case RowActionsDelegate::ChipRole:
             if (!l.chips[c].isValid()) return {};
             return l.chips[c];

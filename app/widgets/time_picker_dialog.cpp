@@ -1,4 +1,5 @@
 #include "widgets/time_picker_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -15,7 +16,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, QWidget* parent, const QString
     edit_ = new QTimeEdit(this);
     edit_->setAccessibleName(QStringLiteral("Hora"));
     edit_->setDisplayFormat(QStringLiteral("HH:mm"));
-    const QTime start = initial.isValid() ? initial : QTime::currentTime();
+    const QTime start = initial.isValid() ? initial : HondurasClock::time();
     edit_->setTime(QTime(start.hour(), start.minute()));
     col->addWidget(edit_);
     auto* row = new QHBoxLayout();

@@ -207,11 +207,13 @@ private slots:
         f.screen->creditoEdit()->setText("-100");
         QVERIFY(f.guardar());
         const RecordedRequest r = f.posted("/clientes/update/4");
+        // Only the credit changed: the balance and points read when the form opened stay out,
+        // so a sale or points earned meanwhile are not overwritten.
         QCOMPARE(r.partNames(), QStringList({"nombre", "dni", "tipo_dni", "email", "tipo_cliente", "mayorista", "rtn",
-                                             "credito", "saldo", "puntos", "direccion"}));
+                                             "credito", "direccion"}));
         QCOMPARE(r.partText("email"), QString());
         QCOMPARE(r.partText("credito"), QStringLiteral("-100"));
-        QCOMPARE(r.partText("saldo"), QStringLiteral("5.00"));
+        QVERIFY(!r.part("saldo") && !r.part("puntos"));
         QCOMPARE(r.partText("mayorista"), QStringLiteral("1"));
         QCOMPARE(f.toast(), QStringLiteral("Cliente actualizado"));
         QCOMPARE(f.nav.gone, QStringList({"/clientes"}));

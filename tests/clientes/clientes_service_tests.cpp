@@ -67,29 +67,42 @@ private slots:
     void formFieldOrderAndValues_data() {
         QTest::addColumn<bool>("actualizar");
         QTest::addColumn<bool>("emailPrevio");
+        QTest::addColumn<QStringList>("cambiados");  // update: the figures the user changed
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("values");
         const QString dir = QStringLiteral(R"({"direccion":"Col. Palmira","pais":1,"departamento":8,"ciudad":80,"predeterminada":true})");
+        const QStringList todas{"credito", "saldo", "puntos"};
         QTest::newRow("store, all set")
-            << false << false
+            << false << false << QStringList()
             << QStringList{"nombre", "dni", "tipo_dni", "telefono", "tipo_cliente", "mayorista", "rtn", "puntos", "direccion"}
             << QStringList{"Ana", "0801", "DNI", "9988", "Empresa", "1", "0801-9", "12.5", dir};
         QTest::newRow("update, credit and balance before points")
-            << true << false
+            << true << false << todas
             << QStringList{"nombre", "dni", "tipo_dni", "telefono", "tipo_cliente", "mayorista", "rtn", "credito", "saldo", "puntos", "direccion"}
             << QStringList{"Ana", "0801", "DNI", "9988", "Empresa", "1", "0801-9", "0.00", "-5", "12.5", dir};
         QTest::newRow("update, cleared e-mail goes empty")
-            << true << true
+            << true << true << todas
             << QStringList{"nombre", "dni", "tipo_dni", "email", "telefono", "tipo_cliente", "mayorista", "rtn", "credito", "saldo", "puntos", "direccion"}
             << QStringList{"Ana", "0801", "DNI", "", "9988", "Empresa", "1", "0801-9", "0.00", "-5", "12.5", dir};
         QTest::newRow("store ignores what the record had")
-            << false << true
+            << false << true << QStringList()
             << QStringList{"nombre", "dni", "tipo_dni", "telefono", "tipo_cliente", "mayorista", "rtn", "puntos", "direccion"}
             << QStringList{"Ana", "0801", "DNI", "9988", "Empresa", "1", "0801-9", "12.5", dir};
+        // What the user left as it was read may have moved since (a sale on credit, points
+        // earned): an update leaves it out rather than writing the stale value back.
+        QTest::newRow("update, untouched figures stay out")
+            << true << false << QStringList()
+            << QStringList{"nombre", "dni", "tipo_dni", "telefono", "tipo_cliente", "mayorista", "rtn", "direccion"}
+            << QStringList{"Ana", "0801", "DNI", "9988", "Empresa", "1", "0801-9", dir};
+        QTest::newRow("update, only the changed balance")
+            << true << false << QStringList{"saldo"}
+            << QStringList{"nombre", "dni", "tipo_dni", "telefono", "tipo_cliente", "mayorista", "rtn", "saldo", "direccion"}
+            << QStringList{"Ana", "0801", "DNI", "9988", "Empresa", "1", "0801-9", "-5", dir};
     }
     void formFieldOrderAndValues() {
         QFETCH(bool, actualizar);
         QFETCH(bool, emailPrevio);
+        QFETCH(QStringList, cambiados);
         QFETCH(QStringList, names);
         QFETCH(QStringList, values);
         ClienteFormDatos d;
@@ -106,6 +119,7 @@ private slots:
         d.puntos = QStringLiteral("12.5");
         d.direccion = ClienteDireccion{QStringLiteral("Col. Palmira "), 1, 8, 80};
         if (emailPrevio) d.conValorPrevio = {QStringLiteral("email"), QStringLiteral("telefono")};
+        d.cambiados = QSet<QString>(cambiados.begin(), cambiados.end());
         ClientesServiceFixture f;
         f.backend.onJson(kPost, QStringLiteral("/clientes/update/:id"), {{"message", "ok"}});
         f.backend.onJson(kPost, QStringLiteral("/clientes/store"), {{"message", "ok"}});

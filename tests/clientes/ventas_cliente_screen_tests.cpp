@@ -211,6 +211,22 @@ private slots:
         QVERIFY(!f.screen->lista()->errorLabel());
     }
 
+    // "Cobrar" on a sale whose id is beyond 32 bits opens the payment on that very sale.
+    void collectingASaleOfA64BitId() {
+        VentasClienteFixture f;
+        const Json credito = {{"estado", "Facturada"}, {"condicion_pago", "Credito"}, {"saldo_pendiente", 80.0}};
+        Json row = ventaRow(9, credito);
+        row["id"] = 1099511627777LL;
+        f.backend.onJson(kVentasClienteGet, "/ventas", pagina(Json::array({row}), 1, 1, 1));
+        f.backend.onJson(kVentasClienteGet, "/ventas/1099511627777", row);
+        QVERIFY(f.open());
+        f.screen->actionButtons(0).last()->click();
+        AbonarVentaDialog* d = nullptr;
+        QTRY_VERIFY((d = f.screen->findChild<AbonarVentaDialog*>()) && !d->state().cargando);
+        QCOMPARE(f.backend.requestsTo(kVentasClienteGet, "/ventas/1099511627777").size(), 1);
+        d->reject();
+    }
+
     void paymentOnAccountReloadsEverything() {
         VentasClienteFixture f;
         const Json credito = {{"estado", "Facturada"}, {"condicion_pago", "Credito"}, {"saldo_pendiente", 80.0}};

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "engine/plugin_registry.h"
 #include "productos_stock/stock_test_support.h"
 #include "screens/compras/buscar_item_compra_dialog.h"
@@ -134,7 +135,7 @@ private slots:
         const auto req = c.stores().first();
         QCOMPARE(req.partNames(), (QStringList{"proveedor_id", "sucursal_id", "fecha", "total", "detalles", "comprobante"}));
         QCOMPARE(req.partText(QStringLiteral("proveedor_id")), QStringLiteral("7"));
-        QCOMPARE(req.partText(QStringLiteral("fecha")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(req.partText(QStringLiteral("fecha")), HondurasClock::today().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(req.partText(QStringLiteral("total")), QStringLiteral("21.00"));
         QCOMPARE(req.partText(QStringLiteral("detalles")), QStringLiteral(R"([{"producto_id":15,"cantidad":2.0,"precio":10.5}])"));
         QCOMPARE(req.part(QStringLiteral("comprobante"))->fileName, QStringLiteral("factura.PDF"));

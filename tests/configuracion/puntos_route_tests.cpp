@@ -13,7 +13,7 @@ private slots:
                          {{"id", 3}, {"valor_punto", "0.10"}, {"factor_acumulacion", "0.01"}});
         auto* screen = s.screenIn<PuntosScreen>(s.open(QStringLiteral("/configuracion/puntos")));
         QVERIFY(screen);
-        QTRY_COMPARE(screen->state().configuracionId, 3);
+        QTRY_COMPARE(screen->state().configuracionId, qint64(3));
         // The route handed the session over: without the edit key there is no save.
         QVERIFY(!screen->guardarButton());
         const auto reads = s.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/puntos/configuracion"));

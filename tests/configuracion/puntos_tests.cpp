@@ -186,7 +186,7 @@ private slots:
             return;
         }
         QVERIFY(!f.toasts->isShowingMessage());
-        QCOMPARE(f.screen->state().configuracionId, id);
+        QCOMPARE(f.screen->state().configuracionId, qint64(id));
         QCOMPARE(f.screen->idLabel()->isVisible(), id != 0);
         if (id) QCOMPARE(f.screen->idLabel()->text(), QStringLiteral("ID de configuración: ") + QString::number(id));
     }

@@ -186,14 +186,16 @@ private slots:
         QVERIFY(t.data.is_string());  // text stays text even when it looks like JSON
         QCOMPARE(t.data.get<std::string>(), std::string("{\"no\":1}"));
 
-        const auto bad = failureOf([&] { return client.get(QStringLiteral("/bad")); });
-        QVERIFY(bad);
-        QCOMPARE(bad->kind, HttpError::Kind::Unknown);
-        QVERIFY(!bad->message.trimmed().isEmpty());
+        // A 2xx that claims JSON and is none comes back as its text, never as a failure:
+        // a write so answered was stored all the same.
+        const HttpResponse bad = vok::test::wait(client.get(QStringLiteral("/bad")));
+        QCOMPARE(bad.status, 200);
+        QVERIFY(bad.data.is_string());
+        QCOMPARE(bad.data.get<std::string>(), std::string("<html>"));
     }
 
     // A reply large enough to be parsed on a worker thread reads exactly as a small one:
-    // key order, number kinds; and broken JSON fails the same way.
+    // key order, number kinds; and broken JSON comes back as text the same way.
     void largeRepliesDecodeLikeSmallOnes() {
         FakeBackend backend;
         QVERIFY(backend.start());
@@ -217,9 +219,9 @@ private slots:
         QVERIFY(r.data["data"][0]["z"].is_number_integer());
         QCOMPARE(r.data.dump(), text);
 
-        const auto bad = failureOf([&] { return client.get(QStringLiteral("/big-bad")); });
-        QVERIFY(bad);
-        QCOMPARE(bad->message, QStringLiteral("La respuesta del servidor no es JSON válido."));
+        const HttpResponse bad = vok::test::wait(client.get(QStringLiteral("/big-bad")));
+        QVERIFY(bad.data.is_string());
+        QCOMPARE(bad.data.get<std::string>(), text + ",]");
     }
 
     void statusesOutsideTheAcceptedOnesFail() {
@@ -553,13 +555,13 @@ private slots:
         backend.on(QStringLiteral("GET"), QStringLiteral("/deep-error"),
                    [body](const RecordedRequest&) { return FakeResponse::text(body, 422, "application/json"); });
         HttpClient client(backend.baseUrl());
-        const auto failure = failureOf([&] { return client.get(QStringLiteral("/deep")); });
+        const HttpResponse reply = vok::test::wait(client.get(QStringLiteral("/deep")));
         if (accepted) {
-            QVERIFY(!failure);
+            QVERIFY(reply.data.is_array());
         } else {
-            QVERIFY(failure);
-            QCOMPARE(failure->kind, HttpError::Kind::Unknown);
-            QCOMPARE(failure->message, QStringLiteral("La respuesta del servidor no es JSON válido."));
+            // Never parsed: the text only, which no reader of records takes for one.
+            QVERIFY(reply.data.is_string());
+            QCOMPARE(reply.data.get<std::string>().size(), size_t(body.size()));
             // An error reply that deep keeps its status; its body is only text.
             const auto refused = failureOf([&] { return client.get(QStringLiteral("/deep-error")); });
             QVERIFY(refused);

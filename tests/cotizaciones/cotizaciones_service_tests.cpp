@@ -52,7 +52,8 @@ private slots:
         QCOMPARE(reply["data"].size(), size_t(1));
     }
 
-    // A read or a save that answers no object fails; the lookups come back as {} then.
+    // A read that answers no object fails; a save answered 2xx is stored whatever its body
+    // (the empty record then); the lookups come back as {}.
     void repliesThatAreNoObject() {
         CotServiceFx f;
         cotServiceRaw(f, "GET", "/cotizaciones/7", "[1,2]");
@@ -60,9 +61,9 @@ private slots:
         cotServiceRaw(f, "POST", "/cotizaciones/update/7", "");
         cotServiceRaw(f, "GET", "/cotizaciones/foraneas", "[\"Borrador\"]");
         QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerCotizacion(7)));
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->crearCotizacion(Json{{"estado", "Borrador"}})));
+        QCOMPARE(wait(f.service->crearCotizacion(Json{{"estado", "Borrador"}})), Json::object());
         QCOMPARE(f.backend.lastRequest().body, QByteArray(R"({"estado":"Borrador"})"));
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->actualizarCotizacion(7, Json::object())));
+        QCOMPARE(wait(f.service->actualizarCotizacion(7, Json::object())), Json::object());
         QCOMPARE(wait(f.service->obtenerForaneas()), Json::object());
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/cotizaciones/foraneas"));
     }

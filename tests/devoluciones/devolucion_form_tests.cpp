@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "core/honduras_clock.h"
 #include "devoluciones/devoluciones_fixture.h"
 #include "support/test_registry.h"
 #include "widgets/form_field_row.h"
@@ -70,7 +71,7 @@ private slots:
         run.f.backend.setDelay(kGet, QStringLiteral("/productos/foraneas"), 300);
         run.screen = run.f.show(new CrearDevolucionScreen(*run.f.service, *run.f.clientesService));
         QCOMPARE(run.screen->titleLabel()->text(), QStringLiteral("Crear devolución"));
-        QCOMPARE(run.screen->fechaEdit()->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(run.screen->fechaEdit()->text(), HondurasClock::today().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(run.screen->motivoEdit()->text(), QStringLiteral("Producto dañado"));
         QCOMPARE(int(run.screen->detalles().size()), 1);
         QCOMPARE(run.linea(0)->cantidadEdit()->text(), QStringLiteral("1"));
@@ -180,7 +181,7 @@ private slots:
         QTRY_COMPARE(run.f.posts().size(), 1);
         const RecordedRequest r = run.f.posts().first();
         QCOMPARE(r.path, kStore);
-        const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString fecha = HondurasClock::today().toString(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(QString::fromUtf8(r.body),
                  QStringLiteral(R"({"sucursal_id":1,"cliente_id":7,"fecha":"%1","motivo":"Defecto de fábrica",)"
                                 R"("detalles":[{"producto_id":4,"cantidad":2.5,"monto_saldo":375.0}]})")

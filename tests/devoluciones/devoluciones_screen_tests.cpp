@@ -307,6 +307,23 @@ private slots:
         QTest::newRow("refused, empty body") << 409 << Json() << "Error anulando devolución: No se pudo anular la devolución"
                                              << false;
     }
+    // An id beyond 32 bits reaches the void's path whole.
+    void voidingAReturnOfA64BitId() {
+        ListaRun run;
+        run.f.lookups();
+        run.f.backend.onJson(kGet, kList, pagina(Json::array({{{"id", 1099511627777LL}, {"estado", "Registrada"}}}),
+                                                 {{"total", 1}}));
+        run.f.backend.onJson(kPost, QStringLiteral("/devoluciones/anular/1099511627777"), {{"message", "ok"}});
+        run.open();
+        run.screen->runAction(run.screen->model()->rowAt(0), QStringLiteral("Anular devolución"));
+        AnularDevolucionDialog* d = run.screen->anularDialog();
+        QVERIFY(d);
+        QCOMPARE(d->devolucionId(), 1099511627777LL);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Anular devolución #1099511627777"));
+        d->anularButton()->click();
+        QTRY_COMPARE(run.f.posts().size(), 1);
+        QCOMPARE(run.f.posts().first().path, QStringLiteral("/devoluciones/anular/1099511627777"));
+    }
     void voidingAReturn() {
         QFETCH(int, status);
         QFETCH(Json, reply);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "core/api_client.h"
 #include "core/foto_url.h"
 #include "engine/plugin_registry.h"
@@ -242,12 +243,12 @@ private slots:
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<DatePickerDialog*>(w)) {
                     QCOMPARE(d->calendar()->minimumDate(), QDate(1950, 1, 1));
-                    QCOMPARE(d->calendar()->maximumDate(), QDate(QDate::currentDate().year() + 5, 1, 1));
+                    QCOMPARE(d->calendar()->maximumDate(), QDate(HondurasClock::today().year() + 5, 1, 1));
                     d->acceptButton()->click();
                 }
         });
         auto pick = f.screen->elegirFecha("fecha_ingreso");
-        QTRY_COMPARE(f.screen->lineEdit("fecha_ingreso")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QTRY_COMPARE(f.screen->lineEdit("fecha_ingreso")->text(), HondurasClock::today().toString("yyyy-MM-dd"));
 
         EmpleadoForm g;
         Json r = empleadoRegistro();

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "gastos/gastos_fixture.h"
 #include "screens/gastos/gasto_archivo_dialog.h"
 #include "screens/gastos/gasto_form_screen.h"
@@ -108,7 +109,7 @@ private slots:
         run.f.backend.onJson(kFormPost, QStringLiteral("/gastos/store"), {{"id", 31}}, 201);
         run.openCrear();
         QCOMPARE(run.screen->titleLabel()->text(), QStringLiteral("Registrar Gasto"));
-        QCOMPARE(run.screen->fechaEdit()->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(run.screen->fechaEdit()->text(), HondurasClock::today().toString("yyyy-MM-dd"));
         run.fill(QStringLiteral(" Luz "), QStringLiteral(" 1500.5 "), QStringLiteral(" Efectivo "));
         run.screen->guardarButton()->click();
         QTRY_COMPARE(run.posts(QStringLiteral("/gastos/store")).size(), 1);

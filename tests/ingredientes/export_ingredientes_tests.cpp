@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "core/honduras_clock.h"
 #include "documents/export_service.h"
 #include "engine/plugin_registry.h"
 #include "ingredientes/ingredientes_fixture.h"
@@ -67,7 +68,7 @@ struct ExportRun {
 
 QString expectedPath(const QString& suffix) {
     return ExportService::downloadDirectory() + QStringLiteral("/Ingredientes_") +
-           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + suffix;
+           HondurasClock::today().toString(QStringLiteral("yyyy-MM-dd")) + suffix;
 }
 
 }  // namespace

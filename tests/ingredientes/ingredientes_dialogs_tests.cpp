@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "ingredientes/ingredientes_fixture.h"
 #include "screens/ingredientes/produce_ingredient_dialog.h"
 #include "screens/ingredientes/transfer_ingredient_dialog.h"
@@ -242,7 +243,7 @@ private slots:
         // The picker runs from 1 January two years back to 1 January of next year.
         run.dialog->fechaButton()->click();
         QTRY_VERIFY(run.dialog->calendario());
-        const int year = QDate::currentDate().year();
+        const int year = HondurasClock::today().year();
         QCOMPARE(run.dialog->calendario()->minimumDate(), QDate(year - 2, 1, 1));
         QCOMPARE(run.dialog->calendario()->maximumDate(), QDate(year + 1, 1, 1));
         run.dialog->selectorFecha()->reject();

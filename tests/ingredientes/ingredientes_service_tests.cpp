@@ -226,16 +226,15 @@ private slots:
         QCOMPARE(wait(f.service->obtenerMovimientosIngrediente(5)), Json({{"movimientos", Json::array()}}));
         answer(f, "GET", "/ingredientes/6/movimientos", "[]");
         answer(f, "POST", "/ingredientes/6/ajustar-stock", R"("ok")");
-        for (int call = 0; call < 2; ++call) {
-            try {
-                if (call == 0) wait(f.service->obtenerMovimientosIngrediente(6));
-                else wait(f.service->ajustarStockIngrediente(6, 1, "entrada", 1, "m", ""));
-                QFAIL("no failure");
-            } catch (const HttpError&) {
-                QFAIL("not an HTTP failure");
-            } catch (const std::exception& e) {
-                QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Respuesta invalida del servidor"));
-            }
+        // A write answered 2xx has moved the stock, whatever its body: stored, no failure.
+        QCOMPARE(wait(f.service->ajustarStockIngrediente(6, 1, "entrada", 1, "m", "")), Json::object());
+        try {
+            wait(f.service->obtenerMovimientosIngrediente(6));
+            QFAIL("no failure");
+        } catch (const HttpError&) {
+            QFAIL("not an HTTP failure");
+        } catch (const std::exception& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Respuesta invalida del servidor"));
         }
     }
 

@@ -1,9 +1,11 @@
 // The home screen's start-up: session, update hook, loads and the one-time tour prompt.
 #include <QTest>
 
+#include "core/honduras_clock.h"
 #include "core/secret_store.h"
 #include "inicio_fixture.h"
 #include "screens/inicio/inicio_hero.h"
+#include "support/pc_zone.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
 
@@ -134,6 +136,43 @@ private slots:
         QCOMPARE(f.screen->hero()->periodoCard()->valueText()->text(), QStringLiteral("01/03/2026 - 15/03/2026"));
         QCOMPARE(InicioScreen::_formatDateParam(QDate(2026, 3, 5)), QStringLiteral("2026-03-05"));
         QCOMPARE(InicioScreen::_formatDate(QDate()), QString());
+    }
+
+    // Today is Honduras's whatever the PC's zone: at 19:00 and 23:30 in Honduras the PC
+    // (at UTC or UTC+9) is already on the next day, and the home still asks for this one.
+    void thePeriodEndsOnHondurasToday_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<int>("pcOffset");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("query");
+        for (const auto& [zone, offset] : {std::pair<const char*, int>{"UTC", 0}, {"Asia/Tokyo", 9 * 3600}}) {
+            for (const QTime& t : {QTime(19, 0), QTime(23, 30)}) {
+                QTest::addRow("%s, 31 March %s", zone, qPrintable(t.toString("HH:mm")))
+                    << QByteArray(zone) << offset << QDate(2026, 3, 31) << t
+                    << "fecha_desde=2026-03-01&fecha_hasta=2026-03-31";
+                QTest::addRow("%s, 31 December %s", zone, qPrintable(t.toString("HH:mm")))
+                    << QByteArray(zone) << offset << QDate(2026, 12, 31) << t
+                    << "fecha_desde=2026-12-01&fecha_hasta=2026-12-31";
+            }
+        }
+    }
+    void thePeriodEndsOnHondurasToday() {
+        QFETCH(QByteArray, zone);
+        QFETCH(int, pcOffset);
+        QFETCH(QDate, day);
+        QFETCH(QTime, time);
+        QFETCH(QString, query);
+        vok::test::PcZone pc(zone.constData());
+        HondurasClock::Pinned pinned(day, time);
+        QCOMPARE(vok::test::PcZone::offsetAt(HondurasClock::nowUtc()), pcOffset);
+        QVERIFY(HondurasClock::nowUtc().toLocalTime().date() > day);  // the PC is on the next day
+        InicioFixture f(inicioUser(true));
+        f.open();
+        QCOMPARE(f.screen->state().periodoInicio, QDate(day.year(), day.month(), 1));
+        QCOMPARE(f.screen->state().periodoFin, day);
+        QTRY_VERIFY(f.requests("/api/dashboard/resumen") > 0);
+        QCOMPARE(f.r.backend.requestsTo("GET", "/api/dashboard/resumen").first().rawQuery, query);
     }
 
     // The route "/" builds the home screen in the shell; "Cerrar sesión" ends the session.

@@ -216,6 +216,24 @@ private slots:
         QCOMPARE(run.lists().size(), 1);
     }
 
+    // An id beyond 32 bits reaches the edit route and the delete path whole.
+    void editAndDeleteKeepA64BitId() {
+        ScreenRun run;
+        run.f.backend.onJson(kInsumosGet, kList,
+                             insumosPage(Json::array({{{"id_insumo", 1099511627777LL}, {"nombre", "Bolsa"}}})));
+        run.f.backend.onJson("DELETE", "/api/insumos/1099511627777", {{"message", "ok"}});
+        run.open();
+        run.trigger(0, "Editar");
+        QTRY_COMPARE(run.f.nav.gone, QStringList{QStringLiteral("/insumos/editar/1099511627777")});
+        run.f.nav.leavePushed();
+        QTRY_VERIFY(!run.screen->state().loading);
+        run.trigger(0, "Eliminar");
+        auto* confirm = stock_test::openDialog<ConfirmDialog>(run.screen);
+        QVERIFY(confirm);
+        confirm->confirmButton()->click();
+        QTRY_COMPARE(run.f.backend.requestsTo("DELETE", "/api/insumos/1099511627777").size(), 1);
+    }
+
     void formsReloadWhenTheyLeave_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("route");

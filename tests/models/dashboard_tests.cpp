@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/honduras_clock.h"
 #include "models/dashboard_model.h"
 #include "record_test_helpers.h"
 #include "support/test_registry.h"
@@ -39,7 +40,7 @@ private slots:
     }
 
     void seriesWithoutAReadableDateShowsToday() {
-        const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM"));
+        const QString today = HondurasClock::today().toString(QStringLiteral("dd/MM"));
         const auto r = DashboardResumen::fromMap(parse(
             R"({"ventas_series":[{"total":1},{"fecha":"05/03/2024"},{"fecha":""},"texto",{"fecha":null,"total":true}]})"));
         QCOMPARE(r.series.size(), size_t(4));  // the text entry is skipped

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/honduras_clock.h"
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "core/secret_store.h"
@@ -164,7 +165,7 @@ private slots:
         QTRY_VERIFY(!dialog);  // the dialog closes at once; the export goes on
 
         const QString path = ExportService::downloadDirectory() + QStringLiteral("/Productos_") +
-                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + suffix;
+                             HondurasClock::today().toString(QStringLiteral("yyyy-MM-dd")) + suffix;
         QTRY_COMPARE(f.toasts->currentText(), done);
         QCOMPARE(f.toasts->currentKind(), ToastHost::Kind::Success);
         QVERIFY2(QFile::exists(path), qPrintable(path));

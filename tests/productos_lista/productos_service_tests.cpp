@@ -336,8 +336,9 @@ private slots:
                  QByteArray(R"({"sucursal_id":2,"tipo":"salida","cantidad":1.5,"motivo":"Merma","detalle":" roto ",)"
                             R"("precio_compra":10.0,"precio_mayorista":12.0})"));
 
+        // A 2xx whose body is no object has still moved the stock: stored, not a failure to retry.
         f.backend.onJson(kPost, QStringLiteral("/productos/:id/ajustar-stock"), Json::array());
-        QVERIFY(failsWith<std::runtime_error>(failureOf(f.service->ajustarStockProducto(4, 2, "entrada", 1, "x", ""))));
+        QCOMPARE(QCoro::waitFor(f.service->ajustarStockProducto(4, 2, "entrada", 1, "x", "")), Json::object());
     }
 
     void transferAndProductionBodies() {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "screens/productos/stock/produce_product_dialog.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
 #include "screens/productos/stock/stock_dialog_openers.h"
@@ -196,14 +197,29 @@ private slots:
         QTRY_COMPARE(run.saved, 1);
     }
 
+    // A 2xx has moved the stock whatever its body: an answer that is no map is a saved
+    // adjustment, told once, never an error inviting a second one.
+    void aSuccessOfAnyBodyIsSaved() {
+        Fixture f;
+        f.backend.onJson(QStringLiteral("GET"), kForaneas, {{"sucursales", sucursales()}});
+        f.backend.onJson(QStringLiteral("POST"), kAjuste, Json::array({1}), 200);
+        f.open();
+        AdjustRun run(f, stocks());
+        run.fill(QStringLiteral("3"), QStringLiteral("Merma"));
+        run.dialog->guardarButton()->click();
+        QTRY_VERIFY(run.task.isReady());
+        QVERIFY(f.toasts->has(QStringLiteral("Ajuste guardado")));
+        QVERIFY(!f.toasts->hasAnyError());
+        QTRY_COMPARE(run.saved, 1);
+        QCOMPARE(f.posts(kAjuste).size(), 1);
+    }
+
     void refusalKeepsTheDialogOpen_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<Json>("body");
         QTest::addColumn<QString>("toast");
         QTest::newRow("server message") << 422 << Json{{"message", "Stock insuficiente"}}
                                         << "Error guardando ajuste: Stock insuficiente";
-        QTest::newRow("answer not a map") << 200 << Json::array({1})
-                                          << "Error guardando ajuste: Respuesta invalida del servidor";
     }
     void refusalKeepsTheDialogOpen() {
         QFETCH(int, status);
@@ -431,7 +447,7 @@ private slots:
         TransferRun run(f, producto(10));
         run.open(f);
         QDialog* picker = run.dialog->abrirSelectorFecha();
-        const QDate today = QDate::currentDate();
+        const QDate today = HondurasClock::today();
         QCOMPARE(run.dialog->calendario()->selectedDate(), today);
         QCOMPARE(run.dialog->calendario()->minimumDate(), QDate(today.year() - 2, 1, 1));
         QCOMPARE(run.dialog->calendario()->maximumDate(), QDate(today.year() + 1, 1, 1));

@@ -239,6 +239,23 @@ private slots:
         QCOMPARE(f.nav.gone, QStringList({"/ventas/factura/12"}));
     }
 
+    // "Cobrar" on a sale whose id is beyond 32 bits opens the payment on that very sale.
+    void collectingASaleOfA64BitId() {
+        Fixture f;
+        const Json credito = {{"estado", "Facturada"}, {"condicion_pago", "Credito"}, {"saldo_pendiente", 80.0}};
+        Json row = ventaRow(9, credito);
+        row["id"] = 1099511627777LL;
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/producto/7"), pagina(Json::array({row}), 1, 1, 1));
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/ventas/1099511627777"), row);
+        f.open();
+        f.screen->actionButtons(0).last()->click();
+        AbonarVentaDialog* d = nullptr;
+        QTRY_VERIFY((d = f.screen->findChild<AbonarVentaDialog*>()) && !d->state().cargando);
+        QCOMPARE(d->ventaId(), 1099511627777LL);
+        QCOMPARE(f.backend.requestsTo(kVentasProductoGet, QStringLiteral("/ventas/1099511627777")).size(), 1);
+        d->cerrarButton()->click();
+    }
+
     void paymentOnAccountReloadsOnlyWhenApplied_data() {
         QTest::addColumn<bool>("save");
         QTest::newRow("saved") << true;

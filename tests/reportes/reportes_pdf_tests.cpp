@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "core/date_format.h"
 #include "core/preferences_store.h"
 #include "printing/reportes/detalles_ventas_pdf.h"
 #include "printing/reportes/ganancias_pdf.h"
@@ -17,7 +18,8 @@ namespace {
 const QDate kRpDesde(2025, 3, 25);
 const QDate kRpHasta(2025, 3, 31);
 
-QDateTime rpClock() { return QDateTime(QDate(2025, 3, 31), QTime(14, 5)); }
+// 14:05 in Honduras (the footer shows Honduras time, whatever the PC's zone).
+QDateTime rpClock() { return QDateTime(QDate(2025, 3, 31), QTime(14, 5), Qt::OffsetFromUTC, kHondurasOffsetSeconds); }
 
 QString rpAllText(const QByteArray& pdf) {
     PdfReader r(pdf);
@@ -274,14 +276,18 @@ private slots:
         QVERIFY(rpAllText(pdf).contains(QStringLiteral("Filtro API: ")));
     }
 
-    // The footer's time has English AM/PM whatever the PC's language.
+    // The footer's time has English AM/PM whatever the PC's language, and is Honduras's
+    // whatever the PC's zone.
     void footerClock() {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Honduras));
         const QString text = rpAllText(buildGananciasPdf(Json::object(), kRpDesde, kRpHasta, [] {
-            return QDateTime(QDate(2025, 3, 31), QTime(9, 7));
+            return QDateTime(QDate(2025, 3, 31), QTime(9, 7), Qt::OffsetFromUTC, kHondurasOffsetSeconds);
         }));
         QVERIFY2(text.contains(QStringLiteral("Generado: 31/03/2025 09:07 AM")), qPrintable(text));
-        QCOMPARE(generadoText(QDateTime(QDate(2025, 1, 2), QTime(0, 30))), QStringLiteral("02/01/2025 12:30 AM"));
+        QCOMPARE(generadoText(QDateTime(QDate(2025, 1, 2), QTime(0, 30), Qt::OffsetFromUTC, kHondurasOffsetSeconds)),
+                 QStringLiteral("02/01/2025 12:30 AM"));
+        // 05:30 UTC of 1 April is still 31 March in Honduras (and 14:30 of 1 April in Tokyo).
+        QCOMPARE(generadoText(QDateTime(QDate(2025, 4, 1), QTime(5, 30), Qt::UTC)), QStringLiteral("31/03/2025 11:30 PM"));
     }
 
     void taxInvoicesEmpty() {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/api_client.h"
+#include "core/honduras_clock.h"
 #include "core/http_client.h"
 #include "core/preferences_store.h"
 #include "engine/plugin_registry.h"
@@ -18,6 +19,7 @@
 #include "screens/reportes/report_range_screen.h"
 #include "services/reportes_service.h"
 #include "support/backend/fake_backend.h"
+#include "support/pc_zone.h"
 #include "support/pdf_reader.h"
 #include "support/signed_in_router.h"
 #include "support/test_registry.h"
@@ -63,8 +65,11 @@ struct ReportesScreenFx {
         vok::engine::PluginRegistry::instance().clear();
         PreferencesStore::instance().clear();
     }
+    // `today` invalid: the screen's own clock (HondurasClock).
     ReportRangeScreen* open(Kind kind, QDate today) {
-        auto* s = new ReportRangeScreen(kind, *reportes, [today] { return today; });
+        std::function<QDate()> hoy;
+        if (today.isValid()) hoy = [today] { return today; };
+        auto* s = new ReportRangeScreen(kind, *reportes, hoy);
         window->layout()->addWidget(s);
         window->show();
         return s;
@@ -141,6 +146,48 @@ private slots:
         QCOMPARE(s->hastaField()->dateText(), today.toString("dd/MM/yyyy"));
         QCOMPARE(s->downloadButton()->accessibleName(), QStringLiteral("Descargar PDF"));
         QCOMPARE(s->printButton()->accessibleName(), QStringLiteral("Imprimir"));
+    }
+
+    // The opening range ends on Honduras's today and the footer tells Honduras's time,
+    // whatever the PC's zone: at 19:00 and 23:30 of 31 March in Honduras, a PC at UTC or
+    // UTC+9 is already on 1 April.
+    void openingRangeOnHondurasToday_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("generado");
+        for (const char* zone : {"UTC", "Asia/Tokyo"}) {
+            QTest::addRow("%s, week, 19:00", zone) << QByteArray(zone) << int(Kind::DetallesVentas) << QTime(19, 0)
+                                                   << "fecha_desde=2026-03-25&fecha_hasta=2026-03-31"
+                                                   << "Generado: 31/03/2026 07:00 PM";
+            QTest::addRow("%s, week, 23:30", zone) << QByteArray(zone) << int(Kind::DetallesVentas) << QTime(23, 30)
+                                                   << "fecha_desde=2026-03-25&fecha_hasta=2026-03-31"
+                                                   << "Generado: 31/03/2026 11:30 PM";
+            QTest::addRow("%s, month, 23:30", zone) << QByteArray(zone) << int(Kind::VentasFacturas) << QTime(23, 30)
+                                                    << "fecha_desde=2026-03-01&fecha_hasta=2026-03-31" << QString();
+        }
+    }
+    void openingRangeOnHondurasToday() {
+        QFETCH(QByteArray, zone);
+        QFETCH(int, kind);
+        QFETCH(QTime, time);
+        QFETCH(QString, query);
+        QFETCH(QString, generado);
+        vok::test::PcZone pc(zone.constData());
+        HondurasClock::Pinned pinned(QDate(2026, 3, 31), time);
+        QCOMPARE(HondurasClock::nowUtc().toLocalTime().date(), QDate(2026, 4, 1));
+        ReportesScreenFx f;
+        f.backend.onJson("GET", kind == int(Kind::DetallesVentas) ? "/reportes/detalles-ventas" : "/reportes/ventas-facturas",
+                         kRsDetalles);
+        auto* s = f.open(Kind(kind), QDate());
+        QTRY_COMPARE(f.backend.requests().size(), 1);
+        QCOMPARE(f.backend.lastRequest().rawQuery, query);
+        QCOMPARE(s->hastaField()->dateText(), QStringLiteral("31/03/2026"));
+        if (!generado.isEmpty()) {
+            QTRY_VERIFY(!s->preview()->isLoading());
+            QVERIFY2(rsPreviewText(s).contains(generado), qPrintable(rsPreviewText(s)));
+        }
     }
 
     void rangeLineAndWidthSwitch() {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "screens/suscripciones_clientes/cobro_dialog.h"
 #include "suscripciones_fixture.h"
 #include "support/test_registry.h"
@@ -66,7 +67,7 @@ private slots:
         QCOMPARE(d->titleLabel()->text(), QStringLiteral("Cobrar renovacion"));
         QCOMPARE(d->resumenLabel()->text(), QStringLiteral("Plan: Básico\nProximo pago: 05/02/2025"));
         QVERIFY(d->moraSwitch()->isChecked());
-        QCOMPARE(d->fechaPago(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(d->fechaPago(), HondurasClock::today().toString(QStringLiteral("yyyy-MM-dd")));
         d->cancelButton()->click();
     }
 
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(f.nav.gone, QStringList({"/ventas/factura/9"}));
         const auto posts = f.backend.requestsTo("POST", kFacturar);
         QCOMPARE(posts.size(), 1);
-        const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        const QByteArray today = HondurasClock::today().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         const QByteArray expected = "{\"fecha_pago\":\"" + today +
                                     "\",\"registrar_mora\":true,\"tipo_documento\":\"Recibo\",\"metodo_pago\":\"Tarjeta\",\"monto_entregado\":1.5}";
         QCOMPARE(posts.first().body, expected);

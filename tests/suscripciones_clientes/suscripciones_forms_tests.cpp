@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "screens/suscripciones_clientes/fecha_dialog.h"
 #include "screens/suscripciones_clientes/plan_dialog.h"
 #include "screens/suscripciones_clientes/suscripcion_dialog.h"
@@ -59,7 +60,7 @@ private slots:
         QVERIFY(done.wait(3000));
         const auto posts = f.backend.requestsTo("POST", kStore);
         QCOMPARE(posts.size(), 1);
-        const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        const QByteArray today = HondurasClock::today().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         const QByteArray expected = "{\"cliente_id\":11,\"plan_id\":1,\"fecha_inicio\":\"" + today +
                                     "\",\"aplicar_mora\":true,\"estado\":\"Activo\"}";
         QCOMPARE(posts.first().body, expected);

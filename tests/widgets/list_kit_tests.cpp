@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/honduras_clock.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
 #include "widgets/chip_paint.h"
@@ -447,7 +448,7 @@ private slots:
         QTest::newRow("inside") << QDate(2025, 3, 15) << QDate(2025, 3, 15);
         QTest::newRow("before") << QDate(2019, 12, 31) << min;
         QTest::newRow("after") << QDate(2100, 1, 2) << max;
-        QTest::newRow("invalid: today") << QDate() << QDate::currentDate();
+        QTest::newRow("invalid: today") << QDate() << HondurasClock::today();
     }
     void pickerClampsItsInitialDate() {
         QFETCH(QDate, initial);

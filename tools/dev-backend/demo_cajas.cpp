@@ -2,6 +2,7 @@
 // filters, one register, the flows with state, register and branch filters, the open flow
 // of a register, the count data of a flow, and opening, closing and editing flows.
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ using test::RecordedRequest;
 namespace {
 
 QString demoCajaHora(int diasAtras, int horaUtc, int minutos = 0) {
-    const QDate d = QDateTime::currentDateTimeUtc().date().addDays(-diasAtras);
+    const QDate d = HondurasClock::nowUtc().date().addDays(-diasAtras);
     return QDateTime(d, QTime(horaUtc, minutos), QTimeZone::utc()).toString(Qt::ISODate);
 }
 
@@ -225,7 +226,7 @@ void registerDemoCajas(FakeBackend& backend) {
         for (const Json& f : demo->flujos)
             if (f["caja_id"].get<long long>() == cajaId && f["estado"] == "Abierta")
                 return demoCajaRechazo("La caja ya tiene un flujo abierto.");
-        const QString ahora = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        const QString ahora = HondurasClock::nowUtc().toString(Qt::ISODate);
         demo->agregarFlujo(cajaId, demoCajaMonto(body.value("saldo_inicial", Json())), ahora, false, 0);
         return FakeResponse::json({{"message", "Caja abierta"}, {"data", demo->flujos.back()}}, 201);
     });
@@ -235,7 +236,7 @@ void registerDemoCajas(FakeBackend& backend) {
         if ((*f)["estado"] != "Abierta") return demoCajaRechazo("El flujo ya está cerrado.");
         const Json body = req.json.value_or(Json::object());
         const double final = demoCajaMonto(body.value("saldo_final", Json()));
-        const QString ahora = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        const QString ahora = HondurasClock::nowUtc().toString(Qt::ISODate);
         (*f)["estado"] = "Cerrada";
         (*f)["saldo_final"] = final;
         (*f)["closed_at"] = ahora.toStdString();
@@ -249,7 +250,7 @@ void registerDemoCajas(FakeBackend& backend) {
         const Json body = req.json.value_or(Json::object());
         for (const char* k : {"saldo_inicial", "saldo_final", "estado"})
             if (body.contains(k)) (*f)[k] = body[k];
-        (*f)["updated_at"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+        (*f)["updated_at"] = HondurasClock::nowUtc().toString(Qt::ISODate).toStdString();
         return FakeResponse::json({{"message", "Flujo actualizado"}, {"data", *f}});
     });
 }

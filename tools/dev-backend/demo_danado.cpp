@@ -2,6 +2,7 @@
 // claimed with the supplier, one already resolved; intake checks the branch's stock and a
 // resolution closes the record.
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 
 #include <memory>
 #include <vector>
@@ -19,7 +20,7 @@ using test::RecordedRequest;
 namespace {
 
 std::string ahoraDanado() {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000000Z")).toStdString();
+    return HondurasClock::nowUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000000Z")).toStdString();
 }
 
 QString textoDanado(const Json& v) {
@@ -220,7 +221,7 @@ void registerDemoDanado(FakeBackend& backend) {
             {24, "Pan de molde", 2, "Sucursal San Pedro Sula", 8, "DESECHADO"},
             {41, "Jugo de naranja 1 L", 1, "Casa Matriz", 5, "RECUPERADO"},
         };
-        const QDateTime ahora = QDateTime::currentDateTimeUtc();
+        const QDateTime ahora = HondurasClock::nowUtc();
         for (const Historia& h : historia) {
             const QDateTime cuando = ahora.addDays(-h.diasAtras);
             filas.push_back({{{"created_at", cuando.toString(QStringLiteral("yyyy-MM-ddT15:30:00.000000Z")).toStdString()},

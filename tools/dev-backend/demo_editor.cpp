@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 #include "support/backend/fake_backend.h"
 
 namespace vok::devbackend {
@@ -18,7 +19,7 @@ namespace {
 Json demoEditorLock(const QString& venta) {
     return {{"lock",
              {{"token", ("demo-" + venta).toStdString()},
-              {"expires_at", QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate).toStdString()}}}};
+              {"expires_at", HondurasClock::nowUtc().addSecs(60).toString(Qt::ISODate).toStdString()}}}};
 }
 
 }  // namespace

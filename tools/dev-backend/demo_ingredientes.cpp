@@ -3,6 +3,7 @@
 // production in batches, transfers, manual stock adjustments with their movement history
 // and the units lookup.
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 
 #include <memory>
 
@@ -107,7 +108,7 @@ struct DemoIngredientes {
     int siguienteMovimiento = 1;
 
     void registrar(int ingrediente, int sucursalId, const char* tipo, double entrada, double salida, const QString& notas,
-                   const QString& fecha = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)) {
+                   const QString& fecha = HondurasClock::nowUtc().toString(Qt::ISODate)) {
         const Json s = sucursal(sucursalId);
         Json m = {{"referencia_id", siguienteMovimiento++},
                   {"ingrediente_id", ingrediente},

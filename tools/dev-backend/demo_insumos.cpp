@@ -2,6 +2,7 @@
 // of 100 that marks them as low; the paged list with its search, the record, and the
 // writes (a name taken by another supply is refused as the backend does).
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 
 #include <map>
 #include <memory>
@@ -66,7 +67,7 @@ Json insumoDemoCampos(const RecordedRequest& req) {
     Json out = Json::object();
     for (const char* k : {"nombre", "categoria_id", "unidad_id", "stock_actual"})
         if (b.contains(k)) out[k] = b[k];
-    out["updated_at"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    out["updated_at"] = HondurasClock::nowUtc().toString(Qt::ISODate).toStdString();
     return out;
 }
 

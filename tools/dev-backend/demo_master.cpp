@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 #include "support/backend/fake_backend.h"
 
 namespace vok::devbackend {
@@ -124,7 +125,7 @@ void registerDemoMaster(FakeBackend& backend) {
     });
 
     // The operator's channel: one welcome notice, then nothing new.
-    const long long welcomeTime = QDateTime::currentSecsSinceEpoch();
+    const long long welcomeTime = HondurasClock::secsSinceEpoch();
     backend.on(QStringLiteral("GET"), QStringLiteral("/ntfy/*"), [welcomeTime](const RecordedRequest& req) {
         if (req.queryValue(QStringLiteral("since")) == QLatin1String("bienvenida-1"))
             return FakeResponse::text(QByteArray(), 200, "application/x-ndjson");

@@ -1,6 +1,7 @@
 // The shop's operational inventory: cleaning goods, office paper and gloves it uses itself,
 // some below their minimum; entries and exits move the stock and leave a movement.
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 #include <memory>
@@ -107,7 +108,7 @@ void registerDemoOperativo(FakeBackend& backend) {
                    (*item)["alerta_activa"] = despues <= minimo;
                    Json& lista = (*movimientos)[id];
                    if (!lista.is_array()) lista = Json::array();
-                   lista.push_back({{"fecha", QDateTime::currentDateTimeUtc().addSecs(-6 * 3600).toString("yyyy-MM-dd HH:mm:ss").toStdString()},
+                   lista.push_back({{"fecha", HondurasClock::now().toString("yyyy-MM-dd HH:mm:ss").toStdString()},
                                     {"tipo", body.value("tipo", std::string())},
                                     {"cantidad", body.value("cantidad", Json(0))},
                                     {"stock_anterior", antes},

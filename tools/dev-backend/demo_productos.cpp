@@ -2,6 +2,7 @@
 // detail, movements, audit history, export, stock operations and the sales that hold
 // them (with payments on account), in the shapes the program reads.
 #include "demo_productos.h"
+#include "core/honduras_clock.h"
 #include "demo_ventas_store.h"
 
 #include <QDateTime>
@@ -544,7 +545,7 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
         for (const char* k : {"precio_compra", "precio", "precio_mayorista"})
             if (body.contains(k)) (*row)[k] = body[k];
         shop->addMovimiento(id, sucursal, entrada ? "Ajuste entrada" : "Ajuste salida", entrada ? cantidad : 0,
-                            entrada ? 0 : cantidad, QDateTime::currentDateTimeUtc(),
+                            entrada ? 0 : cantidad, HondurasClock::nowUtc(),
                             {{"notas", body.value("detalle", body.value("motivo", Json()))}});
         return FakeResponse::json({{"message", "Ajuste registrado"}, {"data", shop->enriched(*row)}});
     });
@@ -564,7 +565,7 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
         (*origen)["existencias"] = demoNumber((*origen)["existencias"]) - cantidad;
         Json* destino = shop->stockOf(*row, to);
         (*destino)["existencias"] = demoNumber((*destino)["existencias"]) + cantidad;
-        const QDateTime when = QDateTime::currentDateTimeUtc();
+        const QDateTime when = HondurasClock::nowUtc();
         shop->addMovimiento(id, from, "Transferencia salida", 0, cantidad, when,
                             {{"tercero", shop->sucursalNombre(to).toStdString()}});
         shop->addMovimiento(id, to, "Transferencia entrada", cantidad, 0, when,
@@ -608,10 +609,10 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
         for (Json p : pagos) {
             p["id"] = shop->nextPago++;
             p["monto"] = demoNumber(p.value("monto", Json()));
-            p["created_at"] = demoUtc(QDateTime::currentDateTimeUtc());
+            p["created_at"] = demoUtc(HondurasClock::nowUtc());
             (*venta)["pagos"].push_back(p);
         }
-        (*venta)["updated_at"] = demoUtc(QDateTime::currentDateTimeUtc());
+        (*venta)["updated_at"] = demoUtc(HondurasClock::nowUtc());
         demoCuadrarVenta(*venta);
         return FakeResponse::json({{"message", "Abono registrado"}, {"data", *venta}});
     });

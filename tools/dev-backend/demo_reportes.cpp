@@ -4,6 +4,7 @@
 // day over the range asked for (at most 366). And the reports shown on screen only: the
 // ingredient and product balance and the customers with a balance in their favour.
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,7 +242,7 @@ void registerDemoReportes(FakeBackend& backend) {
                                               {"puede_generar", *usados < 3}});
                });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/dashboard/resumen"), [](const RecordedRequest& req) {
-        const QDate today = QDate::currentDate();
+        const QDate today = HondurasClock::today();
         QDate desde = QDate::fromString(req.queryValue(QStringLiteral("fecha_desde")), Qt::ISODate);
         QDate hasta = QDate::fromString(req.queryValue(QStringLiteral("fecha_hasta")), Qt::ISODate);
         if (!hasta.isValid()) hasta = today;

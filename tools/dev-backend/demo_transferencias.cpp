@@ -2,6 +2,7 @@
 // mass transfer that moves product stock from one branch to the other, and the product
 // search of the transfer form with each product's stock at the searched branch.
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 
 #include <cmath>
 #include <memory>
@@ -83,7 +84,7 @@ Json demoTrasladoLote(DemoTraslados& demo, FakeBackend& b, long long origen, lon
 void registerDemoTransferencias(FakeBackend& backend) {
     auto demo = std::make_shared<DemoTraslados>();
     FakeBackend* b = &backend;
-    const QDate hoy = QDateTime::currentDateTimeUtc().addSecs(-6 * 3600).date();
+    const QDate hoy = HondurasClock::today();
     auto dia = [&hoy](int atras) { return hoy.addDays(-atras).toString(QStringLiteral("yyyy-MM-dd")).toStdString(); };
     demo->lotes.insert(demo->lotes.begin(),
                        demoTrasladoLote(*demo, backend, 1, 2, dia(12),

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include "demo_business.h"
+#include "core/honduras_clock.h"
 #include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
@@ -25,7 +26,7 @@ struct DemoVentasData {
 };
 
 std::string demoVentasIso(int minutesAgo) {
-    return QDateTime::currentDateTimeUtc().addSecs(-60LL * minutesAgo).toString(Qt::ISODate).toStdString();
+    return HondurasClock::nowUtc().addSecs(-60LL * minutesAgo).toString(Qt::ISODate).toStdString();
 }
 
 // Sales 1001-1042 of the shop's catalogue: two or three lines each (a delivery now and

@@ -3,6 +3,7 @@
 // with number and CAI, and the invoice record the documents print.
 
 #include "demo_ventas_store.h"
+#include "core/honduras_clock.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -42,7 +43,7 @@ std::string vsText(const Json& row, const char* key) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-std::string vsNow() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(); }
+std::string vsNow() { return HondurasClock::nowUtc().toString(Qt::ISODate).toStdString(); }
 
 // A form's bracketed fields ("items[0][precio]") as the JSON body they stand for; the
 // values stay text, as a form sends them.

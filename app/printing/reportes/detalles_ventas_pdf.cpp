@@ -1,4 +1,5 @@
 #include "printing/reportes/detalles_ventas_pdf.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,7 +165,7 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
     const QString family = reportFamily();
     const QString rango = desde.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
                           hasta.toString(QStringLiteral("dd/MM/yyyy"));
-    const QDateTime generado = now ? now() : QDateTime::currentDateTime();
+    const QDateTime generado = now ? now() : HondurasClock::nowUtc();
 
     return carta_pdf::render(
         [&](QTextDocument& doc) {

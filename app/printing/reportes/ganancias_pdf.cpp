@@ -1,4 +1,5 @@
 #include "printing/reportes/ganancias_pdf.h"
+#include "core/honduras_clock.h"
 
 #include <QPainter>
 #include <QTextCursor>
@@ -55,7 +56,7 @@ QByteArray buildGananciasPdf(const Json& reply, const QDate& desde, const QDate&
     const QColor accent = loadSecondaryPdfColor();
     const std::vector<Card> list = gananciasCards(reply, accent);
     const QString family = reportFamily();
-    const QDateTime generado = now ? now() : QDateTime::currentDateTime();
+    const QDateTime generado = now ? now() : HondurasClock::nowUtc();
     return carta_pdf::render(
         [&](QTextDocument& doc) {
             const double width = carta_pdf::kContentWidth;

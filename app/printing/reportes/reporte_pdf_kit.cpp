@@ -1,5 +1,7 @@
 #include "printing/reportes/reporte_pdf_kit.h"
 
+#include "core/date_format.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -27,7 +29,7 @@ constexpr int kPaintedIndex = QTextFormat::UserProperty + 14;
 
 QString generadoText(const QDateTime& when) {
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(when.toLocalTime(), QStringLiteral("dd/MM/yyyy hh:mm AP"));
+        .toString(toHondurasTime(when), QStringLiteral("dd/MM/yyyy hh:mm AP"));
 }
 
 double _toDouble(const Json& value) {

@@ -28,10 +28,10 @@ class QTextDocument;
 
 namespace reportes_pdf {
 
-// The PC's local time; the builders take one so tests can pin it.
+// The current time (HondurasClock::nowUtc by default); the builders take one so tests can pin it.
 using Clock = std::function<QDateTime()>;
 
-// "dd/MM/yyyy hh:mm AM" in the PC's local time, English AM/PM whatever the locale.
+// "dd/MM/yyyy hh:mm AM" in Honduras time whatever the PC's zone, English AM/PM whatever the locale.
 QString generadoText(const QDateTime& when);
 
 // Lenient readers of the figure reports: a number as it is; a text with every "," read

@@ -74,7 +74,7 @@ void irALista() {
 
 }  // namespace
 
-ClienteFormScreen::ClienteFormScreen(Modo modo, ClientesService& service, int id, QWidget* parent)
+ClienteFormScreen::ClienteFormScreen(Modo modo, ClientesService& service, qint64 id, QWidget* parent)
     : QWidget(parent), modo_(modo), service_(service), id_(id), images_(std::make_unique<ImageService>()) {
     setObjectName(edicion() ? QStringLiteral("EditarClienteScreen") : QStringLiteral("CrearClienteScreen"));
     buildUi();
@@ -88,7 +88,7 @@ ClienteFormScreen::~ClienteFormScreen() = default;
 CrearClienteScreen::CrearClienteScreen(ClientesService& service, QWidget* parent)
     : ClienteFormScreen(Modo::Crear, service, 0, parent) {}
 
-EditarClienteScreen::EditarClienteScreen(ClientesService& service, int id, QWidget* parent)
+EditarClienteScreen::EditarClienteScreen(ClientesService& service, qint64 id, QWidget* parent)
     : ClienteFormScreen(Modo::Editar, service, id, parent) {}
 
 void ClienteFormScreen::buildUi() {
@@ -345,6 +345,9 @@ void ClienteFormScreen::llenar(const Json& c) {
     puntos_->setText(json_readers::field(c, "puntos") ? puntos : QStringLiteral("0"));
     credito_->setText(clientes::dosDecimales(json_readers::field(c, "credito")));
     saldo_->setText(clientes::dosDecimales(json_readers::field(c, "saldo")));
+    state_.cifrasLeidas = {{QStringLiteral("credito"), credito_->text().trimmed()},
+                           {QStringLiteral("saldo"), saldo_->text().trimmed()},
+                           {QStringLiteral("puntos"), puntos_->text().trimmed()}};
     state_.fotoGuardada = clientes::texto(c, "foto");
     const Json* dir = json_readers::field(c, "direccion_predeterminada");
     if (dir && dir->is_object()) {
@@ -506,6 +509,15 @@ ClienteFormDatos ClienteFormScreen::datos() const {
         d.conValorPrevio = state_.conValorPrevio;
     }
     d.puntos = puntos_->text();
+    if (edicion()) {
+        // Only the figures the user changed: the others may have moved since the form read them.
+        const std::pair<QString, QString> cifras[] = {{QStringLiteral("credito"), d.credito},
+                                                      {QStringLiteral("saldo"), d.saldo},
+                                                      {QStringLiteral("puntos"), d.puntos}};
+        for (const auto& [clave, texto] : cifras)
+            if (!state_.cifrasLeidas.contains(clave) || state_.cifrasLeidas.value(clave) != texto.trimmed())
+                d.cambiados.insert(clave);
+    }
     if (state_.pais && state_.departamento && state_.ciudad)
         d.direccion = ClienteDireccion{direccion_->toPlainText(), *state_.pais, *state_.departamento, *state_.ciudad};
     d.fotoBytes = state_.fotoBytes;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -53,6 +54,8 @@ public:
         bool busy = false;
         bool registroCargado = false;  // edit: the record was read
         QSet<QString> conValorPrevio;
+        // Edit: the credit, balance and points texts as loaded, to tell which the user changed.
+        QHash<QString, QString> cifrasLeidas;
     };
 
     ~ClienteFormScreen() override;
@@ -114,7 +117,7 @@ signals:
     void previewShown();
 
 protected:
-    ClienteFormScreen(Modo modo, ClientesService& service, int id, QWidget* parent);
+    ClienteFormScreen(Modo modo, ClientesService& service, qint64 id, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -129,7 +132,7 @@ private:
 
     const Modo modo_;
     ClientesService& service_;
-    const int id_;
+    const qint64 id_;
     std::unique_ptr<ImageService> images_;
     State state_;
     int cascadaGen_ = 0;  // the latest country/department choice
@@ -180,5 +183,5 @@ public:
 class EditarClienteScreen : public ClienteFormScreen {
     Q_OBJECT
 public:
-    EditarClienteScreen(ClientesService& service, int id, QWidget* parent = nullptr);
+    EditarClienteScreen(ClientesService& service, qint64 id, QWidget* parent = nullptr);
 };

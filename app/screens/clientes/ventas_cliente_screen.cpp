@@ -39,7 +39,7 @@ int ventasClientePage(qint64 v) { return static_cast<int>(qBound(qint64(0), v, q
 
 }  // namespace
 
-VentasClienteScreen::VentasClienteScreen(VentasService& ventasService, ClientesService& clientesService, int clienteId,
+VentasClienteScreen::VentasClienteScreen(VentasService& ventasService, ClientesService& clientesService, qint64 clienteId,
                                          const SessionView& session, QWidget* parent)
     : QWidget(parent), ventas_(ventasService), clientes_(clientesService), clienteId_(clienteId), session_(session) {
     setObjectName(QStringLiteral("VentasClienteScreen"));
@@ -123,7 +123,7 @@ void VentasClienteScreen::elegirFiltro(const QString& tipoSaldo) {
     loadVentas(1);
 }
 
-QCoro::Task<void> VentasClienteScreen::abrirCobro(int ventaId) {
+QCoro::Task<void> VentasClienteScreen::abrirCobro(qint64 ventaId) {
     QPointer<VentasClienteScreen> self(this);
     auto dialog = AbonarVentaDialog::abrir(this, ventas_, ventaId);
     const std::optional<bool> result = co_await std::move(dialog);
@@ -222,7 +222,7 @@ void VentasClienteScreen::buildUi() {
     };
     lista_ = new VentasRegistroLista(model_, std::move(lista), content);
     connect(lista_, &VentasRegistroLista::facturaPedida, this, &VentasClienteScreen::verFactura);
-    connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](int id) { abrirCobro(id); });
+    connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](qint64 id) { abrirCobro(id); });
     connect(lista_, &VentasRegistroLista::paginaPedida, this, [this](int page) { loadVentas(page); });
     connect(lista_, &VentasRegistroLista::reintentoPedido, this, [this] { loadAll(); });
     cl->addWidget(lista_, 1);

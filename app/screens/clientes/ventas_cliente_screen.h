@@ -37,7 +37,7 @@ public:
     static constexpr int kTablaDesde = 900;
     static constexpr int kCabeceraEnFila = 700;
 
-    VentasClienteScreen(VentasService& ventasService, ClientesService& clientesService, int clienteId,
+    VentasClienteScreen(VentasService& ventasService, ClientesService& clientesService, qint64 clienteId,
                         const SessionView& session, QWidget* parent = nullptr);
     ~VentasClienteScreen() override;
 
@@ -54,7 +54,7 @@ public:
 
     QCoro::Task<void> loadAll();
     QCoro::Task<void> loadVentas(int page);
-    QCoro::Task<void> abrirCobro(int ventaId);
+    QCoro::Task<void> abrirCobro(qint64 ventaId);
     // Stores a new filter and loads page 1; the filter already chosen loads nothing.
     void elegirFiltro(const QString& tipoSaldo);
     void verFactura(long long ventaId);
@@ -97,7 +97,7 @@ private:
 
     VentasService& ventas_;
     ClientesService& clientes_;
-    const int clienteId_;
+    const qint64 clienteId_;
     const SessionView& session_;
     State state_;
     unsigned ventasSeq_ = 0;

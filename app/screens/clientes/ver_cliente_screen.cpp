@@ -59,7 +59,7 @@ QString nombreClienteDe(const Json* dir, const char* key) {
 
 }  // namespace
 
-VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& session, int id, QWidget* parent)
+VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& session, qint64 id, QWidget* parent)
     : QWidget(parent), service_(service), session_(session), id_(id) {
     setObjectName(QStringLiteral("VerClienteScreen"));
     auto* col = new QVBoxLayout(this);

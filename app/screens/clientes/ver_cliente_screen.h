@@ -30,7 +30,7 @@ public:
     static constexpr int kFotoLado = 160;
     static constexpr int kCabeceraEnFila = 600;  // card width from which title and "Ver foto" share a line
 
-    VerClienteScreen(ClientesService& service, const SessionView& session, int id, QWidget* parent = nullptr);
+    VerClienteScreen(ClientesService& service, const SessionView& session, qint64 id, QWidget* parent = nullptr);
     ~VerClienteScreen() override;
 
     struct State {
@@ -73,7 +73,7 @@ private:
 
     ClientesService& service_;
     const SessionView& session_;
-    const int id_;
+    const qint64 id_;
     State state_;
     LabelValueRows rows_;
 

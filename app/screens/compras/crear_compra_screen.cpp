@@ -1,4 +1,5 @@
 #include "screens/compras/crear_compra_screen.h"
+#include "core/honduras_clock.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ void crearCompraFill(QComboBox* combo, const Json& list, const QString& prefix, 
 
 CrearCompraScreen::CrearCompraScreen(ComprasService& service, QWidget* parent) : QWidget(parent), service_(service) {
     buildUi();
-    fecha_->setText(QDate::currentDate().toString(kFechaCompra));
+    fecha_->setText(HondurasClock::today().toString(kFechaCompra));
     _cargarForaneas();
     agregarLinea();
 }
@@ -260,7 +261,7 @@ void CrearCompraScreen::_recalcularTotal() {
 QCoro::Task<void> CrearCompraScreen::elegirFecha() {
     QPointer<CrearCompraScreen> self(this);
     QDate initial = QDate::fromString(fecha_->text().trimmed(), kFechaCompra);
-    if (!initial.isValid()) initial = QDate::currentDate();
+    if (!initial.isValid()) initial = HondurasClock::today();
     QCoro::Task<std::optional<QDate>> pick = DatePickerDialog::pick(this, initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
     const std::optional<QDate> fecha = co_await std::move(pick);
     if (!self || !fecha) co_return;

@@ -281,6 +281,7 @@ void CrearDamagedStockScreen::refresh() {
         seleccionProveedor_->setVisible(producto);
     }
     pages_->setCurrentIndex(saving_ ? 1 : 0);
+    guardar_->setEnabled(!saving_ && !guardado_);
 }
 
 QCoro::Task<void> CrearDamagedStockScreen::_cargarSucursales() {
@@ -340,7 +341,8 @@ void CrearDamagedStockScreen::_seleccionarItem(const Json& entry) {
 }
 
 QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
-    if (saving_) co_return;
+    // Once taken in, a second press would quarantine the stock twice.
+    if (saving_ || guardado_) co_return;
     bool ok = true;
     for (FormFieldRow* row : {tipoRow_, sucursalRow_, cantidadRow_, etapaRow_}) ok = row->validate() && ok;
     if (!ok) co_return;
@@ -380,6 +382,7 @@ QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
             ToastService::show(this, mensaje.isEmpty()
                                          ? QStringLiteral("Item ingresado a inventario dañado correctamente")
                                          : mensaje);
+            guardado_ = true;
             Navigator::back(QStringLiteral("/damaged-stock"));
         }
     } catch (const std::exception& e) {

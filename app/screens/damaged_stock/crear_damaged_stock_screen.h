@@ -80,6 +80,7 @@ private:
     Json resultados_ = Json::array();
     std::optional<Seleccion> seleccion_;
     bool saving_ = false;
+    bool guardado_ = false;  // taken in: nothing more is sent
     unsigned searchSeq_ = 0;
 
     QStackedWidget* pages_;

@@ -1,4 +1,5 @@
 #include "screens/damaged_stock/damaged_stock_screen.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 #include <limits>
@@ -372,7 +373,7 @@ void DamagedStockScreen::applyPage(const Json& reply, int requested) {
     if (!data.is_null() && !data.is_array()) throw JsonReadError(QStringLiteral("data no es una lista"));
     std::vector<dsm::DamagedStock> rows;
     if (data.is_array()) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = HondurasClock::nowUtc();
         for (const Json& row : data) rows.push_back(dsm::DamagedStock::fromJson(row, now));
     }
     const Json& meta = fieldOrNull(reply, "meta");

@@ -8,7 +8,7 @@
 
 #include "widgets/busy_indicator.h"
 
-AnularDevolucionDialog::AnularDevolucionDialog(int id, QWidget* parent) : EndingDialog(parent), id_(id) {
+AnularDevolucionDialog::AnularDevolucionDialog(qint64 id, QWidget* parent) : EndingDialog(parent), id_(id) {
     const QString titulo = QStringLiteral("Anular devolución #") + QString::number(id);
     setWindowTitle(titulo);
     setAccessibleName(titulo);

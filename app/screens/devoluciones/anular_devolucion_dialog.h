@@ -11,10 +11,10 @@ class QPushButton;
 class AnularDevolucionDialog : public EndingDialog {
     Q_OBJECT
 public:
-    AnularDevolucionDialog(int id, QWidget* parent = nullptr);
+    AnularDevolucionDialog(qint64 id, QWidget* parent = nullptr);
     ~AnularDevolucionDialog() override;
 
-    int devolucionId() const { return id_; }
+    qint64 devolucionId() const { return id_; }
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -28,7 +28,7 @@ signals:
     void confirmed();
 
 private:
-    int id_;
+    qint64 id_;
     bool busy_ = false;
     QPushButton* cancel_;
     QPushButton* anular_;

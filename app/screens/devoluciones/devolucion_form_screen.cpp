@@ -1,4 +1,5 @@
 #include "screens/devoluciones/devolucion_form_screen.h"
+#include "core/honduras_clock.h"
 
 #include <memory>
 #include <stdexcept>
@@ -58,7 +59,7 @@ void irADevoluciones() {
 
 }  // namespace
 
-DevolucionFormScreen::DevolucionFormScreen(Modo modo, DevolucionesService& service, ClientesService& clientes, int id,
+DevolucionFormScreen::DevolucionFormScreen(Modo modo, DevolucionesService& service, ClientesService& clientes, qint64 id,
                                            QWidget* parent)
     : QWidget(parent), modo_(modo), service_(service), clientesService_(clientes), id_(id) {
     setObjectName(edicion() ? QStringLiteral("EditarDevolucionScreen") : QStringLiteral("CrearDevolucionScreen"));
@@ -66,7 +67,7 @@ DevolucionFormScreen::DevolucionFormScreen(Modo modo, DevolucionesService& servi
     if (edicion()) {
         _cargarSucursalesYDevolucion();
     } else {
-        fecha_->setText(QDate::currentDate().toString(Qt::ISODate));
+        fecha_->setText(HondurasClock::today().toString(Qt::ISODate));
         motivo_->setText(kMotivoPorDefecto);
         // Side by side; the form is usable at once.
         _cargarSucursales();
@@ -81,7 +82,7 @@ DevolucionFormScreen::~DevolucionFormScreen() = default;
 CrearDevolucionScreen::CrearDevolucionScreen(DevolucionesService& service, ClientesService& clientes, QWidget* parent)
     : DevolucionFormScreen(Modo::Crear, service, clientes, 0, parent) {}
 
-EditarDevolucionScreen::EditarDevolucionScreen(DevolucionesService& service, ClientesService& clientes, int id,
+EditarDevolucionScreen::EditarDevolucionScreen(DevolucionesService& service, ClientesService& clientes, qint64 id,
                                                QWidget* parent)
     : DevolucionFormScreen(Modo::Editar, service, clientes, id, parent) {}
 
@@ -412,7 +413,7 @@ void DevolucionFormScreen::_buscarProducto(DetalleRow* row) {
     QSet<QString> tomadas;
     for (const DetalleRow* otra : detalles_)
         if (otra != row && otra->claveVenta()) tomadas.insert(*otra->claveVenta());
-    auto* dialog = new SeleccionarVentaDialog(service_, state_.clienteId->toInt(), state_.sucursal->toInt(), tomadas, this, this);
+    auto* dialog = new SeleccionarVentaDialog(service_, state_.clienteId->toLongLong(), state_.sucursal->toLongLong(), tomadas, this, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QPointer<DetalleRow> guard(row);

@@ -96,7 +96,7 @@ signals:
     void loaded();  // the edit form's load has ended (whatever its outcome)
 
 protected:
-    DevolucionFormScreen(Modo modo, DevolucionesService& service, ClientesService& clientes, int id, QWidget* parent);
+    DevolucionFormScreen(Modo modo, DevolucionesService& service, ClientesService& clientes, qint64 id, QWidget* parent);
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -109,7 +109,7 @@ private:
     Modo modo_;
     DevolucionesService& service_;
     ClientesService& clientesService_;
-    int id_;
+    qint64 id_;
     State state_;
     std::vector<DetalleRow*> detalles_;
     int sucursalesMostradas_ = -1;
@@ -153,5 +153,5 @@ public:
 class EditarDevolucionScreen : public DevolucionFormScreen {
     Q_OBJECT
 public:
-    EditarDevolucionScreen(DevolucionesService& service, ClientesService& clientes, int id, QWidget* parent = nullptr);
+    EditarDevolucionScreen(DevolucionesService& service, ClientesService& clientes, qint64 id, QWidget* parent = nullptr);
 };

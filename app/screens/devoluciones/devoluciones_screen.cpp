@@ -326,7 +326,7 @@ void DevolucionesScreen::_showAnularModal(const Json& row) {
     const std::optional<qint64> id = json_readers::parseInteger(dt::campo(row, "id"));
     if (!id) return;
     if (anularDialog_) anularDialog_->close();
-    auto* d = new AnularDevolucionDialog(int(*id), this);
+    auto* d = new AnularDevolucionDialog(*id, this);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::WindowModal);
     anularDialog_ = d;
@@ -337,7 +337,7 @@ void DevolucionesScreen::_showAnularModal(const Json& row) {
 QCoro::Task<void> DevolucionesScreen::anular(QPointer<AnularDevolucionDialog> dialog) {
     QPointer<DevolucionesScreen> self(this);
     if (!dialog || dialog->isBusy()) co_return;
-    const int id = dialog->devolucionId();
+    const qint64 id = dialog->devolucionId();
     dialog->setBusy(true);
     try {
         QCoro::Task<Json> request = service_.anularDevolucion(id);

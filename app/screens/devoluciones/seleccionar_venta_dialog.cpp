@@ -47,7 +47,7 @@ const Json& ventaLineas(const Json& venta) {
 
 }  // namespace
 
-SeleccionarVentaDialog::SeleccionarVentaDialog(DevolucionesService& service, int clienteId, int sucursalId,
+SeleccionarVentaDialog::SeleccionarVentaDialog(DevolucionesService& service, qint64 clienteId, qint64 sucursalId,
                                                QSet<QString> tomadas, QWidget* context, QWidget* parent)
     : EndingDialog(parent), service_(service), clienteId_(clienteId), sucursalId_(sucursalId),
       tomadas_(std::move(tomadas)), context_(context) {

@@ -25,7 +25,7 @@ class SeleccionarVentaDialog : public EndingDialog {
 public:
     // `tomadas`: the "<sale id>/<product id>" keys picked by the other lines, and the
     // "*/<product id>" keys of stored lines, which hold every sale line of their product.
-    SeleccionarVentaDialog(DevolucionesService& service, int clienteId, int sucursalId, QSet<QString> tomadas,
+    SeleccionarVentaDialog(DevolucionesService& service, qint64 clienteId, qint64 sucursalId, QSet<QString> tomadas,
                            QWidget* context, QWidget* parent = nullptr);
     ~SeleccionarVentaDialog() override;
 
@@ -47,8 +47,8 @@ private:
     void mostrar();
 
     DevolucionesService& service_;
-    int clienteId_;
-    int sucursalId_;
+    qint64 clienteId_;
+    qint64 sucursalId_;
     bool tomada(const QString& ventaId, const QString& producto) const;
     QSet<QString> tomadas_;
     QWidget* context_;

@@ -1,4 +1,5 @@
 #include "screens/flujo_caja/flujo_caja_screen.h"
+#include "core/honduras_clock.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -212,7 +213,7 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     model_->setColumns({
         {QStringLiteral("#"), [](const Json& f) { return fclTexto(f, "id"); }},
         {QStringLiteral("Fecha"),
-         [](const Json& f) { return flujo_caja_lista::fechaCelda(f, QDate::currentDate()).join(QLatin1Char('\n')); }},
+         [](const Json& f) { return flujo_caja_lista::fechaCelda(f, HondurasClock::today()).join(QLatin1Char('\n')); }},
         {QStringLiteral("Caja"), fclCaja},
         {QStringLiteral("Saldo Inicial"),
          [](const Json& f) { return fclComoLlego(fieldOrNull(f, "saldo_inicial"), QStringLiteral("0")); }},

@@ -1,4 +1,5 @@
 #include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
+#include "core/honduras_clock.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -98,7 +99,7 @@ const Json& primerPresente(std::initializer_list<std::pair<const Json*, const ch
 }
 
 Reloj relojDelSistema() {
-    return [] { return QDateTime::currentDateTime(); };
+    return [] { return HondurasClock::now(); };
 }
 
 QString tituloPantalla(FlujoCajaTicketTipo tipo) {

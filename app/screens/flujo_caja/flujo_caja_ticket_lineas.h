@@ -18,7 +18,7 @@ enum class FlujoCajaTicketTipo { apertura, cierre, conteo };
 // they print. Pure functions: the present time comes from the clock handed in.
 namespace flujo_caja_ticket {
 
-// The present local time; tests hand in a fixed one.
+// The present time on the Honduras wall clock (HondurasClock::now); tests hand in a fixed one.
 using Reloj = std::function<QDateTime()>;
 Reloj relojDelSistema();
 

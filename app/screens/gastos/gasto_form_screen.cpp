@@ -1,4 +1,5 @@
 #include "screens/gastos/gasto_form_screen.h"
+#include "core/honduras_clock.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -61,7 +62,7 @@ GastoFormScreen::GastoFormScreen(GastosService& gastos, ClientesService& cliente
       gastos_(gastos),
       clientes_(clientes),
       gastoId_(gastoId),
-      hoy_([] { return QDate::currentDate(); }),
+      hoy_([] { return HondurasClock::today(); }),
       chooser_([](QString& error) { return elegirComprobante(error); }) {
     setObjectName(isEdit() ? QStringLiteral("EditarGastoScreen") : QStringLiteral("CrearGastoScreen"));
     if (!isEdit()) state_.fecha = hoy_();
@@ -312,7 +313,7 @@ void GastoFormScreen::refresh() {
     }
     verSeleccionado_->setVisible(conArchivo);
     verActual_->setVisible(isEdit() && !conArchivo && !state_.comprobanteActual.isEmpty());
-    guardar_->setEnabled(!state_.busy);
+    guardar_->setEnabled(!state_.busy && !state_.guardado);
 }
 
 void GastoFormScreen::dropProveedorAusente() {
@@ -489,7 +490,7 @@ QString gastoCreadoTexto(const Json& reply) {
 }  // namespace
 
 QCoro::Task<void> GastoFormScreen::_submit() {
-    if (state_.busy) co_return;  // one save at a time
+    if (state_.busy || state_.guardado) co_return;  // one save at a time, and none after success
     bool valid = true;
     for (FormFieldRow* row : {sucursalRow_, descripcionRow_, montoRow_}) valid = row->validate() && valid;
     if (!valid) co_return;
@@ -526,6 +527,7 @@ QCoro::Task<void> GastoFormScreen::_submit() {
             co_await std::move(task);
             if (!self) co_return;
             ToastService::show(this, QStringLiteral("Gasto actualizado"), false, true);
+            state_.guardado = true;
             Navigator::go(QStringLiteral("/gastos/ver/") + QString::number(*gastoId_));
             if (!self) co_return;  // the route replaced the form
         } else {
@@ -535,6 +537,7 @@ QCoro::Task<void> GastoFormScreen::_submit() {
             // A 2xx means the expense is stored: a body that cannot be read only loses its
             // id. Keeping the form open would invite a second press and a duplicate.
             ToastService::show(this, gastoCreadoTexto(reply), false, true);
+            state_.guardado = true;
             Navigator::go(QStringLiteral("/gastos"));
             if (!self) co_return;
         }

@@ -43,6 +43,7 @@ public:
         Json sucursales = Json::array();
         std::optional<ComprobanteElegido> comprobante;
         bool busy = false;
+        bool guardado = false;  // a save succeeded: nothing more is sent
         // Edit only, from the loaded expense.
         QString comprobanteActual;
         std::optional<qint64> usuarioId;

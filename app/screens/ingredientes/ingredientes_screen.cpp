@@ -46,11 +46,11 @@ const QString kCompuesto = QStringLiteral("Compuesto");
 
 // The ingredient's id when its text reads as an integer ("7" does, 5.0 does not); the
 // routes need one.
-std::optional<int> idEntero(const Json& row) {
+std::optional<qint64> idEntero(const Json& row) {
     const Json& id = fieldOrNull(fila::ingrediente(row), "id");
     if (id.is_null()) return std::nullopt;
     bool ok = false;
-    const int value = json_readers::textOrEmpty(id).trimmed().toInt(&ok);
+    const qint64 value = json_readers::textOrEmpty(id).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
     return value;
 }

@@ -1,4 +1,5 @@
 #include "screens/inicio/inicio_screen.h"
+#include "core/honduras_clock.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
       cajas_(std::make_unique<CajasService>(*client_)),
       flujos_(std::make_unique<FlujoCajaService>(*client_)) {
     setObjectName(QStringLiteral("inicioScreen"));
-    const QDate today = hoy.isValid() ? hoy : QDate::currentDate();
+    const QDate today = hoy.isValid() ? hoy : HondurasClock::today();
     state_.periodoInicio = QDate(today.year(), today.month(), 1);
     state_.periodoFin = today;
 
@@ -484,7 +485,7 @@ QCoro::Task<void> InicioScreen::_cargarDashboard() {
 
 QCoro::Task<void> InicioScreen::selectRange() {
     QPointer<InicioScreen> self(this);
-    const QDate today = hoy_.isValid() ? hoy_ : QDate::currentDate();
+    const QDate today = hoy_.isValid() ? hoy_ : HondurasClock::today();
     const QDate desde = state_.periodoInicio.isValid() ? state_.periodoInicio : QDate(today.year(), today.month(), 1);
     const QDate hasta = state_.periodoFin.isValid() ? state_.periodoFin : today;
     auto pick = DateRangePickerDialog::pick(this, {desde, hasta}, QDate(2020, 1, 1), QDate(today.year() + 1, 12, 31),

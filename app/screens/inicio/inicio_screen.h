@@ -59,7 +59,7 @@ public:
     // Whether a newer version waits; without one the answer is no.
     using UpdateCheck = std::function<QCoro::Task<bool>()>;
 
-    // `hoy` fixes today's date (the PC's calendar when invalid).
+    // `hoy` fixes today's date (Honduras's, from HondurasClock, when invalid).
     explicit InicioScreen(AuthService& auth, QDate hoy = {}, QWidget* parent = nullptr);
     ~InicioScreen() override;
 

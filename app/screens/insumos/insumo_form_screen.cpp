@@ -43,25 +43,25 @@ Json listaDe(const Json& reply) {
 }
 
 // An entry's `id` as an integer, 1 when it has none.
-int idDeEntrada(const Json& entry) {
+qint64 idDeEntrada(const Json& entry) {
     const auto id = it::enteroDe(fieldOrNull(entry, "id"));
     return id.value_or(1);
 }
 
 // A stored id of the record: absent gives 1; present, it must be a JSON integer.
-int idDelRegistro(const Json& record, const char* key) {
+qint64 idDelRegistro(const Json& record, const char* key) {
     const Json& v = fieldOrNull(record, key);
     if (v.is_null()) return 1;
     if (!v.is_number_integer())
         throw JsonReadError(QStringLiteral("%1 no es un número entero (%2)")
                                 .arg(QString::fromLatin1(key), json_readers::kindName(v)));
-    return v.get<int>();
+    return v.get<qint64>();
 }
 
 }  // namespace
 
 InsumoFormScreen::InsumoFormScreen(InsumosService& insumos, CategoriasService& categorias, UnidadesService& unidades,
-                                   std::optional<int> insumoId, QWidget* parent)
+                                   std::optional<qint64> insumoId, QWidget* parent)
     : QWidget(parent), insumos_(insumos), categorias_(categorias), unidades_(unidades), insumoId_(insumoId) {
     const bool edit = insumoId.has_value();
     auto* col = new QVBoxLayout(this);
@@ -120,12 +120,12 @@ InsumoFormScreen::InsumoFormScreen(InsumosService& insumos, CategoriasService& c
 
     connect(categoria_, &QComboBox::activated, this, [this](int index) {
         bool ok = false;
-        const int v = categoria_->itemData(index).toInt(&ok);
+        const qint64 v = categoria_->itemData(index).toLongLong(&ok);
         state_.categoriaId = ok ? v : 1;
     });
     connect(unidad_, &QComboBox::activated, this, [this](int index) {
         bool ok = false;
-        const int v = unidad_->itemData(index).toInt(&ok);
+        const qint64 v = unidad_->itemData(index).toLongLong(&ok);
         state_.unidadId = ok ? v : 1;
     });
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
@@ -138,7 +138,7 @@ InsumoFormScreen::InsumoFormScreen(InsumosService& insumos, CategoriasService& c
 
 InsumoFormScreen::~InsumoFormScreen() = default;
 
-void InsumoFormScreen::fillCombo(QComboBox* combo, const Json& rows, bool unidades, std::optional<int> chosen) {
+void InsumoFormScreen::fillCombo(QComboBox* combo, const Json& rows, bool unidades, std::optional<qint64> chosen) {
     const QSignalBlocker block(combo);
     combo->clear();
     for (const Json& r : rows) {
@@ -222,8 +222,8 @@ QCoro::Task<void> InsumoFormScreen::_cargarInsumo() {
         const Json record = wrapped.is_object() ? wrapped : reply.is_null() ? Json::object() : reply;
         if (!record.is_object()) throw JsonReadError(QStringLiteral("el insumo no es un objeto"));
         if (record.empty()) throw JsonReadError(QStringLiteral("el insumo llegó vacío"));
-        const int categoria = idDelRegistro(record, "categoria_id");
-        const int unidad = idDelRegistro(record, "unidad_id");
+        const qint64 categoria = idDelRegistro(record, "categoria_id");
+        const qint64 unidad = idDelRegistro(record, "unidad_id");
         nombre_->setText(it::textoDe(fieldOrNull(record, "nombre")));
         state_.categoriaId = categoria;
         state_.unidadId = unidad;
@@ -294,7 +294,7 @@ CrearInsumoScreen::CrearInsumoScreen(InsumosService& insumos, CategoriasService&
     : InsumoFormScreen(insumos, categorias, unidades, std::nullopt, parent) {}
 
 EditarInsumoScreen::EditarInsumoScreen(InsumosService& insumos, CategoriasService& categorias,
-                                       UnidadesService& unidades, int id, QWidget* parent)
+                                       UnidadesService& unidades, qint64 id, QWidget* parent)
     : InsumoFormScreen(insumos, categorias, unidades, id, parent) {}
 
 #include "moc_insumo_form_screen.cpp"

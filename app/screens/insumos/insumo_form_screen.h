@@ -34,8 +34,8 @@ public:
         bool insumoCargado = false;
         Json categorias = Json::array();
         Json unidades = Json::array();
-        std::optional<int> categoriaId;
-        std::optional<int> unidadId;
+        std::optional<qint64> categoriaId;
+        std::optional<qint64> unidadId;
     };
 
     ~InsumoFormScreen() override;
@@ -62,18 +62,18 @@ signals:
 
 protected:
     InsumoFormScreen(InsumosService& insumos, CategoriasService& categorias, UnidadesService& unidades,
-                     std::optional<int> insumoId, QWidget* parent);
+                     std::optional<qint64> insumoId, QWidget* parent);
 
 private:
     void _ensureSelectionsInCatalogs();
-    void fillCombo(QComboBox* combo, const Json& rows, bool unidades, std::optional<int> chosen);
+    void fillCombo(QComboBox* combo, const Json& rows, bool unidades, std::optional<qint64> chosen);
     void refresh();
     Json body() const;
 
     InsumosService& insumos_;
     CategoriasService& categorias_;
     UnidadesService& unidades_;
-    std::optional<int> insumoId_;
+    std::optional<qint64> insumoId_;
     State state_;
 
     QStackedWidget* pages_;
@@ -100,6 +100,6 @@ public:
 class EditarInsumoScreen : public InsumoFormScreen {
     Q_OBJECT
 public:
-    EditarInsumoScreen(InsumosService& insumos, CategoriasService& categorias, UnidadesService& unidades, int id,
+    EditarInsumoScreen(InsumosService& insumos, CategoriasService& categorias, UnidadesService& unidades, qint64 id,
                        QWidget* parent = nullptr);
 };

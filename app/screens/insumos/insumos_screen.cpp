@@ -62,7 +62,7 @@ QString fechaInsumoDe(const Json& r) {
     const Json& f = fieldOrNull(r, "fecha_actualizacion");
     return it::textoDe(f.is_null() ? fieldOrNull(r, "updated_at") : f);
 }
-std::optional<int> idInsumoDe(const Json& r) { return it::enteroDe(fieldOrNull(r, "id_insumo")); }
+std::optional<qint64> idInsumoDe(const Json& r) { return it::enteroDe(fieldOrNull(r, "id_insumo")); }
 
 }  // namespace
 
@@ -272,7 +272,7 @@ QCoro::Task<void> InsumosScreen::nuevoInsumo() {
     _cargarInsumos(1);
 }
 
-QCoro::Task<void> InsumosScreen::editarInsumo(int id) {
+QCoro::Task<void> InsumosScreen::editarInsumo(qint64 id) {
     QPointer<InsumosScreen> self(this);
     Navigator* nav = Navigator::instance();
     if (!nav) co_return;
@@ -319,7 +319,7 @@ QCoro::Task<void> InsumosScreen::_cargarInsumos(int page) {
     refresh();
 }
 
-QCoro::Task<void> InsumosScreen::_eliminarInsumo(int id) {
+QCoro::Task<void> InsumosScreen::_eliminarInsumo(qint64 id) {
     QPointer<InsumosScreen> self(this);
     auto asking = ConfirmDialog::ask(this, QStringLiteral("Eliminar Insumo"),
                                      QStringLiteral("¿Estás seguro de que deseas eliminar este insumo?"),

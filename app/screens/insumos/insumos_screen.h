@@ -46,9 +46,9 @@ public:
     ~InsumosScreen() override;
 
     QCoro::Task<void> _cargarInsumos(int page = 1);
-    QCoro::Task<void> _eliminarInsumo(int id);
+    QCoro::Task<void> _eliminarInsumo(qint64 id);
     QCoro::Task<void> nuevoInsumo();
-    QCoro::Task<void> editarInsumo(int id);
+    QCoro::Task<void> editarInsumo(qint64 id);
 
     // The date of a card: PC local time, "dd/MM/yyyy"; "--/--/----" when absent.
     static QString _formatDate(const QString& text);

@@ -15,11 +15,11 @@ double decimalDe(const Json& value) {
     return ok ? d : 0.0;
 }
 
-std::optional<int> enteroDe(const Json& value) {
-    if (value.is_number_integer()) return value.get<int>();
+std::optional<qint64> enteroDe(const Json& value) {
+    if (value.is_number_integer()) return json_readers::jsonInteger(value);
     if (!value.is_string()) return std::nullopt;
     bool ok = false;
-    const int n = textoDe(value).trimmed().toInt(&ok);
+    const qint64 n = textoDe(value).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
     return n;
 }

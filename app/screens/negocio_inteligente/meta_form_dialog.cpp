@@ -1,4 +1,5 @@
 #include "screens/negocio_inteligente/meta_form_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <cmath>
 
@@ -45,6 +46,7 @@ std::optional<double> metaMonto(const QString& typed) {
 
 QLabel* metaError(QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: #C62828;"));
     label->setWordWrap(true);
     label->hide();
@@ -73,7 +75,7 @@ int metaIndexOf(const QComboBox* combo, const QString& value) {
 MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosService& empleados, std::optional<Json> meta,
                                Preparado preparado, QDate hoy, QWidget* parent)
     : EndingDialog(parent), service_(service), empleados_(empleados), meta_(std::move(meta)),
-      hoy_(hoy.isValid() ? hoy : QDate::currentDate()) {
+      hoy_(hoy.isValid() ? hoy : HondurasClock::today()) {
     const QString titulo = edita() ? QStringLiteral("Editar meta") : QStringLiteral("Nueva meta");
     setWindowTitle(titulo);
     setAccessibleName(titulo);
@@ -83,6 +85,7 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
 
     auto* col = new QVBoxLayout(this);
     auto* heading = new QLabel(titulo, this);
+    heading->setTextFormat(Qt::PlainText);
     QFont hf = heading->font();
     hf.setBold(true);
     hf.setPointSizeF(hf.pointSizeF() * 1.2);
@@ -93,6 +96,7 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
     int row = 0;
     auto add = [&](const QString& label, QWidget* field, QLabel* error = nullptr) {
         auto* l = new QLabel(label, this);
+        l->setTextFormat(Qt::PlainText);
         l->setBuddy(field);
         grid->addWidget(l, row, 0, Qt::AlignTop);
         auto* box = new QVBoxLayout;
@@ -147,6 +151,7 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
     empleado_ = metaCombo(QStringLiteral("Empleado"), this);
     empleadoId_ = metaTexto(m, "asignado_a");
     empleadoHint_ = new QLabel(QStringLiteral("Selecciona primero una sucursal para filtrar empleados."), this);
+    empleadoHint_->setTextFormat(Qt::PlainText);
     empleadoHint_->setWordWrap(true);
     empleadoHint_->setProperty("variant", QStringLiteral("muted"));
     empleadosBusy_ = busy_indicator::makeBar(this, kMetaDialogWidth, QStringLiteral("Cargando empleados"));
@@ -166,6 +171,7 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
     auto* fechasBox = new QVBoxLayout;
     fechasBox->addLayout(fechas);
     fechasError_ = new QLabel(QStringLiteral("Selecciona fecha de inicio y fin."), this);
+    fechasError_->setTextFormat(Qt::PlainText);
     fechasError_->setStyleSheet(QStringLiteral("color: #C62828;"));
     fechasBox->addWidget(fechasError_);
     grid->addLayout(fechasBox, row++, 0, 1, 2);

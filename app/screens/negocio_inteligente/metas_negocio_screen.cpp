@@ -87,6 +87,7 @@ void MetasNegocioScreen::rebuild() {
         // A failed first read says so in place, never as "no goals".
         col->addStretch();
         auto* text = new QLabel(*state_.error, page);
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         col->addWidget(text);
@@ -98,6 +99,7 @@ void MetasNegocioScreen::rebuild() {
     } else if (state_.metas.empty()) {
         col->addStretch();
         auto* text = new QLabel(QStringLiteral("Aun no hay metas registradas."), page);
+        text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignCenter);
         col->addWidget(text);
         col->addStretch();
@@ -113,12 +115,14 @@ void MetasNegocioScreen::rebuild() {
             auto* c = new QVBoxLayout(card);
             auto* head = new QHBoxLayout;
             auto* title = new QLabel(nombre, card);
+            title->setTextFormat(Qt::PlainText);
             QFont f = title->font();
             f.setBold(true);
             title->setFont(f);
             title->setWordWrap(true);
             head->addWidget(title, 1);
             auto* chip = new QLabel(metasTexto(meta, "tipo"), card);
+            chip->setTextFormat(Qt::PlainText);
             chip->setStyleSheet(QStringLiteral("background: #EDE7F6; border-radius: 10px; padding: 2px 10px;"));
             head->addWidget(chip);
             c->addLayout(head);
@@ -137,6 +141,7 @@ void MetasNegocioScreen::rebuild() {
             const QString asignado = metasTexto(meta, "asignado_nombre").trimmed();
             if (!asignado.isEmpty()) lineas << QStringLiteral("Asignado: ") + asignado;
             auto* datos = new QLabel(lineas.join(QStringLiteral("   ")), card);
+            datos->setTextFormat(Qt::PlainText);
             datos->setWordWrap(true);
             datos->setProperty("variant", QStringLiteral("muted"));
             c->addWidget(datos);

@@ -48,6 +48,7 @@ QFrame* asistenteCard(const QString& title, QWidget* parent, QVBoxLayout** conte
     auto* col = new QVBoxLayout(card);
     if (!title.isEmpty()) {
         auto* t = new QLabel(title, card);
+        t->setTextFormat(Qt::PlainText);
         QFont f = t->font();
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 1.1);
@@ -60,6 +61,7 @@ QFrame* asistenteCard(const QString& title, QWidget* parent, QVBoxLayout** conte
 
 QLabel* asistenteLine(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
@@ -172,6 +174,7 @@ void NegocioInteligenteScreen::rebuild() {
         row->addWidget(badge);
         auto* texts = new QVBoxLayout;
         auto* nombre = new QLabel(asistenteTexto(cl, "cliente", QStringLiteral("Cliente")), page);
+        nombre->setTextFormat(Qt::PlainText);
         QFont f = nombre->font();
         f.setBold(true);
         nombre->setFont(f);
@@ -180,6 +183,7 @@ void NegocioInteligenteScreen::rebuild() {
         const qint64 dias = asInt(fieldOrNull(cl, "dias_sin_compra"));
         if (dias > 0) sub += QStringLiteral(" • Dias sin compra: ") + QString::number(dias);
         auto* subtitle = new QLabel(sub, page);
+        subtitle->setTextFormat(Qt::PlainText);
         subtitle->setProperty("variant", QStringLiteral("muted"));
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
@@ -193,6 +197,7 @@ void NegocioInteligenteScreen::rebuild() {
     for (size_t i = 0; i < metas.size() && i < size_t(kAsistenteMetas); ++i) {
         const Json& m = metas[i];
         auto* nombre = new QLabel(asistenteTexto(m, "nombre", QStringLiteral("Meta")), page);
+        nombre->setTextFormat(Qt::PlainText);
         QFont f = nombre->font();
         f.setBold(true);
         nombre->setFont(f);

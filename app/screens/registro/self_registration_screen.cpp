@@ -1,4 +1,5 @@
 #include "screens/registro/self_registration_screen.h"
+#include "core/honduras_clock.h"
 
 #include <memory>
 
@@ -112,7 +113,7 @@ QString SelfRegistrationScreen::_requestErrorText(const std::exception& error, c
 SelfRegistrationScreen::SelfRegistrationScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("selfRegistrationScreen"));
     ensureAppFonts();
-    state_.formStartedAt = QDateTime::currentMSecsSinceEpoch() / 1000;
+    state_.formStartedAt = HondurasClock::secsSinceEpoch();
     buildUi();
     _refreshCaptcha();
     render();

@@ -1,4 +1,5 @@
 #include "screens/reportes/balance_ingredientes_productos_screen.h"
+#include "core/honduras_clock.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -321,7 +322,7 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
         _refresh();
     });
 
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
+    const QDate hoy = today_ ? today_() : HondurasClock::today();
     setRange(hoy.addDays(-6), hoy);
     fillSucursales();
     fillBody(Json::object());
@@ -475,7 +476,7 @@ QCoro::Task<void> BalanceIngredientesProductosScreen::_pickHasta() { return pick
 
 QCoro::Task<void> BalanceIngredientesProductosScreen::pickEnd(bool start) {
     QPointer<BalanceIngredientesProductosScreen> self(this);
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
+    const QDate hoy = today_ ? today_() : HondurasClock::today();
     auto picking = report_widgets::pickRangeEnd(this, state_.desde, state_.hasta, start, hoy);
     const std::optional<std::pair<QDate, QDate>> range = co_await std::move(picking);
     if (!self || !range) co_return;

@@ -39,7 +39,7 @@ public:
         QString error;  // the newest load's failure; empty otherwise
     };
 
-    // `today` gives the local date (injectable for tests); empty: the PC's date.
+    // `today` gives today's date (injectable for tests); empty: Honduras's, from HondurasClock.
     explicit BalanceIngredientesProductosScreen(ReportesService& reportes, std::function<QDate()> today = {},
                                                 QWidget* parent = nullptr);
     ~BalanceIngredientesProductosScreen() override;

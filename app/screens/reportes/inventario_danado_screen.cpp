@@ -1,4 +1,5 @@
 #include "screens/reportes/inventario_danado_screen.h"
+#include "core/honduras_clock.h"
 
 #include <limits>
 
@@ -101,7 +102,7 @@ InventarioDanadoScreen::InventarioDanadoScreen(DamagedStockService& service, std
     connect(pdf_, &QToolButton::clicked, this, [this] { _descargarPdf(); });
     connect(print_, &QToolButton::clicked, this, [this] { _imprimir(); });
 
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
+    const QDate hoy = today_ ? today_() : HondurasClock::today();
     state_.hasta = hoy;
     state_.desde = hoy.addDays(-29);
     applyLayout(true);
@@ -333,7 +334,7 @@ QCoro::Task<void> InventarioDanadoScreen::_pickHasta() { return pickEnd(false); 
 QCoro::Task<void> InventarioDanadoScreen::pickEnd(bool start) {
     // Only "Generar reporte" asks the backend for the new range.
     QPointer<InventarioDanadoScreen> self(this);
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
+    const QDate hoy = today_ ? today_() : HondurasClock::today();
     auto picking = report_widgets::pickRangeEnd(this, state_.desde, state_.hasta, start, hoy);
     const std::optional<std::pair<QDate, QDate>> range = co_await std::move(picking);
     if (!self || !range) co_return;

@@ -52,7 +52,7 @@ public:
         std::optional<Filtro> cargado;
     };
 
-    // `today` gives the local date (injectable for tests); empty: the PC's date.
+    // `today` gives today's date (injectable for tests); empty: Honduras's, from HondurasClock.
     explicit InventarioDanadoScreen(DamagedStockService& service, std::function<QDate()> today = {},
                                     QWidget* parent = nullptr);
     ~InventarioDanadoScreen() override;

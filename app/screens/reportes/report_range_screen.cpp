@@ -1,4 +1,5 @@
 #include "screens/reportes/report_range_screen.h"
+#include "core/honduras_clock.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -152,7 +153,7 @@ ReportRangeScreen::ReportRangeScreen(Kind kind, ReportesService& reportes, std::
     connect(print_, &QToolButton::clicked, this, [this] { _print(); });
     connect(preview_, &PdfPreviewWidget::loaded, this, &ReportRangeScreen::previewBuilt);
 
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
+    const QDate hoy = today_ ? today_() : HondurasClock::today();
     desde_ = setup.weekRange ? hoy.addDays(-6) : QDate(hoy.year(), hoy.month(), 1);
     hasta_ = hoy;
     layoutControls(kRangeBreakpoint);
@@ -321,7 +322,7 @@ QCoro::Task<void> ReportRangeScreen::_pickHasta() { return pickEnd(false); }
 
 QCoro::Task<void> ReportRangeScreen::pickEnd(bool start) {
     QPointer<ReportRangeScreen> self(this);
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
+    const QDate hoy = today_ ? today_() : HondurasClock::today();
     auto picking = report_widgets::pickRangeEnd(this, desde_, hasta_, start, hoy);
     const std::optional<std::pair<QDate, QDate>> range = co_await std::move(picking);
     if (!self || !range) co_return;

@@ -30,7 +30,7 @@ class ReportRangeScreen : public QWidget {
 public:
     enum class Kind { DetallesVentas, VentasFacturas, ComprasGastos, Ganancias };
 
-    // `today` gives the local date (injectable for tests); empty: the PC's date.
+    // `today` gives today's date (injectable for tests); empty: Honduras's, from HondurasClock.
     ReportRangeScreen(Kind kind, ReportesService& reportes, std::function<QDate()> today = {}, QWidget* parent = nullptr);
     ~ReportRangeScreen() override;
 

@@ -1,4 +1,5 @@
 #include "screens/suscripciones_clientes/cobro_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +50,7 @@ CobroDialog::CobroDialog(const Json& row, bool ofrecerDocumentos, bool ofrecerSi
     setWindowTitle(QStringLiteral("Cobrar renovacion"));
     setAccessibleName(QStringLiteral("Cobrar renovacion"));
     setObjectName(QStringLiteral("CobroDialog"));
-    fechaPago_ = sv::fmtDate(QDate::currentDate());
+    fechaPago_ = sv::fmtDate(HondurasClock::today());
     const int width = su::dialogWidth(parent, 460);
 
     auto* col = new QVBoxLayout(this);
@@ -184,7 +185,7 @@ void CobroDialog::setFechaPago(const QDate& day) {
 QCoro::Task<void> CobroDialog::pickDate() {
     QPointer<CobroDialog> self(this);
     QDate initial = QDate::fromString(fechaPago_, QStringLiteral("yyyy-MM-dd"));
-    if (!initial.isValid()) initial = QDate::currentDate();
+    if (!initial.isValid()) initial = HondurasClock::today();
     QCoro::Task<std::optional<QDate>> pick = FechaDialog::elegir(this, initial);
     const std::optional<QDate> day = co_await pick;
     if (!self || !day) co_return;

@@ -1,4 +1,5 @@
 #include "screens/suscripciones_clientes/fecha_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ FechaDialog::FechaDialog(const QDate& initial, QWidget* parent) : EndingDialog(p
     calendar_->setAccessibleName(QStringLiteral("Calendario"));
     calendar_->setMinimumDate(QDate(2000, 1, 1));
     calendar_->setMaximumDate(QDate(2100, 1, 1));
-    calendar_->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
+    calendar_->setSelectedDate(initial.isValid() ? initial : HondurasClock::today());
     calendar_->setGridVisible(true);
     col->addWidget(calendar_);
     auto* row = new QHBoxLayout();

@@ -1,4 +1,5 @@
 #include "screens/suscripciones_clientes/suscripcion_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +51,7 @@ SuscripcionDialog::SuscripcionDialog(SuscripcionesClientesService& service, std:
     const Json r = row_.value_or(Json::object());
 
     fechaInicio_ = sv::asDate(fieldOrNull(r, "fecha_inicio"));
-    if (fechaInicio_.isEmpty()) fechaInicio_ = sv::fmtDate(QDate::currentDate());
+    if (fechaInicio_.isEmpty()) fechaInicio_ = sv::fmtDate(HondurasClock::today());
     proximoPago_ = sv::asDate(fieldOrNull(r, "proximo_pago"));
     diaCobroInicial_ = sv::texto(r, "dia_cobro");
     montoInicial_ = sv::texto(r, "monto_personalizado");
@@ -149,7 +150,7 @@ QCoro::Task<void> SuscripcionDialog::pickDate(bool inicio) {
     QPointer<SuscripcionDialog> self(this);
     const QString base = inicio || proximoPago_.isEmpty() ? fechaInicio_ : proximoPago_;
     QDate initial = QDate::fromString(base, QStringLiteral("yyyy-MM-dd"));
-    if (!initial.isValid()) initial = QDate::currentDate();
+    if (!initial.isValid()) initial = HondurasClock::today();
     QCoro::Task<std::optional<QDate>> pick = FechaDialog::elegir(this, initial);
     const std::optional<QDate> day = co_await pick;
     if (!self || !day) co_return;

@@ -1,4 +1,5 @@
 #include "screens/transferencias/transferencia_inventario_masiva_screen.h"
+#include "core/honduras_clock.h"
 
 #include <limits>
 
@@ -59,7 +60,7 @@ QLabel* masivaBoldLabel(const QString& text, QWidget* parent) {
 TransferenciaInventarioMasivaScreen::TransferenciaInventarioMasivaScreen(TransferenciaInventarioService& service,
                                                                          QWidget* parent, Clock now)
     : QWidget(parent), service_(service), now_(std::move(now)) {
-    if (!now_) now_ = [] { return toHondurasTime(QDateTime::currentDateTimeUtc()); };
+    if (!now_) now_ = [] { return HondurasClock::now(); };
     state_.fecha = now_();
     buildUi();
     refreshParametros();

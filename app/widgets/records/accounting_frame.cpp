@@ -1,4 +1,5 @@
 #include "widgets/records/accounting_frame.h"
+#include "core/honduras_clock.h"
 
 #include <QDateTime>
 
@@ -58,6 +59,6 @@ QString preguntaConNombre(const Json& row) {
     return q + QLatin1Char('?');
 }
 
-QDate hoy() { return toHondurasTime(QDateTime::currentDateTimeUtc()).date(); }
+QDate hoy() { return HondurasClock::today(); }
 
 }  // namespace accounting_frame

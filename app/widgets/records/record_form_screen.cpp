@@ -1,4 +1,5 @@
 #include "widgets/records/record_form_screen.h"
+#include "core/honduras_clock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -490,7 +491,8 @@ void RecordFormScreen::leaveBack() {
 }
 
 QCoro::Task<void> RecordFormScreen::guardar() {
-    if (saving_ || loading_) co_return;
+    // Once stored, the form sends nothing more: a second press would store it twice.
+    if (saving_ || loading_ || stored_) co_return;
     bool valid = true;
     for (const Editor& e : editors_)
         if (e.row && !e.row->validate()) valid = false;
@@ -529,6 +531,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         if (!self) co_return;
         ToastService::show(this, done, false, !neutral);
         saving_ = false;
+        stored_ = true;
         refresh();
         if (config_.guardarVaALista) Navigator::go(config_.rutaLista);
         else leave();
@@ -550,7 +553,7 @@ void RecordFormScreen::refresh() {
         back_->setVisible(!loading_);
         title_->setVisible(!loading_);
     }
-    save_->setEnabled(!saving_);
+    save_->setEnabled(!saving_ && !stored_);
     if (!config_.iconoGuardar.isEmpty())
         // A busy sign in place of the icon while the save runs; the label stays.
         save_->setIcon(MaterialIcons::icon(saving_ ? QStringLiteral("hourglass_empty") : config_.iconoGuardar,
@@ -668,10 +671,10 @@ QCoro::Task<void> RecordFormScreen::cargarOpcionesAntes() {
 
 // ---- the date tiles ----
 
-// The day set with setHoy(), else the configuration's, else the PC's date.
+// The day set with setHoy(), else the configuration's, else Honduras's today.
 QDate RecordFormScreen::hoy() const {
     if (hoy_.isValid()) return hoy_;
-    return config_.hoy.isValid() ? config_.hoy : QDate::currentDate();
+    return config_.hoy.isValid() ? config_.hoy : HondurasClock::today();
 }
 
 QPushButton* RecordFormScreen::tile(const std::string& clave) const {

@@ -187,6 +187,8 @@ public:
 
     bool isLoading() const { return loading_; }
     bool isSaving() const { return saving_; }
+    // A save succeeded; the form sends nothing more.
+    bool isStored() const { return stored_; }
     bool loadFailed() const { return loadFailed_; }
     FormFieldRow* row(const std::string& clave) const;
     QLineEdit* lineEdit(const std::string& clave) const;
@@ -217,7 +219,7 @@ public:
     QPushButton* tile(const std::string& clave) const;
     std::optional<QDate> fecha(const std::string& clave) const;
     void setFecha(const std::string& clave, std::optional<QDate> day);
-    // The day the tiles take as today (the PC's date until set).
+    // The day the tiles take as today (Honduras's today until set).
     void setHoy(QDate hoy) { hoy_ = hoy; }
     QDate hoy() const;
     // A Time field: its button, the time it holds (none while empty), and its picker as a
@@ -269,6 +271,7 @@ private:
     std::optional<qint64> id_;
     bool loading_ = false;
     bool saving_ = false;
+    bool stored_ = false;  // a save succeeded: nothing more is sent until the screen goes
     bool loadFailed_ = false;
     QList<Editor> editors_;
     QLabel* title_;

@@ -1,4 +1,5 @@
 #include "screens/catalogo/atributos/ventas_por_atributos_panel.h"
+#include "core/honduras_clock.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -161,7 +162,7 @@ VentasPorAtributosPanel::VentasPorAtributosPanel(ReportesService& reportes, std:
     results_->addWidget(shown);
     col->addWidget(results_);
 
-    const QDate hoy = today_ ? today_() : QDate::currentDate();
+    const QDate hoy = today_ ? today_() : HondurasClock::today();
     setFechas(formatDate(QDate(hoy.year(), hoy.month(), 1)), formatDate(hoy));
 
     connect(desde_, &QPushButton::clicked, this, [this] { seleccionarFecha(true); });
@@ -386,7 +387,7 @@ Json VentasPorAtributosPanel::filtrosParaEnviar() const {
 QDialog* VentasPorAtributosPanel::seleccionarFecha(bool desde) {
     const QString current = desde ? fechaDesde_ : fechaHasta_;
     QDate initial = QDate::fromString(current, QStringLiteral("yyyy-MM-dd"));
-    if (!initial.isValid()) initial = today_ ? today_() : QDate::currentDate();
+    if (!initial.isValid()) initial = today_ ? today_() : HondurasClock::today();
     auto* picker = new DatePickerDialog(initial, QDate(2020, 1, 1), QDate(2100, 1, 1), this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<DatePickerDialog> p(picker);

@@ -38,7 +38,7 @@ public:
         QString valor;
     };
 
-    // `today` gives the local date (injectable for tests); empty: the PC's date.
+    // `today` gives today's date (injectable for tests); empty: Honduras's, from HondurasClock.
     VentasPorAtributosPanel(ReportesService& reportes, std::function<QDate()> today = {}, QWidget* parent = nullptr);
     ~VentasPorAtributosPanel() override;
 

@@ -1,4 +1,5 @@
 #include "screens/catalogo/combos/combo_form_screen.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -602,7 +603,7 @@ void ComboFormScreen::refresh() {
 QCoro::Task<void> ComboFormScreen::_pickDateTime(bool forStart) {
     QPointer<ComboFormScreen> self(this);
     std::optional<QDateTime> initial = forStart ? state_.start : (state_.end ? state_.end : state_.start);
-    const QDateTime base = initial ? *initial : QDateTime::currentDateTime();
+    const QDateTime base = initial ? *initial : HondurasClock::now();
     // A stored date outside the range opens at its nearest end.
     auto pickDay = DatePickerDialog::pick(this, base.date(), QDate(2020, 1, 1), QDate(2100, 1, 1));
     const std::optional<QDate> day = co_await std::move(pickDay);

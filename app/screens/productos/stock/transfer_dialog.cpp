@@ -1,4 +1,5 @@
 #include "screens/productos/stock/transfer_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -133,8 +134,8 @@ void TransferDialog::setFecha(std::optional<QDate> fecha) {
 
 QDialog* TransferDialog::abrirSelectorFecha() {
     if (picker_) return picker_;
-    const int year = QDate::currentDate().year();
-    auto* picker = new DatePickerDialog(fecha_.value_or(QDate::currentDate()), QDate(year - 2, 1, 1),
+    const int year = HondurasClock::today().year();
+    auto* picker = new DatePickerDialog(fecha_.value_or(HondurasClock::today()), QDate(year - 2, 1, 1),
                                         QDate(year + 1, 1, 1), this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     calendar_ = picker->calendar();

@@ -117,7 +117,7 @@ QCoro::Task<void> VentasProductoScreen::loadVentas(int page) {
     if (self) emit ventasShown();
 }
 
-QCoro::Task<void> VentasProductoScreen::abrirCobro(int ventaId) {
+QCoro::Task<void> VentasProductoScreen::abrirCobro(qint64 ventaId) {
     QPointer<VentasProductoScreen> self(this);
     const std::optional<bool> result = co_await AbonarVentaDialog::abrir(this, ventas_, ventaId);
     if (!self) co_return;
@@ -211,7 +211,7 @@ void VentasProductoScreen::buildUi() {
     lista.puedeCobrar = [](const Venta& v) { return vp::puedeCobrar(v); };
     lista_ = new VentasRegistroLista(model_, std::move(lista), content);
     connect(lista_, &VentasRegistroLista::facturaPedida, this, &VentasProductoScreen::verFactura);
-    connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](int id) { abrirCobro(id); });
+    connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](qint64 id) { abrirCobro(id); });
     connect(lista_, &VentasRegistroLista::paginaPedida, this, [this](int page) { loadVentas(page); });
     connect(lista_, &VentasRegistroLista::reintentoPedido, this, [this] { loadAll(); });
     cl->addWidget(lista_, 1);

@@ -55,7 +55,7 @@ public:
     // One page of sales; a failure leaves the page shown. Never fails to its caller.
     QCoro::Task<void> loadVentas(int page);
     // The payment-on-account dialog for a sale; reloads everything when it applied.
-    QCoro::Task<void> abrirCobro(int ventaId);
+    QCoro::Task<void> abrirCobro(qint64 ventaId);
     void verFactura(long long ventaId);
     void volver();
 

@@ -236,12 +236,13 @@ EditarPlanillaScreen::EditarPlanillaScreen(PlanillasService& service, qint64 id,
 }
 
 void EditarPlanillaScreen::refreshGenerar() {
-    generar_->setEnabled(!generando_ && !isSaving());
+    generar_->setEnabled(!generando_ && !generado_ && !isSaving());
     generar_->setText(generando_ ? QStringLiteral("Generando…") : QStringLiteral("Generar detalles de planilla"));
 }
 
 QCoro::Task<void> EditarPlanillaScreen::generar() {
-    if (generando_) co_return;
+    // Generated once: the button sends nothing more until the screen goes.
+    if (generando_ || generado_) co_return;
     generando_ = true;
     refreshGenerar();
     QPointer<EditarPlanillaScreen> self(this);
@@ -252,6 +253,8 @@ QCoro::Task<void> EditarPlanillaScreen::generar() {
         if (!self) co_return;
         ToastService::show(this, planillas_screens::textoGenerado(reply), false, true);
         generando_ = false;
+        generado_ = true;
+        refreshGenerar();
         Navigator::go(destino);
         co_return;
     } catch (const std::exception& e) {

@@ -62,6 +62,7 @@ private:
     PlanillasService& service_;
     const qint64 id_;
     bool generando_ = false;
+    bool generado_ = false;
     QPushButton* generar_;
 };
 

@@ -1,4 +1,5 @@
 #include "screens/ventas/editor/edit_lock.h"
+#include "core/honduras_clock.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -32,7 +33,7 @@ EditLock::EditLock(VentasService& ventas, std::function<qint64()> ventaId, QObje
       releaseClient_(&ventas.client()),
       ventaId_(std::move(ventaId)),
       timer_(new QTimer(this)) {
-    clock_ = [] { return QDateTime::currentDateTimeUtc(); };
+    clock_ = [] { return HondurasClock::nowUtc(); };
     timer_->setInterval(15000);
     connect(timer_, &QTimer::timeout, this, [this] { heartbeat(); });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -1,4 +1,5 @@
 #include "screens/ventas/editor/pos_editar_screen.h"
+#include "core/honduras_clock.h"
 
 #include <memory>
 #include <tuple>
@@ -46,7 +47,7 @@
 namespace {
 constexpr int kEditorMargin = 12;
 
-QDate editorHoy() { return toHondurasTime(QDateTime::currentDateTimeUtc()).date(); }
+QDate editorHoy() { return HondurasClock::today(); }
 }  // namespace
 
 PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& clientes, VentasService& ventas,

@@ -1,4 +1,5 @@
 #include "screens/ventas/lista/rango_fechas_dialog.h"
+#include "core/honduras_clock.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -66,7 +67,7 @@ void RangoFechasDialog::refresh() { aplicar_->setEnabled(!(hasta_->selectedDate(
 
 QCoro::Task<std::optional<RangoFechasDialog::Rango>> RangoFechasDialog::ask(QWidget* parent, std::optional<QDate> desde,
                                                                             std::optional<QDate> hasta) {
-    const QDate hoy = toHondurasTime(QDateTime::currentDateTimeUtc()).date();
+    const QDate hoy = HondurasClock::today();
     QPointer<RangoFechasDialog> dialog = new RangoFechasDialog(desde.value_or(hoy), hasta.value_or(hoy), hoy, parent);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();

@@ -111,7 +111,7 @@ QWidget* VentasRegistroLista::actionsFor(const Venta& v, QWidget* parent, QList<
         cobrar->setToolTip(tip);
         cobrar->setAccessibleName(tip);
         cobrar->setFocusPolicy(Qt::StrongFocus);
-        connect(cobrar, &QToolButton::clicked, this, [this, id] { emit cobroPedido(static_cast<int>(id)); });
+        connect(cobrar, &QToolButton::clicked, this, [this, id] { emit cobroPedido(id); });
         row->addWidget(cobrar);
         out->append(cobrar);
     }

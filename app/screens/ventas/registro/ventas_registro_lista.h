@@ -66,7 +66,7 @@ public:
 
 signals:
     void facturaPedida(long long ventaId);
-    void cobroPedido(int ventaId);
+    void cobroPedido(qint64 ventaId);
     void paginaPedida(int page);
     void reintentoPedido();
 
