@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,8 +36,22 @@ void HostWindow::setQuitWhenClosed(bool quit) { setAttribute(Qt::WA_QuitOnClose,
 bool HostWindow::openWindow(const QString& title, const QPoint& origin, const QSize& size) {
     releaseView();
     setWindowTitle(title);
-    setGeometry(QRect(origin, size));
+    // The window's size and origin as asked, kept inside the screen's available area when
+    // that is smaller (a 1280×720 screen, a panel): no edge of the program off screen.
+    QScreen* screen = QGuiApplication::screenAt(origin);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    setGeometry(keptOnScreen(QRect(origin, size), screen ? screen->availableGeometry() : QRect()));
     return onCreate();
+}
+
+QRect HostWindow::keptOnScreen(const QRect& wanted, const QRect& available) {
+    if (!available.isValid()) return wanted;
+    QRect r(wanted.topLeft(), wanted.size().boundedTo(available.size()));
+    if (r.right() > available.right()) r.moveRight(available.right());
+    if (r.bottom() > available.bottom()) r.moveBottom(available.bottom());
+    if (r.left() < available.left()) r.moveLeft(available.left());
+    if (r.top() < available.top()) r.moveTop(available.top());
+    return r;
 }
 
 bool HostWindow::onCreate() {

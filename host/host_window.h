@@ -22,7 +22,11 @@ public:
 
     // Origin and size are logical pixels (96 dpi); Qt's high-DPI scaling turns them
     // into device pixels by the screen's DPI / 96.
+    // On a screen whose available area is smaller, the window is kept inside it.
     bool openWindow(const QString& title, const QPoint& origin, const QSize& size);
+    // `wanted` shrunk to `available` where larger and moved inside it; unchanged when it
+    // fits or `available` is not valid.
+    static QRect keptOnScreen(const QRect& wanted, const QRect& available);
     void setQuitWhenClosed(bool quit);
 
     QWidget* view() const { return view_; }

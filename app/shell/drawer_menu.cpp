@@ -107,6 +107,18 @@ Table buildTable() {
             {QStringLiteral("Comisiones"), "trending_up", "/comisiones", key("comisiones.ver")},
         }});
 
+    // Customer relationship management: its four lists, from which every other CRM screen
+    // opens (a desktop user types no path).
+    t.sections.append(Section{
+        QStringLiteral("CRM"), "handshake",
+        anyOf({"cotizaciones.ver", "pedidos.ver", "oportunidades.ver", "actividades.ver"}),
+        {
+            {QStringLiteral("Cotizaciones"), "request_quote", "/cotizaciones", key("cotizaciones.ver")},
+            {QStringLiteral("Pedidos"), "shopping_basket", "/pedidos", key("pedidos.ver")},
+            {QStringLiteral("Oportunidades"), "lightbulb", "/oportunidades", key("oportunidades.ver")},
+            {QStringLiteral("Actividades"), "event_note", "/actividades", key("actividades.ver")},
+        }});
+
     // The gate also names bank accounts, fixed assets and asset categories. No screen
     // serves those, so their entries are not offered: a tap would only reach the router's
     // "page not found".

@@ -228,10 +228,21 @@ QString buildStyleSheet(const ThemeColors& c) {
                .arg(fieldBg, text, outline, cssColor(c.primary), onPrimary, accent, cssColor(disabledText),
                     cssColor(disabledFill), error);
     css += QStringLiteral(
-               "QComboBox::drop-down { border: none; width: 24px; }\n"
+               // The list opens below the field as a list view, whose rows take the item rule below.
+               "QComboBox { combobox-popup: 0; padding-right: 28px; }\n"
+               "QComboBox:focus { padding-right: 27px; }\n"
+               "QComboBox::drop-down { border: none; width: 24px; subcontrol-origin: padding;"
+               " subcontrol-position: center right; }\n"
+               // A styled drop-down loses the style's own arrow: one in the muted text colour of
+               // the mode marks every drop-down as one.
+               "QComboBox::down-arrow { image: url(%6); width: 12px; height: 12px; }\n"
                "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3;"
-               " selection-background-color: %4; selection-color: %5; outline: 0; }\n")
-               .arg(surfaceHigh, text, outline, container, onContainer);
+               " selection-background-color: %4; selection-color: %5; outline: 0; }\n"
+               // An opened list's rows as tall as the field's text with its padding, never cut.
+               "QComboBox QAbstractItemView::item { min-height: 28px; padding: 2px 8px; }\n")
+               .arg(surfaceHigh, text, outline, container, onContainer,
+                    c.dark ? QStringLiteral(":/vok/theme/combo_arrow_dark.svg")
+                           : QStringLiteral(":/vok/theme/combo_arrow_light.svg"));
     css += QStringLiteral(
                "QPushButton { background-color: %1; color: %2; border: 1px solid %3; border-radius: 18px;"
                " padding: 8px 18px; min-height: 20px; font-weight: 600; }\n"

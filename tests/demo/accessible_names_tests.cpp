@@ -7,10 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "support/demo_walk.h"
 #include "support/test_registry.h"
 #include "shell/layout_screen.h"
+#include "core/auth_service.h"
+#include "screens/login/login_screen.h"
+#include <QToolButton>
 
 namespace {
 
@@ -141,5 +145,34 @@ private slots:
     void everyControlIsNamed() { checkPage(*walk_); }
 };
 VOK_TEST(AccessibleNamesOperatorTest)
+
+// The sign-in page stands before any session, so the walks above never meet it: its
+// controls, down to the icon buttons inside its text fields, carry their names.
+class AccessibleNamesLoginTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlIsNamed() {
+        AuthService auth;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* screen = new LoginScreen(auth, &window);
+        layout->addWidget(screen);
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList faults = accessibilityFaults(screen);
+        int icons = 0;
+        for (QLineEdit* field : screen->findChildren<QLineEdit*>())
+            for (QToolButton* icon : field->findChildren<QToolButton*>()) {
+                if (!icon->isVisibleTo(screen)) continue;
+                ++icons;
+                if (accessibleText(icon, QAccessible::Name).trimmed().isEmpty())
+                    faults << QStringLiteral("icon of \"%1\" without a name").arg(field->accessibleName());
+            }
+        QVERIFY(icons >= 2);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+VOK_TEST(AccessibleNamesLoginTest)
 
 #include "accessible_names_tests.moc"

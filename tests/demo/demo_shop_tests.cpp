@@ -62,7 +62,7 @@ private slots:
                            "Revertir venta"};
         QTest::newRow("delivery route sheet")
             << QStringLiteral("/ventas/factura/ruta/1003")
-            << QStringList{"Ruta delivery #1003", "Comercial Demo S. de R.L.", "Sucursal: Sucursal Norte",
+            << QStringList{"Ruta delivery #1003", "Comercial Demo S. de R.L.", "Sucursal: Sucursal San Pedro Sula",
                            "Nombre: Luis Rivera", "Res. Las Hadas, casa 12, Tegucigalpa, Francisco Morazán, Honduras"};
         QTest::newRow("registers of the user's branch")
             << QStringLiteral("/cajas")

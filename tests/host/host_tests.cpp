@@ -91,6 +91,23 @@ private slots:
         QCOMPARE(QString::fromUtf8(args[1].c_str()), QStringLiteral("ñandú"));
         QCOMPARE(QString::fromUtf8(args[2].c_str()), QString());
     }
+    // The window keeps its size and origin where the screen holds them; on a smaller
+    // screen (or one with a panel) it is kept inside the available area.
+    void windowIsKeptOnTheScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("1920x1080 holds it") << QRect(0, 0, 1920, 1080) << QRect(10, 10, 1280, 720);
+        QTest::newRow("1280x720: moved to the corner") << QRect(0, 0, 1280, 720) << QRect(0, 0, 1280, 720);
+        QTest::newRow("1280x800 with a top panel") << QRect(0, 32, 1280, 768) << QRect(0, 32, 1280, 720);
+        QTest::newRow("1024x576: shrunk") << QRect(0, 0, 1024, 576) << QRect(0, 0, 1024, 576);
+        QTest::newRow("second screen to the right") << QRect(1920, 0, 1366, 768) << QRect(1920, 10, 1280, 720);
+        QTest::newRow("no screen") << QRect() << QRect(10, 10, 1280, 720);
+    }
+    void windowIsKeptOnTheScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(HostWindow::keptOnScreen(QRect(10, 10, 1280, 720), available), expected);
+    }
     void closingTheWindowEndsTheLoopWithZero() {
         HostWindow window(EngineProject::fromAbsolute(QStringLiteral(VOK_FAKE_DATA_DIR)));
         QVERIFY(window.openWindow(QStringLiteral("VOK | VENTANA OPERATIVA KONSOLIDADA"), {10, 10}, {640, 360}));

@@ -116,6 +116,18 @@ private slots:
             << QStringList{"empleados.ver", "comisiones.ver"} << false << false
             << withEverybody({"[RRHH]", "RRHH/Empleados", "RRHH/Comisiones"});
 
+        // Each CRM list shows with its own key alone; the section with any of them.
+        QTest::newRow("CRM quotations and activities")
+            << QStringList{"cotizaciones.ver", "actividades.ver"} << false << false
+            << withEverybody({"[CRM]", "CRM/Cotizaciones", "CRM/Actividades"});
+        QTest::newRow("CRM orders")
+            << QStringList{"pedidos.ver"} << false << false << withEverybody({"[CRM]", "CRM/Pedidos"});
+        QTest::newRow("CRM opportunities")
+            << QStringList{"oportunidades.ver"} << false << false
+            << withEverybody({"[CRM]", "CRM/Oportunidades"});
+        QTest::newRow("CRM create keys alone show no list")
+            << QStringList{"cotizaciones.crear", "pedidos.crear"} << false << false << withEverybody({});
+
         QTest::newRow("settings keys")
             << QStringList{"empresa.editar", "mesas.ver", "configuracion_puntos.editar", "catalogo.configurar"}
             << false << false
@@ -166,8 +178,8 @@ private slots:
         }
         const auto menu = DrawerMenu::visibleMenu(all, true, true);
         QCOMPARE(menu.top.size(), 3);
-        QCOMPARE(menu.sections.size(), 6);
-        const QList<int> sizes = {19, 7, 2, 10, 6, 17};
+        QCOMPARE(menu.sections.size(), 7);
+        const QList<int> sizes = {19, 7, 2, 10, 4, 6, 17};
         for (int i = 0; i < sizes.size(); ++i) QCOMPARE(menu.sections[i].entries.size(), sizes[i]);
         QCOMPARE(menu.sections[0].entries[0].target, QStringLiteral("/ventas"));
         QCOMPARE(menu.sections[0].entries[12].target, QStringLiteral("/damaged-stock"));

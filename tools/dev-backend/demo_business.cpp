@@ -2,6 +2,7 @@
 #include "demo_productos.h"
 
 #include "demo_catalogo.h"
+#include "demo_negocio.h"
 
 #include <optional>
 #include <utility>
@@ -118,7 +119,31 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/logout"),
                [](const RecordedRequest&) { return FakeResponse::json({{"message", "Sesión cerrada"}}); });
-    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), Json{{"data", fixtures.empresa}});
+    // The company record, which the company screen saves: its text fields are kept, its
+    // logos stay the demo's own picture, a save without "razon_social" is refused as the
+    // backend's validation does.
+    demoGuardarEmpresa(backend, fixtures.empresa);
+    FakeBackend* b = &backend;
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/empresa"),
+               [b](const RecordedRequest&) { return FakeResponse::json({{"data", demoEmpresa(*b)}}); });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/empresa/update"), [b](const RecordedRequest& req) {
+        if (req.partText(QStringLiteral("razon_social")).trimmed().isEmpty())
+            return FakeResponse::json({{"message", "La razón social es obligatoria."},
+                                       {"errors", {{"razon_social", Json::array({"La razón social es obligatoria."})}}}},
+                                      422);
+        Json empresa = demoEmpresa(*b);
+        for (const test::RecordedPart& p : req.parts) {
+            if (p.isFile() || p.name == QLatin1String("id")) continue;
+            const std::string key = p.name.toStdString();
+            const QString value = p.text().trimmed();
+            if (empresa.contains(key) && empresa[key].is_boolean())
+                empresa[key] = value == QLatin1String("1") || value == QLatin1String("true");
+            else
+                empresa[key] = value.toStdString();
+        }
+        demoGuardarEmpresa(*b, empresa);
+        return FakeResponse::json({{"message", "Empresa actualizada"}, {"data", empresa}});
+    });
     // The business's colour record (the home page brings the theme in line with it): the
     // default colours, the mode left to the PC.
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/colores"),

@@ -2,6 +2,7 @@
 // purchase form, recording a purchase with its lines and receipt, the paged list with its
 // filters, one record and the void.
 #include "demo_business.h"
+#include "demo_negocio.h"
 
 #include <algorithm>
 #include <map>
@@ -21,9 +22,6 @@ using test::RecordedRequest;
 
 namespace {
 
-const Json kDemoCompraProveedores = Json::parse(R"([
-  {"id": 1, "nombre": "Distribuidora Centroamericana"}, {"id": 2, "nombre": "Importadora del Norte"},
-  {"id": 3, "nombre": "Agrícola Santa Rosa"}])");
 // The simple ingredients of the demo restaurant, as the purchase search lists them.
 const Json kDemoCompraIngredientes = Json::parse(R"([
   {"id": 1, "nombre": "Harina de trigo"}, {"id": 2, "nombre": "Tomate"}, {"id": 3, "nombre": "Cebolla"},
@@ -49,8 +47,10 @@ const Json kDemoComprasIniciales = Json::parse(R"([
                 "ingrediente": {"id": 2, "nombre": "Tomate"}}]}
 ])");
 
+// The purchases live in a resource of the backend (not one of its paths), so that the
+// reports and the dashboard sum the same records the list shows.
 struct DemoCompras {
-    std::vector<Json> compras{kDemoComprasIniciales.begin(), kDemoComprasIniciales.end()};
+    std::vector<Json>& compras;
     int siguiente = 4;
     std::map<QString, std::pair<QByteArray, QByteArray>> archivos;  // file → bytes, content type
 };
@@ -132,7 +132,22 @@ QByteArray demoCompraPdf(const QStringList& lines) {
 }  // namespace
 
 void registerDemoCompras(FakeBackend& backend) {
-    auto demo = std::make_shared<DemoCompras>();
+    auto demo = std::make_shared<DemoCompras>(DemoCompras{demoComprasRegistradas(backend), 4, {}});
+    // The recorded purchases of the last three weeks, of the register's suppliers and the
+    // shop's branches and products.
+    const int diasAtras[] = {16, 12, 8};
+    for (Json c : kDemoComprasIniciales) {
+        const QDate fecha = demoHoy().addDays(-diasAtras[(c.value("id", 1LL) - 1) % 3]);
+        c["fecha"] = fecha.toString(Qt::ISODate).toStdString();
+        c["created_at"] = (fecha.toString(Qt::ISODate) + QStringLiteral("T15:20:00.000000Z")).toStdString();
+        c["proveedor"] = demoProveedorRef(c["proveedor_id"]);
+        c["sucursal"] = demoSucursalRef(backend, c["sucursal_id"]);
+        for (Json& d : c["detalle"])
+            if (d.contains("producto_id"))
+                if (const Json* p = backend.resource(QStringLiteral("productos")).find(d.value("producto_id", 0LL)))
+                    d["producto"] = {{"id", (*p)["id"]}, {"nombre", (*p)["nombre"]}};
+        demo->compras.push_back(std::move(c));
+    }
     // The receipts the purchases keep, by the path a purchase stores ("compras/<file>"):
     // the first purchase's scanned invoice, and whatever a recorded purchase uploads.
     demo->archivos[QStringLiteral("factura-0001.pdf")] = {
@@ -171,7 +186,11 @@ void registerDemoCompras(FakeBackend& backend) {
         }
         return FakeResponse::json({{"message", "Compra no encontrada"}}, 404);
     });
-    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores"), kDemoCompraProveedores);
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/compras/proveedores"), [](const RecordedRequest&) {
+        Json out = Json::array();
+        for (const Json& p : demoProveedoresIniciales()) out.push_back({{"id", p["id"]}, {"nombre", p["nombre"]}});
+        return FakeResponse::json(out);
+    });
     // The product search ("/api/compras/productos") is the transfers demo's: the transfer form reads it too.
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/compras/ingredientes"), [](const RecordedRequest& req) {
         std::vector<Json> rows(kDemoCompraIngredientes.begin(), kDemoCompraIngredientes.end());
@@ -191,8 +210,7 @@ void registerDemoCompras(FakeBackend& backend) {
                        {"total", req.partText(QStringLiteral("total")).toStdString()},
                        {"estado", "Completada"},
                        {"detalle", detalles}};
-        for (const Json& p : kDemoCompraProveedores)
-            if (p["id"] == proveedor) compra["proveedor"] = p;
+        compra["proveedor"] = demoProveedorRef(Json(proveedor));
         if (const auto* file = req.part(QStringLiteral("comprobante")); file && file->isFile()) {
             // Stored under a name of its own, so two uploads of "factura.pdf" keep both.
             const QString nombre = QStringLiteral("compra-%1-%2").arg(compra["id"].get<int>()).arg(QFileInfo(file->fileName).fileName());

@@ -61,9 +61,9 @@ void registerDemoConfiguracion(FakeBackend& backend) {
     });
 
     auto tienda = std::make_shared<Json>(Json{{"catalogo_plantilla_id", 2},
-                                              {"nombre_tienda", "Comercial La Ceiba"},
-                                              {"slug_tienda", "comercial-la-ceiba"},
-                                              {"descripcion", "Ropa y calzado con envío a todo el país."},
+                                              {"nombre_tienda", "Comercial Demo"},
+                                              {"slug_tienda", "comercial-demo"},
+                                              {"descripcion", "Café, abarrotes y comida típica con entrega a domicilio en Tegucigalpa y San Pedro Sula."},
                                               {"color_primario", "#4B0082"},
                                               {"color_secundario", "#2196F3"},
                                               {"mostrar_precios", true},

@@ -34,8 +34,11 @@ struct DemoEmpleados {
         Json out = row;
         if (row.contains("sucursal_id") && !row["sucursal_id"].is_null()) out["sucursal"] = sucursal(row["sucursal_id"]);
         const Json u = row.value("usuario_id", Json());
+        // A stored name may be null (a user unlinked and linked again): the user's number then.
+        const Json nombre = row.value("usuario_nombre", Json());
         if (!u.is_null() && !(u.is_string() && u.get<std::string>().empty()))
-            out["usuario"] = {{"id", u}, {"name", row.value("usuario_nombre", std::string("Usuario ") + u.dump())}};
+            out["usuario"] = {{"id", u},
+                              {"name", nombre.is_string() ? nombre.get<std::string>() : std::string("Usuario ") + u.dump()}};
         else out["usuario"] = nullptr;
         return out;
     }

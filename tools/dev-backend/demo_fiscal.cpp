@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo_business.h"
+#include "demo_negocio.h"
 #include "demo_productos.h"
 
 #include "support/backend/fake_backend.h"
@@ -73,17 +74,8 @@ void registerDemoFiscal(test::FakeBackend& backend) {
 
     auto d = std::make_shared<DemoCai>();
     d->sucursales = &backend.resource(QStringLiteral("sucursales"));
-    d->rangos = {
-        Json::parse("{\"id\":1,\"sucursal_id\":1,\"cai\":\"35A2B1-C4D5E6-F7A8B9-C0D1E2-F3A4B5-67\","
-                    "\"fecha_limite\":\"2026-12-31T00:00:00.000000Z\",\"prefijo\":\"000-001-01-\","
-                    "\"numero_inicial\":1,\"numero_final\":5000,\"numero_actual\":1234,\"estado\":\"Activo\"}"),
-        Json::parse("{\"id\":2,\"sucursal_id\":2,\"cai\":\"9F8E7D-6C5B4A-392817-0F1E2D-3C4B5A-69\","
-                    "\"fecha_limite\":\"2027-03-15\",\"prefijo\":\"000-002-01-\","
-                    "\"numero_inicial\":1,\"numero_final\":2500,\"numero_actual\":87,\"estado\":\"Activo\"}"),
-        Json::parse("{\"id\":3,\"sucursal_id\":2,\"cai\":\"11AA22-BB33CC-44DD55-EE66FF-778899-00\","
-                    "\"fecha_limite\":\"2025-06-30\",\"prefijo\":\"000-002-01-\","
-                    "\"numero_inicial\":1,\"numero_final\":1000,\"numero_actual\":1000,\"estado\":\"Inactivo\"}"),
-    };
+    // The ranges the branch screens and the invoices show too (demo_negocio.cpp).
+    for (const Json& r : demoCaiRangosIniciales()) d->rangos.push_back(r);
     d->siguiente = 4;
 
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/cai"), [d](const RecordedRequest& req) {

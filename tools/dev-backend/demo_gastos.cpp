@@ -1,6 +1,10 @@
 // The demo shop's expenses: a paged list with search and branch filters, one record, the
 // supplier lookup by category, and recording or changing an expense.
 #include "demo_business.h"
+#include "core/honduras_clock.h"
+#include "demo_negocio.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <memory>
@@ -16,28 +20,25 @@ using test::RecordedRequest;
 
 namespace {
 
-const Json kDemoGastoProveedores = Json::parse(R"([
-  {"id": 1, "nombre": "Distribuidora Centroamericana", "categoria": "Productos"},
-  {"id": 4, "nombre": "ENEE", "categoria": "Servicios"},
-  {"id": 5, "nombre": "Hondutel", "categoria": "Servicios"},
-  {"id": 6, "nombre": "Transportes Rápidos", "categoria": "Logística"},
-  {"id": 7, "nombre": "Limpieza Total", "categoria": "Operativo"}])");
-const Json kDemoGastoSucursales = Json::parse(R"([{"id": 1, "nombre": "Casa Matriz"}, {"id": 2, "nombre": "Sucursal Norte"}])");
-const Json kDemoGastoClientes = Json::parse(R"([{"id": 1, "nombre": "María López"}, {"id": 2, "nombre": "Carlos Mejía"}])");
-
+// The expenses live in a resource of the backend (not one of its paths), so that the
+// reports and the dashboard sum the same records the list shows.
 struct DemoGastos {
-    std::vector<Json> gastos;
+    test::FakeBackend* backend = nullptr;
+    std::vector<Json>& gastos;
     int siguiente = 1;
 };
 
-Json demoGastoBuscar(const Json& list, const std::string& key, const Json& id) {
-    for (const Json& e : list)
-        if (e[key] == id) return e;
-    return nullptr;
+// The supplier, customer and branch a record names, resolved into their objects.
+void demoGastoResolver(FakeBackend& backend, Json& g) {
+    g["proveedor"] = demoProveedorRef(g["proveedor_id"]);
+    const Json* cliente =
+        g["cliente_id"].is_number_integer() ? backend.resource(QStringLiteral("clientes")).find(g["cliente_id"].get<long long>()) : nullptr;
+    g["cliente"] = cliente ? Json{{"id", (*cliente)["id"]}, {"nombre", (*cliente)["nombre"]}} : Json(nullptr);
+    g["sucursal"] = demoSucursalRef(backend, g["sucursal_id"]);
 }
 
 // The record as the backend sends it back: ids resolved into their objects.
-Json demoGastoRecord(int id, const RecordedRequest& req, const std::string& createdAt) {
+Json demoGastoRecord(FakeBackend& backend, int id, const RecordedRequest& req, const std::string& createdAt) {
     const auto num = [&req](const char* part) -> Json {
         bool ok = false;
         const int v = req.partText(QString::fromUtf8(part)).toInt(&ok);
@@ -54,34 +55,34 @@ Json demoGastoRecord(int id, const RecordedRequest& req, const std::string& crea
               {"sucursal_id", num("sucursal_id")},
               {"comprobante", nullptr},
               {"created_at", createdAt}};
-    g["proveedor"] = demoGastoBuscar(kDemoGastoProveedores, "id", g["proveedor_id"]);
-    g["cliente"] = demoGastoBuscar(kDemoGastoClientes, "id", g["cliente_id"]);
-    g["sucursal"] = demoGastoBuscar(kDemoGastoSucursales, "id", g["sucursal_id"]);
+    demoGastoResolver(backend, g);
     if (const auto* file = req.part(QStringLiteral("comprobante"))) g["comprobante"] = file->fileName.toStdString();
     return g;
 }
 
+// 23 expenses of the last two months, one every two or three days back from today, of
+// the register's service and operating suppliers.
 void demoGastosSeed(DemoGastos& d) {
     const char* descripciones[] = {"Energía eléctrica", "Teléfono e internet", "Flete de mercadería",
                                    "Artículos de limpieza", "Agua potable", "Reparación de vitrina"};
-    const int proveedores[] = {4, 5, 6, 7, 0, 1};
+    const int proveedores[] = {7, 8, 4, 6, 0, 1};
     const char* metodos[] = {"Efectivo", "Transferencia", "Tarjeta de Crédito/Débito"};
+    const QDate hoy = demoHoy();
     for (int i = 1; i <= 23; ++i) {
         const int p = proveedores[i % 6];
+        const QDate fecha = hoy.addDays(-(24 - i) * 5 / 2);
         Json g = {{"id", i},
-                  {"fecha", QStringLiteral("2025-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 27, 2, 10, QLatin1Char('0')).toStdString()},
+                  {"fecha", fecha.toString(Qt::ISODate).toStdString()},
                   {"descripcion", descripciones[i % 6]},
                   {"monto", 150.0 + 37.5 * i},
                   {"metodo_pago", metodos[i % 3]},
                   {"usuario_id", 1},
                   {"proveedor_id", p ? Json(p) : Json(nullptr)},
-                  {"cliente_id", i % 5 == 0 ? Json(1) : Json(nullptr)},
+                  {"cliente_id", i % 5 == 0 ? Json(2) : Json(nullptr)},
                   {"sucursal_id", 1 + i % 2},
                   {"comprobante", nullptr},
-                  {"created_at", "2025-03-01T15:30:00Z"}};
-        g["proveedor"] = demoGastoBuscar(kDemoGastoProveedores, "id", g["proveedor_id"]);
-        g["cliente"] = demoGastoBuscar(kDemoGastoClientes, "id", g["cliente_id"]);
-        g["sucursal"] = demoGastoBuscar(kDemoGastoSucursales, "id", g["sucursal_id"]);
+                  {"created_at", (fecha.toString(Qt::ISODate) + QStringLiteral("T15:30:00Z")).toStdString()}};
+        demoGastoResolver(*d.backend, g);
         d.gastos.push_back(g);
     }
     d.siguiente = 24;
@@ -90,7 +91,7 @@ void demoGastosSeed(DemoGastos& d) {
 }  // namespace
 
 void registerDemoGastos(FakeBackend& backend) {
-    auto demo = std::make_shared<DemoGastos>();
+    auto demo = std::make_shared<DemoGastos>(DemoGastos{&backend, demoGastosRegistrados(backend), 1});
     demoGastosSeed(*demo);
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/gastos"), [demo](const RecordedRequest& req) {
         const QString q = req.queryValue(QStringLiteral("busqueda")).trimmed().toLower();
@@ -119,12 +120,18 @@ void registerDemoGastos(FakeBackend& backend) {
             if (g["id"] == id) return FakeResponse::json(g);
         return FakeResponse::json({{"message", "Gasto no encontrado"}}, 404);
     });
-    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/gastos/sucursales"), kDemoGastoSucursales);
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/gastos/sucursales"), [demo](const RecordedRequest&) {
+        Json out = Json::array();
+        for (const Json& s : demo->backend->resource(QStringLiteral("sucursales")).rows)
+            out.push_back(demoSucursalRef(*demo->backend, s["id"]));
+        return FakeResponse::json(out);
+    });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/gastos/proveedores"), [](const RecordedRequest& req) {
         const QString categoria = req.queryValue(QStringLiteral("categoria"));
         Json out = Json::array();
-        for (const Json& p : kDemoGastoProveedores)
-            if (categoria.isEmpty() || QString::fromStdString(p["categoria"].get<std::string>()) == categoria) out.push_back(p);
+        for (const Json& p : demoProveedoresIniciales())
+            if (categoria.isEmpty() || QString::fromStdString(p["categoria"].get<std::string>()) == categoria)
+                out.push_back(demoProveedorRef(p["id"]));
         return FakeResponse::json(out);
     });
     const auto validar = [](const RecordedRequest& req) -> std::optional<FakeResponse> {
@@ -135,7 +142,7 @@ void registerDemoGastos(FakeBackend& backend) {
     };
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/gastos/store"), [demo, validar](const RecordedRequest& req) {
         if (auto refused = validar(req)) return *refused;
-        Json g = demoGastoRecord(demo->siguiente++, req, "2025-03-15T16:00:00Z");
+        Json g = demoGastoRecord(*demo->backend, demo->siguiente++, req, HondurasClock::nowUtc().toString(Qt::ISODate).toStdString());
         demo->gastos.push_back(g);
         return FakeResponse::json(g, 201);
     });
@@ -144,7 +151,7 @@ void registerDemoGastos(FakeBackend& backend) {
         const int id = req.params.value(QStringLiteral("id")).toInt();
         for (Json& g : demo->gastos)
             if (g["id"] == id) {
-                Json nuevo = demoGastoRecord(id, req, g["created_at"].get<std::string>());
+                Json nuevo = demoGastoRecord(*demo->backend, id, req, g["created_at"].get<std::string>());
                 if (!req.part(QStringLiteral("comprobante"))) nuevo["comprobante"] = g["comprobante"];
                 g = nuevo;
                 return FakeResponse::json(g);

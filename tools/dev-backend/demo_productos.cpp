@@ -311,7 +311,7 @@ void demoSeedSales(DemoShop& shop) {
     };
     for (const S& s : list) {
         const QDateTime when = shop.now.addSecs(-60LL * s.minutesAgo);
-        const long long clienteId = QString::fromUtf8(s.cliente) == QLatin1String("María López") ? 2 : 1;
+        const long long clienteId = std::string(s.cliente) == "María López" ? 2 : 1;
         Json pagos = Json::array();
         const double pagado = s.total - s.saldo;
         if (pagado > 0 && QString::fromUtf8(s.estado) != QLatin1String("Anulada")) {

@@ -2,6 +2,7 @@
 // filter, one supplier, and the create and edit forms (text fields; a blank name is
 // refused as the backend does).
 #include "demo_business.h"
+#include "demo_negocio.h"
 
 #include <memory>
 
@@ -16,14 +17,9 @@ using test::RecordedRequest;
 namespace {
 
 struct DemoProveedores {
-    Json rows = Json::parse(R"([
-      {"id":1,"nombre":"Distribuidora Centroamericana","categoria":"Productos","rtn":"08019005123456","telefono":"2232-4455","email":"ventas@dcentro.hn","direccion":"Boulevard del Norte, San Pedro Sula"},
-      {"id":2,"nombre":"Importadora del Norte","categoria":"Productos","rtn":"05019012345678","telefono":"2550-1200","email":"pedidos@imnorte.hn","direccion":"Colonia Trejo, San Pedro Sula"},
-      {"id":3,"nombre":"Agrícola Santa Rosa","categoria":"Productos","rtn":"","telefono":"2662-0987","email":null,"direccion":"Santa Rosa de Copán"},
-      {"id":4,"nombre":"Transportes Lempira","categoria":"Logística","rtn":"08019888777666","telefono":"9988-7766","email":"fletes@tlempira.hn","direccion":null},
-      {"id":5,"nombre":"Servicios Contables Morazán","categoria":"Servicios","telefono":"2238-1010","email":"info@scmorazan.hn","direccion":"Colonia Palmira, Tegucigalpa"},
-      {"id":6,"nombre":"Limpieza Total","categoria":"Operativo","telefono":"3344-5566"}])");
-    long long nextId = 7;
+    // The one supplier register (demo_negocio.cpp).
+    Json rows = demoProveedoresIniciales();
+    long long nextId = 9;
 
     Json* find(const QString& id) {
         for (Json& r : rows)

@@ -1,17 +1,23 @@
 // The date-range reports of the demo shop: sales details, the invoices and the purchases
-// and expenses of the tax declaration, and the profit. The figures are fixed; each
-// reply names the range it was asked for. Also the home dashboard's summary, one point a
-// day over the range asked for (at most 366). And the reports shown on screen only: the
+// and expenses of the tax declaration, and the profit, each summed from the sales,
+// purchases and expenses the lists show for the range asked for (which each reply
+// names). Also the home dashboard's summary of the same records, one point a day over
+// the range asked for (at most 366). And the reports shown on screen only: the
 // ingredient and product balance and the customers with a balance in their favour.
 #include "demo_business.h"
 #include "core/honduras_clock.h"
+#include "demo_negocio.h"
+#include "demo_ventas_store.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
 
 #include "support/backend/fake_backend.h"
 
@@ -22,11 +28,6 @@ using test::FakeResponse;
 using test::RecordedRequest;
 
 namespace {
-
-Json demoReporteEmpresa() {
-    return Json::parse(R"({"razon_social":"Pulpería y Café La Ceiba S. de R.L.","rtn":"08019015123456",
-                           "direccion":"Barrio El Centro, 3 calle, Tegucigalpa"})");
-}
 
 // The reply with the range it was asked for.
 FakeResponse demoReporteRango(const RecordedRequest& req, Json reply) {
@@ -74,16 +75,88 @@ Json demoEstadoAsistente(const Json& metas) {
 }
 
 // The dashboard's daily sales: a weekly rhythm, busier at the weekend.
-Json demoDashboardSerie(QDate desde, QDate hasta) {
-    Json serie = Json::array();
-    if (!desde.isValid() || !hasta.isValid() || hasta < desde) return serie;
-    if (desde.daysTo(hasta) > 365) desde = hasta.addDays(-365);
-    for (QDate d = desde; d <= hasta; d = d.addDays(1)) {
-        const int dow = d.dayOfWeek();
-        const double total = 1800 + 350 * ((d.day() * 7) % 5) + (dow >= 5 ? 2400 : 0) + (dow == 7 ? -900 : 0);
-        serie.push_back({{"fecha", d.toString(Qt::ISODate).toStdString()}, {"total", total}});
+double demoRepNumero(const Json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
+    return 0.0;
+}
+double demoRepCentavos(double v) { return std::round(v * 100) / 100; }
+std::string demoRepTexto(const Json& row, const char* key) {
+    const auto it = row.find(key);
+    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A record's day in Honduras: a bare date as it is, a moment (UTC) six hours back.
+QDate demoRepDia(const Json& row) {
+    const QString f = QString::fromStdString(demoRepTexto(row, "fecha"));
+    if (f.size() == 10) return QDate::fromString(f, Qt::ISODate);
+    QDateTime t = QDateTime::fromString(f, Qt::ISODate);
+    if (!t.isValid()) return {};
+    t.setTimeZone(QTimeZone::utc());
+    return t.addSecs(-6 * 3600).date();
+}
+
+// The range a report asks for ("fecha_desde", "fecha_hasta"); the last 30 days by default.
+struct DemoRepRango {
+    QDate desde, hasta;
+    bool contiene(const QDate& d) const { return d.isValid() && d >= desde && d <= hasta; }
+};
+DemoRepRango demoRepRango(const RecordedRequest& req) {
+    DemoRepRango r{QDate::fromString(req.queryValue(QStringLiteral("fecha_desde")), Qt::ISODate),
+                   QDate::fromString(req.queryValue(QStringLiteral("fecha_hasta")), Qt::ISODate)};
+    if (!r.hasta.isValid()) r.hasta = demoHoy();
+    if (!r.desde.isValid()) r.desde = r.hasta.addDays(-29);
+    return r;
+}
+
+// The sales of the list the reports count: invoiced ("Facturada", voided ones left out)
+// within the range, newest first as the list has them.
+std::vector<const Json*> demoRepVentas(FakeBackend& backend, const DemoRepRango& rango) {
+    std::vector<const Json*> out;
+    for (const Json& v : demoVentas(backend).rows)
+        if (demoRepTexto(v, "estado") == "Facturada" && rango.contiene(demoRepDia(v))) out.push_back(&v);
+    return out;
+}
+
+// The purchases (voided ones left out) and expenses of the lists within the range.
+std::vector<const Json*> demoRepCompras(FakeBackend& backend, const DemoRepRango& rango) {
+    std::vector<const Json*> out;
+    for (const Json& c : demoComprasRegistradas(backend))
+        if (demoRepTexto(c, "estado") != "Anulada" && !c.value("anulada", false) && rango.contiene(demoRepDia(c)))
+            out.push_back(&c);
+    return out;
+}
+std::vector<const Json*> demoRepGastos(FakeBackend& backend, const DemoRepRango& rango) {
+    std::vector<const Json*> out;
+    for (const Json& g : demoGastosRegistrados(backend))
+        if (rango.contiene(demoRepDia(g))) out.push_back(&g);
+    return out;
+}
+double demoRepEgresos(FakeBackend& backend, const DemoRepRango& rango) {
+    double total = 0;
+    for (const Json* c : demoRepCompras(backend, rango)) total += demoRepNumero((*c)["total"]);
+    for (const Json* g : demoRepGastos(backend, rango)) total += demoRepNumero((*g)["monto"]);
+    return demoRepCentavos(total);
+}
+
+std::string demoRepCliente(const Json& venta) {
+    const Json& c = venta.contains("cliente") ? venta["cliente"] : Json();
+    const std::string nombre = c.is_object() ? demoRepTexto(c, "nombre") : std::string();
+    return nombre.empty() ? "Consumidor Final" : nombre;
+}
+
+// Sum per key, largest first, at most `max` entries.
+std::vector<std::pair<std::string, std::pair<double, double>>> demoRepRanking(
+    const std::vector<std::pair<std::string, std::pair<double, double>>>& items, size_t max) {
+    std::map<std::string, std::pair<double, double>> sum;
+    for (const auto& [k, v] : items) {
+        sum[k].first += v.first;
+        sum[k].second += v.second;
     }
-    return serie;
+    std::vector<std::pair<std::string, std::pair<double, double>>> out(sum.begin(), sum.end());
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    if (out.size() > max) out.resize(max);
+    return out;
 }
 
 // The ingredient and product balance of the shop's two branches: a few ingredients short
@@ -241,100 +314,159 @@ void registerDemoReportes(FakeBackend& backend) {
                                               {"disponibles_hoy", 3 - *usados},
                                               {"puede_generar", *usados < 3}});
                });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/dashboard/resumen"), [](const RecordedRequest& req) {
-        const QDate today = HondurasClock::today();
-        QDate desde = QDate::fromString(req.queryValue(QStringLiteral("fecha_desde")), Qt::ISODate);
-        QDate hasta = QDate::fromString(req.queryValue(QStringLiteral("fecha_hasta")), Qt::ISODate);
-        if (!hasta.isValid()) hasta = today;
-        if (!desde.isValid()) desde = hasta.addDays(-29);
-        const Json serie = demoDashboardSerie(desde, hasta);
-        double ventas = 0;
-        for (const Json& p : serie) ventas += p["total"].get<double>();
-        Json reply = Json::parse(R"({
-          "top_clientes": [
-            {"cliente":"Comercial Hernández","total":4120.5,"cantidad":9},
-            {"cliente":"María José Zelaya","total":2890,"cantidad":7},
-            {"cliente":"Ferretería El Progreso","total":2210,"cantidad":4},
-            {"cliente":"Carlos Mejía","total":960,"cantidad":3},
-            {"cliente":"Restaurante Doña Lupe","total":745.5,"cantidad":2},
-            {"cliente":"Hotel Plaza Copán","total":690,"cantidad":2},
-            {"cliente":"Ana Lucía Rivera","total":512.25,"cantidad":3},
-            {"cliente":"Taller Mecánico Flores","total":480,"cantidad":1},
-            {"cliente":"Escuela Morazán","total":455,"cantidad":2},
-            {"cliente":"Pedro Castillo","total":310,"cantidad":2},
-            {"cliente":"Clínica San Jorge","total":295.5,"cantidad":1},
-            {"cliente":"Luis Fernando Paz","total":120,"cantidad":1}],
-          "top_productos": [
-            {"producto":"Café molido 400 g","total":3120,"cantidad":52},
-            {"producto":"Baleada sencilla","total":2440,"cantidad":122},
-            {"producto":"Agua purificada 1 L","total":1380,"cantidad":92},
-            {"producto":"Pan dulce","total":1125,"cantidad":75},
-            {"producto":"Queso seco libra","total":1080,"cantidad":13.5},
-            {"producto":"Refresco 600 ml","total":990,"cantidad":45},
-            {"producto":"Frijoles rojos libra","total":840,"cantidad":28},
-            {"producto":"Tortillas docena","total":720,"cantidad":36},
-            {"producto":"Jugo de naranja","total":610,"cantidad":24.4},
-            {"producto":"Mantequilla crema","total":575,"cantidad":11.5},
-            {"producto":"Arroz libra","total":430,"cantidad":21.5},
-            {"producto":"Azúcar libra","total":300,"cantidad":20}]
-        })");
-        reply["ventas"] = {{"series", serie}};
-        reply["finanzas"] = {{"ingresos", std::round(ventas * 100) / 100}, {"egresos", std::round(ventas * 0.58 * 100) / 100}};
-        return FakeResponse::json(reply);
+    FakeBackend* b = &backend;
+    // The dashboard: the sales of the list in the range, one point a day (at most 366), the
+    // customers and products they sold most, income the sum of those sales and expenses
+    // the sum of the listed purchases and expenses of the range.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/dashboard/resumen"), [b](const RecordedRequest& req) {
+        DemoRepRango rango = demoRepRango(req);
+        if (rango.desde.daysTo(rango.hasta) > 365) rango.desde = rango.hasta.addDays(-365);
+        const std::vector<const Json*> ventas = demoRepVentas(*b, rango);
+        std::map<QDate, double> porDia;
+        std::vector<std::pair<std::string, std::pair<double, double>>> clientes, productos;
+        double ingresos = 0;
+        for (const Json* v : ventas) {
+            const double total = demoRepNumero((*v)["total"]);
+            porDia[demoRepDia(*v)] += total;
+            ingresos += total;
+            clientes.push_back({demoRepCliente(*v), {total, 1}});
+            for (const Json& d : v->value("detalles", Json::array())) {
+                const Json& prod = d.contains("producto") ? d["producto"] : Json();
+                if (!prod.is_object()) continue;
+                const double cantidad = demoRepNumero(d["cantidad"]);
+                productos.push_back({demoRepTexto(prod, "nombre"), {cantidad * demoRepNumero(d["precio"]), cantidad}});
+            }
+        }
+        Json serie = Json::array();
+        if (rango.desde <= rango.hasta)
+            for (QDate d = rango.desde; d <= rango.hasta; d = d.addDays(1))
+                serie.push_back({{"fecha", d.toString(Qt::ISODate).toStdString()}, {"total", demoRepCentavos(porDia[d])}});
+        Json topClientes = Json::array(), topProductos = Json::array();
+        for (const auto& [nombre, v] : demoRepRanking(clientes, 12))
+            topClientes.push_back({{"cliente", nombre}, {"total", demoRepCentavos(v.first)}, {"cantidad", v.second}});
+        for (const auto& [nombre, v] : demoRepRanking(productos, 12))
+            topProductos.push_back({{"producto", nombre}, {"total", demoRepCentavos(v.first)}, {"cantidad", v.second}});
+        return FakeResponse::json({{"top_clientes", topClientes},
+                                   {"top_productos", topProductos},
+                                   {"ventas", {{"series", serie}}},
+                                   {"finanzas", {{"ingresos", demoRepCentavos(ingresos)}, {"egresos", demoRepEgresos(*b, rango)}}}});
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/detalles-ventas"), [](const RecordedRequest& req) {
-        return demoReporteRango(req, Json::parse(R"({
-          "total_ventas": 18450.75, "cantidad_ventas": 63,
-          "pagos_por_metodo": [
-            {"metodo":"Efectivo","total":9870.5},{"metodo":"Tarjeta","total":"5230.25"},
-            {"metodo":"Transferencia","total":2350},{"metodo":"Saldo a favor","total":600},{"metodo":"","total":400}],
-          "top_clientes": [
-            {"cliente":"Comercial Hernández","cantidad_ventas":9,"total_vendido":4120.5},
-            {"cliente":"María José Zelaya","cantidad_ventas":7,"total_vendido":"2890.00"},
-            {"cliente":"Ferretería El Progreso","cantidad_ventas":4,"total_vendido":2210},
-            {"cliente":"","cantidad_ventas":21,"total_vendido":1985.25},
-            {"cliente":"Carlos Mejía","cantidad_ventas":3,"total_vendido":960},
-            {"cliente":"Restaurante Doña Lupe","cantidad_ventas":2,"total_vendido":745.5}]
-        })"));
+    // Sales details: the invoiced sales of the range, their payments by method and the
+    // customers who bought most.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/detalles-ventas"), [b](const RecordedRequest& req) {
+        const std::vector<const Json*> ventas = demoRepVentas(*b, demoRepRango(req));
+        double total = 0;
+        std::vector<std::pair<std::string, std::pair<double, double>>> metodos, clientes;
+        for (const Json* v : ventas) {
+            const double t = demoRepNumero((*v)["total"]);
+            total += t;
+            clientes.push_back({demoRepCliente(*v), {t, 1}});
+            for (const Json& p : v->value("pagos", Json::array()))
+                metodos.push_back({demoRepTexto(p, "metodo"), {demoRepNumero(p["monto"]), 1}});
+        }
+        Json pagos = Json::array(), top = Json::array();
+        for (const auto& [metodo, v] : demoRepRanking(metodos, 10))
+            pagos.push_back({{"metodo", metodo}, {"total", demoRepCentavos(v.first)}});
+        for (const auto& [nombre, v] : demoRepRanking(clientes, 10))
+            top.push_back({{"cliente", nombre}, {"cantidad_ventas", v.second}, {"total_vendido", demoRepCentavos(v.first)}});
+        return demoReporteRango(req, {{"total_ventas", demoRepCentavos(total)},
+                                      {"cantidad_ventas", ventas.size()},
+                                      {"pagos_por_metodo", pagos},
+                                      {"top_clientes", top}});
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/ventas-facturas"), [](const RecordedRequest& req) {
-        Json reply = Json::parse(R"({
-          "detalle": [
-            {"fecha":"2026-12-01","numero_factura":"000-001-01-00000121","cliente":"Comercial Hernández","rtn":"08019001234567",
-             "subtotal":1500,"descuento":0,"impuesto":225,"total":1725},
-            {"fecha":"2026-12-03","numero_factura":"000-001-01-00000122","cliente":"Consumidor final","rtn":"",
-             "subtotal":"434.78","descuento":"0","impuesto":"65.22","total":"500.00"},
-            {"fecha":"2026-12-08","numero_factura":"000-001-01-00000123","cliente":"Ferretería El Progreso","rtn":"05019005551234",
-             "subtotal":2000,"descuento":100,"impuesto":285,"total":2185}],
-          "totales": {"cantidad":3,"subtotal":3934.78,"descuento":100,"impuesto":575.22,"total":4410}
-        })");
-        reply["empresa"] = demoReporteEmpresa();
+    // The tax report of sales: every invoice of the list in the range (prices include the
+    // 15 % ISV), under the company's own name and RTN.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/ventas-facturas"), [b](const RecordedRequest& req) {
+        Json detalle = Json::array();
+        double subtotal = 0, impuesto = 0, total = 0;
+        for (const Json* v : demoRepVentas(*b, demoRepRango(req))) {
+            if (demoRepTexto(*v, "tipo_documento") != "Factura") continue;
+            const double t = demoRepNumero((*v)["total"]);
+            const double base = demoRepCentavos(t / 1.15);
+            const Json& c = v->contains("cliente") ? (*v)["cliente"] : Json();
+            const Json* cliente = c.is_object() ? b->resource(QStringLiteral("clientes")).find(c.value("id", 0LL)) : nullptr;
+            detalle.push_back({{"fecha", demoRepDia(*v).toString(Qt::ISODate).toStdString()},
+                               {"numero_factura", (*v)["numero_factura"]},
+                               {"cliente", demoRepCliente(*v)},
+                               {"rtn", cliente ? demoRepTexto(*cliente, "rtn") : std::string()},
+                               {"subtotal", base},
+                               {"descuento", 0},
+                               {"impuesto", demoRepCentavos(t - base)},
+                               {"total", t}});
+            subtotal += base;
+            impuesto += t - base;
+            total += t;
+        }
+        Json reply = {{"detalle", detalle},
+                      {"totales", {{"cantidad", detalle.size()},
+                                   {"subtotal", demoRepCentavos(subtotal)},
+                                   {"descuento", 0},
+                                   {"impuesto", demoRepCentavos(impuesto)},
+                                   {"total", demoRepCentavos(total)}}},
+                      {"empresa", demoEncabezadoEmpresa(*b)}};
         return demoReporteRango(req, reply);
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/compras-gastos"), [](const RecordedRequest& req) {
-        Json reply = Json::parse(R"({
-          "compras": [
-            {"fecha":"2026-12-02","comprobante":"F-004512","proveedor":"Distribuidora Lempira","rtn":"08019012223334",
-             "sucursal":"Casa Matriz","total":6250},
-            {"fecha":"2026-12-09","comprobante":"F-000981","proveedor":"Lácteos Sula","rtn":"05019013334445",
-             "sucursal":"Sucursal San Pedro Sula","total":"1840.50"}],
-          "gastos": [
-            {"fecha":"2026-12-05","comprobante":"ENEE-7781","descripcion":"Energía eléctrica de noviembre",
-             "proveedor":"ENEE","metodo_pago":"Transferencia","total":2315.4},
-            {"fecha":"2026-12-10","comprobante":"R-15","descripcion":"Limpieza del local","proveedor":"",
-             "metodo_pago":"Efectivo","total":350}],
-          "totales": {"total_compras":8090.5,"total_gastos":2665.4,"total_egresos":10755.9}
-        })");
-        reply["empresa"] = demoReporteEmpresa();
+    // The tax report of purchases and expenses: the lists' records of the range.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/compras-gastos"), [b](const RecordedRequest& req) {
+        const DemoRepRango rango = demoRepRango(req);
+        Json compras = Json::array(), gastos = Json::array();
+        double totalCompras = 0, totalGastos = 0;
+        for (const Json* c : demoRepCompras(*b, rango)) {
+            const Json prov = demoProveedorRef((*c)["proveedor_id"]);
+            std::string rtn;
+            for (const Json& p : demoProveedoresIniciales())
+                if (p["id"] == (*c)["proveedor_id"]) rtn = demoRepTexto(p, "rtn");
+            const Json& suc = c->contains("sucursal") ? (*c)["sucursal"] : Json();
+            compras.push_back({{"fecha", demoRepDia(*c).toString(Qt::ISODate).toStdString()},
+                               {"comprobante", QStringLiteral("C-%1").arg(c->value("id", 0LL), 6, 10, QLatin1Char('0')).toStdString()},
+                               {"proveedor", prov.is_object() ? prov["nombre"] : Json("")},
+                               {"rtn", rtn},
+                               {"sucursal", suc.is_object() ? suc["nombre"] : Json("")},
+                               {"total", demoRepNumero((*c)["total"])}});
+            totalCompras += demoRepNumero((*c)["total"]);
+        }
+        for (const Json* g : demoRepGastos(*b, rango)) {
+            const Json& prov = g->contains("proveedor") ? (*g)["proveedor"] : Json();
+            gastos.push_back({{"fecha", demoRepDia(*g).toString(Qt::ISODate).toStdString()},
+                              {"comprobante", QStringLiteral("G-%1").arg(g->value("id", 0LL), 6, 10, QLatin1Char('0')).toStdString()},
+                              {"descripcion", (*g)["descripcion"]},
+                              {"proveedor", prov.is_object() ? prov["nombre"] : Json("")},
+                              {"metodo_pago", (*g)["metodo_pago"]},
+                              {"total", demoRepNumero((*g)["monto"])}});
+            totalGastos += demoRepNumero((*g)["monto"]);
+        }
+        Json reply = {{"compras", compras},
+                      {"gastos", gastos},
+                      {"totales", {{"total_compras", demoRepCentavos(totalCompras)},
+                                   {"total_gastos", demoRepCentavos(totalGastos)},
+                                   {"total_egresos", demoRepCentavos(totalCompras + totalGastos)}}},
+                      {"empresa", demoEncabezadoEmpresa(*b)}};
         return demoReporteRango(req, reply);
     });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/balance-ingredientes-productos"), demoBalance);
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/clientes-saldo-favor"), demoClientesSaldoFavor);
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/ganancias"), [](const RecordedRequest& req) {
-        return demoReporteRango(req, Json::parse(R"({
-          "cantidad_ventas":63,"total_ventas":18450.75,"ingresos_sin_saldo":17850.75,"pagos_saldo_excluidos":600,
-          "total_gastos":2665.4,"total_compras":8090.5,"total_egresos":10755.9,"ganancia":7094.85
-        })"));
+    // The profit: the range's invoiced sales less what was paid from customers' balances,
+    // less the purchases and expenses of the range.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/ganancias"), [b](const RecordedRequest& req) {
+        const DemoRepRango rango = demoRepRango(req);
+        const std::vector<const Json*> ventas = demoRepVentas(*b, rango);
+        double total = 0, saldo = 0, compras = 0, gastos = 0;
+        for (const Json* v : ventas) {
+            total += demoRepNumero((*v)["total"]);
+            for (const Json& p : v->value("pagos", Json::array()))
+                if (demoRepTexto(p, "metodo") == "Saldo a favor") saldo += demoRepNumero(p["monto"]);
+        }
+        for (const Json* c : demoRepCompras(*b, rango)) compras += demoRepNumero((*c)["total"]);
+        for (const Json* g : demoRepGastos(*b, rango)) gastos += demoRepNumero((*g)["monto"]);
+        const double ingresos = total - saldo;
+        return demoReporteRango(req, {{"cantidad_ventas", ventas.size()},
+                                      {"total_ventas", demoRepCentavos(total)},
+                                      {"ingresos_sin_saldo", demoRepCentavos(ingresos)},
+                                      {"pagos_saldo_excluidos", demoRepCentavos(saldo)},
+                                      {"total_gastos", demoRepCentavos(gastos)},
+                                      {"total_compras", demoRepCentavos(compras)},
+                                      {"total_egresos", demoRepCentavos(compras + gastos)},
+                                      {"ganancia", demoRepCentavos(ingresos - compras - gastos)}});
     });
 }
 

@@ -3,6 +3,7 @@
 // in envelopes, as some backends send it; generating a payroll's details computes one
 // line per active employee from their base salary.
 #include "demo_business.h"
+#include "demo_negocio.h"
 
 #include <memory>
 
@@ -114,7 +115,10 @@ test::FakeResource& demoRecurso(FakeBackend& backend, const char* name, const ch
     test::FakeResource& res = backend.resource(QString::fromLatin1(name));
     res.wrapSingleInData = false;
     res.paging = test::FakeResource::Paging::BareList;
-    res.seed(Json::parse(rows));
+    // The records were written for March 2025: they move to the current months.
+    Json seeded = Json::parse(rows);
+    demoAlMesActual(seeded, 2025, 3);
+    res.seed(seeded);
     return res;
 }
 

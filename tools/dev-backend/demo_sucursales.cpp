@@ -1,13 +1,14 @@
-// The demo shop's branches as the branch screens read them: the fixture's branches with
-// their CAI in each shape the backend sends (one object, a list), two more branches with
-// a list without code or deadline and with none, one branch read at the top level of the
-// reply, and the edits of each. The CAI is added as the branch screens read it, so the
-// other modules keep reading the fixture's branches as they are.
+// The demo shop's branches as the branch screens read them: the fixture's branches (the
+// one set every module names) with their CAI in each shape the backend sends (one
+// object, a list), one branch read at the top level of the reply, and the edits of each.
+// The CAI is added as the branch screens read it, so the other modules keep reading the
+// fixture's branches as they are.
 #include <algorithm>
 #include <map>
 #include <memory>
 
 #include "demo_business.h"
+#include "demo_negocio.h"
 
 #include "support/backend/fake_backend.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 struct DemoSucursales {
     test::FakeResource* fixture = nullptr;  // the shop's own branches
-    std::vector<Json> extra;                // branches only the branch screens list
     std::map<long long, Json> cais;         // branch id → its CAI as sent
 
     Json decorada(const Json& row) const {
@@ -32,14 +32,10 @@ struct DemoSucursales {
     std::vector<Json> todas() const {
         std::vector<Json> out;
         for (const Json& r : fixture->rows) out.push_back(decorada(r));
-        for (const Json& r : extra) out.push_back(decorada(r));
         return out;
     }
     Json* fila(long long id) {
-        if (Json* r = fixture->find(id)) return r;
-        for (Json& r : extra)
-            if (r.value("id", 0LL) == id) return &r;
-        return nullptr;
+        return fixture->find(id);
     }
 };
 
@@ -57,18 +53,28 @@ bool demoSucCoincide(const Json& row, const QString& q) {
 void registerDemoSucursales(test::FakeBackend& backend) {
     auto d = std::make_shared<DemoSucursales>();
     d->fixture = &backend.resource(QStringLiteral("sucursales"));
-    d->cais[1] = Json::parse(R"({"id":1,"cai":"35A2B1-C4D5E6-F7A8B9-C0D1E2-F3A4B5-67","fecha_limite":"2026-12-31",
-        "prefijo":"000-001-01-","numero_inicial":"00000001","numero_final":"00005000","numero_actual":"00001234",
-        "estado":"activo"})");
-    d->cais[2] = Json::parse(R"([{"id":2,"codigo":"9F8E7D-6C5B4A-392817-0F1E2D-3C4B5A-69","fecha_limite":"2027-03-15",
-        "prefijo":"000-002-01-","numero_inicial":1,"numero_final":2500,"numero_actual":87,"estado":"activo"},
-        {"id":3,"codigo":"11AA22-BB33CC-44DD55-EE66FF-778899-00","fecha_limite":"2025-06-30",
-        "prefijo":"000-002-01-","numero_inicial":1,"numero_final":1000,"numero_actual":1000,"estado":"vencido"}])");
-    d->extra.push_back(Json::parse(R"({"id":101,"nombre":"Sucursal La Ceiba","direccion":"Av. San Isidro, La Ceiba",
-        "telefono":"2443-9080","email":null})"));
-    d->extra.push_back(Json::parse(R"({"id":102,"nombre":"Bodega Comayagüela","direccion":"Barrio Concepción",
-        "telefono":"2225-4410","email":"bodega@demo.hn"})"));
-    d->cais[101] = Json::parse(R"([{"prefijo":"000-003-01-"},{"prefijo":"000-003-02-"},{"estado":"pendiente"}])");
+    // The fiscal screen's ranges (demo_negocio.cpp), as the branch screens receive them: the
+    // first branch's active one as an object, the second branch's two as a list whose
+    // code is under "codigo", numbers as text for the first.
+    for (const Json& r : demoCaiRangosIniciales()) {
+        const long long sucursal = r.value("sucursal_id", 0LL);
+        const std::string limite = r.value("fecha_limite", std::string()).substr(0, 10);
+        if (sucursal == 1) {
+            const auto numero = [&r](const char* k) {
+                return QStringLiteral("%1").arg(r.value(k, 0LL), 8, 10, QLatin1Char('0')).toStdString();
+            };
+            d->cais[1] = {{"id", r["id"]}, {"cai", r["cai"]}, {"fecha_limite", limite}, {"prefijo", r["prefijo"]},
+                          {"numero_inicial", numero("numero_inicial")}, {"numero_final", numero("numero_final")},
+                          {"numero_actual", numero("numero_actual")},
+                          {"estado", r.value("estado", std::string()) == "Activo" ? "activo" : "vencido"}};
+        } else {
+            if (!d->cais[sucursal].is_array()) d->cais[sucursal] = Json::array();
+            d->cais[sucursal].push_back({{"id", r["id"]}, {"codigo", r["cai"]}, {"fecha_limite", limite},
+                                         {"prefijo", r["prefijo"]}, {"numero_inicial", r["numero_inicial"]},
+                                         {"numero_final", r["numero_final"]}, {"numero_actual", r["numero_actual"]},
+                                         {"estado", r.value("estado", std::string()) == "Activo" ? "activo" : "vencido"}});
+        }
+    }
 
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/sucursales"), [d](const RecordedRequest& req) {
         const QString q = req.queryValue(QStringLiteral("busqueda"));

@@ -10,6 +10,7 @@
 
 #include "demo_business.h"
 #include "core/honduras_clock.h"
+#include "demo_negocio.h"
 #include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
@@ -29,6 +30,16 @@ std::string demoVentasIso(int minutesAgo) {
     return HondurasClock::nowUtc().addSecs(-60LL * minutesAgo).toString(Qt::ISODate).toStdString();
 }
 
+// An invoice number of a seeded sale: in its branch's CAI range, below the range's
+// current number (the sales the product pages list come after it in the first branch).
+std::string demoVentasNumero(int sucursal, int i) {
+    const Json rango = demoCaiActivo(sucursal);
+    const long long numero = sucursal == 1 ? 1000 + i : 40 + i;
+    return (QString::fromStdString(rango.value("prefijo", std::string())) +
+            QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')))
+        .toStdString();
+}
+
 // Sales 1001-1042 of the shop's catalogue: two or three lines each (a delivery now and
 // then), paid as their state says: an invoice in cash in full, on credit or a layaway by
 // half, a pending sale not yet.
@@ -43,14 +54,14 @@ void demoVentasSeed(FakeBackend& backend) {
         // Pairs of sales in each branch, so that each branch has sales of every state.
         const int sucursal = (i / 2) % 2 + 1;
         Json v = {{"id", 1000 + i},
-                  {"numero_factura", estado == "Facturada" || estado == "Anulada" ? "000-001-01-" + std::to_string(10000000 + i) : ""},
+                  {"numero_factura", estado == "Facturada" || estado == "Anulada" ? demoVentasNumero(sucursal, i) : ""},
                   {"estado", estado},
                   {"tipo_registro", apartado ? "Apartado" : "Venta"},
                   {"condicion_pago", credito ? "Credito" : "Contado"},
                   {"cliente_id", clientes[i % 8]},
                   {"cliente", demoClienteDeVenta(backend, clientes[i % 8])},
                   {"sucursal_id", sucursal},
-                  {"sucursal", {{"id", sucursal}, {"nombre", sucursal == 2 ? "Sucursal Norte" : "Casa Matriz"}}},
+                  {"sucursal", demoSucursalRef(backend, Json(sucursal))},
                   {"vendedor", {{"id", 1}, {"name", i % 3 ? "Administrador" : "Cajero Demo"}}},
                   {"notas", i % 5 == 0 ? "Entregar por la tarde" : ""},
                   {"fecha", demoVentasIso(i * 95)},
@@ -131,7 +142,7 @@ void registerVentasDemo(FakeBackend& backend) {
     });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/factura/:id"), [b](const RecordedRequest& r) {
         Json* v = demoVentas(*b).find(r.params.value(QStringLiteral("id")).toLongLong());
-        return v ? FakeResponse::json(demoFacturaRecord(*v)) : FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
+        return v ? FakeResponse::json(demoFacturaRecord(*b, *v)) : FakeResponse::json({{"message", "Venta no encontrada"}}, 404);
     });
     // The currencies the print options list are the accounting demo's resource (demo_contabilidad.cpp).
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/ajuste/:id"), [b](const RecordedRequest& r) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "demo_negocio.h"
 #include "demo_productos.h"
 #include "support/backend/fake_backend.h"
 
@@ -125,26 +126,33 @@ void demoCuadrarVenta(Json& venta) {
         venta.erase("cai");
     } else if (vsText(venta, "tipo_documento") != "Recibo") {
         venta["tipo_documento"] = "Factura";
-        venta["cai"] = {{"cai", "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F"},
-                        {"prefijo", "000-001-01"},
-                        {"rango_inicial", 1},
-                        {"rango_final", 50000000},
-                        {"fecha_limite", "2027-06-30"}};
+        // The CAI of the sale's branch, as the fiscal screen lists it.
+        const long long sucursal = vsId(venta.value("sucursal_id", Json()));
+        const Json rango = demoCaiActivo(sucursal > 0 ? sucursal : 1);
+        if (rango.is_object())
+            venta["cai"] = {{"cai", rango["cai"]},
+                            {"prefijo", rango["prefijo"]},
+                            {"rango_inicial", rango["numero_inicial"]},
+                            {"rango_final", rango["numero_final"]},
+                            {"fecha_limite", rango.value("fecha_limite", std::string()).substr(0, 10)}};
     }
 }
 
 void demoFacturarVenta(FakeBackend& backend, Json& venta, const std::string& tipoDocumento) {
-    // The next number of the CAI's range: one past the highest the demo has issued.
-    long long ultimo = 10000000;
+    // The next number of the branch's CAI range: one past the highest the demo has issued.
+    const long long sucursal = vsId(venta.value("sucursal_id", Json()));
+    const Json rango = demoCaiActivo(sucursal > 0 ? sucursal : 1);
+    const QString prefijo = QString::fromStdString(rango.value("prefijo", std::string("000-001-01-")));
+    long long ultimo = rango.value("numero_actual", 0LL);
     for (const Json& v : demoVentas(backend).rows) {
         const QString n = QString::fromStdString(vsText(v, "numero_factura"));
-        if (n.startsWith(QLatin1String("000-001-01-"))) ultimo = std::max(ultimo, n.mid(11).toLongLong());
+        if (n.startsWith(prefijo)) ultimo = std::max(ultimo, n.mid(prefijo.size()).toLongLong());
     }
     const bool recibo = tipoDocumento == "Recibo";
     venta["estado"] = "Facturada";
     venta["tipo_documento"] = recibo ? "Recibo" : "Factura";
     venta["numero_factura"] = recibo ? "R-" + std::to_string(vsId(venta["id"]))
-                                     : QStringLiteral("000-001-01-%1").arg(ultimo + 1, 8, 10, QLatin1Char('0')).toStdString();
+                                     : (prefijo + QStringLiteral("%1").arg(ultimo + 1, 8, 10, QLatin1Char('0'))).toStdString();
     venta["updated_at"] = vsNow();
     demoCuadrarVenta(venta);
 }
@@ -206,13 +214,16 @@ Json& demoGuardarVenta(FakeBackend& backend, Json venta) {
     return ventas.rows.front();
 }
 
-Json demoFacturaRecord(const Json& venta) {
+Json demoFacturaRecord(FakeBackend& backend, const Json& venta) {
     Json v = venta;
     const long long id = v.value("id", 0LL);
     v["moneda"] = {{"nombre", "Lempira"}, {"simbolo", "L."}, {"codigo", "HNL"}, {"tasa_cambio", 1}};
     Json& cliente = v["cliente"];
     if (!cliente.is_object()) cliente = Json::object();
-    cliente["rtn"] = "08011990123456";
+    // The customer's own RTN from the customer list, when it has one.
+    const Json* registrado = backend.resource(QStringLiteral("clientes")).find(vsId(cliente.value("id", Json())));
+    const std::string rtn = registrado ? vsText(*registrado, "rtn") : std::string();
+    cliente["rtn"] = rtn.empty() ? Json("") : Json(rtn);
     cliente["telefono"] = "9876-" + std::to_string(1000 + id % 9000);
     cliente["direccion"] = "Col. Palmira, Tegucigalpa";
     cliente["direcciones"] = Json::array(
@@ -222,15 +233,8 @@ Json demoFacturaRecord(const Json& venta) {
           {"ciudad", {{"nombre", "Tegucigalpa"}}},
           {"departamento", {{"nombre", "Francisco Morazán"}}},
           {"pais", "Honduras"}}});
-    Json empresa = {{"id", 1},
-                    {"razon_social", "Comercial Demo S. de R.L."},
-                    {"nombre", "Comercial Demo"},
-                    {"rtn", "08019000000001"},
-                    {"direccion", "Col. Palmira, Tegucigalpa"},
-                    {"telefono", "2234-5678"},
-                    {"email", "info@demo.hn"},
-                    {"logo", "logo-demo.png"},
-                    {"modo_isv", "inclusivo"}};
+    // The company as its screen has it.
+    Json empresa = demoEmpresa(backend);
     return {{"venta", v}, {"empresa", empresa}};
 }
 

@@ -44,8 +44,9 @@ void demoAplicarCuerpo(test::FakeBackend& backend, const test::RecordedRequest& 
 // Stores a new sale (id from the record set) and returns it.
 Json& demoGuardarVenta(test::FakeBackend& backend, Json venta);
 
-// The invoice record of a stored sale (the sale, its customer's addresses, the company).
-Json demoFacturaRecord(const Json& venta);
+// The invoice record of a stored sale (the sale, its customer's addresses, the company
+// record as the company screen has it).
+Json demoFacturaRecord(test::FakeBackend& backend, const Json& venta);
 // The currencies the letter documents convert to.
 Json demoMonedas();
 

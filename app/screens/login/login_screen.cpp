@@ -196,8 +196,10 @@ void LoginScreen::buildUi() {
     login_->setObjectName(QStringLiteral("loginField"));
     login_->setAccessibleName(userLabel);
     login_->setPlaceholderText(userLabel);
+    // The field's icon is a button for assistive technology: it carries the field's name.
     login_->addAction(MaterialIcons::icon(QStringLiteral("person"), QColor(0xC9, 0xC3, 0xD6), 20),
-                      QLineEdit::LeadingPosition);
+                      QLineEdit::LeadingPosition)
+        ->setText(userLabel);
     form->addWidget(login_);
     loginError_ = errorLabel(card);
     form->addWidget(loginError_);
@@ -211,7 +213,8 @@ void LoginScreen::buildUi() {
     password_->setPlaceholderText(passLabel);
     password_->setEchoMode(QLineEdit::Password);
     password_->addAction(MaterialIcons::icon(QStringLiteral("lock"), QColor(0xC9, 0xC3, 0xD6), 20),
-                         QLineEdit::LeadingPosition);
+                         QLineEdit::LeadingPosition)
+        ->setText(passLabel);
     form->addWidget(password_);
     passwordError_ = errorLabel(card);
     form->addWidget(passwordError_);

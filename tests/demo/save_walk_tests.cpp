@@ -1,0 +1,249 @@
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+
+#include "support/demo_walk.h"
+#include "support/test_registry.h"
+
+using demotest::DemoWalk;
+
+namespace {
+
+// The forms this walk cannot fill yet: a save that needs a line added (a product, an
+// entry of an accounting record), a date chosen in the calendar, an entry of a searchable
+// list, or the point of sale's cart. Their saves are driven by their own screens' tests; each one taken from here
+// once the walk can fill it.
+bool saveWalkNeedsMore(const QString& pattern) {
+    static const QStringList forms = {
+        "/ventas/pos/editar/:id", "/apartados/nuevo", "/apartados/editar/:id",  // the cart
+        "/devoluciones/nuevo", "/compras/nuevo", "/cotizaciones/nuevo", "/combos/nuevo", "/asientos/nuevo",
+        "/damaged-stock/crear",                                                   // lines
+        "/empleados/nuevo", "/contratos/nuevo", "/vacaciones/nuevo", "/planillas/nuevo", "/cai/nuevo",
+        "/asistencias/nuevo",                                                     // dates
+        "/clientes/nuevo",  // the address's department and city, chosen in searchable lists
+    };
+    return forms.contains(pattern);
+}
+
+// A form route: the create and edit forms of the table, and the company record.
+bool saveWalkIsForm(const QString& pattern) {
+    if (saveWalkNeedsMore(pattern)) return false;
+    if (pattern == QLatin1String("/empresa")) return true;
+    for (const char* end : {"/nuevo", "/nueva", "/crear"})
+        if (pattern.endsWith(QLatin1String(end))) return true;
+    return pattern.contains(QString::fromUtf8("/editar/"));
+}
+
+// What the field is called: its accessible name, its label, its placeholder.
+QString saveWalkName(QWidget* w) {
+    QString n = w->accessibleName();
+    if (n.isEmpty())
+        if (QWidget* top = w->window())
+            for (QLabel* l : top->findChildren<QLabel*>())
+                if (l->buddy() == w) n = l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && n.isEmpty()) n = e->placeholderText();
+    return n.toLower();
+}
+
+// A value a required field takes, from what it is named and what its validator allows.
+QString saveWalkValue(QLineEdit* e) {
+    const QString n = saveWalkName(e);
+    if (n.contains(QString::fromUtf8("correo")) || n.contains(QString::fromUtf8("email"))) return QStringLiteral("demo@demo.hn");
+    if (n.contains(QString::fromUtf8("fecha"))) return QDate::currentDate().toString(Qt::ISODate);
+    if (n.contains(QString::fromUtf8("hora"))) return QStringLiteral("08:00");
+    if (n.contains(QString::fromUtf8("teléfono")) || n.contains(QString::fromUtf8("telefono"))) return QStringLiteral("9999-0000");
+    if (n.contains(QString::fromUtf8("rtn"))) return QStringLiteral("08011990123456");
+    if (n.contains(QString::fromUtf8("dni")) || n.contains(QString::fromUtf8("identidad"))) return QStringLiteral("0801-1990-12345");
+    if (n.contains(QString::fromUtf8("color"))) return QStringLiteral("#4B0082");
+    if (qobject_cast<const QIntValidator*>(e->validator()) || qobject_cast<const QDoubleValidator*>(e->validator()))
+        return QStringLiteral("10");
+    for (const char* k : {"precio", "monto", "cantidad", "número", "numero", "costo", "salario", "porcentaje",
+                          "saldo", "tasa", "valor", "días", "dias", "horas", "stock", "existencia", "límite", "limite",
+                          "puntos", "meses", "duración", "duracion", "orden", "capacidad", "umbral", "validez",
+                          "mínimo", "minimo", "máximo", "maximo", "comisión", "comision", "propina", "peso"})
+        if (n.contains(QString::fromUtf8(k))) return QStringLiteral("10");
+    return QStringLiteral("Demo ") + QString::number(qHash(n) % 1000);
+}
+
+// Fills what a user would fill before saving: every empty text field, an entry in every
+// drop-down that shows none, a non-zero number where a number is zero.
+void saveWalkFill(QWidget* page) {
+    for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(page) || !e->isEnabled() || e->isReadOnly() || !e->text().trimmed().isEmpty()) continue;
+        if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        if (e->echoMode() == QLineEdit::Password) {
+            e->setText(QStringLiteral("Demo12345!"));
+            continue;
+        }
+        const QString n = saveWalkName(e);
+        if (n.contains(QString::fromUtf8("buscar")) || n.contains(QString::fromUtf8("búsqueda"))) continue;
+        QTest::keyClicks(e, saveWalkValue(e));
+    }
+    for (QPlainTextEdit* t : page->findChildren<QPlainTextEdit*>())
+        if (t->isVisibleTo(page) && t->isEnabled() && !t->isReadOnly() && t->toPlainText().trimmed().isEmpty())
+            t->setPlainText(QStringLiteral("Demo"));
+    for (QTextEdit* t : page->findChildren<QTextEdit*>())
+        if (t->isVisibleTo(page) && t->isEnabled() && !t->isReadOnly() && t->toPlainText().trimmed().isEmpty())
+            t->setPlainText(QStringLiteral("Demo"));
+    for (QComboBox* c : page->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(page) || !c->isEnabled() || c->count() == 0) continue;
+        if (c->currentIndex() >= 0 && !c->currentText().trimmed().isEmpty()) continue;
+        int index = 0;
+        while (index < c->count() && c->itemText(index).trimmed().isEmpty()) ++index;
+        if (index >= c->count()) continue;
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    }
+    for (QSpinBox* s : page->findChildren<QSpinBox*>())
+        if (s->isVisibleTo(page) && s->isEnabled() && s->value() == 0 && s->maximum() >= 1) s->setValue(1);
+    for (QDoubleSpinBox* s : page->findChildren<QDoubleSpinBox*>())
+        if (s->isVisibleTo(page) && s->isEnabled() && s->value() == 0 && s->maximum() >= 1) s->setValue(1);
+}
+
+// The form's save button: the shown, enabled button that saves it.
+QPushButton* saveWalkButton(QWidget* page) {
+    for (const char* text : {"Guardar", "Guardar cambios", "Guardar Cambios", "Actualizar", "Crear", "Registrar",
+                             "Guardar Apartado", "Guardar Insumo"})
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->isVisibleTo(page) && b->isEnabled() &&
+                (b->text().remove(QLatin1Char('&')) == QLatin1String(text) || b->accessibleName() == QLatin1String(text)))
+                return b;
+    return nullptr;
+}
+
+// The form routes of the table, one part of `parts` (the walk is split so that each part
+// runs within its time beside the others).
+void saveWalkRows(int part, int parts) {
+    QTest::addColumn<QString>("path");
+    int index = 0;
+    for (const auto& r : demotest::liveRoutes())
+        if (saveWalkIsForm(r.pattern)) {
+            if (index % parts == part) QTest::newRow(qPrintable(r.path)) << r.path;
+            ++index;
+        }
+    QVERIFY(index > 40);
+}
+
+// Opens the row's form, fills it, saves it and checks what came of it.
+void saveWalkCheck(DemoWalk& walk) {
+    QFETCH(QString, path);
+    QWidget* page = walk.open(path);
+    QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
+    QStringList faults = walk.faults(page, false, QSize(1280, 720));
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("before saving: ") + faults.join(QLatin1Char('\n'))));
+    // Twice: a choice may bring the next field's entries (a department its cities), and a
+    // list may arrive after the first pass.
+    saveWalkFill(page);
+    walk.waitLoaded(page);
+    saveWalkFill(page);
+    QPushButton* save = saveWalkButton(page);
+    QElapsedTimer ready;
+    ready.start();
+    while (!save && ready.elapsed() < 3000) {
+        QTest::qWait(50);
+        saveWalkFill(page);
+        save = saveWalkButton(page);
+    }
+    QVERIFY2(save, qPrintable(QStringLiteral("no save button among: ") + vok::test::shownTexts(page).join(QLatin1Char('|'))));
+    const auto before = walk.run.backend.requests().size();
+    walk.toastLog.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    // The write and what follows it (the page it returns to and that page's reads).
+    QElapsedTimer t;
+    t.start();
+    auto written = [&] {
+        const auto& requests = walk.run.backend.requests();
+        for (qsizetype i = before; i < requests.size(); ++i)
+            if (requests[i].method != QLatin1String("GET")) return true;
+        return false;
+    };
+    while (!written() && t.elapsed() < 5000) QTest::qWait(20);
+    walk.waitLoaded(walk.run.router()->currentPage());
+
+    const auto& requests = walk.run.backend.requests();
+    QStringList writes, refused;
+    for (qsizetype i = before; i < requests.size(); ++i) {
+        const auto& r = requests[i];
+        if (r.method != QLatin1String("GET")) writes << r.method + QLatin1Char(' ') + r.target;
+        if (r.status >= 400)
+            refused << QStringLiteral("%1 %2 answered %3 (sent: %4)")
+                           .arg(r.method, r.target)
+                           .arg(r.status)
+                           .arg(QString::fromUtf8(r.body.left(300)));
+    }
+    QVERIFY2(!writes.isEmpty(), qPrintable(QStringLiteral("nothing was sent; shown: ") +
+                                            vok::test::shownTexts(walk.run.router()->currentPage()).join(QLatin1Char('|'))));
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+    QStringList errors;
+    bool success = walk.run.router()->currentLocation() != path;
+    for (const auto& e : walk.toastLog.seen) {
+        if (e.kind == ToastHost::Kind::Error) errors << e.text;
+        if (e.kind == ToastHost::Kind::Success) success = true;
+    }
+    QVERIFY2(errors.isEmpty(), qPrintable(QStringLiteral("error toast: ") + errors.join(QLatin1Char('\n'))));
+    QVERIFY2(success, qPrintable(QStringLiteral("no success told after ") + writes.join(QLatin1String(", ")) +
+                                 QStringLiteral("; toasts: ") + walk.toastLog.texts().join(QLatin1Char('|'))));
+}
+
+}  // namespace
+
+// Every create and edit form of the demo saves: opened as the demo administrator, its
+// required fields filled, its save pressed, the backend takes the write (no "Ruta no
+// encontrada", no refusal) and the form tells its success (a success message or the
+// page it returns to), never an error. Three parts, each in a shell of its own.
+class SaveWalkFirstTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoWalk> walk_;
+private slots:
+    void initTestCase() {
+        walk_ = std::make_unique<DemoWalk>();
+        QCOMPARE(walk_->run.loginError, QString());
+        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+    }
+    void cleanupTestCase() { walk_.reset(); }
+    void everyFormSaves_data() { saveWalkRows(0, 3); }
+    void everyFormSaves() { saveWalkCheck(*walk_); }
+};
+VOK_TEST(SaveWalkFirstTest)
+
+class SaveWalkSecondTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoWalk> walk_;
+private slots:
+    void initTestCase() {
+        walk_ = std::make_unique<DemoWalk>();
+        QCOMPARE(walk_->run.loginError, QString());
+        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+    }
+    void cleanupTestCase() { walk_.reset(); }
+    void everyFormSaves_data() { saveWalkRows(1, 3); }
+    void everyFormSaves() { saveWalkCheck(*walk_); }
+};
+VOK_TEST(SaveWalkSecondTest)
+
+class SaveWalkThirdTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoWalk> walk_;
+private slots:
+    void initTestCase() {
+        walk_ = std::make_unique<DemoWalk>();
+        QCOMPARE(walk_->run.loginError, QString());
+        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+    }
+    void cleanupTestCase() { walk_.reset(); }
+    void everyFormSaves_data() { saveWalkRows(2, 3); }
+    void everyFormSaves() { saveWalkCheck(*walk_); }
+};
+VOK_TEST(SaveWalkThirdTest)
+
+#include "save_walk_tests.moc"
