@@ -39,7 +39,6 @@ void formulario(RecordFormConfig& c) {
     c.estiloSegundo = QStringLiteral("outlined");
     c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.registroDe = [](const Json& reply) { return record_replies::registroEdicion(reply); };
-    c.reintentarSiFallaCarga = true;
 }
 
 void detalle(RecordViewConfig& c) {
@@ -48,7 +47,6 @@ void detalle(RecordViewConfig& c) {
     c.sinEncabezado = true;
     c.estiloVolver = QStringLiteral("outlined");
     c.registroDe = [](const Json& reply) { return record_replies::registroVista(reply); };
-    c.reintentarSiFallaCarga = true;
 }
 
 QString preguntaConNombre(const Json& row) {
