@@ -460,9 +460,12 @@ private slots:
         QTRY_VERIFY(!s->isLoading());
         QCOMPARE(s->title(), QStringLiteral("Editar CAI"));
         QCOMPARE(s->saveButton()->text(), QStringLiteral("Guardar"));
+        // Both pages the branch list names, then the record.
         const QList<RecordedRequest> gets = f.backend.requests();
-        QCOMPARE(gets.size(), 2);
+        QCOMPARE(gets.size(), 3);
         QVERIFY(gets[0].path.endsWith(QStringLiteral("/sucursales")));
+        QCOMPARE(gets[1].target, QStringLiteral("/api/sucursales?page=2&per_page=10"));
+        QVERIFY(gets[2].path.endsWith(QStringLiteral("/cai/7")));
         QCOMPARE(s->choice("sucursal_id")->valueText(), QStringLiteral("12"));
         QCOMPARE(s->choice("sucursal_id")->currentIndex(), -1);
         QCOMPARE(s->lineEdit("fecha_limite")->text(), QStringLiteral("31-12-2025"));

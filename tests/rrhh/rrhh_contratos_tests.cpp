@@ -403,6 +403,8 @@ private slots:
         auto* card = qobject_cast<QFrame*>(empty->parentWidget());
         QVERIFY(card);
         QCOMPARE(card->objectName(), QStringLiteral("recordVacioTarjeta"));
+        QCOMPARE(card->frameShape(), QFrame::StyledPanel);
+        QVERIFY(!s->view()->table()->isVisible());
         QVERIFY(!s->view()->retryButton()->isVisible());
     }
 
@@ -414,8 +416,6 @@ private slots:
         QTRY_VERIFY(!s->state().loading);
         QVERIFY(!s->view()->emptyLabel()->isVisible());
         QVERIFY(s->view()->retryButton()->isVisible());
-        QCOMPARE(card->frameShape(), QFrame::StyledPanel);
-        QVERIFY(!s->view()->table()->isVisible());
     }
 };
 

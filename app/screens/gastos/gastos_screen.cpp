@@ -215,19 +215,12 @@ void GastosScreen::_aplicarSucursalAdminPorDefecto() {
 
 QCoro::Task<void> GastosScreen::_cargarSucursales() {
     QPointer<GastosScreen> self(this);
-    sucursalesFallo_->setRetrying(true);
-    Json lista;
-    QString error;
-    try {
-        auto read = service_.obtenerSucursales();
-        lista = co_await std::move(read);
-    } catch (const std::exception& e) {
-        error = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
-    }
+    auto* service = &service_;
+    auto read = readShownOn(sucursalesFallo_, [service] { return service->obtenerSucursales(); },
+                            QStringLiteral("Error cargando sucursales: "));
+    std::optional<Json> lista = co_await std::move(read);
     if (!self) co_return;
-    sucursalesFallo_->setRetrying(false);
-    sucursalesFallo_->setError(error);
-    if (error.isEmpty()) state_.sucursales = std::move(lista);
+    if (lista) state_.sucursales = std::move(*lista);
     refresh();
 }
 

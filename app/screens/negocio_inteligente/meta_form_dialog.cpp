@@ -229,19 +229,12 @@ QCoro::Task<Json> MetaFormDialog::sucursalesDeEmpleados(EmpleadosService& emplea
 QCoro::Task<void> MetaFormDialog::recargarSucursales() {
     QPointer<MetaFormDialog> self(this);
     const QString elegida = sucursal_->currentData().toString();
-    sucursalesFallo_->setRetrying(true);
-    QString error;
-    Json lista;
-    try {
-        auto read = sucursalesDeEmpleados(empleados_);
-        lista = co_await std::move(read);
-    } catch (const std::exception& e) {
-        error = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
-    }
+    EmpleadosService* empleados = &empleados_;
+    auto read = readShownOn(sucursalesFallo_, [empleados] { return sucursalesDeEmpleados(*empleados); },
+                            QStringLiteral("Error cargando sucursales: "));
+    const std::optional<Json> lista = co_await std::move(read);
     if (!self) co_return;
-    sucursalesFallo_->setRetrying(false);
-    sucursalesFallo_->setError(error);
-    if (error.isEmpty()) llenarSucursales(lista, elegida);
+    if (lista) llenarSucursales(*lista, elegida);
     refrescar();
 }
 
