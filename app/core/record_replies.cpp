@@ -38,12 +38,13 @@ int comoInt(long long v) {
 Json pagina(const Json& reply) {
     if (reply.is_object() && reply.contains("data")) return Json{{"data", reply["data"]}, {"meta", reply}};
     if (reply.is_array()) return paginaUnica(reply);
-    return paginaUnica(Json::array());
+    json_readers::failInvalidReply();
 }
 
 void tomarPagina(const Json& pagina, PageState& state, bool numbersRequired) {
     const Json& rows = fieldOrNull(pagina, "data");
     if (!rows.is_array()) throw JsonReadError(QStringLiteral("la lista de registros no es una lista"));
+    json_readers::recordRows(rows);
     const Json& meta = fieldOrNull(pagina, "meta");
     if (!meta.is_object()) throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
     if (numbersRequired) {
@@ -68,8 +69,8 @@ Json listaLocal(const Json& reply) {
     const Json* list = nullptr;
     if (reply.is_array()) list = &reply;
     else if (reply.is_object() && reply.contains("data") && reply["data"].is_array()) list = &reply["data"];
+    if (!list) json_readers::failInvalidReply();
     Json out = Json::array();
-    if (!list) return out;
     for (const Json& entry : *list)
         if (entry.is_object()) out.push_back(normalizeJson(entry));
     return out;
@@ -91,8 +92,8 @@ Json registro(const Json& reply, std::string_view wrapperKey) {
 // square of its width).
 Json paginaContable(const Json& reply) {
     if (reply.is_object()) return reply;
-    Json rows = reply.is_array() ? reply : Json::array();
-    return Json{{"data", std::move(rows)}, {"meta", Json::object()}, {"links", Json::object()}};
+    if (!reply.is_array()) json_readers::failInvalidReply();
+    return Json{{"data", reply}, {"meta", Json::object()}, {"links", Json::object()}};
 }
 
 Json mapaEstricto(const Json& reply) { return asStringKeyedMap(reply); }
@@ -102,22 +103,22 @@ void tomarPaginaContable(const Json& pagina, PageState& state) {
     const Json& metaValue = fieldOrNull(pagina, "meta");
     static const Json emptyMeta = Json::object();
     const Json& meta = metaValue.is_object() ? metaValue : emptyMeta;
-    state.rows = rows.is_array() ? rows : Json::array();
+    state.rows = json_readers::recordRows(rows);
     state.currentPage = comoInt(json_readers::pageNumberOr(meta, "current_page", 1));
     state.lastPage = comoInt(json_readers::pageNumberOr(meta, "last_page", 1));
     state.total = json_readers::pageNumberOr(meta, "total", 0);
 }
 
 Json registroEdicion(const Json& reply) {
-    const Json& inner = fieldOrNull(reply, "data");
+    const Json& inner = fieldOrNull(json_readers::objectReply(reply), "data");
     const Json& record = inner.is_null() ? reply : inner;
-    return record.is_object() ? record : Json::object();
+    return json_readers::objectReply(record);
 }
 
 Json registroVista(const Json& reply) {
-    const Json& inner = fieldOrNull(reply, "data");
+    const Json& inner = fieldOrNull(json_readers::objectReply(reply), "data");
     if (inner.is_object()) return inner;
-    return reply.is_object() ? reply : Json::object();
+    return reply;
 }
 
 Json desenvolver(const Json& reply, std::string_view recordKey) {

@@ -17,8 +17,8 @@ namespace record_replies {
 // - an object holding `data`: that `data`, and the whole reply as `meta` (the page
 //   numbers sit beside `data`);
 // - a list: that list, as page 1 of 1 whose total is its length;
-// - anything else (an object without `data`, a text, an empty body): no rows, page 1 of 1,
-//   a total of 0.
+// - anything else (an object without `data`, a text, an empty body): a failed read
+//   (JsonReadError json_readers::kInvalidReply), never an empty page.
 Json pagina(const Json& reply);
 
 // What a server-paged list shows of its last good page.
@@ -30,7 +30,8 @@ struct PageState {
 };
 
 // Takes a `pagina` into `state`: the rows and the `current_page`, `last_page` and
-// `total` of `meta`, each a JSON integer (2.0 and "2" are none). With `numbersRequired`
+// `total` of `meta`, each a JSON integer (2.0 and "2" are none); rows that are no objects
+// fail the read. With `numbersRequired`
 // (the CRM and HR lists) they are taken one by one in that order, a missing number fails
 // too, and a failure leaves what was already taken: new rows with the old page numbers,
 // for one. Without it a missing number falls back (1, 1 and the rows' count) and a
@@ -38,7 +39,8 @@ struct PageState {
 void tomarPagina(const Json& pagina, PageState& state, bool numbersRequired);
 
 // A local list's rows: the reply when it is a list, else its `data` when that is a list,
-// else none; entries that are no objects are dropped, objects are copied with text keys.
+// else a failed read (JsonReadError json_readers::kInvalidReply); entries that are no
+// objects are dropped, objects are copied with text keys.
 Json listaLocal(const Json& reply);
 
 // The record of a single read: the reply's `wrapperKey` member when it is there and not
@@ -51,26 +53,26 @@ Json registro(const Json& reply, std::string_view wrapperKey = {});
 
 // A list's reply as the accounting services hand it (a decoded reply's keys are text
 // already, so it needs no normalizeJson): an object as it is; a bare list as {"data": list, "meta": {}, "links": {}}; anything else
-// as the same with no rows.
+// is a failed read (JsonReadError json_readers::kInvalidReply).
 Json paginaContable(const Json& reply);
 
 // The currencies' strict reading of a page or a record (asStringKeyedMap): the reply,
 // which must be an object; anything else throws std::invalid_argument "Expected a Map, got <type>".
 Json mapaEstricto(const Json& reply);
 
-// Takes an accounting page into `state`, never failing: the rows of `data` (none when it
-// is no list) and `current_page`, `last_page` and `total` of `meta` (read as empty when
-// it is no object), each an integer as it is, else its text read as an integer, else 1,
-// 1 and 0.
+// Takes an accounting page into `state`: the rows of `data`, which must be a list of
+// objects (else the read fails and `state` keeps its rows), and `current_page`,
+// `last_page` and `total` of `meta` (read as empty when it is no object), each an integer
+// as it is, else its text read as an integer, else 1, 1 and 0.
 void tomarPaginaContable(const Json& pagina, PageState& state);
 
 // The record an accounting edit form loads: the reply's `data` when the reply is an
-// object holding a non-null `data`, else the reply; a record that is no object is the
-// empty record.
+// object holding a non-null `data`, else the reply; a record that is no object (a text,
+// a list) fails the read (JsonReadError json_readers::kInvalidReply).
 Json registroEdicion(const Json& reply);
 
 // The record an accounting view shows: the reply's `data` when that is an object, else
-// the reply when it is one, else the empty record.
+// the reply, which must be an object (else the read fails as above).
 Json registroVista(const Json& reply);
 
 // A single read whose record may sit in envelopes (the contracts under `contrato`, the

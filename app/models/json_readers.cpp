@@ -70,6 +70,26 @@ Json objectOrUnderData(Json reply) {
     return Json{{"data", std::move(reply)}};
 }
 
+void failInvalidReply() { throw JsonReadError(kInvalidReply); }
+
+const Json& objectReply(const Json& reply) {
+    if (!reply.is_object()) failInvalidReply();
+    return reply;
+}
+
+const Json& listReply(const Json& reply) {
+    if (reply.is_array()) return reply;
+    if (const Json* data = field(reply, "data"); data && data->is_array()) return *data;
+    failInvalidReply();
+}
+
+const Json& recordRows(const Json& rows) {
+    if (!rows.is_array()) failInvalidReply();
+    for (const Json& row : rows)
+        if (!row.is_object()) failInvalidReply();
+    return rows;
+}
+
 QString textForm(const Json& value) {
     switch (value.type()) {
     case Json::value_t::string: return QString::fromStdString(value.get_ref<const std::string&>());

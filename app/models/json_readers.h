@@ -46,6 +46,20 @@ long long pageNumberOr(const Json& meta, const char* key, long long fallback);
 // An object reply unchanged, any other (a list, a text, null) as {"data": reply}.
 Json objectOrUnderData(Json reply);
 
+// ---- replies of reads ----
+// A read's reply that is not the object or list its reader needs (an HTML page or an
+// empty body handed back as text, a list where an object belongs) is a failed read, like
+// an error status: never "no records".
+inline const QString kInvalidReply = QStringLiteral("Respuesta inválida del servidor");
+[[noreturn]] void failInvalidReply();
+// The reply itself when it is an object; else the read fails with kInvalidReply.
+const Json& objectReply(const Json& reply);
+// The reply when it is a list, else its `data` when that is a list; else the read fails.
+const Json& listReply(const Json& reply);
+// `rows` when every entry is an object; else the read fails (a list of numbers or texts
+// would show as rows of "-").
+const Json& recordRows(const Json& rows);
+
 // The value as text whatever its kind: a text itself, an integer its digits, a real its
 // shortest decimal form with at least one digit after the point ("7.0", "12.5"), a
 // boolean "true"/"false", null "null", lists and objects their compact JSON.

@@ -1,19 +1,14 @@
 #include "services/cajas_service.h"
 
 #include "core/http_client.h"
+#include "core/lookup_loader.h"
+#include "models/json_readers.h"
 
 namespace cajas_envelope {
 
-Json empty() {
-    Json o = Json::object();
-    o["data"] = Json::array();
-    o["meta"] = Json::object();
-    o["links"] = Json::object();
-    return o;
-}
-
 Json wrap(Json body) {
     if (body.is_object()) return body;
+    if (!body.is_array()) json_readers::failInvalidReply();
     Json o = Json::object();
     o["data"] = std::move(body);
     o["meta"] = Json::object();
@@ -35,36 +30,22 @@ QCoro::Task<Json> CajasService::leerCajas(int page, std::optional<QString> sucur
     co_return cajas_envelope::wrap(std::move(r.data));
 }
 
-QCoro::Task<Json> CajasService::obtenerCajas(int page, std::optional<QString> sucursalId, int perPage, QString q,
-                                             std::optional<qint64> cajaId) {
-    try {
-        QCoro::Task<Json> read = leerCajas(page, std::move(sucursalId), perPage, std::move(q), cajaId);
-        co_return co_await std::move(read);
-    } catch (...) {
-    }
-    co_return cajas_envelope::empty();
-}
-
 QCoro::Task<Json> CajasService::obtenerCaja(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/cajas/") + QString::number(id));
     co_return std::move(r.data);
 }
 
 QCoro::Task<Json> CajasService::obtenerSucursales() {
-    QueryItems query;
-    query.append({QStringLiteral("page"), QStringLiteral("1")});
-    query.append({QStringLiteral("per_page"), QStringLiteral("100")});
-    try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/sucursales"), query);
-        if (r.data.is_array()) co_return std::move(r.data);
-        if (r.data.is_object()) {
-            const auto it = r.data.find("data");
-            if (it == r.data.end()) co_return Json::array();
-            if (it->is_array()) co_return Json(*it);
-        }
-    } catch (...) {
-    }
-    co_return Json::array();
+    HttpClient* client = client_;
+    auto todas = lookup::todasLasPaginas([client](int page) -> QCoro::Task<Json> {
+        QueryItems query;
+        query.append({QStringLiteral("page"), QString::number(page)});
+        query.append({QStringLiteral("per_page"), QStringLiteral("100")});
+        HttpResponse r = co_await client->get(QStringLiteral("/sucursales"), query);
+        co_return std::move(r.data);
+    });
+    Json rows = co_await std::move(todas);
+    co_return rows;
 }
 
 QCoro::Task<Json> CajasService::crearCaja(Json body) {

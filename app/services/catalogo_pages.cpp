@@ -26,7 +26,8 @@ Json normalizarPaginador(const Json& reply) {
         return out;
     }
     if (reply.is_array()) return paginaUnica(reply);
-    return paginaUnica(Json::array());
+    // Anything else (an HTML page or an empty body handed back as text) is a failed read.
+    json_readers::failInvalidReply();
 }
 
 Json normalizarRecurso(const Json& reply) {
@@ -40,7 +41,7 @@ Json normalizarRecurso(const Json& reply) {
         return paginaUnica(reply["data"]);
     }
     if (reply.is_array()) return paginaUnica(reply);
-    return paginaUnica(Json::array());
+    json_readers::failInvalidReply();
 }
 
 Json objetoRespuesta(const Json& reply) {

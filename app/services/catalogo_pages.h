@@ -8,10 +8,12 @@ namespace catalogo_pages {
 
 // Paginator layout (categories, units, attributes): an object with `data` gives that
 // `data` as it came and the whole reply as `meta`; a bare array gives page 1 of 1 with
-// its length; anything else an empty page.
+// its length; anything else fails the read (JsonReadError "Respuesta inválida del
+// servidor"), never an empty page.
 Json normalizarPaginador(const Json& reply);
 // Resource layout (brands): `data` must be an array; `meta` is the reply's own `meta`
-// object, else page 1 of 1 with the row count. A bare array as above; anything else empty.
+// object, else page 1 of 1 with the row count. A bare array as above; anything else
+// fails the read as above.
 Json normalizarRecurso(const Json& reply);
 // The reply of a read, create or update: an object, else a type error.
 Json objetoRespuesta(const Json& reply);

@@ -1,15 +1,9 @@
 #include "services/combos_service.h"
 
+#include "models/json_readers.h"
 #include "services/catalogo_pages.h"
 
-Json CombosService::listaDeCombos(const Json& reply) {
-    if (reply.is_array()) return reply;
-    if (reply.is_object()) {
-        auto it = reply.find("data");
-        if (it != reply.end() && it->is_array()) return *it;
-    }
-    return Json::array();
-}
+Json CombosService::listaDeCombos(const Json& reply) { return json_readers::listReply(reply); }
 
 QCoro::Task<Json> CombosService::listarCombos() {
     HttpResponse r = co_await client_->get(QStringLiteral("/combos"));

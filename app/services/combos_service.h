@@ -26,7 +26,9 @@ public:
     // The reply object (its `message` is shown), or an empty object for any other reply.
     QCoro::Task<Json> eliminarCombo(qint64 id);
 
-    // The list inside a list reply, as the two list calls read it.
+    // The list inside a list reply (the reply, or its `data`), as the two list calls read
+    // it; a reply that holds none fails the read (JsonReadError "Respuesta inválida del
+    // servidor").
     static Json listaDeCombos(const Json& reply);
 
 private:

@@ -28,17 +28,6 @@ QCoro::Task<Json> ComprasService::leerCompras(int page, QString busqueda, QStrin
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> ComprasService::obtenerCompras(int page, QString busqueda, QString sucursal, QString orden,
-                                                 QString estado) {
-    try {
-        QCoro::Task<Json> read =
-            leerCompras(page, std::move(busqueda), std::move(sucursal), std::move(orden), std::move(estado));
-        co_return co_await std::move(read);
-    } catch (...) {
-    }
-    co_return Json{{"data", Json::array()}};
-}
-
 QCoro::Task<Json> ComprasService::obtenerCompra(qint64 id) {
     HttpResponse r = co_await client_->get(kComprasPath + QLatin1Char('/') + QString::number(id));
     co_return std::move(r.data);
@@ -76,21 +65,15 @@ QCoro::Task<Json> ComprasService::anularCompra(qint64 id, QString notas) {
 }
 
 QCoro::Task<Json> ComprasService::lookupList(QString path, QueryItems query) {
-    try {
-        HttpResponse r = co_await client_->get(path, query);
-        if (r.data.is_array()) co_return std::move(r.data);
-    } catch (const std::exception&) {
-    }
-    co_return Json::array();
+    HttpResponse r = co_await client_->get(path, query);
+    // What is no list is a failed lookup, never "none to choose".
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return std::move(r.data);
 }
 
 QCoro::Task<Json> ComprasService::obtenerSucursales() {
-    try {
-        QCoro::Task<Json> read = DamagedStockService::sucursalesForaneas(*client_);
-        co_return co_await std::move(read);
-    } catch (const std::exception&) {
-    }
-    co_return Json::array();
+    QCoro::Task<Json> read = DamagedStockService::sucursalesForaneas(*client_);
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<Json> ComprasService::obtenerProveedores() {

@@ -21,10 +21,8 @@ public:
     HttpClient& client() const { return *client_; }
 
     // One page: `page`, `per_page` "20", then `busqueda`, `sucursal`, `orden`, `estado`
-    // each only when not empty. Any failure gives {"data": []}.
-    QCoro::Task<Json> obtenerCompras(int page, QString busqueda, QString sucursal, QString orden, QString estado);
-    // The same read with its failures passed on (a JSON reply that did not decode is one),
-    // so the list can tell an outage from "Sin compras".
+    // each only when not empty. Failures are passed on (a JSON reply that did not decode
+    // is one), so the list can tell an outage from "Sin compras".
     QCoro::Task<Json> leerCompras(int page, QString busqueda, QString sucursal, QString orden, QString estado);
     // The purchase object as it came.
     QCoro::Task<Json> obtenerCompra(qint64 id);
@@ -32,7 +30,7 @@ public:
     QCoro::Task<Json> agregarCompra(MultipartForm form);
     // POST "/compras/anular/<id>": {"notas": …}, or {} without notes.
     QCoro::Task<Json> anularCompra(qint64 id, QString notas);
-    // Lookups: an empty list for any other reply and on any failure.
+    // Lookups: the reply's list; failures, and a reply that is no list, reach the caller.
     QCoro::Task<Json> obtenerSucursales();
     QCoro::Task<Json> obtenerProveedores();
     QCoro::Task<Json> buscarProductos(qint64 sucursalId, QString q);

@@ -67,8 +67,9 @@ QCoro::Task<Json> EmpleadosService::obtenerEmpleados(Filtros f) {
         query.append({QStringLiteral("departamento_id"), queryText(f.departamento_id)});
     HttpResponse r = co_await client_->get(QStringLiteral("/empleados"), query);
     if (r.data.is_object()) co_return std::move(r.data);
-    // A bare list is one page holding all its rows; anything else an empty page.
-    Json rows = r.data.is_array() ? std::move(r.data) : Json::array();
+    // A bare list is one page holding all its rows; anything else is no page at all.
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    Json rows = std::move(r.data);
     const auto total = static_cast<qint64>(rows.size());
     Json out = Json::object();
     out["data"] = std::move(rows);
@@ -90,7 +91,7 @@ QCoro::Task<Json> EmpleadosService::obtenerTablasForaneas(std::optional<qint64> 
     QueryItems query;
     if (empleadoId) query.append({QStringLiteral("empleado_id"), QString::number(*empleadoId)});
     HttpResponse r = co_await client_->get(QStringLiteral("/empleados/foraneas"), query);
-    co_return r.data.is_object() ? std::move(r.data) : Json::object();
+    co_return json_readers::objectReply(r.data);
 }
 
 QCoro::Task<Json> EmpleadosService::agregarEmpleado(MultipartForm form) {

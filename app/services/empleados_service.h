@@ -69,8 +69,8 @@ public:
 
     // GET "/empleados" with `page`, `orden` and `per_page`, `busqueda` when not empty,
     // `sucursal_id` and `departamento_id` unless "all". An object reply comes back
-    // unchanged; a bare list is wrapped as one page, any other body as an empty page.
-    // Failures reach the caller.
+    // unchanged; a bare list is wrapped as one page; any other body fails the read
+    // (JsonReadError "Respuesta inválida del servidor"), like every other failure.
     QCoro::Task<Json> obtenerEmpleados(Filtros filtros);
     QCoro::Task<Json> obtenerEmpleados() { return obtenerEmpleados(Filtros{}); }
 

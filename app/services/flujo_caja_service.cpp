@@ -7,17 +7,6 @@ namespace {
 const QString kFlujoCaja = QStringLiteral("/flujo-caja");
 }  // namespace
 
-QCoro::Task<Json> FlujoCajaService::obtenerFlujos(std::optional<QString> estado, int page,
-                                                  std::optional<QString> sucursalId, std::optional<qint64> cajaId,
-                                                  int perPage) {
-    try {
-        QCoro::Task<Json> read = leerFlujos(std::move(estado), page, std::move(sucursalId), cajaId, perPage);
-        co_return co_await std::move(read);
-    } catch (...) {
-    }
-    co_return cajas_envelope::empty();
-}
-
 QCoro::Task<Json> FlujoCajaService::leerFlujos(std::optional<QString> estado, int page,
                                                std::optional<QString> sucursalId, std::optional<qint64> cajaId,
                                                int perPage) {

@@ -19,12 +19,8 @@ public:
     HttpClient& client() const { return *client_; }
 
     // GET "/flujo-caja" with `page` and `per_page` always, then `estado`, `caja_id` and
-    // `sucursal_id` only when given. Never fails: a failure gives the empty envelope, a
-    // reply that is not an object comes back as its `data`.
-    QCoro::Task<Json> obtenerFlujos(std::optional<QString> estado, int page, std::optional<QString> sucursalId,
-                                    std::optional<qint64> cajaId = std::nullopt, int perPage = 20);
-    // The same read with its failures passed on, for the flow list: an outage is told, not
-    // shown as "Total: 0".
+    // `sucursal_id` only when given; a list reply comes back as the `data` of the envelope.
+    // Failures reach the caller: an outage is told, not shown as "Total: 0".
     QCoro::Task<Json> leerFlujos(std::optional<QString> estado, int page, std::optional<QString> sucursalId,
                                  std::optional<qint64> cajaId = std::nullopt, int perPage = 20);
     // GET "/flujo-caja/actual?caja_id=<id>": the decoded body (an object with a non-null

@@ -24,15 +24,6 @@ QCoro::Task<Json> GastosService::leerGastos(QString busqueda, int page, QString 
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> GastosService::obtenerGastos(QString busqueda, int page, QString sucursal) {
-    try {
-        QCoro::Task<Json> read = leerGastos(std::move(busqueda), page, std::move(sucursal));
-        co_return co_await std::move(read);
-    } catch (...) {
-    }
-    co_return Json{{"data", Json::array()}};
-}
-
 QCoro::Task<Json> GastosService::obtenerGasto(qint64 id) {
     HttpResponse r = co_await client_->get(kGastosPath + QLatin1Char('/') + QString::number(id));
     co_return std::move(r.data);
@@ -57,23 +48,18 @@ QCoro::Task<Json> GastosService::editarGasto(qint64 id, MultipartForm form) {
 }
 
 QCoro::Task<Json> GastosService::obtenerSucursales() {
-    try {
-        HttpResponse r = co_await client_->get(kGastosPath + QStringLiteral("/sucursales"));
-        if (r.data.is_array()) co_return std::move(r.data);
-    } catch (const std::exception&) {
-    }
-    co_return Json::array();
+    HttpResponse r = co_await client_->get(kGastosPath + QStringLiteral("/sucursales"));
+    // What is no list is a failed lookup, never "none to choose".
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return std::move(r.data);
 }
 
 QCoro::Task<Json> GastosService::obtenerProveedores(QString categoria) {
     QueryItems q;
     if (!categoria.isEmpty() && categoria != QLatin1String("all")) q.append({QStringLiteral("categoria"), categoria});
-    try {
-        HttpResponse r = co_await client_->get(kGastosPath + QStringLiteral("/proveedores"), q);
-        if (r.data.is_array()) co_return name_sort::sorted(r.data);
-    } catch (const std::exception&) {
-    }
-    co_return Json::array();
+    HttpResponse r = co_await client_->get(kGastosPath + QStringLiteral("/proveedores"), q);
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return name_sort::sorted(r.data);
 }
 
 MultipartForm GastosService::gastoForm(const Cuerpo& c) {

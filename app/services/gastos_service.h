@@ -22,10 +22,8 @@ public:
     HttpClient& client() const { return *client_; }
 
     // GET "/gastos": `page`, then `busqueda` and `sucursal` each only when not empty ("all"
-    // goes as it is); no page size. Any failure gives {"data": []}.
-    QCoro::Task<Json> obtenerGastos(QString busqueda, int page, QString sucursal);
-    // The same read with its failures passed on (a JSON reply that did not decode is one),
-    // so the list can tell an outage from "Sin gastos".
+    // goes as it is); no page size. Failures are passed on (a JSON reply that did not
+    // decode is one), so the list can tell an outage from "Sin gastos".
     QCoro::Task<Json> leerGastos(QString busqueda, int page, QString sucursal);
     // The expense object as it came.
     QCoro::Task<Json> obtenerGasto(qint64 id);
@@ -33,10 +31,10 @@ public:
     QCoro::Task<Json> agregarGasto(MultipartForm form);
     // POST "/gastos/update/<id>": `Accept` JSON, no redirects, 2xx only.
     QCoro::Task<Json> editarGasto(qint64 id, MultipartForm form);
-    // The reply when it is a list; else, and on any failure, an empty list.
+    // The reply when it is a list; failures, and any other reply, reach the caller.
     QCoro::Task<Json> obtenerSucursales();
     // `categoria` only when neither empty nor "all"; the list sorted by name (name_sort);
-    // an empty list for any other reply and on any failure.
+    // failures, and a reply that is no list, reach the caller.
     QCoro::Task<Json> obtenerProveedores(QString categoria);
 
     // What an expense form sends. Texts are trimmed here; the amount goes as typed.

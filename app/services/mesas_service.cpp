@@ -1,17 +1,14 @@
 #include "services/mesas_service.h"
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 
 QCoro::Task<Json> MesasService::obtenerMesas(QString busqueda) {
     QueryItems query;
     if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
     HttpResponse r = co_await client_->get(QStringLiteral("/mesas"), query);
-    if (r.data.is_array()) co_return std::move(r.data);
-    if (r.data.is_object()) {
-        auto it = r.data.find("data");
-        if (it != r.data.end() && it->is_array()) co_return Json(*it);
-    }
-    co_return Json::array();
+    // What holds no list is a failed read, never "no tables".
+    co_return json_readers::listReply(r.data);
 }
 
 QCoro::Task<Json> MesasService::obtenerMesa(qint64 id) {

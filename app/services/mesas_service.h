@@ -16,7 +16,8 @@ public:
     explicit MesasService(HttpClient& client) : client_(&client) {}
 
     // GET "/mesas", with `busqueda` only when the text is not empty. The tables: the
-    // reply itself when it is a list, its `data` when that is a list, else none.
+    // reply itself when it is a list, its `data` when that is a list; anything else fails
+    // the read (JsonReadError "Respuesta inválida del servidor").
     QCoro::Task<Json> obtenerMesas(QString busqueda);
     // GET "/mesas/<id>": the decoded reply, expected to be the table's object.
     QCoro::Task<Json> obtenerMesa(qint64 id);

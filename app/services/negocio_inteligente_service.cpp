@@ -2,10 +2,11 @@
 
 #include "core/http_client.h"
 #include "core/loose_values.h"
+#include "models/json_readers.h"
 
 QCoro::Task<Json> NegocioInteligenteService::obtenerEstado() {
     HttpResponse r = co_await client_->get(QStringLiteral("/negocio-inteligente/estado"));
-    co_return loose_values::asMap(r.data);
+    co_return loose_values::asMap(json_readers::objectReply(r.data));
 }
 
 QCoro::Task<Json> NegocioInteligenteService::generarReporte() {
@@ -15,7 +16,7 @@ QCoro::Task<Json> NegocioInteligenteService::generarReporte() {
 
 QCoro::Task<Json> NegocioInteligenteService::obtenerMetas() {
     HttpResponse r = co_await client_->get(QStringLiteral("/negocio-inteligente/metas"));
-    const Json reply = loose_values::asMap(r.data);
+    const Json reply = loose_values::asMap(json_readers::objectReply(r.data));
     co_return loose_values::asMapList(reply.contains("metas") ? reply["metas"] : Json());
 }
 

@@ -17,10 +17,13 @@ class NegocioInteligenteService {
 public:
     explicit NegocioInteligenteService(HttpClient& client) : client_(&client) {}
 
+    // GET ".../estado": the state, which must be an object (else the read fails with
+    // "Respuesta inválida del servidor", never a state of zeros).
     QCoro::Task<Json> obtenerEstado();
     // POST ".../reporte/generar" without a body.
     QCoro::Task<Json> generarReporte();
-    // The map entries of the reply's `metas` list; an empty list when there is none.
+    // The map entries of the reply's `metas` list; an empty list when there is none. A
+    // reply that is no object fails the read.
     QCoro::Task<Json> obtenerMetas();
     QCoro::Task<Json> crearMeta(Json meta);
     QCoro::Task<Json> actualizarMeta(qint64 id, Json meta);

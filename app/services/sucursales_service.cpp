@@ -1,6 +1,7 @@
 #include "services/sucursales_service.h"
 
 #include "core/http_client.h"
+#include "core/lookup_loader.h"
 #include "models/json_readers.h"
 #include "services/cajas_service.h"
 
@@ -27,13 +28,10 @@ QCoro::Task<Json> SucursalesService::leerSucursales(QString busqueda, int page, 
     co_return cajas_envelope::wrap(std::move(r.data));
 }
 
-QCoro::Task<Json> SucursalesService::obtenerSucursales(QString busqueda, int page, int perPage) {
-    try {
-        QCoro::Task<Json> read = leerSucursales(std::move(busqueda), page, perPage);
-        co_return co_await std::move(read);
-    } catch (...) {
-    }
-    co_return cajas_envelope::empty();
+QCoro::Task<Json> SucursalesService::todasLasSucursales(int perPage) {
+    auto todas = lookup::todasLasPaginas([this, perPage](int page) { return leerSucursales(QString(), page, perPage); });
+    Json rows = co_await std::move(todas);
+    co_return Json{{"data", std::move(rows)}};
 }
 
 QCoro::Task<Json> SucursalesService::obtenerSucursal(qint64 id) {

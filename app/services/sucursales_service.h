@@ -17,12 +17,13 @@ public:
     explicit SucursalesService(HttpClient& client) : client_(&client) {}
 
     // GET "/sucursales" with `page`, `per_page` and `busqueda` when not empty. An object
-    // reply comes back unchanged, any other body as its `data`; never fails (a failure
-    // gives the empty envelope).
-    QCoro::Task<Json> obtenerSucursales(QString busqueda = {}, int page = 1, int perPage = 10);
-    // The same read with its failures passed on, so that the branch list tells an outage
-    // from a business without branches.
+    // reply comes back unchanged, a list as its `data`; anything else, and every failure,
+    // reaches the caller, so that the branch list tells an outage from a business without
+    // branches.
     QCoro::Task<Json> leerSucursales(QString busqueda, int page, int perPage);
+    // The branch lookup of the forms: every page of `perPage` (lookup::todasLasPaginas),
+    // as {"data": branches}. Failures reach the caller.
+    QCoro::Task<Json> todasLasSucursales(int perPage = 10);
 
     // GET "/sucursales/<id>": the record. A reply that is no object fails (JsonReadError),
     // as does a failed request.

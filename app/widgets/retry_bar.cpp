@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "core/api_error.h"
+#include "core/lookup_loader.h"
 #include "core/toast_service.h"
 
 RetryBar::RetryBar(QWidget* parent) : QWidget(parent) {
@@ -34,6 +35,16 @@ void RetryBar::setError(const QString& text) {
 QString RetryBar::error() const { return label_->text(); }
 
 void RetryBar::setRetrying(bool retrying) { retry_->setEnabled(!retrying); }
+
+void RetryBar::follow(LookupLoader* lookup) {
+    auto show = [this, lookup] {
+        setError(lookup->failed() ? lookup->error() : QString());
+        setRetrying(lookup->loading());
+    };
+    connect(lookup, &LookupLoader::changed, this, show);
+    connect(this, &RetryBar::retryRequested, lookup, [lookup] { lookup->retry(); });
+    show();
+}
 
 #include "moc_retry_bar.cpp"
 

@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 
+class LookupLoader;
 class QLabel;
 class QPushButton;
 
@@ -26,6 +27,9 @@ public:
     bool hasError() const { return !error().isEmpty(); }
     // "Reintentar" off while the new read runs.
     void setRetrying(bool retrying);
+    // The face of a lookup at its field: shown with the lookup's error while it failed,
+    // "Reintentar" reading it again (off while it loads).
+    void follow(LookupLoader* lookup);
 
     QLabel* label() const { return label_; }
     QPushButton* retryButton() const { return retry_; }

@@ -45,19 +45,23 @@ private slots:
         QFETCH(QString, query);
         ServiceFixture<SucursalesService> f;
         f.backend.onJson(kAdmGet, QStringLiteral("/sucursales"), {{"data", Json::array()}});
-        wait(f.service->obtenerSucursales(busqueda, page, perPage));
+        wait(f.service->leerSucursales(busqueda, page, perPage));
         QCOMPARE(f.backend.lastRequest().rawQuery, query);
     }
 
-    void listNeverFailsWhileTheReadPassesFailuresOn() {
+    // Neither the list's read nor the forms' lookup turns a failure into no branches.
+    void listAndLookupPassFailuresOn() {
         ServiceFixture<SucursalesService> f;
         f.backend.on(kAdmGet, QStringLiteral("/sucursales"),
                      [](const RecordedRequest&) { return admBytes(R"([{"id":1},{"id":2}])"); });
-        QCOMPARE(wait(f.service->obtenerSucursales()),
-                 Json::parse(R"({"data":[{"id":1},{"id":2}],"meta":{},"links":{}})"));
+        QCOMPARE(wait(f.service->todasLasSucursales()), Json::parse(R"({"data":[{"id":1},{"id":2}]})"));
         f.backend.setStatus(kAdmGet, QStringLiteral("/sucursales"), 500, {{"message", "boom"}});
-        QCOMPARE(wait(f.service->obtenerSucursales()), Json::parse(R"({"data":[],"meta":{},"links":{}})"));
+        QVERIFY_THROWS_EXCEPTION(HttpError, wait(f.service->todasLasSucursales()));
         QVERIFY_THROWS_EXCEPTION(HttpError, wait(f.service->leerSucursales(QString(), 1, 10)));
+        f.backend.clearOverrides();
+        f.backend.replace(kAdmGet, QStringLiteral("/sucursales"),
+                          [](const RecordedRequest&) { return admBytes(R"("<html>mantenimiento</html>")"); });
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->leerSucursales(QString(), 1, 10)));
     }
 
     void createBodies_data() {

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "services/cajas_service.h"
 #include "services/flujo_caja_service.h"
 #include "support/service_fixture.h"
@@ -17,10 +18,6 @@ namespace {
 const QString kGetCaja = QStringLiteral("GET");
 const QString kPostCaja = QStringLiteral("POST");
 
-Json emptyEnvelope() {
-    return Json::parse(R"({"data":[],"meta":{},"links":{}})");
-}
-
 // A reply body written out as is, malformed JSON included.
 FakeResponse jsonBytes(const QByteArray& body, int status) {
     return FakeResponse::text(body, status, "application/json");
@@ -34,13 +31,13 @@ private slots:
     void listQueryKeysOnlyWhenGiven() {
         ServiceFixture<FlujoCajaService> f;
         f.backend.onJson(kGetCaja, QStringLiteral("/flujo-caja"), {{"data", Json::array()}});
-        wait(f.service->obtenerFlujos(std::nullopt, 1, std::nullopt));
+        wait(f.service->leerFlujos(std::nullopt, 1, std::nullopt));
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=1&per_page=20"));
 
-        wait(f.service->obtenerFlujos(QStringLiteral("Abierta"), 1, std::nullopt, 7, 1));
+        wait(f.service->leerFlujos(QStringLiteral("Abierta"), 1, std::nullopt, 7, 1));
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=1&per_page=1&estado=Abierta&caja_id=7"));
 
-        wait(f.service->obtenerFlujos(QStringLiteral("Cerrada"), 3, QStringLiteral("2")));
+        wait(f.service->leerFlujos(QStringLiteral("Cerrada"), 3, QStringLiteral("2")));
         QCOMPARE(f.backend.lastRequest().rawQuery,
                  QStringLiteral("page=3&per_page=20&estado=Cerrada&sucursal_id=2"));
     }
@@ -55,10 +52,10 @@ private slots:
         QTest::newRow("bare list wrapped")
             << 200 << QByteArray(R"([{"id":1},{"id":2}])")
             << QByteArray(R"({"data":[{"id":1},{"id":2}],"meta":{},"links":{}})");
-        QTest::newRow("500 gives the empty envelope")
-            << 500 << QByteArray(R"({"message":"boom"})") << QByteArray(R"({"data":[],"meta":{},"links":{}})");
-        QTest::newRow("malformed JSON gives the empty envelope")
-            << 200 << QByteArray(R"({"data":[)") << QByteArray(R"({"data":[],"meta":{},"links":{}})");
+        // Empty: the read fails, never an empty list of flows.
+        QTest::newRow("500 fails") << 500 << QByteArray(R"({"message":"boom"})") << QByteArray();
+        QTest::newRow("malformed JSON fails") << 200 << QByteArray(R"({"data":[)") << QByteArray();
+        QTest::newRow("an HTML page fails") << 200 << QByteArray(R"("<html></html>")") << QByteArray();
     }
     void listReplyShapes() {
         QFETCH(int, status);
@@ -67,7 +64,11 @@ private slots:
         ServiceFixture<FlujoCajaService> f;
         f.backend.on(kGetCaja, QStringLiteral("/flujo-caja"),
                      [=](const RecordedRequest&) { return jsonBytes(body, status); });
-        const Json got = wait(f.service->obtenerFlujos(std::nullopt, 1, std::nullopt));
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->leerFlujos(std::nullopt, 1, std::nullopt)));
+            return;
+        }
+        const Json got = wait(f.service->leerFlujos(std::nullopt, 1, std::nullopt));
         QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
     }
 
@@ -122,9 +123,9 @@ private slots:
     void listQueryKeysOnlyWhenGiven() {
         ServiceFixture<CajasService> f;
         f.backend.onJson(kGetCaja, QStringLiteral("/cajas"), {{"data", Json::array()}});
-        wait(f.service->obtenerCajas(1, std::nullopt));
+        wait(f.service->leerCajas(1, std::nullopt));
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=1&per_page=20"));
-        wait(f.service->obtenerCajas(2, QStringLiteral("3"), 100, QStringLiteral("norte"), 8));
+        wait(f.service->leerCajas(2, QStringLiteral("3"), 100, QStringLiteral("norte"), 8));
         QCOMPARE(f.backend.lastRequest().rawQuery,
                  QStringLiteral("page=2&per_page=100&q=norte&sucursal_id=3&caja_id=8"));
     }
@@ -132,9 +133,14 @@ private slots:
     void listReplyShapes() {
         ServiceFixture<CajasService> f;
         f.backend.onJson(kGetCaja, QStringLiteral("/cajas"), Json::parse(R"([{"id":1}])"));
-        QCOMPARE(wait(f.service->obtenerCajas(1, std::nullopt)), Json::parse(R"({"data":[{"id":1}],"meta":{},"links":{}})"));
+        QCOMPARE(wait(f.service->leerCajas(1, std::nullopt)), Json::parse(R"({"data":[{"id":1}],"meta":{},"links":{}})"));
+        // A failure and a reply that is no list reach the caller: the home card tells them.
         f.backend.setStatus(kGetCaja, QStringLiteral("/cajas"), 500);
-        QCOMPARE(wait(f.service->obtenerCajas(1, std::nullopt)), emptyEnvelope());
+        QVERIFY_THROWS_EXCEPTION(HttpError, wait(f.service->leerCajas(1, std::nullopt)));
+        f.backend.clearOverrides();
+        f.backend.replace(kGetCaja, QStringLiteral("/cajas"),
+                          [](const RecordedRequest&) { return FakeResponse::text("<html></html>", 200, "text/html"); });
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->leerCajas(1, std::nullopt)));
     }
 
     void sucursales_data() {
@@ -144,10 +150,11 @@ private slots:
         QTest::newRow("data list") << 200 << QByteArray(R"({"data":[{"id":1,"nombre":"Centro"}]})")
                                    << QByteArray(R"([{"id":1,"nombre":"Centro"}])");
         QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":2}])") << QByteArray(R"([{"id":2}])");
-        QTest::newRow("no data") << 200 << QByteArray(R"({"meta":{}})") << QByteArray("[]");
-        QTest::newRow("data an object") << 200 << QByteArray(R"({"data":{"id":1}})") << QByteArray("[]");
-        QTest::newRow("text") << 200 << QByteArray(R"("hola")") << QByteArray("[]");
-        QTest::newRow("500") << 500 << QByteArray(R"({"data":[{"id":1}]})") << QByteArray("[]");
+        // Empty: the lookup fails (told at the branch filter), never "no branches".
+        QTest::newRow("no data") << 200 << QByteArray(R"({"meta":{}})") << QByteArray();
+        QTest::newRow("data an object") << 200 << QByteArray(R"({"data":{"id":1}})") << QByteArray();
+        QTest::newRow("text") << 200 << QByteArray(R"("hola")") << QByteArray();
+        QTest::newRow("500") << 500 << QByteArray(R"({"data":[{"id":1}]})") << QByteArray();
     }
     void sucursales() {
         QFETCH(int, status);
@@ -156,8 +163,12 @@ private slots:
         ServiceFixture<CajasService> f;
         f.backend.on(kGetCaja, QStringLiteral("/sucursales"),
                      [=](const RecordedRequest&) { return jsonBytes(body, status); });
-        const Json got = wait(f.service->obtenerSucursales());
-        QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerSucursales()));
+        } else {
+            const Json got = wait(f.service->obtenerSucursales());
+            QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+        }
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=1&per_page=100"));
     }
 

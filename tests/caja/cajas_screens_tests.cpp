@@ -9,6 +9,7 @@
 
 #include "core/auth_service.h"
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "screens/cajas/caja_form_screen.h"
 #include "screens/cajas/cajas_screen.h"
 #include "services/cajas_service.h"
@@ -61,22 +62,20 @@ struct CjFixture : caja_test::ScreenFixture {
 class CajasLookupServicesTest : public QObject {
     Q_OBJECT
 private slots:
-    void branchesNeverFail_data() {
+    // The branch lookup: every page of ten; a failure or a reply that is no list reaches
+    // the form (told at its field), never "no branches".
+    void branchesTellTheirFailure_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("object unchanged") << 200 << QByteArray(R"({"data":[{"id":1}],"meta":{"total":1}})")
-                                          << QByteArray(R"({"data":[{"id":1}],"meta":{"total":1}})");
-        QTest::newRow("list wrapped") << 200 << QByteArray(R"([{"id":1}])")
-                                      << QByteArray(R"({"data":[{"id":1}],"meta":{},"links":{}})");
-        QTest::newRow("text wrapped") << 200 << QByteArray(R"("ok")")
-                                      << QByteArray(R"({"data":"ok","meta":{},"links":{}})");
-        QTest::newRow("failure is empty") << 500 << QByteArray(R"({"message":"x"})")
-                                          << QByteArray(R"({"data":[],"meta":{},"links":{}})");
-        QTest::newRow("malformed is empty") << 200 << QByteArray(R"({"data":[)")
-                                            << QByteArray(R"({"data":[],"meta":{},"links":{}})");
+        QTest::addColumn<QByteArray>("expected");  // empty: the read fails
+        QTest::newRow("object's data") << 200 << QByteArray(R"({"data":[{"id":1}],"meta":{"total":1}})")
+                                       << QByteArray(R"({"data":[{"id":1}]})");
+        QTest::newRow("list") << 200 << QByteArray(R"([{"id":1}])") << QByteArray(R"({"data":[{"id":1}]})");
+        QTest::newRow("text fails") << 200 << QByteArray(R"("ok")") << QByteArray();
+        QTest::newRow("failure fails") << 500 << QByteArray(R"({"message":"x"})") << QByteArray();
+        QTest::newRow("malformed fails") << 200 << QByteArray(R"({"data":[)") << QByteArray();
     }
-    void branchesNeverFail() {
+    void branchesTellTheirFailure() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, expected);
@@ -84,12 +83,32 @@ private slots:
         f.backend.on(kGetCj, QStringLiteral("/sucursales"), [body, status](const vok::test::RecordedRequest&) {
             return vok::test::FakeResponse::text(body, status, "application/json");
         });
-        const Json got = vok::test::wait(f.service->obtenerSucursales());
-        QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, vok::test::wait(f.service->todasLasSucursales()));
+        } else {
+            const Json got = vok::test::wait(f.service->todasLasSucursales());
+            QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+        }
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/sucursales"));
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=1&per_page=10"));
-        vok::test::wait(f.service->obtenerSucursales(QStringLiteral(" "), 2, 5));
+        f.backend.clearOverrides();
+        f.backend.replaceJson(kGetCj, QStringLiteral("/sucursales"), Json::array());
+        vok::test::wait(f.service->leerSucursales(QStringLiteral(" "), 2, 5));
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=2&per_page=5&busqueda=%20"));
+    }
+
+    // Eleven branches, ten a page: the lookup reads the second page too, and the eleventh
+    // can be chosen.
+    void theEleventhBranchIsOffered() {
+        vok::test::ServiceFixture<SucursalesService> f;
+        std::vector<Json> rows;
+        for (int i = 1; i <= 11; ++i) rows.push_back(Json{{"id", i}, {"nombre", "Sucursal " + std::to_string(i)}});
+        f.backend.resource(QStringLiteral("sucursales")).seed(Json(rows)).perPage = 10;
+        const Json got = vok::test::wait(f.service->todasLasSucursales(10));
+        QCOMPARE(int(got["data"].size()), 11);
+        QCOMPARE(got["data"][10]["nombre"], Json("Sucursal 11"));
+        QCOMPARE(f.backend.requestTargets(), (QStringList{"GET /sucursales?page=1&per_page=10",
+                                                          "GET /sucursales?page=2&per_page=10"}));
     }
 
     void employeesQuery_data() {
@@ -128,9 +147,8 @@ private slots:
             << QByteArray(R"([{"id":7},{"id":8}])")
             << QByteArray(R"({"data":[{"id":7},{"id":8}],"meta":{"current_page":3,"last_page":1,"per_page":20,"total":2},)") +
                    links;
-        QTest::newRow("anything else is an empty page")
-            << QByteArray(R"("sin datos")")
-            << QByteArray(R"({"data":[],"meta":{"current_page":3,"last_page":1,"per_page":20,"total":0},)") + links;
+        // Empty: anything else is no page at all, a failed read.
+        QTest::newRow("anything else fails") << QByteArray(R"("sin datos")") << QByteArray();
     }
     void employeesReplies() {
         QFETCH(QByteArray, body);
@@ -139,6 +157,10 @@ private slots:
         f.backend.onJson(kGetCj, QStringLiteral("/empleados"), Json::parse(body.constData()));
         EmpleadosService::Filtros filtros;
         filtros.page = 3;
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerEmpleados(filtros)));
+            return;
+        }
         const Json got = vok::test::wait(f.service->obtenerEmpleados(filtros));
         QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
     }

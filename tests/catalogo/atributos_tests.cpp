@@ -79,9 +79,11 @@ private slots:
         run.f.backend.onJson("GET", "/atributos", {{"data", Json::array({{{"id", 1}}})}, {"current_page", 1}});
         run.screen->searchField()->setText("x");
         QTRY_COMPARE(run.screen->totalLabel()->text(), QStringLiteral("Total registrados: 1"));
+        // A reply that holds no page is a failed read: told, never "0 registered".
         run.f.backend.onJson("GET", "/atributos", {{"message", "nada"}});
         run.screen->searchField()->setText("y");
-        QTRY_COMPARE(run.screen->totalLabel()->text(), QStringLiteral("Total registrados: 0"));
+        QTRY_VERIFY(run.f.toast().startsWith(QStringLiteral("Error al obtener atributos: ")));
+        QCOMPARE(run.screen->totalLabel()->text(), QStringLiteral("Total registrados: 1"));
     }
 
     // The header tells the backend's total; the pager reaches every page of it, not only

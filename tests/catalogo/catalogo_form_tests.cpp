@@ -135,9 +135,13 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(run.f.toast().startsWith(QStringLiteral("Error al cargar unidad: ")));
         QVERIFY(screen->loadFailed());
+        // The failed-load page with the error and "Reintentar" stands in place of the form.
+        QVERIFY(screen->retryButton()->isVisible());
+        QVERIFY(screen->loadErrorLabel()->text().startsWith(QStringLiteral("Error al cargar unidad: ")));
+        QVERIFY(!screen->saveButton()->isEnabled());
         screen->nombreEdit()->setText("Kilo");
-        screen->saveButton()->click();
-        QTRY_COMPARE(run.f.toast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
+        screen->guardar();
+        QTest::qWait(50);
         QVERIFY(run.f.backend.requestsTo("POST", "/unidad/update/3").isEmpty());
     }
 

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "models/json_readers.h"
+
 #include "core/http_client.h"
 #include "services/atributos_service.h"
 #include "services/categorias_service.h"
@@ -49,11 +51,9 @@ private slots:
         QTest::newRow("categories, top-level paginator")
             << "categorias" << QByteArray(R"({"data":[{"id":1}],"current_page":2,"last_page":5,"total":120})") << 1
             << QByteArray(R"({"data":[{"id":1}],"current_page":2,"last_page":5,"total":120})");
-        QTest::newRow("units, object without data")
-            << "unidades" << QByteArray(R"({"message":"ok"})") << 0
-            << QByteArray(R"({"current_page":1,"last_page":1,"total":0})");
-        QTest::newRow("units, text reply") << "unidades" << QByteArray(R"("nada")") << 0
-                                           << QByteArray(R"({"current_page":1,"last_page":1,"total":0})");
+        // Rows -1: a reply that holds no page is a failed read, never an empty page.
+        QTest::newRow("units, object without data") << "unidades" << QByteArray(R"({"message":"ok"})") << -1 << QByteArray();
+        QTest::newRow("units, text reply") << "unidades" << QByteArray(R"("nada")") << -1 << QByteArray();
         QTest::newRow("brands, data without meta")
             << "marcas" << QByteArray(R"({"data":[{"id":1},{"id":2}],"current_page":4})") << 2
             << QByteArray(R"({"current_page":1,"last_page":1,"total":2})");
@@ -61,8 +61,7 @@ private slots:
             << "marcas" << QByteArray(R"({"data":[{"id":1}],"meta":{"current_page":2,"last_page":3,"total":51}})") << 1
             << QByteArray(R"({"current_page":2,"last_page":3,"total":51})");
         QTest::newRow("brands, data not an array")
-            << "marcas" << QByteArray(R"({"data":{"id":1},"meta":{"total":9}})") << 0
-            << QByteArray(R"({"current_page":1,"last_page":1,"total":0})");
+            << "marcas" << QByteArray(R"({"data":{"id":1},"meta":{"total":9}})") << -1 << QByteArray();
         QTest::newRow("brands, bare array") << "marcas" << QByteArray(R"([{"id":1}])") << 1
                                             << QByteArray(R"({"current_page":1,"last_page":1,"total":1})");
         QTest::newRow("attributes, bare array")
@@ -75,6 +74,17 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QByteArray, meta);
         Json page;
+        if (rows < 0) {
+            if (client == "unidades")
+                QVERIFY_THROWS_EXCEPTION(JsonReadError, listThrough<UnidadesService>("/unidad", reply, [](auto& s) {
+                    return s.listarUnidades(25);
+                }));
+            else
+                QVERIFY_THROWS_EXCEPTION(JsonReadError, listThrough<MarcasService>("/marcas", reply, [](auto& s) {
+                    return s.listarMarcas("", 1);
+                }));
+            return;
+        }
         if (client == "categorias")
             page = listThrough<CategoriasService>("/categorias", reply, [](auto& s) { return s.listarCategorias(25); });
         else if (client == "unidades")

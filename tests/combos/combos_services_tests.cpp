@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "models/json_readers.h"
+
 #include "core/http_client.h"
 #include "services/catalogo_service.h"
 #include "services/combos_service.h"
@@ -37,9 +39,10 @@ private slots:
             const QByteArray p = path.toUtf8();
             QTest::newRow(p + ", bare array") << path << three << three;
             QTest::newRow(p + ", data array") << path << QByteArray(R"({"data":[{"id":1},{"id":2},{"id":3}]})") << three;
-            QTest::newRow(p + ", data an object") << path << QByteArray(R"({"data":{"id":1}})") << QByteArray("[]");
-            QTest::newRow(p + ", text") << path << QByteArray(R"("nada")") << QByteArray("[]");
-            QTest::newRow(p + ", empty body") << path << QByteArray() << QByteArray("[]");
+            // Empty: a reply that holds no list fails the read, never "no combos".
+            QTest::newRow(p + ", data an object") << path << QByteArray(R"({"data":{"id":1}})") << QByteArray();
+            QTest::newRow(p + ", text") << path << QByteArray(R"("nada")") << QByteArray();
+            QTest::newRow(p + ", empty body") << path << QByteArray() << QByteArray();
             // Elements go on unchecked: the callers skip what is not an object.
             QTest::newRow(p + ", a number kept") << path << QByteArray(R"([{"id":1},7])") << QByteArray(R"([{"id":1},7])");
         }
@@ -50,6 +53,11 @@ private slots:
         QFETCH(QByteArray, list);
         ServiceFixture<CombosService> f;
         f.backend.on("GET", path, rawReply(reply));
+        if (list.isEmpty()) {
+            if (path == "/combos") QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->listarCombos()));
+            else QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->listarCombosPos()));
+            return;
+        }
         const Json got = wait(path == "/combos" ? f.service->listarCombos() : f.service->listarCombosPos());
         QCOMPARE(got, Json::parse(list.toStdString()));
         QCOMPARE(f.backend.lastRequest().path, path);

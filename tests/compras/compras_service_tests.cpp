@@ -53,19 +53,19 @@ private slots:
         QFETCH(QString, query);
         ServiceFixture<ComprasService> f;
         f.backend.onJson(kComprasGet, QStringLiteral("/compras"), {{"data", Json::array({{{"id", 1}}})}});
-        const Json reply = wait(f.service->obtenerCompras(page, busqueda, sucursal, orden, estado));
+        const Json reply = wait(f.service->leerCompras(page, busqueda, sucursal, orden, estado));
         QCOMPARE(f.backend.lastRequest().rawQuery, query);
         QCOMPARE(reply["data"].size(), std::size_t(1));
     }
 
-    void listFailuresLookEmpty_data() {
+    void listFailuresReachTheCaller_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})");
         QTest::newRow("malformed JSON") << 200 << QByteArray(R"({"data":[)");
         QTest::newRow("unreachable") << 0 << QByteArray();
     }
-    void listFailuresLookEmpty() {
+    void listFailuresReachTheCaller() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         ServiceFixture<ComprasService> f;
@@ -73,13 +73,14 @@ private slots:
             // A port nobody listens on.
             HttpClient dead(QStringLiteral("http://127.0.0.1:1"));
             ComprasService service(dead);
-            QCOMPARE(wait(service.obtenerCompras(1, {}, {}, {}, {})), (Json{{"data", Json::array()}}));
+            std::exception_ptr error;
+            QCoro::waitFor(vok::test::catching(service.leerCompras(1, {}, {}, {}, {}), error));
+            QVERIFY(error);
             return;
         }
         f.backend.on(kComprasGet, QStringLiteral("/compras"),
                      [=](const RecordedRequest&) { return comprasRaw(status, body, {{"Content-Type", "application/json"}}); });
-        QCOMPARE(wait(f.service->obtenerCompras(1, {}, {}, {}, {})), (Json{{"data", Json::array()}}));
-        // The list screen's read passes the same failures on, so it can tell them from no purchases.
+        // The list passes failures on, so it can tell them from no purchases.
         std::exception_ptr error;
         QCoro::waitFor(vok::test::catching(f.service->leerCompras(1, {}, {}, {}, {}), error));
         QVERIFY(error);
@@ -194,15 +195,15 @@ private slots:
         QTest::addColumn<Json>("expected");
         const Json list = Json::parse(R"([{"id":1,"nombre":"Distribuidora"}])");
         QTest::newRow("suppliers list") << "proveedores" << "/compras/proveedores" << list << 200 << list;
+        // Null: the lookup fails (told at the form), never an empty list to choose from.
         QTest::newRow("suppliers wrapped") << "proveedores" << "/compras/proveedores" << Json{{"data", list}} << 200
-                                           << Json::array();
-        QTest::newRow("suppliers failing") << "proveedores" << "/compras/proveedores" << list << 500 << Json::array();
+                                           << Json();
+        QTest::newRow("suppliers failing") << "proveedores" << "/compras/proveedores" << list << 500 << Json();
         QTest::newRow("branches") << "sucursales" << "/productos/foraneas" << Json{{"sucursales", list}} << 200 << list;
-        QTest::newRow("branches not a list") << "sucursales" << "/productos/foraneas" << Json{{"sucursales", "x"}} << 200
-                                             << Json::array();
-        QTest::newRow("branches as a list") << "sucursales" << "/productos/foraneas" << list << 200 << Json::array();
+        QTest::newRow("branches failing") << "sucursales" << "/productos/foraneas" << Json{{"sucursales", list}} << 500
+                                          << Json();
         QTest::newRow("products") << "productos" << "/compras/productos" << list << 200 << list;
-        QTest::newRow("ingredients failing") << "ingredientes" << "/compras/ingredientes" << list << 403 << Json::array();
+        QTest::newRow("ingredients failing") << "ingredientes" << "/compras/ingredientes" << list << 403 << Json();
     }
     void lookups() {
         QFETCH(QString, which);
@@ -213,10 +214,14 @@ private slots:
         ServiceFixture<ComprasService> f;
         f.backend.onJson(kComprasGet, path, reply, status);
         Json got;
-        if (which == QLatin1String("proveedores")) got = wait(f.service->obtenerProveedores());
-        else if (which == QLatin1String("sucursales")) got = wait(f.service->obtenerSucursales());
-        else if (which == QLatin1String("productos")) got = wait(f.service->buscarProductos(3, QStringLiteral("ha rina")));
-        else got = wait(f.service->buscarIngredientes(3, QString()));
+        try {
+            if (which == QLatin1String("proveedores")) got = wait(f.service->obtenerProveedores());
+            else if (which == QLatin1String("sucursales")) got = wait(f.service->obtenerSucursales());
+            else if (which == QLatin1String("productos")) got = wait(f.service->buscarProductos(3, QStringLiteral("ha rina")));
+            else got = wait(f.service->buscarIngredientes(3, QString()));
+        } catch (const std::exception&) {
+            got = Json();
+        }
         QCOMPARE(got, expected);
         if (which == QLatin1String("productos")) QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("sucursal_id=3&q=ha%20rina"));
         if (which == QLatin1String("ingredientes")) QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("sucursal_id=3&q="));

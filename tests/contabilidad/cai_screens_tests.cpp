@@ -45,13 +45,22 @@ Json caiRango() {
                        "\"numero_inicial\":1,\"numero_final\":5000,\"numero_actual\":12,\"estado\":\"Activo\"}");
 }
 
-// Ten branches as the first page of the branch list.
+// Ten branches as the first page of the branch list (and an entry that is no branch).
 Json caiSucursales() {
     Json data = Json::array();
     for (int i = 1; i <= 10; ++i) data.push_back({{"id", i}, {"nombre", "Sucursal " + std::to_string(i * 100)}});
     data[2].erase("nombre");
     data.push_back("no es un objeto");
     return {{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 2}, {"total", 12}}}};
+}
+
+// The branch list of twelve, ten a page: the first page above, the 11th and 12th on the second.
+vok::test::Handler caiSucursalesPorPagina() {
+    return [](const vok::test::RecordedRequest& r) {
+        if (r.queryValue(QStringLiteral("page")) != QLatin1String("2")) return vok::test::FakeResponse::json(caiSucursales());
+        const Json data = Json::array({{{"id", 11}, {"nombre", "Sucursal 1100"}}, {{"id", 12}, {"nombre", "Sucursal 1200"}}});
+        return vok::test::FakeResponse::json({{"data", data}, {"meta", {{"current_page", 2}, {"last_page", 2}, {"total", 12}}}});
+    };
 }
 
 HttpError caiHttpError(HttpError::Kind kind, int status, const Json& body, const QString& message = {}) {
@@ -340,19 +349,22 @@ private slots:
         QVERIFY(s->actualizarButton()->isVisible());
     }
 
-    // Create: one read of the first 10 branches (entries by name, else "Sucursal <id>"),
-    // the checks in order, the create order of the form, its toast and the list.
+    // Create: every branch, read ten a page to the last page (entries by name, else
+    // "Sucursal <id>"; the 11th is offered too), the checks in order, the create order of
+    // the form, its toast and the list.
     void createForm() {
         CaiFixture f;
-        f.backend.onJson("GET", "/api/sucursales", caiSucursales());
+        f.backend.on("GET", "/api/sucursales", caiSucursalesPorPagina());
         f.backend.onJson("POST", "/api/cai/store", {{"id", 9}}, 201);
         auto* s = f.open(new CrearCaiScreen(*f.service, f.sucursales, QDate(2025, 6, 15)));
         QTRY_VERIFY(!s->isLoading());
         QCOMPARE(s->title(), QStringLiteral("Crear CAI"));
-        QCOMPARE(f.backend.requestsTo("GET", "/api/sucursales").size(), 1);
+        QCOMPARE(f.backend.requestsTo("GET", "/api/sucursales").size(), 2);
         QCOMPARE(f.backend.requests().first().target, QStringLiteral("/api/sucursales?page=1&per_page=10"));
+        QCOMPARE(f.backend.requests()[1].target, QStringLiteral("/api/sucursales?page=2&per_page=10"));
         ChoiceField* sucursal = s->choice("sucursal_id");
-        QCOMPARE(sucursal->entries().size(), 10);
+        QCOMPARE(sucursal->entries().size(), 12);
+        QCOMPARE(sucursal->entries()[10].label, QStringLiteral("Sucursal 1100"));
         QCOMPARE(sucursal->entries()[2].label, QStringLiteral("Sucursal 3"));
         QCOMPARE(sucursal->entries()[0].label, QStringLiteral("Sucursal 100"));
         QVERIFY(!s->lineEdit("numero_actual"));
@@ -448,9 +460,12 @@ private slots:
         QTRY_VERIFY(!s->isLoading());
         QCOMPARE(s->title(), QStringLiteral("Editar CAI"));
         QCOMPARE(s->saveButton()->text(), QStringLiteral("Guardar"));
+        // Both pages the branch list names, then the record.
         const QList<RecordedRequest> gets = f.backend.requests();
-        QCOMPARE(gets.size(), 2);
+        QCOMPARE(gets.size(), 3);
         QVERIFY(gets[0].path.endsWith(QStringLiteral("/sucursales")));
+        QCOMPARE(gets[1].target, QStringLiteral("/api/sucursales?page=2&per_page=10"));
+        QVERIFY(gets[2].path.endsWith(QStringLiteral("/cai/7")));
         QCOMPARE(s->choice("sucursal_id")->valueText(), QStringLiteral("12"));
         QCOMPARE(s->choice("sucursal_id")->currentIndex(), -1);
         QCOMPARE(s->lineEdit("fecha_limite")->text(), QStringLiteral("31-12-2025"));

@@ -93,7 +93,6 @@ private slots:
         QTest::newRow("numbers in a meta of their own")
             << Json{{"data", impuestosTres()}, {"meta", {{"current_page", 2}, {"last_page", 3}, {"total", 60}}}} << 3
             << "1 / 1" << "Total: 3 impuestos" << false;
-        QTest::newRow("a text") << Json("ok") << 0 << "1 / 1" << "Total: 0 impuestos" << false;
     }
     void listShapes() {
         QFETCH(Json, reply);
@@ -115,6 +114,19 @@ private slots:
         QCOMPARE(pager->previousButton()->isEnabled(), next);
         QCOMPARE(pager->nextButton()->isEnabled(), next);
         QVERIFY(!s->view()->showsEmpty());
+    }
+
+    // A reply that holds no list (a text, an HTML page handed back as text) is a failed
+    // read: its error in place with "Reintentar", never "no taxes".
+    void aTextIsAFailedRead() {
+        ImpuestosFixture f(kImpuestosTodo);
+        f.backend.onJson("GET", "/api/impuestos", Json("<html>Mantenimiento</html>"));
+        auto* s = f.open(new ImpuestosScreen(*f.service, f.session), 1000);
+        QTRY_VERIFY(!s->state().loading);
+        QCOMPARE(s->model()->rowCount(), 0);
+        QVERIFY(!s->view()->showsEmpty());
+        QVERIFY(s->view()->retryButton()->isVisible());
+        QVERIFY(f.lastToast().endsWith(QStringLiteral("Respuesta inválida del servidor")));
     }
 
     // Page numbers are JSON integers only: a quoted or a real one fails the load, which

@@ -173,7 +173,8 @@ private slots:
         QTRY_COMPARE(f.lastToast(), QStringLiteral("Período actualizado"));
     }
 
-    // A record without a state reads "Abierto"; one that is no map is the empty record.
+    // A record without a state reads "Abierto"; a reply that is no map is a failed read,
+    // told with "Reintentar" rather than shown as a record of "-".
     void editAndViewReadings() {
         PeriodosFixture f(kPeriodosTodo);
         f.backend.onJson("GET", "/api/periodos-contables/4", {{"id", 4}, {"fecha_inicio", "2026-01-01"}});
@@ -185,10 +186,15 @@ private slots:
         auto* v = f.open(new VerPeriodoContableScreen(*f.service, 4));
         QTRY_VERIFY(v->hasRecord());
         QCOMPARE(v->lines(), QStringList({"ID: 4", "Inicio: 2026-01-01", "Fin: -", "Estado: -"}));
-        auto* w = f.open(new VerPeriodoContableScreen(*f.service, 5));
-        QTRY_VERIFY(w->hasRecord());
-        QCOMPARE(w->lines(), QStringList({"ID: -", "Inicio: -", "Fin: -", "Estado: -"}));
         QVERIFY(!f.lastToastIsError());
+        auto* w = f.open(new VerPeriodoContableScreen(*f.service, 5));
+        QTRY_VERIFY(w->retryButton() && w->retryButton()->isVisible());
+        QVERIFY(!w->hasRecord());
+        QVERIFY(w->loadErrorLabel()->text().endsWith(QStringLiteral("Respuesta inválida del servidor")));
+        auto* e = f.open(new EditarPeriodoContableScreen(*f.service, 5));
+        QTRY_VERIFY(e->loadFailed());
+        QVERIFY(e->retryButton()->isVisible());
+        QVERIFY(!e->saveButton()->isEnabled());
     }
 };
 

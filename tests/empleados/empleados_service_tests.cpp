@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "services/empleados_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/screen_fixture.h"
@@ -87,11 +88,9 @@ private slots:
             << Json({{"data", siete},
                      {"meta", {{"current_page", 3}, {"last_page", 1}, {"per_page", 20}, {"total", 7}}},
                      {"links", links}});
-        QTest::newRow("text is an empty page")
-            << Json("x")
-            << Json({{"data", Json::array()},
-                     {"meta", {{"current_page", 3}, {"last_page", 1}, {"per_page", 20}, {"total", 0}}},
-                     {"links", links}});
+        // Null: a text (an HTML page handed back as text) is no page at all: the read fails.
+        QTest::newRow("text fails") << Json("x") << Json();
+        QTest::newRow("HTML page fails") << Json("<html><body>Mantenimiento</body></html>") << Json();
     }
     void listReplyShapes() {
         QFETCH(Json, reply);
@@ -100,6 +99,10 @@ private slots:
         f.backend.onJson("GET", "/empleados", reply);
         EmpleadosService::Filtros filtros;
         filtros.page = 3;
+        if (expected.is_null()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerEmpleados(filtros)));
+            return;
+        }
         QCOMPARE(vok::test::wait(f.service->obtenerEmpleados(filtros)), expected);
     }
 
@@ -126,8 +129,9 @@ private slots:
         QCOMPARE(vok::test::wait(f.service->obtenerTablasForaneas(12)), tablas);
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("empleado_id=12"));
 
+        // A reply that is no object fails the lookup, never "no tables".
         f.backend.onJson("GET", "/empleados/foraneas", Json::array({1, 2}));
-        QCOMPARE(vok::test::wait(f.service->obtenerTablasForaneas()), Json::object());
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerTablasForaneas()));
         f.backend.setStatus("GET", "/empleados/foraneas", 500, {{"message", "Fallo"}});
         QVERIFY(raisesStatus(f.service->obtenerTablasForaneas(), 500));
     }

@@ -56,18 +56,18 @@ private slots:
         ServiceFixture<GastosService> f;
         const Json page1 = {{"data", Json::array({{{"id", 1}}})}, {"meta", {{"current_page", 1}}}};
         f.backend.onJson(kGastosGet, QStringLiteral("/gastos"), page1);
-        QCOMPARE(wait(f.service->obtenerGastos(busqueda, page, sucursal)), page1);
+        QCOMPARE(wait(f.service->leerGastos(busqueda, page, sucursal)), page1);
         QCOMPARE(f.backend.lastRequest().rawQuery, query);
     }
 
-    void listFailuresLookEmpty_data() {
+    void listFailuresReachTheCaller_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})");
         QTest::newRow("404") << 404 << QByteArray(R"({"message":"no"})");
         QTest::newRow("malformed JSON") << 200 << QByteArray(R"({"data":[)");
     }
-    void listFailuresLookEmpty() {
+    void listFailuresReachTheCaller() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         ServiceFixture<GastosService> f;
@@ -78,19 +78,19 @@ private slots:
             r.headers = {{"Content-Type", "application/json"}};
             return r;
         });
-        QCOMPARE(wait(f.service->obtenerGastos(QString(), 1, QStringLiteral("all"))), (Json{{"data", Json::array()}}));
-        // The list screen's read passes the same failures on, so it can tell them from no expenses.
+        // The list passes failures on, so it can tell them from no expenses.
         std::exception_ptr error;
         QCoro::waitFor(vok::test::catching(f.service->leerGastos(QString(), 1, QStringLiteral("all")), error));
         QVERIFY(error);
     }
 
-    void unreachableListAndLookupsLookEmpty() {
+    // An unreachable backend fails the list and the lookups alike: the form tells it.
+    void unreachableListAndLookupsFail() {
         HttpClient dead(QStringLiteral("http://127.0.0.1:1"));
         GastosService service(dead);
-        QCOMPARE(wait(service.obtenerGastos(QString(), 1, QString())), (Json{{"data", Json::array()}}));
-        QCOMPARE(wait(service.obtenerSucursales()), Json::array());
-        QCOMPARE(wait(service.obtenerProveedores(QStringLiteral("all"))), Json::array());
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(service.leerGastos(QString(), 1, QString())));
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(service.obtenerSucursales()));
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(service.obtenerProveedores(QStringLiteral("all"))));
     }
 
     void oneExpenseRaises() {
@@ -131,12 +131,13 @@ private slots:
         const Json three = Json::parse(R"([{"id":1,"nombre":" beta"},{"id":2,"nombre":"Alfa"},{"id":"3","nombre":"álamo"}])");
         QTest::newRow("suppliers sorted") << "proveedores" << three << 200
                                           << QStringList{"\"Alfa\"", "\" beta\"", "\"álamo\""};
-        QTest::newRow("suppliers as object") << "proveedores" << Json{{"data", three}} << 200 << QStringList{};
-        QTest::newRow("suppliers failing") << "proveedores" << three << 500 << QStringList{};
+        // {"failed"}: the lookup fails, never an empty list to choose from.
+        QTest::newRow("suppliers as object") << "proveedores" << Json{{"data", three}} << 200 << QStringList{"failed"};
+        QTest::newRow("suppliers failing") << "proveedores" << three << 500 << QStringList{"failed"};
         QTest::newRow("branches kept in order") << "sucursales" << three << 200
                                                 << QStringList{"\" beta\"", "\"Alfa\"", "\"álamo\""};
-        QTest::newRow("branches as object") << "sucursales" << Json{{"data", three}} << 200 << QStringList{};
-        QTest::newRow("branches failing") << "sucursales" << three << 401 << QStringList{};
+        QTest::newRow("branches as object") << "sucursales" << Json{{"data", three}} << 200 << QStringList{"failed"};
+        QTest::newRow("branches failing") << "sucursales" << three << 401 << QStringList{"failed"};
     }
     void lookups() {
         QFETCH(QString, which);
@@ -145,10 +146,16 @@ private slots:
         QFETCH(QStringList, names);
         ServiceFixture<GastosService> f;
         f.backend.onJson(kGastosGet, QStringLiteral("/gastos/") + which, reply, status);
-        const Json got =
-            which == QLatin1String("proveedores") ? wait(f.service->obtenerProveedores(QString())) : wait(f.service->obtenerSucursales());
-        QVERIFY(got.is_array());
-        QCOMPARE(gastoNombres(got), names);
+        QStringList got;
+        try {
+            const Json list = which == QLatin1String("proveedores") ? wait(f.service->obtenerProveedores(QString()))
+                                                                     : wait(f.service->obtenerSucursales());
+            QVERIFY(list.is_array());
+            got = gastoNombres(list);
+        } catch (const std::exception&) {
+            got = QStringList{"failed"};
+        }
+        QCOMPARE(got, names);
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/gastos/") + which);
     }
 

@@ -267,8 +267,10 @@ private slots:
         QVERIFY(panel);
         QCOMPARE(panel->textLabel()->text(), QStringLiteral("No se pudo cargar el dashboard (HTTP 500).\nRespuesta: ") +
                                                  QString(500, QLatin1Char('x')) + QChar(0x2026));
-        QCOMPARE(dashValues(screen), (QStringList{"-", "-", "-", "Sin datos", "Sin datos"}));
+        QCOMPARE(dashValues(screen), (QStringList{"-", "-", "-", "-", "-"}));
         QVERIFY(!dashValues(screen).contains(QStringLiteral("L. 0.00")));
+        // No card reads as an empty range ("Aún sin ventas facturadas") while the read failed.
+        QCOMPARE(dashCaptions(screen).mid(2), (QStringList{"No disponible", "No disponible", "No disponible"}));
         QVERIFY(!screen->dashboardBody()->analytics());
         // "Reintentar dashboard" asks again, for the same period, and a good reply replaces the panel.
         f.r.backend.replaceJson("GET", "/api/dashboard/resumen", dashResumen(50, 50));

@@ -67,6 +67,9 @@ struct ListasRun {
                                   "suscripciones_clientes.ver", "suscripciones_clientes.planes.ver"};
         for (const QString& k : keys) session.keys.insert(k);
         auth = vok::test::signedInAuth(f.backend, keys);
+        // The branch filters' lookups answer: only the list's own read fails here.
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/gastos/sucursales"), Json::array());
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/productos/foraneas"), {{"sucursales", Json::array()}});
     }
     QWidget* build(const QString& lista) {
         if (lista == QLatin1String("devoluciones")) return new DevolucionesScreen(devoluciones, session, std::nullopt);

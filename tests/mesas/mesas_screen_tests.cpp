@@ -9,6 +9,7 @@
 
 #include "screens/mesas/mesas_screen.h"
 #include "screens/mesas/mesas_table_model.h"
+#include "widgets/table_cards_view.h"
 #include "support/test_registry.h"
 #include "widgets/pager_bar.h"
 #include "widgets/row_actions_delegate.h"
@@ -72,12 +73,28 @@ private slots:
                  QStringLiteral("Ver: Terraza 1, Editar: Terraza 1"));
     }
 
-    void anUnexpectedReplyShowsNoTables_data() {
+    // A reply that holds no list is a failed first read: its error with "Reintentar" in
+    // place of "Sin mesas"; the retry that loads shows the tables.
+    void anUnreadableReplyIsToldInPlace() {
+        MesasFixture f;
+        f.backend.onJson("GET", "/api/mesas", Json({{"data", "x"}}));
+        auto* s = f.open(new MesasScreen(*f.service, f.session));
+        QTRY_VERIFY(!s->state().cargando);
+        QVERIFY(!s->vacioLabel()->isVisible());
+        QVERIFY(s->list()->retryButton()->isVisible());
+        QTRY_VERIFY(!f.toasts->seen.isEmpty());
+        QVERIFY(f.toasts->seen.last().text.startsWith(QStringLiteral("Error cargando mesas: ")));
+        f.backend.onJson("GET", "/api/mesas", Json::array({{{"id", 1}, {"nombre", "Terraza 1"}}}));
+        s->list()->retryButton()->click();
+        QTRY_COMPARE(s->model()->rowCount(), 1);
+        QVERIFY(!s->list()->retryButton()->isVisible());
+    }
+
+    void anEmptyListShowsNoTables_data() {
         QTest::addColumn<Json>("reply");
-        QTest::newRow("data not a list") << Json({{"data", "x"}});
         QTest::newRow("empty list") << Json::array();
     }
-    void anUnexpectedReplyShowsNoTables() {
+    void anEmptyListShowsNoTables() {
         QFETCH(Json, reply);
         MesasFixture f;
         f.backend.onJson("GET", "/api/mesas", reply);

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "models/json_readers.h"
+
 #include "core/http_client.h"
 #include "screens/mesas/mesa_form.h"
 #include "services/mesas_service.h"
@@ -43,15 +45,20 @@ private slots:
         const Json t = Json::array({{{"id", 1}}, "x"});
         QTest::newRow("bare list") << t << t;
         QTest::newRow("data list") << Json({{"data", t}}) << t;
-        QTest::newRow("data not a list") << Json({{"data", "x"}}) << Json::array();
-        QTest::newRow("object without data") << Json({{"mesas", t}}) << Json::array();
-        QTest::newRow("text") << Json("ok") << Json::array();
+        // Null: a reply that holds no list fails the read, never "Sin mesas".
+        QTest::newRow("data not a list") << Json({{"data", "x"}}) << Json();
+        QTest::newRow("object without data") << Json({{"mesas", t}}) << Json();
+        QTest::newRow("text") << Json("ok") << Json();
     }
     void listReadsTheTablesOutOfTheReply() {
         QFETCH(Json, reply);
         QFETCH(Json, tables);
         MesasServiceFixture f;
         f.backend.onJson("GET", "/mesas", reply);
+        if (tables.is_null()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerMesas(QString())));
+            return;
+        }
         QCOMPARE(vok::test::wait(f.service->obtenerMesas(QString())), tables);
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/http_client.h"
 #include "core/record_replies.h"
+#include "models/json_readers.h"
 #include "core/record_service.h"
 #include "support/service_fixture.h"
 #include "support/test_registry.h"
@@ -35,7 +36,8 @@ struct FallbackRun {
 class AccountingRepliesTest : public QObject {
     Q_OBJECT
 private slots:
-    // The accounting list policy: an object as it is, a bare list wrapped, anything else empty.
+    // The accounting list policy: an object as it is, a bare list wrapped, anything else a
+    // failed read (expected empty).
     void paginaContable_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("expected");
@@ -43,17 +45,22 @@ private slots:
                                          << QByteArray(R"({"data":[{"id":1}],"meta":{"total":"7"}})");
         QTest::newRow("bare list") << QByteArray(R"([{"id":1},{"id":2}])")
                                    << QByteArray(R"({"data":[{"id":1},{"id":2}],"meta":{},"links":{}})");
-        QTest::newRow("text") << QByteArray(R"("nada")") << QByteArray(R"({"data":[],"meta":{},"links":{}})");
-        QTest::newRow("empty body") << QByteArray() << QByteArray(R"({"data":[],"meta":{},"links":{}})");
+        QTest::newRow("text") << QByteArray(R"("nada")") << QByteArray();
+        QTest::newRow("empty body") << QByteArray() << QByteArray();
     }
     void paginaContable() {
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, expected);
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, record_replies::paginaContable(accountingJson(reply)));
+            return;
+        }
         QCOMPARE(record_replies::paginaContable(accountingJson(reply)).dump(), accountingJson(expected).dump());
     }
 
-    // Page numbers: an integer as is, else its text read, else 1, 1 and 0; `data` that is
-    // no list and `meta` that is no map read as empty, never as a failure.
+    // Page numbers: an integer as is, else its text read, else 1, 1 and 0; `meta` that is
+    // no map reads as empty; `data` that is no list of records fails the read and keeps
+    // the rows shown (rows 5).
     void tomarPaginaContable_data() {
         QTest::addColumn<QByteArray>("pagina");
         QTest::addColumn<int>("rows");
@@ -66,9 +73,11 @@ private slots:
                                          << 1 << "1/1/0";
         QTest::newRow("no meta") << QByteArray(R"({"data":[{},{},{}]})") << 3 << "1/1/0";
         QTest::newRow("meta a list") << QByteArray(R"({"data":[{}],"meta":[2,3]})") << 1 << "1/1/0";
-        QTest::newRow("data an object") << QByteArray(R"({"data":{"id":1},"meta":{"current_page":4,"last_page":4}})") << 0
-                                        << "4/4/0";
-        QTest::newRow("not an object") << QByteArray(R"(true)") << 0 << "1/1/0";
+        QTest::newRow("data an object") << QByteArray(R"({"data":{"id":1},"meta":{"current_page":4,"last_page":4}})") << 5
+                                        << "1/1/0";
+        QTest::newRow("rows of numbers") << QByteArray(R"({"data":[1,2],"meta":{"current_page":4,"last_page":4}})") << 5
+                                         << "1/1/0";
+        QTest::newRow("not an object") << QByteArray(R"(true)") << 5 << "1/1/0";
     }
     void tomarPaginaContable() {
         QFETCH(QByteArray, pagina);
@@ -76,7 +85,13 @@ private slots:
         QFETCH(QString, pages);
         record_replies::PageState state;
         state.rows = Json::array({1, 2, 3, 4, 5});
-        record_replies::tomarPaginaContable(accountingJson(pagina), state);
+        const bool readable = rows != 5;
+        try {
+            record_replies::tomarPaginaContable(accountingJson(pagina), state);
+            QVERIFY(readable);
+        } catch (const JsonReadError&) {
+            QVERIFY(!readable);
+        }
         QCOMPARE(int(state.rows.size()), rows);
         QCOMPARE(QStringLiteral("%1/%2/%3").arg(state.currentPage).arg(state.lastPage).arg(state.total), pages);
     }
@@ -90,18 +105,22 @@ private slots:
                                      << QByteArray(R"({"id":1})");
         QTest::newRow("data null") << QByteArray(R"({"data":null,"id":3})") << QByteArray(R"({"data":null,"id":3})")
                                    << QByteArray(R"({"data":null,"id":3})");
-        QTest::newRow("data a list") << QByteArray(R"({"data":[1],"id":4})") << QByteArray(R"({})")
+        // Empty: the read fails, never an empty form or view.
+        QTest::newRow("data a list") << QByteArray(R"({"data":[1],"id":4})") << QByteArray()
                                      << QByteArray(R"({"data":[1],"id":4})");
         QTest::newRow("no data") << QByteArray(R"({"id":5})") << QByteArray(R"({"id":5})") << QByteArray(R"({"id":5})");
-        QTest::newRow("a list") << QByteArray(R"([{"id":6}])") << QByteArray(R"({})") << QByteArray(R"({})");
-        QTest::newRow("a text") << QByteArray(R"("ok")") << QByteArray(R"({})") << QByteArray(R"({})");
+        QTest::newRow("a list") << QByteArray(R"([{"id":6}])") << QByteArray() << QByteArray();
+        QTest::newRow("a text") << QByteArray(R"("ok")") << QByteArray() << QByteArray();
+        QTest::newRow("an HTML page as text") << QByteArray(R"("<html></html>")") << QByteArray() << QByteArray();
     }
     void unwraps() {
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, edicion);
         QFETCH(QByteArray, vista);
-        QCOMPARE(record_replies::registroEdicion(accountingJson(reply)).dump(), accountingJson(edicion).dump());
-        QCOMPARE(record_replies::registroVista(accountingJson(reply)).dump(), accountingJson(vista).dump());
+        if (edicion.isEmpty()) QVERIFY_THROWS_EXCEPTION(JsonReadError, record_replies::registroEdicion(accountingJson(reply)));
+        else QCOMPARE(record_replies::registroEdicion(accountingJson(reply)).dump(), accountingJson(edicion).dump());
+        if (vista.isEmpty()) QVERIFY_THROWS_EXCEPTION(JsonReadError, record_replies::registroVista(accountingJson(reply)));
+        else QCOMPARE(record_replies::registroVista(accountingJson(reply)).dump(), accountingJson(vista).dump());
     }
 
     void mapaEstrictoNamesTheKind_data() {

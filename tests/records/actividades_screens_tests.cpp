@@ -57,8 +57,25 @@ private slots:
         QTest::newRow("data beside 2/3/25")
             << QByteArray(R"({"data":[{"id":1},{"id":2}],"current_page":2,"last_page":3,"total":25})") << 2
             << "Total: 25 actividades" << "2 / 3" << true << true;
-        QTest::newRow("map without data") << QByteArray(R"({"message":"ok"})") << 0 << "Total: 0 actividades" << "1 / 1"
-                                          << false << false;
+    }
+    // A map without `data`, a text or an HTML page is no page: a failed read in place of
+    // the list, with "Reintentar", never "no activities".
+    void unreadablePagesFail_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("map without data") << QByteArray(R"({"message":"ok"})");
+        QTest::newRow("an HTML page as text") << QByteArray(R"("<html><body>Error</body></html>")");
+        QTest::newRow("rows that are no records") << QByteArray(R"([1,2,3])");
+    }
+    void unreadablePagesFail() {
+        QFETCH(QByteArray, reply);
+        ActividadesFixture f(kActividadesTodo);
+        actividadesRaw(f, "GET", "/api/actividades", reply);
+        auto* s = f.open(new ActividadesScreen(*f.service, f.session), 1200);
+        QTRY_VERIFY(!s->state().loading);
+        QCOMPARE(s->model()->rowCount(), 0);
+        QVERIFY(s->view()->retryButton()->isVisible());
+        QVERIFY(!s->view()->showsEmpty());
+        QVERIFY(f.lastToast().endsWith(QStringLiteral("Respuesta inválida del servidor")));
     }
     void pagedReplies() {
         QFETCH(QByteArray, reply);
@@ -239,10 +256,21 @@ private slots:
         auto* s = f.open(new EditarActividadesScreen(*f.service, 3));
         QTRY_VERIFY(!s->isLoading());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error al cargar: ")));
+        // The failed-load page with the error and "Reintentar"; "Guardar" off.
+        QVERIFY(s->retryButton()->isVisible());
+        QCOMPARE(s->loadErrorLabel()->text(), QStringLiteral("Error al cargar: Caído"));
+        QVERIFY(!s->saveButton()->isEnabled());
         s->textEdit("descripcion")->setPlainText("Nueva");
-        s->saveButton()->click();
-        QTRY_COMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
+        s->guardar();
+        QTest::qWait(50);
         QCOMPARE(f.posts("/api/actividades/update/3").size(), 0);
+        // A retry that loads shows the record and lets it save.
+        f.backend.clearOverrides();
+        f.backend.onJson("GET", "/api/actividades/3", {{"id", 3}, {"tipo", "Visita"}});
+        s->retryButton()->click();
+        QTRY_VERIFY(!s->loadFailed() && !s->isLoading());
+        QVERIFY(s->saveButton()->isEnabled());
+        QVERIFY(!s->retryButton()->isVisible());
     }
 
     void viewOfWrappedAndBareRecords_data() {
@@ -272,8 +300,9 @@ private slots:
         QTRY_VERIFY(!s->isLoading());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error al cargar: ")));
         QVERIFY(!s->hasRecord());
-        QVERIFY(s->notFoundLabel()->isVisible());
-        QCOMPARE(s->notFoundLabel()->text(), QStringLiteral("No se encontró la actividad"));
+        // A reply that is no record is a failed read, told with "Reintentar".
+        QVERIFY(s->retryButton()->isVisible());
+        QVERIFY(s->loadErrorLabel()->text().startsWith(QStringLiteral("Error al cargar: ")));
     }
 
     // A screen closed while its request hangs: no crash, toast or navigation.

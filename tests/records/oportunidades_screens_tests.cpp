@@ -160,9 +160,9 @@ private slots:
         QTRY_VERIFY(!s->isLoading());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error al cargar: ")));
         QCOMPARE(f.backend.requestsTo("GET", "/api/oportunidades/4").size(), 0);
-        s->lineEdit("etapa")->setText("x");
-        s->saveButton()->click();
-        QTRY_COMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
+        QVERIFY(s->loadFailed());
+        QVERIFY(s->retryButton()->isVisible());
+        QVERIFY(!s->saveButton()->isEnabled());
     }
 
     // The view: "-%" for a null probability, the value as received, "Descripción" only when set.

@@ -45,7 +45,8 @@ struct CosasRun {
 class RecordRepliesTest : public QObject {
     Q_OBJECT
 private slots:
-    // The three shapes a paged list's reply can take.
+    // The shapes a paged list's reply can take; any other is a failed read, never an
+    // empty page (expected empty).
     void pagedReply_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("expected");
@@ -54,16 +55,24 @@ private slots:
         QTest::newRow("data beside page numbers")
             << QByteArray(R"({"data":[{"id":1}],"current_page":2,"last_page":3,"total":25})")
             << QByteArray(R"({"data":[{"id":1}],"meta":{"data":[{"id":1}],"current_page":2,"last_page":3,"total":25}})");
-        QTest::newRow("map without data") << QByteArray(R"({"message":"ok"})")
-                                          << QByteArray(R"({"data":[],"meta":{"current_page":1,"last_page":1,"total":0}})");
-        QTest::newRow("text") << QByteArray(R"("nada")")
-                              << QByteArray(R"({"data":[],"meta":{"current_page":1,"last_page":1,"total":0}})");
-        QTest::newRow("empty body") << QByteArray()
-                                    << QByteArray(R"({"data":[],"meta":{"current_page":1,"last_page":1,"total":0}})");
+        QTest::newRow("map without data") << QByteArray(R"({"message":"ok"})") << QByteArray();
+        QTest::newRow("text") << QByteArray(R"("nada")") << QByteArray();
+        QTest::newRow("an HTML page handed back as text") << QByteArray(R"("<html><body>Mantenimiento</body></html>")")
+                                                          << QByteArray();
+        QTest::newRow("empty body") << QByteArray() << QByteArray();
     }
     void pagedReply() {
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, expected);
+        if (expected.isEmpty()) {
+            try {
+                record_replies::pagina(recordJson(reply));
+                QFAIL("an unreadable reply read as a page");
+            } catch (const JsonReadError& e) {
+                QCOMPARE(e.text(), json_readers::kInvalidReply);
+            }
+            return;
+        }
         QCOMPARE(record_replies::pagina(recordJson(reply)).dump(), recordJson(expected).dump());
     }
 
@@ -90,6 +99,9 @@ private slots:
         QTest::newRow("text total, tolerant: nothing taken") << QByteArray(R"({"data":[],"total":"9"})") << false << true
                                                              << 5 << "5/6/70";
         QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1}})") << true << true << 5 << "5/6/70";
+        QTest::newRow("rows that are no records") << QByteArray(R"([1,"x",null])") << true << true << 5 << "5/6/70";
+        QTest::newRow("rows that are lists, tolerant") << QByteArray(R"({"data":[[1],[2]],"current_page":1})") << false
+                                                       << true << 5 << "5/6/70";
     }
     void takingAPage() {
         QFETCH(QByteArray, reply);
@@ -113,19 +125,30 @@ private slots:
         QCOMPARE(QStringLiteral("%1/%2/%3").arg(st.currentPage).arg(st.lastPage).arg(st.total), pages);
     }
 
+    // A local list's rows; a reply that holds no list is a failed read (expected empty).
     void localList_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("list, non-objects dropped") << QByteArray(R"([{"id":1},2,"x",null,{"id":3}])")
                                                    << QByteArray(R"([{"id":1},{"id":3}])");
         QTest::newRow("data list") << QByteArray(R"({"data":[{"id":4}],"total":1})") << QByteArray(R"([{"id":4}])");
-        QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":4}})") << QByteArray("[]");
-        QTest::newRow("object without data") << QByteArray(R"({"id":4})") << QByteArray("[]");
-        QTest::newRow("text") << QByteArray(R"("x")") << QByteArray("[]");
+        QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":4}})") << QByteArray();
+        QTest::newRow("object without data") << QByteArray(R"({"id":4})") << QByteArray();
+        QTest::newRow("text") << QByteArray(R"("x")") << QByteArray();
+        QTest::newRow("empty body") << QByteArray() << QByteArray();
     }
     void localList() {
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, expected);
+        if (expected.isEmpty()) {
+            try {
+                record_replies::listaLocal(recordJson(reply));
+                QFAIL("an unreadable reply read as a list");
+            } catch (const JsonReadError& e) {
+                QCOMPARE(e.text(), json_readers::kInvalidReply);
+            }
+            return;
+        }
         QCOMPARE(record_replies::listaLocal(recordJson(reply)).dump(), recordJson(expected).dump());
     }
 

@@ -253,11 +253,13 @@ private slots:
         auto* s = f.open(new EditarDeduccionScreen(*f.service, 5));
         QTRY_VERIFY(!s->isLoading());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error cargando deducción: ")));
-        QVERIFY(s->toggle("activo")->isChecked());
-        s->lineEdit("nombre")->setText("Ley");
-        s->lineEdit("porcentaje")->setText("1");
-        s->saveButton()->click();
-        QTRY_COMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
+        // The failed-load page with the error and "Reintentar" stands in place of the form.
+        QVERIFY(s->loadFailed());
+        QVERIFY(s->retryButton()->isVisible());
+        QVERIFY(s->loadErrorLabel()->text().startsWith(QStringLiteral("Error cargando deducción: ")));
+        QVERIFY(!s->saveButton()->isEnabled());
+        s->guardar();
+        QTest::qWait(50);
         QCOMPARE(f.posts("/api/deducciones/update/5").size(), 0);
     }
 

@@ -22,6 +22,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/records/record_form_screen.h"
+#include "widgets/retry_bar.h"
 
 namespace {
 
@@ -259,6 +260,73 @@ private slots:
             QCOMPARE(record.size(), recordFails ? 0 : 1);
             QCOMPARE(s->loadFailed(), recordFails);
         }
+    }
+
+    // A failed edit read shows the kit's failed-load page with the error and
+    // "Reintentar", and the form cannot save; a retry that succeeds shows the record and
+    // lets it save.
+    void aFailedEditReadShowsItsPageUntilARetryLoads() {
+        auto sent = std::make_shared<Json>();
+        auto fails = std::make_shared<bool>(true);
+        RecordFormConfig c = kitFormulario(sent);
+        c.errorCargar = QStringLiteral("Error al cargar: ");
+        c.obtener = [fails](qint64) -> QCoro::Task<Json> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+            if (*fails) throw JsonReadError(json_readers::kInvalidReply);
+            co_return Json{{"tipo", "B"}};
+        };
+        vok::test::ScreenFixture<BeneficiosService> f({});
+        auto* s = f.open(new RecordFormScreen(c, 4));
+        QTRY_VERIFY(s->loadFailed());
+        QVERIFY(s->retryButton()->isVisible());
+        QCOMPARE(s->loadErrorLabel()->text(), QStringLiteral("Error al cargar: Respuesta inválida del servidor"));
+        QVERIFY(!s->saveButton()->isEnabled());
+        QVERIFY(!s->saveButton()->isVisible());
+        *fails = false;
+        s->retryButton()->click();
+        QTRY_VERIFY(!s->isLoading() && !s->loadFailed());
+        QVERIFY(!s->retryButton()->isVisible());
+        QVERIFY(s->saveButton()->isEnabled());
+        QCOMPARE(s->choice("tipo")->value(), Json("B"));
+    }
+
+    // Option lists that failed are told above the fields with "Reintentar" and keep the
+    // form from saving (create and edit alike); once they load, the form saves.
+    void failedListsKeepTheFormFromSaving_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("create") << false;
+        QTest::newRow("edit") << true;
+    }
+    void failedListsKeepTheFormFromSaving() {
+        QFETCH(bool, edit);
+        auto sent = std::make_shared<Json>();
+        auto fails = std::make_shared<bool>(true);
+        RecordFormConfig c = kitFormulario(sent, Json{{"tipo", "A"}, {"inicio", "2025-01-02"}});
+        c.errorOpciones = QStringLiteral("Error cargando tipos: ");
+        c.opciones = [fails]() -> QCoro::Task<Json> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+            if (*fails) throw JsonReadError(json_readers::kInvalidReply);
+            co_return Json{{"tipos", {"A"}}};
+        };
+        vok::test::ScreenFixture<BeneficiosService> f({});
+        auto* s = f.open(new RecordFormScreen(c, edit ? std::optional<qint64>(3) : std::nullopt));
+        QTRY_VERIFY(s->optionsFailed());
+        QTRY_VERIFY(!s->isLoading());
+        QVERIFY(s->optionsRetryBar()->isVisible());
+        QCOMPARE(s->optionsRetryBar()->error(), QStringLiteral("Error cargando tipos: Respuesta inválida del servidor"));
+        QVERIFY(!s->loadFailed());
+        QVERIFY(!s->saveButton()->isEnabled());
+        s->setFecha("inicio", QDate(2025, 1, 2));
+        s->choice("tipo")->setValue(Json("A"));
+        s->guardar();
+        QTest::qWait(20);
+        QVERIFY(sent->is_null());
+        *fails = false;
+        s->optionsRetryBar()->retryButton()->click();
+        QTRY_VERIFY(!s->optionsFailed() && s->saveButton()->isEnabled());
+        QVERIFY(!s->optionsRetryBar()->isVisible());
+        s->saveButton()->click();
+        QTRY_VERIFY(!sent->is_null());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "support/signed_in_router.h"
 #include "support/test_registry.h"
 #include "widgets/choice_field.h"
+#include "widgets/retry_bar.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/row_actions_delegate.h"
@@ -173,7 +174,8 @@ private slots:
         QTRY_COMPARE(run.f.lastToast(), QStringLiteral("Contrato creado"));
         QCOMPARE(run.f.nav.gone.last(), QStringLiteral("/contratos"));
     }
-    // A failed currency call leaves all three menus empty.
+    // A failed currency call leaves all three menus empty, tells the failure above the
+    // fields with "Reintentar" and keeps the form from saving; the retry fills them.
     void failedLookupLeavesEveryMenuEmpty() {
         ContratosRun run;
         run.lookups();
@@ -183,9 +185,36 @@ private slots:
         QVERIFY(run.f.lastToast().startsWith(QStringLiteral("Error cargando datos: ")));
         for (const char* key : {"empleado_id", "puesto_id", "moneda_id"}) QVERIFY(s->choice(key)->entries().isEmpty());
         QVERIFY(!s->choice("empleado_id")->hasValue());
-        s->lineEdit("salario")->setText("10");
-        s->saveButton()->click();
-        QTRY_COMPARE(run.f.lastToast(), QStringLiteral("Complete empleado, puesto y moneda"));
+        QVERIFY(s->optionsFailed());
+        QVERIFY(s->optionsRetryBar()->isVisible());
+        QVERIFY(s->optionsRetryBar()->error().startsWith(QStringLiteral("Error cargando datos: ")));
+        QVERIFY(!s->saveButton()->isEnabled());
+        run.f.backend.clearOverrides();
+        s->optionsRetryBar()->retryButton()->click();
+        QTRY_VERIFY(s->saveButton()->isEnabled());
+        QVERIFY(!s->optionsRetryBar()->isVisible());
+        QVERIFY(!s->choice("moneda_id")->entries().isEmpty());
+        QCOMPARE(s->choice("empleado_id")->value(), Json(5));
+    }
+
+    // Every employee is offered, read 200 a page to the last page: the 450th too.
+    void theEmployeeOnTheThirdPageIsOffered() {
+        ContratosRun run;
+        run.lookups();
+        std::vector<Json> staff;
+        for (int i = 1; i <= 450; ++i) staff.push_back(Json{{"id", i}, {"nombre", "E" + std::to_string(i)}});
+        run.f.backend.replace("GET", "/api/empleados", [staff](const RecordedRequest& r) {
+            const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+            return FakeResponse::json(vok::test::pagedReply(staff, page, r.queryValue(QStringLiteral("per_page")).toInt(),
+                                                            vok::test::FakeResource::Paging::Meta));
+        });
+        auto* s = run.f.open(new CrearContratoScreen(*run.f.service, run.empleados, run.puestos, run.monedas, 450));
+        QTRY_VERIFY(!s->isLoading());
+        QCOMPARE(s->choice("empleado_id")->entries().size(), 450);
+        QCOMPARE(s->choice("empleado_id")->value(), Json(450));
+        const auto reads = run.f.backend.requestsTo("GET", "/api/empleados");
+        QCOMPARE(reads.size(), 3);
+        for (const auto& r : reads) QCOMPARE(r.queryValue(QStringLiteral("per_page")), QStringLiteral("200"));
     }
     // Closed while its lookups are in flight, its page's client going with it: the
     // cancelled call ends the lookups, and nothing resumes on the dead form.
@@ -361,7 +390,7 @@ private slots:
         QFETCH(QString, text);
         vok::test::ScreenFixture<ContratosService> f(kContratosTodo);
         ComisionesService comisiones(*f.client);
-        f.backend.onJson("GET", "/api/contratos", {{"data", "no es lista"}});
+        f.backend.onJson("GET", "/api/contratos", {{"data", Json::array()}});
         f.backend.onJson("GET", "/api/movimientos-comisiones", Json::array({"x"}));
         RecordListScreen* s = nullptr;
         if (lista == QLatin1String("contratos")) s = f.open(new ContratosScreen(*f.service, f.session, std::nullopt), 1100);
@@ -376,6 +405,17 @@ private slots:
         QCOMPARE(card->objectName(), QStringLiteral("recordVacioTarjeta"));
         QCOMPARE(card->frameShape(), QFrame::StyledPanel);
         QVERIFY(!s->view()->table()->isVisible());
+        QVERIFY(!s->view()->retryButton()->isVisible());
+    }
+
+    // A `data` that is no list is a failed read: "Reintentar", and no "No hay contratos".
+    void aDataThatIsNoListFails() {
+        vok::test::ScreenFixture<ContratosService> f(kContratosTodo);
+        f.backend.onJson("GET", "/api/contratos", {{"data", "no es lista"}});
+        auto* s = f.open(new ContratosScreen(*f.service, f.session, std::nullopt), 1100);
+        QTRY_VERIFY(!s->state().loading);
+        QVERIFY(!s->view()->emptyLabel()->isVisible());
+        QVERIFY(s->view()->retryButton()->isVisible());
     }
 };
 

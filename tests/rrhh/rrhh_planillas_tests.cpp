@@ -100,9 +100,10 @@ private slots:
         f.backend.onJson("GET", "/api/planillas", {{"data", {{"id", 1}}}});
         auto* s = f.open(new PlanillasScreen(*f.service, f.session), 1100);
         QTRY_VERIFY(!s->state().loading);
-        QVERIFY(s->view()->emptyLabel()->isVisible());
-        QCOMPARE(s->view()->emptyLabel()->text(), QStringLiteral("No hay planillas para mostrar."));
-        QCOMPARE(s->view()->emptyLabel()->parentWidget()->objectName(), QStringLiteral("recordVacioTarjeta"));
+        // A `data` that is no list is a failed read, not "no payrolls".
+        QVERIFY(!s->view()->emptyLabel()->isVisible());
+        QVERIFY(s->view()->retryButton()->isVisible());
+        QVERIFY(f.lastToast().endsWith(QStringLiteral("Respuesta inválida del servidor")));
     }
 
     // The signed-in user's id in the body; none: the toast, nothing sent; a save goes to

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "models/json_readers.h"
+
 #include "core/http_client.h"
 #include "services/comisiones_service.h"
 #include "services/contratos_service.h"
@@ -52,17 +54,23 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("list") << Json::parse(R"([{"id":1},"x",{"id":2}])") << 2;
         QTest::newRow("data") << Json::parse(R"({"data":[{"id":1}]})") << 1;
-        QTest::newRow("data not a list") << Json::parse(R"({"data":{"id":1}})") << 0;
-        QTest::newRow("text") << Json("nada") << 0;
+        // -1: a reply that holds no list is a failed read, never "no contracts".
+        QTest::newRow("data not a list") << Json::parse(R"({"data":{"id":1}})") << -1;
+        QTest::newRow("text") << Json("nada") << -1;
     }
     void listShapes() {
         QFETCH(Json, reply);
         QFETCH(int, rows);
         ServiceFixture<ContratosService> f;
         f.backend.onJson("GET", "/contratos", reply);
-        QCOMPARE(static_cast<int>(wait(f.service->listarContratos()).size()), rows);
         ServiceFixture<PuestosService> p;
         p.backend.onJson("GET", "/puestos", reply);
+        if (rows < 0) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->listarContratos()));
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(p.service->listarPuestos()));
+            return;
+        }
+        QCOMPARE(static_cast<int>(wait(f.service->listarContratos()).size()), rows);
         QCOMPARE(static_cast<int>(wait(p.service->listarPuestos()).size()), rows);
         QVERIFY(p.backend.lastRequest().rawQuery.isEmpty());
     }

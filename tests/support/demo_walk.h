@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
@@ -130,6 +131,8 @@ struct DemoWalk {
     // no new request for a little while (a reply that leads to another read is followed
     // too); at most 8 s.
     void waitLoaded(QWidget* page) {
+        // A page may go while it loads (a failed read that leads back to its list).
+        const QPointer<QWidget> guard(page);
         QElapsedTimer total, quiet;
         total.start();
         quiet.start();
@@ -141,7 +144,7 @@ struct DemoWalk {
                 quiet.restart();
                 continue;
             }
-            if (quiet.elapsed() >= 120 && !(page && busy(page))) break;
+            if (quiet.elapsed() >= 120 && !(guard && busy(guard))) break;
         }
     }
 

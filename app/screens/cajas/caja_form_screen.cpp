@@ -137,7 +137,7 @@ QCoro::Task<void> CajaFormScreen::_cargar() {
     Json sucursales, empleados, caja;
     QString error;
     try {
-        auto s = sucursalesService_.obtenerSucursales();
+        auto s = sucursalesService_.todasLasSucursales();
         sucursales = co_await std::move(s);
         if (!self) co_return;
         auto e = empleadosService_.obtenerEmpleados();

@@ -174,10 +174,21 @@ QCoro::Task<void> CajasScreen::_inicializar() {
         const auto& user = auth_.user();
         if (user && user->sucursalId) state_.sucursal = QString::number(*user->sucursalId);
         fillSucursales();
-        auto read = service_.obtenerSucursales();
-        Json lista = co_await std::move(read);
+        Json lista;
+        try {
+            auto read = service_.obtenerSucursales();
+            lista = co_await std::move(read);
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            // The branch filter could not be offered: told in place of the list, whose
+            // "Reintentar" starts over.
+            const QString texto = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
+            ToastService::show(this, texto, true);
+            view_->setError(texto);
+            co_return;
+        }
         if (!self) co_return;
-        state_.sucursales = lista.is_array() ? std::move(lista) : Json::array();
+        state_.sucursales = std::move(lista);
         fillSucursales();
     } else {
         auto resolver = _resolverCajaAsignada();

@@ -7,10 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "core/json_cast.h"
 #include "models/json_readers.h"
 #include "services/compras_service.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 #include "screens/productos/stock/stock_dialog_support.h"
 
 BuscarItemCompraDialog::BuscarItemCompraDialog(ComprasService& service, QString tipo, qint64 sucursalId, QWidget* parent)
@@ -29,6 +31,10 @@ BuscarItemCompraDialog::BuscarItemCompraDialog(ComprasService& service, QString 
     list_->setAccessibleName(QStringLiteral("Resultados"));
     list_->setMaximumHeight(300);
     col->addWidget(list_);
+    // A failed search says so under the field, with "Reintentar", rather than list nothing.
+    fallo_ = new RetryBar(this);
+    col->addWidget(fallo_);
+    connect(fallo_, &RetryBar::retryRequested, this, [this] { buscar(search_->text()); });
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     cerrar_ = new QPushButton(QStringLiteral("Cerrar"), this);
@@ -57,15 +63,23 @@ QCoro::Task<void> BuscarItemCompraDialog::buscar(QString texto) {
     const int gen = ++generation_;
     QPointer<BuscarItemCompraDialog> self(this);
     Json reply;
-    if (tipo_ == QLatin1String("Ingrediente")) {
-        QCoro::Task<Json> request = service_.buscarIngredientes(sucursalId_, texto);
-        reply = co_await std::move(request);
-    } else {
-        QCoro::Task<Json> request = service_.buscarProductos(sucursalId_, texto);
-        reply = co_await std::move(request);
+    QString error;
+    fallo_->setRetrying(true);
+    try {
+        if (tipo_ == QLatin1String("Ingrediente")) {
+            QCoro::Task<Json> request = service_.buscarIngredientes(sucursalId_, texto);
+            reply = co_await std::move(request);
+        } else {
+            QCoro::Task<Json> request = service_.buscarProductos(sucursalId_, texto);
+            reply = co_await std::move(request);
+        }
+    } catch (const std::exception& e) {
+        error = QStringLiteral("Error buscando: ") + apiErrorText(e);
     }
     // A reply to an older text that comes late is dropped.
     if (!self || gen != generation_) co_return;
+    fallo_->setRetrying(false);
+    fallo_->setError(error);
     entries_ = reply.is_array() ? reply : Json::array();
     list_->clear();
     for (const Json& e : entries_) list_->addItem(nombreDe(e));

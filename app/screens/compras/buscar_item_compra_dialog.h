@@ -11,6 +11,7 @@ class ComprasService;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class RetryBar;
 
 // "Buscar Producto" / "Buscar Ingrediente": a request per change of the text, the list
 // showing the reply to the latest text only. A pick closes the dialog.
@@ -42,5 +43,6 @@ private:
     QString pickedNombre_;
     QLineEdit* search_ = nullptr;
     QListWidget* list_ = nullptr;
+    RetryBar* fallo_ = nullptr;
     QPushButton* cerrar_ = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "services/compras_service.h"
 #include "utils/theme_style.h"
 #include "widgets/table_cards_view.h"
+#include "widgets/retry_bar.h"
 #include "widgets/busy_indicator.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
@@ -102,6 +103,10 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     : QWidget(parent), service_(service), session_(session), sucursalUsuario_(sucursalUsuario) {
     setObjectName(QStringLiteral("ComprasScreen"));
     auto* col = new QVBoxLayout(this);
+    // The branch filter's lookup, told above the list with "Reintentar" when it failed.
+    sucursalesFallo_ = new RetryBar(this);
+    col->addWidget(sucursalesFallo_);
+    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { _cargarSucursales(); });
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
     auto* titleRow = new QHBoxLayout();
@@ -224,10 +229,12 @@ QPushButton* ComprasScreen::comprobanteButton(int row) const {
 
 QCoro::Task<void> ComprasScreen::_cargarSucursales() {
     QPointer<ComprasScreen> self(this);
-    QCoro::Task<Json> request = service_.obtenerSucursales();
-    Json lista = co_await std::move(request);
+    auto* service = &service_;
+    auto read = readShownOn(sucursalesFallo_, [service] { return service->obtenerSucursales(); },
+                            QStringLiteral("Error cargando sucursales: "));
+    std::optional<Json> lista = co_await std::move(read);
     if (!self) co_return;
-    state_.sucursales = lista.is_array() ? std::move(lista) : Json::array();
+    if (lista) state_.sucursales = std::move(*lista);
     refresh();
 }
 

@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RetryBar;
 class QStackedWidget;
 class QTableView;
 class RowsTableModel;
@@ -122,4 +123,5 @@ private:
     RowActionsDelegate* delegate_;
     PagerBar* pager_;
     QPointer<AnularCompraDialog> anularDialog_;
+    RetryBar* sucursalesFallo_ = nullptr;  // the branch filter's failed lookup
 };

@@ -29,6 +29,7 @@
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 #include "screens/productos/stock/stock_dialog_support.h"
 
 namespace {
@@ -164,6 +165,13 @@ void CrearCompraScreen::buildUi() {
     connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/compras")); });
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
 
+    // The suppliers' and branches' lookups told at the top of the form, with "Reintentar";
+    // "Guardar" waits for them.
+    foraneasFallo_ = new RetryBar(page);
+    formColumn_->insertWidget(0, foraneasFallo_);
+    connect(foraneasFallo_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
+    guardar_->setEnabled(false);
+
     scroll->setWidget(page);
     stack_->addWidget(scroll);
     busyPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Guardando"));
@@ -210,6 +218,8 @@ bool CrearCompraScreen::_esRestaurante() const { return state_.actividad.toLower
 QCoro::Task<void> CrearCompraScreen::_cargarForaneas() {
     QPointer<CrearCompraScreen> self(this);
     ComprasService& service = service_;
+    guardar_->setEnabled(false);
+    foraneasFallo_->setRetrying(true);
     try {
         QCoro::Task<Json> proveedoresTask = service.obtenerProveedores();
         const Json proveedores = co_await std::move(proveedoresTask);
@@ -227,9 +237,15 @@ QCoro::Task<void> CrearCompraScreen::_cargarForaneas() {
         crearCompraFill(proveedor_, state_.proveedores, QStringLiteral("Proveedor "), state_.proveedor);
         crearCompraFill(sucursal_, state_.sucursales, QStringLiteral("Sucursal "), state_.sucursal);
         for (DetalleCompraRow* row : lineas_) row->setRestaurante(_esRestaurante());
+        foraneasFallo_->setError(QString());
+        foraneasFallo_->setRetrying(false);
+        guardar_->setEnabled(true);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, _friendlyError(e, QStringLiteral("Error cargando foráneas")), true);
+        const QString text = _friendlyError(e, QStringLiteral("Error cargando foráneas"));
+        ToastService::show(this, text, true);
+        foraneasFallo_->setRetrying(false);
+        foraneasFallo_->setError(text);
     }
     emit foraneasLoaded();
 }

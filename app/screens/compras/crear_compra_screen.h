@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RetryBar;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -72,6 +73,8 @@ public:
     QPushButton* comprobanteButton() const { return comprobante_; }
     QPushButton* agregarButton() const { return agregar_; }
     QPushButton* guardarButton() const { return guardar_; }
+    // The lookups' failure above the form; "Guardar" stays off until they loaded.
+    RetryBar* foraneasRetryBar() const { return foraneasFallo_; }
     QPushButton* volverButton() const { return volver_; }
     QToolButton* backButton() const { return back_; }
 
@@ -111,5 +114,6 @@ private:
     QPushButton* agregar_ = nullptr;
     QVBoxLayout* lineasLayout_ = nullptr;
     QPushButton* guardar_ = nullptr;
+    RetryBar* foraneasFallo_ = nullptr;
     QPushButton* volver_ = nullptr;
 };

@@ -209,7 +209,8 @@ RecordFormConfig formulario(CaiService& service, SucursalesService& sucursales, 
     };
     c.registroDe = [](const Json& reply) { return reply; };
     // The first page of branches with the service's defaults: the first 10 only.
-    c.opciones = [&sucursales]() { return sucursales.obtenerSucursales(); };
+    // Every branch, ten a page as the list reads them, so that the eleventh can be chosen too.
+    c.opciones = [&sucursales]() { return sucursales.todasLasSucursales(10); };
     c.obtener = [&service](qint64 id) { return caiRegistro(service, id, true); };
     c.crear = [&service](Json v) { return caiGuardar(service, std::nullopt, std::move(v)); };
     c.actualizar = [&service](qint64 id, Json v) { return caiGuardar(service, id, std::move(v)); };

@@ -96,7 +96,6 @@ RecordFormConfig formulario(MonedasService& service) {
     // read goes back to the list rather than offer an empty form.
     c.registroDe = [](const Json& reply) { return reply; };
     c.volverSiFallaCarga = true;
-    c.reintentarSiFallaCarga = false;
     c.cargaPantallaCompleta = true;
     c.obtener = [&service](qint64 id) { return service.obtenerMoneda(id); };
     c.crear = [&service](Json v) {
@@ -121,7 +120,6 @@ RecordViewConfig detalle(MonedasService& service) {
     c.dosPuntos = false;
     c.estiloVolver = QStringLiteral("primary");
     c.registroDe = [](const Json& reply) { return reply; };
-    c.reintentarSiFallaCarga = false;
     c.volverSiFallaCarga = true;
     c.cargaPantallaCompleta = true;
     c.filas = {record_rows::textoOGuion(QStringLiteral("Nombre (singular)"), "nombre"),

@@ -279,8 +279,8 @@ QCoro::Task<void> FlujoCajaScreen::_inicializarPantalla() {
         if (user && user->sucursalId) state_.sucursal = QString::number(*user->sucursalId);
         fillSucursales();
         auto sucursales = _cargarSucursales();
-        co_await std::move(sucursales);
-        if (!self) co_return;
+        const bool cargadas = co_await std::move(sucursales);
+        if (!self || !cargadas) co_return;
     } else {
         auto resolver = _resolverCajaAsignada();
         const bool seguir = co_await std::move(resolver);
@@ -290,13 +290,25 @@ QCoro::Task<void> FlujoCajaScreen::_inicializarPantalla() {
     co_await std::move(carga);
 }
 
-QCoro::Task<void> FlujoCajaScreen::_cargarSucursales() {
+QCoro::Task<bool> FlujoCajaScreen::_cargarSucursales() {
     QPointer<FlujoCajaScreen> self(this);
-    auto read = cajas_.obtenerSucursales();
-    Json lista = co_await std::move(read);
-    if (!self) co_return;
-    state_.sucursales = lista.is_array() ? std::move(lista) : Json::array();
+    Json lista;
+    try {
+        auto read = cajas_.obtenerSucursales();
+        lista = co_await std::move(read);
+    } catch (const std::exception& e) {
+        if (!self) co_return false;
+        // The branch filter could not be offered: told in place of the list, whose
+        // "Reintentar" starts over.
+        const QString texto = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        view_->setError(texto);
+        co_return false;
+    }
+    if (!self) co_return false;
+    state_.sucursales = std::move(lista);
     fillSucursales();
+    co_return true;
 }
 
 QCoro::Task<bool> FlujoCajaScreen::_resolverCajaAsignada() {
@@ -355,8 +367,12 @@ QCoro::Task<void> FlujoCajaScreen::_obtenerFlujos(int page) {
         reply = co_await std::move(pageRead);
         if (!self) co_return;
         // The open-flow probe keeps its own rule: a failed probe still offers "Abrir Caja".
-        auto probeRead = flujos_.obtenerFlujos(kFclAbierta, 1, sucursal, cajaId, 1);
-        probe = co_await std::move(probeRead);
+        try {
+            auto probeRead = flujos_.leerFlujos(kFclAbierta, 1, sucursal, cajaId, 1);
+            probe = co_await std::move(probeRead);
+        } catch (const std::exception&) {
+            probe = Json{{"data", Json::array()}};
+        }
     } catch (const std::exception& e) {
         if (!self) co_return;
         const QString texto = QStringLiteral("Error al obtener flujos: ") + apiErrorText(e);

@@ -59,7 +59,8 @@ public:
     ~FlujoCajaScreen() override;
 
     QCoro::Task<void> _inicializarPantalla();
-    QCoro::Task<void> _cargarSucursales();
+    // False when the branches did not load (told in place of the list).
+    QCoro::Task<bool> _cargarSucursales();
     // False when the register reply could not be read: the screen then loads nothing.
     QCoro::Task<bool> _resolverCajaAsignada();
     QCoro::Task<void> _obtenerFlujos(int page = 1);

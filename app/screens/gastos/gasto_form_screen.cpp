@@ -33,6 +33,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 
 namespace {
 
@@ -108,6 +109,14 @@ void GastoFormScreen::buildUi() {
     auto* form = new QVBoxLayout(page);
     form->setContentsMargins(16, 12, 16, 16);
     form->setSpacing(10);
+    // The expense's and its lookups' failed read, told at the top of the form with
+    // "Reintentar"; the form cannot save while it shows.
+    cargaFallo_ = new RetryBar(page);
+    form->addWidget(cargaFallo_);
+    connect(cargaFallo_, &RetryBar::retryRequested, this, [this] {
+        if (isEdit()) _loadAll();
+        else _loadForaneas();
+    });
 
     fecha_ = new QLineEdit(page);
     fecha_->setReadOnly(true);
@@ -313,7 +322,7 @@ void GastoFormScreen::refresh() {
     }
     verSeleccionado_->setVisible(conArchivo);
     verActual_->setVisible(isEdit() && !conArchivo && !state_.comprobanteActual.isEmpty());
-    guardar_->setEnabled(!state_.busy && !state_.guardado);
+    guardar_->setEnabled(!state_.busy && !state_.guardado && !cargaFallo_->hasError());
 }
 
 void GastoFormScreen::dropProveedorAusente() {
@@ -344,9 +353,12 @@ QCoro::Task<void> GastoFormScreen::_loadForaneas() {
             state_.proveedores = std::move(proveedores);
             dropProveedorAusente();
         }
+        cargaFallo_->setError(QString());
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al cargar catálogos: ") + gastoFormError(e), true);
+        const QString text = QStringLiteral("Error al cargar catálogos: ") + gastoFormError(e);
+        ToastService::show(this, text, true);
+        cargaFallo_->setError(text);
     }
     setBusy(false);
     emit loadEnded();
@@ -371,7 +383,9 @@ QCoro::Task<void> GastoFormScreen::cambiarCategoria(QString categoria) {
         dropProveedorAusente();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al cargar catálogos: ") + gastoFormError(e), true);
+        const QString text = QStringLiteral("Error al cargar catálogos: ") + gastoFormError(e);
+        ToastService::show(this, text, true);
+        cargaFallo_->setError(text);
     }
     refresh();
 }
@@ -410,9 +424,13 @@ QCoro::Task<void> GastoFormScreen::_loadAll() {
         monto_->setText(gastos_texto::monto(g.monto));
         metodo_->setCurrentIndex(-1);
         metodo_->setEditText(g.metodoPago.value_or(QString()));
+        cargaFallo_->setError(QString());
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al cargar datos: ") + gastoFormError(e), true);
+        // The expense is unknown: saving now would overwrite it with an empty form.
+        const QString text = QStringLiteral("Error al cargar datos: ") + gastoFormError(e);
+        ToastService::show(this, text, true);
+        cargaFallo_->setError(text);
     }
     setBusy(false);
     emit loadEnded();

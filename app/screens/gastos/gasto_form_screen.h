@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RetryBar;
 class QStackedWidget;
 class QToolButton;
 
@@ -92,6 +93,8 @@ public:
     QPushButton* verSeleccionadoButton() const { return verSeleccionado_; }
     QPushButton* verActualButton() const { return verActual_; }
     QPushButton* guardarButton() const { return guardar_; }
+    // A failed read of the expense or its lookups, above the form; "Guardar" stays off.
+    RetryBar* cargaRetryBar() const { return cargaFallo_; }
     FormFieldRow* sucursalRow() const { return sucursalRow_; }
     FormFieldRow* descripcionRow() const { return descripcionRow_; }
     FormFieldRow* montoRow() const { return montoRow_; }
@@ -148,6 +151,7 @@ private:
     QPushButton* verSeleccionado_ = nullptr;
     QPushButton* verActual_ = nullptr;
     QPushButton* guardar_ = nullptr;
+    RetryBar* cargaFallo_ = nullptr;
 };
 
 class CrearGastoScreen : public GastoFormScreen {

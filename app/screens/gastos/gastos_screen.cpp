@@ -27,6 +27,7 @@
 #include "utils/display_text.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/retry_bar.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
@@ -78,6 +79,10 @@ GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* p
     : QWidget(parent), service_(service), auth_(auth) {
     setObjectName(QStringLiteral("GastosScreen"));
     auto* col = new QVBoxLayout(this);
+    // The branch filter's lookup, told above the list with "Reintentar" when it failed.
+    sucursalesFallo_ = new RetryBar(this);
+    col->addWidget(sucursalesFallo_);
+    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { _cargarSucursales(); });
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(8);
     col->addWidget(makeScreenTitle(QStringLiteral("Gastos"), this));
@@ -210,10 +215,12 @@ void GastosScreen::_aplicarSucursalAdminPorDefecto() {
 
 QCoro::Task<void> GastosScreen::_cargarSucursales() {
     QPointer<GastosScreen> self(this);
-    auto task = service_.obtenerSucursales();
-    Json lista = co_await std::move(task);
+    auto* service = &service_;
+    auto read = readShownOn(sucursalesFallo_, [service] { return service->obtenerSucursales(); },
+                            QStringLiteral("Error cargando sucursales: "));
+    std::optional<Json> lista = co_await std::move(read);
     if (!self) co_return;
-    state_.sucursales = lista.is_array() ? std::move(lista) : Json::array();
+    if (lista) state_.sucursales = std::move(*lista);
     refresh();
 }
 

@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RetryBar;
 class TableCardsView;
 
 // "Gastos": one page of expenses filtered by a search text (on Enter) and a branch (an
@@ -100,4 +101,5 @@ private:
     GastosFilasModel* model_;
     TableCardsView* view_;
     PagerBar* pager_;
+    RetryBar* sucursalesFallo_ = nullptr;  // the branch filter's failed lookup
 };

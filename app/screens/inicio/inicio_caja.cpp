@@ -16,6 +16,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 
 namespace inicio_caja {
 
@@ -156,6 +157,9 @@ InicioCajaCard::InicioCajaCard(QWidget* parent) : QFrame(parent) {
         flow->addWidget(b);
     }
     col->addWidget(buttons);
+    retry_ = new RetryBar(this);
+    col->addWidget(retry_);
+    connect(retry_, &RetryBar::retryRequested, this, &InicioCajaCard::reintentarPressed);
     connect(abrir_, &QPushButton::clicked, this, &InicioCajaCard::abrirPressed);
     connect(contar_, &QPushButton::clicked, this, &InicioCajaCard::contarPressed);
     connect(cerrar_, &QPushButton::clicked, this, &InicioCajaCard::cerrarPressed);
@@ -175,9 +179,20 @@ void InicioCajaCard::setCompact(bool compact, int titleSize) {
 }
 
 void InicioCajaCard::mostrar(const inicio_caja::Vista& vista, bool cargando, const QString& userName, const User* user,
-                             bool admin) {
+                             bool admin, const QString& error) {
     busy_->setVisible(cargando);
     usuario_->setText(QStringLiteral("Usuario: ") + userName);
+    retry_->setError(error);
+    retry_->setRetrying(cargando);
+    const bool fallo = !error.isEmpty();
+    for (QLabel* line : {caja_, responsable_, estado_}) line->setVisible(!fallo);
+    if (fallo) {
+        abrir_->setEnabled(false);
+        contar_->setEnabled(false);
+        cerrar_->setEnabled(false);
+        return;
+    }
+    contar_->setEnabled(true);
     caja_->setText(QStringLiteral("Caja asignada: ") + inicio_caja::cajaAsignadaTexto(vista));
     responsable_->setText(QStringLiteral("Responsable: ") + inicio_caja::responsableTexto(vista));
     estado_->setText(QStringLiteral("Estado: ") + inicio_caja::estadoTexto(vista));

@@ -14,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QProgressBar;
+class RetryBar;
 struct User;
 
 namespace inicio_caja {
@@ -59,8 +60,11 @@ class InicioCajaCard : public QFrame {
 public:
     explicit InicioCajaCard(QWidget* parent = nullptr);
 
-    // `userName` is empty without a user; `admin` and `user` decide "Abrir caja".
-    void mostrar(const inicio_caja::Vista& vista, bool cargando, const QString& userName, const User* user, bool admin);
+    // `userName` is empty without a user; `admin` and `user` decide "Abrir caja". With an
+    // `error` the card tells the failed read with "Reintentar" instead of a register's
+    // state, and offers none of its actions.
+    void mostrar(const inicio_caja::Vista& vista, bool cargando, const QString& userName, const User* user, bool admin,
+                 const QString& error = {});
     void setCompact(bool compact, int titleSize);
 
     QLabel* usuarioLine() const { return usuario_; }
@@ -71,11 +75,13 @@ public:
     QPushButton* contarButton() const { return contar_; }
     QPushButton* cerrarButton() const { return cerrar_; }
     QProgressBar* busy() const { return busy_; }
+    RetryBar* retryBar() const { return retry_; }
 
 signals:
     void abrirPressed();
     void contarPressed();
     void cerrarPressed();
+    void reintentarPressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -91,4 +97,5 @@ private:
     QPushButton* abrir_;
     QPushButton* contar_;
     QPushButton* cerrar_;
+    RetryBar* retry_;
 };

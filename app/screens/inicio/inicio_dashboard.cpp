@@ -90,10 +90,14 @@ QList<InicioMetric> metricas(const DashboardResumen* resumen, bool fallido) {
                         kDashGreen};
     out << InicioMetric{QStringLiteral("Egresos"), monto(egresos), QStringLiteral("Gastos registrados"), kDashRed};
     QString balanceCaption = balanceCentavos >= 0 ? QStringLiteral("Rango rentable") : QStringLiteral("Rango en revisión");
-    if (fallido) balanceCaption = QStringLiteral("Sin datos");
+    // A failed read is no empty range: the cards say the figure is unknown.
+    const QString noDisponible = QStringLiteral("No disponible");
+    if (fallido) balanceCaption = noDisponible;
     out << InicioMetric{QStringLiteral("Balance"), monto(balance), balanceCaption,
                         fallido || balanceCentavos >= 0 ? kDashBlue : kDashOrange};
-    if (resumen && !resumen->topClientes.empty()) {
+    if (fallido) {
+        out << InicioMetric{QStringLiteral("Cliente top"), QStringLiteral("-"), noDisponible, kDashPurple};
+    } else if (resumen && !resumen->topClientes.empty()) {
         const auto& c = resumen->topClientes.front();
         out << InicioMetric{QStringLiteral("Cliente top"), c.nombre,
                             QString::number(c.cantidad) + QStringLiteral(" ventas • L. ") + Formatters::formatMoney(c.total),
@@ -102,7 +106,9 @@ QList<InicioMetric> metricas(const DashboardResumen* resumen, bool fallido) {
         out << InicioMetric{QStringLiteral("Cliente top"), QStringLiteral("Sin datos"),
                             QStringLiteral("Aún sin ventas facturadas"), kDashPurple};
     }
-    if (resumen && !resumen->topProductos.empty()) {
+    if (fallido) {
+        out << InicioMetric{QStringLiteral("Producto top"), QStringLiteral("-"), noDisponible, kDashTeal};
+    } else if (resumen && !resumen->topProductos.empty()) {
         const auto& p = resumen->topProductos.front();
         out << InicioMetric{QStringLiteral("Producto top"), p.nombre,
                             dashCantidad(p.cantidad) + QStringLiteral(" unidades • L. ") + Formatters::formatMoney(p.total),

@@ -10,6 +10,7 @@
 
 #include "app_services.h"
 #include "core/api_client.h"
+#include "core/api_error.h"
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "core/json_cast.h"
@@ -133,6 +134,7 @@ InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
     adminLayout_->addWidget(dashBody_);
     connect(dashBody_, &InicioDashboardBody::retryPressed, this, [this] { _cargarDashboard(); });
     connect(caja_, &InicioCajaCard::abrirPressed, this, [this] { _abrirCaja(); });
+    connect(caja_, &InicioCajaCard::reintentarPressed, this, [this] { _cargarFlujoUsuario(); });
     connect(caja_, &InicioCajaCard::contarPressed, this, [this] {
         Navigator* nav = Navigator::instance();
         if (nav) nav->push(inicio_caja::rutaContar({state_.cajaAsignada, state_.flujoActual}));
@@ -215,14 +217,14 @@ void InicioScreen::rebuild() {
     hero.admin = admin;
     hero.cocina = cocina;
     hero.userName = user ? user->nombre : QStringLiteral("Usuario autenticado");
-    QString cajaValor = QStringLiteral("Sin caja asignada");
+    QString cajaValor = state_.cajaError ? QStringLiteral("No disponible") : QStringLiteral("Sin caja asignada");
     if (const std::optional<QString> n =
             state_.flujoActual ? inicioTexto(fieldOrNull(*state_.flujoActual, "caja"), "nombre") : std::nullopt)
         cajaValor = *n;
     else if (const std::optional<QString> n2 =
                  state_.cajaAsignada ? inicioTexto(*state_.cajaAsignada, "nombre") : std::nullopt)
         cajaValor = *n2;
-    QString cajaCaption = QStringLiteral("Sin flujo abierto");
+    QString cajaCaption = state_.cajaError ? QStringLiteral("No se pudo leer la caja") : QStringLiteral("Sin flujo abierto");
     if (state_.flujoActual) cajaCaption = inicioTexto(*state_.flujoActual, "estado").value_or(cajaCaption);
     hero.caja = {QStringLiteral("Caja"), cajaValor, cajaCaption, QColor(0x00, 0x89, 0x7B)};
     hero.periodo = {QStringLiteral("Periodo dashboard"),
@@ -243,7 +245,7 @@ void InicioScreen::rebuild() {
     admin_->setVisible(admin);
     if (admin) {
         caja_->mostrar({state_.cajaAsignada, state_.flujoActual}, state_.cargandoCaja,
-                       user ? user->nombre : QString(), user ? &*user : nullptr, admin);
+                       user ? user->nombre : QString(), user ? &*user : nullptr, admin, state_.cajaError.value_or(QString()));
         const dashboard_model::DashboardResumen* resumen = state_.dashboard ? &*state_.dashboard : nullptr;
         strip_->mostrar(resumen, state_.cargandoDashboard, state_.dashboardError.has_value());
         dashHeader_->setPeriodo(_formatDate(state_.periodoInicio) + QStringLiteral(" - ") + _formatDate(state_.periodoFin));
@@ -417,20 +419,37 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
     if (user->sucursalId) sucursal = QString::number(*user->sucursalId);
     const int run = ++flujoRun_;
     state_.cargandoCaja = true;
+    state_.cajaError.reset();
     rebuild();
 
     std::optional<Json> caja;
     std::optional<Json> actual;
-    auto cajasRead = cajas_->obtenerCajas(1, admin ? std::nullopt : sucursal, 100);
-    const Json cajasReply = co_await std::move(cajasRead);
-    if (!self) co_return;
-    caja = inicio_caja::cajaAsignada(*user, admin, cajasReply);
-
-    if (sucursal && !sucursal->isEmpty()) {
-        auto flujosRead = flujos_->obtenerFlujos(QStringLiteral("Abierta"), 1, sucursal, std::nullopt, 100);
-        const Json flujosReply = co_await std::move(flujosRead);
+    // A register or flow read that failed is told on the card: "Cerrada" and "Abrir caja"
+    // would claim what the read could not tell.
+    std::optional<QString> error;
+    try {
+        auto cajasRead = cajas_->leerCajas(1, admin ? std::nullopt : sucursal, 100);
+        const Json cajasReply = co_await std::move(cajasRead);
         if (!self) co_return;
-        actual = inicio_caja::flujoPropio(*user, caja, flujosReply);
+        caja = inicio_caja::cajaAsignada(*user, admin, cajasReply);
+        if (sucursal && !sucursal->isEmpty()) {
+            auto flujosRead = flujos_->leerFlujos(QStringLiteral("Abierta"), 1, sucursal, std::nullopt, 100);
+            const Json flujosReply = co_await std::move(flujosRead);
+            if (!self) co_return;
+            actual = inicio_caja::flujoPropio(*user, caja, flujosReply);
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        error = QStringLiteral("No se pudo leer la caja: ") + apiErrorText(e);
+    }
+    if (error) {
+        if (run != flujoRun_) co_return;
+        state_.cajaAsignada.reset();
+        state_.flujoActual.reset();
+        state_.cajaError = error;
+        state_.cargandoCaja = false;
+        rebuild();
+        co_return;
     }
 
     if (!actual && caja) {

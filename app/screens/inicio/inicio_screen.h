@@ -50,6 +50,7 @@ public:
         std::optional<Json> cajaAsignada;
         std::optional<Json> flujoActual;
         bool cargandoCaja = false;
+        std::optional<QString> cajaError;  // the register or flow read failed
         bool cargandoDashboard = false;
         std::optional<dashboard_model::DashboardResumen> dashboard;
         std::optional<QString> dashboardError;  // the last load failed

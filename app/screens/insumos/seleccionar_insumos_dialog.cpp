@@ -18,6 +18,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 
 namespace {
 
@@ -85,6 +86,10 @@ SeleccionarInsumosDialog::SeleccionarInsumosDialog(InsumosService& service, QWid
     rows_->addStretch();
     scroll->setWidget(rowsHost_);
     stack_->addWidget(scroll);
+    // A failed read of the supplies: its error and "Reintentar", never "No hay insumos".
+    fallo_ = new RetryBar(stack_);
+    stack_->addWidget(fallo_);
+    connect(fallo_, &RetryBar::retryRequested, this, [this] { cargarInsumos(); });
     stack_->setMinimumHeight(120);
     stack_->setMaximumHeight(420);
     col->addWidget(stack_, 1);
@@ -136,7 +141,11 @@ QCoro::Task<void> SeleccionarInsumosDialog::cargarInsumos() {
     // A closed dialog, or a reply to an older search, is dropped.
     if (!self || seq != seq_) co_return;
     cargando_ = false;
-    if (error.isEmpty() && !reply.is_object()) error = QStringLiteral("Respuesta inválida del servidor");
+    if (error.isEmpty()) {
+        const Json* data = reply.is_object() ? json_readers::field(reply, "data") : nullptr;
+        if (!data || !data->is_array()) error = json_readers::kInvalidReply;
+    }
+    fallo_->setError(error.isEmpty() ? QString() : QStringLiteral("Error cargando insumos: ") + error);
     if (!error.isEmpty()) {
         ToastService::show(this, QStringLiteral("Error cargando insumos: ") + error, true);
         refresh();
@@ -219,6 +228,7 @@ void SeleccionarInsumosDialog::onCantidadChanged(qint64 id, const QString& text)
 
 void SeleccionarInsumosDialog::refresh() {
     if (cargando_) stack_->setCurrentIndex(0);
+    else if (fallo_->hasError()) stack_->setCurrentWidget(fallo_);
     else stack_->setCurrentIndex(insumos_.empty() ? 1 : 2);
     confirmar_->setEnabled(!elegidos_.empty());
 }

@@ -22,6 +22,7 @@ class InsumosService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RetryBar;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -45,6 +46,7 @@ public:
     const std::optional<Json>& resultado() const { return resultado_; }
 
     QLineEdit* searchField() const { return search_; }
+    RetryBar* retryBar() const { return fallo_; }
     QLabel* emptyLabel() const { return empty_; }
     // The quantity field of the loaded supply with that id, none when it is not shown.
     QLineEdit* cantidadField(qint64 id) const;
@@ -78,4 +80,5 @@ private:
     std::vector<std::pair<qint64, QLineEdit*>> fields_;
     QPushButton* cancelar_ = nullptr;
     QPushButton* confirmar_ = nullptr;
+    RetryBar* fallo_ = nullptr;  // the failed read, in place of the list
 };

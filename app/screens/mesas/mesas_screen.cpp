@@ -63,6 +63,7 @@ MesasScreen::MesasScreen(MesasService& service, const SessionView& session, QWid
     // One column of tables at every width, with their count always under them.
     list_->setBreakpoint(0);
     list_->setEmptyText(QStringLiteral("Sin mesas"));
+    connect(list_, &TableCardsView::retryRequested, this, [this] { _cargarMesas(); });
     static_cast<QFrame*>(list_->tablePage())->setFrameShape(QFrame::StyledPanel);
     view_ = list_->table();
     view_->setAccessibleName(QStringLiteral("Mesas"));
@@ -113,9 +114,13 @@ QCoro::Task<void> MesasScreen::_cargarMesas() {
         model_->setMesas(state_.mesas);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this,
-                           QStringLiteral("Error cargando mesas: ") + apiErrorText(e),
-                           true);
+        const QString text = QStringLiteral("Error cargando mesas: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        state_.cargando = false;
+        refresh();
+        // The tables already shown stay; a list that holds none says why, not "Sin mesas".
+        if (state_.mesas.empty()) list_->setError(text);
+        co_return;
     }
     if (!self || seq != loadSeq_) co_return;
     state_.cargando = false;

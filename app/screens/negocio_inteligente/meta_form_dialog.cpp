@@ -23,6 +23,7 @@
 #include "services/negocio_inteligente_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/date_picker_dialog.h"
+#include "widgets/retry_bar.h"
 
 namespace {
 
@@ -138,15 +139,12 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
     add(QStringLiteral("Valor actual"), actual_, actualError_);
 
     sucursal_ = metaCombo(QStringLiteral("Sucursal"), this);
-    sucursal_->addItem(QStringLiteral("Sin sucursal"), QString());
-    for (const Json& s : loose_values::asMapList(preparado.sucursales)) {
-        const QString id = metaTexto(s, "id");
-        const QString nombre = metaTexto(s, "nombre");
-        sucursal_->addItem(nombre.isEmpty() ? QStringLiteral("Sucursal ") + id : nombre, id);
-    }
-    const int sucursalAt = metaIndexOf(sucursal_, preparado.sucursal);
-    sucursal_->setCurrentIndex(sucursalAt >= 0 ? sucursalAt : 0);
-    add(QStringLiteral("Sucursal"), sucursal_);
+    llenarSucursales(preparado.sucursales, preparado.sucursal);
+    QVBoxLayout* sucursalBox = add(QStringLiteral("Sucursal"), sucursal_);
+    sucursalesFallo_ = new RetryBar(this);
+    sucursalesFallo_->setError(preparado.errorSucursales);
+    sucursalBox->addWidget(sucursalesFallo_);
+    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { recargarSucursales(); });
 
     empleado_ = metaCombo(QStringLiteral("Empleado"), this);
     empleadoId_ = metaTexto(m, "asignado_a");
@@ -159,6 +157,9 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
     QVBoxLayout* empleadoBox = add(QStringLiteral("Empleado"), empleado_);
     empleadoBox->addWidget(empleadosBusy_);
     empleadoBox->addWidget(empleadoHint_);
+    empleadosFallo_ = new RetryBar(this);
+    empleadoBox->addWidget(empleadosFallo_);
+    connect(empleadosFallo_, &RetryBar::retryRequested, this, [this] { elegirSucursal(); });
     llenarEmpleados(preparado.empleados, empleadoId_);
 
     auto* fechas = new QHBoxLayout;
@@ -211,6 +212,38 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
 
 MetaFormDialog::~MetaFormDialog() { end(); }
 
+void MetaFormDialog::llenarSucursales(const Json& sucursales, const QString& elegida) {
+    sucursal_->clear();
+    sucursal_->addItem(QStringLiteral("Sin sucursal"), QString());
+    for (const Json& s : loose_values::asMapList(sucursales)) {
+        const QString id = metaTexto(s, "id");
+        const QString nombre = metaTexto(s, "nombre");
+        sucursal_->addItem(nombre.isEmpty() ? QStringLiteral("Sucursal ") + id : nombre, id);
+    }
+    const int at = metaIndexOf(sucursal_, elegida);
+    sucursal_->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+QCoro::Task<Json> MetaFormDialog::sucursalesDeEmpleados(EmpleadosService& empleados) {
+    auto read = empleados.obtenerTablasForaneas();
+    const Json tablas = co_await std::move(read);
+    const Json& sucursales = fieldOrNull(tablas, "sucursales");
+    if (!sucursales.is_array()) json_readers::failInvalidReply();
+    co_return loose_values::asMapList(sucursales);
+}
+
+QCoro::Task<void> MetaFormDialog::recargarSucursales() {
+    QPointer<MetaFormDialog> self(this);
+    const QString elegida = sucursal_->currentData().toString();
+    EmpleadosService* empleados = &empleados_;
+    auto read = readShownOn(sucursalesFallo_, [empleados] { return sucursalesDeEmpleados(*empleados); },
+                            QStringLiteral("Error cargando sucursales: "));
+    const std::optional<Json> lista = co_await std::move(read);
+    if (!self) co_return;
+    if (lista) llenarSucursales(*lista, elegida);
+    refrescar();
+}
+
 void MetaFormDialog::llenarEmpleados(const Json& empleados, const QString& elegido) {
     empleado_->clear();
     empleado_->addItem(QStringLiteral("Sin asignar"), QString());
@@ -244,6 +277,8 @@ void MetaFormDialog::refrescar() {
                        static_cast<QWidget*>(inicio_), static_cast<QWidget*>(fin_), static_cast<QWidget*>(confirm_),
                        static_cast<QWidget*>(cancel_)})
         w->setEnabled(!saving_);
+    // A form whose branches or employees did not load cannot save: it would send none.
+    if (sucursalesFallo_->hasError() || empleadosFallo_->hasError()) confirm_->setEnabled(false);
 }
 
 QCoro::Task<Json> MetaFormDialog::empleadosDeSucursal(EmpleadosService& empleados, QString sucursal) {
@@ -264,19 +299,23 @@ QCoro::Task<void> MetaFormDialog::elegirSucursal() {
     const int run = ++sucursalRun_;
     empleadoId_.clear();
     llenarEmpleados(Json::array(), QString());
+    empleadosFallo_->setError(QString());
     cargandoEmpleados_ = !sucursal.isEmpty();
     refrescar();
     if (sucursal.isEmpty()) co_return;
     Json lista = Json::array();
+    QString error;
+    empleadosFallo_->setRetrying(true);
     try {
         auto read = empleadosDeSucursal(empleados_, sucursal);
         lista = co_await std::move(read);
     } catch (const std::exception& e) {
-        if (self && run == sucursalRun_)
-            ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudieron cargar empleados de la sucursal.")),
-                               true);
+        error = apiErrorMessage(e, QStringLiteral("No se pudieron cargar empleados de la sucursal."));
+        if (self && run == sucursalRun_) ToastService::show(this, error, true);
     }
     if (!self || run != sucursalRun_) co_return;
+    empleadosFallo_->setRetrying(false);
+    empleadosFallo_->setError(error);
     llenarEmpleados(lista, QString());
     cargandoEmpleados_ = false;
     refrescar();

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class RetryBar;
 
 // The goal form: name, kind, target and current value, the branch that filters the
 // employees, the employee in charge, the two dates and the state. It saves itself and
@@ -30,6 +31,7 @@ public:
         Json sucursales = Json::array();
         QString sucursal;  // empty: none
         Json empleados = Json::array();
+        QString errorSucursales;  // the branches did not load: told at their field
     };
 
     MetaFormDialog(NegocioInteligenteService& service, EmpleadosService& empleados, std::optional<Json> meta,
@@ -58,6 +60,13 @@ public:
     QLabel* fechasError() const { return fechasError_; }
     QLabel* empleadoHint() const { return empleadoHint_; }
     QProgressBar* empleadosBusy() const { return empleadosBusy_; }
+    // The branch lookup's failure at its field, with "Reintentar"; the form cannot save
+    // while it shows.
+    RetryBar* sucursalesFallo() const { return sucursalesFallo_; }
+    RetryBar* empleadosFallo() const { return empleadosFallo_; }
+    // The branches from the employees' foreign tables, as the form offers them; failures
+    // reach the caller.
+    static QCoro::Task<Json> sucursalesDeEmpleados(EmpleadosService& empleados);
     QPushButton* confirmButton() const { return confirm_; }
     QPushButton* cancelButton() const { return cancel_; }
     QString fechaInicio() const { return fechaInicio_; }
@@ -74,6 +83,8 @@ private:
     bool validar();
     void refrescar();
     void llenarEmpleados(const Json& empleados, const QString& elegido);
+    void llenarSucursales(const Json& sucursales, const QString& elegida);
+    QCoro::Task<void> recargarSucursales();
 
     NegocioInteligenteService& service_;
     EmpleadosService& empleados_;
@@ -102,6 +113,8 @@ private:
     QPushButton* fin_;
     QLabel* fechasError_;
     QComboBox* estado_;
+    RetryBar* sucursalesFallo_;
+    RetryBar* empleadosFallo_;
     QPushButton* confirm_;
     QPushButton* cancel_;
 };

@@ -206,12 +206,12 @@ QCoro::Task<void> MetasNegocioScreen::_abrirFormularioMeta(std::optional<Json> m
     std::unique_ptr<HttpClient> client(ApiClient::create(auth_));
     EmpleadosService empleados(*client);
     MetaFormDialog::Preparado preparado;
-    // The form's choices load silently before it shows: a failure leaves them empty.
+    // The form's branches load before it shows; a failure is told at their field.
     try {
-        auto read = empleados.obtenerTablasForaneas();
-        const Json tablas = co_await std::move(read);
-        preparado.sucursales = loose_values::asMapList(fieldOrNull(tablas, "sucursales"));
-    } catch (...) {
+        auto read = MetaFormDialog::sucursalesDeEmpleados(empleados);
+        preparado.sucursales = co_await std::move(read);
+    } catch (const std::exception& e) {
+        preparado.errorSucursales = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
     }
     if (!self) co_return;
     const std::optional<qint64> empleadoId =

@@ -110,6 +110,24 @@ void NegocioInteligenteScreen::rebuild() {
         body_ = page;
         return;
     }
+    if (state_.error) {
+        // A failed read shows no usage of "0 / 0" nor "no report" texts: it says so, with
+        // "Reintentar".
+        col->addStretch();
+        auto* text = asistenteLine(*state_.error, page);
+        text->setProperty("variant", QStringLiteral("error"));
+        text->setAlignment(Qt::AlignCenter);
+        col->addWidget(text);
+        auto* retry = new QPushButton(QStringLiteral("Reintentar"), page);
+        retry->setAccessibleName(QStringLiteral("Reintentar"));
+        retry->setAutoDefault(false);
+        connect(retry, &QPushButton::clicked, this, [this] { _cargarEstado(); });
+        col->addWidget(retry, 0, Qt::AlignHCenter);
+        col->addStretch();
+        scroll_->setWidget(page);
+        body_ = page;
+        return;
+    }
     const Json& e = state_.estado;
     const bool puedeGenerar = negocio_valores::canGenerate(auth_);
 
@@ -225,10 +243,16 @@ QCoro::Task<void> NegocioInteligenteScreen::_cargarEstado() {
         auto read = service_.obtenerEstado();
         Json estado = co_await std::move(read);
         if (!self) co_return;
-        if (run == loadRun_) state_.estado = std::move(estado);
+        if (run == loadRun_) {
+            state_.estado = std::move(estado);
+            state_.error.reset();
+        }
     } catch (const std::exception& e) {
-        if (self && run == loadRun_)
-            ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudo cargar Negocio Inteligente.")), true);
+        if (self && run == loadRun_) {
+            const QString text = apiErrorMessage(e, QStringLiteral("No se pudo cargar Negocio Inteligente."));
+            state_.error = text;
+            ToastService::show(this, text, true);
+        }
     }
     if (!self || run != loadRun_) co_return;
     state_.cargando = false;

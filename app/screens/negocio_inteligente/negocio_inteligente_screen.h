@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -22,6 +24,7 @@ public:
         bool cargando = false;
         bool generando = false;
         Json estado = Json::object();
+        std::optional<QString> error;  // the latest read failed: told with "Reintentar"
     };
 
     NegocioInteligenteScreen(NegocioInteligenteService& service, AuthService& auth, QWidget* parent = nullptr);

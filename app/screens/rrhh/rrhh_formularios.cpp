@@ -1,6 +1,7 @@
 #include "screens/rrhh/rrhh_formularios.h"
 
 #include "core/json_cast.h"
+#include "core/lookup_loader.h"
 #include "core/record_replies.h"
 #include "models/json_readers.h"
 #include "screens/rrhh/contratos/contratos_screens.h"
@@ -10,13 +11,16 @@
 namespace rrhh_formularios {
 
 QCoro::Task<Json> cargarEmpleados(EmpleadosService& empleados) {
-    EmpleadosService::Filtros filtros;
-    filtros.perPage = 200;
-    auto task = empleados.obtenerEmpleados(filtros);
-    const Json pagina = co_await std::move(task);
-    const Json& data = fieldOrNull(pagina, "data");
-    if (!data.is_array()) co_return Json::array();
-    co_return record_replies::listaLocal(data);
+    EmpleadosService* service = &empleados;
+    // Page after page of 200: a staff beyond the first page stays reachable.
+    auto todas = lookup::todasLasPaginas([service](int page) {
+        EmpleadosService::Filtros filtros;
+        filtros.page = page;
+        filtros.perPage = 200;
+        return service->obtenerEmpleados(filtros);
+    });
+    const Json rows = co_await std::move(todas);
+    co_return record_replies::listaLocal(rows);
 }
 
 QCoro::Task<Json> opcionesEmpleados(EmpleadosService& empleados) {

@@ -16,8 +16,9 @@ class EmpleadosService;
 
 namespace rrhh_formularios {
 
-// The first 200 employees (default order, no filters): the object entries of the page's
-// `data`, with text keys; none when `data` is no list. Failures reach the caller.
+// Every employee (default order, no filters), read 200 a page to the last page
+// (lookup::todasLasPaginas), with text keys. Failures, and a reply that holds no list of
+// records, reach the caller.
 QCoro::Task<Json> cargarEmpleados(EmpleadosService& empleados);
 // The same as a form's option lists: {"empleados": […]}.
 QCoro::Task<Json> opcionesEmpleados(EmpleadosService& empleados);
@@ -32,7 +33,7 @@ std::optional<qint64> enteroDeTexto(const Json& value);
 // A record form with the employee menu `empleado_id` over opcionesEmpleados: its entries
 // "Ana (#5)" or "Empleado #6" (ids other than 0), the route's employee chosen when listed
 // (create); on edit the menu is disabled and holds the record's `empleado_id`
-// (enteroDeTexto), listed or not, so that an employee beyond the 200 loaded stays (its
+// (enteroDeTexto), listed or not, so that an employee the list does not hold stays (its
 // menu then shows no name).
 class FormularioConEmpleado : public RecordFormScreen {
     Q_OBJECT

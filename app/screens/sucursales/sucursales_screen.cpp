@@ -165,17 +165,18 @@ void SucursalesScreen::applyReply(const Json& reply, int page) {
     state_.loading = false;
     const Json& data = fieldOrNull(reply, "data");
     const Json& meta = fieldOrNull(reply, "meta");
-    if ((!data.is_null() && !data.is_array()) || (!meta.is_null() && !meta.is_object())) {
-        const QString que = !data.is_null() && !data.is_array()
-                                ? QStringLiteral("la lista de sucursales no es una lista (%1)")
-                                      .arg(json_readers::kindName(data))
-                                : QStringLiteral("los datos de página no son un objeto (%1)")
-                                      .arg(json_readers::kindName(meta));
+    // A page that holds no list of branches is a failed read: told with "Reintentar" in
+    // place of a list that has no rows yet, never as an empty list under a toast.
+    if (!data.is_array() || (!meta.is_null() && !meta.is_object())) {
+        const QString que = !data.is_array() ? json_readers::kInvalidReply
+                                             : QStringLiteral("los datos de página no son un objeto (%1)")
+                                                   .arg(json_readers::kindName(meta));
         ToastService::show(this, kSucErrorLista + que, true);
         refresh();
+        if (state_.rows.empty()) view_->setError(kSucErrorLista + que);
         return;
     }
-    state_.rows = data.is_null() ? Json::array() : data;
+    state_.rows = data;
     state_.currentPage = static_cast<int>(sucPagina(meta, "current_page", page));
     state_.lastPage = static_cast<int>(sucPagina(meta, "last_page", 1));
     state_.total = sucPagina(meta, "total", static_cast<long long>(state_.rows.size()));

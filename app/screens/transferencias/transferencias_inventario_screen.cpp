@@ -99,6 +99,11 @@ TransferenciasInventarioScreen::TransferenciasInventarioScreen(TransferenciaInve
     vacio_ = new QLabel(QStringLiteral("No hay transferencias registradas"), this);
     vacio_->setAlignment(Qt::AlignCenter);
     col->addWidget(vacio_, 1);
+    reintentar_ = new QPushButton(QStringLiteral("Reintentar"), this);
+    reintentar_->setAccessibleName(QStringLiteral("Reintentar"));
+    reintentar_->setAutoDefault(false);
+    col->addWidget(reintentar_, 0, Qt::AlignHCenter);
+    connect(reintentar_, &QPushButton::clicked, this, [this] { _load(state_.currentPage); });
     col->addWidget(card, 1);
     connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         if (name == QLatin1String("PDF") && row >= 0 && row < model_->rowCount()) Navigator::go(pdfPath(model_->rowAt(row)));
@@ -128,12 +133,13 @@ void TransferenciasInventarioScreen::refresh() {
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
     const bool sinFilas = !state_.loading && model_->rowCount() == 0;
-    // Before any page came, a failure is shown in place of the empty list and its zero total.
-    const bool fallo = !state_.loaded && !state_.loadError.isEmpty();
+    // A failure is shown in place of an empty list and its zero total, with "Reintentar".
+    const bool fallo = sinFilas && !state_.loadError.isEmpty();
     vacio_->setText(fallo ? state_.loadError : QStringLiteral("No hay transferencias registradas"));
     vacio_->setProperty("variant", fallo ? QStringLiteral("error") : QString());
-    total_->setVisible(state_.loaded || !fallo);
+    total_->setVisible(!fallo);
     vacio_->setVisible(sinFilas);
+    reintentar_->setVisible(fallo);
     view_->parentWidget()->setVisible(!sinFilas);
     view_->setBusy(state_.loading);
 }
@@ -141,10 +147,10 @@ void TransferenciasInventarioScreen::refresh() {
 void TransferenciasInventarioScreen::applyPage(const Json& reply) {
     if (!reply.is_object()) throw JsonReadError(QStringLiteral("la respuesta no es un objeto"));
     const Json& data = fieldOrNull(reply, "data");
-    if (!data.is_null() && !data.is_array()) throw JsonReadError(QStringLiteral("data no es una lista"));
+    if (!data.is_array()) throw JsonReadError(json_readers::kInvalidReply);
     const Json& meta = fieldOrNull(reply, "meta");
     if (!meta.is_null() && !meta.is_object()) throw JsonReadError(QStringLiteral("meta no es un objeto"));
-    state_.rows = data.is_array() ? data : Json::array();
+    state_.rows = json_readers::recordRows(data);
     state_.currentPage = transferenciasPagina(meta, "current_page", 1);
     state_.lastPage = transferenciasPagina(meta, "last_page", 1);
     state_.total = transferenciasPagina(meta, "total", 0);

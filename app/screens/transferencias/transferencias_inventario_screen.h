@@ -49,6 +49,7 @@ public:
     QToolButton* nuevaButton() const { return nueva_; }
     QLabel* totalLabel() const { return total_; }
     QLabel* vacioLabel() const { return vacio_; }
+    QPushButton* retryButton() const { return reintentar_; }
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     PagerBar* pager() const { return pager_; }
@@ -69,6 +70,7 @@ private:
     QPushButton* actualizar_ = nullptr;
     QLabel* total_ = nullptr;
     QLabel* vacio_ = nullptr;
+    QPushButton* reintentar_ = nullptr;  // under a failed read's text
     RowsTableModel* model_ = nullptr;
     TableCardsView* view_ = nullptr;
     PagerBar* pager_ = nullptr;

@@ -109,6 +109,8 @@ QCoro::Task<void> UsuariosScreen::_obtenerUsuarios(int page) {
     try {
         auto read = service_.obtenerUsuarios(page);
         reply = co_await std::move(read);
+        // A reply whose `data` is no list of users is a failed read, not "Sin usuarios".
+        json_readers::recordRows(fieldOrNull(reply, "data"));
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         const QString texto = QStringLiteral("Error al obtener usuarios: ") + apiErrorText(e);
@@ -122,7 +124,7 @@ QCoro::Task<void> UsuariosScreen::_obtenerUsuarios(int page) {
     if (!self || seq != loadSeq_) co_return;
     const Json& data = fieldOrNull(reply, "data");
     const Json& meta = fieldOrNull(reply, "meta");
-    state_.rows = data.is_array() ? data : Json::array();
+    state_.rows = data;
     state_.currentPage = static_cast<int>(json_readers::pageNumberOr(meta, "current_page", 1));
     state_.lastPage = static_cast<int>(json_readers::pageNumberOr(meta, "last_page", 1));
     state_.total = json_readers::pageNumberOr(meta, "total", static_cast<long long>(state_.rows.size()));

@@ -17,6 +17,7 @@
 #include "models/json_readers.h"
 #include "documents/abono_montos.h"
 #include "widgets/dialog_end_relay.h"
+#include "widgets/retry_bar.h"
 #include "screens/ventas/agregar_pago_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "core/http_client.h"
@@ -147,10 +148,17 @@ QCoro::Task<void> AbonarVentaDialog::cargar() {
                 if (e.is_object()) pagos.push_back(e);  // a malformed entry is not worth blocking the payment
         state_.venta = std::move(venta);
         state_.pagosRegistrados = std::move(pagos);
+        state_.error.reset();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando venta: ") + apiErrorText(e), true);
+        if (self) {
+            state_.error = QStringLiteral("Error cargando venta: ") + apiErrorText(e);
+            ToastService::show(this, *state_.error, true);
+        }
     } catch (...) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando venta: error desconocido"), true);
+        if (self) {
+            state_.error = QStringLiteral("Error cargando venta: error desconocido");
+            ToastService::show(this, *state_.error, true);
+        }
     }
     if (!self) co_return;
     state_.cargando = false;
@@ -360,6 +368,19 @@ void AbonarVentaDialog::buildUi() {
     bl->addStretch();
     scroll->setWidget(body);
     stack_->addWidget(scroll);
+    falloPage_ = new QWidget(stack_);
+    auto* falloCol = new QVBoxLayout(falloPage_);
+    falloCol->addStretch();
+    fallo_ = new RetryBar(falloPage_);
+    falloCol->addWidget(fallo_);
+    falloCol->addStretch();
+    stack_->addWidget(falloPage_);
+    connect(fallo_, &RetryBar::retryRequested, this, [this] {
+        if (state_.cargando) return;
+        state_.cargando = true;
+        refresh();
+        cargar();
+    });
     col->addWidget(stack_, 1);
 
     auto* buttons = new QHBoxLayout();
@@ -469,7 +490,11 @@ void AbonarVentaDialog::rebuildNuevos() {
 }
 
 void AbonarVentaDialog::refresh() {
-    stack_->setCurrentIndex(state_.cargando ? 0 : 1);
+    // A sale that did not load shows its error and "Reintentar", not "Sin pagos registrados".
+    fallo_->setError(state_.error.value_or(QString()));
+    if (state_.cargando) stack_->setCurrentIndex(0);
+    else if (state_.error) stack_->setCurrentWidget(falloPage_);
+    else stack_->setCurrentIndex(1);
     const Json venta = state_.venta.value_or(Json::object());
 
     QString documento = QStringLiteral("Recibo");

@@ -20,6 +20,7 @@ class AgregarPagoDialog;
 class MultipartForm;
 class QLabel;
 class QPushButton;
+class RetryBar;
 class QStackedWidget;
 class QVBoxLayout;
 class VentasService;
@@ -47,12 +48,14 @@ public:
         bool guardando = false;
         std::optional<Json> venta;
         std::vector<Json> pagosRegistrados;
+        std::optional<QString> error;  // the sale did not load
         // Parallel lists: entry i of each belongs to the i-th new payment.
         std::vector<pagos_model::Pago> nuevosPagos;
         std::vector<std::optional<QByteArray>> comprobantesBytes;
         std::vector<std::optional<QString>> comprobantesNombres;
     };
     const State& state() const { return state_; }
+    RetryBar* retryBar() const { return fallo_; }
     qint64 ventaId() const { return ventaId_; }
     std::optional<bool> resultado() const { return resultado_; }
 
@@ -118,6 +121,8 @@ private:
     QLabel* total_ = nullptr;
     QLabel* saldo_ = nullptr;
     QWidget* registradosBox_ = nullptr;
+    QWidget* falloPage_ = nullptr;
+    RetryBar* fallo_ = nullptr;
     QVBoxLayout* registradosLayout_ = nullptr;
     QWidget* nuevosBox_ = nullptr;
     QVBoxLayout* nuevosLayout_ = nullptr;

@@ -40,7 +40,6 @@ void formulario(RecordFormConfig& c) {
     c.estiloSegundo = QStringLiteral("outlined");
     c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.registroDe = [](const Json& reply) { return record_replies::registroEdicion(reply); };
-    c.reintentarSiFallaCarga = true;
 }
 
 void detalle(RecordViewConfig& c) {
@@ -49,7 +48,6 @@ void detalle(RecordViewConfig& c) {
     c.sinEncabezado = true;
     c.estiloVolver = QStringLiteral("outlined");
     c.registroDe = [](const Json& reply) { return record_replies::registroVista(reply); };
-    c.reintentarSiFallaCarga = true;
 }
 
 QString preguntaConNombre(const Json& row) {

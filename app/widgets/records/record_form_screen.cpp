@@ -28,6 +28,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
@@ -67,6 +68,10 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     fields->setSpacing(12);
     body_ = body;
     fields_ = fields;
+    // A failed option list is told above the fields it fills, with "Reintentar".
+    opcionesBar_ = new RetryBar(body);
+    fields->addWidget(opcionesBar_);
+    connect(opcionesBar_, &RetryBar::retryRequested, this, [this] { retryOpciones(); });
     QBoxLayout* openPair = nullptr;
 
     for (const RecordField& f : config_.campos) {
@@ -202,7 +207,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     scroll->setWidget(body);
     formCol->addWidget(scroll);
     stack_->addWidget(formPage);
-    if (config_.reintentarSiFallaCarga) makeRetryPage();
+    makeRetryPage();
     col->addWidget(stack_, 1);
 
     connect(save_, &QPushButton::clicked, this, [this] { guardar(); });
@@ -429,7 +434,6 @@ QCoro::Task<void> RecordFormScreen::cargar() {
     auto obtener = config_.obtener;
     auto opciones = config_.opciones;
     const QString prefix = config_.errorCargar;
-    const QString prefixOpciones = config_.errorOpciones;
     const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
     if (config_.cargaOpciones == RecordFormConfig::CargaOpciones::JuntoConElRegistro && id && opciones) {
@@ -437,19 +441,29 @@ QCoro::Task<void> RecordFormScreen::cargar() {
         co_await std::move(first);
         co_return;
     }
-    // The record first, then the option lists (or the lists first);
-    // an edit form that misses either refuses to save (it would send blanks over what is stored).
+    // The record first, then the option lists (or the lists first). A record that did not
+    // load shows the failed-load page; lists that did not load are told above the fields.
+    // Either way the form cannot save (it would send blanks over what is stored).
     const bool opcionesPrimero =
         config_.cargaOpciones == RecordFormConfig::CargaOpciones::AntesDelRegistro && static_cast<bool>(opciones);
-    try {
-        if (opcionesPrimero) {
-            auto task = opciones();
-            const Json lists = co_await std::move(task);
-            if (!self) co_return;
-            emit opcionesCargadas(lists);
-            if (!self) co_return;
+    if (opcionesPrimero) {
+        auto task = cargarOpciones();
+        const bool listas = co_await std::move(task);
+        if (!self) co_return;
+        if (!listas && id) {
+            // The lists come first for the record's sake: without them the record is not
+            // asked, and the failed-load page tells why.
+            loadFailed_ = true;
+            opcionesFallidas_ = false;
+            opcionesBar_->setError(QString());
+            loadError_->setText(opcionesError_);
+            loading_ = false;
+            refresh();
+            co_return;
         }
-        if (id) {
+    }
+    if (id) {
+        try {
             auto task = obtener(*id);
             const Json reply = co_await std::move(task);
             if (!self) co_return;
@@ -457,26 +471,63 @@ QCoro::Task<void> RecordFormScreen::cargar() {
             fill(record);
             emit registroCargado(record);
             if (!self) co_return;
-        }
-        if (opciones && !opcionesPrimero) {
-            auto task = opciones();
-            const Json lists = co_await std::move(task);
+        } catch (const std::exception& e) {
             if (!self) co_return;
-            emit opcionesCargadas(lists);
-            if (!self) co_return;
-        }
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        if (id) loadFailed_ = true;
-        ToastService::show(this, failureText(e, id ? prefix : prefixOpciones), true);
-        if (id && config_.volverSiFallaCarga) {
-            Navigator::go(config_.rutaLista);
+            loadFailed_ = true;
+            ToastService::show(this, failureText(e, prefix), true);
+            if (config_.volverSiFallaCarga) {
+                Navigator::go(config_.rutaLista);
+                co_return;
+            }
+            loadError_->setText(failureText(e, prefix));
+            loading_ = false;
+            refresh();
             co_return;
         }
-        if (id && loadError_) loadError_->setText(failureText(e, prefix));
     }
-    if (!self) co_return;
+    if (opciones && !opcionesPrimero) {
+        auto task = cargarOpciones();
+        co_await std::move(task);
+        if (!self) co_return;
+    }
     loading_ = false;
+    refresh();
+}
+
+QCoro::Task<bool> RecordFormScreen::cargarOpciones() {
+    QPointer<RecordFormScreen> self(this);
+    auto opciones = config_.opciones;
+    const QString prefix = config_.errorOpciones;
+    opcionesFallidas_ = false;
+    opcionesBar_->setRetrying(true);
+    try {
+        auto task = opciones();
+        const Json lists = co_await std::move(task);
+        if (!self) co_return false;
+        opcionesBar_->setError(QString());
+        emit opcionesCargadas(lists);
+        co_return true;
+    } catch (const std::exception& e) {
+        if (!self) co_return false;
+        opcionesFallidas_ = true;
+        const QString text = failureText(e, prefix);
+        opcionesError_ = text;
+        opcionesBar_->setRetrying(false);
+        opcionesBar_->setError(text);
+        ToastService::show(this, text, true);
+    }
+    co_return false;
+}
+
+QCoro::Task<void> RecordFormScreen::retryOpciones() {
+    if (loading_ || opcionesCargando_ || !config_.opciones) co_return;
+    QPointer<RecordFormScreen> self(this);
+    opcionesCargando_ = true;
+    refresh();
+    auto task = cargarOpciones();
+    co_await std::move(task);
+    if (!self) co_return;
+    opcionesCargando_ = false;
     refresh();
 }
 
@@ -497,8 +548,9 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     for (const Editor& e : editors_)
         if (e.row && !e.row->validate()) valid = false;
     if (!valid) co_return;
-    // Saving over a record that never loaded would send blanks and clear what is stored.
-    if (loadFailed_) {
+    // Saving over a record that never loaded, or without the lists its choices come
+    // from, would send blanks and clear what is stored.
+    if (loadFailed_ || opcionesFallidas_ || opcionesCargando_) {
         ToastService::show(this, kRecordCargaFallida, true);
         co_return;
     }
@@ -548,12 +600,13 @@ QCoro::Task<void> RecordFormScreen::guardar() {
 void RecordFormScreen::refresh() {
     // The failed read's page, when the member has one, instead of a form that cannot save.
     const bool busy = loading_ || (saving_ && config_.ocupadoAlGuardar);
-    stack_->setCurrentIndex(busy ? 0 : (loadFailed_ && loadError_ ? 2 : 1));
+    stack_->setCurrentIndex(busy ? 0 : (loadFailed_ ? 2 : 1));
     if (config_.cargaPantallaCompleta) {
         back_->setVisible(!loading_);
         title_->setVisible(!loading_);
     }
-    save_->setEnabled(!saving_ && !stored_);
+    // Only a form whose record and lists all loaded can save, and a stored one not again.
+    save_->setEnabled(!saving_ && !stored_ && !loading_ && !loadFailed_ && !opcionesFallidas_ && !opcionesCargando_);
     if (!config_.iconoGuardar.isEmpty())
         // A busy sign in place of the icon while the save runs; the label stays.
         save_->setIcon(MaterialIcons::icon(saving_ ? QStringLiteral("hourglass_empty") : config_.iconoGuardar,
@@ -663,6 +716,7 @@ QCoro::Task<void> RecordFormScreen::cargarOpcionesAntes() {
         if (!self) co_return;
         loadFailed_ = true;
         ToastService::show(this, failureText(e, prefix), true);
+        loadError_->setText(failureText(e, prefix));
     }
     if (!self) co_return;
     loading_ = false;

@@ -13,7 +13,8 @@
 // - loading (edit form): `obtener` gives the reply, `envoltorio` names the key the
 //   record may sit under ("actividad"); each field takes its key's text (a Switch by
 //   `leerSwitch`, the active rule by default; a Choice keeps a value outside its options).
-//   `errorCargar` prefixes a failed load's toast; a form whose load failed refuses to save.
+//   `errorCargar` prefixes a failed load's toast and its failed-load page (the error and
+//   "Reintentar" in place of the form); a form whose load failed cannot save.
 // - saving: `crear(valores)` / `actualizar(id, valores)`, where `valores()` holds each
 //   field under its key: texts trimmed, a Decimal as a number or null, a Choice's value
 //   (null for none), a Switch as a boolean. The callbacks build the body they send.
@@ -30,8 +31,10 @@
 //   (a line under the field); `validar` (a check of the trimmed text after `requerido`);
 //   `pareja` (this field and the next side by side from `anchoPareja` px of form width);
 //   `opciones` (the option lists, loaded when the form opens, after the record when
-//   editing; `opcionesCargadas` hands them over; a create form whose lists fail says so
-//   with `errorOpciones` and stays usable); `textoError` (words every failure's toast
+//   editing; `opcionesCargadas` hands them over; lists that fail are told above the
+//   fields with `errorOpciones` and "Reintentar", and the form cannot save until they
+//   load; lists loaded before an edit form's record that fail end the load on the
+//   failed-load page); `textoError` (words every failure's toast
 //   in full from the error and the operation's text); `iconoGuardar`; `cargaOpciones`
 //   (when the lists load beside the record). A member adds its
 //   own widgets below a field with insertarDespues().
@@ -43,8 +46,7 @@
 //   `fechaMaxima`, and writes "yyyy-MM-dd"); `registroDe` (how the record is taken from the edit read's reply),
 //   `volverSiFallaCarga` (a failed edit read toasts and goes to `rutaLista`),
 //   `cargaPantallaCompleta` (while loading, the busy page stands in place of the title
-//   bar too), `reintentarSiFallaCarga` (a failed edit read shows its error in place of
-//   the form, with "Reintentar"), `estiloSegundo` (the second button's look), `hoy`
+//   bar too), `estiloSegundo` (the second button's look), `hoy`
 //   (today, for the date buttons; the clock's date when not given).
 // - the human-resources options: a Tile field (a date held as a date, shown "yyyy-MM-dd"
 //   or its `marcador`, picked with DatePickerDialog from 1 January of this year less
@@ -94,6 +96,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RetryBar;
 
 struct RecordField {
     enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile, Time };
@@ -164,7 +167,6 @@ struct RecordFormConfig {
     std::function<Json(const Json& reply)> registroDe;
     bool volverSiFallaCarga = false;
     bool cargaPantallaCompleta = false;
-    bool reintentarSiFallaCarga = false;
     QString estiloSegundo;  // the second button's look ("outlined"); empty: the plain button
     QDate hoy;
     bool exitoNeutralEditar = false;
@@ -190,6 +192,9 @@ public:
     // A save succeeded; the form sends nothing more.
     bool isStored() const { return stored_; }
     bool loadFailed() const { return loadFailed_; }
+    // The option lists failed (told on optionsRetryBar()); the form cannot save.
+    bool optionsFailed() const { return opcionesFallidas_; }
+    RetryBar* optionsRetryBar() const { return opcionesBar_; }
     FormFieldRow* row(const std::string& clave) const;
     QLineEdit* lineEdit(const std::string& clave) const;
     QPlainTextEdit* textEdit(const std::string& clave) const;
@@ -211,7 +216,7 @@ public:
     QCoro::Task<void> elegirFecha(std::string clave);
     // A Text field's date button (`botonFecha`), and its picker as a click opens it.
     QPushButton* dateButton(const std::string& clave) const;
-    // With `reintentarSiFallaCarga`: the failed read's page and its button.
+    // The failed edit read's page and its button.
     QLabel* loadErrorLabel() const { return loadError_; }
     QPushButton* retryButton() const { return retry_; }
     QCoro::Task<void> elegirFechaTexto(std::string clave);
@@ -264,6 +269,8 @@ private:
     const Editor* editor(const std::string& clave) const;
     QCoro::Task<void> elegirTile(std::string clave);
     QCoro::Task<void> cargarOpcionesAntes();
+    QCoro::Task<bool> cargarOpciones();
+    QCoro::Task<void> retryOpciones();
     void showTile(const std::string& clave);
     void showTimeTile(const std::string& clave);
 
@@ -273,6 +280,10 @@ private:
     bool saving_ = false;
     bool stored_ = false;  // a save succeeded: nothing more is sent until the screen goes
     bool loadFailed_ = false;
+    bool opcionesFallidas_ = false;
+    bool opcionesCargando_ = false;
+    RetryBar* opcionesBar_ = nullptr;
+    QString opcionesError_;  // the lists' last failure
     QList<Editor> editors_;
     QLabel* title_;
     QToolButton* back_;

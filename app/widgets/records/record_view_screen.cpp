@@ -156,7 +156,7 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     col->addWidget(pages_, 1);
 
     applyAccountingLayout();
-    if (config_.reintentarSiFallaCarga) makeRetryPage();
+    makeRetryPage();
     pages_->showLoading();
     showTitleBar(false);
     cargar();
@@ -272,12 +272,8 @@ QCoro::Task<void> RecordViewScreen::cargar() {
         co_return;
     }
     showTitleBar(true);
-    if (errorPage_) {
-        loadError_->setText(config_.textoFallo.isEmpty() ? failure : config_.textoFallo + QLatin1Char('\n') + failure);
-        pages_->setCurrentWidget(errorPage_);
-    } else {
-        pages_->showNotFound();
-    }
+    loadError_->setText(config_.textoFallo.isEmpty() ? failure : config_.textoFallo + QLatin1Char('\n') + failure);
+    pages_->setCurrentWidget(errorPage_);
 }
 
 #include "moc_record_view_screen.cpp"

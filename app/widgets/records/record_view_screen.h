@@ -22,16 +22,16 @@
 //   step back (to `rutaLista` when there is none).
 // - the accounting frame's options: `anchoEtiqueta` (the labels' column, 140 or 180 px),
 //   `dosPuntos` (off: the label without its colon), `sinEncabezado` (no heading line),
-//   `registroDe` (how the record is taken from the reply), `reintentarSiFallaCarga` (a
-//   failed read shows its error in place, with "Reintentar"), `volverSiFallaCarga` (a failed read toasts and goes to
+//   `registroDe` (how the record is taken from the reply), `volverSiFallaCarga` (a failed read toasts and goes to
 //   `rutaLista`), `cargaPantallaCompleta` (while loading, the busy page stands in place
 //   of the title bar too), `estiloVolver` ("outlined", or "primary": filled with a
 //   back-arrow icon; empty: the plain button).
 // - the human-resources options: `encabezadoDe` words the heading from the record (an
 //   empty one hides it); `sinVolver` leaves out "Volver"; `anchoTarjeta` the card's
 //   greatest width, centred.
-// - `textoFallo` (with `reintentarSiFallaCarga`): the failed read's page says it first
-//   ("No se pudo cargar el CAI"), the error under it.
+// - A failed read shows its error in place of the record, with "Reintentar" (unless
+//   `volverSiFallaCarga`); `textoFallo`: that page says it first ("No se pudo cargar el
+//   CAI"), the error under it.
 
 #include <functional>
 #include <string>
@@ -83,7 +83,6 @@ struct RecordViewConfig {
     bool dosPuntos = true;
     bool sinEncabezado = false;
     std::function<Json(const Json& reply)> registroDe;
-    bool reintentarSiFallaCarga = false;
     bool volverSiFallaCarga = false;
     bool cargaPantallaCompleta = false;
     QString estiloVolver;
@@ -121,7 +120,7 @@ public:
     QLabel* notFoundLabel() const;
     QToolButton* backButton() const { return back_; }    // TitleBar: the arrow; Cerrar: the close button
     QPushButton* volverButton() const { return volver_; }  // TitleBar only
-    // With `reintentarSiFallaCarga`: the failed read's page and its button.
+    // The failed read's page and its button.
     QLabel* loadErrorLabel() const { return loadError_; }
     QPushButton* retryButton() const { return retry_; }
     const QList<QToolButton*>& titleActions() const { return titleActions_; }

@@ -188,6 +188,11 @@ void FakeBackend::setNeverAnswer(const QString& method, const QString& pattern) 
 
 void FakeBackend::clearOverrides() { overrides_.clear(); }
 
+void FakeBackend::setOutage(Outage mode, std::function<bool(const RecordedRequest&)> affected) {
+    outage_ = mode;
+    outageAffects_ = mode == Outage::None ? nullptr : std::move(affected);
+}
+
 FakeResource& FakeBackend::resource(const QString& name) {
     auto& r = resources_[name];
     r.name = name;
@@ -310,6 +315,23 @@ FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
                 response->contentType = "application/json";
             }
         }
+    }
+    if (outage_ != Outage::None && (!outageAffects_ || outageAffects_(req))) {
+        const int delay = response->delayMs;
+        switch (outage_) {
+        case Outage::ServerError:
+            response = FakeResponse::json({{"message", "Error interno del servidor"}}, 500);
+            break;
+        case Outage::NotJson:
+            response = FakeResponse::text("<!DOCTYPE html><html><body><h1>Sitio en mantenimiento</h1></body></html>",
+                                          200, "text/html; charset=UTF-8");
+            break;
+        case Outage::BrokenJson:
+            response = FakeResponse::text("<html>Bad Gateway</html>", 200, "application/json");
+            break;
+        case Outage::None: break;
+        }
+        response->delayMs = delay;
     }
     return *response;
 }

@@ -81,6 +81,14 @@ public:
     void setNeverAnswer(const QString& method, const QString& pattern);
     void clearOverrides();
 
+    // A backend that breaks down for outage tests: every request `affected` picks (every
+    // request when it is empty) is answered, whatever its route, with a 500 and a JSON
+    // error (ServerError), or with a 200 whose body is an HTML page (NotJson) or, with
+    // a JSON content type, not JSON at all (BrokenJson). None puts the backend back.
+    enum class Outage { None, ServerError, NotJson, BrokenJson };
+    void setOutage(Outage mode, std::function<bool(const RecordedRequest&)> affected = {});
+    Outage outage() const { return outage_; }
+
     FakeResource& resource(const QString& name);
     void setApiPrefix(const QString& prefix) { apiPrefix_ = prefix; }
     // When set, emulated resources answer 401 without "Authorization: Bearer <token>".
@@ -130,6 +138,8 @@ private:
     QString apiPrefix_ = QStringLiteral("/api");
     QString requiredBearer_;
     bool uniqueRoutes_ = false;
+    Outage outage_ = Outage::None;
+    std::function<bool(const RecordedRequest&)> outageAffects_;
 };
 
 // Rows from a JSON list; pages of `perPage`; meta as the backend writes it.

@@ -77,6 +77,11 @@ CombosScreen::CombosScreen(CombosService& service, const SessionView& session, Q
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
     col->addWidget(empty_);
+    reintentar_ = new QPushButton(QStringLiteral("Reintentar"), this);
+    reintentar_->setAccessibleName(QStringLiteral("Reintentar"));
+    reintentar_->setAutoDefault(false);
+    col->addWidget(reintentar_, 0, Qt::AlignHCenter);
+    connect(reintentar_, &QPushButton::clicked, this, [this] { _cargar(); });
 
     model_ = new RowsTableModel(this);
     auto summaryCell = [](double combo_pricing::lista::ComboPricingSummary::*field) {
@@ -247,13 +252,14 @@ void CombosScreen::refresh() {
     layoutFilters();
     std::vector<size_t> shown = _combosFiltrados();
     const bool empty = !state_.loading && shown.empty();
-    if (empty) {
-        // A failed first load says so instead of claiming there are no combos.
-        empty_->setText(state_.combos.empty() && !state_.loadError.isEmpty() ? state_.loadError
-                                                                             : QStringLiteral("No hay combos registrados"));
-    }
+    // A failed load with nothing to show says so, with "Reintentar", instead of claiming
+    // there are no combos.
+    const bool fallo = empty && state_.combos.empty() && !state_.loadError.isEmpty();
+    if (empty) empty_->setText(fallo ? state_.loadError : QStringLiteral("No hay combos registrados"));
+    empty_->setProperty("variant", fallo ? QStringLiteral("error") : QString());
     // The view stays in place (it measures the width the layout follows), only empty.
     empty_->setVisible(empty);
+    reintentar_->setVisible(fallo);
     if (!state_.loading) model_->setRowsOf(shown_, std::move(shown));
     view_->setBusy(state_.loading);
 }

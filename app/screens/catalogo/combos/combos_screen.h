@@ -74,6 +74,7 @@ private:
     NarrowFilterToggle* filtros_;
     QHBoxLayout* topRow_;
     QLabel* empty_;
+    QPushButton* reintentar_;  // under a failed load's text
     RowsTableModel* model_;
     TableCardsView* view_;
 };
