@@ -51,7 +51,8 @@ private slots:
         ComprasService compras(*f.client);
         auto* screen = new CrearCompraScreen(compras);
         f.open(screen, 1200);
-        QTRY_COMPARE(screen->proveedorCombo()->count(), 3);
+        // The demo's supplier register, the one list every module names.
+        QTRY_COMPARE(screen->proveedorCombo()->count(), 8);
         QVERIFY(comprasChoose(screen->proveedorCombo(), QStringLiteral("2")));
         QVERIFY(comprasChoose(screen->sucursalCombo(), QStringLiteral("1")));
         DetalleCompraRow* row = screen->lineas().first();

@@ -9,32 +9,17 @@
 
 #include "demo_business.h"
 #include "support/backend/fake_backend.h"
+#include "support/demo_walk.h"
 #include "support/test_registry.h"
 
 namespace {
-
-// The dev backend's answer to `target` as the demo administrator asks for it.
-Json invGet(vok::test::FakeBackend& backend, const QString& target) {
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(backend.baseUrl() + target));
-    req.setRawHeader("Authorization", "Bearer dev-token-admin");
-    req.setRawHeader("X-Tenant", "demo");
-    req.setRawHeader("Accept", "application/json");
-    QNetworkReply* reply = nam.get(req);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-}
 
 // Every row of a paged list ("data" with "meta.last_page"), or of a bare list.
 std::vector<Json> invAll(vok::test::FakeBackend& backend, const QString& path) {
     std::vector<Json> out;
     for (int page = 1; page <= 50; ++page) {
         const QString sep = path.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?");
-        const Json reply = invGet(backend, path + sep + QStringLiteral("page=%1&per_page=100").arg(page));
+        const Json reply = demotest::adminGet(backend, path + sep + QStringLiteral("page=%1&per_page=100").arg(page));
         if (reply.is_array()) {
             out.insert(out.end(), reply.begin(), reply.end());
             break;
@@ -108,7 +93,7 @@ private slots:
     void initTestCase() {
         QCOMPARE(vok::devbackend::loadDemoBusiness(backend_, QStringLiteral(VOK_DEV_FIXTURES_DIR)), QString());
         QVERIFY(backend_.start());
-        empresa_ = invGet(backend_, QStringLiteral("/api/empresa")).value("data", Json::object());
+        empresa_ = demotest::adminGet(backend_, QStringLiteral("/api/empresa")).value("data", Json::object());
         ventas_ = invAll(backend_, QStringLiteral("/api/ventas"));
         sucursales_ = invAll(backend_, QStringLiteral("/api/sucursales"));
         cais_ = invAll(backend_, QStringLiteral("/api/cai"));
@@ -130,7 +115,7 @@ private slots:
         QVERIFY(!razon.empty() && !rtn.empty());
         QStringList wrong;
         for (const char* report : {"/api/reportes/ventas-facturas", "/api/reportes/compras-gastos"}) {
-            const Json e = invGet(backend_, QString::fromLatin1(report) + QLatin1Char('?') + rangeQuery())
+            const Json e = demotest::adminGet(backend_, QString::fromLatin1(report) + QLatin1Char('?') + rangeQuery())
                                .value("empresa", Json::object());
             if (invText(e, "razon_social") != razon || invText(e, "rtn") != rtn)
                 wrong << QString::fromLatin1(report) + QStringLiteral(": ") + QString::fromStdString(e.dump());
@@ -139,7 +124,7 @@ private slots:
         for (const Json& v : ventas_) {
             if (invText(v, "tipo_documento") != "Factura") continue;
             ++invoices;
-            const Json e = invGet(backend_, QStringLiteral("/api/ventas/factura/%1").arg(v.value("id", 0LL)))
+            const Json e = demotest::adminGet(backend_, QStringLiteral("/api/ventas/factura/%1").arg(v.value("id", 0LL)))
                                .value("empresa", Json::object());
             if (invText(e, "razon_social") != razon || invText(e, "rtn") != rtn)
                 wrong << QStringLiteral("invoice %1: %2").arg(v.value("id", 0LL)).arg(QString::fromStdString(e.dump()));
@@ -153,7 +138,7 @@ private slots:
         QStringList wrong;
         for (const Json& v : ventas_) {
             if (invText(v, "tipo_documento") != "Factura") continue;
-            const Json venta = invGet(backend_, QStringLiteral("/api/ventas/factura/%1").arg(v.value("id", 0LL)))["venta"];
+            const Json venta = demotest::adminGet(backend_, QStringLiteral("/api/ventas/factura/%1").arg(v.value("id", 0LL)))["venta"];
             const Json cai = venta.value("cai", Json::object());
             const Json& suc = venta.contains("sucursal_id") ? venta["sucursal_id"] : Json();
             const long long sucursal = suc.is_number_integer() ? suc.get<long long>() : 1;
@@ -176,7 +161,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
         // The branch screens show the same ranges.
         for (const Json& s : sucursales_) {
-            const Json detail = invGet(backend_, QStringLiteral("/api/sucursales/%1").arg(s.value("id", 0LL)));
+            const Json detail = demotest::adminGet(backend_, QStringLiteral("/api/sucursales/%1").arg(s.value("id", 0LL)));
             const std::string shown = detail.value("cai", Json()).dump();
             for (const Json& r : cais_)
                 if (r.value("sucursal_id", 0LL) == s.value("id", 0LL))
@@ -187,7 +172,7 @@ private slots:
 
     // The tax report lists exactly the list's invoices of the range, with their totals.
     void theTaxReportListsTheSalesOfTheList() {
-        const Json reply = invGet(backend_, QStringLiteral("/api/reportes/ventas-facturas?") + rangeQuery());
+        const Json reply = demotest::adminGet(backend_, QStringLiteral("/api/reportes/ventas-facturas?") + rangeQuery());
         const Json detalle = reply.value("detalle", Json::array());
         QSet<QString> expected, shown;
         double total = 0;
@@ -208,7 +193,7 @@ private slots:
     // The dashboard's income is the sum of the listed sales, its expenses the sum of the
     // listed purchases and expenses, over the range it asks for.
     void theDashboardAddsUpTheLists() {
-        const Json reply = invGet(backend_, QStringLiteral("/api/dashboard/resumen?") + rangeQuery());
+        const Json reply = demotest::adminGet(backend_, QStringLiteral("/api/dashboard/resumen?") + rangeQuery());
         double ventas = 0, egresos = 0, serie = 0;
         for (const Json& v : facturadas()) ventas += invNumber(v["total"]);
         for (const Json& g : gastos_)
@@ -221,7 +206,7 @@ private slots:
         QCOMPARE(invNumber(reply["finanzas"]["egresos"]), std::round(egresos * 100) / 100);
         QCOMPARE(std::round(serie * 100) / 100, std::round(ventas * 100) / 100);
         // The profit report counts the same records.
-        const Json g = invGet(backend_, QStringLiteral("/api/reportes/ganancias?") + rangeQuery());
+        const Json g = demotest::adminGet(backend_, QStringLiteral("/api/reportes/ganancias?") + rangeQuery());
         QCOMPARE(invNumber(g["total_ventas"]), std::round(ventas * 100) / 100);
         QCOMPARE(invNumber(g["total_egresos"]), std::round(egresos * 100) / 100);
     }

@@ -16,28 +16,13 @@ using demotest::DemoWalk;
 
 namespace {
 
-// The backend's answer to `target`, as the demo administrator asks for it.
-Json walkGet(vok::test::FakeBackend& backend, const QString& target) {
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(backend.baseUrl() + target));
-    req.setRawHeader("Authorization", "Bearer dev-token-admin");
-    req.setRawHeader("X-Tenant", "demo");
-    QNetworkReply* reply = nam.get(req);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-}
-
 // The first sale in `estado` of the page the list asked the backend for.
 Json walkListedSale(vok::test::FakeBackend& backend, const QString& estado) {
     QString target;
     for (const auto& r : backend.requests())
         if (r.method == QLatin1String("GET") && r.path == QLatin1String("/api/ventas")) target = r.target;
     if (target.isEmpty()) return Json();
-    const Json page = walkGet(backend, target);
+    const Json page = demotest::adminGet(backend, target);
     for (const Json& v : page.value("data", Json::array()))
         if (v.value("estado", std::string()) == estado.toStdString()) return v;
     return Json();
@@ -111,7 +96,7 @@ private slots:
         QVERIFY(vok::test::shownTexts(page).contains(id));
         const QString total = Formatters::formatMoney(venta["total"]);
         // The record the documents print is the listed one: same total, a CAI only once invoiced.
-        const Json factura = walkGet(walk_->run.backend, QStringLiteral("/api/ventas/factura/") + id);
+        const Json factura = demotest::adminGet(walk_->run.backend, QStringLiteral("/api/ventas/factura/") + id);
         QCOMPARE(factura["venta"]["total"], venta["total"]);
         QCOMPARE(factura["venta"].contains("cai"), cai);
         QCOMPARE(factura["venta"].value("tipo_documento", std::string()), std::string(cai ? "Factura" : "Recibo"));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -137,7 +138,7 @@ void saveWalkRows(int part, int parts) {
 // Opens the row's form, fills it, saves it and checks what came of it.
 void saveWalkCheck(DemoWalk& walk) {
     QFETCH(QString, path);
-    QWidget* page = walk.open(path);
+    QPointer<QWidget> page = walk.open(path);
     QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
     QStringList faults = walk.faults(page, false, QSize(1280, 720));
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("before saving: ") + faults.join(QLatin1Char('\n'))));
@@ -145,6 +146,7 @@ void saveWalkCheck(DemoWalk& walk) {
     // list may arrive after the first pass.
     saveWalkFill(page);
     walk.waitLoaded(page);
+    QVERIFY2(page, "the form was replaced while it was filled");
     saveWalkFill(page);
     QPushButton* save = saveWalkButton(page);
     QElapsedTimer ready;
@@ -168,6 +170,15 @@ void saveWalkCheck(DemoWalk& walk) {
         return false;
     };
     while (!written() && t.elapsed() < 5000) QTest::qWait(20);
+    // Until the form tells how it went (it leaves, or shows a message): a loaded machine
+    // may take its time, and a page left behind must not be taken for the next one.
+    auto told = [&] {
+        if (walk.run.router()->currentLocation() != path) return true;
+        for (const auto& e : walk.toastLog.seen)
+            if (e.kind != ToastHost::Kind::Neutral) return true;
+        return false;
+    };
+    while (written() && !told() && t.elapsed() < 15000) QTest::qWait(20);
     walk.waitLoaded(walk.run.router()->currentPage());
 
     const auto& requests = walk.run.backend.requests();
@@ -195,23 +206,26 @@ void saveWalkCheck(DemoWalk& walk) {
                                  QStringLiteral("; toasts: ") + walk.toastLog.texts().join(QLatin1Char('|'))));
 }
 
+// One signed-in shell for a part of the walk.
+void saveWalkStart(std::unique_ptr<DemoWalk>& walk) {
+    walk = std::make_unique<DemoWalk>();
+    QCOMPARE(walk->run.loginError, QString());
+    QVERIFY(QTest::qWaitForWindowExposed(walk->run.window.get()));
+}
+
 }  // namespace
 
 // Every create and edit form of the demo saves: opened as the demo administrator, its
 // required fields filled, its save pressed, the backend takes the write (no "Ruta no
 // encontrada", no refusal) and the form tells its success (a success message or the
-// page it returns to), never an error. Three parts, each in a shell of its own.
+// page it returns to), never an error. Five parts, each in a shell of its own.
 class SaveWalkFirstTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DemoWalk> walk_;
 private slots:
-    void initTestCase() {
-        walk_ = std::make_unique<DemoWalk>();
-        QCOMPARE(walk_->run.loginError, QString());
-        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
-    }
+    void initTestCase() { saveWalkStart(walk_); }
     void cleanupTestCase() { walk_.reset(); }
-    void everyFormSaves_data() { saveWalkRows(0, 3); }
+    void everyFormSaves_data() { saveWalkRows(0, 5); }
     void everyFormSaves() { saveWalkCheck(*walk_); }
 };
 VOK_TEST(SaveWalkFirstTest)
@@ -220,13 +234,9 @@ class SaveWalkSecondTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DemoWalk> walk_;
 private slots:
-    void initTestCase() {
-        walk_ = std::make_unique<DemoWalk>();
-        QCOMPARE(walk_->run.loginError, QString());
-        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
-    }
+    void initTestCase() { saveWalkStart(walk_); }
     void cleanupTestCase() { walk_.reset(); }
-    void everyFormSaves_data() { saveWalkRows(1, 3); }
+    void everyFormSaves_data() { saveWalkRows(1, 5); }
     void everyFormSaves() { saveWalkCheck(*walk_); }
 };
 VOK_TEST(SaveWalkSecondTest)
@@ -235,15 +245,33 @@ class SaveWalkThirdTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DemoWalk> walk_;
 private slots:
-    void initTestCase() {
-        walk_ = std::make_unique<DemoWalk>();
-        QCOMPARE(walk_->run.loginError, QString());
-        QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
-    }
+    void initTestCase() { saveWalkStart(walk_); }
     void cleanupTestCase() { walk_.reset(); }
-    void everyFormSaves_data() { saveWalkRows(2, 3); }
+    void everyFormSaves_data() { saveWalkRows(2, 5); }
     void everyFormSaves() { saveWalkCheck(*walk_); }
 };
 VOK_TEST(SaveWalkThirdTest)
+
+class SaveWalkFourthTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoWalk> walk_;
+private slots:
+    void initTestCase() { saveWalkStart(walk_); }
+    void cleanupTestCase() { walk_.reset(); }
+    void everyFormSaves_data() { saveWalkRows(3, 5); }
+    void everyFormSaves() { saveWalkCheck(*walk_); }
+};
+VOK_TEST(SaveWalkFourthTest)
+
+class SaveWalkFifthTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoWalk> walk_;
+private slots:
+    void initTestCase() { saveWalkStart(walk_); }
+    void cleanupTestCase() { walk_.reset(); }
+    void everyFormSaves_data() { saveWalkRows(4, 5); }
+    void everyFormSaves() { saveWalkCheck(*walk_); }
+};
+VOK_TEST(SaveWalkFifthTest)
 
 #include "save_walk_tests.moc"

@@ -5,6 +5,8 @@
 #include <QAbstractItemModel>
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProgressBar>
@@ -21,6 +23,23 @@
 #include "widgets/table_cards_view.h"
 
 namespace demotest {
+
+// The backend's answer to `target` (JSON, discarded when it is not), as the demo
+// administrator asks for it.
+inline Json adminGet(vok::test::FakeBackend& backend, const QString& target) {
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(backend.baseUrl() + target));
+    req.setRawHeader("Authorization", "Bearer dev-token-admin");
+    req.setRawHeader("X-Tenant", "demo");
+    req.setRawHeader("Accept", "application/json");
+    QNetworkReply* reply = nam.get(req);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+}
 
 // A route of the table that builds a real screen, and where the walks open it.
 struct LiveRoute {
