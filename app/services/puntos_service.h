@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"

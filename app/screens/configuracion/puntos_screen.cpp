@@ -156,6 +156,12 @@ QCoro::Task<void> PuntosScreen::loadConfiguracion() {
 
 QCoro::Task<void> PuntosScreen::updateConfiguracion() {
     if (state_.loading || !state_.cargado || !state_.loadError.isEmpty()) co_return;
+    // Without a stored record there is nothing to update: "/puntos/update/0" would write
+    // to a record that does not exist (or to whatever the backend takes for it).
+    if (state_.configuracionId <= 0) {
+        ToastService::show(this, kSinRegistro, true);
+        co_return;
+    }
     QPointer<PuntosScreen> self(this);
     Json body = Json::object();
     body["valor_punto"] = valorPunto_->text().trimmed().toStdString();

@@ -41,6 +41,9 @@ public:
     static Json settingsFrom(const Json& reply);
     // The record id: a whole number, or a text holding one; else 0.
     static qint64 idFrom(const Json& settings);
+    // Told instead of saving when the read gave no record id.
+    static inline const QString kSinRegistro =
+        QStringLiteral("No hay una configuración de puntos guardada para actualizar.");
     // A field read as a number: trimmed, every "," as ".", 0 when it does not read.
     static double leerNumero(const QString& text);
     // The calculation box text for an amount, a factor and a point value.
