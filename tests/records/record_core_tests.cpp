@@ -309,13 +309,38 @@ private slots:
         QCOMPARE(run.backend.requestsTo("POST", "/cosas/update/5")[0].json->dump(), std::string(R"({"nombre":"B"})"));
         QCOMPARE(run.backend.requestsTo("DELETE", "/cosas/5").size(), 1);
     }
+    // A save answered 2xx is stored whatever its body: the record when the reply is one,
+    // else the empty record, never a failure that invites a second save.
+    void savesAnswered2xxAreStored_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("store, text") << "crear" << 200 << QByteArray(R"("ok")");
+        QTest::newRow("store, empty 201") << "crear" << 201 << QByteArray();
+        QTest::newRow("update, list") << "actualizar" << 200 << QByteArray("[1]");
+    }
+    void savesAnswered2xxAreStored() {
+        QFETCH(QString, call);
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        CosasRun run;
+        run.backend.on("*", "/cosas/*", [status, reply](const RecordedRequest&) {
+            FakeResponse r;
+            r.status = status;
+            r.body = reply;
+            return r;
+        });
+        const Json stored = call == "crear" ? wait(run.service->crear(Json::object()))
+                                            : wait(run.service->actualizar(1, Json::object()));
+        QCOMPARE(stored, Json::object());
+    }
+
     void failuresReachTheCaller_data() {
         QTest::addColumn<QString>("call");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
         QTest::newRow("get, list reply") << "obtener" << 200 << QByteArray("[1]");
         QTest::newRow("get, 404") << "obtener" << 404 << QByteArray(R"({"message":"no"})");
-        QTest::newRow("store, text reply") << "crear" << 200 << QByteArray(R"("ok")");
         QTest::newRow("update, 500") << "actualizar" << 500 << QByteArray("{}");
         QTest::newRow("delete, 403") << "eliminar" << 403 << QByteArray("{}");
         QTest::newRow("list, 500") << "listar" << 500 << QByteArray("{}");
