@@ -136,10 +136,10 @@ InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
     connect(caja_, &InicioCajaCard::reintentarPressed, this, [this] { _cargarFlujoUsuario(); });
     connect(caja_, &InicioCajaCard::contarPressed, this, [this] {
         Navigator* nav = Navigator::instance();
-        if (nav) nav->push(inicio_caja::rutaContar({state_.cajaAsignada, state_.flujoActual, state_.primerFlujoAbierto}));
+        if (nav) nav->push(inicio_caja::rutaContar({state_.cajaAsignada, state_.flujoActual}));
     });
     connect(caja_, &InicioCajaCard::cerrarPressed, this, [this] {
-        Navigator::go(inicio_caja::rutaCerrar({state_.cajaAsignada, state_.flujoActual, state_.primerFlujoAbierto}));
+        Navigator::go(inicio_caja::rutaCerrar({state_.cajaAsignada, state_.flujoActual}));
     });
     columnLayout_->addWidget(admin_);
     columnLayout_->addStretch(1);
@@ -243,7 +243,7 @@ void InicioScreen::rebuild() {
 
     admin_->setVisible(admin);
     if (admin) {
-        caja_->mostrar({state_.cajaAsignada, state_.flujoActual, state_.primerFlujoAbierto}, state_.cargandoCaja,
+        caja_->mostrar({state_.cajaAsignada, state_.flujoActual}, state_.cargandoCaja,
                        user ? user->nombre : QString(), user ? &*user : nullptr, admin, state_.cajaError.value_or(QString()));
         const dashboard_model::DashboardResumen* resumen = state_.dashboard ? &*state_.dashboard : nullptr;
         strip_->mostrar(resumen, state_.cargandoDashboard, state_.dashboardError.has_value());
@@ -422,7 +422,7 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
     rebuild();
 
     std::optional<Json> caja;
-    inicio_caja::FlujosAbiertos flujos;
+    std::optional<Json> actual;
     // A register or flow read that failed is told on the card: "Cerrada" and "Abrir caja"
     // would claim what the read could not tell.
     std::optional<QString> error;
@@ -435,7 +435,7 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
             auto flujosRead = flujos_->leerFlujos(QStringLiteral("Abierta"), 1, sucursal, std::nullopt, 100);
             const Json flujosReply = co_await std::move(flujosRead);
             if (!self) co_return;
-            flujos = inicio_caja::flujosAbiertos(*user, caja, flujosReply);
+            actual = inicio_caja::flujoPropio(*user, caja, flujosReply);
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -445,27 +445,23 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
         if (run != flujoRun_) co_return;
         state_.cajaAsignada.reset();
         state_.flujoActual.reset();
-        state_.primerFlujoAbierto.reset();
         state_.cajaError = error;
         state_.cargandoCaja = false;
         rebuild();
         co_return;
     }
 
-    if (!flujos.actual && caja) {
+    if (!actual && caja) {
         const Json& id = fieldOrNull(*caja, "id");
         std::optional<qint64> cajaId = json_readers::jsonInteger(id);
         if (!cajaId && !id.is_null()) cajaId = json_readers::parseInteger(json_readers::textForm(id));
         if (cajaId) {
             try {
                 auto actualRead = flujos_->obtenerFlujoActual(*cajaId);
-                const Json actual = co_await std::move(actualRead);
-                if (actual.is_object()) {
-                    flujos.actual = actual;
-                    if (!flujos.primero) flujos.primero = actual;
-                }
+                const Json porCaja = co_await std::move(actualRead);
+                if (porCaja.is_object()) actual = porCaja;
             } catch (...) {
-                flujos.actual.reset();
+                actual.reset();
             }
             if (!self) co_return;
         }
@@ -473,8 +469,7 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
 
     if (run != flujoRun_) co_return;  // a newer load decides
     state_.cajaAsignada = caja;
-    state_.flujoActual = flujos.actual;
-    state_.primerFlujoAbierto = flujos.primero;
+    state_.flujoActual = actual;
     state_.cargandoCaja = false;
     rebuild();
 }
