@@ -43,6 +43,8 @@ struct Fixture {
     Fixture() {
         backend.start();
         backend.setApiPrefix(QString());
+        // The branch filter's lookup answers unless a test says otherwise.
+        backend.onJson(QStringLiteral("GET"), QStringLiteral("/productos/foraneas"), {{"sucursales", Json::array()}});
         http = std::make_unique<HttpClient>(backend.baseUrl());
         service = std::make_unique<ComprasService>(*http);
         session.keys = {QStringLiteral("compras.ver"), QStringLiteral("compras.crear"), QStringLiteral("compras.anular")};

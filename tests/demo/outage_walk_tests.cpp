@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
@@ -106,8 +108,12 @@ class OutageWalkTest : public QObject {
     // Opens `path` anew (from another page when it is the one shown) and gives the page
     // it ends on: a page that goes back to its list on a failed read (a Part's own rule)
     // is judged where it lands, and that list tells the outage.
-    QPointer<QWidget> openAnew(const QString& path) {
-        if (walk_->run.router()->currentLocation() == path) walk_->run.open(QStringLiteral("/configuracion/tema"));
+    QPointer<QWidget> openAnew(const QString& path, const std::shared_ptr<int>& reads) {
+        if (walk_->run.router()->currentLocation() == path) {
+            walk_->run.open(QStringLiteral("/configuracion/tema"));
+            walk_->waitLoaded(walk_->run.router()->currentPage());
+            *reads = 0;  // the way there is not the page's
+        }
         QPointer<QWidget> page = walk_->open(path);
         for (int i = 0; i < 3 && !page; ++i) {
             page = walk_->run.router()->currentPage();
@@ -154,13 +160,19 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, path);
         QFETCH(int, mode);
-        outage(FakeBackend::Outage(mode), [](const RecordedRequest& r) { return r.method == QLatin1String("GET"); });
-        const QPointer<QWidget> page = openAnew(path);
+        // A page that reads nothing (a create form without lookups) has no failure to tell.
+        auto failed = std::make_shared<int>(0);
+        outage(FakeBackend::Outage(mode), [failed](const RecordedRequest& r) {
+            const bool read = r.method == QLatin1String("GET");
+            *failed += read ? 1 : 0;
+            return read;
+        });
+        const QPointer<QWidget> page = openAnew(path, failed);
         QStringList faults;
         if (!page) {
             faults << QStringLiteral("no page at %1").arg(walk_->run.router()->currentLocation());
         } else {
-            if (!showsRetry(page)) faults << QStringLiteral("no failed read shown (no \"Reintentar\")");
+            if (*failed > 0 && !showsRetry(page)) faults << QStringLiteral("no failed read shown (no \"Reintentar\")");
             for (const QString& t : emptyStateTexts(page)) faults << QStringLiteral("empty-state text: ") + t;
         }
         judge(faults);
@@ -176,18 +188,18 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, path);
         const QString id = lastSegmentId(pattern, path);
-        int failed = 0;
-        outage(FakeBackend::Outage::ServerError, [id, &failed](const RecordedRequest& r) {
+        auto failed = std::make_shared<int>(0);
+        outage(FakeBackend::Outage::ServerError, [id, failed](const RecordedRequest& r) {
             const bool lookup = r.method == QLatin1String("GET") && !readsTheRecord(r, id);
-            failed += lookup ? 1 : 0;
+            *failed += lookup ? 1 : 0;
             return lookup;
         });
-        const QPointer<QWidget> page = openAnew(path);
+        const QPointer<QWidget> page = openAnew(path, failed);
         outage(FakeBackend::Outage::None, {});
         QStringList faults;
         if (!page) {
             faults << QStringLiteral("the router went to %1").arg(walk_->run.router()->currentLocation());
-        } else if (failed > 0) {
+        } else if (*failed > 0) {
             if (!showsRetry(page)) faults << QStringLiteral("a failed lookup not shown (no \"Reintentar\")");
             for (const QString& b : enabledSaveButtons(page)) faults << QStringLiteral("\"%1\" enabled").arg(b);
             for (const QString& t : emptyStateTexts(page)) faults << QStringLiteral("empty-state text: ") + t;
