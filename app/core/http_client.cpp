@@ -158,6 +158,8 @@ public:
     std::function<void(qint64, qint64)> progress;
     std::function<bool(int)> accept;
     QByteArray buffer;
+    qint64 maxBytes = 0;  // 0: no limit
+    qint64 received = 0;
     bool sinkFailed = false;
     bool finished = false;
     std::optional<HttpError> error;
@@ -236,6 +238,12 @@ public:
         onData();
         if (!reply || !reply->isOpen()) return;  // aborted: nothing more to read
         const QByteArray chunk = reply->readAll();
+        received += chunk.size();
+        // Aborted as "Unknown": the one kind no timer or cancel uses (see the message below).
+        if (maxBytes > 0 && received > maxBytes) {
+            abortAs(HttpError::Kind::Unknown);
+            return;
+        }
         const int status = currentStatus();
         if (sink && status != 0 && accept(status)) {
             if (!sinkFailed && sink->write(chunk) != chunk.size()) sinkFailed = true;
@@ -478,6 +486,7 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
         auto op = std::make_unique<PendingRequest>();
         op->timeouts = timeouts_;
         op->progress = progress;
+        op->maxBytes = options.maxBodyBytes;
         op->accept = options.validateStatus ? options.validateStatus
                                             : std::function<bool(int)>([](int s) { return s >= 200 && s < 300; });
         if (!sinkPath.isEmpty()) {
@@ -594,6 +603,9 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
             case HttpError::Kind::ReceiveTimeout:
                 message = QStringLiteral("El servidor tardó más de %1 s en responder y se canceló la espera.")
                               .arg(seconds(op->timeouts.receiveMs));
+                break;
+            case HttpError::Kind::Unknown:
+                message = QStringLiteral("La respuesta del servidor supera los %1 bytes permitidos.").arg(op->maxBytes);
                 break;
             default:
                 message = QStringLiteral("Solicitud cancelada.");

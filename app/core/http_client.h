@@ -113,6 +113,9 @@ struct RequestOptions {
     // false: an accepted reply's body is left in `raw` only (the caller reads it its own
     // way, e.g. a large export); refusals are still decoded for their message.
     bool decodeJson = true;
+    // Above 0: a body longer than this is not read to its end; the request fails as soon
+    // as the limit is passed.
+    qint64 maxBodyBytes = 0;
 
     QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
     bool hasHeader(const QByteArray& name) const;

@@ -20,6 +20,7 @@
 #include <qcoro/qcoroprocess.h>
 
 #include "core/version_text.h"
+#include "engine/first_start.h"
 #include "engine/lazy_library.h"
 #include "vok/system_libraries.h"
 
@@ -169,12 +170,12 @@ QString releaseFirstLine(const QByteArray& bytes) {
     return text.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-// Runs `program --version` and gives its answer; throws when it does not start, fails or
-// does not answer within `timeoutMs`.
-QCoro::Task<QString> releaseVersionOf(QString program, int timeoutMs) {
+// Runs `program` with `argument`, without a display, and gives the first line it wrote;
+// throws when it does not start, fails or does not answer within `timeoutMs`.
+QCoro::Task<QString> releaseRun(QString program, QString argument, int timeoutMs) {
     QProcess process;
     process.setProgram(program);
-    process.setArguments({QStringLiteral("--version")});
+    process.setArguments({argument});
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     // It must need no display, as at a terminal.
@@ -204,6 +205,53 @@ QCoro::Task<QString> releaseVersionOf(QString program, int timeoutMs) {
     }
     co_return releaseFirstLine(process.readAllStandardOutput());
 }
+
+// A link's target as written in it.
+QByteArray releaseReadLink(const QString& path) {
+    QByteArray buffer(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer.data(), size_t(buffer.size()));
+    return n < 0 ? QByteArray() : buffer.left(n);
+}
+
+// Follows a link unpacked at `link` (below `base`, which ends in "/") through the links
+// already on disk; false when it leads out of `base`, absolutely or by "..", or loops.
+bool releaseLinkResolvesInside(const QString& base, const QString& link) {
+    QStringList done;                                             // resolved parts below base
+    QStringList todo = link.mid(base.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    int hops = 0;
+    while (!todo.isEmpty()) {
+        const QString part = todo.takeFirst();
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            if (done.isEmpty()) return false;
+            done.removeLast();
+            continue;
+        }
+        done << part;
+        const QFileInfo here(base + done.join(QLatin1Char('/')));
+        if (!here.isSymLink()) continue;
+        if (++hops > 40) return false;
+        const QString target = QString::fromLocal8Bit(releaseReadLink(here.absoluteFilePath()));
+        if (target.isEmpty() || target.startsWith(QLatin1Char('/'))) return false;
+        done.removeLast();
+        todo = target.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;
+    }
+    return true;
+}
+
+// Only one install runs in the process: a second would unpack into the folder the first
+// is checking, and could switch `current` to a release the other removed.
+bool gReleaseInstalling = false;
+
+struct ReleaseInstallTurn {
+    ReleaseInstallTurn() {
+        if (gReleaseInstalling) throw std::runtime_error("ya hay una actualización instalándose");
+        gReleaseInstalling = true;
+    }
+    ~ReleaseInstallTurn() { gReleaseInstalling = false; }
+    ReleaseInstallTurn(const ReleaseInstallTurn&) = delete;
+    ReleaseInstallTurn& operator=(const ReleaseInstallTurn&) = delete;
+};
 
 }  // namespace
 
@@ -242,6 +290,7 @@ QString unpack(const QString& archivePath, const QString& target) {
 
     const QString base = QDir(target).absolutePath() + QLatin1Char('/');
     QString top;
+    QStringList links;
     int entries = 0;
     for (;;) {
         archive_entry* entry = nullptr;
@@ -257,6 +306,7 @@ QString unpack(const QString& archivePath, const QString& target) {
         if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
             return QStringLiteral("el paquete trae algo que no es archivo, carpeta ni enlace: ") + name;
         if (type == AE_IFLNK) {
+            links << base + parts->join(QLatin1Char('/'));
             const char* linkUtf8 = x.archive_entry_symlink_utf8(entry);
             const QString link = linkUtf8 ? QString::fromUtf8(linkUtf8) : QString::fromLocal8Bit(x.archive_entry_symlink(entry));
             if (!releaseLinkStaysInside(*parts, link))
@@ -289,10 +339,16 @@ QString unpack(const QString& archivePath, const QString& target) {
         ++entries;
     }
     if (entries == 0) return QStringLiteral("el paquete está vacío");
+    // Each link on its own stays inside; followed through the others it may not
+    // ("s" -> ".", then "t" -> "s/s/../.."): every one is followed on disk once all are in.
+    for (const QString& link : links)
+        if (!releaseLinkResolvesInside(base, link))
+            return QStringLiteral("el paquete trae un enlace que sale de su carpeta: ") + link.mid(base.size());
     return QString();
 }
 
 QCoro::Task<QString> install(Installation installation, QString archive, QString version, int versionTimeoutMs) {
+    const ReleaseInstallTurn turn;
     // The version names a folder: one that could name another place is refused.
     if (version.isEmpty() || version.startsWith(QLatin1Char('.')) || version.contains(QLatin1Char('/')) ||
         version.contains(QLatin1Char('\\')))
@@ -313,12 +369,16 @@ QCoro::Task<QString> install(Installation installation, QString archive, QString
         const QFileInfo program(partial + QLatin1Char('/') + kReleaseProgram);
         if (!program.isFile() || !program.isExecutable())
             throw std::runtime_error("el paquete no trae el programa nubra_vok");
-        auto asking = releaseVersionOf(program.absoluteFilePath(), versionTimeoutMs);
+        auto asking = releaseRun(program.absoluteFilePath(), QStringLiteral("--version"), versionTimeoutMs);
         const QString answered = co_await std::move(asking);
         if (answered.isEmpty() || compareVersionTexts(answered, version) != 0)
             throw std::runtime_error(("el paquete trae la versión " + (answered.isEmpty() ? QStringLiteral("(ninguna)") : answered) +
                                       " en lugar de " + version)
                                          .toStdString());
+        // Answering its version needs nothing but the program; running needs the
+        // application library and everything it links, which the release loads here.
+        auto checking = releaseRun(program.absoluteFilePath(), QStringLiteral("--self-check"), versionTimeoutMs);
+        co_await std::move(checking);
 
         // Into place. The same version already there (installed before, not started yet)
         // steps aside until the new copy is in.
@@ -343,6 +403,11 @@ QCoro::Task<QString> install(Installation installation, QString archive, QString
             if (replacing) QDir().rename(aside, release);
             throw std::runtime_error("no se pudo cambiar a la versión nueva");
         }
+        // Its first start is watched: one that ends before the window shows brings the
+        // release that was current back (engine/first_start).
+        if (!previous.isEmpty() && previous != QFileInfo(release).canonicalFilePath())
+            vok::engine::first_start::markPending(installation.root, version,
+                                                 QStringLiteral("releases/") + QFileInfo(previous).fileName());
     } catch (...) {
         if (!placed) releaseRemoveTree(partial);
         throw;

@@ -17,8 +17,11 @@ namespace {
 using docval::at;
 using docval::textOf;
 
-// A quotation is valid for 15 days of 24 hours after its base date.
+// A quotation that states no validity of its own is valid for 15 days of 24 hours after
+// its base date.
 constexpr qint64 kCotizacionImpresaVigencia = 1296000;
+// A hundred years: a longer stated validity is taken for a mistake, not a date.
+constexpr qint64 kCotizacionImpresaMaxDias = 36500;
 
 const Json& cotImpresaFuente(const Json& c) {
     const Json& updated = at(c, "updated_at");
@@ -59,9 +62,20 @@ QString dateText(const Json& c) {
     return base.isValid() ? cotImpresaDia(base) : fmtDate(cotImpresaFuente(c));
 }
 
+std::optional<int> validezDias(const Json& c) {
+    const Json& v = at(c, "validez");
+    std::optional<qint64> dias = json_readers::jsonInteger(v);
+    if (!dias && v.is_string()) dias = json_readers::parseInteger(textOf(v).trimmed());
+    if (!dias || *dias < 0 || *dias > kCotizacionImpresaMaxDias) return std::nullopt;
+    return static_cast<int>(*dias);
+}
+
 QString dueText(const Json& c) {
     const QDateTime base = baseDate(c);
-    return base.isValid() ? cotImpresaDia(base.addSecs(kCotizacionImpresaVigencia)) : fmtDate(at(c, "validez"));
+    if (!base.isValid()) return fmtDate(at(c, "validez"));
+    // The validity the quotation states is what it promises the customer.
+    if (const std::optional<int> dias = validezDias(c)) return cotImpresaDia(base.addDays(*dias));
+    return cotImpresaDia(base.addSecs(kCotizacionImpresaVigencia));
 }
 
 double total(const Json& c) { return lineNumber(at(c, "total")); }

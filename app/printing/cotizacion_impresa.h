@@ -26,7 +26,11 @@ Json registro(const Json& reply);
 QDateTime baseDate(const Json& cotizacion);
 // The base date as "dd/MM/yyyy"; without one the raw value through fmtDate.
 QString dateText(const Json& cotizacion);
-// The base date plus 15 days (1,296,000 s); without one `validez` through fmtDate.
+// `validez` as a whole number of days (a number, or a text holding one, 0 to 36,500);
+// none otherwise.
+std::optional<int> validezDias(const Json& cotizacion);
+// The base date plus `validez` days when it holds them, else plus 15 days (1,296,000 s);
+// without a base date `validez` through fmtDate.
 QString dueText(const Json& cotizacion);
 // Empty for none or empty text; an ISO 8601 date or date-time as "dd/MM/yyyy" in the
 // zone it was written in; anything else as it came.

@@ -1,4 +1,5 @@
 #include "core/auth_service.h"
+#include "core/update_run.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/inicio/inicio_screen.h"
@@ -9,11 +10,18 @@ using namespace route;
 
 namespace {
 
-// The start-up's question, asked through a service of its own that ends with the answer.
+// The start-up's question, asked through a service of its own that ends with the answer:
+// once per run of the program, and not while an update runs (the updates screen would only
+// interrupt what the user is doing, at every visit to the home page).
 QCoro::Task<bool> inicioUpdateAvailable(AuthService* auth, QString base) {
+    UpdateRun& run = UpdateRun::instance();
+    if (run.running() || run.startUpOffered() || !run.installedProgram().isEmpty()) co_return false;
     UpdateService service(*auth, std::move(base));
     auto asking = service.isUpdateAvailable();
-    co_return co_await std::move(asking);
+    const bool available = co_await std::move(asking);
+    if (!available || run.running() || run.startUpOffered()) co_return false;
+    run.markStartUpOffered();
+    co_return true;
 }
 
 }  // namespace

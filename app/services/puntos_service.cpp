@@ -16,7 +16,7 @@ QCoro::Task<Json> PuntosService::getConfiguracion() {
     }
 }
 
-QCoro::Task<Json> PuntosService::updateConfiguracion(int id, Json body) {
+QCoro::Task<Json> PuntosService::updateConfiguracion(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/puntos/update/") + QString::number(id), std::move(body));
     co_return r.data;
 }

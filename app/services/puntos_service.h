@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
@@ -20,7 +21,7 @@ public:
     QCoro::Task<Json> leerConfiguracion();
     // POST "/puntos/update/<id>" with the body as JSON: the decoded reply. Failures
     // reach the caller.
-    QCoro::Task<Json> updateConfiguracion(int id, Json body);
+    QCoro::Task<Json> updateConfiguracion(qint64 id, Json body);
 
 private:
     HttpClient* client_;

@@ -2,11 +2,14 @@
 
 #include <stdexcept>
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QStringList>
 
 #include "core/api_client.h"
 #include "core/http_client.h"
 #include "core/tls_helper_io.h"
+#include "core/update_trust.h"
 #include "vok/build_settings.h"
 
 namespace {
@@ -50,6 +53,8 @@ VersionInfo VersionInfo::fromJson(const Json& json) {
     manifestText(json, "downloadUrl", true);
     v.changelog = manifestText(json, "changelog", false);
     if (const auto it = json.find("sha256"); it != json.end() && !it->is_null()) v.sha256 = manifestText(json, "sha256", false);
+    if (const auto it = json.find("signature"); it != json.end() && !it->is_null())
+        v.signature = manifestText(json, "signature", false);
     return v;
 }
 
@@ -58,6 +63,7 @@ int VersionInfo::compareVersion(const QString& other) const { return compareVers
 UpdateService::UpdateService(AuthService& auth, QString downloadBase, QString currentVersion)
     : downloadBase_(std::move(downloadBase)),
       currentVersion_(std::move(currentVersion)),
+      publicKey_(QString::fromLatin1(vok::build::kUpdatePublicKey)),
       updateClient_(std::make_unique<HttpClient>(downloadBase_)),
       downloadClient_(std::make_unique<HttpClient>(downloadBase_)),
       sessionClient_(ApiClient::create(auth)) {
@@ -82,9 +88,12 @@ QString UpdateService::linuxDownloadBase(const QString& updateServer) {
 }
 
 QCoro::Task<VersionInfo> UpdateService::checkForUpdates() {
+    if (const QString refused = update_trust::addressRefusal(downloadBase_); !refused.isEmpty())
+        throw std::runtime_error(refused.toStdString());
     RequestOptions o;
     o.path = downloadBase_ + QStringLiteral("/version.json");
     o.decodeJson = false;
+    o.maxBodyBytes = kMaxManifestBytes;
     HttpClient& client = *updateClient_;
     auto request = client.request(std::move(o));
     const HttpResponse r = co_await std::move(request);
@@ -94,6 +103,23 @@ QCoro::Task<VersionInfo> UpdateService::checkForUpdates() {
     const Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded()) throw std::runtime_error("El manifiesto de actualización no es JSON válido");
     co_return VersionInfo::fromJson(json);
+}
+
+void UpdateService::verifyArchive(const QString& path, const VersionInfo& info) const {
+    if (!info.sha256 || info.sha256->trimmed().isEmpty())
+        throw std::runtime_error("la actualización publicada no trae su huella SHA-256; no se instala");
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        throw std::runtime_error("no se pudo leer el archivo descargado");
+    const QString digest = QString::fromLatin1(hash.result().toHex());
+    if (digest.compare(info.sha256->trimmed(), Qt::CaseInsensitive) != 0)
+        throw std::runtime_error("el archivo descargado no coincide con la huella SHA-256 publicada");
+    if (publicKey_.trimmed().isEmpty()) return;
+    if (!info.signature || info.signature->trimmed().isEmpty())
+        throw std::runtime_error("la actualización publicada no está firmada; no se instala");
+    if (const QString why = update_trust::verifySignature(digest, *info.signature, publicKey_); !why.isEmpty())
+        throw std::runtime_error((why + QStringLiteral("; no se instala")).toStdString());
 }
 
 QCoro::Task<bool> UpdateService::isUpdateAvailable() {

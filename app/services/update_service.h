@@ -17,12 +17,13 @@ class AuthService;
 class HttpClient;
 
 // The manifest "version.json": `version`, `releaseDate` and `downloadUrl` required texts,
-// `changelog` and `sha256` texts, null or absent.
+// `changelog`, `sha256` and `signature` texts, null or absent.
 struct VersionInfo {
     QString version;
     QString releaseDate;
-    QString changelog;              // empty when null or absent
-    std::optional<QString> sha256;  // hexadecimal digest of the archive
+    QString changelog;                 // empty when null or absent
+    std::optional<QString> sha256;     // hexadecimal digest of the archive
+    std::optional<QString> signature;  // base64 Ed25519 signature of `sha256` (update_trust)
 
     // Throws std::runtime_error for a reply that is no object, a required key missing or
     // null, or a value of another type.
@@ -42,8 +43,16 @@ public:
     // The download base of the Linux release under the update server's address.
     static QString linuxDownloadBase(const QString& updateServer);
 
-    // The manifest; fails on any network, time-out or format error.
+    // The manifest; fails on any network, time-out or format error, and without asking
+    // when the download base is not an address updates may come from (update_trust).
     QCoro::Task<VersionInfo> checkForUpdates();
+    // Whether the downloaded archive at `path` is the one the manifest publishes: its
+    // SHA-256 the manifest's, and, when a public key is set, the manifest's signature of
+    // it valid. Throws std::runtime_error with why not (Spanish). Blocking (reads the file).
+    void verifyArchive(const QString& path, const VersionInfo& info) const;
+    // Base64 of the maker's Ed25519 public key; the build's by default, empty: none.
+    const QString& publicKey() const { return publicKey_; }
+    void setPublicKey(QString key) { publicKey_ = std::move(key); }
     // Whether the manifest offers a newer version than the current one; never fails.
     QCoro::Task<bool> isUpdateAvailable();
     // POST "/tenant/system/apply-pending-migrations": the backend's object, or one of the
@@ -63,6 +72,7 @@ public:
 private:
     QString downloadBase_;
     QString currentVersion_;
+    QString publicKey_;
     std::unique_ptr<HttpClient> updateClient_;
     std::unique_ptr<HttpClient> downloadClient_;
     std::unique_ptr<HttpClient> sessionClient_;  // long time-outs: migrations can take minutes

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -276,6 +278,28 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         QVERIFY(!text.contains(QStringLiteral("Usuario")));  // no one signed in
         Navigator::setInstance(nullptr);
+    }
+
+    // An amount that has no cents form is refused, never printed as "L. 0.00".
+    void aReceiptOutOfRangeIsRefused_data() {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<qint64>("quinientos");
+        QTest::newRow("typed total") << 1e20 << qint64(2);
+        QTest::newRow("a denomination's amount") << 1000.0 << qint64(9000000000000000000LL);
+        QTest::newRow("not a number") << std::nan("") << qint64(0);
+    }
+    void aReceiptOutOfRangeIsRefused() {
+        QFETCH(double, total);
+        QFETCH(qint64, quinientos);
+        AuthService auth(new HttpClient(QStringLiteral("http://127.0.0.1:9")));
+        ContarDineroResult r{total, {{QStringLiteral("500"), quinientos}}};
+        ConteoEfectivoTicketScreen screen(QStringLiteral("Recibo conteo"), r, auth, [] { return QDateTime(); });
+        QVERIFY(screen.isFailedShown());
+        QCOMPARE(screen.failedLabel()->text(),
+                 QStringLiteral("El conteo tiene un monto fuera de rango; no se puede imprimir el recibo"));
+        QVERIFY(!screen.imprimirButton()->isVisibleTo(&screen));
+        QVERIFY(!screen.reintentarButton()->isVisibleTo(&screen));
+        QVERIFY(screen.writePdf().isEmpty());
     }
 
     void openingPreviewFromLines() {

@@ -10,6 +10,7 @@
 
 #include "core/api_client.h"
 #include "core/auth_service.h"
+#include "core/update_run.h"
 #include "engine/plugin_registry.h"
 #include "engine/plugins.h"
 #include "screens/configuracion/actualizaciones_screen.h"
@@ -20,6 +21,7 @@
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
+#include "support/wait_task.h"
 #include "widgets/confirm_dialog.h"
 
 using vok::test::FakeBackend;
@@ -30,6 +32,13 @@ namespace {
 
 const QString kActManifest = QStringLiteral("/updates/nubra_vok/linux/version.json");
 const QString kActArchive = QStringLiteral("/updates/nubra_vok/linux/Nubra VOK Linux.tar.gz");
+// A key pair made for these tests (its private half is not kept): the public key, its
+// signature of the test archive's digest and of 64 zeros.
+constexpr char kActPublicKey[] = "sTSGAToghIkrFKMwEKxaPe+QkJFefzPPsoDbjNEAAO4=";
+constexpr char kActSignature[] =
+    "mQ4dZCFXdsEbMdw3TYZMAVD6RjW46zO5q5wKP0KMI8XPkc8Mr6x7GtItRdbFN2fqY3mNT6fGbAvIOz4DymMeCg==";
+constexpr char kActOtherSignature[] =
+    "9ptimMN8arYjBzMQbksBGyxbmYExcOqS4ggTqxdp8Nz/jPlfcvgD4X1Zu46VmYetDvGypk2QosDDA9fLt1eiDQ==";
 
 // The screen signed in on the fake backend, which also plays the update server, with
 // HOME in a folder of its own (Downloads lies under it).
@@ -48,6 +57,7 @@ struct ActualizacionRun {
     QString programDir;  // empty: the test's own folder, no installation
 
     ActualizacionRun() {
+        UpdateRun::instance().forget();
         qputenv("HOME", home.path().toLocal8Bit());
         qunsetenv("XDG_DOWNLOAD_DIR");
         // No file manager answers: the reveal goes through the recorded URL launcher.
@@ -70,11 +80,14 @@ struct ActualizacionRun {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ApiClient::setBaseUrl(QString());
         qputenv("HOME", oldHome);
+        UpdateRun::instance().forget();
     }
-    void offer(const QString& version, std::optional<QByteArray> sha256 = std::nullopt) {
+    void offer(const QString& version, std::optional<QByteArray> sha256 = std::nullopt,
+               std::optional<QByteArray> signature = std::nullopt) {
         Json m = {{"version", version.toStdString()}, {"releaseDate", "2026-12-01"}, {"downloadUrl", "x"},
                   {"changelog", "Nuevo cierre de caja"}};
         if (sha256) m["sha256"] = sha256->toStdString();
+        if (signature) m["signature"] = signature->toStdString();
         backend.onJson("GET", kActManifest, m);
     }
     // An installation as install.sh leaves it under HOME, the program running from its
@@ -93,21 +106,26 @@ struct ActualizacionRun {
         return root;
     }
     QByteArray archiveDigest() const { return QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex().toUpper(); }
-    void open() {
+    void open(const QString& publicKey = {}) {
         window = std::make_unique<QWidget>();
         window->resize(1000, 720);
         auto* layout = new QVBoxLayout(window.get());
-        screen = new ConfiguracionActualizacionesScreen(
-            UpdateService::linuxDownloadBase(backend.baseUrl() + QStringLiteral("/updates")), *auth, nullptr, programDir);
-        screen->setRestarter([this](const QString& program) {
-            restarted << program;
-            return true;
-        });
+        screen = another();
+        screen->service().setPublicKey(publicKey);
         layout->addWidget(screen);
         host = new ToastHost(window.get());
         toasts = std::make_unique<vok::test::ToastLog>(host);
         window->show();
         QTRY_VERIFY(!screen->state().checking);
+    }
+    ConfiguracionActualizacionesScreen* another() {
+        auto* s = new ConfiguracionActualizacionesScreen(
+            UpdateService::linuxDownloadBase(backend.baseUrl() + QStringLiteral("/updates")), *auth, nullptr, programDir);
+        s->setRestarter([this](const QString& program) {
+            restarted << program;
+            return true;
+        });
+        return s;
     }
     // "Descargar e Instalar", answered "Actualizar".
     void update() {
@@ -192,6 +210,90 @@ private slots:
             QVERIFY(run.launched.isEmpty());
             QTRY_VERIFY(run.host->currentText().startsWith(QStringLiteral("Error al descargar instalador: ")));
         }
+    }
+
+    // With the maker's public key in the build, only an archive whose digest the manifest
+    // signed under it is kept. (A test key pair: the signatures are of this archive's digest,
+    // 8457870d…, and of 64 zeros.)
+    void aSignedManifestIsRequiredWithAKey_data() {
+        QTest::addColumn<QByteArray>("signature");  // empty: none
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("signed") << QByteArray(kActSignature) << true;
+        QTest::newRow("unsigned") << QByteArray() << false;
+        QTest::newRow("another digest's signature") << QByteArray(kActOtherSignature) << false;
+        QTest::newRow("not base64") << QByteArray("no es una firma") << false;
+    }
+    void aSignedManifestIsRequiredWithAKey() {
+        QFETCH(QByteArray, signature);
+        QFETCH(bool, kept);
+        ActualizacionRun run;
+        run.offer(QStringLiteral("9.0"), run.archiveDigest(),
+                  signature.isEmpty() ? std::nullopt : std::optional<QByteArray>(signature));
+        run.open(QString::fromLatin1(kActPublicKey));
+        run.update();
+        QTRY_VERIFY(!run.backend.requestsTo("GET", kActArchive).isEmpty());
+        QTRY_VERIFY(!run.screen->state().downloading);
+        QCOMPARE(QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz"))), kept);
+        if (!kept) QTRY_VERIFY(run.host->currentText().startsWith(QStringLiteral("Error al descargar instalador: ")));
+    }
+
+    // One update in the program: a second press, or a second screen, shows the running
+    // one's progress; the archive is asked for once. The confirmation names the version as
+    // published.
+    void twoPressesAndTwoScreensStartOneUpdate() {
+        ActualizacionRun run;
+        run.offer(QStringLiteral("9.0"), run.archiveDigest());
+        run.backend.setDelay("GET", kActArchive, 400);
+        run.open();
+        run.screen->descargarButton()->click();
+        ConfirmDialog* ask = nullptr;
+        QTRY_VERIFY((ask = run.screen->findChild<ConfirmDialog*>()) != nullptr);
+        QStringList texts;
+        for (QLabel* l : ask->findChildren<QLabel*>()) texts << l->text();
+        QVERIFY2(texts.join(QLatin1Char('|')).contains(QStringLiteral("Versión disponible: 9.0\n")), qPrintable(texts.join('|')));
+        ask->confirmButton()->click();
+        QTRY_VERIFY(UpdateRun::instance().running());
+        run.screen->_handleUpdate();
+        run.screen->_updateLinux();
+        std::unique_ptr<ConfiguracionActualizacionesScreen> second(run.another());
+        QVERIFY(second->state().downloading);
+        second->_updateLinux();
+        QTRY_VERIFY(!second->state().checking);
+        QVERIFY(second->state().downloading);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateRun::instance().running(), 10000);
+        QTRY_VERIFY(!second->state().downloading);
+        QVERIFY(!run.screen->state().downloading);
+        QCOMPARE(run.backend.requestsTo("GET", kActArchive).size(), qsizetype(1));
+        QCOMPARE(run.backend.requestsTo("POST", "/api/tenant/system/apply-pending-migrations").size(), qsizetype(1));
+        QVERIFY(QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz"))));
+    }
+
+    // An update address reached without TLS is refused before anything is asked of it.
+    void anUpdateAddressWithoutTlsIsRefused() {
+        ActualizacionRun run;
+        run.open();
+        UpdateService service(*run.auth, QStringLiteral("http://actualizaciones.example.com/nubra_vok/linux"));
+        const auto before = run.backend.requests().size();
+        bool refused = false;
+        try {
+            auto check = service.checkForUpdates();
+            vok::test::wait(std::move(check));
+        } catch (const std::exception& e) {
+            refused = QString::fromUtf8(e.what()).contains(QStringLiteral("no usa HTTPS"));
+        }
+        QVERIFY(refused);
+        QCOMPARE(run.backend.requests().size(), before);
+    }
+
+    // The manifest's size limit holds while it is read, not after.
+    void anOversizedManifestIsRefusedWhileRead() {
+        ActualizacionRun run;
+        run.backend.on("GET", kActManifest, [](const RecordedRequest&) {
+            return FakeResponse::text(QByteArray(3 * 1024 * 1024, ' ') + "{}", 200, "application/json");
+        });
+        run.open();
+        QCOMPARE(run.screen->shownCard(), QStringLiteral("error"));
+        QVERIFY2(run.screen->errorLabel()->text().contains(QStringLiteral("supera")), qPrintable(run.screen->errorLabel()->text()));
     }
 
     // Run from an installation, the verified archive is installed beside the running

@@ -245,12 +245,34 @@ private slots:
         QCOMPARE(f.screen->valorPuntoField()->text(), QStringLiteral("abc"));
     }
 
-    void saveWithoutAReadRecordPostsToZero() {
+    // Without a record id nothing is written, least of all to "/puntos/update/0"; an id
+    // beyond 32 bits is kept whole.
+    void saveGoesToTheRecordReadOnly_data() {
+        QTest::addColumn<Json>("reply");
+        QTest::addColumn<QString>("path");  // empty: refused
+        QTest::newRow("no record") << Json() << QString();
+        QTest::newRow("id not a number") << Json{{"id", "siete"}, {"valor_punto", "1"}} << QString();
+        QTest::newRow("id zero") << Json{{"id", 0}, {"valor_punto", "1"}} << QString();
+        QTest::newRow("id above 2^40") << Json{{"id", 1099511627777LL}, {"valor_punto", "1"}}
+                                       << QStringLiteral("/puntos/update/1099511627777");
+        QTest::newRow("id above 2^40 as text") << Json{{"id", "1099511627777"}, {"valor_punto", "1"}}
+                                               << QStringLiteral("/puntos/update/1099511627777");
+    }
+    void saveGoesToTheRecordReadOnly() {
+        QFETCH(Json, reply);
+        QFETCH(QString, path);
         PuntosFixture f;
-        f.open(Json());
-        f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/puntos/update/0"), Json::object());
+        f.open(reply);
+        if (!path.isEmpty()) f.backend.onJson(QStringLiteral("POST"), path, Json::object());
         f.screen->guardarButton()->click();
-        QTRY_COMPARE(f.backend.requestsTo(QStringLiteral("POST"), QStringLiteral("/puntos/update/0")).size(), 1);
+        if (path.isEmpty()) {
+            QTRY_VERIFY(f.toasts->isShowingMessage());
+            QCOMPARE(f.toasts->currentText(), PuntosScreen::kSinRegistro);
+            QTest::qWait(50);
+            for (const auto& r : f.backend.requests()) QVERIFY(!r.path.contains(QStringLiteral("/update/")));
+            return;
+        }
+        QTRY_COMPARE(f.backend.requestsTo(QStringLiteral("POST"), path).size(), 1);
     }
 
     void viewOnlyHasNoSaveButton() {

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <qcoro/qcorotask.h>
+
 #include "core/release_install.h"
 #include "support/release_archive.h"
 #include "support/test_registry.h"
@@ -94,6 +96,18 @@ private slots:
                                     << "nubra_vok";
         QTest::newRow("another version") << good << "1.8" << "la versión 1.7 en lugar de 1.8";
         QTest::newRow("version naming a folder") << good << "../1.7" << "no es válida";
+        // Each link stays inside on its own; "t" followed through "s" leads two folders up.
+        QTest::newRow("a chain of links out")
+            << with(ArchiveEntry::symlink(top + QStringLiteral("/s"), QStringLiteral(".")))
+                   + QList<ArchiveEntry>{ArchiveEntry::symlink(top + QStringLiteral("/t"), QStringLiteral("s/s/../.."))}
+            << "1.7" << "enlace";
+        // The program answers its version but its libraries do not load.
+        QList<ArchiveEntry> broken = good;
+        broken[1] = ArchiveEntry::file(top + QStringLiteral("/nubra_vok"),
+                                       "#!/bin/sh\n[ \"$1\" = --self-check ] && { echo 'La biblioteca de la aplicación "
+                                       "no carga: app.so: invalid ELF header' >&2; exit 1; }\necho 1.7\n",
+                                       0755);
+        QTest::newRow("fails its self-check") << broken << "1.7" << "no carga";
     }
     void refusedArchivesChangeNothing() {
         QFETCH(QList<ArchiveEntry>, entries);
@@ -111,6 +125,42 @@ private slots:
         QVERIFY(!QFileInfo::exists(t.installation.root + QStringLiteral("/fuera.txt")));
         QVERIFY(!QFileInfo::exists(t.installation.releases() + QStringLiteral("/fuera.txt")));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/vok-fuera.txt")));
+    }
+
+    // The first start of the new release is marked, naming the release kept for it.
+    void theNewReleasesFirstStartIsMarked() {
+        InstalacionPrueba t;
+        const QString archive = t.archive(vok::test::stubRelease(QStringLiteral("nubra-vok-1.7"), QStringLiteral("1.7")));
+        QCOMPARE(installError(t, archive, QStringLiteral("1.7")), QString());
+        QFile mark(t.installation.root + QStringLiteral("/primer-inicio"));
+        QVERIFY(mark.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(mark.readAll()), QStringLiteral("1.7\nreleases/1.6.5.58\npendiente\n"));
+    }
+
+    // One install at a time: a second, started while the first checks its release, is
+    // refused and leaves the first to finish.
+    void aSecondInstallWhileOneRunsIsRefused() {
+        InstalacionPrueba t;
+        const QString slow =
+            t.archive(vok::test::stubRelease(QStringLiteral("nubra-vok-1.7"), QStringLiteral("1.7"), 1));
+        QString firstError = QStringLiteral("sin terminar");
+        bool firstDone = false;
+        auto first = [&]() -> QCoro::Task<void> {
+            try {
+                auto installing = release_install::install(t.installation, slow, QStringLiteral("1.7"));
+                co_await std::move(installing);
+                firstError.clear();
+            } catch (const std::exception& e) {
+                firstError = QString::fromUtf8(e.what());
+            }
+            firstDone = true;
+        };
+        auto running = first();
+        QTRY_VERIFY(QFileInfo::exists(t.release(QStringLiteral("1.7.partial"))));
+        QVERIFY(installError(t, slow, QStringLiteral("1.7")).contains(QStringLiteral("ya hay una actualización")));
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone, 15000);
+        QCOMPARE(firstError, QString());
+        QCOMPARE(t.currentTarget(), t.release(QStringLiteral("1.7")));
     }
 
     // A release that does not answer in time is not switched to.

@@ -19,12 +19,12 @@ const QString kUpdManifest = QStringLiteral("/updates/nubra_vok/linux/version.js
 const QString kUpdPrepare = QStringLiteral("/api/tenant/system/apply-pending-migrations");
 
 // A signed-in session on the fake backend, which also plays the update server.
-struct UpdateRun {
+struct UpdateServiceRun {
     FakeBackend backend;
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<UpdateService> service;
 
-    explicit UpdateRun(const QString& current = QStringLiteral("1.6.5.58")) {
+    explicit UpdateServiceRun(const QString& current = QStringLiteral("1.6.5.58")) {
         backend.start();
         backend.setApiPrefix(QString());
         ApiClient::setBaseUrl(backend.baseUrl());
@@ -32,7 +32,7 @@ struct UpdateRun {
         service = std::make_unique<UpdateService>(
             *auth, UpdateService::linuxDownloadBase(backend.baseUrl() + QStringLiteral("/updates/")), current);
     }
-    ~UpdateRun() { ApiClient::setBaseUrl(QString()); }
+    ~UpdateServiceRun() { ApiClient::setBaseUrl(QString()); }
 
     void serveManifest(const QByteArray& text) {
         backend.on(QStringLiteral("GET"), kUpdManifest,
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QByteArray, manifest);
         QFETCH(bool, readable);
         QFETCH(bool, available);
-        UpdateRun run;
+        UpdateServiceRun run;
         run.serveManifest(manifest);
         QCOMPARE(vok::test::wait(run.service->isUpdateAvailable()), available);
         const RecordedRequest sent = run.backend.requestsTo(QStringLiteral("GET"), kUpdManifest).value(0);
@@ -118,7 +118,7 @@ private slots:
     }
 
     void manifestUnreachableIsNoUpdate() {
-        UpdateRun run;
+        UpdateServiceRun run;
         run.backend.setStatus(QStringLiteral("GET"), kUpdManifest, 500);
         QCOMPARE(vok::test::wait(run.service->isUpdateAvailable()), false);
     }
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, message);
         QFETCH(int, applied);
-        UpdateRun run;
+        UpdateServiceRun run;
         run.backend.on(QStringLiteral("POST"), kUpdPrepare, [status, body](const RecordedRequest&) {
             return body.isEmpty() ? FakeResponse::empty(status) : FakeResponse::text(body, status, "application/json");
         });

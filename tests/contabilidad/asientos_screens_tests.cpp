@@ -101,9 +101,15 @@ private slots:
         QTest::addColumn<QString>("lines");
         QTest::addColumn<QString>("expected");
         const QString cuadrado = QStringLiteral("El asiento no está cuadrado (Debe ≠ Haber)");
-        QTest::newRow("half a thousandth off") << "2026-03-01" << "0:100:0;1:0:100.0005" << "";
-        QTest::newRow("a thousandth off") << "2026-03-01" << "0:100:0;1:0:100.001" << "";
-        QTest::newRow("two thousandths off") << "2026-03-01" << "0:100:0;1:0:100.002" << cuadrado;
+        const QString decimales = QStringLiteral("Máximo dos decimales");
+        // What a backend keeping cents stores must balance: no sub-cent amount is sent.
+        QTest::newRow("half a thousandth off") << "2026-03-01" << "0:100:0;1:0:100.0005" << decimales;
+        QTest::newRow("a thousandth off") << "2026-03-01" << "0:100:0;1:0:100.001" << decimales;
+        QTest::newRow("thirds of a hundred") << "2026-03-01" << "0:33.333:0;1:33.333:0;2:33.333:0;0:0:100.00"
+                                             << decimales;
+        QTest::newRow("sub-cent on both sides") << "2026-03-01" << "0:100.004:0;1:0:100.005" << decimales;
+        QTest::newRow("a cent off") << "2026-03-01" << "0:100:0;1:0:100.01" << cuadrado;
+        QTest::newRow("balanced to the cent") << "2026-03-01" << "0:100.00:0;1:0:100" << "";
         QTest::newRow("binary noise") << "2026-03-01" << "0:0.1:0;1:0.2:0;2:0:0.3" << "";
         QTest::newRow("negative and mixed") << "2026-03-01" << "0:150:20;1:-20:110" << "";
         QTest::newRow("all debits") << "2026-03-01" << "0:100:0;1:50:0" << "Debe y Haber deben ser mayores a 0";
@@ -141,6 +147,14 @@ private slots:
         } else if (!expected.isEmpty()) {
             QCOMPARE(f.lastToast(), expected);
             QVERIFY(f.lastToastIsError());
+        }
+        if (expected == QLatin1String("Máximo dos decimales")) {
+            // The field that holds the extra decimals says so itself.
+            bool enCampo = false;
+            for (int i = 0; i < e->count(); ++i)
+                for (QLineEdit* edit : {e->debeEdit(i), e->haberEdit(i)})
+                    enCampo = enCampo || edit->accessibleDescription() == expected;
+            QVERIFY(enCampo);
         }
         if (!expected.isEmpty()) {
             QCOMPARE(f.posts("/api/asientos/store").size(), 0);
@@ -344,8 +358,8 @@ private slots:
         for (int i = 0; i < 10; ++i) lineas.push_back({{"debe", 0.1}, {"haber", 0}});
         lineas.push_back({{"debe", 0}, {"haber", 1.0}});
         const asiento_datos::Totales t = asiento_datos::totales(lineas);
-        QCOMPARE(t.debe, std::int64_t(1000000000));
-        QCOMPARE(t.haber, std::int64_t(1000000000));
+        QCOMPARE(t.debe, std::int64_t(100));
+        QCOMPARE(t.haber, std::int64_t(100));
         QCOMPARE(asiento_datos::textoTotales(t), QStringLiteral("Debe: 1.00 | Haber: 1.00"));
         QCOMPARE(asiento_datos::textoTotales(asiento_datos::totales(Json::array({{{"debe", -0.005}, {"haber", 2.675}}}))),
                  QStringLiteral("Debe: -0.01 | Haber: 2.68"));

@@ -76,7 +76,8 @@ class CotizacionImpresaTest : public QObject {
     Q_OBJECT
 private slots:
     // The dates count from `updated_at`, else `fecha`, in the PC's zone; the due date is
-    // always 15 days later; without a base date the raw value and `validez` show as they came.
+    // `validez` days later when it holds a number of days, else 15 days; without a base date
+    // the raw value and `validez` show as they came.
     void dates_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QByteArray>("record");
@@ -92,8 +93,13 @@ private slots:
         QTest::newRow("15:00Z in Tokyo, the next day")
             << QByteArray("Asia/Tokyo") << QByteArray(R"({"updated_at":"2024-03-01T15:00:00Z"})") << "Fecha: 02/03/2024"
             << "Vence: 17/03/2024";
-        QTest::newRow("fecha only; validez changes nothing")
+        QTest::newRow("fecha only, validez 30 days")
             << kCotHonduras << QByteArray(R"({"updated_at":null,"fecha":"2024-03-01","validez":30})") << "Fecha: 01/03/2024"
+            << "Vence: 31/03/2024";
+        QTest::newRow("validez as text") << kCotHonduras << QByteArray(R"({"fecha":"2024-03-01","validez":" 10 "})")
+                                         << "Fecha: 01/03/2024" << "Vence: 11/03/2024";
+        QTest::newRow("validez no number: 15 days")
+            << kCotHonduras << QByteArray(R"({"fecha":"2024-03-01","validez":"un mes"})") << "Fecha: 01/03/2024"
             << "Vence: 16/03/2024";
         QTest::newRow("pendiente, validez 30") << kCotHonduras << QByteArray(R"({"fecha":"pendiente","validez":30})")
                                                << "Fecha: pendiente" << "Vence: 30";

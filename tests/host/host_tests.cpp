@@ -4,6 +4,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "engine/first_start.h"
 #include "engine/plugin_registry.h"
 #include "host/arguments.h"
 #include "host/engine_project.h"
@@ -213,5 +218,56 @@ private slots:
     }
 };
 VOK_TEST(BrowserModuleTest)
+
+// The first start of an installed update: marked by the updater, watched by the host.
+class FirstStartTest : public QObject {
+    Q_OBJECT
+    struct Instalacion {
+        QTemporaryDir dir;
+        QString root = dir.filePath(QStringLiteral("nubra-vok"));
+        Instalacion() {
+            for (const char* v : {"1.6", "1.7"}) {
+                const QString release = root + QStringLiteral("/releases/") + QLatin1String(v);
+                QDir().mkpath(release);
+                QFile program(release + QStringLiteral("/nubra_vok"));
+                program.open(QIODevice::WriteOnly);
+                program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            }
+            QFile::link(QStringLiteral("releases/1.7"), root + QStringLiteral("/current"));
+            vok::engine::first_start::markPending(root, QStringLiteral("1.7"), QStringLiteral("releases/1.6"));
+        }
+        QString release(const char* v) const { return root + QStringLiteral("/releases/") + QLatin1String(v); }
+        QString current() const { return QFileInfo(root + QStringLiteral("/current")).symLinkTarget(); }
+    };
+private slots:
+    // A first start that ends before its window shows: the next start goes back to the
+    // kept release, which then says why.
+    void aFirstStartThatDiesBringsTheKeptReleaseBack() {
+        Instalacion i;
+        namespace fs = vok::engine::first_start;
+        QVERIFY(fs::atStart(i.release("1.7"), QStringLiteral("1.7")).rollBackTo.isEmpty());
+        // ...it dies here. The next start:
+        const fs::AtStart again = fs::atStart(i.release("1.7"), QStringLiteral("1.7"));
+        QCOMPARE(again.rollBackTo, i.release("1.6") + QStringLiteral("/nubra_vok"));
+        QCOMPARE(i.current(), i.release("1.6"));
+        const fs::AtStart kept = fs::atStart(i.release("1.6"), QStringLiteral("1.6"));
+        QVERIFY(kept.rollBackTo.isEmpty());
+        QCOMPARE(kept.notice, QStringLiteral("La versión 1.7 no pudo iniciar; VOK volvió a la versión 1.6."));
+        QVERIFY(fs::atStart(i.release("1.6"), QStringLiteral("1.6")).notice.isEmpty());  // told once
+    }
+
+    // A first start whose window showed is done with: later starts go on as usual.
+    void aFirstStartThatShowsIsKept() {
+        Instalacion i;
+        namespace fs = vok::engine::first_start;
+        QVERIFY(fs::atStart(i.release("1.7"), QStringLiteral("1.7")).rollBackTo.isEmpty());
+        fs::shown(i.release("1.7"), QStringLiteral("1.7"));
+        QVERIFY(fs::atStart(i.release("1.7"), QStringLiteral("1.7")).rollBackTo.isEmpty());
+        QCOMPARE(i.current(), i.release("1.7"));
+        // Outside an installation nothing is read or written.
+        QVERIFY(fs::atStart(i.dir.path(), QStringLiteral("1.7")).rollBackTo.isEmpty());
+    }
+};
+VOK_TEST(FirstStartTest)
 
 #include "host_tests.moc"

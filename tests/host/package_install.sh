@@ -50,4 +50,27 @@ grep -q "^Exec=\"$root/current/nubra_vok\"$" "$work/home/.local/share/applicatio
 # Installing the same release again replaces it in place.
 HOME="$work/home" XDG_DATA_HOME="" PATH="/usr/bin:/bin" "$work/unpacked/nubra-vok-$version/install.sh" >/dev/null
 [ "$(ls "$root/releases")" = "$version" ] || { echo "a second install left: $(ls "$root/releases")"; exit 1; }
+# The installed release passes its self-check; one whose application library is damaged
+# does not, and says which.
+env -u DISPLAY "$root/current/nubra_vok" --self-check >/dev/null || { echo "the installed release fails --self-check"; exit 1; }
+cp -R "$root/releases/$version" "$work/damaged"
+printf 'no es una biblioteca' >"$work/damaged/data/app.so"
+if env -u DISPLAY "$work/damaged/nubra_vok" --self-check >/dev/null 2>"$work/damaged.err"; then
+  echo "a damaged data/app.so passed --self-check"; exit 1
+fi
+grep -q "no carga" "$work/damaged.err" || { echo "--self-check did not say why: $(cat "$work/damaged.err")"; exit 1; }
+
+# An update whose first start ends before its window shows: the next start points
+# `current` back at the kept release and runs it, which reads the notice.
+cp -R "$root/releases/$version" "$root/releases/anterior"
+printf 'no es una biblioteca' >"$root/releases/$version/data/app.so"
+printf '%s\nreleases/anterior\npendiente\n' "$version" >"$root/primer-inicio"
+if QT_QPA_PLATFORM=offscreen "$root/current/nubra_vok" >/dev/null 2>&1; then
+  echo "a release with a damaged app.so started"; exit 1
+fi
+grep -q "iniciando" "$root/primer-inicio" || { echo "the first start was not marked as under way"; exit 1; }
+QT_QPA_PLATFORM=offscreen timeout 5 "$root/current/nubra_vok" >/dev/null 2>&1 || true
+[ "$(readlink "$root/current")" = "releases/anterior" ] || { echo "current was not set back: $(readlink "$root/current")"; exit 1; }
+[ ! -e "$root/primer-inicio" ] || { echo "the first-start mark stayed"; exit 1; }
+[ ! -e "$root/aviso-actualizacion.txt" ] || { echo "the kept release did not read the notice"; exit 1; }
 echo "installed $version"

@@ -44,11 +44,18 @@ private slots:
         QTest::newRow("two registers naming others")
             << Json{{"data", Json::array({cajaNorte(99, kLuis), cajaNorte(98, kLuis, 13)})}} << sinFlujos
             << Json::array() << 200 << QStringList{"-", "-", "Cerrada"} << true << false << dinero;
-        QTest::newRow("another register's flow open in the branch")
+        // A colleague's open register is not the administrator's: their own stays closed
+        // and can be opened.
+        QTest::newRow("a colleague's flow open in the branch")
             << Json{{"data", Json::array({cajaNorte("7", Json::object())})}}
             << Json{{"data", Json::array({"basura", {{"id", 40}, {"estado", "Abierta"}, {"caja_id", 13},
                                                      {"caja", {{"id", 13}, {"nombre", "Caja Sur"}, {"responsable_id", 5}}}}})}}
-            << Json::array() << 200 << QStringList{"Caja Sur", "-", "Abierta"} << false << false << dinero;
+            << Json::array() << 200 << QStringList{"Caja Norte", "-", "Cerrada"} << true << false << dinero;
+        QTest::newRow("a colleague's flow open, no register of the user's")
+            << Json{{"data", Json::array({cajaNorte(99, kLuis), cajaNorte(98, kLuis, 13)})}}
+            << Json{{"data", Json::array({{{"id", 41}, {"estado", "Abierta"}, {"caja_id", 13},
+                                           {"caja", {{"id", 13}, {"nombre", "Caja Sur"}, {"responsable_id", 98}}}}})}}
+            << Json::array() << 200 << QStringList{"-", "-", "Cerrada"} << true << false << dinero;
         QTest::newRow("an empty object as the current flow")
             << Json{{"data", Json::array({cajaNorte(99, kLuis)})}} << sinFlujos << Json::object() << 200
             << QStringList{"Caja Norte", "Luis Paz", "Cerrada"} << false << false << dinero;

@@ -110,11 +110,43 @@ private slots:
         QCOMPARE(Formatters::compactNumber(value), text);
     }
 
+    // The balance is the difference in whole cents of the amounts as shown.
+    void theBalanceAgreesWithTheFiguresShown_data() {
+        QTest::addColumn<double>("ingresos");
+        QTest::addColumn<double>("egresos");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("binary noise is no loss") << 0.3 << 0.30000000000000004
+                                                 << QStringList{"L. 0.30", "L. 0.30", "L. 0.00"} << "Rango rentable";
+        QTest::newRow("sub-cent amounts") << 10.005 << 0.004 << QStringList{"L. 10.01", "L. 0.00", "L. 10.01"}
+                                          << "Rango rentable";
+        QTest::newRow("a cent short") << 5.0 << 5.01 << QStringList{"L. 5.00", "L. 5.01", "L. -0.01"}
+                                      << "Rango en revisión";
+    }
+    void theBalanceAgreesWithTheFiguresShown() {
+        QFETCH(double, ingresos);
+        QFETCH(double, egresos);
+        QFETCH(QStringList, values);
+        QFETCH(QString, caption);
+        DashboardResumen r;
+        r.ingresos = ingresos;
+        r.egresos = egresos;
+        const QList<InicioMetric> m = inicio_dashboard::metricas(&r, false);
+        QCOMPARE((QStringList{m[0].value, m[1].value, m[2].value}), values);
+        QCOMPARE(m[2].caption, caption);
+    }
+
     void thePieSharesAndTheRankingCut() {
         QCOMPARE(inicio_dashboard::titulosPie(0, 50), (QStringList{"0%", "100%"}));
         QCOMPARE(inicio_dashboard::titulosPie(1, 2), (QStringList{"33%", "67%"}));
         QVERIFY(!inicio_dashboard::titulosPie(0, 0));
         QVERIFY(!inicio_dashboard::titulosPie(100, -100));
+        // Whole percents by largest remainder: the two titles add up to 100, and a
+        // negative amount, drawn as no slice, titles none.
+        QCOMPARE(inicio_dashboard::titulosPie(1, 7), (QStringList{"13%", "87%"}));
+        QCOMPARE(inicio_dashboard::titulosPie(1, 1), (QStringList{"50%", "50%"}));
+        QCOMPARE(inicio_dashboard::titulosPie(995, 5), (QStringList{"100%", "0%"}));
+        QCOMPARE(inicio_dashboard::titulosPie(-10, 110), (QStringList{"0%", "100%"}));
         const DashboardResumen r = DashboardResumen::fromMap(dashResumen(1, 1, 1, 12));
         const auto top = inicio_dashboard::primeras(r.topProductos);
         QCOMPARE(top.size(), size_t(10));

@@ -224,6 +224,44 @@ private slots:
         d->reject();
     }
 
+    // An edited goal goes to its own id, 64 bits whole; one read without an id is refused
+    // with a message instead of being written to ".../update/0".
+    void anEditGoesToTheGoalsOwnId_data() {
+        QTest::addColumn<Json>("id");
+        QTest::addColumn<QString>("path");  // empty: refused
+        QTest::newRow("above 2^40") << Json(1099511627777LL)
+                                    << QStringLiteral("/api/negocio-inteligente/metas/update/1099511627777");
+        QTest::newRow("no id") << Json() << QString();
+        QTest::newRow("zero") << Json(0) << QString();
+    }
+    void anEditGoesToTheGoalsOwnId() {
+        QFETCH(Json, id);
+        QFETCH(QString, path);
+        NegocioFixture<MetasNegocioScreen> f(kTodo);
+        Json meta = negocioMeta(1, 20, "rojo");
+        if (id.is_null()) meta.erase("id");
+        else meta["id"] = id;
+        f.r.backend.onJson("GET", "/api/negocio-inteligente/metas", {{"metas", Json::array({meta})}});
+        f.r.backend.onJson("GET", "/api/empleados/foraneas", {{"sucursales", Json::array()}});
+        if (!path.isEmpty()) f.r.backend.onJson("POST", path, Json::object());
+        auto* screen = f.open(new MetasNegocioScreen(*f.service, *f.r.auth));
+        QTRY_COMPARE(screen->state().metas.size(), size_t(1));
+        screen->_abrirFormularioMeta(screen->state().metas[0]);
+        QTRY_VERIFY(negocioDialog(screen));
+        MetaFormDialog* d = negocioDialog(screen);
+        QTRY_VERIFY(d->confirmButton()->isEnabled());
+        d->confirmButton()->click();
+        if (!path.isEmpty()) {
+            QTRY_COMPARE(f.r.backend.requestsTo("POST", path).size(), qsizetype(1));
+            return;
+        }
+        QTRY_VERIFY(f.toastTexts().contains(MetaFormDialog::kMetaSinId));
+        QTest::qWait(50);
+        for (const RecordedRequest& r : f.r.backend.requests()) QVERIFY(!r.path.contains(QStringLiteral("/update/")));
+        QVERIFY(negocioDialog(screen));
+        d->reject();
+    }
+
     void theBranchChosenLastFillsTheEmployees() {
         NegocioFixture<MetasNegocioScreen> f(kTodo);
         f.r.backend.onJson("GET", "/api/negocio-inteligente/metas", {{"metas", Json::array()}});

@@ -23,6 +23,7 @@
 #include "screens/clientes/clientes_table_model.h"
 #include "services/clientes_service.h"
 #include "utils/theme_style.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/row_actions_delegate.h"

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -32,6 +31,8 @@
 #include "core/http_client.h"
 #include "core/release_install.h"
 #include "core/toast_service.h"
+#include "core/update_run.h"
+#include "core/update_trust.h"
 #include "utils/open_with_desktop.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/centered_column.h"
@@ -62,14 +63,6 @@ QLabel* actualizacionText(const QString& text, QWidget* parent, bool bold = fals
     return l;
 }
 
-QString actualizacionSha256(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no se pudo leer el archivo descargado");
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) throw std::runtime_error("no se pudo leer el archivo descargado");
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 // Shows the file selected in the desktop's file manager; false when none answers.
 QCoro::Task<bool> actualizacionShowItem(QString path) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -85,11 +78,13 @@ QCoro::Task<bool> actualizacionShowItem(QString path) {
 }
 
 // The download, its check and the installation: run to their end whether or not the
-// screen stays open.
-QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service, VersionInfo info, QString programDir,
-                                          QPointer<ConfiguracionActualizacionesScreen> screen) {
+// screen stays open, telling the one update run (core/update_run) what happens.
+QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service, VersionInfo info, QString programDir) {
+    UpdateRun& run = UpdateRun::instance();
     QString partial;
     try {
+        if (const QString refused = update_trust::addressRefusal(service->downloadBase()); !refused.isEmpty())
+            throw std::runtime_error(refused.toStdString());
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         if (folder.isEmpty()) throw std::runtime_error("No se pudo determinar la carpeta de usuario");
         if (!QDir().mkpath(folder)) throw std::runtime_error("No se pudo crear la carpeta de descargas");
@@ -99,25 +94,23 @@ QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service,
         QFile::remove(partial);
         const QString url = service->downloadBase() + QString::fromLatin1(ConfiguracionActualizacionesScreen::kArchivePath);
         HttpClient& client = service->downloadClient();
-        auto download = client.download(url, partial, [screen](qint64 received, qint64 total) {
-            if (screen) screen->setProgress(received, total);
+        auto download = client.download(url, partial, [&run](qint64 received, qint64 total) {
+            run.setProgress(total >= 1 ? std::clamp(double(received) / double(total), 0.0, 1.0) : 0.0);
         });
         co_await std::move(download);
-        if (screen) ToastService::show(screen, QStringLiteral("Descarga completada"), false, true);
+        run.say(QStringLiteral("Descarga completada"));
 
-        if (!info.sha256 || info.sha256->trimmed().isEmpty())
-            throw std::runtime_error("la actualización publicada no trae su huella SHA-256; no se instala");
-        if (actualizacionSha256(partial).compare(info.sha256->trimmed(), Qt::CaseInsensitive) != 0)
-            throw std::runtime_error("el archivo descargado no coincide con la huella SHA-256 publicada");
+        service->verifyArchive(partial, info);
         QFile::remove(target);
         if (!QFile::rename(partial, target)) throw std::runtime_error("no se pudo guardar el archivo en Descargas");
         partial.clear();
 
         if (const std::optional<release_install::Installation> installation = release_install::installationOf(programDir)) {
-            if (screen) ToastService::show(screen, QStringLiteral("Instalando actualización..."), false, true);
+            run.say(QStringLiteral("Instalando actualización..."));
             auto installing = release_install::install(*installation, target, info.version);
             co_await std::move(installing);
-            if (screen) screen->installEnded(installation->current() + QStringLiteral("/nubra_vok"));
+            run.finish(QStringLiteral("Actualización instalada. Se usará al reiniciar VOK."), false,
+                       installation->current() + QStringLiteral("/nubra_vok"));
             co_return;
         }
         // Not an installation this program can update (a build folder, a read-only
@@ -125,11 +118,10 @@ QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service,
         auto showing = actualizacionShowItem(target);
         const bool shown = co_await std::move(showing);
         if (!shown) openWithDesktop(QUrl::fromLocalFile(folder));
-        if (screen)
-            screen->downloadEnded(QStringLiteral("Archivo descargado en Descargas. Instálalo como indica el README."), false);
+        run.finish(QStringLiteral("Archivo descargado en Descargas. Instálalo como indica el README."), false);
     } catch (const std::exception& e) {
         if (!partial.isEmpty()) QFile::remove(partial);
-        if (screen) screen->downloadEnded(QStringLiteral("Error al descargar instalador: ") + apiErrorText(e), true);
+        run.finish(QStringLiteral("Error al descargar instalador: ") + apiErrorText(e), true);
     }
 }
 
@@ -263,6 +255,21 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     page.layout->addWidget(informacion);
     page.layout->addStretch(1);
 
+    // An update already under way (started from another screen) shows its progress here.
+    UpdateRun& run = UpdateRun::instance();
+    state_.downloading = run.running();
+    state_.progress = run.progress();
+    state_.installed = run.installedProgram();
+    connect(&run, &UpdateRun::progressChanged, this, [this](double p) {
+        state_.progress = p;
+        refresh();
+    });
+    connect(&run, &UpdateRun::told, this, [this](const QString& toast) { ToastService::show(this, toast, false, true); });
+    connect(&run, &UpdateRun::finished, this, [this](const QString& toast, bool error, const QString& program) {
+        if (!program.isEmpty()) installEnded(program, toast);
+        else downloadEnded(toast, error);
+    });
+
     refresh();
     _checkForUpdates();
 }
@@ -319,20 +326,25 @@ QCoro::Task<void> ConfiguracionActualizacionesScreen::_checkForUpdates() {
 }
 
 QCoro::Task<void> ConfiguracionActualizacionesScreen::_handleUpdate() {
-    if (!state_.info || state_.downloading || !state_.installed.isEmpty()) co_return;
+    if (!state_.info || state_.downloading || !state_.installed.isEmpty() || asking_) co_return;
     QPointer<ConfiguracionActualizacionesScreen> self(this);
     std::shared_ptr<UpdateService> service = service_;
     const VersionInfo info = *state_.info;
+    asking_ = true;
     auto ask = ConfirmDialog::ask(this, QStringLiteral("Confirmar Actualización"),
-                                  QStringLiteral("Versión disponible: v") + info.version + QStringLiteral("\n\nCambios:\n") +
+                                  QStringLiteral("Versión disponible: ") + info.version + QStringLiteral("\n\nCambios:\n") +
                                       info.changelog +
                                       QStringLiteral("\n\nSe descargará la actualización, se verificará y se "
                                                      "instalará automáticamente."),
                                   QStringLiteral("Cancelar"), QStringLiteral("Actualizar"));
     const std::optional<bool> answer = co_await std::move(ask);
-    if (!self || !answer.value_or(false)) co_return;
-    // A second press while the dialog was open found no download yet.
-    if (state_.downloading) co_return;
+    if (!self) co_return;
+    asking_ = false;
+    if (!answer.value_or(false)) co_return;
+    // The one update of the program from here on: another screen (or this one, pressed
+    // again) only shows its progress.
+    if (!UpdateRun::instance().begin()) co_return;
+    ownsRun_ = true;
     state_.downloading = true;
     refresh();
 
@@ -370,37 +382,40 @@ QCoro::Task<void> ConfiguracionActualizacionesScreen::_handleUpdate() {
                                QStringLiteral("No se pudo preparar automaticamente la base de datos, pero la actualizacion "
                                               "continuara. Las migraciones pendientes se pueden aplicar manualmente."));
     }
-    if (!self) co_return;
+    if (!self) {
+        // Closed while the database was prepared: the update ends here, untouched.
+        UpdateRun::instance().finish({}, false);
+        co_return;
+    }
     auto update = _updateLinux();
     co_await std::move(update);
 }
 
 QCoro::Task<void> ConfiguracionActualizacionesScreen::_updateLinux() {
     if (!state_.info) co_return;
+    // The turn taken by _handleUpdate, or taken here; none while another update runs.
+    if (!ownsRun_ && !UpdateRun::instance().begin()) co_return;
+    ownsRun_ = false;
     state_.downloading = true;
+    state_.progress = 0;
     refresh();
     ToastService::show(this, QStringLiteral("Descargando instalador..."), false, true);
     // Its own task: it goes on after the screen closes.
-    actualizacionDescargar(service_, *state_.info, programDir_, QPointer<ConfiguracionActualizacionesScreen>(this));
+    actualizacionDescargar(service_, *state_.info, programDir_);
     co_return;
-}
-
-void ConfiguracionActualizacionesScreen::setProgress(qint64 received, qint64 total) {
-    state_.progress = total >= 1 ? std::clamp(double(received) / double(total), 0.0, 1.0) : 0.0;
-    refresh();
 }
 
 void ConfiguracionActualizacionesScreen::downloadEnded(const QString& toast, bool error) {
     state_.downloading = false;
     refresh();
-    ToastService::show(this, toast, error, !error);
+    if (!toast.isEmpty()) ToastService::show(this, toast, error, !error);
 }
 
-void ConfiguracionActualizacionesScreen::installEnded(const QString& program) {
+void ConfiguracionActualizacionesScreen::installEnded(const QString& program, const QString& toast) {
     state_.downloading = false;
     state_.installed = program;
     refresh();
-    ToastService::show(this, QStringLiteral("Actualización instalada. Se usará al reiniciar VOK."), false, true);
+    ToastService::show(this, toast, false, true);
 }
 
 void ConfiguracionActualizacionesScreen::restart() {

@@ -67,10 +67,10 @@ public:
     static constexpr const char kArchivePath[] = "/Nubra%20VOK%20Linux.tar.gz";
     static constexpr const char kArchiveFile[] = "Nubra_VOK_Linux.tar.gz";
 
-    // Told by the download, which runs on after the screen closes.
-    void setProgress(qint64 received, qint64 total);
+    // The end of the update run (core/update_run), which goes on after the screen closes.
     void downloadEnded(const QString& toast, bool error);
-    void installEnded(const QString& program);
+    void installEnded(const QString& program, const QString& toast);
+    UpdateService& service() { return *service_; }
 
     // Starts the installed program and ends this one; false when it cannot start.
     using Restarter = std::function<bool(const QString& program)>;
@@ -84,6 +84,8 @@ private:
     QString programDir_;
     Restarter restarter_;
     State state_;
+    bool asking_ = false;   // the confirmation is open
+    bool ownsRun_ = false;  // this screen took the update's turn (core/update_run)
     QLabel* version_;
     QPushButton* verificar_;
     QStackedWidget* cards_;

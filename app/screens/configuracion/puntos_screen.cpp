@@ -102,13 +102,12 @@ Json PuntosScreen::settingsFrom(const Json& reply) {
     throw std::runtime_error("respuesta inesperada del servidor");
 }
 
-int PuntosScreen::idFrom(const Json& settings) {
+qint64 PuntosScreen::idFrom(const Json& settings) {
     const Json* id = json_readers::field(settings, "id");
     if (!id) return 0;
     std::optional<qint64> v = json_readers::jsonInteger(*id);
     if (!v && id->is_string()) v = json_readers::parseInteger(QString::fromStdString(id->get<std::string>()));
-    if (!v || *v < INT_MIN || *v > INT_MAX) return 0;
-    return int(*v);
+    return v.value_or(0);
 }
 
 double PuntosScreen::leerNumero(const QString& text) {
@@ -157,6 +156,12 @@ QCoro::Task<void> PuntosScreen::loadConfiguracion() {
 
 QCoro::Task<void> PuntosScreen::updateConfiguracion() {
     if (state_.loading || !state_.cargado || !state_.loadError.isEmpty()) co_return;
+    // Without a stored record there is nothing to update: "/puntos/update/0" would write
+    // to a record that does not exist (or to whatever the backend takes for it).
+    if (state_.configuracionId <= 0) {
+        ToastService::show(this, kSinRegistro, true);
+        co_return;
+    }
     QPointer<PuntosScreen> self(this);
     Json body = Json::object();
     body["valor_punto"] = valorPunto_->text().trimmed().toStdString();

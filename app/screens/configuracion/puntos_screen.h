@@ -28,7 +28,7 @@ public:
 
     struct State {
         bool loading = false;
-        int configuracionId = 0;
+        qint64 configuracionId = 0;
         // Why the last read failed; empty after a good one. A form that was never read
         // does not save: it would post blanks to "/puntos/update/0".
         QString loadError;
@@ -40,7 +40,10 @@ public:
     // non-empty list, an empty object for null; anything else throws.
     static Json settingsFrom(const Json& reply);
     // The record id: a whole number, or a text holding one; else 0.
-    static int idFrom(const Json& settings);
+    static qint64 idFrom(const Json& settings);
+    // Told instead of saving when the read gave no record id.
+    static inline const QString kSinRegistro =
+        QStringLiteral("No hay una configuración de puntos guardada para actualizar.");
     // A field read as a number: trimmed, every "," as ".", 0 when it does not read.
     static double leerNumero(const QString& text);
     // The calculation box text for an amount, a factor and a point value.

@@ -11,8 +11,8 @@ namespace asiento_datos {
 
 namespace {
 
-// 0.001 in billionths: the largest difference a balanced entry may show.
-constexpr std::int64_t kAsientoTolerancia = 1000000;
+// One cent in billionths: an amount the backend can keep as it is shown is a multiple.
+constexpr std::int64_t kAsientoCentavo = 10000000;
 
 // A stored amount: a number as it came (its kind kept), 0 when missing; a text that
 // reads as a number (decimal columns often arrive as "100.00") as that number.
@@ -35,14 +35,14 @@ double asientoNumero(const Json& linea, const char* key) {
     return v.is_number() ? v.get<double>() : 0.0;
 }
 
-// Adds one line's amount to `sum`; false when it cannot be counted exactly.
+// Adds one line's amount, in cents by the one cents rule, to `sum`; false when the amount
+// is beyond what billionths hold (so its cents could not be told exactly).
 bool asientoSumar(std::int64_t& sum, double amount) {
     const std::optional<std::int64_t> b = cents::toBillionths(amount);
-    return b && !__builtin_add_overflow(sum, *b, &sum);
+    return b && !__builtin_add_overflow(sum, cents::centsOfBillionths(*b), &sum);
 }
 
-QString asientoDosDecimales(std::int64_t billionths) {
-    const std::int64_t c = cents::centsOfBillionths(billionths);
+QString asientoDosDecimales(std::int64_t c) {
     const std::int64_t a = std::llabs(c);
     return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
            QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
@@ -122,6 +122,11 @@ QString textoTotales(const Totales& t) {
            asientoDosDecimales(t.haber);
 }
 
+bool enCentavos(double amount) {
+    const std::optional<std::int64_t> b = cents::toBillionths(amount);
+    return b && *b % kAsientoCentavo == 0;
+}
+
 QString validar(const Json& lineas) {
     if (!lineas.is_array() || lineas.empty()) return QStringLiteral("Agrega al menos un detalle");
     for (const Json& l : lineas)
@@ -129,13 +134,13 @@ QString validar(const Json& lineas) {
             return QStringLiteral("Selecciona una cuenta en cada línea");
     const Totales t = totales(lineas);
     if (!t.contables) return QStringLiteral("Monto fuera de rango");
+    // What is sent must be what the totals line shows: a backend that keeps cents would
+    // otherwise store an entry that no longer balances.
+    for (const Json& l : lineas)
+        if (!enCentavos(asientoNumero(l, "debe")) || !enCentavos(asientoNumero(l, "haber")))
+            return kMaximoDosDecimales;
     if (t.debe <= 0 || t.haber <= 0) return QStringLiteral("Debe y Haber deben ser mayores a 0");
-    // Both sums lie within ±9.2e18, so their difference is taken on unsigned 64 bits.
-    const std::uint64_t diferencia = t.debe >= t.haber
-                                         ? static_cast<std::uint64_t>(t.debe) - static_cast<std::uint64_t>(t.haber)
-                                         : static_cast<std::uint64_t>(t.haber) - static_cast<std::uint64_t>(t.debe);
-    if (diferencia > static_cast<std::uint64_t>(kAsientoTolerancia))
-        return QStringLiteral("El asiento no está cuadrado (Debe ≠ Haber)");
+    if (t.debe != t.haber) return QStringLiteral("El asiento no está cuadrado (Debe ≠ Haber)");
     return {};
 }
 

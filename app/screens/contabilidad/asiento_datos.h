@@ -38,9 +38,10 @@ Json lineasGuardadas(const Json& record);
 // Throws as lineasGuardadas.
 Json registroEditable(const Json& reply);
 
-// The lines' sums in billionths (cents::toBillionths): exact, so that the balance check
-// does not depend on binary noise. `contables` is false when an amount is beyond what
-// billionths hold (9e9) or a sum overflows; the sums are then of no use.
+// The lines' sums in whole cents, each amount taken to cents by the one cents rule, so
+// that the totals line and the balance check read the same numbers and binary noise
+// decides nothing. `contables` is false when an amount is beyond what billionths hold
+// (9e9) or a sum overflows; the sums are then of no use.
 struct Totales {
     std::int64_t debe = 0;
     std::int64_t haber = 0;
@@ -52,10 +53,15 @@ Totales totales(const Json& lineas);
 // "Debe: 100.00 | Haber: 100.00" (two decimals, half away from zero).
 QString textoTotales(const Totales& t);
 
+inline const QString kMaximoDosDecimales = QStringLiteral("Máximo dos decimales");
+// Whether an amount has at most two decimals (what a backend keeping cents stores as sent).
+bool enCentavos(double amount);
+
 // The save checks after the date's, in order: "Agrega al menos un detalle", "Selecciona
 // una cuenta en cada línea", "Monto fuera de rango" (an amount the totals cannot count),
-// "Debe y Haber deben ser mayores a 0", "El asiento no está cuadrado (Debe ≠ Haber)"
-// (a difference above 0.001); empty when the lines may be sent.
+// "Máximo dos decimales" (an amount with more), "Debe y Haber deben ser mayores a 0",
+// "El asiento no está cuadrado (Debe ≠ Haber)" (totals differing by a cent or more);
+// empty when the lines may be sent.
 QString validar(const Json& lineas);
 
 // The body of a save: `fecha`, `descripcion` (also empty) and `tipo` from the form's

@@ -127,11 +127,21 @@ AsientoLineasEditor::Row AsientoLineasEditor::makeRow(int index) {
     const auto amount = [this, owner, &linea, &h](const char* key, const QString& label) {
         auto* edit = new QLineEdit(json_readers::textAt(linea, key, QStringLiteral("0.0")), owner);
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        h->addWidget(new FormFieldRow(label, edit, owner), 2, Qt::AlignTop);
-        connect(edit, &QLineEdit::textChanged, this, [this, owner, key](const QString& text) {
+        auto* row = new FormFieldRow(label, edit, owner);
+        h->addWidget(row, 2, Qt::AlignTop);
+        // An amount with more than two decimals is told at its field, so what is sent is
+        // what the totals show (the save refuses it with the same words).
+        const auto marcar = [row](const Json& monto) {
+            const bool bien = !monto.is_number() || asiento_datos::enCentavos(monto.get<double>());
+            row->setError(bien ? QString() : asiento_datos::kMaximoDosDecimales);
+        };
+        marcar(fieldOrNull(linea, key));
+        connect(edit, &QLineEdit::textChanged, this, [this, owner, key, marcar](const QString& text) {
             const int i = rows_->indexOf(owner);
             if (i < 0) return;
-            rows_->line(i)[key] = json_readers::parseDecimal(text).value_or(0.0);
+            Json& monto = rows_->line(i)[key];
+            monto = json_readers::parseDecimal(text).value_or(0.0);
+            marcar(monto);
             refreshTotales();
             emit lineasCambiadas();
         });

@@ -9,6 +9,10 @@ ConteoEfectivoTicketScreen::ConteoEfectivoTicketScreen(const QString& title, Con
     : TicketPdfScreen(title, parent), result_(std::move(result)) {
     const QString usuario = session.user() ? session.user()->nombre : QString();
     const ContarDineroResult r = result_;
+    if (const QString porque = reciboConteoInimprimible(r); !porque.isEmpty()) {
+        showRefused(porque);
+        return;
+    }
     showPreview([r, usuario, reloj] { return pdfReciboConteo(lineasReciboConteo(r, usuario, reloj())); });
 }
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "core/formatters.h"
+#include "documents/cents.h"
 
 bool agregarLineasDenominacion(std::vector<ticket_caja::Linea>& out,
                                const std::vector<std::pair<QString, qint64>>& cantidades, bool billetes) {
@@ -18,6 +19,16 @@ bool agregarLineasDenominacion(std::vector<ticket_caja::Linea>& out,
         alguno = true;
     }
     return alguno;
+}
+
+QString reciboConteoInimprimible(const ContarDineroResult& resultado) {
+    bool imprimible = cents::toCents(resultado.total).has_value();
+    for (const Denominacion& d : denominaciones()) {
+        const qint64 n = resultado.cantidad(d.clave);
+        if (n > 0) imprimible = imprimible && cents::toCents(d.valor * static_cast<double>(n)).has_value();
+    }
+    if (imprimible) return {};
+    return QStringLiteral("El conteo tiene un monto fuera de rango; no se puede imprimir el recibo");
 }
 
 std::vector<ticket_caja::Linea> lineasReciboConteo(const ContarDineroResult& resultado, const QString& usuario,

@@ -13,6 +13,11 @@
 bool agregarLineasDenominacion(std::vector<ticket_caja::Linea>& out,
                                const std::vector<std::pair<QString, qint64>>& cantidades, bool billetes);
 
+// Why the receipt of this count cannot be printed: an amount on it (the total, or a
+// denomination times its count) has no form in cents, so it would print as "L. 0.00".
+// Empty when every amount prints.
+QString reciboConteoInimprimible(const ContarDineroResult& resultado);
+
 // The lines of the money-count receipt: heading, the user when named, the time, the bills
 // and the coins counted above zero, and the count's own total (a typed total included).
 std::vector<ticket_caja::Linea> lineasReciboConteo(const ContarDineroResult& resultado, const QString& usuario,

@@ -86,9 +86,15 @@ void TicketPdfScreen::showLoading() {
 
 void TicketPdfScreen::showFailed(const QString& text) {
     imprimir_->setVisible(false);
+    reintentar_->setVisible(true);
     failed_->setText(text);
     failed_->setAccessibleName(text);
     stack_->setCurrentWidget(failedPage_);
+}
+
+void TicketPdfScreen::showRefused(const QString& text) {
+    showFailed(text);
+    reintentar_->setVisible(false);
 }
 
 void TicketPdfScreen::showPreview(Writer writer) {

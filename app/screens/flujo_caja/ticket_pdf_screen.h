@@ -47,6 +47,8 @@ signals:
 protected:
     void showLoading();
     void showFailed(const QString& text);
+    // The failed view without "Reintentar": what it says will not change by asking again.
+    void showRefused(const QString& text);
     void showPreview(Writer writer);
 
 private:

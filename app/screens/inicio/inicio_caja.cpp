@@ -50,36 +50,31 @@ std::optional<Json> cajaAsignada(const User& user, bool admin, const Json& reply
     return std::nullopt;
 }
 
-FlujosAbiertos flujosAbiertos(const User& user, const std::optional<Json>& caja, const Json& reply) {
-    FlujosAbiertos out;
+std::optional<Json> flujoPropio(const User& user, const std::optional<Json>& caja, const Json& reply) {
     const Json& data = fieldOrNull(reply, "data");
-    if (!data.is_array()) return out;
+    if (!data.is_array()) return std::nullopt;
     const QString cajaId = caja ? idTexto(*caja) : QString();
     for (const Json& entrada : data) {
         if (!entrada.is_object()) continue;
-        if (!out.primero) out.primero = entrada;
-        if (out.actual) continue;
         const Json& suCaja = fieldOrNull(entrada, "caja");
         QString suCajaId = json_readers::textOrEmpty(fieldOrNull(entrada, "caja_id"));
         if (fieldOrNull(entrada, "caja_id").is_null()) suCajaId = idTexto(suCaja);
         const bool mismaCaja = !cajaId.isEmpty() && suCajaId == cajaId;
         const bool operada = suCaja.is_object() && operador_caja::_usuarioPuedeOperarCaja(user, suCaja);
-        if (mismaCaja || operada) out.actual = entrada;
+        if (mismaCaja || operada) return entrada;
     }
-    return out;
+    return std::nullopt;
 }
 
-const std::optional<Json>& flujoMostrado(const Vista& v) { return v.actual ? v.actual : v.primero; }
-
 QString cajaAsignadaTexto(const Vista& v) {
-    if (const std::optional<QString> n = textoDe(cajaDeFlujo(flujoMostrado(v)), "nombre")) return *n;
+    if (const std::optional<QString> n = textoDe(cajaDeFlujo(v.actual), "nombre")) return *n;
     if (v.caja)
         if (const std::optional<QString> n = textoDe(*v.caja, "nombre")) return *n;
     return QStringLiteral("-");
 }
 
 QString responsableTexto(const Vista& v) {
-    const Json& cajaFlujo = cajaDeFlujo(flujoMostrado(v));
+    const Json& cajaFlujo = cajaDeFlujo(v.actual);
     Json responsable = fieldOrNull(cajaFlujo, "responsable");
     if (responsable.is_null() && v.caja) responsable = fieldOrNull(*v.caja, "responsable");
     if (responsable.is_object()) {
@@ -97,15 +92,14 @@ QString responsableTexto(const Vista& v) {
 }
 
 QString estadoTexto(const Vista& v) {
-    const std::optional<Json>& flujo = flujoMostrado(v);
-    if (!flujo) return QStringLiteral("Cerrada");
-    return textoDe(*flujo, "estado").value_or(QStringLiteral("Cerrada"));
+    if (!v.actual) return QStringLiteral("Cerrada");
+    return textoDe(*v.actual, "estado").value_or(QStringLiteral("Cerrada"));
 }
 
 bool abierta(const Vista& v) { return estadoTexto(v) == QLatin1String("Abierta"); }
 
 bool puedeAbrir(const Vista& v, const User* user, bool admin) {
-    if (v.primero) return false;
+    if (v.actual) return false;
     if (admin) return true;
     return user && v.caja && operador_caja::_usuarioPuedeOperarCaja(*user, *v.caja);
 }

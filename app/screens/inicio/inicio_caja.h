@@ -26,28 +26,24 @@ QString idTexto(const Json& record);
 // present but no list, or an entry that is no object, fails the search (none).
 std::optional<Json> cajaAsignada(const User& user, bool admin, const Json& reply);
 
-struct FlujosAbiertos {
-    std::optional<Json> primero;  // the first open flow of the branch
-    std::optional<Json> actual;   // the one of the user's register
-};
-// The open flows of a "/flujo-caja" reply (its object entries, in order): the first, and
-// the first whose register is `caja` (by `caja_id`, else its `caja`'s `id`) or whose
-// `caja` the user operates. A `data` that is present but no list gives neither.
-FlujosAbiertos flujosAbiertos(const User& user, const std::optional<Json>& caja, const Json& reply);
+// The user's own open flow in a "/flujo-caja" reply (its object entries, in order): the
+// first whose register is `caja` (by `caja_id`, else its `caja`'s `id`) or whose `caja`
+// the user operates. A colleague's open flow is not the user's, whatever the branch: it
+// neither shows on the card nor keeps the user from opening their own register. A `data`
+// that is present but no list gives none.
+std::optional<Json> flujoPropio(const User& user, const std::optional<Json>& caja, const Json& reply);
 
 // What the card and the hero's context panel show.
 struct Vista {
-    std::optional<Json> caja;     // assigned register
-    std::optional<Json> actual;   // current flow
-    std::optional<Json> primero;  // first open flow
+    std::optional<Json> caja;    // assigned register
+    std::optional<Json> actual;  // the user's current flow
 };
-// The flow the card shows: the current one, else the first open one.
-const std::optional<Json>& flujoMostrado(const Vista& v);
 QString cajaAsignadaTexto(const Vista& v);  // "-" without one
 QString responsableTexto(const Vista& v);   // "-" without one
-QString estadoTexto(const Vista& v);        // "Cerrada" without a shown flow
-bool abierta(const Vista& v);               // the shown flow is "Abierta"
-// "Abrir caja": no open flow found, and an administrator or the register's operator.
+QString estadoTexto(const Vista& v);        // "Cerrada" without a current flow
+bool abierta(const Vista& v);               // the current flow is "Abierta"
+// "Abrir caja": the user has no current flow, and is an administrator or the register's
+// operator.
 bool puedeAbrir(const Vista& v, const User* user, bool admin);
 // "Cerrar caja": the current flow is open (and has an id to close).
 bool puedeCerrar(const Vista& v);

@@ -1,6 +1,8 @@
 #include "screens/inicio/inicio_dashboard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 
 #include "core/formatters.h"
 #include "core/http_client.h"
+#include "documents/cents.h"
 #include "screens/inicio/inicio_charts.h"
 #include "screens/inicio/inicio_layout.h"
 #include "utils/display_text.h"
@@ -76,17 +79,20 @@ QString errorTexto(const std::exception_ptr& error) {
 QList<InicioMetric> metricas(const DashboardResumen* resumen, bool fallido) {
     const double ingresos = resumen ? resumen->ingresos : 0;
     const double egresos = resumen ? resumen->egresos : 0;
-    const double balance = ingresos - egresos;
+    // The balance is the difference of the two amounts as they show, in whole cents: binary
+    // noise (0.3 against 0.30000000000000004) decides no sign, and the three figures agree.
+    const std::int64_t balanceCentavos = cents::toCents(ingresos).value_or(0) - cents::toCents(egresos).value_or(0);
+    const double balance = static_cast<double>(balanceCentavos) / 100.0;
     // A failed read never shows as zeros: the amounts say they are unknown.
     auto monto = [fallido](double v) { return fallido ? QStringLiteral("-") : dinero(v); };
     QList<InicioMetric> out;
     out << InicioMetric{QStringLiteral("Ingresos"), monto(ingresos), QStringLiteral("Ventas cobradas en el rango"),
                         kDashGreen};
     out << InicioMetric{QStringLiteral("Egresos"), monto(egresos), QStringLiteral("Gastos registrados"), kDashRed};
-    QString balanceCaption = balance >= 0 ? QStringLiteral("Rango rentable") : QStringLiteral("Rango en revisión");
+    QString balanceCaption = balanceCentavos >= 0 ? QStringLiteral("Rango rentable") : QStringLiteral("Rango en revisión");
     if (fallido) balanceCaption = QStringLiteral("Sin datos");
     out << InicioMetric{QStringLiteral("Balance"), monto(balance), balanceCaption,
-                        fallido || balance >= 0 ? kDashBlue : kDashOrange};
+                        fallido || balanceCentavos >= 0 ? kDashBlue : kDashOrange};
     if (resumen && !resumen->topClientes.empty()) {
         const auto& c = resumen->topClientes.front();
         out << InicioMetric{QStringLiteral("Cliente top"), c.nombre,
@@ -133,10 +139,17 @@ QList<double> ticksEje(double maximo) {
 }
 
 std::optional<QStringList> titulosPie(double ingresos, double egresos) {
-    const double total = ingresos + egresos;
-    if (!(total > 0)) return std::nullopt;
-    auto share = [total](double v) { return QString::number(std::llround(v / total * 100)) + QLatin1Char('%'); };
-    return QStringList{share(ingresos), share(egresos)};
+    if (!(ingresos + egresos > 0)) return std::nullopt;
+    // The shares of the slices as drawn (a negative amount draws none), whole percents by
+    // largest remainder, so that the two titles add up to 100.
+    const double a = std::max(0.0, ingresos);
+    const double b = std::max(0.0, egresos);
+    const double xa = a / (a + b) * 100;
+    const double xb = 100 - xa;
+    int pa = static_cast<int>(std::floor(xa));
+    int pb = static_cast<int>(std::floor(xb));
+    if (pa + pb < 100) (xa - pa >= xb - pb ? pa : pb) += 100 - pa - pb;
+    return QStringList{QString::number(pa) + QLatin1Char('%'), QString::number(pb) + QLatin1Char('%')};
 }
 
 }  // namespace inicio_dashboard

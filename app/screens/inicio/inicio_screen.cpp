@@ -134,10 +134,10 @@ InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
     connect(caja_, &InicioCajaCard::abrirPressed, this, [this] { _abrirCaja(); });
     connect(caja_, &InicioCajaCard::contarPressed, this, [this] {
         Navigator* nav = Navigator::instance();
-        if (nav) nav->push(inicio_caja::rutaContar({state_.cajaAsignada, state_.flujoActual, state_.primerFlujoAbierto}));
+        if (nav) nav->push(inicio_caja::rutaContar({state_.cajaAsignada, state_.flujoActual}));
     });
     connect(caja_, &InicioCajaCard::cerrarPressed, this, [this] {
-        Navigator::go(inicio_caja::rutaCerrar({state_.cajaAsignada, state_.flujoActual, state_.primerFlujoAbierto}));
+        Navigator::go(inicio_caja::rutaCerrar({state_.cajaAsignada, state_.flujoActual}));
     });
     columnLayout_->addWidget(admin_);
     columnLayout_->addStretch(1);
@@ -241,7 +241,7 @@ void InicioScreen::rebuild() {
 
     admin_->setVisible(admin);
     if (admin) {
-        caja_->mostrar({state_.cajaAsignada, state_.flujoActual, state_.primerFlujoAbierto}, state_.cargandoCaja,
+        caja_->mostrar({state_.cajaAsignada, state_.flujoActual}, state_.cargandoCaja,
                        user ? user->nombre : QString(), user ? &*user : nullptr, admin);
         const dashboard_model::DashboardResumen* resumen = state_.dashboard ? &*state_.dashboard : nullptr;
         strip_->mostrar(resumen, state_.cargandoDashboard, state_.dashboardError.has_value());
@@ -419,7 +419,7 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
     rebuild();
 
     std::optional<Json> caja;
-    inicio_caja::FlujosAbiertos flujos;
+    std::optional<Json> actual;
     auto cajasRead = cajas_->obtenerCajas(1, admin ? std::nullopt : sucursal, 100);
     const Json cajasReply = co_await std::move(cajasRead);
     if (!self) co_return;
@@ -429,23 +429,20 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
         auto flujosRead = flujos_->obtenerFlujos(QStringLiteral("Abierta"), 1, sucursal, std::nullopt, 100);
         const Json flujosReply = co_await std::move(flujosRead);
         if (!self) co_return;
-        flujos = inicio_caja::flujosAbiertos(*user, caja, flujosReply);
+        actual = inicio_caja::flujoPropio(*user, caja, flujosReply);
     }
 
-    if (!flujos.actual && caja) {
+    if (!actual && caja) {
         const Json& id = fieldOrNull(*caja, "id");
         std::optional<qint64> cajaId = json_readers::jsonInteger(id);
         if (!cajaId && !id.is_null()) cajaId = json_readers::parseInteger(json_readers::textForm(id));
         if (cajaId) {
             try {
                 auto actualRead = flujos_->obtenerFlujoActual(*cajaId);
-                const Json actual = co_await std::move(actualRead);
-                if (actual.is_object()) {
-                    flujos.actual = actual;
-                    if (!flujos.primero) flujos.primero = actual;
-                }
+                const Json porCaja = co_await std::move(actualRead);
+                if (porCaja.is_object()) actual = porCaja;
             } catch (...) {
-                flujos.actual.reset();
+                actual.reset();
             }
             if (!self) co_return;
         }
@@ -453,8 +450,7 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
 
     if (run != flujoRun_) co_return;  // a newer load decides
     state_.cajaAsignada = caja;
-    state_.flujoActual = flujos.actual;
-    state_.primerFlujoAbierto = flujos.primero;
+    state_.flujoActual = actual;
     state_.cargandoCaja = false;
     rebuild();
 }

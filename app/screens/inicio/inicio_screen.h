@@ -49,7 +49,6 @@ public:
         std::optional<QString> actividadEconomica;
         std::optional<Json> cajaAsignada;
         std::optional<Json> flujoActual;
-        std::optional<Json> primerFlujoAbierto;
         bool cargandoCaja = false;
         bool cargandoDashboard = false;
         std::optional<dashboard_model::DashboardResumen> dashboard;

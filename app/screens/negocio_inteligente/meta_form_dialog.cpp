@@ -325,13 +325,18 @@ QCoro::Task<void> MetaFormDialog::guardar() {
     datos.anularActual = edita() && !metaTexto(m, "valor_actual").isEmpty();
     datos.anularAsignado = edita() && !metaTexto(m, "asignado_a").isEmpty();
     const Json body = NegocioInteligenteService::metaBody(datos);
+    // A goal read without an id cannot be updated: ".../metas/update/0" is no goal of its.
+    const std::optional<qint64> id = loose_values::asIntOrNull(fieldOrNull(m, "id"));
+    if (edita() && (!id || *id <= 0)) {
+        ToastService::show(this, kMetaSinId, true);
+        co_return;
+    }
 
     saving_ = true;
     refrescar();
     try {
         if (edita()) {
-            const std::optional<qint64> id = loose_values::asIntOrNull(fieldOrNull(m, "id"));
-            auto request = service_.actualizarMeta(id.value_or(0), body);
+            auto request = service_.actualizarMeta(*id, body);
             co_await std::move(request);
         } else {
             auto request = service_.crearMeta(body);

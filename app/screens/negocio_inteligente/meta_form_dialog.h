@@ -37,6 +37,8 @@ public:
     ~MetaFormDialog() override;
 
     bool edita() const { return meta_.has_value(); }
+    // Told instead of saving an edited goal that came without an id.
+    static inline const QString kMetaSinId = QStringLiteral("No se pudo editar la meta: no tiene identificador.");
     bool saved() const { return saved_; }
     bool saving() const { return saving_; }
 
