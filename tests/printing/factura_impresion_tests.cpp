@@ -282,12 +282,14 @@ private slots:
         auto second = press();
         waitFor(std::move(first));
         waitFor(std::move(second));
-        QTest::qWait(300);
+        // The spooler hands the job on in its own time: wait for it, then for a second one.
+        QVERIFY(pos.waitForCaptures(1));
+        QTest::qWait(1000);
         QCOMPARE(pos.captures().size(), 1);
-        QTest::qWait(2000);
+        QTest::qWait(1000);
         waitFor(press());
         QVERIFY(pos.waitForCaptures(2));
-        QTest::qWait(300);
+        QTest::qWait(500);
         QCOMPARE(pos.captures().size(), 2);
         const QByteArray ticket =
             kitchen ? escpos::buildKitchenEscPosTicketBytes(doc, true, 6) : escpos::buildEscPosTicketBytes(doc, true, 6);

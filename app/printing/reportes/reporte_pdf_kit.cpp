@@ -192,10 +192,10 @@ void PaintedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
     painter->restore();
 }
 
-// One round: reads where the rows were laid out, sets the heading of the first row
-// whose heading is wrong, and from there on works out the rest the way the layout
-// breaks pages (a row that does not fit below the last one starts the next page).
-// False when every heading was right.
+// One round: reads where the layout put the rows and gives the heading to the first row
+// of each page, only to it. A heading added or dropped moves the rows after it, so a
+// page's first row can change: rounds go on until none does. False when every heading
+// was right.
 bool PaintedObjects::settleHeadings(QTextDocument& doc) {
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     const double pageHeight = doc.pageSize().height();
@@ -204,42 +204,12 @@ bool PaintedObjects::settleHeadings(QTextDocument& doc) {
     for (const Table& table : tables_) {
         if (!table.repeat) continue;
         int previousPage = -1;
-        double previousBottom = 0;
-        bool working = false;  // from here on the pages are worked out, not read
         for (size_t k = 0; k < table.rows.size(); ++k) {
             const Item& item = items_[table.rows[k]];
-            const QRectF laid = layout->blockBoundingRect(doc.findBlock(item.position));
-            const double heading = table.headingSize.height();
-            const double own = laid.height() - (item.heading ? heading : 0);
-            if (!working) {
-                const int page = pageOf(laid.top());
-                const bool wanted = k == 0 || page != previousPage;
-                if (wanted == item.heading) {
-                    previousPage = page;
-                    previousBottom = laid.bottom();
-                    continue;
-                }
-                // This row stays where the layout put it, with the heading its place asks for;
-                // the rows after it are worked out from there.
-                working = true;
-                changes.emplace_back(table.rows[k], wanted);
-                previousPage = page;
-                previousBottom = laid.top() + own + (wanted ? heading : 0);
-                continue;
-            }
-            double top = previousBottom;
-            int page = pageOf(top);
-            const bool atPageTop = top <= page * pageHeight + 0.01;
-            bool withHeading = k == 0 || (atPageTop && page != previousPage);
-            const double bottomOfPage = (page + 1) * pageHeight;
-            if (!atPageTop && top + own + (withHeading ? heading : 0) > bottomOfPage + 0.01) {
-                ++page;
-                top = page * pageHeight;
-                withHeading = true;
-            }
-            if (withHeading != item.heading) changes.emplace_back(table.rows[k], withHeading);
+            const int page = pageOf(layout->blockBoundingRect(doc.findBlock(item.position)).top());
+            const bool wanted = k == 0 || page != previousPage;
+            if (wanted != item.heading) changes.emplace_back(table.rows[k], wanted);
             previousPage = page;
-            previousBottom = top + own + (withHeading ? heading : 0);
         }
     }
     if (changes.empty()) return false;
@@ -255,9 +225,8 @@ bool PaintedObjects::settleHeadings(QTextDocument& doc) {
 
 void PaintedObjects::paginate(QTextDocument& doc) {
     if (tables_.empty() || doc.pageSize().height() <= 0) return;
-    // Worked out pages mostly match the layout's; each round settles at least the first
-    // row where they part.
-    for (int round = 0; round < 64 && settleHeadings(doc); ++round) {
+    // A few rounds settle every page; the bound keeps an odd layout from going on forever.
+    for (int round = 0; round < 16 && settleHeadings(doc); ++round) {
     }
 }
 
