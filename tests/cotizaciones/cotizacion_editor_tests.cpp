@@ -366,8 +366,10 @@ private slots:
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error al cargar: ")));
         QVERIFY(s->loadFailed());
         s->lineEdit("fecha")->setText("2024-05-02");
+        // The form whose load failed cannot save: its button is off and a press sends nothing.
+        QVERIFY(!s->saveButton()->isEnabled());
         s->saveButton()->click();
-        QTRY_COMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
+        QTest::qWait(50);
         QCOMPARE(f.posts("/api/cotizaciones/update/5").size(), 0);
     }
 

@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(f.nav.pops, 1);
     }
 
-    // A record that is no object, or lines that are no list: the toast and the not-found text.
+    // A record that is no object, or lines that are no list: the toast and the failed read in place.
     void badReplies_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::newRow("wrapped text") << QByteArray(R"({"cotizacion":"x"})");
@@ -242,8 +242,8 @@ private slots:
         auto* s = f.open(new VerCotizacionesScreen(*f.service, 12));
         QTRY_VERIFY(!s->isLoading());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error al cargar: ")));
-        QVERIFY(s->notFoundLabel()->isVisible());
-        QCOMPARE(s->notFoundLabel()->text(), QStringLiteral("No se encontró la cotización"));
+        // An unreadable reply is a failed read: told in place with "Reintentar".
+        QVERIFY(s->retryButton()->isVisible());
     }
 };
 

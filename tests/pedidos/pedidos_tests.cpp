@@ -202,8 +202,10 @@ private slots:
         QTRY_VERIFY(!s->isLoading());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error al cargar: ")));
         s->lineEdit("fecha")->setText("2024-05-02");
+        // The form whose load failed cannot save: its button is off and a press sends nothing.
+        QVERIFY(!s->saveButton()->isEnabled());
         s->saveButton()->click();
-        QTRY_COMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
+        QTest::qWait(50);
         QCOMPARE(f.posts("/api/pedidos/update/8").size(), 0);
     }
 };

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "models/json_readers.h"
 #include "services/clientes_service.h"
 #include "services/combos_service.h"
 #include "support/service_fixture.h"
@@ -51,8 +52,9 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("bare list") << QByteArray(R"([{"name":"A"}])") << QByteArray(R"([{"name":"A"}])");
         QTest::newRow("data list") << QByteArray(R"({"data":[{"name":"B"}]})") << QByteArray(R"([{"name":"B"}])");
-        QTest::newRow("data not a list") << QByteArray(R"({"data":{"name":"B"}})") << QByteArray("[]");
-        QTest::newRow("text") << QByteArray(R"("ok")") << QByteArray("[]");
+        // A reply that holds no list is a failed read, not an empty one.
+        QTest::newRow("data not a list") << QByteArray(R"({"data":{"name":"B"}})") << QByteArray();
+        QTest::newRow("text") << QByteArray(R"("ok")") << QByteArray();
     }
     void combosPos() {
         QFETCH(QByteArray, body);
@@ -63,6 +65,10 @@ private slots:
             r.body = body;
             return r;
         });
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->listarCombosPos()));
+            return;
+        }
         QCOMPARE(QByteArray::fromStdString(wait(f.service->listarCombosPos()).dump()), expected);
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/pos/combos"));
     }
