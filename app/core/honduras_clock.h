@@ -29,7 +29,7 @@ public:
     static qint64 msecsSinceEpoch();
     static qint64 secsSinceEpoch();
 
-    // Fixes the current instant (any spec; converted to UTC) until unpinned; an invalid
+    // Fixes the current instant (in any time zone; converted to UTC) until unpinned; an invalid
     // value unpins. Thread-safe.
     static void pin(const QDateTime& instant);
     static void unpin() { pin(QDateTime()); }
