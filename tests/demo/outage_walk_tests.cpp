@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "services/empresa_actual.h"
 #include "support/backend/fake_backend.h"
 #include "support/demo_walk.h"
 #include "support/test_registry.h"
@@ -141,6 +142,15 @@ private slots:
         QCOMPARE(walk_->run.loadError, QString());
         QCOMPARE(walk_->run.loginError, QString());
         QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+    }
+    // The shell's own reads (the company for the header, after a row whose outage failed
+    // its read) are made with the backend up before each row: the row counts only what its
+    // page reads, whichever rows ran before it.
+    void init() {
+        EmpresaActual& empresa = EmpresaActual::of(*walk_->run.auth);
+        empresa.ensureLoaded();
+        QVERIFY(QTest::qWaitFor([&] { return empresa.empresa().has_value() && !empresa.loading(); }, 5000));
+        walk_->run.settle(0);
     }
     void cleanup() { walk_->run.backend.setOutage(FakeBackend::Outage::None); }
     void cleanupTestCase() { walk_.reset(); }
