@@ -15,6 +15,7 @@
 
 #include "support/demo_walk.h"
 #include "widgets/date_picker_dialog.h"
+#include "widgets/searchable_select_field.h"
 #include "support/test_registry.h"
 
 using demotest::DemoWalk;
@@ -30,7 +31,6 @@ bool saveWalkNeedsMore(const QString& pattern) {
         "/apartados/nuevo",  // the cart
         "/devoluciones/nuevo", "/compras/nuevo", "/cotizaciones/nuevo", "/combos/nuevo", "/asientos/nuevo",
         "/damaged-stock/crear",  // lines
-        "/clientes/nuevo",  // the address's department and city, chosen in searchable lists
     };
     return forms.contains(pattern);
 }
@@ -124,6 +124,13 @@ void saveWalkFill(QWidget* page) {
         if (b->isVisibleTo(page) && b->isEnabled() && b->text() == QLatin1String("Seleccione")) pickDate(b);
     for (QDoubleSpinBox* s : page->findChildren<QDoubleSpinBox*>())
         if (s->isVisibleTo(page) && s->isEnabled() && s->value() == 0 && s->maximum() >= 1) s->setValue(1);
+    // A record of a long list is picked in its searchable picker: the first one listed.
+    for (SearchableSelectField* f : page->findChildren<SearchableSelectField*>()) {
+        if (!f->isVisibleTo(page) || !f->isEnabled() || f->value() || f->options().isEmpty()) continue;
+        f->openPicker();
+        if (QPointer<SearchableSelectDialog> d = f->openDialog(); d && !d->listedOptions().isEmpty()) d->pickRow(0);
+        QTest::qWait(0);
+    }
 }
 
 // The form's save button: the shown, enabled button that saves it.
