@@ -164,10 +164,13 @@ void saveWalkCheck(DemoWalk& walk) {
     QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
     QStringList faults = walk.faults(page, false, QSize(1280, 720));
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("before saving: ") + faults.join(QLatin1Char('\n'))));
-    // Twice: a choice may bring the next field's entries (a department its cities), and a
-    // list may arrive after the first pass.
+    // Three times: a choice may bring the next field's entries (a country its departments,
+    // a department its cities), and a list may arrive after the first pass.
     saveWalkFill(page);
     walk.waitLoaded(page);
+    QVERIFY2(page, "the form was replaced while it was filled");
+    saveWalkFill(page);
+    walk.waitLoaded(page);  // the second choice's own entries (a department's cities)
     QVERIFY2(page, "the form was replaced while it was filled");
     saveWalkFill(page);
     QPushButton* save = saveWalkButton(page);
