@@ -29,7 +29,7 @@ namespace {
 bool saveWalkNeedsMore(const QString& pattern) {
     static const QStringList forms = {
         "/apartados/nuevo",  // the cart
-        "/devoluciones/nuevo", "/compras/nuevo", "/cotizaciones/nuevo", "/combos/nuevo", "/asientos/nuevo",
+        "/devoluciones/nuevo", "/compras/nuevo", "/cotizaciones/nuevo", "/combos/nuevo",
         "/damaged-stock/crear",  // lines
     };
     return forms.contains(pattern);
@@ -133,6 +133,26 @@ void saveWalkFill(QWidget* page) {
     }
 }
 
+// What a form of lines needs before the walk's fill: an accounting entry gets a second
+// line, and its two lines one amount each (the debit of the first, the credit of the
+// second), so that it balances.
+void saveWalkPrepare(DemoWalk& walk, const QString& path, QWidget* page) {
+    if (path != QLatin1String("/asientos/nuevo")) return;
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->isVisibleTo(page) && b->text() == QStringLiteral("Agregar línea")) {
+            b->click();
+            break;
+        }
+    walk.waitLoaded(page);
+    for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+        const QString n = e->accessibleName();
+        if (n == QStringLiteral("Debe, línea 1") || n == QStringLiteral("Haber, línea 2")) {
+            e->selectAll();
+            QTest::keyClicks(e, QStringLiteral("100"));
+        }
+    }
+}
+
 // The form's save button: the shown, enabled button that saves it.
 QPushButton* saveWalkButton(QWidget* page) {
     for (const char* text : {"Guardar", "Guardar cambios", "Guardar Cambios", "Actualizar", "Crear", "Registrar",
@@ -164,6 +184,7 @@ void saveWalkCheck(DemoWalk& walk) {
     QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
     QStringList faults = walk.faults(page, false, QSize(1280, 720));
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("before saving: ") + faults.join(QLatin1Char('\n'))));
+    saveWalkPrepare(walk, path, page);
     // Three times: a choice may bring the next field's entries (a country its departments,
     // a department its cities), and a list may arrive after the first pass.
     saveWalkFill(page);
