@@ -195,6 +195,8 @@ public:
     // The option lists failed (told on optionsRetryBar()); the form cannot save.
     bool optionsFailed() const { return opcionesFallidas_; }
     RetryBar* optionsRetryBar() const { return opcionesBar_; }
+    // The option lists are being read: on opening (with the record) or again after a failure.
+    bool optionsLoading() const { return opcionesCargando_ || (loading_ && static_cast<bool>(config_.opciones)); }
     FormFieldRow* row(const std::string& clave) const;
     QLineEdit* lineEdit(const std::string& clave) const;
     QPlainTextEdit* textEdit(const std::string& clave) const;
