@@ -27,10 +27,9 @@
 #include "widgets/title_bar.h"
 #include "widgets/retry_bar.h"
 #include "widgets/vinculacion_info_banner.h"
+#include "widgets/records/record_form_screen.h"
 
 namespace {
-
-const QString kUsFormNoCargado = QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo.");
 
 QLabel* usFormAyuda(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -320,7 +319,7 @@ QCoro::Task<void> UsuarioFormScreen::_guardar() {
     if (state_.saving || state_.loading || state_.empleadosLoading || state_.empleadosFallidos) co_return;
     if (isEdit() && !state_.cargado) {
         // Saving the empty form would strip the user's roles and employee.
-        ToastService::show(this, kUsFormNoCargado, true);
+        ToastService::show(this, kRecordCargaFallida, true);
         co_return;
     }
     bool ok = true;

@@ -98,6 +98,10 @@ class QStackedWidget;
 class QToolButton;
 class RetryBar;
 
+// What a save says when the record or the lists a form needs did not load: every form
+// of records says it in these words.
+inline const QString kRecordCargaFallida = QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo.");
+
 struct RecordField {
     enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile, Time };
     RecordField(Kind kind_, std::string clave_, QString etiqueta_)

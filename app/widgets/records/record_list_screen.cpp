@@ -144,15 +144,26 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         }
     }
     for (const RecordListConfig::Filtro& f : config_.filtros) {
-        auto* choice = new ChoiceField(this);
+        // Each drop-down under its visible label ("Sucursal"), the two moving as one.
+        auto* caja = new QWidget(this);
+        auto* cajaCol = new QVBoxLayout(caja);
+        cajaCol->setContentsMargins(0, 0, 0, 0);
+        cajaCol->setSpacing(2);
+        auto* etiqueta = new QLabel(f.etiqueta, caja);
+        etiqueta->setTextFormat(Qt::PlainText);
+        auto* choice = new ChoiceField(caja);
         choice->setEntries(f.entradas);
         choice->setValue(f.inicial);
-        choice->setFixedWidth(config_.anchoFiltro);
         choice->setAccessibleName(f.etiqueta);
         choice->setToolTip(f.etiqueta);
-        if (filterBox_) filterBox_->addWidget(choice);
-        else topRow_->addWidget(choice);
+        etiqueta->setBuddy(choice);
+        cajaCol->addWidget(etiqueta);
+        cajaCol->addWidget(choice);
+        caja->setFixedWidth(config_.anchoFiltro);
+        if (filterBox_) filterBox_->addWidget(caja);
+        else topRow_->addWidget(caja);
         filtros_.append(choice);
+        cajasFiltro_.append(caja);
         connect(choice, &ChoiceField::valueChosen, this, [this] { cargar(1); });
     }
     // A row that scrolls keeps its controls packed to the left instead.
@@ -563,7 +574,7 @@ void RecordListScreen::layoutFilters() {
         if (wide != inRow) {
             QList<QWidget*> controls;
             if (search_) controls << search_;
-            for (ChoiceField* f : filtros_) controls << f;
+            for (QWidget* caja : cajasFiltro_) controls << caja;
             controls << agregar_;
             for (QWidget* w : controls) {
                 if (wide) {

@@ -277,6 +277,8 @@ public:
     QWidget* masOpcionesSection() const { return section_; }
     QToolButton* masOpcionesHeader() const { return sectionHeader_; }
     ChoiceField* filtro(int index) const { return filtros_.value(index); }
+    // The drop-down with its visible label above it, as the filter area places it.
+    QWidget* filtroCaja(int index) const { return cajasFiltro_.value(index); }
     // The search and drop-downs (members with filters only), and whether they are stacked.
     QWidget* filterArea() const { return filterArea_; }
     bool filtersStacked() const;
@@ -340,6 +342,7 @@ private:
     QPushButton* actualizar_ = nullptr;
     NarrowFilterToggle* toggle_ = nullptr;  // with cards only
     QList<ChoiceField*> filtros_;
+    QList<QWidget*> cajasFiltro_;  // each drop-down with its label
     QWidget* filterArea_ = nullptr;
     QBoxLayout* filterBox_ = nullptr;
     QHBoxLayout* topRow_;
