@@ -240,6 +240,45 @@ private slots:
         for (const Json& r : cais_)
             if (!listed(sucursales_, r.value("sucursal", Json())))
                 wrong << QStringLiteral("CAI %1 branch").arg(r.value("id", 0LL));
+        // Damaged stock: its items are the catalogue's products and ingredients, their
+        // suppliers the shop's, in the quarantine list and in its report alike.
+        for (const Json& d : invAll(backend_, QStringLiteral("/api/damaged-stock"))) {
+            const Json item = d.value("item_data", Json());
+            const bool producto = invText(d, "item_type") == "PRODUCTO";
+            auto ingrediente = [this](const Json& ref) {
+                const Json r = demotest::adminGet(backend_, QStringLiteral("/api/ingredientes/%1").arg(ref.value("id", 0LL)));
+                const Json record = r.contains("data") ? r["data"] : r;
+                return invText(record, "nombre") == invText(ref, "nombre");
+            };
+            if (item.is_object() && !(producto ? listed(productos_, item) : ingrediente(item)))
+                wrong << QStringLiteral("damaged stock %1 item %2").arg(d.value("id", 0LL)).arg(invName(item));
+            if (item.is_object() && item.value("proveedor", Json()).is_object() && !listed(proveedores_, item["proveedor"]))
+                wrong << QStringLiteral("damaged stock %1 supplier %2").arg(d.value("id", 0LL)).arg(invName(item["proveedor"]));
+        }
+        auto named = [](const std::vector<Json>& list, const std::string& name) {
+            for (const Json& r : list)
+                if (invText(r, "nombre") == name) return true;
+            return false;
+        };
+        const Json reporte = demotest::adminGet(backend_, QStringLiteral("/api/damaged-stock/reporte-productos?") + rangeQuery());
+        for (const Json& r : reporte.value("data", Json::array())) {
+            if (!named(productos_, invText(r, "producto_nombre")))
+                wrong << QStringLiteral("damaged-stock report product %1").arg(QString::fromStdString(invText(r, "producto_nombre")));
+            if (r.value("proveedor_nombre", Json()).is_string() && !named(proveedores_, invText(r, "proveedor_nombre")))
+                wrong << QStringLiteral("damaged-stock report supplier %1").arg(QString::fromStdString(invText(r, "proveedor_nombre")));
+        }
+        // The customers' balance report and the assistant's priority customers name the
+        // customers of the list.
+        for (const Json& c : demotest::adminGet(backend_, QStringLiteral("/api/reportes/clientes-saldo-favor")).value("data", Json::array()))
+            if (!listed(clientes_, c)) wrong << QStringLiteral("balance report customer %1").arg(invName(c));
+        const Json asistente = demotest::adminGet(backend_, QStringLiteral("/api/negocio-inteligente/estado"));
+        for (const Json& p : asistente.value("reporte_hoy", Json::object()).value("datos_crudos", Json::object())
+                                 .value("clientes_prioritarios", Json::array()))
+            if (!named(clientes_, invText(p, "cliente")))
+                wrong << QStringLiteral("priority customer %1").arg(QString::fromStdString(invText(p, "cliente")));
+        for (const Json& o : invAll(backend_, QStringLiteral("/api/inventario-operativo")))
+            if (o.value("proveedor", Json()).is_object() && !listed(proveedores_, o["proveedor"]))
+                wrong << QStringLiteral("operational item %1 supplier %2").arg(o.value("id", 0LL)).arg(invName(o["proveedor"]));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 

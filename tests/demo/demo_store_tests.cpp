@@ -157,14 +157,14 @@ private slots:
                                    Json{{"nombre", "Cloro"}, {"categoria_operativa_id", 1}, {"proveedor_id", 2},
                                         {"sucursal_id", nullptr}, {"stock_minimo", 2}})["data"];
         QCOMPARE(creado["categoria"]["nombre"], Json("Limpieza"));
-        QCOMPARE(creado["proveedor"]["nombre"], Json("Papelería Morazán"));
+        QCOMPARE(creado["proveedor"]["nombre"], Json("Importadora del Norte"));
         QVERIFY(creado["sucursal"].is_null());
         QVERIFY(creado.value("id", 0LL) > 4);
         bool listed = false;
         const Json lista = s.get(QStringLiteral("/api/inventario-operativo?page=1"));
         for (const Json& r : lista["data"]) {
             if (r["id"] == editado["id"]) QCOMPARE(r["categoria"]["nombre"], Json("Seguridad"));
-            if (r["id"] == creado["id"]) listed = r["proveedor"]["nombre"] == Json("Papelería Morazán");
+            if (r["id"] == creado["id"]) listed = r["proveedor"]["nombre"] == Json("Importadora del Norte");
         }
         QVERIFY(listed);
     }

@@ -14,6 +14,8 @@
 #include <QTextEdit>
 
 #include "support/demo_walk.h"
+#include "widgets/date_picker_dialog.h"
+#include "widgets/searchable_select_field.h"
 #include "support/test_registry.h"
 
 using demotest::DemoWalk;
@@ -21,17 +23,14 @@ using demotest::DemoWalk;
 namespace {
 
 // The forms this walk cannot fill yet: a save that needs a line added (a product, an
-// entry of an accounting record), a date chosen in the calendar, an entry of a searchable
-// list, or the point of sale's cart. Their saves are driven by their own screens' tests; each one taken from here
-// once the walk can fill it.
+// entry of an accounting record), an entry of a searchable list, or the point of sale's
+// cart. Their saves are driven by their own screens' tests; each one taken from here once
+// the walk can fill it.
 bool saveWalkNeedsMore(const QString& pattern) {
     static const QStringList forms = {
-        "/ventas/pos/editar/:id", "/apartados/nuevo", "/apartados/editar/:id",  // the cart
+        "/apartados/nuevo",  // the cart
         "/devoluciones/nuevo", "/compras/nuevo", "/cotizaciones/nuevo", "/combos/nuevo", "/asientos/nuevo",
-        "/damaged-stock/crear",                                                   // lines
-        "/empleados/nuevo", "/contratos/nuevo", "/vacaciones/nuevo", "/planillas/nuevo", "/cai/nuevo",
-        "/asistencias/nuevo",                                                     // dates
-        "/clientes/nuevo",  // the address's department and city, chosen in searchable lists
+        "/damaged-stock/crear",  // lines
     };
     return forms.contains(pattern);
 }
@@ -66,6 +65,7 @@ QString saveWalkValue(QLineEdit* e) {
     if (n.contains(QString::fromUtf8("rtn"))) return QStringLiteral("08011990123456");
     if (n.contains(QString::fromUtf8("dni")) || n.contains(QString::fromUtf8("identidad"))) return QStringLiteral("0801-1990-12345");
     if (n.contains(QString::fromUtf8("color"))) return QStringLiteral("#4B0082");
+    if (n.contains(QString::fromUtf8("final"))) return QStringLiteral("100");  // above the initial number
     if (qobject_cast<const QIntValidator*>(e->validator()) || qobject_cast<const QDoubleValidator*>(e->validator()))
         return QStringLiteral("10");
     for (const char* k : {"precio", "monto", "cantidad", "número", "numero", "costo", "salario", "porcentaje",
@@ -107,8 +107,30 @@ void saveWalkFill(QWidget* page) {
     }
     for (QSpinBox* s : page->findChildren<QSpinBox*>())
         if (s->isVisibleTo(page) && s->isEnabled() && s->value() == 0 && s->maximum() >= 1) s->setValue(1);
+    // A date is picked in the calendar its field (or its "Seleccione" button) opens: the
+    // day it offers is taken.
+    auto pickDate = [page](QWidget* opener) {
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QPointer<DatePickerDialog> picker;
+        (void)QTest::qWaitFor([&] { return (picker = page->window()->findChild<DatePickerDialog*>()) && picker->isVisible(); }, 1000);
+        if (picker) picker->acceptButton()->click();
+        QTest::qWait(0);
+    };
+    for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(page) || !e->isEnabled() || !e->isReadOnly() || !e->text().trimmed().isEmpty()) continue;
+        if (e->property("recordDate").isValid() || saveWalkName(e).contains(QStringLiteral("fecha"))) pickDate(e);
+    }
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->isVisibleTo(page) && b->isEnabled() && b->text() == QLatin1String("Seleccione")) pickDate(b);
     for (QDoubleSpinBox* s : page->findChildren<QDoubleSpinBox*>())
         if (s->isVisibleTo(page) && s->isEnabled() && s->value() == 0 && s->maximum() >= 1) s->setValue(1);
+    // A record of a long list is picked in its searchable picker: the first one listed.
+    for (SearchableSelectField* f : page->findChildren<SearchableSelectField*>()) {
+        if (!f->isVisibleTo(page) || !f->isEnabled() || f->value() || f->options().isEmpty()) continue;
+        f->openPicker();
+        if (QPointer<SearchableSelectDialog> d = f->openDialog(); d && !d->listedOptions().isEmpty()) d->pickRow(0);
+        QTest::qWait(0);
+    }
 }
 
 // The form's save button: the shown, enabled button that saves it.

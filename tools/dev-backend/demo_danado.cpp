@@ -2,6 +2,7 @@
 // claimed with the supplier, one already resolved; intake checks the branch's stock and a
 // resolution closes the record.
 #include "demo_business.h"
+#include "demo_negocio.h"
 #include "core/honduras_clock.h"
 
 #include <memory>
@@ -42,25 +43,25 @@ void registerDemoDanado(FakeBackend& backend) {
     auto st = std::make_shared<Estado>();
     st->sucursales = Json::parse(R"([{"id":1,"nombre":"Casa Matriz"},{"id":2,"nombre":"Sucursal San Pedro Sula"}])");
     st->productos = Json::parse(R"([
-      {"id":11,"nombre":"Café molido 500 g","existencias":24,"codigo_barra":"7421000011","proveedor_nombre":"Distribuidora Lempira"},
-      {"id":12,"nombre":"Galletas de avena","existencias":"5","codigo_barra":"","proveedor":{"id":2,"nombre":"Alimentos Copán"}},
-      {"id":13,"nombre":"Jugo de naranja 1 L","existencias":8.5,"codigo_barra":"7421000013"}])");
+      {"id":1,"nombre":"Café molido 400 g","existencias":24,"codigo_barra":"7421000000011","proveedor_nombre":"Distribuidora Centroamericana"},
+      {"id":12,"nombre":"Galletas de avena 300 g","existencias":"5","codigo_barra":"7421000000110","proveedor":{"id":2,"nombre":"Importadora del Norte"}},
+      {"id":10,"nombre":"Jugo de naranja 1 L","existencias":8.5,"codigo_barra":"7421000000097"}])");
     st->ingredientes = Json::parse(R"([
-      {"id":21,"nombre":"Harina de trigo","existencias":40,"codigo_barra":""},
-      {"id":22,"nombre":"Leche entera","existencias":12,"codigo_barra":"","proveedor_nombre":"Lácteos Sula"}])");
+      {"id":1,"nombre":"Harina de trigo","existencias":40,"codigo_barra":""},
+      {"id":5,"nombre":"Leche entera","existencias":12,"codigo_barra":"","proveedor_nombre":"Agrícola Santa Rosa"}])");
     st->rows = Json::parse(R"([
-      {"id":1,"item_id":11,"item_type":"PRODUCTO","cantidad":2,"sucursal_id":1,"etapa":"RECIBIDO","resultado":"PENDIENTE",
-       "notas":"Bolsas rotas en la entrega","item_nombre":"Café molido 500 g",
-       "item_data":{"id":11,"nombre":"Café molido 500 g","proveedor":{"id":1,"nombre":"Distribuidora Lempira"}},
+      {"id":1,"item_id":1,"item_type":"PRODUCTO","cantidad":2,"sucursal_id":1,"etapa":"RECIBIDO","resultado":"PENDIENTE",
+       "notas":"Bolsas rotas en la entrega","item_nombre":"Café molido 400 g",
+       "item_data":{"id":1,"nombre":"Café molido 400 g","proveedor":{"id":1,"nombre":"Distribuidora Centroamericana"}},
        "created_at":"2026-12-10T15:20:00.000000Z","updated_at":"2026-12-10T15:20:00.000000Z"},
       {"id":2,"item_id":12,"item_type":"PRODUCTO","cantidad":1.5,"sucursal_id":2,"etapa":"EN_RECLAMO","resultado":"PENDIENTE",
-       "notas":"Reclamo enviado al proveedor","item_nombre":"Galletas de avena",
-       "item_data":{"id":12,"nombre":"Galletas de avena","proveedor":{"id":2,"nombre":"Alimentos Copán"}},
+       "notas":"Reclamo enviado al proveedor","item_nombre":"Galletas de avena 300 g",
+       "item_data":{"id":12,"nombre":"Galletas de avena 300 g","proveedor":{"id":2,"nombre":"Importadora del Norte"}},
        "created_at":"2026-12-11T17:05:00.000000Z","updated_at":"2026-12-12T14:00:00.000000Z"},
-      {"id":3,"item_id":21,"item_type":"INGREDIENTE","cantidad":3,"sucursal_id":1,"etapa":"FINALIZADO","resultado":"DESECHADO",
-       "notas":"Humedad en el saco","item_nombre":"Harina de trigo","item_data":{"id":21,"nombre":"Harina de trigo"},
+      {"id":3,"item_id":1,"item_type":"INGREDIENTE","cantidad":3,"sucursal_id":1,"etapa":"FINALIZADO","resultado":"DESECHADO",
+       "notas":"Humedad en el saco","item_nombre":"Harina de trigo","item_data":{"id":1,"nombre":"Harina de trigo"},
        "created_at":"2026-12-05T13:30:00.000000Z","updated_at":"2026-12-06T16:10:00.000000Z"},
-      {"id":4,"item_id":22,"item_type":"INGREDIENTE","cantidad":2,"sucursal_id":2,"etapa":"FINALIZADO","resultado":"RECUPERADO",
+      {"id":4,"item_id":5,"item_type":"INGREDIENTE","cantidad":2,"sucursal_id":2,"etapa":"FINALIZADO","resultado":"RECUPERADO",
        "notas":null,"item_nombre":"Leche entera","item_data":null,
        "created_at":"2026-12-08T20:45:00.000000Z","updated_at":"2026-12-09T15:00:00.000000Z"}])");
     auto sucursalDe = [st](const Json& id) {
@@ -178,8 +179,7 @@ void registerDemoDanado(FakeBackend& backend) {
     // products and a resolved history dated back from today, so that any recent range has
     // rows; filtered by the range asked for and by supplier.
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/reporte-productos"), [st](const RecordedRequest& req) {
-        const Json proveedores = Json::parse(
-            R"([{"id":1,"nombre":"Distribuidora Lempira"},{"id":2,"nombre":"Alimentos Copán"},{"id":3,"nombre":"Lácteos Sula"}])");
+        const Json& proveedores = demoProveedoresIniciales();
         auto nombreProveedor = [&proveedores](long long id) -> Json {
             for (const Json& p : proveedores)
                 if (p["id"] == id) return p["nombre"];
@@ -212,13 +212,13 @@ void registerDemoDanado(FakeBackend& backend) {
             const char* resultado;
         };
         const Historia historia[] = {
-            {2, "Yogur de fresa 200 ml", 3, "Casa Matriz", 6, "DESECHADO"},
-            {4, "Café molido 500 g", 1, "Sucursal San Pedro Sula", 3, "RECUPERADO"},
-            {6, "Galletas de avena", 2, "Casa Matriz", 12, "RECUPERADO"},
-            {9, "Queso crema 400 g", 3, "Sucursal San Pedro Sula", 2.5, "DESECHADO"},
-            {13, "Refresco de naranja 2 L", 0, "Casa Matriz", 4, "DESECHADO"},
-            {17, "Café molido 500 g", 1, "Casa Matriz", 1, "RECUPERADO"},
-            {24, "Pan de molde", 2, "Sucursal San Pedro Sula", 8, "DESECHADO"},
+            {2, "Leche entera 1 L", 3, "Casa Matriz", 6, "DESECHADO"},
+            {4, "Café molido 400 g", 1, "Sucursal San Pedro Sula", 3, "RECUPERADO"},
+            {6, "Galletas de avena 300 g", 2, "Casa Matriz", 12, "RECUPERADO"},
+            {9, "Queso seco 1 lb", 3, "Sucursal San Pedro Sula", 2.5, "DESECHADO"},
+            {13, "Refresco de cola 2 L", 0, "Casa Matriz", 4, "DESECHADO"},
+            {17, "Café molido 400 g", 1, "Casa Matriz", 1, "RECUPERADO"},
+            {24, "Mantequilla crema 500 g", 2, "Sucursal San Pedro Sula", 8, "DESECHADO"},
             {41, "Jugo de naranja 1 L", 1, "Casa Matriz", 5, "RECUPERADO"},
         };
         const QDateTime ahora = HondurasClock::nowUtc();

@@ -1,6 +1,7 @@
 // The shop's operational inventory: cleaning goods, office paper and gloves it uses itself,
 // some below their minimum; entries and exits move the stock and leave a movement.
 #include "demo_business.h"
+#include "demo_negocio.h"
 #include "core/honduras_clock.h"
 
 #include <algorithm>
@@ -33,15 +34,16 @@ Json demoOpPorId(const Json& list, const Json& id) {
 
 void registerDemoOperativo(FakeBackend& backend) {
     const Json categorias = Json::parse(R"([{"id":1,"nombre":"Limpieza"},{"id":2,"nombre":"Oficina"},{"id":3,"nombre":"Seguridad"}])");
-    const Json proveedores = Json::parse(R"([{"id":1,"nombre":"Distribuidora Lempira"},{"id":2,"nombre":"Papelería Morazán"}])");
+    // The shop's own suppliers, as the suppliers list shows them.
+    const Json& proveedores = demoProveedoresIniciales();
     const Json sucursales = Json::parse(R"([{"id":1,"nombre":"Casa Matriz"},{"id":2,"nombre":"Sucursal San Pedro Sula"}])");
     Json rows = Json::parse(R"([
       {"id":1,"nombre":"Desinfectante multiuso","presentacion":"Galón","cantidad_actual":3,"stock_minimo":5,"consumo_diario_promedio":0.5,
-       "categoria_operativa_id":1,"proveedor_id":1,"sucursal_id":1,"notas":"","activo":true,"alerta_activa":true},
+       "categoria_operativa_id":1,"proveedor_id":6,"sucursal_id":1,"notas":"","activo":true,"alerta_activa":true},
       {"id":2,"nombre":"Papel bond carta","presentacion":"Resma","cantidad_actual":12,"stock_minimo":4,"consumo_diario_promedio":0.3,
-       "categoria_operativa_id":2,"proveedor_id":2,"sucursal_id":null,"notas":"Para facturas de respaldo","activo":true,"alerta_activa":false},
+       "categoria_operativa_id":2,"proveedor_id":1,"sucursal_id":null,"notas":"Para facturas de respaldo","activo":true,"alerta_activa":false},
       {"id":3,"nombre":"Guantes de nitrilo","presentacion":"Caja de 100","cantidad_actual":1.5,"stock_minimo":2,"consumo_diario_promedio":0.1,
-       "categoria_operativa_id":3,"proveedor_id":1,"sucursal_id":2,"notas":"","activo":true,"alerta_activa":true},
+       "categoria_operativa_id":3,"proveedor_id":6,"sucursal_id":2,"notas":"","activo":true,"alerta_activa":true},
       {"id":4,"nombre":"Bolsas de basura","presentacion":"Paquete","cantidad_actual":20,"stock_minimo":6,"consumo_diario_promedio":1,
        "categoria_operativa_id":1,"proveedor_id":null,"sucursal_id":1,"notas":"","activo":false,"alerta_activa":false}])");
     // The related records follow the ids, as the backend loads them with the item.

@@ -57,18 +57,18 @@ Json demoEstadoAsistente(const Json& metas) {
       "limite_diario":3,"usados_hoy":1,"disponibles_hoy":2,"puede_generar":true,
       "reporte_hoy":{"fecha_generacion":"2026-12-16 08:15","contenido":"1. Los fines de semana venden 40 % más: refuerce el turno del sábado.\n2. El café molido va lejos de su meta: ofrézcalo en combo con pan dulce.\n3. Doce clientes frecuentes no compran desde hace más de dos semanas: invítelos con un descuento.",
         "datos_crudos":{"clientes_prioritarios":[
-          {"cliente":"Comercial Hernández","prioridad":"VIP","dias_sin_compra":3},
-          {"cliente":"María José Zelaya","prioridad":"vip","dias_sin_compra":16},
-          {"cliente":"Ferretería El Progreso","prioridad":"Alta","dias_sin_compra":21},
+          {"cliente":"Distribuidora Banegas S. de R.L.","prioridad":"VIP","dias_sin_compra":3},
+          {"cliente":"Ana Zelaya","prioridad":"vip","dias_sin_compra":16},
+          {"cliente":"Ferretería El Constructor","prioridad":"Alta","dias_sin_compra":21},
           {"cliente":"Carlos Mejía","prioridad":"Alta","dias_sin_compra":18},
-          {"cliente":"Restaurante Doña Lupe","prioridad":"Media","dias_sin_compra":0},
+          {"cliente":"María López","prioridad":"Media","dias_sin_compra":0},
           {"cliente":"Hotel Plaza Copán","prioridad":"VIP","dias_sin_compra":25},
-          {"cliente":"Ana Lucía Rivera","prioridad":"Media","dias_sin_compra":15},
-          {"cliente":"Taller Mecánico Flores","prioridad":"Alta","dias_sin_compra":30},
-          {"cliente":"Escuela Morazán","prioridad":"Media","dias_sin_compra":14},
-          {"cliente":"Pedro Castillo","prioridad":"Alta","dias_sin_compra":19},
-          {"cliente":"Clínica San Jorge","prioridad":"Media","dias_sin_compra":22},
-          {"cliente":"Luis Fernando Paz","prioridad":"Media","dias_sin_compra":40}]}}
+          {"cliente":"Luis Rivera","prioridad":"Media","dias_sin_compra":15},
+          {"cliente":"Jorge Castillo","prioridad":"Alta","dias_sin_compra":30},
+          {"cliente":"Karla Ramos","prioridad":"Media","dias_sin_compra":14},
+          {"cliente":"Pedro Alvarado","prioridad":"Alta","dias_sin_compra":19},
+          {"cliente":"Sofía Banegas","prioridad":"Media","dias_sin_compra":22},
+          {"cliente":"Rosa Martínez","prioridad":"Media","dias_sin_compra":40}]}}
     })");
     estado["metas"] = metas;
     return estado;
@@ -225,21 +225,16 @@ FakeResponse demoBalance(const RecordedRequest& req) {
                                {"fecha_hasta", req.queryValue(QStringLiteral("fecha_hasta")).toStdString()}});
 }
 
-// The customers holding a balance in their favour; `q` looks in name, DNI, phone and e-mail.
-FakeResponse demoClientesSaldoFavor(const RecordedRequest& req) {
-    const Json clientes = Json::parse(R"([
-      {"id":2,"nombre":"Comercial Hernández","dni":"0801-1985-01234","telefono":"9876-5432",
-       "email":"compras@hernandez.hn","tipo_cliente":"Mayorista","credito":15000,"saldo":1250.5},
-      {"id":5,"nombre":"María José Zelaya","dni":"0801-1990-04567","telefono":"3344-1122",
-       "email":"mjzelaya@correo.hn","tipo_cliente":"Frecuente","credito":"2000","saldo":"250.50"},
-      {"id":7,"nombre":"Ferretería El Progreso","dni":"0501-1978-00981","telefono":"2550-7788",
-       "email":"ventas@elprogreso.hn","tipo_cliente":"Mayorista","credito":25000,"saldo":3400},
-      {"id":9,"nombre":"Carlos Mejía","dni":"0801-1988-07766","email":"cmejia@correo.hn",
-       "tipo_cliente":"Detalle","credito":0,"saldo":80},
-      {"id":12,"nombre":"Hotel Plaza Copán","dni":"0401-2001-00045","telefono":"2651-4455",
-       "email":"reservas@plazacopan.hn","tipo_cliente":"Corporativo","credito":40000,"saldo":12500.75},
-      {"id":15,"nombre":"Ana Lucía Rivera","dni":"0801-1995-03321","telefono":"",
-       "email":"alrivera@correo.hn","tipo_cliente":"Frecuente","credito":1000,"saldo":45}])");
+// The customers of the customers list holding a balance in their favour; `q` looks in
+// name, DNI, phone and e-mail.
+FakeResponse demoClientesSaldoFavor(const test::FakeResource& registro, const RecordedRequest& req) {
+    auto saldoDe = [](const Json& v) {
+        if (v.is_number()) return v.get<double>();
+        return v.is_string() ? QString::fromStdString(v.get<std::string>()).toDouble() : 0.0;
+    };
+    Json clientes = Json::array();
+    for (const Json& c : registro.rows)
+        if (c.is_object() && saldoDe(c.value("saldo", Json())) > 0) clientes.push_back(c);
     const QString q = req.queryValue(QStringLiteral("q")).trimmed().toLower();
     Json data = Json::array();
     double total = 0;
@@ -247,11 +242,12 @@ FakeResponse demoClientesSaldoFavor(const RecordedRequest& req) {
         if (!q.isEmpty()) {
             bool hit = false;
             for (const char* key : {"nombre", "dni", "telefono", "email"})
-                if (c.contains(key) && QString::fromStdString(c[key].get<std::string>()).toLower().contains(q)) hit = true;
+                if (c.contains(key) && c[key].is_string() &&
+                    QString::fromStdString(c[key].get<std::string>()).toLower().contains(q))
+                    hit = true;
             if (!hit) continue;
         }
-        const Json& saldo = c["saldo"];
-        total += saldo.is_string() ? std::stod(saldo.get<std::string>()) : saldo.get<double>();
+        total += saldoDe(c["saldo"]);
         data.push_back(c);
     }
     return FakeResponse::json(
@@ -444,7 +440,9 @@ void registerDemoReportes(FakeBackend& backend) {
         return demoReporteRango(req, reply);
     });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/balance-ingredientes-productos"), demoBalance);
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/clientes-saldo-favor"), demoClientesSaldoFavor);
+    const test::FakeResource* clientes = &backend.resource(QStringLiteral("clientes"));
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/clientes-saldo-favor"),
+               [clientes](const RecordedRequest& req) { return demoClientesSaldoFavor(*clientes, req); });
     // The profit: the range's invoiced sales less what was paid from customers' balances,
     // less the purchases and expenses of the range.
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/ganancias"), [b](const RecordedRequest& req) {
