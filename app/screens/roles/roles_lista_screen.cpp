@@ -64,7 +64,8 @@ RecordListConfig roles(RolesPermisosService& service) {
     c.anchosColumnas = {80, 280, 340};
     c.listarTodo = [&service]() -> QCoro::Task<Json> {
         auto task = service.getRoles();
-        co_return rolesAsRows(co_await std::move(task));
+        const auto entries = co_await std::move(task);
+        co_return rolesAsRows(entries);
     };
     return c;
 }
@@ -80,7 +81,8 @@ RecordListConfig permisos(RolesPermisosService& service) {
     c.anchosColumnas = {80, 280, 440};
     c.listarTodo = [&service]() -> QCoro::Task<Json> {
         auto task = service.getPermisos();
-        co_return rolesAsRows(co_await std::move(task));
+        const auto entries = co_await std::move(task);
+        co_return rolesAsRows(entries);
     };
     return c;
 }
