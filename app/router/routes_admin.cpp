@@ -89,7 +89,8 @@ std::vector<RouteDef> adminRoutes() {
          }},
         {"/permisos", Guard::key("permisos.ver"),
          [](PageContext& c) -> QWidget* {
-             return inShell(c, new PermisosScreen(*c.make<RolesPermisosService>(pageClient(c))));
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
+             return inShell(c, new PermisosScreen(*c.make<RolesPermisosService>(pageClient(c)), session));
          }},
     };
 }

@@ -1,6 +1,7 @@
 #include "services/cuentas_contables_service.h"
 
 #include "core/json_cast.h"
+#include "core/lookup_loader.h"
 #include "models/json_readers.h"
 
 QCoro::Task<Json> CuentasContablesService::obtenerCuentas(int page, int perPage, QString busqueda) {
@@ -18,21 +19,7 @@ QCoro::Task<Json> CuentasContablesService::editarCuenta(qint64 id, Json body) {
 QCoro::Task<void> CuentasContablesService::eliminarCuenta(qint64 id) { return records_.eliminar(id); }
 
 QCoro::Task<Json> CuentasContablesService::obtenerCatalogoCuentas() {
-    Json cuentas = Json::array();
-    long long last = 1;
-    // A chart beyond one page is common: the rest would be missing from every picker.
-    for (int page = 1; page <= last; ++page) {
-        auto task = obtenerCuentas(page, kCatalogoPorPagina);
-        const Json reply = co_await std::move(task);
-        const Json& data = fieldOrNull(reply, "data");
-        if (!data.is_null() && !data.is_array())
-            throw JsonReadError(QStringLiteral("las cuentas no llegaron como lista (%1)").arg(json_readers::kindName(data)));
-        if (page == 1) {
-            const Json& meta = fieldOrNull(reply, "meta");
-            if (meta.is_object()) last = json_readers::pageNumberOr(meta, "last_page", 1);
-        }
-        if (!data.is_array() || data.empty()) break;
-        for (const Json& cuenta : data) cuentas.push_back(cuenta);
-    }
-    co_return cuentas;
+    // A chart beyond one page is common: the rest would be missing from every picker. The
+    // pages are read to the reply's last one, within the lookups' bound.
+    return lookup::todasLasPaginas([this](int page) { return obtenerCuentas(page, kCatalogoPorPagina); });
 }

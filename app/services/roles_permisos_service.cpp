@@ -47,16 +47,13 @@ QCoro::Task<Json> RolesPermisosService::send(QString method, QString path, std::
 
 namespace {
 
-// Rows of a list reply: a list, or a map whose `data` is a list; anything else is none.
+// Rows of a list reply: a list, or a map whose `data` is a list; anything else (an HTML
+// page, a null, an object) is a failed read, never "no records".
 template <class T>
 std::vector<T> rolesListRows(const Json& body) {
     const Json unwrapped = RolesPermisosService::unwrapResponseData(body);
-    const Json* rows = nullptr;
-    if (unwrapped.is_array()) rows = &unwrapped;
-    else if (unwrapped.is_object() && unwrapped.contains("data") && unwrapped["data"].is_array())
-        rows = &unwrapped["data"];
+    const Json* rows = &json_readers::listReply(unwrapped);
     std::vector<T> out;
-    if (!rows) return out;
     out.reserve(rows->size());
     for (const Json& entry : *rows) {
         if (!entry.is_object())

@@ -9,7 +9,10 @@ QCoro::Task<Json> UsersService::obtenerUsuarios(int page) {
     query.append({QStringLiteral("per_page"), QString::number(kPorPagina)});
     HttpResponse r = co_await client_->get(QStringLiteral("/users"), query);
     if (r.data.is_object()) co_return std::move(r.data);
-    Json data = r.data.is_array() ? std::move(r.data) : Json::array();
+    // A bare list is the page's rows; anything else (an HTML page, an empty body) is a
+    // failed read, never "Sin usuarios".
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    Json data = std::move(r.data);
     const auto total = static_cast<long long>(data.size());
     Json pagina = Json::object();
     pagina["data"] = std::move(data);
@@ -31,8 +34,8 @@ QCoro::Task<Json> UsersService::obtenerEmpleados(std::optional<qint64> usuarioId
     if (usuarioId) query.append({QStringLiteral("usuario_id"), QString::number(*usuarioId)});
     HttpResponse r = co_await client_->get(QStringLiteral("/users/empleados"), query);
     Json out = Json::array();
-    if (!r.data.is_array()) co_return out;
-    for (const Json& e : r.data) {
+    // A reply with no list (an HTML page, an empty body) is a failed read, never "no employees".
+    for (const Json& e : json_readers::listReply(r.data)) {
         if (!e.is_object()) continue;
         Json empleado = Json::object();
         for (const char* key : {"id", "nombre", "apellido", "identidad", "usuario_id"}) {

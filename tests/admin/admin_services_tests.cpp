@@ -150,9 +150,6 @@ private slots:
             << QByteArray(R"([{"id":1},{"id":2},{"id":3}])")
             << QByteArray(R"({"data":[{"id":1},{"id":2},{"id":3}],"meta":{"current_page":2,"last_page":1,"per_page":15,)"
                           R"("total":3},"links":{"first":null,"last":null,"prev":null,"next":null}})");
-        QTest::newRow("null") << QByteArray("null")
-                              << QByteArray(R"({"data":[],"meta":{"current_page":2,"last_page":1,"per_page":15,)"
-                                            R"("total":0},"links":{"first":null,"last":null,"prev":null,"next":null}})");
         QTest::newRow("object unchanged") << QByteArray(R"({"data":[],"meta":{"total":"9"}})")
                                           << QByteArray(R"({"data":[],"meta":{"total":"9"}})");
     }
@@ -164,6 +161,22 @@ private slots:
         const Json got = wait(f.service->obtenerUsuarios(2));
         QCOMPARE(f.backend.lastRequest().rawQuery, QStringLiteral("page=2&per_page=15"));
         QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+    }
+
+    // A reply that holds no list is a failed read of users and of employees, never "none".
+    void aReplyWithoutAListFailsTheRead_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("a text") << QByteArray(R"("<html>Mantenimiento</html>")");
+        QTest::newRow("a number") << QByteArray("5");
+    }
+    void aReplyWithoutAListFailsTheRead() {
+        QFETCH(QByteArray, body);
+        ServiceFixture<UsersService> f;
+        f.backend.on(kAdmGet, QStringLiteral("/users"), [=](const RecordedRequest&) { return admBytes(body); });
+        f.backend.on(kAdmGet, QStringLiteral("/users/empleados"), [=](const RecordedRequest&) { return admBytes(body); });
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerUsuarios(1)));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerEmpleados()));
     }
 
     void employeesAreCutToFiveKeys() {

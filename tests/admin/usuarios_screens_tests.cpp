@@ -67,13 +67,13 @@ private slots:
         QCOMPARE(m->textAt(1, 4), QStringLiteral("Ana"));
         QCOMPARE(m->textAt(2, 4), QStringLiteral("Luis Paz"));
         QCOMPARE(run.screen->view()->pager()->totalText(), QStringLiteral("Total: 3 usuarios"));
-        QVERIFY(run.screen->listadoLabel()->isVisibleTo(run.screen));
+        QVERIFY(run.screen->encabezadoLabel()->isVisibleTo(run.screen));
         QCOMPARE(run.screen->agregarButton()->text(), QStringLiteral("Agregar Usuario"));
 
         admin_test::widenViewTo(run.f, run.screen->view(), 799);
         QTRY_COMPARE(run.screen->cards().size(), 3);
         QCOMPARE(run.screen->agregarButton()->text(), QStringLiteral("Nuevo"));
-        QVERIFY(!run.screen->listadoLabel()->isVisibleTo(run.screen));
+        QVERIFY(!run.screen->encabezadoLabel()->isVisibleTo(run.screen));
         QCOMPARE(run.screen->cards()[0]->title(), QStringLiteral("Usuario #12"));
         QCOMPARE(run.screen->cards()[0]->chipTexts(), QStringList{QStringLiteral("Email: doce@x.hn")});
         QCOMPARE(run.screen->cards()[2]->chipTexts(),
@@ -114,9 +114,9 @@ private slots:
         PagerBar* pager = run.screen->view()->pager();
         QVERIFY(!pager->previousButton()->isEnabled());
         QVERIFY(pager->nextButton()->isEnabled());
-        run.screen->_irPagina(0);
-        run.screen->_irPagina(1);
-        run.screen->_irPagina(4);
+        run.screen->irPagina(0);
+        run.screen->irPagina(1);
+        run.screen->irPagina(4);
         QTest::qWait(50);
         QCOMPARE(run.lists().size(), 1);
         pager->nextButton()->click();
@@ -137,11 +137,11 @@ private slots:
         });
         run.open();
         run.f.backend.setDelay(kUsGet, kUsLista, 700);
-        run.screen->_irPagina(3);
+        run.screen->irPagina(3);
         QVERIFY(run.f.backend.waitForRequests(2));
         QVERIFY(!run.screen->actualizarButton()->isEnabled());
         run.f.backend.clearOverrides();
-        run.screen->_irPagina(2);
+        run.screen->irPagina(2);
         QTRY_COMPARE(run.screen->model()->textAt(0, 1), QStringLiteral("p2"));
         QTest::qWait(900);
         QCOMPARE(run.screen->model()->textAt(0, 1), QStringLiteral("p2"));
@@ -276,11 +276,20 @@ private slots:
         run.f.backend.onJson(kUsGet, QStringLiteral("/api/users/empleados"), {{"message", "x"}}, 500);
         run.screen = run.f.open(new CrearUsuarioScreen(*run.f.service), 800);
         QTRY_VERIFY(run.f.lastToast().startsWith(QStringLiteral("Error cargando empleados: ")));
-        QTRY_VERIFY(run.screen->sinEmpleadosLabel()->isVisibleTo(run.screen));
+        // The failure is told by its bar with "Reintentar", not as "no employees"; the
+        // form cannot be saved without the list.
+        QVERIFY(run.screen->findChildren<RetryBar*>().last()->hasError());
+        QVERIFY(!run.screen->sinEmpleadosLabel()->isVisibleTo(run.screen));
+        QVERIFY(!run.screen->guardarButton()->isEnabled());
         QCOMPARE(run.screen->empleadoCombo()->count(), 1);
         run.f.backend.onJson(kUsGet, QStringLiteral("/api/users/empleados"), run.empleados);
         run.screen->findChildren<RetryBar*>().last()->retryButton()->click();
         QTRY_COMPARE(run.screen->empleadoCombo()->count(), 4);
+        QVERIFY(run.screen->guardarButton()->isEnabled());
+        // A list read with no employees says so.
+        run.f.backend.onJson(kUsGet, QStringLiteral("/api/users/empleados"), Json::array());
+        run.screen->_fetchEmpleados();
+        QTRY_VERIFY(run.screen->sinEmpleadosLabel()->isVisibleTo(run.screen));
     }
 
     void editSendsRolesInTheOrderAdded() {

@@ -292,13 +292,13 @@ private slots:
         QVERIFY2(f.lastToast().startsWith(QStringLiteral("Error cargando cuentas: ")), qPrintable(f.lastToast()));
         QVERIFY(s->retryBar()->hasError());
         QVERIFY(s->lineas()->cuentas().isEmpty());
-        // Usable: a save stops at the missing account.
-        s->saveButton()->click();
-        QTRY_COMPARE(f.lastToast(), QStringLiteral("Selecciona una cuenta en cada línea"));
+        // No save without the choices; "Reintentar" reads them again.
+        QVERIFY(!s->saveButton()->isEnabled());
         asientoChoices(f.backend);
         s->retryBar()->retryButton()->click();
         QTRY_COMPARE(s->lineas()->cuentaField(0)->options().size(), 3);
         QVERIFY(!s->retryBar()->hasError());
+        QTRY_VERIFY(s->saveButton()->isEnabled());
     }
 
     // The view: the first card, and the lines' table with "0" and "-" where nothing came.

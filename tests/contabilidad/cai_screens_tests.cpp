@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "screens/contabilidad/cai_screens.h"
 #include "services/cai_service.h"
 #include "services/sucursales_service.h"
@@ -104,7 +105,8 @@ private slots:
         QCOMPARE(all[1].numeroInicial, qint64(10));
         QCOMPARE(all[1].numeroFinal, qint64(20));
         QCOMPARE(all[0].nombre.value_or(QString()), QStringLiteral("SPS"));
-        QVERIFY(vok::test::wait(fx.service->obtenerCai(QStringLiteral(" abc "))).empty());
+        // Not a bare list: a failed read, not an empty one.
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(fx.service->obtenerCai(QStringLiteral(" abc "))));
         QCOMPARE(fx.backend.lastRequest().target, QStringLiteral("/cai?busqueda=abc"));
         try {
             vok::test::wait(fx.service->obtenerCaiPorId(7));
@@ -296,7 +298,8 @@ private slots:
         QVERIFY(s->actualizarButton()->isVisible());
     }
 
-    // A reply that is no list shows the empty text; a failed read keeps the records shown.
+    // A reply that is no list is a failed read, told in place with "Reintentar" (never the
+    // empty text); a failed read keeps the records shown.
     void emptyAndFailedReads() {
         CaiFixture f;
         f.backend.on("GET", "/api/cai", [](const RecordedRequest& r) {
@@ -304,6 +307,12 @@ private slots:
             return FakeResponse::json({{"data", Json::array({caiRango()})}});
         });
         auto* s = f.open(new CaiScreen(*f.service, f.session), 1000);
+        QTRY_VERIFY(s->view()->hasError());
+        QVERIFY(!s->view()->showsEmpty());
+        QVERIFY(s->view()->retryButton());
+        QCOMPARE(f.lastToast(), QStringLiteral("Error cargando CAI: ") + json_readers::kInvalidReply);
+        f.backend.replaceJson("GET", "/api/cai", Json::array());
+        s->view()->retryButton()->click();
         QTRY_VERIFY(s->view()->showsEmpty());
         QCOMPARE(s->view()->emptyLabel()->text(), QStringLiteral("Sin registros de CAI"));
         f.backend.replaceJson("GET", "/api/cai", Json::array({caiRango()}));

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/lookup_loader.h"
 #include "screens/contabilidad/asiento_lineas_editor.h"
 #include "screens/contabilidad/asientos_screens.h"
 #include "screens/contabilidad/cuentas_contables_screens.h"
@@ -12,6 +13,7 @@
 #include "services/monedas_service.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
+#include "support/wait_task.h"
 #include "widgets/choice_field.h"
 #include "widgets/pager_bar.h"
 #include "widgets/retry_bar.h"
@@ -138,6 +140,20 @@ private slots:
         QCOMPARE(form->choice("cuenta_padre_id")->entries().size(), 451);
     }
 
+    // A reply that names thousands of pages is read only to the lookups' bound.
+    void choicesStopAtThePageBound() {
+        vok::test::ScreenFixture<AsientosService> f({"asientos.crear"});
+        CuentasContablesService cuentas(*f.client);
+        f.backend.on("GET", "/api/cuentas-contables", [](const RecordedRequest& r) {
+            const int page = r.queryValue(QStringLiteral("page")).toInt();
+            return FakeResponse::json({{"data", Json::array({{{"id", page}, {"codigo", "1"}, {"nombre", "C"}}})},
+                                       {"meta", {{"current_page", page}, {"last_page", 100000}}}});
+        });
+        const Json all = vok::test::wait(cuentas.obtenerCatalogoCuentas());
+        QCOMPARE(int(all.size()), lookup::kMaxPaginas);
+        QCOMPARE(f.backend.requestsTo("GET", "/api/cuentas-contables").size(), lookup::kMaxPaginas);
+    }
+
     void nivel_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sent");  // the body's "nivel", or empty for "Nivel inválido"
@@ -212,7 +228,7 @@ private slots:
                             R"("cuenta_padre_id":null,"moneda_id":2})"));
     }
 
-    // Currencies fail: the accounts are not asked for, the form stays usable and says why.
+    // Currencies fail: the accounts are not asked for, the form says why and cannot save.
     void catalogsFailure() {
         CuentasFixture f(kCuentasTodo);
         MonedasService monedas(*f.client);
@@ -224,18 +240,21 @@ private slots:
         QCOMPARE(f.backend.requestsTo("GET", "/api/cuentas-contables").size(), 0);
         QVERIFY(s->retryBar()->hasError());
         QCOMPARE(cuentaEtiquetas(s->choice("cuenta_padre_id")), QStringList({"Sin padre"}));
-        QVERIFY(s->saveButton()->isEnabled());
+        // No save without the choices: it would drop the parent and currency.
+        QVERIFY(!s->saveButton()->isEnabled());
         // "Reintentar" reads them again.
         cuentasMonedas(f.backend);
         f.backend.onJson("GET", "/api/cuentas-contables", {{"data", cuentasSembradas(2)}});
         s->retryBar()->retryButton()->click();
         QTRY_COMPARE(s->choice("cuenta_padre_id")->entries().size(), 3);
         QVERIFY(!s->retryBar()->hasError());
+        QTRY_VERIFY(s->saveButton()->isEnabled());
         // A `data` that is no list fails the choices.
         f.backend.onJson("GET", "/api/cuentas-contables", {{"data", {{"id", 1}}}});
         s->retryBar()->retryButton()->click();
         QTRY_VERIFY(s->retryBar()->hasError());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error cargando catálogos: ")));
+        QVERIFY(!s->saveButton()->isEnabled());
     }
 
     // Edit: the lists, then the record; the switch by the default-flag reading; the

@@ -121,7 +121,11 @@ private slots:
         QTRY_COMPARE(s->filtersStacked(), stacked);
         QCOMPARE(area->width() >= 800, !stacked);
         const QRect search = s->searchField()->geometry();
-        const QRect sucursal = s->filtro(0)->geometry();
+        // The drop-down as the area places it: under its visible label "Sucursal".
+        const QRect sucursal = s->filtroCaja(0)->geometry();
+        QCOMPARE(s->filtroCaja(0)->findChild<QLabel*>()->text(), QStringLiteral("Sucursal"));
+        QVERIFY(s->filtroCaja(0)->findChild<QLabel*>()->isVisibleTo(s));
+        QVERIFY(s->filtro(0)->geometry().top() > 0);
         if (stacked) {
             QCOMPARE(sucursal.left(), search.left());
             QVERIFY(sucursal.top() >= search.bottom() + 1 + 8);

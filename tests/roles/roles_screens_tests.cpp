@@ -7,6 +7,7 @@
 
 #include "screens/roles/rol_form_screens.h"
 #include "screens/roles/roles_lista_screen.h"
+#include "models/json_readers.h"
 #include "services/roles_permisos_service.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
@@ -48,6 +49,13 @@ QList<qint64> rolesPermisosEnviados(const RolesScreenFixture& f, qint64 role) {
     return out;
 }
 
+// The ids of the rows the list shows, in load order.
+QList<qint64> shownIds(const RecordListScreen* s) {
+    QList<qint64> out;
+    for (size_t i : s->mostradas()) out << json_readers::idOf(s->filas()[i]).value_or(0);
+    return out;
+}
+
 void rolesTick(EditarRolScreen* s, qint64 id, bool on) {
     const int row = s->permisos()->rowOf(id);
     QVERIFY(row >= 0);
@@ -75,9 +83,9 @@ private slots:
         RolesScreenFixture f(kRolesTodo);
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/roles"), {{"data", rolesDemo()}});
         auto* s = f.open(new RolesScreen(*f.service, f.session));
-        QTRY_COMPARE(s->shownIds().size(), 3);
+        QTRY_COMPARE(shownIds(s).size(), 3);
         s->searchField()->setText(q);
-        QCOMPARE(s->shownIds(), ids);
+        QCOMPARE(shownIds(s), ids);
         QCOMPARE(s->footer()->isVisible(), !ids.isEmpty());
         if (ids.isEmpty()) {
             QVERIFY(s->view()->showsEmpty());
@@ -91,7 +99,7 @@ private slots:
         RolesScreenFixture f(kRolesTodo);
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/roles"), rolesDemo());
         auto* s = f.open(new RolesScreen(*f.service, f.session), 800);
-        QTRY_COMPARE(s->shownIds().size(), 3);
+        QTRY_COMPARE(shownIds(s).size(), 3);
         QVERIFY(s->view()->showsTable());
         QCOMPARE(s->agregarButton()->text(), QStringLiteral("Agregar Rol"));
         f.window->resize(799, 700);
@@ -106,7 +114,7 @@ private slots:
         RolesScreenFixture f({QStringLiteral("roles.ver")});
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/roles"), rolesDemo());
         auto* s = f.open(new RolesScreen(*f.service, f.session));
-        QTRY_COMPARE(s->shownIds().size(), 3);
+        QTRY_COMPARE(shownIds(s).size(), 3);
         QVERIFY(!s->agregarButton()->isVisible());
         QVERIFY(s->model()->actionsAt(0).isEmpty());
     }
@@ -115,7 +123,7 @@ private slots:
         RolesScreenFixture f(kRolesTodo);
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/roles"), rolesDemo());
         auto* s = f.open(new RolesScreen(*f.service, f.session));
-        QTRY_COMPARE(s->shownIds().size(), 3);
+        QTRY_COMPARE(shownIds(s).size(), 3);
         const int before = f.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/roles")).size();
         s->agregarButton()->click();
         QCOMPARE(f.nav.gone.last(), QStringLiteral("/roles/nuevo"));
@@ -153,10 +161,10 @@ private slots:
         QFETCH(int, shown);
         RolesScreenFixture f({QStringLiteral("permisos.ver")});
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/permisos"), permisosDemo());
-        auto* s = f.open(new PermisosScreen(*f.service));
-        QTRY_COMPARE(s->shownIds().size(), 40);
+        auto* s = f.open(new PermisosScreen(*f.service, f.session));
+        QTRY_COMPARE(shownIds(s).size(), 40);
         s->searchField()->setText(q);
-        QCOMPARE(s->shownIds().size(), shown);
+        QCOMPARE(shownIds(s).size(), shown);
         if (shown) QCOMPARE(s->footer()->text(), QStringLiteral("Total: %1 permisos").arg(shown));
         else QCOMPARE(s->view()->emptyLabel()->text(), QStringLiteral("Sin permisos"));
         QCOMPARE(s->model()->actionsColumn(), -1);

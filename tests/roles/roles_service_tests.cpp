@@ -53,9 +53,6 @@ private slots:
         QTest::newRow("data") << Json{{"data", rows}} << QList<qint64>{1, 7};
         QTest::newRow("paged data.data")
             << Json{{"data", {{"current_page", 1}, {"data", rows}, {"last_page", 3}}}} << QList<qint64>{1, 7};
-        QTest::newRow("data {}") << Json{{"data", Json::object()}} << QList<qint64>{};
-        QTest::newRow("data null") << Json{{"data", nullptr}} << QList<qint64>{};
-        QTest::newRow("a text") << Json("nada") << QList<qint64>{};
     }
     void listShapesGiveTheSameRoles() {
         QFETCH(Json, reply);
@@ -69,6 +66,23 @@ private slots:
             QCOMPARE(roles[1].nombre, QString());
             QVERIFY(!roles[1].descripcion);
         }
+    }
+
+    // A reply that holds no list is a failed read, never "no roles" nor "no permissions".
+    void aReplyWithoutAListFailsTheRead_data() {
+        QTest::addColumn<Json>("reply");
+        QTest::newRow("data {}") << Json{{"data", Json::object()}};
+        QTest::newRow("data null") << Json{{"data", nullptr}};
+        QTest::newRow("a text") << Json("nada");
+        QTest::newRow("an HTML page") << Json("<html><body>Mantenimiento</body></html>");
+    }
+    void aReplyWithoutAListFailsTheRead() {
+        QFETCH(Json, reply);
+        RolesServiceFixture f;
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/rol-permisos/roles"), reply);
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/rol-permisos/permisos"), reply);
+        QVERIFY(rolesReadFails(f.service->getRoles()));
+        QVERIFY(rolesReadFails(f.service->getPermisos()));
     }
 
     void oneBadEntryFailsTheList_data() {

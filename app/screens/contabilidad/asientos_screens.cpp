@@ -166,10 +166,11 @@ AsientoFormScreen::AsientoFormScreen(AsientosService& service, CuentasContablesS
               c.precheck = [editor](const Json&) {
                   return asiento_datos::validar(*editor ? (*editor)->lineas() : Json::array());
               };
-              if (editing) {
-                  c.opciones = [&cuentas] { return cuentas.obtenerCatalogoCuentas(); };
-                  c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-              }
+              // Edit: the choices, then the entry. Create: the choices behind the busy page,
+              // told above the fields with "Reintentar" when they fail; no save without them.
+              c.opciones = [&cuentas] { return cuentas.obtenerCatalogoCuentas(); };
+              if (editing) c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+              else c.errorOpciones = QStringLiteral("Error cargando cuentas: ");
               c.registroDe = [](const Json& reply) { return asiento_datos::registroEditable(reply); };
               c.obtener = [&service](qint64 recordId) { return service.obtenerAsiento(recordId); };
               c.crear = [&service, editor](Json v) {
@@ -182,42 +183,18 @@ AsientoFormScreen::AsientoFormScreen(AsientosService& service, CuentasContablesS
               return c;
           }(),
           id, parent),
-      cuentas_(cuentas),
       lineas_(new AsientoLineasEditor(this)) {
     *editor = lineas_;
-    if (!id) {
-        retry_ = new RetryBar(this);
-        insertarDespues("tipo", retry_);
-        connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarCuentas(); });
-    }
     insertarDespues("tipo", lineas_);
     connect(this, &RecordFormScreen::opcionesCargadas, this, [this](const Json& c) { tomarCuentas(c); });
     connect(this, &RecordFormScreen::registroCargado, this,
             [this](const Json& r) { lineas_->setLineas(fieldOrNull(r, "detalles")); });
-    if (!id) {
-        lineas_->setLineas(Json::array({asiento_datos::lineaNueva()}));
-        _cargarCuentas();
-    }
+    if (!id) lineas_->setLineas(Json::array({asiento_datos::lineaNueva()}));
 }
 
 AsientoFormScreen::~AsientoFormScreen() = default;
 
 void AsientoFormScreen::tomarCuentas(const Json& cuentas) { lineas_->setCuentas(asientos_screens::opcionesCuentas(cuentas)); }
-
-QCoro::Task<void> AsientoFormScreen::_cargarCuentas() {
-    if (cargandoCuentas_ || !retry_) co_return;
-    QPointer<AsientoFormScreen> self(this);
-    CuentasContablesService& cuentas = cuentas_;
-    cargandoCuentas_ = true;
-    auto read = readShownOn(
-        retry_, [&] { return cuentas.obtenerCatalogoCuentas(); }, QStringLiteral("Error cargando cuentas: "));
-    const std::optional<Json> lista = co_await std::move(read);
-    if (!self) co_return;
-    // On a failure the form stays usable; the band tells why its choices are empty.
-    cargandoCuentas_ = false;
-    if (lista) tomarCuentas(*lista);
-    emit cuentasCargadas();
-}
 
 QTableView* VerAsientoScreen::detallesTable() const { return findChild<QTableView*>(QStringLiteral("asientoDetalles")); }
 

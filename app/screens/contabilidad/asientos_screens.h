@@ -43,8 +43,8 @@ public:
         : RecordListScreen(asientos_screens::lista(service), session, parent) {}
 };
 
-// The entry form: without an id it creates (the choices load behind a usable form),
-// with one it edits (choices, then the entry, before the form shows).
+// The entry form: without an id it creates (the form shows once the choices load), with
+// one it edits (choices, then the entry, before the form shows).
 class AsientoFormScreen : public RecordFormScreen {
     Q_OBJECT
 public:
@@ -54,24 +54,16 @@ public:
     ~AsientoFormScreen() override;
 
     AsientoLineasEditor* lineas() const { return lineas_; }
-    RetryBar* retryBar() const { return retry_; }
-    bool cargandoCuentas() const { return cargandoCuentas_; }
-    // Create: the account choices' read, on opening and again through "Reintentar".
-    QCoro::Task<void> _cargarCuentas();
-
-signals:
-    // Create: the choices' read ended, either way.
-    void cuentasCargadas();
+    // The account choices' failure and "Reintentar", and whether they are being read.
+    RetryBar* retryBar() const { return optionsRetryBar(); }
+    bool cargandoCuentas() const { return optionsLoading(); }
 
 private:
     AsientoFormScreen(AsientosService& service, CuentasContablesService& cuentas, std::optional<qint64> id, QDate hoy,
                       std::shared_ptr<QPointer<AsientoLineasEditor>> editor, QWidget* parent);
     void tomarCuentas(const Json& cuentas);
 
-    CuentasContablesService& cuentas_;
     AsientoLineasEditor* lineas_;
-    RetryBar* retry_ = nullptr;
-    bool cargandoCuentas_ = false;
 };
 
 class CrearAsientoScreen : public AsientoFormScreen {

@@ -201,11 +201,11 @@ CuentaContableFormScreen::CuentaContableFormScreen(CuentasContablesService& serv
                   return cuentas_screens::nivel(json_readers::textAt(v, "nivel")) ? QString()
                                                                                    : QStringLiteral("Nivel inválido");
               };
-              if (editing) {
-                  // Currencies, accounts, then the record: the first failure ends the load.
-                  c.opciones = [&service, &monedas] { return cuentas_screens::cargarCatalogos(monedas, service); };
-                  c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-              }
+              // Currencies, accounts, then (edit) the record: the first failure ends the
+              // load. Create tells it above the fields with "Reintentar"; no save without them.
+              c.opciones = [&service, &monedas] { return cuentas_screens::cargarCatalogos(monedas, service); };
+              if (editing) c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+              else c.errorOpciones = QStringLiteral("Error cargando catálogos: ");
               c.obtener = [&service](qint64 recordId) { return service.obtenerCuenta(recordId); };
               c.crear = [&service](Json v) { return service.crearCuenta(cuentas_screens::cuerpo(v, nullptr)); };
               c.actualizar = [&service, guardado](qint64 recordId, Json v) {
@@ -229,29 +229,6 @@ void CuentaContableFormScreen::tomarCatalogos(const Json& catalogos) {
 
 CrearCuentaContableScreen::CrearCuentaContableScreen(CuentasContablesService& service, MonedasService& monedas,
                                                      QWidget* parent)
-    : CuentaContableFormScreen(service, monedas, std::nullopt, parent),
-      service_(service),
-      monedas_(monedas),
-      retry_(new RetryBar(this)) {
-    insertarDespues("moneda_id", retry_);
-    connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarCatalogos(); });
-    _cargarCatalogos();
-}
-
-QCoro::Task<void> CrearCuentaContableScreen::_cargarCatalogos() {
-    if (cargando_) co_return;
-    QPointer<CrearCuentaContableScreen> self(this);
-    CuentasContablesService& service = service_;
-    MonedasService& monedas = monedas_;
-    cargando_ = true;
-    auto read = readShownOn(
-        retry_, [&] { return cuentas_screens::cargarCatalogos(monedas, service); }, QStringLiteral("Error cargando catálogos: "));
-    const std::optional<Json> catalogos = co_await std::move(read);
-    if (!self) co_return;
-    // On a failure the form stays usable; the band tells why its choices are empty.
-    cargando_ = false;
-    if (catalogos) tomarCatalogos(*catalogos);
-    emit catalogosCargados();
-}
+    : CuentaContableFormScreen(service, monedas, std::nullopt, parent) {}
 
 #include "moc_cuentas_contables_screens.cpp"

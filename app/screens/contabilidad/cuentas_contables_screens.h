@@ -69,19 +69,9 @@ class CrearCuentaContableScreen : public CuentaContableFormScreen {
 public:
     CrearCuentaContableScreen(CuentasContablesService& service, MonedasService& monedas, QWidget* parent = nullptr);
 
-    // The choices' read, on opening and again through "Reintentar".
-    QCoro::Task<void> _cargarCatalogos();
-    bool cargandoCatalogos() const { return cargando_; }
-    RetryBar* retryBar() const { return retry_; }
-
-signals:
-    void catalogosCargados();
-
-private:
-    CuentasContablesService& service_;
-    MonedasService& monedas_;
-    RetryBar* retry_;
-    bool cargando_ = false;
+    // The choices' failure and "Reintentar", and whether they are being read.
+    bool cargandoCatalogos() const { return optionsLoading(); }
+    RetryBar* retryBar() const { return optionsRetryBar(); }
 };
 
 class EditarCuentaContableScreen : public CuentaContableFormScreen {

@@ -28,10 +28,9 @@
 #include "widgets/material_icons.h"
 #include "widgets/title_bar.h"
 #include "widgets/retry_bar.h"
+#include "widgets/records/record_form_screen.h"
 
 namespace {
-
-const QString kSucFormNoCargado = QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo.");
 
 std::optional<QString> sucFormOpcional(const QString& v) {
     const QString t = v.trimmed();
@@ -191,7 +190,7 @@ QCoro::Task<void> SucursalFormScreen::_guardar() {
     if (state_.saving || state_.loading) co_return;
     if (isEdit() && !state_.cargado) {
         // What the backend holds was never shown: saving the empty form would overwrite it.
-        ToastService::show(this, kSucFormNoCargado, true);
+        ToastService::show(this, kRecordCargaFallida, true);
         co_return;
     }
     bool ok = true;

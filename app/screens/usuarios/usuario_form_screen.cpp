@@ -27,10 +27,9 @@
 #include "widgets/title_bar.h"
 #include "widgets/retry_bar.h"
 #include "widgets/vinculacion_info_banner.h"
+#include "widgets/records/record_form_screen.h"
 
 namespace {
-
-const QString kUsFormNoCargado = QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo.");
 
 QLabel* usFormAyuda(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -240,13 +239,15 @@ QCoro::Task<void> UsuarioFormScreen::_fetchEmpleados() {
     }
     if (!self) co_return;
     state_.empleadosLoading = false;
-    if (!error.isEmpty()) {
+    state_.empleadosFallidos = !error.isEmpty();
+    if (state_.empleadosFallidos) {
         const QString texto = QStringLiteral("Error cargando empleados: ") + error;
         ToastService::show(this, texto, true);
         empleadosRetry_->setError(texto);
         state_.empleados = Json::array();
     } else {
-        state_.empleados = lista.is_array() ? std::move(lista) : Json::array();
+        state_.empleadosCargados = true;
+        state_.empleados = std::move(lista);
     }
     fillEmpleados();
     refresh();
@@ -305,17 +306,20 @@ void UsuarioFormScreen::buildRolesSelector() {
 void UsuarioFormScreen::refresh() {
     stack_->setCurrentWidget(state_.loading ? loadingPage_ : formPage_);
     empleadoStack_->setCurrentIndex(state_.empleadosLoading ? 0 : 1);
-    sinEmpleados_->setVisible(!state_.empleadosLoading && state_.empleados.empty());
-    guardar_->setEnabled(!state_.saving && !state_.loading);
+    // "No employees" only for a list that was read: a failed read is told by its bar.
+    sinEmpleados_->setVisible(state_.empleadosCargados && !state_.empleadosLoading && !state_.empleadosFallidos &&
+                              state_.empleados.empty());
+    // Saved without the employee list, the form could not keep or change the link.
+    guardar_->setEnabled(!state_.saving && !state_.loading && !state_.empleadosLoading && !state_.empleadosFallidos);
     guardar_->setIcon(MaterialIcons::icon(state_.saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"),
                                           themeIconColor(), 18));
 }
 
 QCoro::Task<void> UsuarioFormScreen::_guardar() {
-    if (state_.saving || state_.loading) co_return;
+    if (state_.saving || state_.loading || state_.empleadosLoading || state_.empleadosFallidos) co_return;
     if (isEdit() && !state_.cargado) {
         // Saving the empty form would strip the user's roles and employee.
-        ToastService::show(this, kUsFormNoCargado, true);
+        ToastService::show(this, kRecordCargaFallida, true);
         co_return;
     }
     bool ok = true;

@@ -32,6 +32,8 @@ public:
         bool loading = false;
         bool saving = false;
         bool empleadosLoading = false;
+        bool empleadosFallidos = false;  // the employee list's read failed: told with "Reintentar"
+        bool empleadosCargados = false;  // the employee list was read
         bool cargado = false;  // edit: the user was read, so it may be saved
         QList<usuarios::RoleChoice> roles;
         usuarios::RoleIds seleccionados;

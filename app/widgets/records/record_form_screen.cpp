@@ -32,11 +32,6 @@
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
-namespace {
-
-const QString kRecordCargaFallida = QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo.");
-
-}  // namespace
 
 RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64> id, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), id_(id) {

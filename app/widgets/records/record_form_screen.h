@@ -98,6 +98,10 @@ class QStackedWidget;
 class QToolButton;
 class RetryBar;
 
+// What a save says when the record or the lists a form needs did not load: every form
+// of records says it in these words.
+inline const QString kRecordCargaFallida = QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo.");
+
 struct RecordField {
     enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile, Time };
     RecordField(Kind kind_, std::string clave_, QString etiqueta_)
@@ -195,6 +199,8 @@ public:
     // The option lists failed (told on optionsRetryBar()); the form cannot save.
     bool optionsFailed() const { return opcionesFallidas_; }
     RetryBar* optionsRetryBar() const { return opcionesBar_; }
+    // The option lists are being read: on opening (with the record) or again after a failure.
+    bool optionsLoading() const { return opcionesCargando_ || (loading_ && static_cast<bool>(config_.opciones)); }
     FormFieldRow* row(const std::string& clave) const;
     QLineEdit* lineEdit(const std::string& clave) const;
     QPlainTextEdit* textEdit(const std::string& clave) const;

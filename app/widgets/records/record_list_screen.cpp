@@ -111,6 +111,13 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     if (config_.empleadoFiltro) buildFiltroEmpleado();
 
     topRow_ = new QHBoxLayout();
+    if (!config_.encabezado.isEmpty()) {
+        encabezado_ = new QLabel(config_.encabezado, this);
+        QFont bold = encabezado_->font();
+        bold.setBold(true);
+        encabezado_->setFont(bold);
+        topRow_->addWidget(encabezado_);
+    }
     if (!config_.filtros.isEmpty() && !config_.panelFiltros) {
         // The filter area takes the width the top row leaves: search and drop-downs side
         // by side from 800 px of it, one under the other below (eventFilter).
@@ -137,15 +144,26 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         }
     }
     for (const RecordListConfig::Filtro& f : config_.filtros) {
-        auto* choice = new ChoiceField(this);
+        // Each drop-down under its visible label ("Sucursal"), the two moving as one.
+        auto* caja = new QWidget(this);
+        auto* cajaCol = new QVBoxLayout(caja);
+        cajaCol->setContentsMargins(0, 0, 0, 0);
+        cajaCol->setSpacing(2);
+        auto* etiqueta = new QLabel(f.etiqueta, caja);
+        etiqueta->setTextFormat(Qt::PlainText);
+        auto* choice = new ChoiceField(caja);
         choice->setEntries(f.entradas);
         choice->setValue(f.inicial);
-        choice->setFixedWidth(config_.anchoFiltro);
         choice->setAccessibleName(f.etiqueta);
         choice->setToolTip(f.etiqueta);
-        if (filterBox_) filterBox_->addWidget(choice);
-        else topRow_->addWidget(choice);
+        etiqueta->setBuddy(choice);
+        cajaCol->addWidget(etiqueta);
+        cajaCol->addWidget(choice);
+        caja->setFixedWidth(config_.anchoFiltro);
+        if (filterBox_) filterBox_->addWidget(caja);
+        else topRow_->addWidget(caja);
         filtros_.append(choice);
+        cajasFiltro_.append(caja);
         connect(choice, &ChoiceField::valueChosen, this, [this] { cargar(1); });
     }
     // A row that scrolls keeps its controls packed to the left instead.
@@ -167,7 +185,8 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
         actualizar_->setAutoDefault(false);
         botonesRow->addWidget(actualizar_);
-        connect(actualizar_, &QPushButton::clicked, this, [this] { cargar(); });
+        connect(actualizar_, &QPushButton::clicked, this,
+                [this] { cargar(config_.actualizarPaginaActual ? state_.currentPage : 1); });
     }
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
                                config_.agregar, this);
@@ -231,7 +250,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
     view_ = new TableCardsView(model_, this);
     // Without cards the table shows at every width.
-    view_->setBreakpoint(cards ? 800 : 0);
+    view_->setBreakpoint(cards ? config_.corte : 0);
     view_->table()->setAccessibleName(config_.titulo);
     if (config_.barrasVisibles) {
         view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -277,8 +296,21 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         connect(agregarVacio_, &QPushButton::clicked, this,
                 [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
     }
+    if (config_.encabezadoSecundario) view_->setSecondaryHeading();
+    if (!config_.anchosColumnas.isEmpty()) {
+        view_->table()->horizontalHeader()->setStretchLastSection(true);
+        for (int c = 0; c < config_.anchosColumnas.size(); ++c)
+            view_->table()->horizontalHeader()->resizeSection(c, config_.anchosColumnas[c]);
+    }
     if (cards) view_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
     col->addWidget(view_, 1);
+    if (config_.pieTotal && isLocal()) {
+        pie_ = new QLabel(this);
+        pie_->setObjectName(QStringLiteral("RecordPieTotal"));
+        pie_->setStyleSheet(QStringLiteral("#RecordPieTotal { padding: 6px 10px; background: palette(alternate-base); }"));
+        pie_->hide();
+        col->addWidget(pie_);
+    }
 
     if (config_.esperaBusqueda > 0 && !isLocal()) {
         searchTimer_ = new QTimer(this);
@@ -299,7 +331,10 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     }
     if (search_ && config_.buscarAlEnviar)
         connect(search_, &QLineEdit::returnPressed, this, [this] { cargar(1); });
-    connect(agregar_, &QPushButton::clicked, this, [this] { Navigator::go(rutaNuevo()); });
+    connect(agregar_, &QPushButton::clicked, this, [this] {
+        if (config_.abrirEncima) abrir(rutaNuevo());
+        else Navigator::go(rutaNuevo());
+    });
     if (toggle_) {
         connect(toggle_, &NarrowFilterToggle::toggled, this, [this](bool on) {
             state_.masOpciones = on;
@@ -364,7 +399,8 @@ QList<RowAction> RecordListScreen::actionsFor(const Json& row) const {
     QList<RowAction> out;
     if (config_.accionesAusentes && !idOk) return out;
     if (!config_.accionesRuta.isEmpty()) {
-        for (const RecordListConfig::AccionRuta& a : config_.accionesRuta) out.append({a.nombre, idOk, a.icono});
+        for (const RecordListConfig::AccionRuta& a : config_.accionesRuta)
+            if (a.permiso.isEmpty() || session_.hasPermission(a.permiso)) out.append({a.nombre, idOk, a.icono});
         return out;
     }
     const QString p = config_.permiso;
@@ -418,8 +454,11 @@ void RecordListScreen::runAction(const Json& row, const QString& name) {
     const QString idText = QString::number(*id);
     if (!config_.accionesRuta.isEmpty()) {
         for (const RecordListConfig::AccionRuta& a : config_.accionesRuta)
-            if (a.nombre == name) {
-                if (Navigator* nav = Navigator::instance()) nav->push(config_.ruta + a.sufijo + idText);
+            if (a.nombre == name || (!a.corto.isEmpty() && a.corto == name)) {
+                if (!a.permiso.isEmpty() && !session_.hasPermission(a.permiso)) return;
+                const QString ruta = config_.ruta + a.sufijo + idText;
+                if (config_.abrirEncima) abrir(ruta);
+                else if (Navigator* nav = Navigator::instance()) nav->push(ruta);
                 return;
             }
         return;
@@ -535,7 +574,7 @@ void RecordListScreen::layoutFilters() {
         if (wide != inRow) {
             QList<QWidget*> controls;
             if (search_) controls << search_;
-            for (ChoiceField* f : filtros_) controls << f;
+            for (QWidget* caja : cajasFiltro_) controls << caja;
             controls << agregar_;
             for (QWidget* w : controls) {
                 if (wide) {
@@ -591,6 +630,10 @@ void RecordListScreen::showRows() {
     for (size_t i = 0; i < all_->size(); ++i) {
         const Json& r = (*all_)[i];
         if (porEmpleado && !pasaFiltroEmpleado(r)) continue;
+        if (config_.coincide) {
+            if (config_.coincide(r, typed)) picked.push_back(i);
+            continue;
+        }
         bool pass = all;
         if (!pass && porTextos) pass = busquedaTextos_[i].contains(needle);
         for (const std::string& key : config_.clavesBusqueda) {
@@ -601,7 +644,28 @@ void RecordListScreen::showRows() {
     }
     shown_ = picked;
     model_->setRowsOf(all_, std::move(picked));
+    refreshPie();
     emit filasFiltradas();
+}
+
+void RecordListScreen::refreshPie() {
+    if (!pie_) return;
+    pie_->setText(QStringLiteral("Total: %1 %2").arg(shown_.size()).arg(config_.sustantivo));
+    pie_->setVisible(!state_.loading && !view_->hasError() && !shown_.empty() && view_->showsTable());
+}
+
+QCoro::Task<void> RecordListScreen::abrir(QString ruta) {
+    if (!config_.abrirEncima) {
+        Navigator::go(ruta);
+        co_return;
+    }
+    Navigator* nav = Navigator::instance();
+    if (!nav) co_return;
+    QPointer<RecordListScreen> self(this);
+    auto pushed = nav->pushAndWait(ruta);
+    co_await std::move(pushed);
+    // Whatever happened there (saved, cancelled), the list loads again.
+    if (self) self->cargar(self->state_.currentPage);
 }
 
 void RecordListScreen::refresh() {
@@ -612,6 +676,7 @@ void RecordListScreen::refresh() {
         if (PagerBar* pager = view_->pager()) pager->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
     view_->setBusy(state_.loading);
+    refreshPie();
 }
 
 // ---- the human-resources options ----
@@ -718,6 +783,7 @@ void RecordListScreen::layoutAngosto() {
     }
     panel_->setVisible(!wide && search_ != nullptr);
     botonesAngosto_->setVisible(!wide);
+    if (encabezado_) encabezado_->setVisible(wide);
 }
 
 QWidget* RecordListScreen::makeCardAngosto(int row, QWidget* parent) {
@@ -731,8 +797,12 @@ QWidget* RecordListScreen::makeCardAngosto(int row, QWidget* parent) {
         // The menu leaves out "Editar" for a user without the key.
         const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));
         QList<RowAction> menu;
-        for (const RowAction& a : actionsFor(r))
-            if (editar || a.name != QLatin1String("Editar")) menu << a;
+        for (RowAction a : actionsFor(r)) {
+            if (!editar && a.name == QLatin1String("Editar")) continue;
+            for (const RecordListConfig::AccionRuta& ar : config_.accionesRuta)
+                if (ar.nombre == a.name && !ar.corto.isEmpty()) a.name = ar.corto;
+            menu << a;
+        }
         card->setTrailingMenu(menu);
     }
     card->addDivider();

@@ -162,6 +162,8 @@ struct RecordListConfig {
         QString nombre;
         QString icono;
         QString sufijo;
+        QString permiso = {};  // the key that shows it; empty: every user
+        QString corto = {};    // its name in a card's menu ("Editar" for "Editar rol"); empty: `nombre`
     };
     QList<AccionRuta> accionesRuta;
 
@@ -213,6 +215,25 @@ struct RecordListConfig {
     QString agregarAngosto;
     bool sinMasOpciones = false;
     bool tituloGrande = false;
+    // Local: decides alone whether a row passes the search as typed (not trimmed, not
+    // lower-cased), in place of `clavesBusqueda` and `textosBusqueda`.
+    std::function<bool(const Json& row, const QString& typed)> coincide;
+    // Local: a line "Total: n <sustantivo>" under the table (not under the cards), while
+    // rows are shown.
+    bool pieTotal = false;
+    // The table's columns' starting widths in px (the last one stretching), and its
+    // heading in the family's secondary colour.
+    QList<int> anchosColumnas;
+    bool encabezadoSecundario = false;
+    // The add button and the route actions open their route over the list, which loads
+    // again when it leaves (saved or not).
+    bool abrirEncima = false;
+    // The view's width from which the table shows rather than the cards.
+    int corte = 800;
+    // A bold heading at the toolbar's left ("Listado de usuarios"), shown from the breakpoint.
+    QString encabezado;
+    // "Actualizar" loads the page shown rather than page 1.
+    bool actualizarPaginaActual = false;
 
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
@@ -239,16 +260,25 @@ public:
     // page shown (the pager's buttons go through here).
     void irPagina(int page);
     void runAction(const Json& row, const QString& name);
+    // Opens `ruta` with the navigator: pushed over the list with `abrirEncima` (the list
+    // loads again when it leaves), else in its place.
+    QCoro::Task<void> abrir(QString ruta);
 
     const State& state() const { return state_; }
     const RecordListConfig& config() const { return config_; }
     QLineEdit* searchField() const { return search_; }
     QPushButton* agregarButton() const { return agregar_; }
     QPushButton* actualizarButton() const { return actualizar_; }
+    // With `pieTotal`.
+    QLabel* footer() const { return pie_; }
+    // With `encabezado`.
+    QLabel* encabezadoLabel() const { return encabezado_; }
     QToolButton* masOpcionesToggle() const;
     QWidget* masOpcionesSection() const { return section_; }
     QToolButton* masOpcionesHeader() const { return sectionHeader_; }
     ChoiceField* filtro(int index) const { return filtros_.value(index); }
+    // The drop-down with its visible label above it, as the filter area places it.
+    QWidget* filtroCaja(int index) const { return cajasFiltro_.value(index); }
     // The search and drop-downs (members with filters only), and whether they are stacked.
     QWidget* filterArea() const { return filterArea_; }
     bool filtersStacked() const;
@@ -289,6 +319,7 @@ private:
     QWidget* makeCard(int row, QWidget* parent);
     QueryItems filtrosEnviados() const;
     void showRows();
+    void refreshPie();
     void refresh();
     void layoutFilters();
     bool isLocal() const { return config_.variante == RecordListConfig::Variante::Local; }
@@ -311,6 +342,7 @@ private:
     QPushButton* actualizar_ = nullptr;
     NarrowFilterToggle* toggle_ = nullptr;  // with cards only
     QList<ChoiceField*> filtros_;
+    QList<QWidget*> cajasFiltro_;  // each drop-down with its label
     QWidget* filterArea_ = nullptr;
     QBoxLayout* filterBox_ = nullptr;
     QHBoxLayout* topRow_;
@@ -333,5 +365,7 @@ private:
     QHBoxLayout* botonesAngostoRow_ = nullptr;
     std::vector<size_t> shown_;
     std::vector<QString> busquedaTextos_;
+    QLabel* pie_ = nullptr;
+    QLabel* encabezado_ = nullptr;
     QString preguntaFila_;  // with `preguntaEliminarDe`: the question of the row being deleted
 };
