@@ -1,5 +1,6 @@
 #include "screens/mesas/editar_mesa_screen.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -40,6 +41,17 @@ EditarMesaScreen::EditarMesaScreen(MesasService& service, qint64 id, QWidget* pa
     volver_ = pagina.volver;
     formPage_ = pagina.page;
     stack_->addWidget(formPage_);
+    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
+    failedText_->setTextFormat(Qt::PlainText);
+    stack_->addWidget(failedPage_);
+    connect(failed.retry, &QPushButton::clicked, this, [this] {
+        state_.cargando = true;
+        state_.error.clear();
+        refresh();
+        _cargarMesa();
+    });
     col->addWidget(stack_, 1);
 
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
@@ -52,7 +64,12 @@ EditarMesaScreen::~EditarMesaScreen() = default;
 QWidget* EditarMesaScreen::currentPage() const { return stack_->currentWidget(); }
 
 void EditarMesaScreen::refresh() {
-    stack_->setCurrentWidget(state_.cargando ? loadingPage_ : formPage_);
+    failedText_->setText(state_.error);
+    failedText_->setAccessibleName(state_.error);
+    // A table that did not load is no form to fill: its error and "Reintentar" instead.
+    if (state_.cargando) stack_->setCurrentWidget(loadingPage_);
+    else if (!state_.cargada && !state_.error.isEmpty()) stack_->setCurrentWidget(failedPage_);
+    else stack_->setCurrentWidget(formPage_);
     // Without a loaded table a save would overwrite one the user never saw.
     guardar_->setEnabled(!state_.cargando && state_.cargada);
 }
@@ -61,9 +78,10 @@ QCoro::Task<void> EditarMesaScreen::_cargarMesa() {
     QPointer<EditarMesaScreen> self(this);
     try {
         QCoro::Task<Json> request = service_.obtenerMesa(id_);
-        const Json mesa = co_await std::move(request);
+        const Json reply = co_await std::move(request);
         if (!self) co_return;
-        if (mesa.is_object()) {
+        const Json& mesa = json_readers::objectReply(reply);
+        {
             mesa_form::Valores v;
             v.nombre = mesaCampoTexto(mesa, "nombre");
             v.capacidad = mesaCampoTexto(mesa, "capacidad");
@@ -75,9 +93,9 @@ QCoro::Task<void> EditarMesaScreen::_cargarMesa() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this,
-                           QStringLiteral("Error cargando mesa: ") + apiErrorText(e),
-                           true);
+        const QString texto = QStringLiteral("Error cargando mesa: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        if (!state_.cargada) state_.error = texto;
     }
     if (!self) co_return;
     state_.cargando = false;

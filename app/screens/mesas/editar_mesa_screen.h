@@ -8,6 +8,7 @@
 
 class MesaCampos;
 class MesasService;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -22,6 +23,7 @@ public:
         bool cargando = true;  // while loading and while saving
         bool cargada = false;  // the backend answered with a table
         mesa_form::Valores cargados;
+        QString error;         // the failed load's text, shown with "Reintentar"
     };
 
     EditarMesaScreen(MesasService& service, qint64 id, QWidget* parent = nullptr);
@@ -36,6 +38,7 @@ public:
     QPushButton* volverButton() const { return volver_; }
     QToolButton* backButton() const { return back_; }
     QWidget* loadingPage() const { return loadingPage_; }
+    QWidget* failedPage() const { return failedPage_; }
     QWidget* currentPage() const;
 
 private:
@@ -48,6 +51,8 @@ private:
     QStackedWidget* stack_;
     QWidget* loadingPage_;
     QWidget* formPage_;
+    QWidget* failedPage_;
+    QLabel* failedText_;
     MesaCampos* campos_;
     QPushButton* guardar_;
     QPushButton* volver_;

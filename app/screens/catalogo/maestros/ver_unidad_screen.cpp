@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "services/unidades_service.h"
@@ -56,6 +57,16 @@ VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* p
     notFound_ = new QLabel(QStringLiteral("No se encontró la unidad"), stack_);
     notFound_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(notFound_);
+    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
+    failedText_->setTextFormat(Qt::PlainText);
+    stack_->addWidget(failedPage_);
+    connect(failed.retry, &QPushButton::clicked, this, [this] {
+        loading_ = true;
+        refresh();
+        cargar();
+    });
     auto* page = new QWidget(stack_);
     auto* pageCol = new QVBoxLayout(page);
     card_ = new QFrame(page);
@@ -81,6 +92,7 @@ VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* p
     cardCol->addLayout(buttons);
     pageCol->addWidget(card_);
     pageCol->addStretch();
+    pagina_ = page;
     stack_->addWidget(page);
     col->addWidget(stack_, 1);
 
@@ -97,14 +109,19 @@ QCoro::Task<void> VerUnidadScreen::cargar() {
     UnidadesService& service = service_;
     const qint64 id = unidadId_;
     std::optional<Json> record;
+    QString error;
     try {
         auto task = service.obtenerUnidad(id);
-        record = co_await std::move(task);
-    } catch (const std::exception&) {
-        // Any failure reads as "not found"; no toast.
+        const Json reply = co_await std::move(task);
+        record = json_readers::objectReply(reply);
+    } catch (const std::exception& e) {
+        // Only a unit the backend says is missing is "not found"; any other failure says
+        // why, with "Reintentar". No toast.
+        if (!isNotFoundError(e)) error = QStringLiteral("Error cargando unidad: ") + apiErrorText(e);
     }
     if (!self) co_return;
-    unidad_ = std::move(record);
+    if (record || !unidad_) unidad_ = std::move(record);
+    error_ = unidad_ ? QString() : error;
     loading_ = false;
     refresh();
 }
@@ -114,14 +131,20 @@ void VerUnidadScreen::refresh() {
         stack_->setCurrentIndex(0);
         return;
     }
+    if (!unidad_ && !error_.isEmpty()) {
+        failedText_->setText(error_);
+        failedText_->setAccessibleName(error_);
+        stack_->setCurrentWidget(failedPage_);
+        return;
+    }
     if (!unidad_) {
-        stack_->setCurrentIndex(1);
+        stack_->setCurrentWidget(notFound_);
         return;
     }
     nombre_->setText(json_readers::textAt(*unidad_, "nombre"));
     id_->setText(json_readers::textAt(*unidad_, "id", QStringLiteral("-")));
     simbolo_->setText(json_readers::textAt(*unidad_, "simbolo", QStringLiteral("-")));
-    stack_->setCurrentIndex(2);
+    stack_->setCurrentWidget(pagina_);
 }
 
 #include "moc_ver_unidad_screen.cpp"

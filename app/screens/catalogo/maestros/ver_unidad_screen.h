@@ -15,7 +15,8 @@ class QToolButton;
 class UnidadesService;
 
 // One unit of measure, read-only: name, id and symbol, and the way back to the list.
-// A failed load shows "No se encontró la unidad", without a toast.
+// A unit the backend says is missing shows "No se encontró la unidad"; any other failed
+// load its error with "Reintentar". No toast.
 class VerUnidadScreen : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
     QLabel* idLabel() const { return id_; }
     QLabel* simboloLabel() const { return simbolo_; }
     QLabel* notFoundLabel() const { return notFound_; }
+    QWidget* failedPage() const { return failedPage_; }
+    QLabel* failedLabel() const { return failedText_; }
     QWidget* currentPage() const;
     QPushButton* volverButton() const { return volver_; }
     QToolButton* backButton() const { return back_; }
@@ -39,9 +42,13 @@ private:
     qint64 unidadId_;
     bool loading_ = true;
     std::optional<Json> unidad_;
+    QString error_;
     QToolButton* back_;
     QStackedWidget* stack_;
     QLabel* notFound_;
+    QWidget* failedPage_;
+    QLabel* failedText_;
+    QWidget* pagina_;
     QWidget* card_;
     QLabel* nombre_;
     QLabel* id_;
