@@ -1,9 +1,7 @@
 #include "screens/mesas/editar_mesa_screen.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,7 +11,7 @@
 #include "models/json_readers.h"
 #include "screens/mesas/mesa_screen_parts.h"
 #include "services/mesas_service.h"
-#include "widgets/busy_indicator.h"
+#include "widgets/record_pages.h"
 
 namespace msp = mesa_screen_parts;
 
@@ -32,27 +30,19 @@ EditarMesaScreen::EditarMesaScreen(MesasService& service, qint64 id, QWidget* pa
     col->setContentsMargins(12, 8, 12, 12);
     col->addLayout(msp::barraTitulo(QStringLiteral("Editar Mesa"), this, &back_));
 
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(loadingPage_);
-    const msp::PaginaFormulario pagina = msp::formulario(true, stack_);
+    pages_ = new RecordPages(QString(), this);
+    const msp::PaginaFormulario pagina = msp::formulario(true, pages_);
     campos_ = pagina.campos;
     guardar_ = pagina.guardar;
     volver_ = pagina.volver;
-    formPage_ = pagina.page;
-    stack_->addWidget(formPage_);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
-    failedPage_ = failed.page;
-    failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
-    stack_->addWidget(failedPage_);
-    connect(failed.retry, &QPushButton::clicked, this, [this] {
+    pages_->setRecordPage(pagina.page);
+    connect(pages_, &RecordPages::retryRequested, this, [this] {
         state_.cargando = true;
         state_.error.clear();
         refresh();
         _cargarMesa();
     });
-    col->addWidget(stack_, 1);
+    col->addWidget(pages_, 1);
 
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
     refresh();
@@ -61,15 +51,17 @@ EditarMesaScreen::EditarMesaScreen(MesasService& service, qint64 id, QWidget* pa
 
 EditarMesaScreen::~EditarMesaScreen() = default;
 
-QWidget* EditarMesaScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* EditarMesaScreen::currentPage() const { return pages_->currentWidget(); }
+
+QWidget* EditarMesaScreen::loadingPage() const { return pages_->loadingPage(); }
+
+QWidget* EditarMesaScreen::failedPage() const { return pages_->failedPage(); }
 
 void EditarMesaScreen::refresh() {
-    failedText_->setText(state_.error);
-    failedText_->setAccessibleName(state_.error);
     // A table that did not load is no form to fill: its error and "Reintentar" instead.
-    if (state_.cargando) stack_->setCurrentWidget(loadingPage_);
-    else if (!state_.cargada && !state_.error.isEmpty()) stack_->setCurrentWidget(failedPage_);
-    else stack_->setCurrentWidget(formPage_);
+    if (state_.cargando) pages_->showLoading();
+    else if (!state_.cargada && !state_.error.isEmpty()) pages_->showFailed(state_.error);
+    else pages_->showRecord();
     // Without a loaded table a save would overwrite one the user never saw.
     guardar_->setEnabled(!state_.cargando && state_.cargada);
 }

@@ -8,9 +8,8 @@
 
 class MesaCampos;
 class MesasService;
-class QLabel;
 class QPushButton;
-class QStackedWidget;
+class RecordPages;
 class QToolButton;
 
 // One table's name, capacity, state and comments, loaded when the screen opens and
@@ -37,8 +36,8 @@ public:
     QPushButton* guardarButton() const { return guardar_; }
     QPushButton* volverButton() const { return volver_; }
     QToolButton* backButton() const { return back_; }
-    QWidget* loadingPage() const { return loadingPage_; }
-    QWidget* failedPage() const { return failedPage_; }
+    QWidget* loadingPage() const;
+    QWidget* failedPage() const;
     QWidget* currentPage() const;
 
 private:
@@ -48,11 +47,7 @@ private:
     qint64 id_;
     State state_;
     QToolButton* back_;
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QWidget* formPage_;
-    QWidget* failedPage_;
-    QLabel* failedText_;
+    RecordPages* pages_;
     MesaCampos* campos_;
     QPushButton* guardar_;
     QPushButton* volver_;

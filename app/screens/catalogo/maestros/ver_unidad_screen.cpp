@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "core/navigator.h"
 #include "services/unidades_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/record_pages.h"
 #include "widgets/material_icons.h"
 
 namespace {
@@ -52,22 +52,13 @@ VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* p
     bar->addSpacing(back_->sizeHint().width());
     col->addLayout(bar);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-    notFound_ = new QLabel(QStringLiteral("No se encontró la unidad"), stack_);
-    notFound_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(notFound_);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
-    failedPage_ = failed.page;
-    failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
-    stack_->addWidget(failedPage_);
-    connect(failed.retry, &QPushButton::clicked, this, [this] {
+    pages_ = new RecordPages(QStringLiteral("No se encontró la unidad"), this);
+    connect(pages_, &RecordPages::retryRequested, this, [this] {
         loading_ = true;
         refresh();
         cargar();
     });
-    auto* page = new QWidget(stack_);
+    auto* page = new QWidget(pages_);
     auto* pageCol = new QVBoxLayout(page);
     card_ = new QFrame(page);
     card_->setObjectName(QStringLiteral("UnidadCard"));
@@ -92,9 +83,8 @@ VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* p
     cardCol->addLayout(buttons);
     pageCol->addWidget(card_);
     pageCol->addStretch();
-    pagina_ = page;
-    stack_->addWidget(page);
-    col->addWidget(stack_, 1);
+    pages_->setRecordPage(page);
+    col->addWidget(pages_, 1);
 
     connect(back_, &QToolButton::clicked, this, [] { verUnidadGo(); });
     connect(volver_, &QPushButton::clicked, this, [] { verUnidadGo(); });
@@ -102,7 +92,13 @@ VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* p
     cargar();
 }
 
-QWidget* VerUnidadScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* VerUnidadScreen::currentPage() const { return pages_->currentWidget(); }
+
+QLabel* VerUnidadScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
+
+QWidget* VerUnidadScreen::failedPage() const { return pages_->failedPage(); }
+
+QLabel* VerUnidadScreen::failedLabel() const { return pages_->failedLabel(); }
 
 QCoro::Task<void> VerUnidadScreen::cargar() {
     QPointer<VerUnidadScreen> self(this);
@@ -128,23 +124,21 @@ QCoro::Task<void> VerUnidadScreen::cargar() {
 
 void VerUnidadScreen::refresh() {
     if (loading_) {
-        stack_->setCurrentIndex(0);
+        pages_->showLoading();
         return;
     }
     if (!unidad_ && !error_.isEmpty()) {
-        failedText_->setText(error_);
-        failedText_->setAccessibleName(error_);
-        stack_->setCurrentWidget(failedPage_);
+        pages_->showFailed(error_);
         return;
     }
     if (!unidad_) {
-        stack_->setCurrentWidget(notFound_);
+        pages_->showNotFound();
         return;
     }
     nombre_->setText(json_readers::textAt(*unidad_, "nombre"));
     id_->setText(json_readers::textAt(*unidad_, "id", QStringLiteral("-")));
     simbolo_->setText(json_readers::textAt(*unidad_, "simbolo", QStringLiteral("-")));
-    stack_->setCurrentWidget(pagina_);
+    pages_->showRecord();
 }
 
 #include "moc_ver_unidad_screen.cpp"

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class RecordPages;
 class QToolButton;
 class UnidadesService;
 
@@ -27,9 +27,9 @@ public:
     QLabel* nombreLabel() const { return nombre_; }
     QLabel* idLabel() const { return id_; }
     QLabel* simboloLabel() const { return simbolo_; }
-    QLabel* notFoundLabel() const { return notFound_; }
-    QWidget* failedPage() const { return failedPage_; }
-    QLabel* failedLabel() const { return failedText_; }
+    QLabel* notFoundLabel() const;
+    QWidget* failedPage() const;
+    QLabel* failedLabel() const;
     QWidget* currentPage() const;
     QPushButton* volverButton() const { return volver_; }
     QToolButton* backButton() const { return back_; }
@@ -44,11 +44,7 @@ private:
     std::optional<Json> unidad_;
     QString error_;
     QToolButton* back_;
-    QStackedWidget* stack_;
-    QLabel* notFound_;
-    QWidget* failedPage_;
-    QLabel* failedText_;
-    QWidget* pagina_;
+    RecordPages* pages_;
     QWidget* card_;
     QLabel* nombre_;
     QLabel* id_;
