@@ -113,3 +113,8 @@ QString apiErrorMessage(const std::exception_ptr& error, const QString& fallback
 }
 
 QString apiErrorText(const std::exception& error) { return apiErrorMessage(error, QString::fromUtf8(error.what())); }
+
+bool isNotFoundError(const std::exception& error) {
+    const auto* http = dynamic_cast<const HttpError*>(&error);
+    return http && http->status == 404;
+}

@@ -11,6 +11,9 @@ QString apiErrorMessage(const std::exception& error, const QString& fallback);
 QString apiErrorMessage(const std::exception_ptr& error, const QString& fallback);
 // The failure's own text when the server gave none.
 QString apiErrorText(const std::exception& error);
+// The backend said the record does not exist (404): "not found", unlike any other failure,
+// which a screen tells with its error and "Reintentar".
+bool isNotFoundError(const std::exception& error);
 
 // Fixed texts, for screens that need to compare or reuse them.
 namespace api_error_texts {

@@ -1,5 +1,7 @@
 #include "services/damaged_stock_service.h"
 
+#include "models/json_readers.h"
+
 #include <stdexcept>
 
 #include "core/http_client.h"
@@ -83,8 +85,12 @@ QCoro::Task<Json> DamagedStockService::buscarIngredientes(qint64 sucursalId, QSt
 }
 
 Json DamagedStockService::sucursalesDeForaneas(const Json& reply) {
-    const Json& sucursales = fieldOrNull(reply, "sucursales");
-    return sucursales.is_array() ? sucursales : Json::array();
+    // A reply that is no map of tables, or whose branches are no list, is a failed read:
+    // never "no branches". A map without branches has none.
+    const Json& sucursales = fieldOrNull(json_readers::objectReply(reply), "sucursales");
+    if (sucursales.is_null()) return Json::array();
+    if (!sucursales.is_array()) json_readers::failInvalidReply();
+    return sucursales;
 }
 
 QCoro::Task<Json> DamagedStockService::sucursalesForaneas(HttpClient& client) {

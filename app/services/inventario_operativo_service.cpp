@@ -1,4 +1,5 @@
 #include "services/inventario_operativo_service.h"
+#include "models/json_readers.h"
 
 #include "core/http_client.h"
 
@@ -17,7 +18,10 @@ QCoro::Task<Json> InventarioOperativoService::obtenerItems(int page, QString bus
     if (soloAlertas) query.append({QStringLiteral("solo_alertas"), QStringLiteral("true")});
     HttpResponse r = co_await client_->get(kInventarioOperativo, query);
     if (r.data.is_object()) co_return std::move(r.data);
-    Json data = r.data.is_array() ? r.data : Json::array();
+    // A bare list is one page; any other reply (an HTML page, an empty body) is a failed
+    // read, never an empty list.
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    Json data = r.data;
     Json meta = {{"current_page", page}, {"last_page", 1}, {"total", data.size()}};
     co_return Json{{"data", std::move(data)}, {"meta", std::move(meta)}};
 }

@@ -1,6 +1,7 @@
 #include "services/productos_service.h"
 #include "services/productos_export_rows.h"
 #include "services/transfer_body.h"
+#include "models/json_readers.h"
 
 #include <stdexcept>
 
@@ -32,9 +33,8 @@ QCoro::Task<Json> ProductosService::leerTablasForaneas(std::optional<int> sucurs
     if (categoriaId) query.append({QStringLiteral("categoria_id"), num(*categoriaId)});
 
     HttpResponse r = co_await client_->get(QStringLiteral("/productos/foraneas"), query);
-    Json first = std::move(r.data);
-
-    Json tablas = first.is_object() ? first : Json::object();
+    // A reply that is no map of tables (an HTML page, a list) is a failed read.
+    Json tablas = json_readers::objectReply(r.data);
     if (!(tablas.contains("marcas") && tablas["marcas"].is_array())) {
         try {
             QueryItems marcasQuery;
@@ -48,7 +48,6 @@ QCoro::Task<Json> ProductosService::leerTablasForaneas(std::optional<int> sucurs
             // The brand list is a convenience: the forms work without it.
         }
     }
-    if (tablas.empty()) co_return first;
     co_return tablas;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/record_pages.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "widgets/busy_indicator.h"
 
@@ -10,6 +11,13 @@ RecordPages::RecordPages(const QString& notFoundText, QWidget* parent) : QStacke
     notFound_ = new QLabel(notFoundText, this);
     notFound_->setAlignment(Qt::AlignCenter);
     addWidget(notFound_);
+    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(this, QString(), QString());
+    failed_ = failed.page;
+    failedText_ = failed.text;
+    failedText_->setTextFormat(Qt::PlainText);
+    retry_ = failed.retry;
+    addWidget(failed_);
+    connect(retry_, &QPushButton::clicked, this, &RecordPages::retryRequested);
 }
 
 void RecordPages::setRecordPage(QWidget* page) {
@@ -24,6 +32,12 @@ void RecordPages::showNotFound() { setCurrentWidget(notFound_); }
 
 void RecordPages::showRecord() {
     if (record_) setCurrentWidget(record_);
+}
+
+void RecordPages::showFailed(const QString& text) {
+    failedText_->setText(text);
+    failedText_->setAccessibleName(text);
+    setCurrentWidget(failed_);
 }
 
 #include "moc_record_pages.cpp"

@@ -198,27 +198,52 @@ private slots:
         QCOMPARE(run.f.nav.gone.last(), QStringLiteral("/unidades"));
     }
 
-    void unitDetailNotFound_data() {
+    // Only a 404 is "not found"; any other failed read (an error status, a reply that is no
+    // record) tells its error with "Reintentar", and the retry shows the unit. No toast.
+    void unitDetailNotFoundOrFailed_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("server error") << 500 << QByteArray(R"({"message":"x"})");
-        QTest::newRow("array reply") << 200 << QByteArray("[1]");
+        QTest::addColumn<bool>("notFound");
+        QTest::newRow("missing") << 404 << QByteArray(R"({"message":"x"})") << true;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"message":"x"})") << false;
+        QTest::newRow("array reply") << 200 << QByteArray("[1]") << false;
+        QTest::newRow("html reply") << 200 << QByteArray("<html></html>") << false;
     }
-    void unitDetailNotFound() {
+    void unitDetailNotFoundOrFailed() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, notFound);
         FormRun run;
-        run.f.backend.on("GET", "/unidad/7", [status, body](const RecordedRequest&) {
+        bool failing = true;
+        run.f.backend.on("GET", "/unidad/7", [status, body, &failing](const RecordedRequest&) {
             FakeResponse r;
-            r.status = status;
-            r.body = body;
+            if (failing) {
+                r.status = status;
+                r.body = body;
+            } else {
+                r.body = R"({"id":7,"nombre":"Litro","simbolo":"L"})";
+            }
+            if (r.body.startsWith('<')) r.contentType = "text/html";
             return r;
         });
         auto* screen = run.f.show(new VerUnidadScreen(run.unidades, 7));
         QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(screen->currentPage(), static_cast<QWidget*>(screen->notFoundLabel()));
-        QCOMPARE(screen->notFoundLabel()->text(), QStringLiteral("No se encontró la unidad"));
         QCOMPARE(run.f.toast(), QString());
+        if (notFound) {
+            QCOMPARE(screen->currentPage(), static_cast<QWidget*>(screen->notFoundLabel()));
+            QCOMPARE(screen->notFoundLabel()->text(), QStringLiteral("No se encontró la unidad"));
+            return;
+        }
+        QCOMPARE(screen->currentPage(), screen->failedPage());
+        QVERIFY(screen->failedLabel()->text().startsWith(QStringLiteral("Error cargando unidad: ")));
+        auto* retry = screen->failedPage()->findChild<QPushButton*>();
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Reintentar"));
+        failing = false;
+        retry->click();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->nombreLabel()->text(), QStringLiteral("Litro"));
+        QVERIFY(screen->currentPage() != screen->failedPage());
     }
 };
 

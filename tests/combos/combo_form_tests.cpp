@@ -394,7 +394,9 @@ private slots:
         run.screen->nameEdit()->setText("Otro");
         run.screen->addButton()->click();
         run.screen->addButton()->click();
-        run.screen->saveButton()->click();
+        // The save stays off; a save reached otherwise is refused with the reason.
+        QVERIFY(!run.screen->saveButton()->isEnabled());
+        run.screen->_guardar();
         QTRY_COMPARE(run.f.toast(), refusal);
         QTest::qWait(50);
         QVERIFY(run.f.backend.requestsTo("POST", "/combos/update/4").isEmpty());

@@ -12,6 +12,7 @@
 #include "screens/ingredientes/componentes_editor.h"
 #include "screens/ingredientes/crear_ingrediente_screen.h"
 #include "support/test_registry.h"
+#include "widgets/retry_bar.h"
 #include "widgets/form_field_row.h"
 
 using namespace ingform_test;
@@ -414,22 +415,36 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<Json>("body");
         QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("saveable");
         QTest::newRow("copy") << QStringLiteral("/api/ingredientes/9") << Json{{"message", "No existe"}}
-                              << QStringLiteral("Error al duplicar ingrediente: No existe");
+                              << QStringLiteral("Error al duplicar ingrediente: No existe") << true;
+        // Without the branches the form cannot save until "Reintentar" loads them.
         QTest::newRow("branches not a list") << QStringLiteral("/api/productos/foraneas") << Json{{"sucursales", "x"}}
-                                             << QStringLiteral("Error sucursales: Respuesta invalida del servidor");
+                                             << QStringLiteral("Error sucursales: Respuesta inválida del servidor") << false;
     }
     void failedLoadsSayWhy() {
         QFETCH(QString, path);
         QFETCH(Json, body);
         QFETCH(QString, toast);
+        QFETCH(bool, saveable);
         IngredientesFixture f;
         lookups(f);
         f.backend.onJson(kGet, path, body, path.contains(QLatin1String("foraneas")) ? 200 : 404);
         auto* screen = new CrearIngredienteScreen(*f.ingredientes, *f.service, 9);
         f.open(screen, 1000);
         QTRY_VERIFY(f.toasts->hasError(toast));
+        if (saveable) {
+            QTRY_VERIFY(screen->guardarButton()->isEnabled());
+            return;
+        }
+        QTest::qWait(50);
+        QVERIFY(!screen->guardarButton()->isEnabled());
+        auto* bar = screen->findChild<RetryBar*>();
+        QVERIFY(bar && bar->isVisibleTo(screen));
+        lookups(f);
+        bar->retryButton()->click();
         QTRY_VERIFY(screen->guardarButton()->isEnabled());
+        QVERIFY(!bar->isVisibleTo(screen));
     }
 
     void closedWhileLoadingIsHarmless() {

@@ -194,13 +194,21 @@ private slots:
         QCOMPARE(s.shownStocks(), QStringList({"0", "0", "3"}));
     }
 
-    void failedFirstLoadShowsTheEmptyState() {
+    // A failed first read is no empty history: its error and "Reintentar" in place of the
+    // page, and the retry shows the movements.
+    void failedFirstLoadIsToldInPlace() {
         MovIngScreen s(Json{{"message", "Caído"}}, 1300, 500);
         QTRY_VERIFY(s.f.toasts->hasError(QStringLiteral("Error cargando movimientos: Caído")));
         QVERIFY(!s.screen->registrarButton()->isEnabled());
-        QVERIFY(s.screen->showingEmpty());
-        QCOMPARE(s.screen->headerInfoText(), QStringLiteral("Stock total: 0 · Movimientos: 0"));
-        QCOMPARE(s.screen->chipTexts(), QStringList({"Sin sucursales con stock registradas."}));
+        QVERIFY(!s.screen->showingEmpty());
+        QVERIFY(s.screen->failedPage()->isVisible());
+        auto* retry = s.screen->failedPage()->findChild<QPushButton*>();
+        QVERIFY(retry && retry->text() == QStringLiteral("Reintentar"));
+        s.f.backend.onJson(kMovIngGet, kMovIngPath, ingReply());
+        retry->click();
+        QTRY_VERIFY(!s.screen->state().loading && s.screen->showingTable());
+        QVERIFY(!s.screen->failedPage()->isVisible());
+        QVERIFY(!s.screen->reloadBar()->isVisible());
     }
 
     void volverFallsBackToTheList() {

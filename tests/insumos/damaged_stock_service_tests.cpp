@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "services/damaged_stock_service.h"
 #include "support/backend/fake_backend.h"
 #include "support/service_fixture.h"
@@ -167,19 +168,27 @@ private slots:
         QCOMPARE(raised, 500);
     }
 
+    // A reply whose branches do not read is a failed read (null expected), never "no branches".
     void branchesComeFromTheProductLookups_data() {
         QTest::addColumn<Json>("reply");
         QTest::addColumn<Json>("expected");
         const Json list = Json::array({{{"id", 3}, {"nombre", "Centro"}}});
         QTest::newRow("object with list") << Json{{"sucursales", list}, {"marcas", Json::array()}} << list;
-        QTest::newRow("sucursales not a list") << Json{{"sucursales", "x"}} << Json::array();
-        QTest::newRow("bare list") << list << Json::array();
+        QTest::newRow("object without branches") << Json{{"marcas", Json::array()}} << Json::array();
+        QTest::newRow("sucursales not a list") << Json{{"sucursales", "x"}} << Json();
+        QTest::newRow("bare list") << list << Json();
+        QTest::newRow("html page") << Json("<html></html>") << Json();
     }
     void branchesComeFromTheProductLookups() {
         QFETCH(Json, reply);
         QFETCH(Json, expected);
         DamagedFixture f;
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/productos/foraneas"), reply);
+        if (expected.is_null()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerSucursales()));
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, DamagedStockService::sucursalesDeForaneas(reply));
+            return;
+        }
         QCOMPARE(vok::test::wait(f.service->obtenerSucursales()), expected);
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/productos/foraneas"));
         QCOMPARE(DamagedStockService::sucursalesDeForaneas(reply), expected);

@@ -7,6 +7,7 @@
 #include "insumos/insumos_fixture.h"
 #include "screens/insumos/insumo_form_screen.h"
 #include "support/test_registry.h"
+#include "widgets/retry_bar.h"
 #include "widgets/form_field_row.h"
 
 using vok::test::FakeResponse;
@@ -123,9 +124,17 @@ private slots:
         QTRY_VERIFY(!run.f.toasts->seen.isEmpty());
         QVERIFY(run.f.toasts->last().startsWith("Error cargando catálogos: "));
         FormRun::type(run.form->nombreField(), "Bolsa");
-        run.form->guardarButton()->click();
-        QCOMPARE(run.form->categoriaRow()->error(), QStringLiteral("Campo requerido"));
-        QCOMPARE(run.form->unidadRow()->error(), QStringLiteral("Campo requerido"));
+        // Nothing chosen, and nothing to save until "Reintentar" loads the catalogues.
+        QCOMPARE(run.form->categoriaCombo()->currentIndex(), -1);
+        QCOMPARE(run.form->unidadCombo()->currentIndex(), -1);
+        QVERIFY(!run.form->guardarButton()->isEnabled());
+        QVERIFY(run.form->catalogosFallo()->isVisibleTo(run.form));
+        QVERIFY(run.form->catalogosFallo()->error().startsWith("Error cargando catálogos: "));
+        run.f.backend.clearOverrides();
+        run.form->catalogosFallo()->retryButton()->click();
+        QTRY_VERIFY(run.form->guardarButton()->isEnabled());
+        QVERIFY(!run.form->catalogosFallo()->isVisibleTo(run.form));
+        QVERIFY(run.form->unidadCombo()->currentIndex() >= 0);
     }
 
     void refusedSaveKeepsTheForm_data() {

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "models/json_readers.h"
+
 #include "services/inventario_operativo_service.h"
 #include "support/service_fixture.h"
 #include "support/test_registry.h"
@@ -49,8 +51,9 @@ private slots:
             << QByteArray(R"([{"id":1},{"id":2},{"id":3}])")
             << Json{{"data", Json::array({{{"id", 1}}, {{"id", 2}}, {{"id", 3}}})},
                     {"meta", {{"current_page", 2}, {"last_page", 1}, {"total", 3}}}};
-        QTest::newRow("text") << QByteArray(R"("nada")")
-                              << Json{{"data", Json::array()}, {"meta", {{"current_page", 2}, {"last_page", 1}, {"total", 0}}}};
+        // No list at all is a failed read (null expected), never an empty page.
+        QTest::newRow("text") << QByteArray(R"("nada")") << Json();
+        QTest::newRow("html page") << QByteArray("<html></html>") << Json();
     }
     void listRepliesOfOtherShapesBecomeOnePage() {
         QFETCH(QByteArray, body);
@@ -59,8 +62,13 @@ private slots:
         f.backend.on("GET", kPath, [body](const RecordedRequest&) {
             FakeResponse r;
             r.body = body;
+            if (body.startsWith('<')) r.contentType = "text/html";
             return r;
         });
+        if (expected.is_null()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerItems(2, "", "all", "all", false)));
+            return;
+        }
         QCOMPARE(vok::test::wait(f.service->obtenerItems(2, "", "all", "all", false)), expected);
     }
 

@@ -11,6 +11,7 @@
 #include "screens/mesas/mesa_form.h"
 #include "screens/mesas/ver_mesa_screen.h"
 #include "support/test_registry.h"
+#include "widgets/record_pages.h"
 #include "widgets/form_field_row.h"
 #include "mesas_fixture.h"
 
@@ -151,7 +152,8 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("failure") << 404 << Json({{"message", "No existe"}})
                                  << QStringLiteral("Error cargando mesa: No existe");
-        QTest::newRow("not an object") << 200 << Json::array({kT1}) << QString();
+        QTest::newRow("not an object") << 200 << Json::array({kT1})
+                                       << QStringLiteral("Error cargando mesa: Respuesta inválida del servidor");
     }
     void withoutALoadedTableNothingCanBeSaved() {
         QFETCH(int, status);
@@ -219,23 +221,38 @@ private slots:
         QCOMPARE(f.nav.gone, QStringList({"/mesas/editar/3"}));
     }
 
-    void noTableShowsNotFound_data() {
+    // Only a table the backend says is missing is "not found"; an answer that is no table,
+    // or any other failure, tells its error with "Reintentar", which shows the table.
+    void noTableShowsNotFoundOrWhy_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("not an object") << 200 << QString();
+        QTest::newRow("missing") << 404 << QStringLiteral("Error cargando mesa: Falla");
+        QTest::newRow("not an object") << 200 << QStringLiteral("Error cargando mesa: Respuesta inválida del servidor");
         QTest::newRow("failure") << 500 << QStringLiteral("Error cargando mesa: Falla");
     }
-    void noTableShowsNotFound() {
+    void noTableShowsNotFoundOrWhy() {
         QFETCH(int, status);
         QFETCH(QString, toast);
         MesasFixture f;
         f.backend.onJson("GET", "/api/mesas/3", status == 200 ? Json("x") : Json({{"message", "Falla"}}), status);
         auto* s = f.open(new VerMesaScreen(*f.service, f.session, 3));
         QTRY_VERIFY(!s->state().cargando);
-        QCOMPARE(s->currentPage(), static_cast<QWidget*>(s->notFoundLabel()));
-        QCOMPARE(s->notFoundLabel()->text(), QStringLiteral("No se encontró la mesa"));
         QCOMPARE(f.lastToast(), toast);
         QVERIFY(!s->editarButton()->isVisible());
+        auto* pages = s->findChild<RecordPages*>();
+        QVERIFY(pages);
+        if (status == 404) {
+            QCOMPARE(s->currentPage(), static_cast<QWidget*>(s->notFoundLabel()));
+            QCOMPARE(s->notFoundLabel()->text(), QStringLiteral("No se encontró la mesa"));
+            return;
+        }
+        QCOMPARE(s->currentPage(), pages->failedPage());
+        QCOMPARE(pages->failedLabel()->text(), toast);
+        f.backend.onJson("GET", "/api/mesas/3", kT1);
+        pages->retryButton()->click();
+        QTRY_VERIFY(!s->state().cargando);
+        QCOMPARE(s->currentPage(), pages->recordPage());
+        QVERIFY(s->editarButton()->isVisible());
     }
 
     void aViewerSeesNoEditAction() {

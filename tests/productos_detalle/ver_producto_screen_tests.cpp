@@ -297,23 +297,34 @@ private slots:
                                           "/productos/9/movimientos"}));
     }
 
-    void failedReadSaysNotFound_data() {
+    // A product the backend says is missing is "not found"; any other failed read tells
+    // its error with "Reintentar".
+    void failedReadSaysNotFoundOrWhy_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("reply");
-        QTest::newRow("not found") << 404 << R"({"message": "No existe"})";
-        QTest::newRow("server error") << 500 << "{}";
-        QTest::newRow("list instead of a record") << 200 << R"([{"id": 9}])";
-        QTest::newRow("product not a record") << 200 << R"({"producto": "9"})";
+        QTest::addColumn<bool>("notFound");
+        QTest::newRow("not found") << 404 << R"({"message": "No existe"})" << true;
+        QTest::newRow("server error") << 500 << "{}" << false;
+        QTest::newRow("list instead of a record") << 200 << R"([{"id": 9}])" << false;
+        QTest::newRow("product not a record") << 200 << R"({"producto": "9"})" << false;
     }
-    void failedReadSaysNotFound() {
+    void failedReadSaysNotFoundOrWhy() {
         QFETCH(int, status);
         QFETCH(QString, reply);
+        QFETCH(bool, notFound);
         Fixture f;
         f.status = status;
         f.reply = Json::parse(reply.toStdString());
         f.open();
-        QVERIFY(f.screen->mensajeLabel()->isVisible());
-        QCOMPARE(f.screen->mensajeLabel()->text(), QStringLiteral("No se encontró el producto"));
+        if (notFound) {
+            QVERIFY(f.screen->mensajeLabel()->isVisible());
+            QCOMPARE(f.screen->mensajeLabel()->text(), QStringLiteral("No se encontró el producto"));
+        } else {
+            QVERIFY(f.screen->failedPage()->isVisible());
+            QVERIFY(!f.screen->mensajeLabel()->isVisible());
+            auto* retry = f.screen->failedPage()->findChild<QPushButton*>();
+            QVERIFY(retry && retry->text() == QStringLiteral("Reintentar"));
+        }
         QVERIFY(!f.screen->contenidoVisible());
         QVERIFY(!f.screen->duplicarButton()->isVisible());
         QVERIFY(!f.screen->imprimirBarraButton()->isVisible());

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include "support/test_registry.h"
 #include "core/navigator.h"
 #include "producto_screens_fixture.h"
+#include "widgets/retry_bar.h"
 
 using vok::test::FakeBackend;
 using vok::test::FakeResponse;
@@ -132,6 +135,52 @@ private slots:
         for (const QString& name : req.partNames()) QVERIFY2(!name.startsWith(QStringLiteral("atributos[1]")), qPrintable(name));
         QVERIFY(!req.part(QStringLiteral("foto")));
         QCOMPARE(nav->gone, QStringList({"/productos"}));
+    }
+
+    // The lookup tables failing (an error status, a reply that is no map of tables) keep
+    // either form from saving and are told at the form with "Reintentar"; the retry fills
+    // the selectors and turns the save on.
+    void failedLookupsAreRetried_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("html");
+        QTest::newRow("create, 500") << false << false;
+        QTest::newRow("create, html") << false << true;
+        QTest::newRow("edit, 500") << true << false;
+        QTest::newRow("edit, html") << true << true;
+    }
+    void failedLookupsAreRetried() {
+        QFETCH(bool, editing);
+        QFETCH(bool, html);
+        backend->on(QStringLiteral("GET"), QStringLiteral("/api/productos/foraneas"), [html](const RecordedRequest&) {
+            return html ? FakeResponse::text("<html></html>", 200, "text/html")
+                        : FakeResponse::json({{"message", "Caído"}}, 500);
+        });
+        backend->onJson(QStringLiteral("GET"), QStringLiteral("/api/productos/7"),
+                        {{"producto", {{"id", 7}, {"nombre", "Latte"}, {"precio", "60"}, {"sucursal_id", 3}}}});
+        std::unique_ptr<QWidget> screen;
+        ProductoForm* f = nullptr;
+        if (editing) {
+            auto* e = new EditarProductoScreen(*service, 7);
+            f = e->form();
+            screen.reset(e);
+        } else {
+            auto* c = new CrearProductoScreen(*service);
+            f = c->form();
+            screen.reset(c);
+        }
+        screen->show();
+        QTRY_VERIFY(f->cargaBar()->isVisibleTo(f));
+        QVERIFY(!f->cargaBar()->error().isEmpty());
+        QCOMPARE(f->cargaBar()->retryButton()->text(), QStringLiteral("Reintentar"));
+        QVERIFY(!f->guardarButton()->isEnabled());
+        if (!editing) QCOMPARE(f->sucursalCombo()->count(), 0);
+        backend->onJson(QStringLiteral("GET"), QStringLiteral("/api/productos/foraneas"), Json::parse(kTablas));
+        f->cargaBar()->retryButton()->click();
+        QTRY_VERIFY(f->guardarButton()->isEnabled());
+        QVERIFY(!f->cargaBar()->isVisibleTo(f));
+        QVERIFY(!f->cargaIncompletaLabel()->isVisibleTo(f));
+        if (!editing) QCOMPARE(f->sucursalCombo()->count(), 2);
+        else QCOMPARE(f->nombreEdit()->text(), QStringLiteral("Latte"));
     }
 
     void createRecipeQuantityGoesAsReal() {

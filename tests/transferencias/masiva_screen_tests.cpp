@@ -1,6 +1,7 @@
 // The mass transfer form driven as a user does: branches, date, the line dialog, the
 // request read back, the rules that stop a save, the layouts and the error texts.
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 
 #include "core/http_client.h"
@@ -9,6 +10,7 @@
 #include "transferencias/masiva_test_support.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/record_card.h"
+#include "widgets/retry_bar.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/table_cards_view.h"
@@ -234,12 +236,17 @@ private slots:
         }
     }
 
+    // A failed context read is told with "Reintentar", not as an empty transfer: no line
+    // can be added nor sent until it loads.
     void failedContextLeavesTheFormEmpty() {
         MasivaForm m(QStringLiteral("Comercio"), 1200, 500);
         QCOMPARE(m.f.toasts->seen.last(), qMakePair(true, QStringLiteral("Fallo al leer la empresa")));
         QCOMPARE(m.screen->origenCombo()->count(), 0);
         QCOMPARE(m.screen->state().detalles.size(), 0);
-        QVERIFY(m.screen->sinDetallesCard()->isVisible());
+        QVERIFY(!m.screen->sinDetallesCard()->isVisible());
+        QVERIFY(m.screen->contextoFallo()->isVisible());
+        QCOMPARE(m.screen->contextoFallo()->error(), QStringLiteral("Fallo al leer la empresa"));
+        QVERIFY(!m.screen->transferirButton()->isEnabled());
     }
 
     void failedTransferKeepsTheLines() {

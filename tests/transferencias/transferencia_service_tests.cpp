@@ -3,6 +3,8 @@
 // that every call lets through.
 #include <QTest>
 
+#include "models/json_readers.h"
+
 #include "services/transferencia_inventario_service.h"
 #include "support/service_fixture.h"
 #include "support/test_registry.h"
@@ -72,26 +74,34 @@ private slots:
         QCOMPARE(reply, items);
     }
 
-    void wrongShapesGiveEmptyLists_data() {
+    // Branches that do not read are a failed read (null expected), never "no branches";
+    // a reply without any has none. A search that is no list finds nothing.
+    void wrongShapes_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("sucursales null") << "/productos/foraneas" << QByteArray(R"({"sucursales":null})");
-        QTest::newRow("sucursales an object") << "/productos/foraneas" << QByteArray(R"({"sucursales":{"id":1}})");
-        QTest::newRow("lookup a list") << "/productos/foraneas" << QByteArray(R"([{"id":1}])");
-        QTest::newRow("search an object") << "/compras/productos" << QByteArray(R"({"data":[{"id":1}]})");
+        QTest::addColumn<Json>("expected");
+        QTest::newRow("sucursales null") << "/productos/foraneas" << QByteArray(R"({"sucursales":null})") << Json::array();
+        QTest::newRow("sucursales an object") << "/productos/foraneas" << QByteArray(R"({"sucursales":{"id":1}})") << Json();
+        QTest::newRow("lookup a list") << "/productos/foraneas" << QByteArray(R"([{"id":1}])") << Json();
+        QTest::newRow("search an object") << "/compras/productos" << QByteArray(R"({"data":[{"id":1}]})") << Json::array();
     }
-    void wrongShapesGiveEmptyLists() {
+    void wrongShapes() {
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
+        QFETCH(Json, expected);
         TrasladoFixture f;
         f.backend.on(QStringLiteral("GET"), path, [body](const RecordedRequest&) {
             FakeResponse r;
             r.body = body;
             return r;
         });
+        if (expected.is_null()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerSucursales()));
+            return;
+        }
         const Json reply = path.startsWith(QLatin1String("/compras")) ? wait(f.service->buscarProductos(1, {}))
                                                                        : wait(f.service->obtenerSucursales());
-        QCOMPARE(reply, Json::array());
+        QCOMPARE(reply, expected);
     }
 
     void branchesAreTheLookupsList() {

@@ -26,6 +26,7 @@
 #include "services/damaged_stock_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
+#include "widgets/retry_bar.h"
 #include "widgets/material_icons.h"
 
 namespace dsm = damaged_stock_model;
@@ -65,6 +66,10 @@ CrearDamagedStockScreen::CrearDamagedStockScreen(DamagedStockService& service, Q
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     col->addWidget(makeScreenTitle(QStringLiteral("Ingresar a Inventario Dañado"), this), 0, Qt::AlignHCenter);
+    // The branches' failed read, with "Reintentar"; the form saves only once they loaded.
+    sucursalesFallo_ = new RetryBar(this);
+    col->addWidget(sucursalesFallo_);
+    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { _cargarSucursales(); });
     pages_ = new QStackedWidget(this);
     col->addWidget(pages_, 1);
 
@@ -281,19 +286,27 @@ void CrearDamagedStockScreen::refresh() {
         seleccionProveedor_->setVisible(producto);
     }
     pages_->setCurrentIndex(saving_ ? 1 : 0);
-    guardar_->setEnabled(!saving_ && !guardado_);
+    guardar_->setEnabled(!saving_ && !guardado_ && sucursalesCargadas_);
 }
 
 QCoro::Task<void> CrearDamagedStockScreen::_cargarSucursales() {
     QPointer<CrearDamagedStockScreen> self(this);
+    sucursalesFallo_->setRetrying(true);
     try {
         auto request = service_.obtenerSucursales();
         const Json list = co_await request;
         if (!self) co_return;
+        sucursalesCargadas_ = true;
+        sucursalesFallo_->setError(QString());
         fillSucursales(list);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + apiErrorText(e), true);
+        if (!self) co_return;
+        const QString texto = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        sucursalesFallo_->setError(texto);
     }
+    sucursalesFallo_->setRetrying(false);
+    refresh();
 }
 
 QCoro::Task<void> CrearDamagedStockScreen::_buscarItems(QString text) {

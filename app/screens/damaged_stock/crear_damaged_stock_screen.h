@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RetryBar;
 
 // Puts a quantity of one product or ingredient of one branch into quarantine: type and
 // branch, an item searched from two characters (only the latest search's reply shows),
@@ -68,6 +69,7 @@ public:
     QPlainTextEdit* notasField() const { return notas_; }
     QPushButton* guardarButton() const { return guardar_; }
     QStackedWidget* pages() const { return pages_; }
+    RetryBar* sucursalesFallo() const { return sucursalesFallo_; }
 
 private:
     void fillSucursales(const Json& list);
@@ -81,8 +83,10 @@ private:
     std::optional<Seleccion> seleccion_;
     bool saving_ = false;
     bool guardado_ = false;  // taken in: nothing more is sent
+    bool sucursalesCargadas_ = false;
     unsigned searchSeq_ = 0;
 
+    RetryBar* sucursalesFallo_;
     QStackedWidget* pages_;
     QComboBox* tipo_;
     QComboBox* sucursal_;

@@ -191,12 +191,12 @@ void CrearIngredienteScreen::refresh() {
     compuesto_->setVisible(compuesto);
     umbralNote_->setText(compuesto ? QStringLiteral("Si el compuesto queda por debajo, el reporte sugerirá producirlo mañana.")
                                    : QStringLiteral("Si queda por debajo, el reporte lo marcará para comprar o reponer."));
-    guardar_->setEnabled(!state_.saving);
+    setSaving(state_.saving);
 }
 
 void CrearIngredienteScreen::setSaving(bool saving) {
     state_.saving = saving;
-    guardar_->setEnabled(!saving);
+    guardar_->setEnabled(!saving && state_.unidadesCargadas && state_.sucursalesCargadas);
 }
 
 void CrearIngredienteScreen::applyBranchDefaults() {
@@ -214,9 +214,10 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarUnidades() {
         QCoro::Task<Json> request = service_.leerUnidades();
         const Json unidades = co_await std::move(request);
         if (!self) co_return;
-        if (!unidades.is_array()) throw std::runtime_error("Respuesta invalida del servidor");
+        if (!unidades.is_array()) json_readers::failInvalidReply();
         state_.unidades = unidades;
         state_.unidadesFallo.clear();
+        state_.unidadesCargadas = true;
         ingf::fill(unidad_, state_.unidades, state_.unidad);
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -234,9 +235,10 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarSucursales() {
         const Json tablas = co_await std::move(request);
         if (!self) co_return;
         const Json& sucursales = fieldOrNull(tablas, "sucursales");
-        if (!sucursales.is_null() && !sucursales.is_array()) throw std::runtime_error("Respuesta invalida del servidor");
+        if (!sucursales.is_null() && !sucursales.is_array()) json_readers::failInvalidReply();
         state_.sucursales = sucursales.is_array() ? sucursales : Json::array();
         state_.sucursalesFallo.clear();
+        state_.sucursalesCargadas = true;
         showLookupsFallo();
         ingf::fill(sucursalStock_, state_.sucursales, state_.sucursalStock);
         ingf::fill(sucursalLote_, state_.sucursales, state_.sucursalLote);
@@ -262,6 +264,7 @@ void CrearIngredienteScreen::showLookupsFallo() {
     for (const QString& f : {state_.unidadesFallo, state_.sucursalesFallo})
         if (!f.isEmpty()) fallos << f;
     lookupsFallo_->setError(fallos.join(QLatin1Char('\n')));
+    setSaving(state_.saving);
 }
 
 QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(qint64 id) {

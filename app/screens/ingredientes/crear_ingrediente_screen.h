@@ -39,6 +39,9 @@ public:
         // reads them again.
         QString unidadesFallo;
         QString sucursalesFallo;
+        // The form saves only once both lists have loaded.
+        bool unidadesCargadas = false;
+        bool sucursalesCargadas = false;
     };
 
     CrearIngredienteScreen(IngredientesService& service, ProductosService& productos, std::optional<int> duplicar,

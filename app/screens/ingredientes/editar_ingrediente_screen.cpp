@@ -213,7 +213,9 @@ bool EditarIngredienteScreen::showsBusy() const { return stack_->currentWidget()
 
 void EditarIngredienteScreen::setBusy(bool busy) {
     state_.busy = busy;
-    guardar_->setEnabled(!busy);
+    // The saves need the record and its lists as read: not while a read of them failed.
+    const bool listo = !busy && state_.loaded && !cargaFallo_->hasError();
+    for (QPushButton* b : {guardar_, guardarLote_, guardarUmbral_}) b->setEnabled(listo);
     stack_->setCurrentIndex(busy ? 0 : 1);
 }
 
@@ -236,7 +238,8 @@ void EditarIngredienteScreen::refreshStocks() {
         branch->parentWidget()->deleteLater();
     }
     stockLines_.clear();
-    sinStocks_->setVisible(state_.stocks.empty());
+    // "Sin stocks" only for a record read without any, never for a read that failed.
+    sinStocks_->setVisible(state_.loaded && !cargaFallo_->hasError() && state_.stocks.empty());
     for (const Json& row : state_.stocks) {
         if (!state_.stockFilter.isEmpty() && json_readers::textOrEmpty(fieldOrNull(fieldOrNull(row, "sucursal"), "id")) != state_.stockFilter)
             continue;
@@ -305,7 +308,7 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
         const Json& stocks = fieldOrNull(ing, "sucursales");
         if (!unidades.is_array() || !ing.is_object() || (!sucursales.is_null() && !sucursales.is_array()) ||
             (!stocks.is_null() && !stocks.is_array()))
-            throw std::runtime_error("Respuesta invalida del servidor");
+            json_readers::failInvalidReply();
         state_.unidades = unidades;
         state_.sucursales = sucursales.is_array() ? sucursales : Json::array();
         state_.stocks = stocks.is_array() ? stocks : Json::array();

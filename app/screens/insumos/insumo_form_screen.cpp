@@ -14,6 +14,7 @@
 
 #include "core/api_error.h"
 #include "core/json_cast.h"
+#include "core/lookup_loader.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -23,6 +24,7 @@
 #include "services/unidades_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
+#include "widgets/retry_bar.h"
 
 namespace it = insumos_texto;
 
@@ -37,10 +39,8 @@ bool esDecimalInsumo(const QString& text) {
     return decimal.match(text).hasMatch();
 }
 
-Json listaDe(const Json& reply) {
-    const Json& data = fieldOrNull(reply, "data");
-    return data.is_array() ? data : Json::array();
-}
+// The catalogue's rows; a reply that holds no list fails the read.
+Json listaDe(const Json& reply) { return lookup::filasDe(reply); }
 
 // An entry's `id` as an integer, 1 when it has none.
 qint64 idDeEntrada(const Json& entry) {
@@ -68,6 +68,15 @@ InsumoFormScreen::InsumoFormScreen(InsumosService& insumos, CategoriasService& c
     col->setContentsMargins(12, 8, 12, 12);
     col->addWidget(makeScreenTitle(edit ? QStringLiteral("Editar Insumo") : QStringLiteral("Crear Insumo"), this),
                    0, Qt::AlignHCenter);
+
+    // The catalogues' failed read, with "Reintentar"; the form saves only once they loaded.
+    catalogosFallo_ = new RetryBar(this);
+    col->addWidget(catalogosFallo_);
+    connect(catalogosFallo_, &RetryBar::retryRequested, this, [this] {
+        catalogosFallo_->setRetrying(true);
+        state_.catalogosCargando = true;
+        _cargarCatalogos();
+    });
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(busy_indicator::makePage(pages_));
@@ -172,7 +181,7 @@ void InsumoFormScreen::_ensureSelectionsInCatalogs() {
 
 void InsumoFormScreen::refresh() {
     pages_->setCurrentIndex(state_.loading ? 0 : 1);
-    guardar_->setEnabled(!state_.saving);
+    guardar_->setEnabled(!state_.saving && state_.catalogosCargados);
     guardar_->setText(state_.saving ? QString() : guardarTexto_);
     guardando_->setVisible(state_.saving);
 }
@@ -188,8 +197,9 @@ QCoro::Task<void> InsumoFormScreen::_cargarCatalogos() {
         if (!self) co_return;
         state_.categorias = listaDe(categorias);
         state_.unidades = listaDe(unidades);
+        state_.catalogosCargados = true;
+        catalogosFallo_->setError(QString());
         if (isEdit()) {
-            state_.catalogosCargados = true;
             if (state_.insumoCargado) _ensureSelectionsInCatalogs();
             else {
                 fillCombo(unidad_, state_.unidades, true, std::nullopt);
@@ -202,10 +212,13 @@ QCoro::Task<void> InsumoFormScreen::_cargarCatalogos() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando catálogos: ") + apiErrorText(e), true);
+        const QString texto = QStringLiteral("Error cargando catálogos: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        catalogosFallo_->setError(texto);
         if (isEdit() && state_.insumoCargado) _ensureSelectionsInCatalogs();  // the record's ids, as "#<id>"
     }
     state_.catalogosCargando = false;
+    catalogosFallo_->setRetrying(false);
     state_.loading = isEdit() && !state_.insumoCargado;
     refresh();
     emit settled();

@@ -17,6 +17,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class RetryBar;
 class UnidadesService;
 
 // The supply form, one for both modes: a new supply (catalogues first, then the first
@@ -55,6 +56,7 @@ public:
     FormFieldRow* categoriaRow() const { return categoriaRow_; }
     FormFieldRow* unidadRow() const { return unidadRow_; }
     FormFieldRow* stockRow() const { return stockRow_; }
+    RetryBar* catalogosFallo() const { return catalogosFallo_; }
 
 signals:
     // A load or save finished (for whoever waits on the form).
@@ -76,6 +78,7 @@ private:
     std::optional<qint64> insumoId_;
     State state_;
 
+    RetryBar* catalogosFallo_;
     QStackedWidget* pages_;
     QLineEdit* nombre_;
     QComboBox* categoria_;

@@ -306,12 +306,14 @@ QWidget* InventarioOperativoScreen::_buildCard(int row, QWidget* parent) {
     return card;
 }
 
-void InventarioOperativoScreen::applyPage(const Json& reply) {
+void InventarioOperativoScreen::applyPage(const Json& page) {
+    // A reply that is no page (an HTML page, an empty body) is a failed read, not an empty list.
+    const Json& reply = json_readers::objectReply(page);
     const Json& meta = fieldOrNull(reply, "meta");
     if (!meta.is_null() && !meta.is_object()) throw JsonReadError(QStringLiteral("meta no es un objeto"));
     const Json& data = fieldOrNull(reply, "data");
     if (!data.is_null() && !data.is_array()) throw JsonReadError(QStringLiteral("data no es una lista"));
-    const Json rows = data.is_array() ? data : Json::array();
+    const Json rows = data.is_array() ? json_readers::recordRows(data) : Json::array();
     const long long current = json_readers::pageNumber(meta, "current_page", 1);
     const long long last = json_readers::pageNumber(meta, "last_page", 1);
     const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(rows.size()));
@@ -334,9 +336,10 @@ QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
         applyPage(reply);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando inventario: ") + apiErrorText(e), true);
+        const QString texto = QStringLiteral("Error cargando inventario: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
         // A list that holds no rows says why, with "Reintentar", rather than look empty.
-        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error cargando inventario: ") + apiErrorText(e));
+        if (model_->rowCount() == 0) view_->setError(texto);
     }
     if (!self || seq != loadSeq_) co_return;
     state_.loading = false;

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -12,7 +11,7 @@
 #include "models/json_readers.h"
 #include "screens/mesas/mesa_screen_parts.h"
 #include "services/mesas_service.h"
-#include "widgets/busy_indicator.h"
+#include "widgets/record_pages.h"
 
 namespace msp = mesa_screen_parts;
 
@@ -31,16 +30,19 @@ EditarMesaScreen::EditarMesaScreen(MesasService& service, qint64 id, QWidget* pa
     col->setContentsMargins(12, 8, 12, 12);
     col->addLayout(msp::barraTitulo(QStringLiteral("Editar Mesa"), this, &back_));
 
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(loadingPage_);
-    const msp::PaginaFormulario pagina = msp::formulario(true, stack_);
+    pages_ = new RecordPages(QString(), this);
+    const msp::PaginaFormulario pagina = msp::formulario(true, pages_);
     campos_ = pagina.campos;
     guardar_ = pagina.guardar;
     volver_ = pagina.volver;
-    formPage_ = pagina.page;
-    stack_->addWidget(formPage_);
-    col->addWidget(stack_, 1);
+    pages_->setRecordPage(pagina.page);
+    connect(pages_, &RecordPages::retryRequested, this, [this] {
+        state_.cargando = true;
+        state_.error.clear();
+        refresh();
+        _cargarMesa();
+    });
+    col->addWidget(pages_, 1);
 
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
     refresh();
@@ -49,10 +51,17 @@ EditarMesaScreen::EditarMesaScreen(MesasService& service, qint64 id, QWidget* pa
 
 EditarMesaScreen::~EditarMesaScreen() = default;
 
-QWidget* EditarMesaScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* EditarMesaScreen::currentPage() const { return pages_->currentWidget(); }
+
+QWidget* EditarMesaScreen::loadingPage() const { return pages_->loadingPage(); }
+
+QWidget* EditarMesaScreen::failedPage() const { return pages_->failedPage(); }
 
 void EditarMesaScreen::refresh() {
-    stack_->setCurrentWidget(state_.cargando ? loadingPage_ : formPage_);
+    // A table that did not load is no form to fill: its error and "Reintentar" instead.
+    if (state_.cargando) pages_->showLoading();
+    else if (!state_.cargada && !state_.error.isEmpty()) pages_->showFailed(state_.error);
+    else pages_->showRecord();
     // Without a loaded table a save would overwrite one the user never saw.
     guardar_->setEnabled(!state_.cargando && state_.cargada);
 }
@@ -61,9 +70,10 @@ QCoro::Task<void> EditarMesaScreen::_cargarMesa() {
     QPointer<EditarMesaScreen> self(this);
     try {
         QCoro::Task<Json> request = service_.obtenerMesa(id_);
-        const Json mesa = co_await std::move(request);
+        const Json reply = co_await std::move(request);
         if (!self) co_return;
-        if (mesa.is_object()) {
+        const Json& mesa = json_readers::objectReply(reply);
+        {
             mesa_form::Valores v;
             v.nombre = mesaCampoTexto(mesa, "nombre");
             v.capacidad = mesaCampoTexto(mesa, "capacidad");
@@ -75,9 +85,9 @@ QCoro::Task<void> EditarMesaScreen::_cargarMesa() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this,
-                           QStringLiteral("Error cargando mesa: ") + apiErrorText(e),
-                           true);
+        const QString texto = QStringLiteral("Error cargando mesa: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        if (!state_.cargada) state_.error = texto;
     }
     if (!self) co_return;
     state_.cargando = false;

@@ -9,7 +9,7 @@
 class MesaCampos;
 class MesasService;
 class QPushButton;
-class QStackedWidget;
+class RecordPages;
 class QToolButton;
 
 // One table's name, capacity, state and comments, loaded when the screen opens and
@@ -22,6 +22,7 @@ public:
         bool cargando = true;  // while loading and while saving
         bool cargada = false;  // the backend answered with a table
         mesa_form::Valores cargados;
+        QString error;         // the failed load's text, shown with "Reintentar"
     };
 
     EditarMesaScreen(MesasService& service, qint64 id, QWidget* parent = nullptr);
@@ -35,7 +36,8 @@ public:
     QPushButton* guardarButton() const { return guardar_; }
     QPushButton* volverButton() const { return volver_; }
     QToolButton* backButton() const { return back_; }
-    QWidget* loadingPage() const { return loadingPage_; }
+    QWidget* loadingPage() const;
+    QWidget* failedPage() const;
     QWidget* currentPage() const;
 
 private:
@@ -45,9 +47,7 @@ private:
     qint64 id_;
     State state_;
     QToolButton* back_;
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QWidget* formPage_;
+    RecordPages* pages_;
     MesaCampos* campos_;
     QPushButton* guardar_;
     QPushButton* volver_;

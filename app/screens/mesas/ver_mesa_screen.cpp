@@ -48,6 +48,11 @@ VerMesaScreen::VerMesaScreen(MesasService& service, const SessionView& session, 
     card_ = new DetailCard({QStringLiteral("Capacidad"), QStringLiteral("Estado"), QStringLiteral("Comentarios")});
     pages_->setRecordPage(card_->placeOnPage(pages_));
     col->addWidget(pages_, 1);
+    connect(pages_, &RecordPages::retryRequested, this, [this] {
+        state_.cargando = true;
+        refresh();
+        _cargarMesa();
+    });
 
     refresh();
     _cargarMesa();
@@ -71,12 +76,14 @@ QCoro::Task<void> VerMesaScreen::_cargarMesa() {
         QCoro::Task<Json> request = service_.obtenerMesa(id_);
         const Json mesa = co_await std::move(request);
         if (!self) co_return;
-        if (mesa.is_object()) state_.mesa = mesa;
+        state_.mesa = json_readers::objectReply(mesa);
+        state_.error.clear();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this,
-                           QStringLiteral("Error cargando mesa: ") + apiErrorText(e),
-                           true);
+        const QString texto = QStringLiteral("Error cargando mesa: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        // Only a table the backend says is missing is "not found".
+        if (!state_.mesa.is_object()) state_.error = isNotFoundError(e) ? QString() : texto;
     }
     if (!self) co_return;
     state_.cargando = false;
@@ -88,6 +95,10 @@ void VerMesaScreen::refresh() {
     if (editar_) editar_->setVisible(!state_.cargando && cargada);
     if (state_.cargando) {
         pages_->showLoading();
+        return;
+    }
+    if (!cargada && !state_.error.isEmpty()) {
+        pages_->showFailed(state_.error);
         return;
     }
     if (!cargada) {

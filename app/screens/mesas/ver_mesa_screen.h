@@ -22,6 +22,7 @@ public:
     struct State {
         Json mesa;  // null until a table has loaded
         bool cargando = true;
+        QString error;  // the failed read's text (a missing table is "not found" instead)
     };
 
     VerMesaScreen(MesasService& service, const SessionView& session, qint64 id, QWidget* parent = nullptr);

@@ -32,6 +32,7 @@
 #include "services/empresa_service.h"
 #include "services/transferencia_inventario_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/retry_bar.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
@@ -85,6 +86,12 @@ void TransferenciaInventarioMasivaScreen::buildUi() {
     bar->addSpacing(back_->sizeHint().width());
     outer->addLayout(bar);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/productos")); });
+    // The branches' (or the company's) failed read, with "Reintentar": no line can be
+    // added nor sent until they have loaded.
+    contextoFallo_ = new RetryBar(this);
+    contextoFallo_->setContentsMargins(12, 0, 12, 0);
+    outer->addWidget(contextoFallo_);
+    connect(contextoFallo_, &RetryBar::retryRequested, this, [this] { _cargarContexto(); });
 
     stack_ = new QStackedWidget(this);
     auto* scroll = new QScrollArea(stack_);
@@ -252,6 +259,7 @@ void TransferenciaInventarioMasivaScreen::refreshParametros() {
 QCoro::Task<void> TransferenciaInventarioMasivaScreen::_cargarContexto() {
     QPointer<TransferenciaInventarioMasivaScreen> self(this);
     TransferenciaInventarioService& service = service_;
+    contextoFallo_->setRetrying(true);
     try {
         QCoro::Task<Json> sucursalesTask = service.obtenerSucursales();
         const Json sucursales = co_await std::move(sucursalesTask);
@@ -267,12 +275,18 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_cargarContexto() {
             if (s.is_object() && transferencias::idEntero(fieldOrNull(s, "id"))) state_.sucursales.push_back(s);
         state_.actividad = json_readers::textOrEmpty(fieldOrNull(record, "actividad_economica")).trimmed();
         state_.restaurante = empresas_model::esRestaurante(record);
+        contextoCargado_ = true;
+        contextoFallo_->setError(QString());
         refreshParametros();
         if (state_.detalles.isEmpty()) _agregarDetalle();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, _friendlyError(e, QStringLiteral("Error cargando sucursales")), true);
+        const QString texto = _friendlyError(e, QStringLiteral("Error cargando sucursales"));
+        ToastService::show(this, texto, true);
+        contextoFallo_->setError(texto);
     }
+    contextoFallo_->setRetrying(false);
+    _buildDetallesTable();
     emit contextoLoaded();
 }
 
@@ -338,8 +352,11 @@ void TransferenciaInventarioMasivaScreen::_buildDetallesTable() {
     }
     model_->setRows(std::move(rows));
     const bool vacio = state_.detalles.isEmpty();
-    sinDetalles_->setVisible(vacio);
+    // Before the branches have loaded there are no lines to speak of, only the failed read.
+    sinDetalles_->setVisible(vacio && contextoCargado_);
     view_->setVisible(!vacio);
+    agregar_->setEnabled(contextoCargado_);
+    transferir_->setEnabled(contextoCargado_);
 }
 
 QWidget* TransferenciaInventarioMasivaScreen::buildCard(int row, QWidget* parent) {

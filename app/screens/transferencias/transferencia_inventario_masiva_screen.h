@@ -14,6 +14,7 @@
 #include "core/json.h"
 #include "screens/transferencias/transfer_detalle_row.h"
 
+class RetryBar;
 class FormFieldRow;
 class QComboBox;
 class QFrame;
@@ -94,6 +95,7 @@ public:
     QPushButton* transferirButton() const { return transferir_; }
     QToolButton* backButton() const { return back_; }
     QFrame* sinDetallesCard() const { return sinDetalles_; }
+    RetryBar* contextoFallo() const { return contextoFallo_; }
     TableCardsView* detallesView() const { return view_; }
     RowsTableModel* detallesModel() const { return model_; }
     QList<RecordCard*> cards() const;
@@ -129,6 +131,8 @@ private:
     QLineEdit* fecha_ = nullptr;
     QPushButton* agregar_ = nullptr;
     QFrame* sinDetalles_ = nullptr;
+    RetryBar* contextoFallo_ = nullptr;
+    bool contextoCargado_ = false;  // the branches and the company were read
     RowsTableModel* model_ = nullptr;
     TableCardsView* view_ = nullptr;
     QPushButton* transferir_ = nullptr;

@@ -594,7 +594,8 @@ void ComboFormScreen::applyWidth(int width) {
 
 void ComboFormScreen::refresh() {
     stack_->setCurrentIndex(state_.loading ? 0 : 1);
-    save_->setEnabled(!state_.saving);
+    // Without the products (or the combo) as read the form cannot be saved: a retry first.
+    save_->setEnabled(!state_.saving && !state_.loading && !state_.loadFailed);
     cancel_->setEnabled(!state_.saving);
 }
 

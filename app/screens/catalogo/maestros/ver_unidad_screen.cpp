@@ -5,14 +5,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "services/unidades_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/record_pages.h"
 #include "widgets/material_icons.h"
 
 namespace {
@@ -51,12 +52,13 @@ VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* p
     bar->addSpacing(back_->sizeHint().width());
     col->addLayout(bar);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-    notFound_ = new QLabel(QStringLiteral("No se encontró la unidad"), stack_);
-    notFound_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(notFound_);
-    auto* page = new QWidget(stack_);
+    pages_ = new RecordPages(QStringLiteral("No se encontró la unidad"), this);
+    connect(pages_, &RecordPages::retryRequested, this, [this] {
+        loading_ = true;
+        refresh();
+        cargar();
+    });
+    auto* page = new QWidget(pages_);
     auto* pageCol = new QVBoxLayout(page);
     card_ = new QFrame(page);
     card_->setObjectName(QStringLiteral("UnidadCard"));
@@ -81,8 +83,8 @@ VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* p
     cardCol->addLayout(buttons);
     pageCol->addWidget(card_);
     pageCol->addStretch();
-    stack_->addWidget(page);
-    col->addWidget(stack_, 1);
+    pages_->setRecordPage(page);
+    col->addWidget(pages_, 1);
 
     connect(back_, &QToolButton::clicked, this, [] { verUnidadGo(); });
     connect(volver_, &QPushButton::clicked, this, [] { verUnidadGo(); });
@@ -90,38 +92,53 @@ VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* p
     cargar();
 }
 
-QWidget* VerUnidadScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* VerUnidadScreen::currentPage() const { return pages_->currentWidget(); }
+
+QLabel* VerUnidadScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
+
+QWidget* VerUnidadScreen::failedPage() const { return pages_->failedPage(); }
+
+QLabel* VerUnidadScreen::failedLabel() const { return pages_->failedLabel(); }
 
 QCoro::Task<void> VerUnidadScreen::cargar() {
     QPointer<VerUnidadScreen> self(this);
     UnidadesService& service = service_;
     const qint64 id = unidadId_;
     std::optional<Json> record;
+    QString error;
     try {
         auto task = service.obtenerUnidad(id);
-        record = co_await std::move(task);
-    } catch (const std::exception&) {
-        // Any failure reads as "not found"; no toast.
+        const Json reply = co_await std::move(task);
+        record = json_readers::objectReply(reply);
+    } catch (const std::exception& e) {
+        // Only a unit the backend says is missing is "not found"; any other failure says
+        // why, with "Reintentar". No toast.
+        if (!isNotFoundError(e)) error = QStringLiteral("Error cargando unidad: ") + apiErrorText(e);
     }
     if (!self) co_return;
-    unidad_ = std::move(record);
+    if (record || !unidad_) unidad_ = std::move(record);
+    error_ = unidad_ ? QString() : error;
     loading_ = false;
     refresh();
 }
 
 void VerUnidadScreen::refresh() {
     if (loading_) {
-        stack_->setCurrentIndex(0);
+        pages_->showLoading();
+        return;
+    }
+    if (!unidad_ && !error_.isEmpty()) {
+        pages_->showFailed(error_);
         return;
     }
     if (!unidad_) {
-        stack_->setCurrentIndex(1);
+        pages_->showNotFound();
         return;
     }
     nombre_->setText(json_readers::textAt(*unidad_, "nombre"));
     id_->setText(json_readers::textAt(*unidad_, "id", QStringLiteral("-")));
     simbolo_->setText(json_readers::textAt(*unidad_, "simbolo", QStringLiteral("-")));
-    stack_->setCurrentIndex(2);
+    pages_->showRecord();
 }
 
 #include "moc_ver_unidad_screen.cpp"

@@ -10,12 +10,13 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class RecordPages;
 class QToolButton;
 class UnidadesService;
 
 // One unit of measure, read-only: name, id and symbol, and the way back to the list.
-// A failed load shows "No se encontró la unidad", without a toast.
+// A unit the backend says is missing shows "No se encontró la unidad"; any other failed
+// load its error with "Reintentar". No toast.
 class VerUnidadScreen : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +27,9 @@ public:
     QLabel* nombreLabel() const { return nombre_; }
     QLabel* idLabel() const { return id_; }
     QLabel* simboloLabel() const { return simbolo_; }
-    QLabel* notFoundLabel() const { return notFound_; }
+    QLabel* notFoundLabel() const;
+    QWidget* failedPage() const;
+    QLabel* failedLabel() const;
     QWidget* currentPage() const;
     QPushButton* volverButton() const { return volver_; }
     QToolButton* backButton() const { return back_; }
@@ -39,9 +42,9 @@ private:
     qint64 unidadId_;
     bool loading_ = true;
     std::optional<Json> unidad_;
+    QString error_;
     QToolButton* back_;
-    QStackedWidget* stack_;
-    QLabel* notFound_;
+    RecordPages* pages_;
     QWidget* card_;
     QLabel* nombre_;
     QLabel* id_;

@@ -25,6 +25,7 @@
 
 #include "screens/productos/detalle/etiquetas_pdf.h"
 #include "screens/productos/stock/stock_dialog_openers.h"
+#include "screens/productos/stock/stock_dialog_support.h"
 #include "screens/productos/detalle/ver_producto_datos.h"
 #include "core/api_client.h"
 #include "services/empresa_service.h"
@@ -33,8 +34,10 @@
 #include "services/productos_service.h"
 #include "core/toast_service.h"
 #include "core/api_error.h"
+#include "models/json_readers.h"
 #include "core/navigator.h"
 #include "printing/pdf_print.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_photo.h"
 
@@ -114,7 +117,7 @@ QCoro::Task<void> VerProductoScreen::cargar() {
         const Json reply = co_await service_.obtenerProducto(productoId_);
         if (!vigente()) co_return;
         auto detalle = ver_producto::leerDetalle(reply);
-        if (!detalle) throw std::runtime_error("Respuesta invalida del servidor");
+        if (!detalle) json_readers::failInvalidReply();
 
         QString logo;
         try {
@@ -132,15 +135,28 @@ QCoro::Task<void> VerProductoScreen::cargar() {
         state_.receta = std::move(detalle->ingredientes);
         state_.stocks = std::move(detalle->stocks);
         state_.logoUrl = logo;
+        state_.error.clear();
         render();
         mostrarNuevosDatos();
 
-        const Json tablas = co_await service_.obtenerTablasForaneas();
+        // The branches serve only the transfer, which reads them again (and says why it
+        // cannot) when this read failed.
+        try {
+            QCoro::Task<Json> lookups = stock_dialog_support::leerSucursales(service_);
+            Json sucursales = co_await std::move(lookups);
+            if (!vigente()) co_return;
+            state_.sucursales = std::move(sucursales);
+        } catch (const std::exception&) {
+            if (!vigente()) co_return;
+        }
+    } catch (const std::exception& e) {
         if (!vigente()) co_return;
-        if (tablas.is_object() && tablas.contains("sucursales") && tablas["sucursales"].is_array())
-            state_.sucursales = tablas["sucursales"];
-    } catch (...) {
-        // A failed read leaves what an earlier load stored; without it the page says so.
+        // A failed read leaves what an earlier load stored; without it the page says why
+        // (only a product the backend says is missing is "not found").
+        if (!state_.producto)
+            state_.error = isNotFoundError(e) ? QString() : QStringLiteral("Error cargando producto: ") + apiErrorText(e);
+        else
+            ToastService::show(this, QStringLiteral("Error cargando producto: ") + apiErrorText(e), true);
     }
     if (!vigente()) co_return;
     state_.loading = false;
@@ -158,10 +174,14 @@ QCoro::Task<void> VerProductoScreen::transferir() {
     try {
         // A second try at the branches; should it fail too, the dialog reads them and says why.
         if (state_.sucursales.empty()) {
-            const Json tablas = co_await service_.obtenerTablasForaneas();
-            if (!self) co_return;
-            if (tablas.is_object() && tablas.contains("sucursales") && tablas["sucursales"].is_array())
-                state_.sucursales = tablas["sucursales"];
+            try {
+                QCoro::Task<Json> lookups = stock_dialog_support::leerSucursales(service_);
+                Json sucursales = co_await std::move(lookups);
+                if (!self) co_return;
+                state_.sucursales = std::move(sucursales);
+            } catch (const std::exception&) {
+                if (!self) co_return;
+            }
         }
         const stock_dialogs::Opener& opener = stock_dialogs::transfer();
         if (!opener) {
@@ -301,6 +321,18 @@ void VerProductoScreen::buildUi() {
     mensaje_ = new QLabel(QStringLiteral("No se encontró el producto"), stack_);
     mensaje_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(mensaje_);
+
+    const busy_indicator::RetryPage fallo = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    fallo_ = fallo.page;
+    falloTexto_ = fallo.text;
+    falloTexto_->setTextFormat(Qt::PlainText);
+    stack_->addWidget(fallo_);
+    connect(fallo.retry, &QPushButton::clicked, this, [this] {
+        state_.loading = true;
+        state_.error.clear();
+        render();
+        cargar();
+    });
 
     auto* scroll = new QScrollArea(stack_);
     scroll->setWidgetResizable(true);
@@ -463,6 +495,10 @@ void VerProductoScreen::buildUi() {
 void VerProductoScreen::render() {
     if (state_.loading && !state_.producto) {
         stack_->setCurrentWidget(cargando_);
+    } else if (!state_.producto && !state_.error.isEmpty()) {
+        falloTexto_->setText(state_.error);
+        falloTexto_->setAccessibleName(state_.error);
+        stack_->setCurrentWidget(fallo_);
     } else if (!state_.producto) {
         stack_->setCurrentWidget(mensaje_);
     } else {

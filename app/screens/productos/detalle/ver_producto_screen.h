@@ -48,6 +48,7 @@ public:
         Json stocks = Json::array();     // `stocks_por_sucursal` of the reply
         Json sucursales = Json::array(); // the lookup tables' branches, for the transfer
         QString logoUrl;                 // the company's ticket logo, empty when none
+        QString error;                   // the failed first read's text (not a missing product)
         bool transfiriendo = false;
         bool imprimiendo = false;
     };
@@ -76,6 +77,7 @@ public:
     QLabel* nombreLabel() const { return nombre_; }
     QLabel* descripcionLabel() const { return descripcion_; }
     QLabel* mensajeLabel() const { return mensaje_; }
+    QWidget* failedPage() const { return fallo_; }
     QLabel* fotoLabel() const;
     QLabel* avisoEtiquetaLabel() const { return avisoEtiqueta_; }
     QWidget* stockCard() const { return stockCard_; }
@@ -120,6 +122,8 @@ private:
     QStackedWidget* stack_ = nullptr;
     QWidget* cargando_ = nullptr;
     QLabel* mensaje_ = nullptr;
+    QWidget* fallo_ = nullptr;
+    QLabel* falloTexto_ = nullptr;
     QWidget* contenido_ = nullptr;
     RemotePhoto* foto_ = nullptr;
     QLabel* nombre_ = nullptr;

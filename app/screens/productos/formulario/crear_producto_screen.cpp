@@ -6,6 +6,7 @@
 #include "screens/productos/formulario/producto_form.h"
 #include "screens/productos/formulario/producto_form_notify.h"
 #include "screens/productos/formulario/producto_form_screen_common.h"
+#include "widgets/retry_bar.h"
 #include "services/productos_service.h"
 #include "models/empresas_model.h"
 
@@ -19,6 +20,7 @@ CrearProductoScreen::CrearProductoScreen(ProductosService& service, std::optiona
     h.onPickFoto = [this](const QString& source) { seleccionarFoto(source); };
     h.onGuardar = [this] { guardar(); };
     h.onVolver = [] { volverALista(); };
+    h.onReintentar = [this] { cargarTablas(); };
     form_ = new ProductoForm(Modo::Crear, h, this);
     form_->setTitle(duplicarId_ ? QStringLiteral("Duplicar Producto") : QStringLiteral("Nuevo Producto"));
     auto* layout = new QVBoxLayout(this);
@@ -44,10 +46,16 @@ QCoro::Task<void> CrearProductoScreen::cargarActividadEconomica() {
 }
 
 QCoro::Task<void> CrearProductoScreen::cargarForaneas() {
-    QPointer<CrearProductoScreen> self(this);
     cargarActividadEconomica();
+    co_await cargarTablas();
+}
+
+QCoro::Task<void> CrearProductoScreen::cargarTablas() {
+    QPointer<CrearProductoScreen> self(this);
+    form_->cargaBar()->setRetrying(true);
     try {
-        const Json tablas = co_await service_.obtenerTablasForaneas();
+        QCoro::Task<Json> read = service_.leerTablasForaneas();
+        const Json tablas = co_await std::move(read);
         if (!self) co_return;
         auto& s = form_->state();
         for (const char* key : {"sucursales", "categorias", "marcas", "impuestos", "unidades", "atributos", "proveedores"}) {
@@ -56,11 +64,18 @@ QCoro::Task<void> CrearProductoScreen::cargarForaneas() {
         }
         // A branch chosen meanwhile (a copy) keeps its own ingredient list.
         aplicarTablas(s, tablas, !s.sucursalId.has_value());
+        s.tablasCargadas = true;
+        s.errorCarga.clear();
         form_->refreshFromState();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        form_->toast(true, QStringLiteral("Error foráneas: ") + productoErrorText(e));
+        const QString texto = QStringLiteral("Error foráneas: ") + productoErrorText(e);
+        // The selectors stay empty and the form cannot save until a retry loads them.
+        form_->state().errorCarga = texto;
+        form_->rebuild();
+        form_->toast(true, texto);
     }
+    if (self) form_->cargaBar()->setRetrying(false);
 }
 
 QCoro::Task<void> CrearProductoScreen::cargarProductoParaDuplicar(int id) {
@@ -106,7 +121,8 @@ void CrearProductoScreen::onSucursalChanged(const QString& id) {
 QCoro::Task<void> CrearProductoScreen::cargarIngredientesPorSucursal(int sucursalId, bool clearSelection) {
     QPointer<CrearProductoScreen> self(this);
     try {
-        const Json r = co_await service_.obtenerTablasForaneas(sucursalId);
+        QCoro::Task<Json> read = service_.leerTablasForaneas(sucursalId);
+        const Json r = co_await std::move(read);
         if (!self) co_return;
         auto& s = form_->state();
         const Json* ing = member(r, "ingredientes");

@@ -33,6 +33,8 @@ signals:
 
 private:
     QCoro::Task<void> cargarForaneas();
+    // The lookup tables; on failure the form's bar tells why, with "Reintentar".
+    QCoro::Task<void> cargarTablas();
     QCoro::Task<void> cargarActividadEconomica();
     QCoro::Task<void> cargarProductoParaDuplicar(int id);
     void onSucursalChanged(const QString& id);

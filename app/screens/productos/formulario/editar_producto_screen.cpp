@@ -19,6 +19,14 @@ EditarProductoScreen::EditarProductoScreen(ProductosService& service, int produc
     h.onGuardar = [this] { guardar(); };
     h.onVolver = [] { volverALista(); };
     h.onConfigurarCatalogo = [this] { abrirCatalogoModal(); };
+    h.onReintentar = [this] {
+        auto& s = form_->state();
+        s.loading = true;
+        s.cargaIncompleta = false;
+        s.errorCarga.clear();
+        form_->refreshFromState();
+        cargarForaneasYProducto();
+    };
     form_ = new ProductoForm(Modo::Editar, h, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +39,8 @@ EditarProductoScreen::~EditarProductoScreen() = default;
 QCoro::Task<void> EditarProductoScreen::cargarForaneasYProducto() {
     QPointer<EditarProductoScreen> self(this);
     try {
-        const Json tablas = co_await service_.obtenerTablasForaneas();
+        QCoro::Task<Json> lookups = service_.leerTablasForaneas();
+        const Json tablas = co_await std::move(lookups);
         if (!self) co_return;
         const Json reply = co_await service_.obtenerProducto(productoId_);
         if (!self) co_return;
@@ -47,6 +56,7 @@ QCoro::Task<void> EditarProductoScreen::cargarForaneasYProducto() {
         co_await cargarAtributosPorCategoria(QString());
         if (!self) co_return;
         ensureSelectedIngredientesPresent(form_->state());
+        form_->state().tablasCargadas = true;
         form_->state().loading = false;
         form_->refreshFromState();
         if (!form_->state().fotoActual.isEmpty())
@@ -60,8 +70,9 @@ QCoro::Task<void> EditarProductoScreen::cargarForaneasYProducto() {
         s.cargaIncompleta = true;
         s.motivoCargaIncompleta = QStringLiteral("No se pudo cargar el producto completo; no se puede actualizar. "
                                                  "Vuelve a abrir el producto para intentarlo de nuevo.");
+        s.errorCarga = QStringLiteral("Error al cargar: ") + productoErrorText(e);
         form_->refreshFromState();
-        form_->toast(true, QStringLiteral("Error al cargar: ") + productoErrorText(e));
+        form_->toast(true, s.errorCarga);
         emit loaded();
     }
 }
@@ -81,7 +92,8 @@ QCoro::Task<void> EditarProductoScreen::cargarFotoActual(QString url) {
 QCoro::Task<void> EditarProductoScreen::cargarIngredientesPorSucursal(int sucursalId) {
     QPointer<EditarProductoScreen> self(this);
     try {
-        const Json r = co_await service_.obtenerTablasForaneas(sucursalId);
+        QCoro::Task<Json> read = service_.leerTablasForaneas(sucursalId);
+        const Json r = co_await std::move(read);
         if (!self) co_return;
         auto& s = form_->state();
         const Json* ing = member(r, "ingredientes");

@@ -22,6 +22,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/searchable_select_field.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/retry_bar.h"
 #include "widgets/form_field_row.h"
 
 using namespace productos_form;
@@ -140,6 +141,11 @@ void ProductoForm::buildUi() {
     cargaIncompleta_->setStyleSheet(QStringLiteral("color: #b3261e; font-weight: bold;"));
     cargaIncompleta_->setVisible(false);
     L->addWidget(cargaIncompleta_);
+    cargaBar_ = new RetryBar(page);
+    connect(cargaBar_, &RetryBar::retryRequested, this, [this] {
+        if (handlers_.onReintentar) handlers_.onReintentar();
+    });
+    L->addWidget(cargaBar_);
 
     // 1. Nombre
     nombre_ = lineEdit(QStringLiteral("Nombre"), page);
@@ -535,6 +541,7 @@ void ProductoForm::rebuild() {
     refreshFlags();
     cargaIncompleta_->setText(state_.motivoCargaIncompleta);
     cargaIncompleta_->setVisible(state_.cargaIncompleta);
+    cargaBar_->setError(state_.errorCarga);
     if (editar) {
         refreshCatalogoCard();
         refreshStocksCard();
@@ -554,7 +561,7 @@ void ProductoForm::refreshFlags() {
 }
 
 void ProductoForm::updateSaveEnabled() {
-    guardar_->setEnabled(!state_.saving && !state_.loading && !state_.cargaIncompleta);
+    guardar_->setEnabled(!state_.saving && !state_.loading && !state_.cargaIncompleta && state_.tablasCargadas);
 }
 
 void ProductoForm::refreshCatalogoCard() {

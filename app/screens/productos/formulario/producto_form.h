@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class RetryBar;
 
 class ProductoForm : public QWidget {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
         std::function<void()> onGuardar;
         std::function<void()> onVolver;
         std::function<void()> onConfigurarCatalogo;              // edit only
+        std::function<void()> onReintentar;                      // reads the failed load again
     };
 
     ProductoForm(productos_form::Modo modo, Handlers handlers, QWidget* parent = nullptr);
@@ -103,6 +105,7 @@ public:
     QPushButton* configurarCatalogoButton() const { return configurarCatalogo_; }
     QWidget* stocksCard() const { return stocksCard_; }
     QLabel* cargaIncompletaLabel() const { return cargaIncompleta_; }
+    RetryBar* cargaBar() const { return cargaBar_; }
     QLabel* nombreError() const { return nombreError_; }
     QLabel* precioError() const { return precioError_; }
     QWidget* unidadRow() const { return unidadRow_; }
@@ -157,4 +160,5 @@ private:
     QWidget* stocksCard_ = nullptr;
     QLabel* stocksChips_ = nullptr;
     QLabel* cargaIncompleta_ = nullptr;
+    RetryBar* cargaBar_ = nullptr;
 };

@@ -75,7 +75,8 @@ QCoro::Task<void> recargarAtributos(ProductoForm* form, ProductosService& servic
     const auto branch = parseIntText(s0.sucursalId.value_or(QString()));
     const auto category = parseIntText(categoriaId.isEmpty() ? s0.categoriaId.value_or(QString()) : categoriaId);
     try {
-        const Json r = co_await service.obtenerTablasForaneas(branch, category);
+        QCoro::Task<Json> read = service.leerTablasForaneas(branch, category);
+        const Json r = co_await std::move(read);
         if (!alive) co_return;
         auto& s = form->state();
         if (const Json* a = member(r, "atributos"); a && a->is_array()) s.atributos = *a;

@@ -55,6 +55,10 @@ struct ProductoFormState {
     // stored product with blanks, so the form refuses to save.
     bool cargaIncompleta = false;
     QString motivoCargaIncompleta;
+    // The lookup tables (branches, categories, brands…) the selectors offer: the form
+    // saves only once they have loaded; a failed read's text shows with "Reintentar".
+    bool tablasCargadas = false;
+    QString errorCarga;
 
     std::optional<QString> sucursalId, categoriaId, marcaId, impuestoId, unidadId, proveedorId;
 

@@ -28,6 +28,8 @@
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/retry_bar.h"
+#include "widgets/table_cards_view.h"
 #include "core/json_cast.h"
 #include "utils/display_text.h"
 
@@ -201,6 +203,10 @@ void MovimientosScreenBase::buildUi() {
     auto* top = new QWidget(content);
     auto* topCol = new QVBoxLayout(top);
     topCol->setContentsMargins(12, 4, 12, 4);
+    // A reload that failed over what was shown: the rows stay, the error and "Reintentar" above them.
+    reloadBar_ = new RetryBar(top);
+    connect(reloadBar_, &RetryBar::retryRequested, this, [this] { load(); });
+    topCol->addWidget(reloadBar_);
 
     // 1. Header card.
     headerCard_ = card(top);
@@ -278,14 +284,10 @@ void MovimientosScreenBase::buildUi() {
     topCol->addWidget(stockCard);
     col->addWidget(top);
 
-    // 4. The list: the whole width, so that the view rule reads the space it has.
-    listStack_ = new QStackedWidget(content);
-    empty_ = new QLabel(config_.emptyText, listStack_);
-    empty_->setAlignment(Qt::AlignCenter);
-    listStack_->addWidget(empty_);
-
+    // 4. The list, in the list family's view: the whole width, so that the view rule reads
+    // the space it has; the table from mp::kTablaMinWidth (or as chosen), else the cards.
     model_ = new MovimientosTableModel(this);
-    table_ = new QTableView(listStack_);
+    table_ = new QTableView(content);
     table_->setModel(model_);
     table_->setAccessibleName(QStringLiteral("Movimientos"));
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -305,9 +307,11 @@ void MovimientosScreenBase::buildUi() {
     Q_ASSERT(total >= kTableMinWidth);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(false);
-    listStack_->addWidget(table_);
+    view_ = new TableCardsView(table_, content);
+    view_->setBreakpoint(mp::kTablaMinWidth);
+    view_->setEmptyText(config_.emptyText);
 
-    cards_ = new QListView(listStack_);
+    cards_ = new QListView(content);
     cards_->setModel(model_);
     cards_->setModelColumn(0);
     cards_->setItemDelegate(new MovimientoCardDelegate(cards_));
@@ -318,16 +322,22 @@ void MovimientosScreenBase::buildUi() {
     cards_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cards_->setAccessibleName(QStringLiteral("Movimientos"));
     cards_->setFrameShape(QFrame::NoFrame);
-    listStack_->addWidget(cards_);
-    listStack_->installEventFilter(this);
+    view_->setCardsView(cards_);
     headerCard_->installEventFilter(this);
-    col->addWidget(listStack_, 1);
+    col->addWidget(view_, 1);
 
     bodyStack_->addWidget(content);
+    // The first read failed: nothing to show but its error and "Reintentar".
+    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(bodyStack_, QString(), QString());
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
+    failedText_->setTextFormat(Qt::PlainText);
+    connect(failed.retry, &QPushButton::clicked, this, [this] { load(); });
+    bodyStack_->addWidget(failedPage_);
     outer->addWidget(bodyStack_, 1);
 }
 
-QWidget* MovimientosScreenBase::listArea() const { return listStack_; }
+QWidget* MovimientosScreenBase::listArea() const { return view_; }
 
 QToolButton* MovimientosScreenBase::vistaButton(const QString& vista) const {
     for (QToolButton* b : vistaButtons_)
@@ -342,13 +352,13 @@ void MovimientosScreenBase::setVista(const QString& vista) {
 }
 
 bool MovimientosScreenBase::showingTable() const {
-    return bodyStack_->currentIndex() == 1 && listStack_->currentWidget() == table_;
+    return bodyStack_->currentIndex() == 1 && view_->currentPage() == view_->tablePage();
 }
 bool MovimientosScreenBase::showingCards() const {
-    return bodyStack_->currentIndex() == 1 && listStack_->currentWidget() == cards_;
+    return bodyStack_->currentIndex() == 1 && view_->currentPage() == view_->cardsPage();
 }
 bool MovimientosScreenBase::showingEmpty() const {
-    return bodyStack_->currentIndex() == 1 && listStack_->currentWidget() == empty_;
+    return bodyStack_->currentIndex() == 1 && view_->currentPage() == view_->emptyPage();
 }
 
 QString MovimientosScreenBase::headerInfoText() const {
@@ -367,7 +377,13 @@ QStringList MovimientosScreenBase::chipTexts() const {
 }
 
 void MovimientosScreenBase::render() {
-    bodyStack_->setCurrentIndex(state_.loading ? 0 : 1);
+    const bool failed = !state_.loading && !state_.error.isEmpty() && !state_.entidad.is_object();
+    failedText_->setText(state_.error);
+    failedText_->setAccessibleName(state_.error);
+    reloadBar_->setError(failed ? QString() : state_.error);
+    if (state_.loading) bodyStack_->setCurrentIndex(0);
+    else if (failed) bodyStack_->setCurrentWidget(failedPage_);
+    else bodyStack_->setCurrentIndex(1);
     renderHeader();
     renderChips();
     refreshListArea();
@@ -437,12 +453,10 @@ void MovimientosScreenBase::refreshListArea() {
 }
 
 void MovimientosScreenBase::chooseListView() {
-    if (model_->rowCount() == 0) {
-        listStack_->setCurrentWidget(empty_);
-        return;
-    }
-    listStack_->setCurrentWidget(mp::usarVistaTabla(state_.vista, listStack_->width()) ? static_cast<QWidget*>(table_)
-                                                                                        : cards_);
+    // "auto" follows the view's breakpoint; "tabla" and "movil" force one layout.
+    view_->setView(state_.vista == QLatin1String("tabla")  ? TableCardsView::View::Table
+                   : state_.vista == QLatin1String("movil") ? TableCardsView::View::Cards
+                                                            : TableCardsView::View::Auto);
 }
 
 void MovimientosScreenBase::updateHeaderDirection() {
@@ -452,10 +466,7 @@ void MovimientosScreenBase::updateHeaderDirection() {
 }
 
 bool MovimientosScreenBase::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
-        if (watched == listStack_) chooseListView();
-        if (watched == headerCard_) updateHeaderDirection();
-    }
+    if (event->type() == QEvent::Resize && watched == headerCard_) updateHeaderDirection();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -469,8 +480,9 @@ QCoro::Task<void> MovimientosScreenBase::load() {
         QCoro::Task<Json> request = fetchMovimientos();
         Json reply = co_await std::move(request);
         if (!self) co_return;
+        const Json& objeto = json_readers::objectReply(reply);
         const char* const kInvalida = "Respuesta invalida del servidor";
-        auto field = [&](const std::string& key) -> Json { return reply.contains(key) ? reply[key] : Json(); };
+        auto field = [&](const std::string& key) -> Json { return objeto.contains(key) ? objeto[key] : Json(); };
         Json entidad = field(entidadKey);
         Json resumen = field("resumen");
         Json data = field("data");
@@ -486,11 +498,11 @@ QCoro::Task<void> MovimientosScreenBase::load() {
         state_.resumen = std::move(resumen);
         state_.movimientos = std::move(data);
         state_.stocks = std::move(stocks);
+        state_.error.clear();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando movimientos: ") +
-                                     apiErrorText(e),
-                           true);
+        state_.error = QStringLiteral("Error cargando movimientos: ") + apiErrorText(e);
+        ToastService::show(this, state_.error, true);
     }
     state_.loading = false;
     render();

@@ -26,6 +26,8 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
+class RetryBar;
+class TableCardsView;
 
 class MovimientosScreenBase : public QWidget {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
         Json movimientos = Json::array();    // as received, newest first
         Json stocks = Json::array();         // the stock rows inside `entidad`
         QString vista = QStringLiteral("auto");  // "auto", "tabla" or "movil"
+        QString error;                       // the last read's failure, empty once one succeeds
     };
 
     struct Config {
@@ -52,7 +55,8 @@ public:
 
     ~MovimientosScreenBase() override;
 
-    // Reads the movements again; a failure is toasted and leaves what was shown.
+    // Reads the movements again. A failure is toasted and told in place with "Reintentar":
+    // over what was shown when an earlier read succeeded, else instead of the page.
     QCoro::Task<void> load();
     // Opens the stock adjustment dialog; the screen reloads after a saved adjustment.
     QCoro::Task<void> registrarAjuste();
@@ -78,6 +82,8 @@ public:
     QListView* cards() const { return cards_; }
     MovimientosTableModel* model() const { return model_; }
     QWidget* listArea() const;
+    QWidget* failedPage() const { return failedPage_; }
+    RetryBar* reloadBar() const { return reloadBar_; }
 
 protected:
     // Whether the user may record a stock adjustment here; "Registrar ajuste" is offered
@@ -128,9 +134,11 @@ private:
     QLabel* salidas_ = nullptr;
     QList<QToolButton*> vistaButtons_;
     QWidget* chipsBox_ = nullptr;
-    QStackedWidget* listStack_ = nullptr;
-    QLabel* empty_ = nullptr;
+    TableCardsView* view_ = nullptr;
     QTableView* table_ = nullptr;
     QListView* cards_ = nullptr;
     MovimientosTableModel* model_ = nullptr;
+    RetryBar* reloadBar_ = nullptr;
+    QWidget* failedPage_ = nullptr;
+    QLabel* failedText_ = nullptr;
 };
