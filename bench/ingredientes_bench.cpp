@@ -12,7 +12,7 @@
 #include "core/http_client.h"
 #include "router/fake_session.h"
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
-#include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/stock/movimientos_producto_model.h"
 #include "services/ingredientes_service.h"
 #include "support/backend/fake_backend.h"
 

@@ -147,4 +147,34 @@ void closing(BlockWriter& w, double total, const moneda_carta::Terminos& t, doub
     }
 }
 
+void cabeceraYDetalle(BlockWriter& w, QTextDocument& doc, const FacturaDocumento& fd, const QByteArray& logoBytes,
+                      bool companyContact, const std::function<void(BlockWriter&)>& derecha,
+                      const std::function<void(BlockWriter&)>& detalle) {
+    const double leftWidth = carta_pdf::kContentWidth * 0.6;
+    const double rightWidth = carta_pdf::kContentWidth * 0.4 - 10;
+    auto [left, right] = carta_pdf::insertColumns(w, leftWidth, 10, rightWidth);
+    BlockWriter lw(left, leftWidth, w.family());
+    leftBlock(lw, doc, fd, logoBytes, companyContact);
+    BlockWriter rw(right, rightWidth, w.family());
+    derecha(rw);
+
+    w.gap(10);
+    w.line(QStringLiteral("Detalle de productos"), fcStyle(12, true));
+    w.gap(3);
+    detalle(w);
+    w.gap(10);
+}
+
+std::vector<carta_pdf::Column> columnasDetalle(bool codigo, bool titulosAlCentro) {
+    auto titulo = [titulosAlCentro](Qt::Alignment a) { return titulosAlCentro ? Qt::AlignHCenter : a; };
+    const double productoWidth = carta_pdf::kContentWidth - 185 - (codigo ? 50 : 0);
+    std::vector<carta_pdf::Column> cols;
+    if (codigo) cols.push_back({QStringLiteral("Código"), 50, Qt::AlignLeft, titulo(Qt::AlignLeft)});
+    cols.push_back({QStringLiteral("Producto"), productoWidth, Qt::AlignLeft, titulo(Qt::AlignLeft)});
+    cols.push_back({QStringLiteral("Cant"), 40, Qt::AlignHCenter, Qt::AlignHCenter});
+    cols.push_back({QStringLiteral("Precio"), 70, Qt::AlignRight, titulo(Qt::AlignRight)});
+    cols.push_back({QStringLiteral("Total"), 75, Qt::AlignRight, titulo(Qt::AlignRight)});
+    return cols;
+}
+
 }  // namespace carta_secciones

@@ -1,8 +1,11 @@
 #pragma once
 
-// The parts the letter invoice and the letter quotation print alike: the company,
-// branch and customer block, the seller lines, the line code, the total in words and
-// the savings.
+// The parts the letter invoice and the letter quotation print alike: the head of the page (the company, branch and customer block beside the
+// document's own), the item table's columns, the seller lines, the line code, the total
+// in words and the savings.
+
+#include <functional>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +18,18 @@ class FacturaDocumento;
 class QTextDocument;
 
 namespace carta_secciones {
+
+// The head of a letter page: the left block (leftBlock) in 60 % of the width beside what
+// `derecha` writes, then "Detalle de productos" over what `detalle` writes, 10 points
+// before and after.
+void cabeceraYDetalle(carta_pdf::BlockWriter& w, QTextDocument& doc, const FacturaDocumento& fd,
+                      const QByteArray& logo, bool companyContact,
+                      const std::function<void(carta_pdf::BlockWriter&)>& derecha,
+                      const std::function<void(carta_pdf::BlockWriter&)>& detalle);
+
+// "Código" (when shown), "Producto" (the rest of the width), "Cant", "Precio" and
+// "Total"; the headings centred, or aligned as their columns.
+std::vector<carta_pdf::Column> columnasDetalle(bool codigo, bool titulosAlCentro);
 
 carta_pdf::Style fcStyle(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft, int maxLines = 0);
 

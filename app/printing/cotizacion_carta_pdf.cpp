@@ -6,17 +6,14 @@
 #include <QTextDocument>
 #include <QTextTable>
 
-#include "documents/document_print_options.h"
 #include "core/date_format.h"
+#include "documents/document_print_options.h"
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
 #include "documents/moneda_carta.h"
 #include "printing/carta_pdf.h"
 #include "printing/carta_secciones.h"
-#include "printing/print_pdf_smart.h"
 #include "printing/reportes/reporte_pdf_kit.h"
-#include "services/ventas_service.h"
-#include "utils/logo_download.h"
 
 namespace cotizacion_carta {
 
@@ -37,13 +34,7 @@ const Json& cotSourceDate(const Json& venta) {
 }
 
 void cotItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, const moneda_carta::Terminos& cur) {
-    const double productoWidth = carta_pdf::kContentWidth - 185 - (in.showCodigoBarra ? 50 : 0);
-    std::vector<carta_pdf::Column> cols;
-    if (in.showCodigoBarra) cols.push_back({QStringLiteral("Código"), 50, Qt::AlignLeft, Qt::AlignHCenter});
-    cols.push_back({QStringLiteral("Producto"), productoWidth, Qt::AlignLeft, Qt::AlignHCenter});
-    cols.push_back({QStringLiteral("Cant"), 40, Qt::AlignHCenter, Qt::AlignHCenter});
-    cols.push_back({QStringLiteral("Precio"), 70, Qt::AlignRight, Qt::AlignHCenter});
-    cols.push_back({QStringLiteral("Total"), 75, Qt::AlignRight, Qt::AlignHCenter});
+    const std::vector<carta_pdf::Column> cols = carta_secciones::columnasDetalle(in.showCodigoBarra, true);
 
     std::vector<QStringList> rows;
     for (const Json& d : fd.detalles()) {
@@ -117,26 +108,18 @@ QByteArray buildPdf(const Entrada& in) {
 
     return carta_pdf::render([&](QTextDocument& doc) {
         BlockWriter w(QTextCursor(&doc), carta_pdf::kContentWidth, carta_pdf::notoFamily());
-        const double leftWidth = carta_pdf::kContentWidth * 0.6;
-        const double rightWidth = carta_pdf::kContentWidth * 0.4 - 10;
-        auto [left, right] = carta_pdf::insertColumns(w, leftWidth, 10, rightWidth);
-        BlockWriter lw(left, leftWidth, w.family());
-        carta_secciones::leftBlock(lw, doc, fd, in.logo, false);
-        BlockWriter rw(right, rightWidth, w.family());
-        Style title = fcStyle(18, true, Qt::AlignRight);
-        title.color = in.accent;
-        rw.line(QStringLiteral("COTIZACIÓN"), title);
-        rw.gap(8);
-        rw.line(QStringLiteral("Fecha: ") + dateText(venta), fcStyle(10, false, Qt::AlignRight));
-        rw.line(QStringLiteral("Vence: ") + venceText(venta), fcStyle(10, false, Qt::AlignRight));
-        rw.line(QStringLiteral("Moneda: ") + cur.etiqueta, fcStyle(10, false, Qt::AlignRight));
-        carta_secciones::vendedorCajero(rw, venta);
-
-        w.gap(10);
-        w.line(QStringLiteral("Detalle de productos"), fcStyle(12, true));
-        w.gap(3);
-        cotItemTable(w, fd, in, cur);
-        w.gap(10);
+        auto derecha = [&](BlockWriter& rw) {
+            Style title = fcStyle(18, true, Qt::AlignRight);
+            title.color = in.accent;
+            rw.line(QStringLiteral("COTIZACIÓN"), title);
+            rw.gap(8);
+            rw.line(QStringLiteral("Fecha: ") + dateText(venta), fcStyle(10, false, Qt::AlignRight));
+            rw.line(QStringLiteral("Vence: ") + venceText(venta), fcStyle(10, false, Qt::AlignRight));
+            rw.line(QStringLiteral("Moneda: ") + cur.etiqueta, fcStyle(10, false, Qt::AlignRight));
+            carta_secciones::vendedorCajero(rw, venta);
+        };
+        carta_secciones::cabeceraYDetalle(w, doc, fd, in.logo, false, derecha,
+                                          [&](BlockWriter& dw) { cotItemTable(dw, fd, in, cur); });
 
         std::vector<carta_pdf::AmountLine> lines;
         const double envio = totals.envio * cur.factor;
@@ -165,17 +148,12 @@ QByteArray buildPdf(const Entrada& in) {
 
 QCoro::Task<QByteArray> buildCotizacionPdfCarta(qint64 ventaId, VentasService& ventasService, Json moneda,
                                                 bool showCodigoBarra, bool showDescripcion, double tasaBase) {
+    QCoro::Task<carta_fuente::Fuente> read = carta_fuente::leer(ventaId, ventasService);
     cotizacion_carta::Entrada in;
-    in.posTemplate = DocumentPrintOptionsService::load().posTemplate;
-    in.accent = loadSecondaryPdfColor();
-    in.record = co_await ventasService.obtenerFactura(ventaId);
-    if (!docval::at(in.record, "venta").is_object())
-        throw std::invalid_argument("La respuesta de la factura no trae la venta");
+    static_cast<carta_fuente::Fuente&>(in) = co_await std::move(read);
     in.moneda = std::move(moneda);
     in.showCodigoBarra = showCodigoBarra;
     in.showDescripcion = showDescripcion;
     in.tasaBase = tasaBase;
-    const QString url = carta_pdf::logoUrl(docval::at(in.record, "empresa"));
-    in.logo = co_await logo_download::descargarLogo(url);
     co_return cotizacion_carta::buildPdf(in);
 }

@@ -5,26 +5,23 @@
 // and the sale's note. A table taller than the page goes on under its repeated header.
 
 #include <QByteArray>
-#include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "printing/carta_fuente.h"
 
 class VentasService;
 
 namespace cotizacion_carta {
 
-struct Entrada {
-    Json record;      // the invoice record: `venta` (a map) and `empresa`
-    QByteArray logo;  // empty: no logo
+// The sale read (record, logo, print template, accent) and the choices of this print.
+struct Entrada : carta_fuente::Fuente {
     Json moneda;      // null: the sale's own `moneda`
     bool showCodigoBarra = true;
     bool showDescripcion = false;
     double tasaBase = 1;
-    int posTemplate = 2;
-    QColor accent;
 };
 
 // `updated_at`, else `fecha`, as a local moment; invalid when empty or unparsable.

@@ -13,10 +13,7 @@
 #include "documents/moneda_carta.h"
 #include "printing/carta_pdf.h"
 #include "printing/carta_secciones.h"
-#include "printing/print_pdf_smart.h"
 #include "printing/reportes/reporte_pdf_kit.h"
-#include "services/ventas_service.h"
-#include "utils/logo_download.h"
 
 namespace factura_carta {
 
@@ -46,13 +43,7 @@ void fcRightBlock(BlockWriter& w, const FacturaDocumento& fd, const moneda_carta
 }
 
 void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, const moneda_carta::Terminos& cur) {
-    const double productoWidth = carta_pdf::kContentWidth - 185 - (in.showCodigoBarra ? 50 : 0);
-    std::vector<carta_pdf::Column> cols;
-    if (in.showCodigoBarra) cols.push_back({QStringLiteral("Código"), 50, Qt::AlignLeft, Qt::AlignLeft});
-    cols.push_back({QStringLiteral("Producto"), productoWidth, Qt::AlignLeft, Qt::AlignLeft});
-    cols.push_back({QStringLiteral("Cant"), 40, Qt::AlignHCenter, Qt::AlignHCenter});
-    cols.push_back({QStringLiteral("Precio"), 70, Qt::AlignRight, Qt::AlignRight});
-    cols.push_back({QStringLiteral("Total"), 75, Qt::AlignRight, Qt::AlignRight});
+    const std::vector<carta_pdf::Column> cols = carta_secciones::columnasDetalle(in.showCodigoBarra, false);
 
     std::vector<QStringList> rows;
     const double factor = cur.factor;
@@ -173,19 +164,9 @@ QByteArray buildPdf(const Entrada& in) {
 
     return carta_pdf::render([&](QTextDocument& doc) {
         BlockWriter w(QTextCursor(&doc), carta_pdf::kContentWidth, carta_pdf::notoFamily());
-        const double leftWidth = carta_pdf::kContentWidth * 0.6;
-        const double rightWidth = carta_pdf::kContentWidth * 0.4 - 10;
-        auto [left, right] = carta_pdf::insertColumns(w, leftWidth, 10, rightWidth);
-        BlockWriter lw(left, leftWidth, w.family());
-        carta_secciones::leftBlock(lw, doc, fd, in.logo, true);
-        BlockWriter rw(right, rightWidth, w.family());
-        fcRightBlock(rw, fd, cur, in.accent);
-
-        w.gap(10);
-        w.line(QStringLiteral("Detalle de productos"), fcStyle(12, true));
-        w.gap(3);
-        fcItemTable(w, fd, in, cur);
-        w.gap(10);
+        carta_secciones::cabeceraYDetalle(
+            w, doc, fd, in.logo, true, [&](BlockWriter& rw) { fcRightBlock(rw, fd, cur, in.accent); },
+            [&](BlockWriter& dw) { fcItemTable(dw, fd, in, cur); });
 
         fcTotalsBox(w, fd, cur, totals);
         carta_secciones::closing(w, totals.total * cur.factor, cur, ahorro);
@@ -204,18 +185,13 @@ QByteArray buildPdf(const Entrada& in) {
 QCoro::Task<QByteArray> buildFacturaCartaPdf(qint64 ventaId, VentasService& ventasService, Json moneda,
                                              bool mostrarPreciosConIsv, bool showCodigoBarra, bool showDescripcion,
                                              double tasaBase) {
+    QCoro::Task<carta_fuente::Fuente> read = carta_fuente::leer(ventaId, ventasService);
     factura_carta::Entrada in;
-    in.posTemplate = DocumentPrintOptionsService::load().posTemplate;
-    in.accent = loadSecondaryPdfColor();
-    in.record = co_await ventasService.obtenerFactura(ventaId);
-    if (!docval::at(in.record, "venta").is_object())
-        throw std::invalid_argument("La respuesta de la factura no trae la venta");
+    static_cast<carta_fuente::Fuente&>(in) = co_await std::move(read);
     in.moneda = std::move(moneda);
     in.mostrarPreciosConIsv = mostrarPreciosConIsv;
     in.showCodigoBarra = showCodigoBarra;
     in.showDescripcion = showDescripcion;
     in.tasaBase = tasaBase;
-    const QString url = carta_pdf::logoUrl(docval::at(in.record, "empresa"));
-    in.logo = co_await logo_download::descargarLogo(url);
     co_return factura_carta::buildPdf(in);
 }

@@ -4,27 +4,24 @@
 // currency, flowing over as many letter pages as its item table needs.
 
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "printing/carta_fuente.h"
 
 class VentasService;
 
 namespace factura_carta {
 
-// What one build works from, fetched and read beforehand.
-struct Entrada {
-    Json record;          // the invoice record: `venta` (a map) and `empresa`
-    QByteArray logo;      // empty: no logo
+// What one build works from, fetched and read beforehand: the sale read (record, logo,
+// print template, accent) and the choices of this print.
+struct Entrada : carta_fuente::Fuente {
     Json moneda;          // null: no currency chosen
     bool mostrarPreciosConIsv = false;
     bool showCodigoBarra = true;
     bool showDescripcion = false;
     double tasaBase = 1;
-    int posTemplate = 2;  // 1: no branch lines
-    QColor accent;
 };
 
 // Throws std::invalid_argument when `venta` is no map, std::runtime_error when the faces

@@ -296,6 +296,13 @@ QString buildStyleSheet(const ThemeColors& c) {
                "QHeaderView[heading=\"secondary\"]::section { background-color: %1; color: white;"
                " font-weight: bold; padding: 4px; }\n")
                .arg(cssColor(c.secondary));
+    // The lists whose table and pager stand in the primary colour (the employees').
+    css += QStringLiteral(
+               "QHeaderView[heading=\"primary\"]::section { background-color: %1; color: %2; }\n"
+               "#PagerBar[band=\"primary\"] { background-color: %1; }\n"
+               "#PagerBar[band=\"primary\"] QLabel, #PagerBar[band=\"primary\"] QPushButton:enabled,"
+               " #PagerBar[band=\"primary\"] QToolButton:enabled { color: %2; }\n")
+               .arg(primary, onPrimary);
     css += QStringLiteral(
                "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
                "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"

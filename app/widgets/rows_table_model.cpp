@@ -101,8 +101,10 @@ QVariant RowsTableModel::data(const QModelIndex& index, int role) const {
     }
     if (c < 0 || c >= columns_.size()) return {};
     switch (role) {
-        case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
+            if (columns_[c].accessible) return columns_[c].accessible(rowAt(index.row()));
+            return l.cells[c];
+        case Qt::DisplayRole:
             return l.cells[c];
         case Qt::ToolTipRole:
             // A cell is text: markup in a name shows as its characters in the tooltip too.

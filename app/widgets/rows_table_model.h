@@ -32,6 +32,9 @@ public:
         std::function<QColor(const Json&)> chip = {};
         // The icon's colour for a row (invalid: the text colour).
         std::function<QColor(const Json&)> iconColor = {};
+        // What the accessibility interface reads of a cell that shows an icon only
+        // ("Activo"); none: the cell's text.
+        std::function<QString(const Json&)> accessible = {};
     };
     using ActionsFn = std::function<QList<RowAction>(const Json&)>;
 

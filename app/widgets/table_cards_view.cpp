@@ -197,6 +197,26 @@ void TableCardsView::setBusyName(const QString& name) {
 
 void TableCardsView::setSecondaryHeading() { applySecondaryHeading(table_); }
 
+namespace {
+
+// The look itself is the theme's (a `heading` or `band` property picks it), so it follows
+// a change of colours.
+void tableCardsRepolish(QWidget* w, const char* property, const QString& value) {
+    w->setProperty(property, value);
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+}  // namespace
+
+void TableCardsView::setPrimaryBand() {
+    tableCardsRepolish(table_->horizontalHeader(), "heading", QStringLiteral("primary"));
+    if (pager_) {
+        tableCardsRepolish(pager_, "band", QStringLiteral("primary"));
+        for (QWidget* child : pager_->findChildren<QWidget*>()) child->style()->polish(child);
+    }
+}
+
 void TableCardsView::setCardFactory(CardFactory factory) {
     factory_ = std::move(factory);
     cardsStale_ = true;
@@ -344,12 +364,7 @@ void TableCardsView::showPage() {
 }
 
 void applySecondaryHeading(QTableView* table) {
-    // The look itself is the theme's (QHeaderView[heading="secondary"]), so it follows a
-    // change of colours.
-    QHeaderView* header = table->horizontalHeader();
-    header->setProperty("heading", QStringLiteral("secondary"));
-    header->style()->unpolish(header);
-    header->style()->polish(header);
+    tableCardsRepolish(table->horizontalHeader(), "heading", QStringLiteral("secondary"));
 }
 
 #include "moc_table_cards_view.cpp"

@@ -95,6 +95,9 @@ public:
     void setBusyName(const QString& name);
     // The table's headings in the theme's secondary colour, the look of the stock lists.
     void setSecondaryHeading();
+    // The table's headings and its pager's bar in the theme's primary colour, their text
+    // in its on-primary colour.
+    void setPrimaryBand();
     // Wider than the breakpoint (whatever view is chosen).
     bool isWide() const { return wide_; }
     // The table is the page for rows: wide, or chosen.

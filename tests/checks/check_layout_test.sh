@@ -11,11 +11,16 @@ failures=0
 # A tree that follows every rule.
 base() {
   rm -rf "$work/app"
-  mkdir -p "$work/app"/{core,router,screens/ventas,screens/clientes,widgets}
+  mkdir -p "$work/app"/{core,router,screens/ventas,screens/clientes,screens/ventas_registro,widgets}
   echo '#pragma once' >"$work/app/core/navigator.h"
   echo '#include "core/navigator.h"' >"$work/app/screens/ventas/ventas_screen.cpp"
   printf '#pragma once\n// Public face of the customers.\n' >"$work/app/screens/clientes/cliente_picker.h"
   echo '#include "screens/clientes/cliente_picker.h"' >"$work/app/screens/ventas/pos.cpp"
+  # A lower module both reach, and a face of the sales no one includes yet.
+  printf '#pragma once\n// Public face of the sales register.\n' >"$work/app/screens/ventas_registro/lista.h"
+  echo '#include "screens/ventas_registro/lista.h"' >>"$work/app/screens/ventas/pos.cpp"
+  echo '#include "screens/ventas_registro/lista.h"' >"$work/app/screens/clientes/ventas_cliente.cpp"
+  printf '#pragma once\n// Public face of the sales.\n' >"$work/app/screens/ventas/abonar.h"
   echo '#include "screens/ventas/ventas_screen.h"' >"$work/app/router/routes_ventas.cpp"
   echo '#include "router/router.h"' >"$work/app/app.cpp"
   echo '#include "router/auth_session_view.h"' >"$work/app/root_factory.cpp"
@@ -35,6 +40,8 @@ cases=(
   "screens/ventas/pos.cpp|screens/clientes/clientes_screen.h|screens/ventas/pos.cpp"
   "widgets/pager_bar.cpp|services/clientes_service.h|widgets/pager_bar.cpp"
   "widgets/pager_bar.cpp|screens/clientes/cliente_picker.h|widgets/pager_bar.cpp"
+  # Through a public face, but the sales include the customers: a cycle.
+  "screens/clientes/ventas_cliente.cpp|screens/ventas/abonar.h|screens/clientes/ventas_cliente.cpp"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file inc named <<<"$c"

@@ -11,7 +11,7 @@
 #include "router/fake_session.h"
 #include "core/navigator.h"
 #include "screens/clientes/ventas_cliente_screen.h"
-#include "screens/ventas/registro/ventas_registro_lista.h"
+#include "screens/ventas_registro/ventas_registro_lista.h"
 #include "screens/clientes/ventas_cliente_table_model.h"
 #include "services/clientes_service.h"
 #include "support/recording_navigator.h"

@@ -139,9 +139,11 @@ void contaCheckList(const ListaEsperada& e) {
     QCOMPARE(contaActionText(contaActions(s, 1)), QStringLiteral("Ver(off) Editar(off) Eliminar(off)"));
     QCOMPARE(contaActionText(contaActions(s, 2)), QStringLiteral("Ver(off) Editar(off) Eliminar(off)"));
     QCOMPARE(contaActions(s, 0)[2].color, QColor(0xE5, 0x39, 0x35));
-    // Search, when the member has one, asks at once on each change.
+    // Search, when the member has one, asks at once on each change; it has no clear
+    // button (emptying it by hand reloads page 1).
     QCOMPARE(s->searchField() != nullptr, e.busqueda);
     if (e.busqueda) {
+        QVERIFY(!s->searchField()->isClearButtonEnabled());
         s->searchField()->setText(QStringLiteral(" us"));
         QTRY_COMPARE(f.backend.requests().last().target, api + "?page=1&per_page=50&busqueda=us");
         QTRY_VERIFY(!s->state().loading);

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,12 @@ private slots:
         const QIcon expected = on ? MaterialIcons::icon(QStringLiteral("check_circle"), QColor(0x43, 0xA0, 0x47), 18)
                                   : MaterialIcons::icon(QStringLiteral("cancel"), QColor(0xE5, 0x39, 0x35), 18);
         QCOMPARE(shown.pixmap(20, 20).toImage(), expected.pixmap(20, 20).toImage());
+        // The accessibility interface reads the icon's meaning, not an empty cell.
+        QAccessibleInterface* tabla = QAccessible::queryAccessibleInterface(s->view()->table());
+        QVERIFY(tabla && tabla->tableInterface());
+        QAccessibleInterface* celda = tabla->tableInterface()->cellAt(0, 3);
+        QVERIFY(celda);
+        QCOMPARE(celda->text(QAccessible::Name), on ? QStringLiteral("Activo") : QStringLiteral("Inactivo"));
         QCOMPARE(impuestos_screens::porcentajeTexto(Json{{"porcentaje", nullptr}}), QStringLiteral("-"));
         // Only ".ver": neither action, no add button.
         QVERIFY(s->model()->actionsAt(0).isEmpty());

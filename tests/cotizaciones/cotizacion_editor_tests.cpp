@@ -373,24 +373,33 @@ private slots:
         QCOMPARE(f.posts("/api/cotizaciones/update/5").size(), 0);
     }
 
-    // Closed while the lookups or the record hang: no crash, toast or navigation.
-    void closedWhileTheRequestHangs_data() {
+    // Closed before the lookups' reply arrives: the reply comes late, so the code after
+    // the await runs against the closed screen; it must neither touch it, toast, navigate
+    // nor go on to read the record, whether the lookups came or failed.
+    void closedBeforeTheReplyArrives_data() {
         QTest::addColumn<bool>("edit");
-        QTest::newRow("create") << false;
-        QTest::newRow("edit") << true;
+        QTest::addColumn<int>("status");
+        QTest::newRow("create, lookups read") << false << 200;
+        QTest::newRow("create, lookups failed") << false << 500;
+        QTest::newRow("edit, lookups read") << true << 200;
+        QTest::newRow("edit, lookups failed") << true << 500;
     }
-    void closedWhileTheRequestHangs() {
+    void closedBeforeTheReplyArrives() {
         QFETCH(bool, edit);
+        QFETCH(int, status);
         EditorFixture f(kEditorTodo);
-        f.backend.setNeverAnswer("GET", "/api/cotizaciones/foraneas");
+        f.backend.onJson("GET", "/api/cotizaciones/foraneas", editorForaneas(Json::array({kEditorLempira})));
+        f.backend.onJson("GET", "/api/cotizaciones/5", {{"cotizacion", {{"id", 5}, {"detalles", Json::array()}}}});
+        f.backend.setDelay("GET", "/api/cotizaciones/foraneas", 300);
+        if (status != 200) f.backend.setStatus("GET", "/api/cotizaciones/foraneas", status, {{"message", "Caído"}});
         QWidget* w = edit ? static_cast<QWidget*>(f.open(new EditarCotizacionesScreen(*f.service, 5)))
                           : f.open(new CrearCotizacionesScreen(*f.service));
         QVERIFY(f.backend.waitForRequests(1));
         delete w;
-        f.backend.clearOverrides();
-        QTest::qWait(50);
+        QTest::qWait(500);
         QVERIFY(f.lastToast().isEmpty());
         QVERIFY(f.nav.gone.isEmpty());
+        QCOMPARE(f.backend.requestsTo("GET", "/api/cotizaciones/5").size(), 0);
     }
 };
 

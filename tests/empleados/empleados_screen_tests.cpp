@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "services/empleados_service.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
+#include "utils/theme_style.h"
 #include "widgets/choice_field.h"
 #include "widgets/filtros_panel.h"
 #include "widgets/pager_bar.h"
@@ -229,6 +231,31 @@ private slots:
         QVERIFY(h.screen->agregarVacioButton()->isVisible());
         h.screen->agregarVacioButton()->click();
         QCOMPARE(h.nav.gone, QStringList{"/empleados/nuevo"});
+    }
+
+    // The table's heading row and its footer bar in the primary colour (not the family's
+    // secondary), the headings in on-primary; "Ver" blue and "Editar" green.
+    void primaryBandAndActionColours() {
+        const ThemeColors colors = themeColors(0xFF6A1B9A, 0xFFFF9800, kDefaultTertiaryArgb, false);
+        applyThemeToApplication(colors);
+        EmpleadosLista f(kEmpleadosTodo);
+        QVERIFY(f.abrir(1100));
+        QHeaderView* header = f.screen->view()->table()->horizontalHeader();
+        QTRY_VERIFY(header->isVisible());
+        const QImage heading = header->grab().toImage();
+        const QImage bar = f.screen->view()->pager()->grab().toImage();
+        const QColor headingColour = heading.pixelColor(heading.width() / 2, 2);
+        const QColor barColour = bar.pixelColor(bar.width() / 2, 2);
+        const QList<RowAction> acciones = f.screen->model()->actionsAt(0);
+        applyThemeToApplication(themeColors(kDefaultPrimaryArgb, kDefaultSecondaryArgb, kDefaultTertiaryArgb, false));
+        QCOMPARE(headingColour, colors.primary);
+        QVERIFY(headingColour != colors.tableHeader);
+        QCOMPARE(barColour, colors.primary);
+        QCOMPARE(acciones.size(), 2);
+        QCOMPARE(acciones[0].name, QStringLiteral("Ver"));
+        QCOMPARE(acciones[0].color, QColor(0x1E, 0x88, 0xE5));
+        QCOMPARE(acciones[1].name, QStringLiteral("Editar"));
+        QCOMPARE(acciones[1].color, QColor(0x43, 0xA0, 0x47));
     }
 
     // Cells and chips, "-" for what is missing, the state colour by exact text.

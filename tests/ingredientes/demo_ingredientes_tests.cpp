@@ -16,7 +16,7 @@
 #include "screens/ingredientes/produce_ingredient_dialog.h"
 #include "screens/ingredientes/ver_ingrediente_screen.h"
 #include "support/test_registry.h"
-#include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/stock/movimientos_producto_model.h"
 #include "widgets/pager_bar.h"
 #include <QLabel>
 #include "widgets/rows_table_model.h"

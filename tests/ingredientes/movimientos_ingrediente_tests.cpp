@@ -10,8 +10,8 @@
 #include "ingredientes_fixture.h"
 #include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
 #include "screens/ingredientes/movimientos_ingrediente_screen.h"
-#include "screens/productos/stock/stock_dialog_support.h"
-#include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/stock/stock_dialog_support.h"
+#include "screens/stock/movimientos_producto_model.h"
 #include "support/test_registry.h"
 
 namespace {

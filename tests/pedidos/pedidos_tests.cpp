@@ -101,6 +101,13 @@ private slots:
         auto* s = f.open(new VerPedidosScreen(*f.service, 8));
         QTRY_VERIFY(s->hasRecord());
         QCOMPARE(s->heading(), QStringLiteral("Pedido #8"));
+        // The heading at 22 points, bold.
+        QLabel* heading = nullptr;
+        for (QLabel* l : s->findChildren<QLabel*>())
+            if (l->text() == QLatin1String("Pedido #8")) heading = l;
+        QVERIFY(heading);
+        QCOMPARE(heading->font().pointSizeF(), 22.0);
+        QVERIFY(heading->font().bold());
         QCOMPARE(s->lines(), QStringList({"Venta: -", "Cliente: -", "Usuario: -", "Dirección: -", "Fecha: -", "Estado: -",
                                           "Total: L. 1,500.00"}));
         auto* card = s->findChild<QWidget*>("detalles");

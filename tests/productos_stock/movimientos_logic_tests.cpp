@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/stock/movimientos_producto_model.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "support/test_registry.h"
 #include "stock_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/stock/movimientos_producto_model.h"
 #include "screens/productos/stock/movimientos_producto_screen.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
 #include "support/test_registry.h"

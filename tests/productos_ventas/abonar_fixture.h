@@ -14,8 +14,8 @@
 #include <QWidget>
 
 #include "engine/plugin_registry.h"
-#include "screens/ventas/abonar_venta_dialog.h"
-#include "screens/ventas/agregar_pago_dialog.h"
+#include "screens/ventas_registro/abonar_venta_dialog.h"
+#include "screens/ventas_registro/agregar_pago_dialog.h"
 #include "core/http_client.h"
 #include "services/ventas_service.h"
 #include "support/backend/fake_backend.h"

@@ -9,7 +9,7 @@
 
 #include "abonar_fixture.h"
 #include "screens/productos/ventas/ventas_producto_screen.h"
-#include "screens/ventas/registro/ventas_registro_lista.h"
+#include "screens/ventas_registro/ventas_registro_lista.h"
 #include "screens/productos/ventas/ventas_producto_table_model.h"
 #include "services/productos_service.h"
 #include "support/recording_navigator.h"

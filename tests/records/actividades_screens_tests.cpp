@@ -313,20 +313,31 @@ private slots:
         QVERIFY(s->loadErrorLabel()->text().startsWith(QStringLiteral("Error al cargar: ")));
     }
 
-    // A screen closed while its request hangs: no crash, toast or navigation.
-    void closedWhileTheRequestHangs_data() {
+    // A screen closed before its reply arrives: the reply comes late, so the code after
+    // the await runs against the closed screen, and must neither touch it, toast nor
+    // navigate, whether the reply is the record or a failure.
+    void closedBeforeTheReplyArrives_data() {
         QTest::addColumn<QString>("screen");
-        QTest::newRow("list") << "list";
-        QTest::newRow("edit") << "edit";
-        QTest::newRow("view") << "view";
-        QTest::newRow("save") << "save";
+        QTest::addColumn<int>("status");
+        for (const char* screen : {"list", "edit", "view", "save"})
+            for (int status : {200, 500})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(screen)).arg(status)))
+                    << QString::fromLatin1(screen) << status;
     }
-    void closedWhileTheRequestHangs() {
+    void closedBeforeTheReplyArrives() {
         QFETCH(QString, screen);
+        QFETCH(int, status);
         ActividadesFixture f(kActividadesTodo);
-        f.backend.setNeverAnswer("GET", "/api/actividades");
-        f.backend.setNeverAnswer("GET", "/api/actividades/3");
-        f.backend.setNeverAnswer("POST", "/api/actividades/store");
+        f.backend.onJson("GET", "/api/actividades", actividadesFilas(2));
+        f.backend.onJson("GET", "/api/actividades/3",
+                         {{"actividad", {{"id", 3}, {"tipo", "Llamada"}, {"descripcion", "Ver local"}}}});
+        f.backend.onJson("POST", "/api/actividades/store", {{"id", 9}});
+        for (const char* path : {"/api/actividades", "/api/actividades/3"}) {
+            f.backend.setDelay("GET", path, 300);
+            if (status != 200) f.backend.setStatus("GET", path, status, {{"message", "Caído"}});
+        }
+        f.backend.setDelay("POST", "/api/actividades/store", 300);
+        if (status != 200) f.backend.setStatus("POST", "/api/actividades/store", status, {{"message", "Caído"}});
         QWidget* w = nullptr;
         if (screen == "list") w = f.open(new ActividadesScreen(*f.service, f.session));
         else if (screen == "edit") w = f.open(new EditarActividadesScreen(*f.service, 3));
@@ -339,10 +350,10 @@ private slots:
         }
         QVERIFY(f.backend.waitForRequests(1));
         delete w;
-        f.backend.clearOverrides();
-        QTest::qWait(50);
+        QTest::qWait(500);
         QVERIFY(f.lastToast().isEmpty());
         QVERIFY(f.nav.gone.isEmpty());
+        QVERIFY(f.nav.pushed.isEmpty());
     }
 };
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "screens/ventas/abonar_venta_dialog.h"
+#include "screens/ventas_registro/abonar_venta_dialog.h"
 #include "screens/ventas/lista/venta_card.h"
 #include "screens/ventas/lista/venta_dialogs.h"
 #include "screens/ventas/lista/ventas_acciones.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "models/ventas_model.h"
-#include "screens/ventas/registro/ventas_registro_model.h"
+#include "screens/ventas_registro/ventas_registro_model.h"
 
 // The texts one sale shows in the table and the cards of a customer's sales: its time as
 // the backend wrote it (UTC when it named a zone).

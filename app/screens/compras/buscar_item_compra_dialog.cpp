@@ -13,7 +13,7 @@
 #include "services/compras_service.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 BuscarItemCompraDialog::BuscarItemCompraDialog(ComprasService& service, QString tipo, qint64 sucursalId, QWidget* parent)
     : EndingDialog(parent), service_(service), tipo_(std::move(tipo)), sucursalId_(sucursalId) {

@@ -30,7 +30,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace {
 

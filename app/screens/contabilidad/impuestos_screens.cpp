@@ -72,6 +72,7 @@ RecordListConfig lista(ImpuestosService& service) {
     RowsTableModel::Column activo{QStringLiteral("Activo"), [](const Json&) { return QString(); }};
     activo.icon = impuestoIcono;
     activo.iconColor = impuestoColor;
+    activo.accessible = [](const Json& r) { return impuestoActivo(r) ? QStringLiteral("Activo") : QStringLiteral("Inactivo"); };
     c.columnas = {record_columns::texto(QStringLiteral("#"), "id"),
                   record_columns::texto(QStringLiteral("Nombre"), "nombre"),
                   {QStringLiteral("%"), porcentajeTexto},

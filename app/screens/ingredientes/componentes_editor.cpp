@@ -23,7 +23,7 @@
 #include "utils/number_text.h"
 #include "widgets/material_icons.h"
 #include "widgets/searchable_select_field.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 

@@ -28,7 +28,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
 #include "widgets/form_field_row.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace ingf = ingrediente_form;

@@ -22,8 +22,8 @@
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
-#include "screens/productos/stock/stock_adjust_parts.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_adjust_parts.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sap = stock_adjust_parts;
 

@@ -15,7 +15,7 @@
 #include "utils/number_text.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 

@@ -4,8 +4,8 @@
 #include "core/session_view.h"
 #include "models/json_readers.h"
 #include "screens/ingredientes/ingredient_stock_adjust_dialog.h"
-#include "screens/productos/stock/movimientos_producto_model.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/movimientos_producto_model.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "services/ingredientes_service.h"
 #include "utils/display_text.h"
 

@@ -3,7 +3,7 @@
 // "/ingredientes/:id/movimientos": the stock history of one ingredient, with its manual
 // stock adjustment. Transfers show their origin and destination as the backend sends them.
 
-#include "screens/productos/stock/movimientos_screen_base.h"
+#include "screens/stock/movimientos_screen_base.h"
 
 class IngredientesService;
 class SessionView;

@@ -14,7 +14,7 @@
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace fila = ingrediente_fila;

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "screens/productos/stock/stock_move_dialog.h"
+#include "screens/stock/stock_move_dialog.h"
 
 class IngredientesService;
 class QLabel;

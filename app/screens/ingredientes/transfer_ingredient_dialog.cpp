@@ -8,7 +8,7 @@
 #include "screens/ingredientes/ingrediente_fila.h"
 #include "services/ingredientes_service.h"
 #include "widgets/dialog_end_relay.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace fila = ingrediente_fila;

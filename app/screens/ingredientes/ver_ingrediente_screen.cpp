@@ -28,7 +28,7 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 namespace fila = ingrediente_fila;

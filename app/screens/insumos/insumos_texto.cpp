@@ -2,7 +2,7 @@
 
 #include "core/json_cast.h"
 #include "models/json_readers.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace insumos_texto {
 

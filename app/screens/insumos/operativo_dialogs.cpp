@@ -22,7 +22,7 @@
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
 #include "widgets/rows_table_model.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 using OperativoScreen = InventarioOperativoScreen;

@@ -8,7 +8,7 @@
 
 #include "core/json.h"
 #include "widgets/ending_dialog.h"
-#include "screens/productos/stock/stock_move_dialog.h"
+#include "screens/stock/stock_move_dialog.h"
 
 class FormFieldRow;
 class InventarioOperativoService;

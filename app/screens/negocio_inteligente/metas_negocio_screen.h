@@ -19,6 +19,9 @@ class QVBoxLayout;
 // The business goals as cards, each with its progress in the goal's colour; permitted
 // users create, edit and delete them through the goal form. Opening the screen loads the
 // goals once; "Actualizar" and a pull load them again.
+// Not on TableCardsView: the goals are one unpaged list of cards at every width, with no
+// table to switch to, inside a pull-to-refresh area the list family does not have; the
+// loading bar, the failed read with "Reintentar" and the empty text are drawn here.
 class MetasNegocioScreen : public QWidget {
     Q_OBJECT
 public:

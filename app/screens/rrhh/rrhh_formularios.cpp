@@ -7,6 +7,7 @@
 #include "screens/rrhh/contratos/contratos_screens.h"
 #include "services/empleados_service.h"
 #include "widgets/choice_field.h"
+#include "widgets/records/record_list_screen.h"
 
 namespace rrhh_formularios {
 
@@ -38,6 +39,29 @@ QString nombreEmpleado(const Json& empleado) {
 std::optional<qint64> enteroDeTexto(const Json& value) {
     if (value.is_null()) return std::nullopt;
     return json_readers::parseInteger(json_readers::textForm(value));
+}
+
+void listaDeEmpleado(RecordListConfig& c, std::optional<qint64> empleadoId,
+                     std::function<QString(const Json&)> etiqueta) {
+    c.variante = RecordListConfig::Variante::Local;
+    c.agregar = QStringLiteral("Nuevo");
+    c.vacioEnTarjeta = true;
+    c.barrasVisibles = true;
+    c.eliminadoNeutral = true;
+    // Each action only with its key and an id, never shown disabled ("Ver" too needs its key).
+    c.accionVer = true;
+    c.accionesAusentes = true;
+    c.empleadoFiltro = empleadoId;
+    c.empleadoDe = &contratos_screens::empleadoIdDeFila;
+    c.empleadoEtiqueta = std::move(etiqueta);
+}
+
+void formularioDeEmpleado(RecordFormConfig& c) {
+    c.guardarCrear = QStringLiteral("Guardar");
+    c.guardando = QStringLiteral("Guardando…");
+    c.segundoDeshabilitado = true;
+    c.exitoNeutralEditar = true;
+    c.volverAtras = true;
 }
 
 }  // namespace rrhh_formularios

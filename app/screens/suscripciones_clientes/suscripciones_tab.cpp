@@ -1,14 +1,10 @@
 #include "screens/suscripciones_clientes/suscripciones_tab.h"
 
-#include <algorithm>
-
-#include <QBoxLayout>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -21,14 +17,11 @@
 #include "screens/suscripciones_clientes/planes_tab.h"
 #include "screens/suscripciones_clientes/suscripcion_dialog.h"
 #include "screens/suscripciones_clientes/suscripciones_clientes_screen.h"
-#include "screens/suscripciones_clientes/suscripciones_lista.h"
 #include "screens/suscripciones_clientes/suscripciones_ui.h"
 #include "screens/suscripciones_clientes/suscripciones_valores.h"
 #include "services/suscripciones_clientes_service.h"
-#include "widgets/confirm_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
-#include "widgets/pager_bar.h"
 
 namespace sv = suscripciones_valores;
 namespace su = suscripciones_ui;
@@ -40,10 +33,29 @@ const QString kKeyFacturar = QStringLiteral("suscripciones_clientes.facturar");
 
 }  // namespace
 
-SuscripcionesTab::SuscripcionesTab(SuscripcionesClientesScreen& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+SuscripcionesTab::SuscripcionesTab(SuscripcionesClientesScreen& frame, QWidget* parent)
+    : SuscripcionesTabBase(frame, kTablaDesde, QStringLiteral("Buscar cliente/plan"),
+                           parent) {
+    enlazar(state_, state_.suscripciones);
     setObjectName(QStringLiteral("SuscripcionesTab"));
-    buildUi();
-    connect(&frame_, &SuscripcionesClientesScreen::foraneasChanged, this, &SuscripcionesTab::refreshView);
+    estadoCombo()->addItem(QStringLiteral("Todos"), QStringLiteral("all"));
+    for (const char* e : {"Activo", "Suspendido", "Cancelado"})
+        estadoCombo()->addItem(QString::fromLatin1(e), QString::fromLatin1(e));
+    plan_ = new QComboBox(filters()->parentWidget());
+    plan_->setAccessibleName(QStringLiteral("Plan"));
+    connect(plan_, &QComboBox::activated, this, [this](int) {
+        const QString v = plan_->currentData().toString();
+        state_.planId = v.isEmpty() ? QStringLiteral("all") : v;
+        cargarSuscripciones(1);
+    });
+    filters()->addWidget(plan_);
+    nueva_ = addNuevoButton(QStringLiteral("Nueva Suscripcion"), QStringLiteral("suscripciones_clientes.crear"));
+    if (nueva_) connect(nueva_, &QPushButton::clicked, this, [this] { showSuscripcionDialog(std::nullopt); });
+    addLista({QStringLiteral("#"), QStringLiteral("Cliente"), QStringLiteral("Plan"), QStringLiteral("Inicio"),
+              QStringLiteral("Proximo pago"), QStringLiteral("Estado"), QStringLiteral("Monto"), QStringLiteral("Acciones")},
+             {60, 220, 200, 120, 130, 140, 150, 300}, QStringLiteral("Suscripciones"), QStringLiteral("suscripciones"),
+             QStringLiteral("No hay suscripciones registradas."));
+    stack_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
     refreshPlanFilter();
     refreshView();
 }
@@ -57,40 +69,16 @@ bool SuscripcionesTab::canViewSuscripciones() const {
 
 bool SuscripcionesTab::puedeCobrar() const { return frame_.canAny({kKeyRenovar, kKeyFacturar}); }
 
-bool SuscripcionesTab::usaTabla() const { return width() >= kTablaDesde; }
-bool SuscripcionesTab::loadingShown() const { return stack_->loadingShown(); }
-
 // --- loading ------------------------------------------------------------------------
 
 QCoro::Task<void> SuscripcionesTab::cargarSuscripciones(int page) {
     if (!canViewSuscripciones()) co_return;
-    const unsigned seq = ++loadSeq_;
-    QPointer<SuscripcionesTab> self(this);
-    state_.loading = true;
-    refreshView();
-    try {
-        QCoro::Task<Json> read =
-            frame_.service().obtenerSuscripciones(state_.busqueda, state_.estado, page, state_.planId);
-        const Json reply = co_await std::move(read);
-        if (!self || seq != loadSeq_) co_return;  // a newer read owns the list
-        state_.suscripciones = sv::asMapList(fieldOrNull(reply, "data"));
-        const Json meta = sv::asMap(fieldOrNull(reply, "meta"));
-        state_.currentPage = int(std::clamp<qint64>(sv::asInt(fieldOrNull(meta, "current_page"), 1), 1, 1000000000));
-        state_.lastPage = int(std::clamp<qint64>(sv::asInt(fieldOrNull(meta, "last_page"), 1), 1, 1000000000));
-        state_.total = sv::asInt(fieldOrNull(meta, "total"), 0);
-        state_.loadError.clear();
-        rebuildRows();
-    } catch (const std::exception& e) {
-        if (!self || seq != loadSeq_) co_return;
-        const QString texto = apiErrorMessage(e, QStringLiteral("No se pudieron cargar las suscripciones."));
-        ToastService::show(this, texto, true);
-        // A list that holds no rows says why, with "Reintentar", rather than look empty.
-        if (state_.suscripciones.empty()) state_.loadError = texto;
-    }
-    if (!self || seq != loadSeq_) co_return;
-    state_.loading = false;
-    refreshView();
-    emit loadFinished();
+    QCoro::Task<void> read = cargarPagina(page, QStringLiteral("No se pudieron cargar las suscripciones."));
+    co_await std::move(read);
+}
+
+QCoro::Task<Json> SuscripcionesTab::leerPagina(int page) {
+    return frame_.service().obtenerSuscripciones(state_.busqueda, state_.estado, page, state_.planId);
 }
 
 // --- actions ------------------------------------------------------------------------
@@ -113,33 +101,18 @@ QCoro::Task<void> SuscripcionesTab::showSuscripcionDialog(std::optional<Json> it
 }
 
 QCoro::Task<void> SuscripcionesTab::eliminarSuscripcion(Json row) {
-    QPointer<SuscripcionesTab> self(this);
-    if (state_.eliminando) co_return;
-    QCoro::Task<std::optional<bool>> ask = ConfirmDialog::ask(
-        this, QStringLiteral("Eliminar suscripcion"),
-        QStringLiteral("¿Deseas eliminar la suscripcion de ") +
-            sv::textoAnidado(row, "cliente", "nombre", QStringLiteral("cliente")) + QStringLiteral("?"));
-    const std::optional<bool> answer = co_await ask;
-    if (!self) co_return;
-    if (answer && *answer && !state_.eliminando) {
-        bool ok = false;
-        setEliminando(true);
-        try {
-            co_await frame_.service().eliminarSuscripcion(sv::asInt(fieldOrNull(row, "id")));
-            ok = true;
-        } catch (const std::exception& e) {
-            if (self)
-                ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudo eliminar la suscripcion.")), true);
-        }
-        if (!self) co_return;
-        setEliminando(false);
-        if (ok) {
-            ToastService::show(this, QStringLiteral("Suscripcion eliminada correctamente."), false, true);
-            co_await cargarSuscripciones(state_.currentPage);
-            if (!self) co_return;
-        }
-    }
-    emit actionFinished();
+    const qint64 id = sv::asInt(fieldOrNull(row, "id"));
+    return eliminarFila(QStringLiteral("Eliminar suscripcion"),
+                        QStringLiteral("¿Deseas eliminar la suscripcion de ") +
+                            sv::textoAnidado(row, "cliente", "nombre", QStringLiteral("cliente")) + QStringLiteral("?"),
+                        [this, id] { return frame_.service().eliminarSuscripcion(id); },
+                        QStringLiteral("No se pudo eliminar la suscripcion."),
+                        QStringLiteral("Suscripcion eliminada correctamente."));
+}
+
+QCoro::Task<void> SuscripcionesTab::recargarTrasEliminar() {
+    QCoro::Task<void> read = cargarSuscripciones(state_.currentPage);
+    co_await std::move(read);
 }
 
 QCoro::Task<void> SuscripcionesTab::cobrarSuscripcion(Json row) {
@@ -251,69 +224,6 @@ QCoro::Task<void> SuscripcionesTab::verRenovaciones(Json row) {
 
 // --- view ---------------------------------------------------------------------------
 
-void SuscripcionesTab::setEliminando(bool eliminando) {
-    state_.eliminando = eliminando;
-    for (const auto& row : tableButtons_)
-        if (QToolButton* b = row.value(QStringLiteral("Eliminar"))) b->setEnabled(!eliminando);
-    for (const auto& card : cardButtons_)
-        if (QPushButton* b = card.value(QStringLiteral("Eliminar"))) b->setEnabled(!eliminando);
-}
-
-void SuscripcionesTab::buildUi() {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 8, 0, 0);
-
-    auto* filterCard = new QFrame(this);
-    filterCard->setFrameShape(QFrame::StyledPanel);
-    filters_ = new QBoxLayout(QBoxLayout::LeftToRight, filterCard);
-    search_ = new QLineEdit(filterCard);
-    search_->setPlaceholderText(QStringLiteral("Buscar cliente/plan"));
-    search_->setAccessibleName(QStringLiteral("Buscar cliente/plan"));
-    search_->setClearButtonEnabled(true);
-    connect(search_, &QLineEdit::returnPressed, this, [this] {
-        state_.busqueda = search_->text().trimmed();
-        cargarSuscripciones(1);
-    });
-    filters_->addWidget(search_, 1);
-    estado_ = new QComboBox(filterCard);
-    estado_->setAccessibleName(QStringLiteral("Estado"));
-    estado_->addItem(QStringLiteral("Todos"), QStringLiteral("all"));
-    for (const char* e : {"Activo", "Suspendido", "Cancelado"}) estado_->addItem(QString::fromLatin1(e), QString::fromLatin1(e));
-    connect(estado_, &QComboBox::activated, this, [this](int) {
-        const QString v = estado_->currentData().toString();
-        state_.estado = v.isEmpty() ? QStringLiteral("all") : v;
-        cargarSuscripciones(1);
-    });
-    filters_->addWidget(estado_);
-    plan_ = new QComboBox(filterCard);
-    plan_->setAccessibleName(QStringLiteral("Plan"));
-    connect(plan_, &QComboBox::activated, this, [this](int) {
-        const QString v = plan_->currentData().toString();
-        state_.planId = v.isEmpty() ? QStringLiteral("all") : v;
-        cargarSuscripciones(1);
-    });
-    filters_->addWidget(plan_);
-    if (frame_.auth().hasPermission(QStringLiteral("suscripciones_clientes.crear"))) {
-        nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), QColor(Qt::white)),
-                                 QStringLiteral("Nueva Suscripcion"), filterCard);
-        nueva_->setAccessibleName(QStringLiteral("Nueva Suscripcion"));
-        connect(nueva_, &QPushButton::clicked, this, [this] { showSuscripcionDialog(std::nullopt); });
-        filters_->addWidget(nueva_);
-    }
-    col->addWidget(filterCard);
-
-    stack_ = new SuscripcionesListaPagina(
-        {QStringLiteral("#"), QStringLiteral("Cliente"), QStringLiteral("Plan"), QStringLiteral("Inicio"),
-         QStringLiteral("Proximo pago"), QStringLiteral("Estado"), QStringLiteral("Monto"), QStringLiteral("Acciones")},
-        {60, 220, 200, 120, 130, 140, 150, 300}, QStringLiteral("Suscripciones"), QStringLiteral("suscripciones"),
-        QStringLiteral("No hay suscripciones registradas."), this);
-    stack_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
-    col->addWidget(stack_, 1);
-
-    connect(stack_, &SuscripcionesListaPagina::paginaPedida, this, [this](int page) { cargarSuscripciones(page); });
-    connect(stack_, &SuscripcionesListaPagina::reintentar, this, [this] { cargarSuscripciones(state_.currentPage); });
-}
-
 void SuscripcionesTab::refreshPlanFilter() {
     const QString current = state_.planId;
     plan_->clear();
@@ -345,12 +255,7 @@ void SuscripcionesTab::rebuildRows() {
                                    sv::displayDate(fieldOrNull(s, "proximo_pago"))};
         for (int c = 0; c < cells.size(); ++c) stack_->table()->setItem(r, c, new QTableWidgetItem(cells[c]));
         const QString estado = sv::texto(s, "estado");
-        auto* chipBox = new QWidget(stack_->table());
-        auto* chipRow = new QHBoxLayout(chipBox);
-        chipRow->setContentsMargins(4, 2, 4, 2);
-        chipRow->addWidget(su::chip(estado, sv::estadoColor(estado), chipBox));
-        chipRow->addStretch();
-        stack_->table()->setCellWidget(r, 5, chipBox);
+        stack_->table()->setCellWidget(r, 5, su::chipCell(estado, sv::estadoColor(estado), stack_->table()));
         stack_->table()->setItem(r, 6, new QTableWidgetItem(QStringLiteral("L. ") + sv::fmtMoney(sv::montoDe(s))));
 
         auto* actions = new QWidget(stack_->table());
@@ -445,33 +350,9 @@ QPushButton* SuscripcionesTab::cardButton(int row, const QString& name) const {
     return cardButtons_.value(row).value(name);
 }
 
-QList<QFrame*> SuscripcionesTab::cards() const {
-    QList<QFrame*> out;
-    for (QWidget* c : stack_->cards())
-        if (auto* f = qobject_cast<QFrame*>(c)) out << f;
-    return out;
-}
-
-void SuscripcionesTab::refreshView() {
-    const bool tabla = usaTabla();
-    tablaShown_ = tabla;
-    filters_->setDirection(tabla ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    estado_->setMinimumWidth(tabla ? 170 : 0);
-    estado_->setMaximumWidth(tabla ? 170 : QWIDGETSIZE_MAX);
+void SuscripcionesTab::ajustarFiltros(bool tabla) {
     plan_->setMinimumWidth(tabla ? 220 : 0);
     plan_->setMaximumWidth(tabla ? 220 : QWIDGETSIZE_MAX);
-    stack_->setPage(state_.currentPage, state_.lastPage, state_.total);
-    stack_->mostrar(state_.loading || frame_.foraneasLoading(), tabla, state_.loadError);
 }
-
-void SuscripcionesTab::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (usaTabla() != tablaShown_) refreshView();
-}
-
-QTableWidget* SuscripcionesTab::table() const { return stack_->table(); }
-PagerBar* SuscripcionesTab::tablePager() const { return stack_->pager(); }
-PagerBar* SuscripcionesTab::cardsPager() const { return stack_->pager(); }
-QLabel* SuscripcionesTab::emptyLabel() const { return stack_->emptyLabel(); }
 
 #include "moc_suscripciones_tab.cpp"

@@ -1,5 +1,6 @@
 #include "screens/suscripciones_clientes/suscripciones_ui.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -33,6 +34,15 @@ QLabel* chip(const QString& text, const QColor& background, QWidget* parent) {
     else
         l->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #9E9E9E; border-radius: 10px; padding: 2px 10px; }"));
     return l;
+}
+
+QWidget* chipCell(const QString& text, const QColor& background, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(chip(text, background, box));
+    row->addStretch();
+    return box;
 }
 
 QTableWidget* makeTable(const QStringList& headings, const QList<int>& widths, const QString& name, QWidget* parent) {

@@ -18,6 +18,8 @@ namespace suscripciones_ui {
 QToolButton* tableActionIcon(const QString& icon, const QColor& color, const QString& tooltip, QWidget* parent);
 // A rounded label on a background colour.
 QLabel* chip(const QString& text, const QColor& background, QWidget* parent);
+// A table cell holding a chip at its start.
+QWidget* chipCell(const QString& text, const QColor& background, QWidget* parent);
 // A table of fixed column widths that scrolls inside its page, headings on the
 // theme's secondary colour.
 QTableWidget* makeTable(const QStringList& headings, const QList<int>& widths, const QString& name, QWidget* parent);

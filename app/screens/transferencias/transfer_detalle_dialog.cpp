@@ -19,7 +19,7 @@
 #include "screens/transferencias/transferencia_inventario_masiva_screen.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace {
 

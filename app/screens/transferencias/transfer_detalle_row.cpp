@@ -4,7 +4,7 @@
 #include "models/json_readers.h"
 #include "screens/transferencias/transferencia_inventario_masiva_screen.h"
 #include "utils/number_text.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace transferencias {
 

@@ -18,7 +18,7 @@
 #include "utils/logo_download.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/pdf_preview_widget.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 TransferenciaInventarioPdfScreen::TransferenciaInventarioPdfScreen(TransferenciaInventarioService& service, QString loteId,
                                                                    QWidget* parent)

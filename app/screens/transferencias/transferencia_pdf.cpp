@@ -11,7 +11,7 @@
 #include "printing/pdf_fonts.h"
 #include "printing/reportes/reporte_pdf_kit.h"
 #include "screens/transferencias/transferencia_textos.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace transferencia_pdf {
 

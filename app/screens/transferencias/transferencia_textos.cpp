@@ -3,7 +3,7 @@
 #include "core/date_format.h"
 #include "core/json_cast.h"
 #include "models/json_readers.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace transferencias {
 

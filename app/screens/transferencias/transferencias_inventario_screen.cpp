@@ -21,7 +21,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/rows_table_model.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
 

@@ -14,6 +14,8 @@ namespace accounting_frame {
 
 void lista(RecordListConfig& c, int anchoMinimo) {
     c.variante = RecordListConfig::Variante::Paged;
+    // The search has no clear button: emptying it by hand reloads page 1 without it.
+    c.busquedaConLimpiar = false;
     c.paginaContable = true;
     c.agregar = QStringLiteral("Nuevo");
     c.accionVer = true;

@@ -19,7 +19,7 @@ namespace accounting_frame {
 // bars, whatever the window's width; lenient page numbers; "Ver" always, "Editar" always
 // shown and enabled with ".editar", "Eliminar" with ".eliminar", as coloured icons, all
 // disabled for a row whose id does not read; "Nuevo"; the search (when the member gives
-// a hint) asks on each change; a delete reloads page 1 with the search.
+// a hint, with no clear button) asks on each change; a delete reloads page 1 with the search.
 void lista(RecordListConfig& c, int anchoMinimo);
 
 // The fiscal lists (taxes, CAI): the table without least width from 800 px and cards

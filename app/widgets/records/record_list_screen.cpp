@@ -131,7 +131,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         topRow_->addWidget(filterArea_, 1);
     }
     if (!config_.hintBusqueda.isEmpty()) {
-        search_ = makeSearchField(config_.hintBusqueda, this);
+        search_ = makeSearchField(config_.hintBusqueda, this, config_.busquedaConLimpiar);
         if (filterBox_) {
             search_->setFixedWidth(config_.anchoBusqueda);
             filterBox_->addWidget(search_);

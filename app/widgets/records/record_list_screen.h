@@ -136,6 +136,7 @@ struct RecordListConfig {
     Variante variante = Variante::Paged;
     QString titulo;        // "Categorías"
     QString hintBusqueda;  // "Buscar categoría..."; empty: no search field
+    bool busquedaConLimpiar = true;  // the search field's clear button
     QString agregar;       // "Agregar Categoría"
     QString permiso;       // "categorias": ".ver", ".crear", ".editar", ".eliminar" follow
     QString ruta;          // "/categorias": "/nuevo", "/editar/<id>", "/ver/<id>" follow

@@ -86,7 +86,8 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     heading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont big = heading_->font();
     big.setBold(true);
-    if (titleBar) big.setPointSizeF(big.pointSizeF() * 1.5);
+    if (config_.encabezadoPuntos > 0) big.setPointSizeF(config_.encabezadoPuntos);
+    else if (titleBar) big.setPointSizeF(big.pointSizeF() * 1.5);
     else big.setPixelSize(20);
     heading_->setFont(big);
     headRow->addWidget(heading_, 1);

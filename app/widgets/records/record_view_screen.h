@@ -60,6 +60,7 @@ struct RecordViewConfig {
     Cabecera cabecera = Cabecera::TitleBar;
     QString titulo;       // "Detalle de Actividad"
     QString encabezado;   // "Actividad #"
+    double encabezadoPuntos = 0;  // the heading's size in points (22); 0: the kit's own
     bool encabezadoDeRuta = false;
     QString noEncontrado;
     QString errorCargar = QStringLiteral("Error al cargar: ");

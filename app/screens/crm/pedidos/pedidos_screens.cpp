@@ -161,6 +161,7 @@ RecordViewConfig detalle(PedidosService& service) {
     c.cabecera = RecordViewConfig::Cabecera::TitleBar;
     c.titulo = QStringLiteral("Detalle de Pedido");
     c.encabezado = QStringLiteral("Pedido #");
+    c.encabezadoPuntos = 22;
     c.noEncontrado = QStringLiteral("No se encontró el pedido");
     c.rutaLista = QStringLiteral("/pedidos");
     c.envoltorio = kPedidoRegistro;

@@ -2,9 +2,9 @@
 
 #include "core/json_cast.h"
 #include "models/json_readers.h"
-#include "screens/productos/stock/movimientos_producto_model.h"
+#include "screens/stock/movimientos_producto_model.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "services/productos_service.h"
 #include "utils/display_text.h"
 

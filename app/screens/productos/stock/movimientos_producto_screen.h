@@ -3,7 +3,7 @@
 // "/productos/:id/movimientos": the stock history of one product, with its manual
 // adjustment (which may also update its prices).
 
-#include "screens/productos/stock/movimientos_screen_base.h"
+#include "screens/stock/movimientos_screen_base.h"
 
 class ProductosService;
 

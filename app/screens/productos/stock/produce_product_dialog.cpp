@@ -11,7 +11,7 @@
 
 #include "models/json_readers.h"
 #include "screens/productos/stock/stock_dialog_openers.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"

@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "screens/productos/stock/stock_move_dialog.h"
+#include "screens/stock/stock_move_dialog.h"
 
 class ProductosService;
 class QLabel;

@@ -19,8 +19,8 @@
 
 #include "models/json_readers.h"
 #include "widgets/form_field_row.h"
-#include "screens/productos/stock/stock_adjust_parts.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_adjust_parts.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"

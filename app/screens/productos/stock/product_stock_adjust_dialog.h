@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "core/json.h"
 #include "widgets/ending_dialog.h"
 

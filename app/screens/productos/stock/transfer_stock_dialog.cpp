@@ -7,7 +7,7 @@
 #include "screens/productos/stock/stock_dialog_openers.h"
 #include "services/productos_service.h"
 #include "widgets/dialog_end_relay.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "screens/productos/stock/transfer_dialog.h"
+#include "screens/stock/transfer_dialog.h"
 
 class ProductosService;
 

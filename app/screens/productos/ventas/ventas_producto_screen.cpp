@@ -15,8 +15,8 @@
 
 #include "models/json_readers.h"
 #include "screens/productos/ventas/ventas_producto_table_model.h"
-#include "screens/ventas/registro/ventas_registro_lista.h"
-#include "screens/ventas/abonar_venta_dialog.h"
+#include "screens/ventas_registro/ventas_registro_lista.h"
+#include "screens/ventas_registro/abonar_venta_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "models/ventas_model.h"
-#include "screens/ventas/registro/ventas_registro_model.h"
+#include "screens/ventas_registro/ventas_registro_model.h"
 
 // The texts one sale shows in the table and in the cards of a product's sales: its
 // customer, and its time on the Honduras clock.

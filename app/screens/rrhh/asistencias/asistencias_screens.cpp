@@ -6,7 +6,6 @@
 #include "core/json_cast.h"
 #include "core/record_values.h"
 #include "models/json_readers.h"
-#include "screens/rrhh/contratos/contratos_screens.h"
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/asistencias_service.h"
 #include "services/empleados_service.h"
@@ -48,25 +47,18 @@ QString horaLabel(const Json& value) {
 
 RecordListConfig lista(AsistenciasService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
     c.titulo = QStringLiteral("Asistencias");
     c.hintBusqueda = QStringLiteral("Buscar asistencia");
-    c.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("asistencias");
     c.ruta = QStringLiteral("/asistencias");
     c.sustantivo = QStringLiteral("asistencias");
     c.errorCarga = QStringLiteral("Error al cargar asistencias: ");
     c.textoVacio = QStringLiteral("No hay asistencias para mostrar.");
-    c.vacioEnTarjeta = true;
-    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar asistencia");
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.eliminado = QStringLiteral("Asistencia eliminada");
-    c.eliminadoNeutral = true;
     c.errorEliminar = QStringLiteral("Error eliminando asistencia: ");
-    // Each action only with its key and an id, never shown disabled ("Ver" too needs its key).
-    c.accionVer = true;
-    c.accionesAusentes = true;
     c.iconos = true;
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
@@ -76,9 +68,6 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
         {QStringLiteral("Salida"), [](const Json& r) { return horaLabel(fieldOrNull(r, "hora_salida")); }},
         record_columns::texto(QStringLiteral("Estado"), "estado"),
     };
-    c.empleadoFiltro = empleadoId;
-    c.empleadoDe = &contratos_screens::empleadoIdDeFila;
-    c.empleadoEtiqueta = &empleadoLabel;
     // The shown date is searched, not the sent one: "05/2024" finds May 2024, "2024-05" does not.
     c.textosBusqueda = [](const Json& r) {
         return QStringList{empleadoLabel(r), fechaLabel(r), json_readers::textAt(r, "estado")};
@@ -91,6 +80,7 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
 RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& empleados, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
+    rrhh_formularios::formularioDeEmpleado(c);
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField fecha{K::Tile, "fecha", QStringLiteral("Fecha *")};
     fecha.marcador = QStringLiteral("Seleccione");
@@ -111,20 +101,15 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
     c.tituloEditar = QStringLiteral("Editar asistencia #");
     c.tituloConId = true;
     c.sinFlecha = true;
-    c.guardarCrear = QStringLiteral("Guardar");
     c.guardarEditar = QStringLiteral("Guardar");
-    c.guardando = QStringLiteral("Guardando…");
     c.iconoGuardar = QStringLiteral("save");
-    c.segundoDeshabilitado = true;
     c.creado = QStringLiteral("Asistencia creada");
     c.actualizado = QStringLiteral("Asistencia actualizada");
-    c.exitoNeutralEditar = true;
     c.errorCrear = QStringLiteral("Error creando asistencia: ");
     c.errorActualizar = QStringLiteral("Error actualizando asistencia: ");
     c.errorCargar = QStringLiteral("Error cargando asistencia: ");
     c.errorOpciones = QStringLiteral("Error cargando empleados: ");
     c.rutaLista = QStringLiteral("/asistencias");
-    c.volverAtras = true;
     // The employees first, then the record.
     c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.precheck = [edicion](const Json& v) {

@@ -89,6 +89,7 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
                                     MonedasService& monedas, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
+    rrhh_formularios::formularioDeEmpleado(c);
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField puesto{K::Choice, "puesto_id", QStringLiteral("Puesto *")};
     RecordField moneda{K::Choice, "moneda_id", QStringLiteral("Moneda *")};
@@ -107,19 +108,14 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
     c.campos = {empleado, puesto, moneda, inicio, fin, salario, tipo, jornada};
     c.tituloCrear = QStringLiteral("Nuevo Contrato");
     c.tituloEditar = QStringLiteral("Editar Contrato");
-    c.guardarCrear = QStringLiteral("Guardar");
     c.guardarEditar = QStringLiteral("Guardar cambios");
-    c.guardando = QStringLiteral("Guardando…");
-    c.segundoDeshabilitado = true;
     c.creado = QStringLiteral("Contrato creado");
     c.actualizado = QStringLiteral("Contrato actualizado");
-    c.exitoNeutralEditar = true;
     c.errorCrear = QStringLiteral("Error creando contrato: ");
     c.errorActualizar = QStringLiteral("Error actualizando contrato: ");
     c.errorCargar = QStringLiteral("Error cargando datos: ");
     c.errorOpciones = QStringLiteral("Error cargando datos: ");
     c.rutaLista = QStringLiteral("/contratos");
-    c.volverAtras = true;
     c.cargaOpciones = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
     c.precheck = [edicion](const Json& v) {
         if (edicion) {
@@ -230,25 +226,19 @@ QList<ChoiceField::Entry> entradasPor(const Json& registros) {
 
 RecordListConfig lista(ContratosService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    rrhh_formularios::listaDeEmpleado(c, empleadoId,
+                                      [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); });
     c.titulo = QStringLiteral("Contratos");
     c.hintBusqueda = QStringLiteral("Buscar contrato");
-    c.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("contratos");
     c.ruta = QStringLiteral("/contratos");
     c.sustantivo = QStringLiteral("contratos");
     c.errorCarga = QStringLiteral("Error al cargar contratos: ");
     c.textoVacio = QStringLiteral("No hay contratos para mostrar.");
-    c.vacioEnTarjeta = true;
-    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar contrato");
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este contrato?");
     c.eliminado = QStringLiteral("Contrato eliminado");
-    c.eliminadoNeutral = true;
     c.errorEliminar = QStringLiteral("Error eliminando contrato: ");
-    // Each action only with its key and an id, never shown disabled.
-    c.accionVer = true;
-    c.accionesAusentes = true;
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
         {QStringLiteral("Empleado"), [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); }},
@@ -258,9 +248,6 @@ RecordListConfig lista(ContratosService& service, std::optional<qint64> empleado
         record_columns::texto(QStringLiteral("Tipo"), "tipo_contrato"),
         record_columns::texto(QStringLiteral("Jornada"), "jornada"),
     };
-    c.empleadoFiltro = empleadoId;
-    c.empleadoDe = &empleadoIdDeFila;
-    c.empleadoEtiqueta = [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); };
     c.textosBusqueda = [](const Json& r) {
         return QStringList{empleadoLabel(fieldOrNull(r, "empleado")), puestoLabel(fieldOrNull(r, "puesto")),
                            contratoTexto(r, "fecha_inicio"), contratoTexto(r, "tipo_contrato"),

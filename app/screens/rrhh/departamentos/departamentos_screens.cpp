@@ -126,12 +126,61 @@ int cantidadPuestos(const Json& r) {
     return p.is_array() ? static_cast<int>(p.size()) : 0;
 }
 
+void listaOrganizacion(RecordListConfig& c, const QString& cosa) {
+    c.variante = RecordListConfig::Variante::Local;
+    c.agregar = QStringLiteral("Nuevo");
+    c.errorEliminar = QStringLiteral("Error al eliminar: ");
+    c.accionVer = true;
+    c.iconos = true;
+    c.angosto = true;
+    c.columnas = {{QStringLiteral("ID"), [](const Json& r) {
+                       const std::optional<qint64> id = record_values::rowId(r);
+                       return id ? QString::number(*id) : QStringLiteral("-");
+                   }}};
+    c.tituloTarjeta = [cosa](const Json& r) {
+        const QString nombre = departamentoTexto(r, "nombre");
+        return nombre.isEmpty() ? cosa + QStringLiteral(" #") + departamentoTexto(r, "id") : nombre;
+    };
+    c.busquedaRecortada = true;
+}
+
+RecordField campoNombre() {
+    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
+    nombre.requerido = true;
+    return nombre;
+}
+
+RecordField campoDescripcion() {
+    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción (opcional)")};
+    descripcion.lineas = 3;
+    return descripcion;
+}
+
+std::optional<QString> descripcionDe(const Json& v) {
+    const QString d = json_readers::textAt(v, "descripcion");
+    return d.isEmpty() ? std::nullopt : std::optional<QString>(d);
+}
+
+void formularioOrganizacion(RecordFormConfig& c) {
+    c.guardarEditar = QStringLiteral("Guardar");
+    c.errorCrear = QStringLiteral("Error al crear: ");
+    c.errorActualizar = QStringLiteral("Error al actualizar: ");
+}
+
+void detalleOrganizacion(RecordViewConfig& c, const QString& cosa) {
+    c.sinVolver = true;
+    c.anchoTarjeta = 800;
+    c.encabezadoDe = [cosa](const Json& r) {
+        const QString nombre = departamentoTexto(r, "nombre");
+        return nombre.isEmpty() ? cosa : nombre;
+    };
+}
+
 RecordListConfig lista(DepartamentosService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    listaOrganizacion(c, QStringLiteral("Departamento"));
     c.titulo = QStringLiteral("Departamentos");
     c.hintBusqueda = QStringLiteral("Buscar departamento");
-    c.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("departamentos");
     c.ruta = QStringLiteral("/departamentos");
     c.sustantivo = QStringLiteral("departamentos");
@@ -140,28 +189,14 @@ RecordListConfig lista(DepartamentosService& service) {
     c.tituloEliminar = QStringLiteral("Eliminar departamento");
     c.preguntaEliminarDe = [](const Json& r) { return preguntaEliminar(departamentoTexto(r, "nombre")); };
     c.eliminado = QStringLiteral("Departamento eliminado");
-    c.errorEliminar = QStringLiteral("Error al eliminar: ");
-    c.accionVer = true;
-    c.iconos = true;
-    c.angosto = true;
-    c.columnas = {
-        {QStringLiteral("ID"),
-         [](const Json& r) {
-             const std::optional<qint64> id = record_values::rowId(r);
-             return id ? QString::number(*id) : QStringLiteral("-");
-         }},
+    c.columnas += {
         {QStringLiteral("Nombre"), [](const Json& r) { return departamentoOGuion(r, "nombre"); }},
         {QStringLiteral("Descripción"), [](const Json& r) { return departamentoOGuion(r, "descripcion"); }},
         record_columns::bandera(),
         {QStringLiteral("Puestos"), [](const Json& r) { return QString::number(cantidadPuestos(r)); }},
     };
-    c.tituloTarjeta = [](const Json& r) {
-        const QString nombre = departamentoTexto(r, "nombre");
-        return nombre.isEmpty() ? QStringLiteral("Departamento #") + departamentoTexto(r, "id") : nombre;
-    };
     c.tarjeta = &departamentoTarjeta;
     c.clavesBusqueda = {"nombre", "descripcion"};
-    c.busquedaRecortada = true;
     c.listarTodo = [&service] { return service.listarDepartamentos(); };
     c.eliminar = [&service](qint64 id) { return service.eliminarDepartamento(id); };
     return c;
@@ -169,31 +204,21 @@ RecordListConfig lista(DepartamentosService& service) {
 
 RecordFormConfig formulario(DepartamentosService& service) {
     RecordFormConfig c;
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-    nombre.requerido = true;
-    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción (opcional)")};
-    descripcion.lineas = 3;
+    formularioOrganizacion(c);
     RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
     activo.leerSwitch = &record_values::banderaPredeterminada;
-    c.campos = {nombre, descripcion, activo};
+    c.campos = {campoNombre(), campoDescripcion(), activo};
     c.tituloCrear = QStringLiteral("Nuevo Departamento");
     c.tituloEditar = QStringLiteral("Editar Departamento");
-    c.guardarEditar = QStringLiteral("Guardar");
     c.creado = QStringLiteral("Departamento creado");
     c.actualizado = QStringLiteral("Departamento actualizado");
-    c.errorCrear = QStringLiteral("Error al crear: ");
-    c.errorActualizar = QStringLiteral("Error al actualizar: ");
     c.errorCargar = QStringLiteral("Error cargando departamento: ");
     c.rutaLista = QStringLiteral("/departamentos");
     c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
-    auto descripcionDe = [](const Json& v) {
-        const QString d = json_readers::textAt(v, "descripcion");
-        return d.isEmpty() ? std::nullopt : std::optional<QString>(d);
-    };
-    c.crear = [&service, descripcionDe](Json v) {
+    c.crear = [&service](Json v) {
         return service.crearDepartamento(json_readers::textAt(v, "nombre"), descripcionDe(v), v["activo"].get<bool>());
     };
-    c.actualizar = [&service, descripcionDe](qint64 id, Json v) {
+    c.actualizar = [&service](qint64 id, Json v) {
         return service.actualizarDepartamento(id, json_readers::textAt(v, "nombre"), descripcionDe(v),
                                               v["activo"].get<bool>());
     };
@@ -202,16 +227,11 @@ RecordFormConfig formulario(DepartamentosService& service) {
 
 RecordViewConfig detalle(DepartamentosService& service) {
     RecordViewConfig c;
+    detalleOrganizacion(c, QStringLiteral("Departamento"));
     c.titulo = QStringLiteral("Ver Departamento");
     c.noEncontrado = QStringLiteral("No se encontró el departamento");
     c.errorCargar = QStringLiteral("Error cargando departamento: ");
     c.rutaLista = QStringLiteral("/departamentos");
-    c.sinVolver = true;
-    c.anchoTarjeta = 800;
-    c.encabezadoDe = [](const Json& r) {
-        const QString nombre = departamentoTexto(r, "nombre");
-        return nombre.isEmpty() ? QStringLiteral("Departamento") : nombre;
-    };
     c.extra = &departamentoDetalle;
     c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
     return c;

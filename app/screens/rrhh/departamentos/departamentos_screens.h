@@ -18,6 +18,20 @@ RecordViewConfig detalle(DepartamentosService& service);
 QString preguntaEliminar(const QString& nombre);
 // The entries of `puestos` (none when it is no list).
 int cantidadPuestos(const Json& departamento);
+
+// What the department and position screens are alike, `cosa` naming one ("Puesto"). The
+// list: local, "Nuevo", "Ver" and the others as icons, the narrow layout, "Error al
+// eliminar: ", the search trimmed, the "ID" column first ("-" without one), each card
+// titled by `nombre`, else `cosa` + " #" + the id.
+void listaOrganizacion(RecordListConfig& c, const QString& cosa);
+// The forms: "Guardar" on edit, "Error al crear: " and "Error al actualizar: "; their
+// "Nombre" (required) and "Descripción (opcional)" on three lines, sent as none when empty.
+void formularioOrganizacion(RecordFormConfig& c);
+RecordField campoNombre();
+RecordField campoDescripcion();
+std::optional<QString> descripcionDe(const Json& values);
+// The view: no "Volver", a card 800 px wide headed by `nombre`, else `cosa`.
+void detalleOrganizacion(RecordViewConfig& c, const QString& cosa);
 }  // namespace departamentos_screens
 
 class DepartamentosScreen : public RecordListScreen {

@@ -91,6 +91,7 @@ RecordListConfig lista(EmpleadosService& service, const QString& sucursalInicial
     c.verNecesitaPermiso = false;
     c.editarDeshabilitado = true;
     c.iconos = true;
+    c.coloresAcciones = true;  // "Ver" blue, "Editar" green
     c.panelFiltros = true;
     c.pagerSoloTabla = true;
     c.anchoBusqueda = 250;
@@ -158,6 +159,8 @@ EmpleadosScreen::EmpleadosScreen(EmpleadosService& service, const SessionView& s
                                                               .value_or(QStringLiteral("all"))),
                        session, parent),
       service_(service) {
+    // The table's headings and its footer bar in the primary colour.
+    view()->setPrimaryBand();
     QTableView* table = view()->table();
     table->setItemDelegateForColumn(kColumnaEstado, new EmpleadoEstadoDelegate(table));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

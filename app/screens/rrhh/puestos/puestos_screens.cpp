@@ -90,10 +90,9 @@ Json registroPuesto(const Json& reply) {
 
 RecordListConfig lista(PuestosService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    departamentos_screens::listaOrganizacion(c, QStringLiteral("Puesto"));
     c.titulo = QStringLiteral("Puestos");
     c.hintBusqueda = QStringLiteral("Buscar puesto");
-    c.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("puestos");
     c.ruta = QStringLiteral("/puestos");
     c.sustantivo = QStringLiteral("puestos");
@@ -104,32 +103,18 @@ RecordListConfig lista(PuestosService& service) {
     c.tituloEliminar = QStringLiteral("Eliminar puesto");
     c.preguntaEliminarDe = [](const Json& r) { return departamentos_screens::preguntaEliminar(puestoTexto(r, "nombre")); };
     c.eliminado = QStringLiteral("Puesto eliminado");
-    c.errorEliminar = QStringLiteral("Error al eliminar: ");
     // "Ver" for every row with an id; "Editar" shown, enabled with the key.
-    c.accionVer = true;
     c.verNecesitaPermiso = false;
     c.editarDeshabilitado = true;
-    c.iconos = true;
-    c.angosto = true;
-    c.columnas = {
-        {QStringLiteral("ID"),
-         [](const Json& r) {
-             const std::optional<qint64> id = record_values::rowId(r);
-             return id ? QString::number(*id) : QStringLiteral("-");
-         }},
+    c.columnas += {
         {QStringLiteral("Nombre"), [](const Json& r) { return puestoOGuion(puestoTexto(r, "nombre")); }},
         {QStringLiteral("Departamento"), [](const Json& r) { return puestoOGuion(puestoDepartamento(r)); }},
         {QStringLiteral("Descripción"), [](const Json& r) { return puestoOGuion(puestoTexto(r, "descripcion")); }},
-    };
-    c.tituloTarjeta = [](const Json& r) {
-        const QString nombre = puestoTexto(r, "nombre");
-        return nombre.isEmpty() ? QStringLiteral("Puesto #") + puestoTexto(r, "id") : nombre;
     };
     c.tarjeta = &puestoTarjeta;
     c.textosBusqueda = [](const Json& r) {
         return QStringList{puestoTexto(r, "nombre"), puestoTexto(r, "descripcion"), puestoDepartamento(r)};
     };
-    c.busquedaRecortada = true;
     c.listarTodo = [&service] { return service.listarPuestos(); };
     c.eliminar = [&service](qint64 id) { return service.eliminarPuesto(id); };
     return c;
@@ -137,20 +122,14 @@ RecordListConfig lista(PuestosService& service) {
 
 RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& departamentos, bool edicion) {
     RecordFormConfig c;
+    departamentos_screens::formularioOrganizacion(c);
     RecordField departamento{RecordField::Kind::Choice, "departamento_id", QStringLiteral("Departamento")};
     departamento.eleccionRequerida = QStringLiteral("Seleccione un departamento");
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-    nombre.requerido = true;
-    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción (opcional)")};
-    descripcion.lineas = 3;
-    c.campos = {departamento, nombre, descripcion};
+    c.campos = {departamento, departamentos_screens::campoNombre(), departamentos_screens::campoDescripcion()};
     c.tituloCrear = QStringLiteral("Nuevo Puesto");
     c.tituloEditar = QStringLiteral("Editar Puesto");
-    c.guardarEditar = QStringLiteral("Guardar");
     c.creado = QStringLiteral("Puesto creado");
     c.actualizado = QStringLiteral("Puesto actualizado");
-    c.errorCrear = QStringLiteral("Error al crear: ");
-    c.errorActualizar = QStringLiteral("Error al actualizar: ");
     c.errorCargar = QStringLiteral("Error cargando puesto: ");
     c.errorOpciones = edicion ? QStringLiteral("Error cargando puesto: ") : QStringLiteral("Error cargando departamentos: ");
     c.rutaLista = QStringLiteral("/puestos");
@@ -158,15 +137,12 @@ RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& depar
     c.cargaOpciones = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
     c.opciones = [&departamentos] { return departamentos.listarDepartamentos(); };
     c.obtener = [&puestos](qint64 id) { return obtenerRegistroPuesto(puestos, id); };
-    auto descripcionDe = [](const Json& v) {
-        const QString d = json_readers::textAt(v, "descripcion");
-        return d.isEmpty() ? std::nullopt : std::optional<QString>(d);
-    };
+    using departamentos_screens::descripcionDe;
     auto departamentoDe = [](const Json& v) { return record_replies::parseId(fieldOrNull(v, "departamento_id")); };
-    c.crear = [&puestos, descripcionDe, departamentoDe](Json v) {
+    c.crear = [&puestos, departamentoDe](Json v) {
         return puestos.crearPuesto(json_readers::textAt(v, "nombre"), descripcionDe(v), departamentoDe(v));
     };
-    c.actualizar = [&puestos, descripcionDe, departamentoDe](qint64 id, Json v) {
+    c.actualizar = [&puestos, departamentoDe](qint64 id, Json v) {
         return puestos.actualizarPuesto(id, json_readers::textAt(v, "nombre"), descripcionDe(v), departamentoDe(v));
     };
     return c;
@@ -174,16 +150,11 @@ RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& depar
 
 RecordViewConfig detalle(PuestosService& service) {
     RecordViewConfig c;
+    departamentos_screens::detalleOrganizacion(c, QStringLiteral("Puesto"));
     c.titulo = QStringLiteral("Ver Puesto");
     c.noEncontrado = QStringLiteral("No se encontró el puesto");
     c.errorCargar = QStringLiteral("Error cargando puesto: ");
     c.rutaLista = QStringLiteral("/puestos");
-    c.sinVolver = true;
-    c.anchoTarjeta = 800;
-    c.encabezadoDe = [](const Json& r) {
-        const QString nombre = puestoTexto(r, "nombre");
-        return nombre.isEmpty() ? QStringLiteral("Puesto") : nombre;
-    };
     c.extra = &puestoDetalle;
     c.obtener = [&service](qint64 id) { return service.obtenerPuesto(id); };
     return c;

@@ -4,7 +4,6 @@
 #include "core/json_cast.h"
 #include "core/record_values.h"
 #include "models/json_readers.h"
-#include "screens/rrhh/contratos/contratos_screens.h"
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/empleados_service.h"
 #include "services/vacaciones_service.h"
@@ -31,24 +30,18 @@ QString fechaLabel(const Json& row, const char* key) {
 
 RecordListConfig lista(VacacionesService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
     c.titulo = QStringLiteral("Vacaciones");
     c.hintBusqueda = QStringLiteral("Buscar vacación");
-    c.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("vacaciones");
     c.ruta = QStringLiteral("/vacaciones");
     c.sustantivo = QStringLiteral("vacaciones");
     c.errorCarga = QStringLiteral("Error al cargar vacaciones: ");
     c.textoVacio = QStringLiteral("No hay vacaciones para mostrar.");
-    c.vacioEnTarjeta = true;
-    c.barrasVisibles = true;
     c.tituloEliminar = QStringLiteral("Eliminar vacación");
     c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.eliminado = QStringLiteral("Vacación eliminada");
-    c.eliminadoNeutral = true;
     c.errorEliminar = QStringLiteral("Error eliminando vacación: ");
-    c.accionVer = true;
-    c.accionesAusentes = true;
     c.iconos = true;
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
@@ -57,9 +50,6 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
         {QStringLiteral("Fin"), [](const Json& r) { return fechaLabel(r, "fecha_fin"); }},
         record_columns::texto(QStringLiteral("Estado"), "estado"),
     };
-    c.empleadoFiltro = empleadoId;
-    c.empleadoDe = &contratos_screens::empleadoIdDeFila;
-    c.empleadoEtiqueta = &empleadoLabel;
     c.textosBusqueda = [](const Json& r) {
         return QStringList{empleadoLabel(r), fechaLabel(r, "fecha_inicio"), fechaLabel(r, "fecha_fin"),
                            vacacionTexto(r, "estado")};
@@ -72,6 +62,7 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
 RecordFormConfig formulario(VacacionesService& service, EmpleadosService& empleados, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
+    rrhh_formularios::formularioDeEmpleado(c);
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha inicio *")};
     inicio.marcador = QStringLiteral("Seleccione");
@@ -90,19 +81,14 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
     c.tituloCrear = QStringLiteral("Nueva Vacación");
     c.tituloEditar = QStringLiteral("Editar Vacación #");
     c.tituloConId = true;
-    c.guardarCrear = QStringLiteral("Guardar");
     c.guardarEditar = QStringLiteral("Guardar");
-    c.guardando = QStringLiteral("Guardando…");
-    c.segundoDeshabilitado = true;
     c.creado = QStringLiteral("Vacación creada");
     c.actualizado = QStringLiteral("Vacación actualizada");
-    c.exitoNeutralEditar = true;
     c.errorCrear = QStringLiteral("Error creando vacación: ");
     c.errorActualizar = QStringLiteral("Error actualizando vacación: ");
     c.errorCargar = QStringLiteral("Error cargando vacación: ");
     c.errorOpciones = QStringLiteral("Error cargando empleados: ");
     c.rutaLista = QStringLiteral("/vacaciones");
-    c.volverAtras = true;
     c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.precheck = [edicion](const Json& v) {
         if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "screens/ventas/pago_partes.h"
+#include "screens/ventas_registro/pago_partes.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 

@@ -15,7 +15,7 @@
 #include "documents/pos_totales.h"
 #include "models/json_readers.h"
 #include "screens/ventas/editor/pos_editar_logic.h"
-#include "screens/ventas/pago_partes.h"
+#include "screens/ventas_registro/pago_partes.h"
 #include "widgets/confirm_dialog.h"
 
 namespace {

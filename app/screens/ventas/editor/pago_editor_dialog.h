@@ -12,7 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/ventas/agregar_pago_dialog.h"
+#include "screens/ventas_registro/agregar_pago_dialog.h"
 #include "widgets/ending_dialog.h"
 
 class QComboBox;

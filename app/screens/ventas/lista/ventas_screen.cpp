@@ -16,7 +16,7 @@
 #include "core/auth_service.h"
 #include "core/toast_service.h"
 #include "core/navigator.h"
-#include "screens/ventas/abonar_venta_dialog.h"
+#include "screens/ventas_registro/abonar_venta_dialog.h"
 #include "screens/ventas/lista/rango_fechas_dialog.h"
 #include "screens/ventas/lista/venta_card.h"
 #include "screens/ventas/lista/venta_dialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the products' stock: ingredients transfer stock through it.
+// Public face of the stock screens: products and ingredients transfer stock through it.
 
 // The transfer form shared by the product and ingredient transfers: the quantity, the
 // destination among the given branches (never the origin), an optional date picked from
@@ -15,7 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "screens/productos/stock/stock_move_dialog.h"
+#include "screens/stock/stock_move_dialog.h"
 
 class QCalendarWidget;
 class QComboBox;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Public face of the sales register: the payment dialogs of the sales and of the sale editor.
+
 #include <optional>
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "screens/productos/stock/stock_move_dialog.h"
+#include "screens/stock/stock_move_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "core/toast_service.h"
 
 namespace sds = stock_dialog_support;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the products' stock: ingredients and supplies move stock through it.
+// Public face of the stock screens: products, ingredients and supplies move stock through it.
 
 #include <functional>
 

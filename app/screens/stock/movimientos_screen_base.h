@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the product screens: the ingredient movements screen derives from it.
+// Public face of the stock screens: the product and ingredient movements screens derive from it.
 // The stock history of one product or ingredient: every movement, newest first, with
 // the stock each one left at its branch; the stock per branch above them, and the entry
 // to a manual stock adjustment. Each screen says where its reply comes from, what its

@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the product screens: the ingredient movements read their rows through it.
+// Public face of the stock screens: the product and ingredient movements read their rows through it.
 // What the product movements screen shows of the backend's reply: the number and date
 // texts, the branch keys, the stock each movement left behind, and the table model
 // that the table and the cards share.

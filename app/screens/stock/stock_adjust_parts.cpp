@@ -1,4 +1,4 @@
-#include "screens/productos/stock/stock_adjust_parts.h"
+#include "screens/stock/stock_adjust_parts.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the sales screens: other modules open the payment dialog through it.
+// Public face of the sales register: the sales, customer and product screens open the payment dialog through it.
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "screens/ventas/registro/ventas_registro_model.h"
+#include "screens/ventas_registro/ventas_registro_model.h"
 
 #include "core/date_format.h"
 

@@ -1,5 +1,5 @@
-#include "screens/productos/stock/movimientos_producto_model.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/movimientos_producto_model.h"
+#include "screens/stock/stock_dialog_support.h"
 
 #include <cmath>
 #include <map>

@@ -1,5 +1,6 @@
 #pragma once
 
+// Public face of the sales register: the sale editor's payment dialog is built from it.
 // What the two payment dialogs of the sales (the payment on account and the sale
 // editor's) build alike: the bold captions, the reference and receipt block, the
 // "Cancelar"/"Agregar" row, the receipt file picked, the draft they end with and the run
@@ -13,7 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/ventas/agregar_pago_dialog.h"
+#include "screens/ventas_registro/agregar_pago_dialog.h"
 #include "widgets/dialog_end_relay.h"
 
 class QHBoxLayout;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the sales screens: the product and customer sales lists are shown through it.
+// Public face of the sales register: the product and customer sales lists are shown through it.
 
 #include <functional>
 
@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "models/ventas_model.h"
-#include "screens/ventas/registro/ventas_registro_model.h"
+#include "screens/ventas_registro/ventas_registro_model.h"
 
 class PagerBar;
 class QFrame;

@@ -1,4 +1,4 @@
-#include "screens/productos/stock/transfer_dialog.h"
+#include "screens/stock/transfer_dialog.h"
 #include "core/honduras_clock.h"
 
 #include <QCalendarWidget>
@@ -15,7 +15,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
 

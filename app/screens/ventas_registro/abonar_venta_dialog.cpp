@@ -1,5 +1,5 @@
 #include "utils/theme_style.h"
-#include "screens/ventas/abonar_venta_dialog.h"
+#include "screens/ventas_registro/abonar_venta_dialog.h"
 
 #include <stdexcept>
 
@@ -18,7 +18,7 @@
 #include "documents/abono_montos.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/retry_bar.h"
-#include "screens/ventas/agregar_pago_dialog.h"
+#include "screens/ventas_registro/agregar_pago_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "core/http_client.h"
 #include "core/toast_service.h"

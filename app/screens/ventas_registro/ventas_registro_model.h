@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the sales screens: the product and customer sales lists read their texts and model here.
+// Public face of the sales register: the product and customer sales lists read their texts and model here.
 
 #include <functional>
 #include <vector>

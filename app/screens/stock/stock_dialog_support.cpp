@@ -1,4 +1,4 @@
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "screens/productos/stock/movimientos_screen_base.h"
+#include "screens/stock/movimientos_screen_base.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -20,8 +20,8 @@
 #include <QToolButton>
 
 #include "models/json_readers.h"
-#include "screens/productos/stock/movimientos_producto_model.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/movimientos_producto_model.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "core/toast_service.h"
 #include "core/api_error.h"
 #include "core/navigator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the products' stock: the ingredients' adjustment dialog is built from it.
+// Public face of the stock screens: the products' and ingredients' adjustment dialogs are built from it.
 
 // The parts both stock adjustment dialogs (products, ingredients) build their form from.
 

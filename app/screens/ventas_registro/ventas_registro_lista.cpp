@@ -1,4 +1,4 @@
-#include "screens/ventas/registro/ventas_registro_lista.h"
+#include "screens/ventas_registro/ventas_registro_lista.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/ventas/pago_partes.h"
+#include "screens/ventas_registro/pago_partes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Public face of the products' stock: ingredients, supplies, purchases and transfers read stock records through it.
+// Public face of the stock screens: products, ingredients, supplies, purchases and transfers read stock records through it.
 
 // Readings and texts shared by the transfer and production dialogs.
 

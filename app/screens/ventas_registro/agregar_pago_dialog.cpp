@@ -1,4 +1,4 @@
-#include "screens/ventas/agregar_pago_dialog.h"
+#include "screens/ventas_registro/agregar_pago_dialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 
 #include "documents/abono_montos.h"
 #include "models/json_readers.h"
-#include "screens/ventas/pago_partes.h"
+#include "screens/ventas_registro/pago_partes.h"
 
 namespace {
 
