@@ -1,11 +1,15 @@
 #pragma once
 
+#include <exception>
+
 #include <QStackedWidget>
 
 class QLabel;
+class QPushButton;
 
 // The body of a screen that shows one record: the loading bar until the read ends, then
-// either the record's own page or a centred "not found" text.
+// the record's own page, a centred "not found" text, or the failed read's error with
+// "Reintentar" (a read that failed found nothing, so it never shows "not found").
 class RecordPages : public QStackedWidget {
     Q_OBJECT
 public:
@@ -17,13 +21,27 @@ public:
     void showLoading();
     void showNotFound();
     void showRecord();
+    // The failed read's page with `error`; "Reintentar" emits retryRequested.
+    void showFailed(const QString& error);
 
     QWidget* loadingPage() const { return loading_; }
     QLabel* notFoundLabel() const { return notFound_; }
     QWidget* recordPage() const { return record_; }
+    QLabel* failedLabel() const { return failedText_; }
+    QPushButton* retryButton() const { return retry_; }
+
+signals:
+    void retryRequested();
 
 private:
     QWidget* loading_;
     QLabel* notFound_;
     QWidget* record_ = nullptr;
+    QWidget* failed_;
+    QLabel* failedText_;
+    QPushButton* retry_;
 };
+
+// The backend answered that the record does not exist (404): the screen says "not found".
+// Any other failure of the read is told with the error and "Reintentar".
+bool recordNotFound(const std::exception& error);

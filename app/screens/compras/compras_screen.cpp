@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "core/api_error.h"
+#include "core/branch_list_page.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -69,12 +70,6 @@ QString comprasComprobante(const Json& row) {
 }
 
 // A page number of `meta`: its text read as an integer, else the fallback.
-long long comprasMetaNumero(const Json& meta, const char* key, long long fallback) {
-    const Json* v = json_readers::field(meta, key);
-    if (!v) return fallback;
-    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
-}
-
 QComboBox* comprasCombo(const QString& name, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setAccessibleName(name);
@@ -200,23 +195,13 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     });
     connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
 
-    _aplicarSucursalAdminPorDefecto();
+    state_.sucursal = branch_list::defaultBranch(state_.sucursal, session_, sucursalUsuario_);
     refresh();
     _cargarSucursales();
     _load(1);
 }
 
 ComprasScreen::~ComprasScreen() = default;
-
-std::optional<QString> ComprasScreen::_adminSucursalId() const {
-    if (!session_.hasRole() || !sucursalUsuario_) return std::nullopt;
-    return QString::number(*sucursalUsuario_);
-}
-
-void ComprasScreen::_aplicarSucursalAdminPorDefecto() {
-    if (state_.sucursal != QLatin1String("all")) return;
-    if (const auto id = _adminSucursalId(); id && !id->isEmpty()) state_.sucursal = *id;
-}
 
 QWidget* ComprasScreen::currentContent() const { return view_->currentPage(); }
 QLabel* ComprasScreen::vacioLabel() const { return view_->emptyLabel(); }
@@ -249,26 +234,12 @@ QCoro::Task<void> ComprasScreen::_load(int page) {
         const Json reply = co_await std::move(request);
         if (!self) co_return;
         if (seq == loadSeq_) {
-            Json rows = Json::array();
-            long long current = page, last = page, total = 0;
-            if (reply.is_object()) {
-                if (const Json* data = json_readers::field(reply, "data")) {
-                    if (!data->is_array()) throw std::runtime_error("la lista de compras no es una lista");
-                    rows = *data;
-                }
-                const Json* meta = json_readers::field(reply, "meta");
-                if (meta && meta->is_object()) {
-                    current = comprasMetaNumero(*meta, "current_page", current);
-                    last = comprasMetaNumero(*meta, "last_page", last);
-                    total = comprasMetaNumero(*meta, "total", total);
-                }
-            } else if (reply.is_array()) {
-                rows = reply;
-            }
-            state_.rows = std::move(rows);
-            state_.page = int(qBound(1LL, current, 1000000000LL));
-            state_.lastPage = int(qBound(1LL, last, 1000000000LL));
-            state_.total = qMax(0LL, total);
+            // An HTML page or an empty body is a failed read, never "Sin compras".
+            branch_list::Page p = branch_list::readPage(reply, page, "la lista de compras no es una lista");
+            state_.rows = std::move(p.rows);
+            state_.page = p.currentPage;
+            state_.lastPage = p.lastPage;
+            state_.total = p.total;
             model_->setRows(state_.rows);
             fillComprobantes();
         }

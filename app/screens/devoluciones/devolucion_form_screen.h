@@ -48,6 +48,12 @@ public:
         // Edit: the stored return was read; until then nothing can be saved over it.
         bool cargado = false;
         QString errorCarga;
+        // Create: the branches and the customers were read; until both are, the form
+        // tells what failed (with "Reintentar") and cannot save.
+        bool sucursalesLeidas = false;
+        bool clientesLeidos = false;
+        QString errorSucursales;
+        QString errorClientes;
     };
 
     ~DevolucionFormScreen() override;

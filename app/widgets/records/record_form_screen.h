@@ -195,6 +195,9 @@ public:
     // The option lists failed (told on optionsRetryBar()); the form cannot save.
     bool optionsFailed() const { return opcionesFallidas_; }
     RetryBar* optionsRetryBar() const { return opcionesBar_; }
+    // A member's own lookup (read beside the kit's lists) that has not loaded keeps the
+    // form from saving until it is released.
+    void setSaveBlocked(bool blocked);
     FormFieldRow* row(const std::string& clave) const;
     QLineEdit* lineEdit(const std::string& clave) const;
     QPlainTextEdit* textEdit(const std::string& clave) const;
@@ -281,6 +284,7 @@ private:
     bool stored_ = false;  // a save succeeded: nothing more is sent until the screen goes
     bool loadFailed_ = false;
     bool opcionesFallidas_ = false;
+    bool saveBlocked_ = false;
     bool opcionesCargando_ = false;
     RetryBar* opcionesBar_ = nullptr;
     QString opcionesError_;  // the lists' last failure

@@ -166,7 +166,8 @@ void PosEditarScreen::refresh() {
     const auto t = state_.totalesEditor();
     catalogo_->mostrar(state_, false, false);
     CartPanelVista v = comun_->vistaCarrito(t);
-    const bool puede = !state_.items.empty() && lock_->tieneLock() && !state_.ventaIncompleta && !state_.ocupado;
+    const bool puede = !state_.items.empty() && lock_->tieneLock() && !state_.ventaIncompleta && !state_.ocupado &&
+                       !state_.cargaFallida();
     v.guardarHabilitado = puede;
     v.guardarTexto = esApartado_ ? QStringLiteral("Guardar Apartado") : QStringLiteral("Guardar");
     v.facturarTexto = esApartado_ ? QStringLiteral("Convertir en Factura") : QStringLiteral("Facturar");
