@@ -5,6 +5,7 @@
 
 #include "core/http_client.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 
 RecordPages::RecordPages(const QString& notFoundText, QWidget* parent) : QStackedWidget(parent) {
     loading_ = busy_indicator::makePage(this);
@@ -12,13 +13,10 @@ RecordPages::RecordPages(const QString& notFoundText, QWidget* parent) : QStacke
     notFound_ = new QLabel(notFoundText, this);
     notFound_->setAlignment(Qt::AlignCenter);
     addWidget(notFound_);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(this, QString(), QString());
+    const FailedPage failed = addFailedPage(this, this, [this] { emit retryRequested(); });
     failed_ = failed.page;
     failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
     retry_ = failed.retry;
-    addWidget(failed_);
-    connect(retry_, &QPushButton::clicked, this, &RecordPages::retryRequested);
 }
 
 void RecordPages::setRecordPage(QWidget* page) {
@@ -32,8 +30,7 @@ void RecordPages::showLoading() { setCurrentWidget(loading_); }
 void RecordPages::showNotFound() { setCurrentWidget(notFound_); }
 
 void RecordPages::showFailed(const QString& error) {
-    failedText_->setText(error);
-    failedText_->setAccessibleName(error);
+    FailedPage{failed_, failedText_, retry_}.setError(error);
     setCurrentWidget(failed_);
 }
 

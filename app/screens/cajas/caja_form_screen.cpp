@@ -23,6 +23,7 @@
 #include "services/empleados_service.h"
 #include "services/sucursales_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "widgets/record_pages.h"
 #include "widgets/retry_bar.h"
 #include "widgets/title_bar.h"
@@ -277,13 +278,10 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
     vacio_ = new QLabel(QStringLiteral("No se encontró la caja"), stack_);
     vacio_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(vacio_);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    const FailedPage failed = addFailedPage(stack_, this, [this] { _cargar(); });
     failedPage_ = failed.page;
     failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
     retry_ = failed.retry;
-    stack_->addWidget(failedPage_);
-    connect(retry_, &QPushButton::clicked, this, [this] { _cargar(); });
     cardPage_ = new QWidget(stack_);
     auto* pcol = new QVBoxLayout(cardPage_);
     auto* card = new QFrame(cardPage_);
@@ -329,8 +327,7 @@ void VerCajaScreen::refresh() {
         return;
     }
     if (!caja_) {
-        failedText_->setText(error_);
-        failedText_->setAccessibleName(error_);
+        FailedPage{failedPage_, failedText_, retry_}.setError(error_);
         stack_->setCurrentWidget(error_.isEmpty() ? static_cast<QWidget*>(vacio_) : failedPage_);
         return;
     }

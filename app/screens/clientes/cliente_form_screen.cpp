@@ -30,6 +30,7 @@
 #include "utils/image_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/form_field_row.h"
 #include "widgets/history_dialog.h"
@@ -247,12 +248,9 @@ void ClienteFormScreen::buildUi() {
     pageCol->addStretch();
     scroll->setWidget(page);
     stack_->addWidget(scroll);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    const FailedPage failed = addFailedPage(stack_, this, [this] { cargarTodo(); });
     failedPage_ = failed.page;
     failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
-    stack_->addWidget(failedPage_);
-    connect(failed.retry, &QPushButton::clicked, this, [this] { cargarTodo(); });
     col->addWidget(stack_, 1);
 
     form_->installEventFilter(this);
@@ -288,8 +286,7 @@ void ClienteFormScreen::layoutForm() {
 
 void ClienteFormScreen::refresh() {
     const bool fallo = edicion() && !state_.registroCargado && !state_.loadError.isEmpty();
-    failedText_->setText(state_.loadError);
-    failedText_->setAccessibleName(state_.loadError);
+    FailedPage{failedPage_, failedText_}.setError(state_.loadError);
     stack_->setCurrentIndex(state_.busy ? 0 : fallo ? 2 : 1);
     verFoto_->setVisible(edicion() && !state_.fotoGuardada.isEmpty());
     // A form whose record never loaded would overwrite the customer with blanks; one

@@ -20,6 +20,7 @@
 #include "utils/theme_style.h"
 #include "models/json_readers.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "widgets/record_pages.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
@@ -107,12 +108,9 @@ VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& ses
     pcol->addStretch();
     scroll->setWidget(cardPage_);
     stack_->addWidget(scroll);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    const FailedPage failed = addFailedPage(stack_, this, [this] { _load(); });
     failedPage_ = failed.page;
     failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
-    stack_->addWidget(failedPage_);
-    connect(failed.retry, &QPushButton::clicked, this, [this] { _load(); });
     col->addWidget(stack_, 1);
 
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(back_), static_cast<QAbstractButton*>(volver_)})
@@ -183,8 +181,7 @@ void VerCompraScreen::refresh() {
         return;
     }
     if (!compra_) {
-        failedText_->setText(error_);
-        failedText_->setAccessibleName(error_);
+        FailedPage{failedPage_, failedText_}.setError(error_);
         stack_->setCurrentWidget(error_.isEmpty() ? static_cast<QWidget*>(vacio_) : failedPage_);
         return;
     }

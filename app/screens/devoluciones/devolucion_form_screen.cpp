@@ -251,7 +251,8 @@ void DevolucionFormScreen::refresh() {
     cliente_->setEnabled(!busy);
     agregar_->setEnabled(!busy);
     for (DetalleRow* row : detalles_) row->setBusy(busy);
-    const bool listas = edicion() ? state_.cargado : state_.sucursalesLeidas && state_.clientesLeidos;
+    // The create form is usable while its lists load; one that failed keeps it from saving.
+    const bool listas = edicion() ? state_.cargado : state_.errorSucursales.isEmpty() && state_.errorClientes.isEmpty();
     guardar_->setEnabled(!busy && listas);
     guardar_->setText(state_.saving ? QString() : guardar_->accessibleName());
     guardarBusy_->setVisible(state_.saving);

@@ -48,8 +48,8 @@ public:
         // Edit: the stored return was read; until then nothing can be saved over it.
         bool cargado = false;
         QString errorCarga;
-        // Create: the branches and the customers were read; until both are, the form
-        // tells what failed (with "Reintentar") and cannot save.
+        // Create: the branches and the customers were read; one that failed is told (with
+        // "Reintentar") and the form cannot save until it loads.
         bool sucursalesLeidas = false;
         bool clientesLeidos = false;
         QString errorSucursales;

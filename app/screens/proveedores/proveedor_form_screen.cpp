@@ -18,6 +18,7 @@
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "services/proveedores_service.h"
@@ -114,12 +115,9 @@ ProveedorFormScreen::ProveedorFormScreen(ProveedoresService& service, std::optio
     scroll->setWidget(body);
     formPage_ = scroll;
     stack_->addWidget(formPage_);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    const FailedPage failed = addFailedPage(stack_, this, [this] { _cargar(); });
     failedPage_ = failed.page;
     failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
-    stack_->addWidget(failedPage_);
-    connect(failed.retry, &QPushButton::clicked, this, [this] { _cargar(); });
     col->addWidget(stack_, 1);
 
     connect(categoria_, &QComboBox::activated, this, [this](int index) {
@@ -147,8 +145,7 @@ void ProveedorFormScreen::refresh() {
     if (state_.busy && isEdit() && !state_.cargado) stack_->setCurrentWidget(loadingPage_);
     else if (isEdit() && !state_.cargado && !state_.error.isEmpty()) stack_->setCurrentWidget(failedPage_);
     else stack_->setCurrentWidget(state_.busy && isEdit() ? loadingPage_ : formPage_);
-    failedText_->setText(state_.error);
-    failedText_->setAccessibleName(state_.error);
+    FailedPage{failedPage_, failedText_}.setError(state_.error);
     guardar_->setEnabled(!state_.busy && (!isEdit() || state_.cargado));
 }
 
