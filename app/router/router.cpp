@@ -165,6 +165,10 @@ QCoro::Task<void> Router::navigate(QString location, QVariant extra, bool push) 
 }
 
 QCoro::Task<QPointer<QWidget>> Router::show(QString location, QVariant extra, bool push) {
+    if (held_) {
+        emit navigationRequested(location);
+        co_return QPointer<QWidget>();
+    }
     const quint64 seq = ++navigationSeq_;
     QPointer<Router> self(this);
     auto resolving = resolve(location, extra);

@@ -79,7 +79,13 @@ public:
     const RouteState* currentState() const;
     int depth() const { return int(stack_.size()); }
 
+    // While held, a navigation is only told (navigationRequested) and not made: the walk
+    // over the program's links learns where a control leads without leaving its screen.
+    void holdNavigation(bool held) { held_ = held; }
+
 signals:
+    // A navigation was asked for while held, to `location` as the caller gave it.
+    void navigationRequested(const QString& location);
     // A page was shown: the final location after redirects.
     void pageShown(const QString& location);
     // A page was taken off the stack (it is deleted later).
@@ -103,4 +109,5 @@ private:
     QPointer<QStackedWidget> view_;
     std::vector<Entry> stack_;
     quint64 navigationSeq_ = 0;
+    bool held_ = false;
 };

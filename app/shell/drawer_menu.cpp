@@ -155,6 +155,8 @@ Table buildTable() {
             {QStringLiteral("Monedas"), "attach_money", "/monedas", key("monedas.ver")},
             {QStringLiteral("Usuarios"), "person", "/usuarios", key("usuarios.ver")},
             {QStringLiteral("Roles y Permisos"), "security", "/roles", key("roles.ver")},
+            // The permission catalogue has no other way in: a desktop user types no path.
+            {QStringLiteral("Permisos"), "key", "/permisos", key("permisos.ver")},
             {QStringLiteral("Mesas"), "table_bar", "/mesas", key("mesas.ver")},
             {QStringLiteral("Actualizaciones"), "system_update", "/configuracion/actualizaciones", key("empresa.editar")},
             {QStringLiteral("Tour en Kernova"), "school", "/configuracion/tour-kernova", always()},

@@ -14,6 +14,7 @@
 
 #include "widgets/chip_paint.h"
 #include "widgets/material_icons.h"
+#include "widgets/row_actions_accessible.h"
 
 RowActionsDelegate::RowActionsDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {
     view->setItemDelegate(this);
@@ -24,6 +25,18 @@ RowActionsDelegate::RowActionsDelegate(QAbstractItemView* view) : QStyledItemDel
         const QModelIndex idx = view_->indexAt(p);
         if (idx.isValid()) openMenu(idx.row(), view_->viewport()->mapToGlobal(p));
     });
+    // The painted buttons, told to assistive technology as buttons.
+    const QPointer<RowActionsDelegate> self(this);
+    RowActionsAccessible::install(
+        view, {[](const QModelIndex& index) { return unpack(index.data(ActionsRole)); },
+               [self](const QModelIndex& index, const QString& name) {
+                   if (self) emit self->actionTriggered(index.row(), name);
+               },
+               [view](const QModelIndex& index) {
+                   const int count = static_cast<int>(unpack(index.data(ActionsRole)).size());
+                   const bool underText = !index.data(Qt::DisplayRole).toString().isEmpty();
+                   return buttonRects(view->visualRect(index), count, QFontMetrics(view->font()), underText);
+               }});
 }
 
 QVariant RowActionsDelegate::pack(const QList<RowAction>& actions) {

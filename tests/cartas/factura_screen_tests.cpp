@@ -167,7 +167,7 @@ struct FacturaFx {
     }
 };
 
-const QStringList kNueve = {"Guía de ruta (delivery)", "Cotización (PDF carta)", "Imprimir carta (PDF carta)",
+const QStringList kNueve = {"Guía de ruta (delivery)", "Ver guía de ruta", "Cotización (PDF carta)", "Imprimir carta (PDF carta)",
                             "Imprimir POS", "Reimprimir ticket cocina", "Opciones impresión POS", "Imprimir ESC/POS",
                             "Compartir PDF"};
 

@@ -12,6 +12,7 @@
 #include "support/demo_walk.h"
 #include "support/test_registry.h"
 #include "shell/layout_screen.h"
+#include "widgets/row_actions_accessible.h"
 #include "core/auth_service.h"
 #include "screens/login/login_screen.h"
 #include <QToolButton>
@@ -36,6 +37,38 @@ QString accessibleText(QWidget* w, QAccessible::Text which) {
 QString describe(QWidget* w) {
     return QStringLiteral("%1 \"%2\" (%3)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
                                                  accessibleText(w, QAccessible::Name));
+}
+
+// The row actions a view's delegate paints (a delegate that reports actionTriggered(row,
+// name)), as a screen reader meets them in the first rows: each a named button under its
+// cell, which it can press when the action can be used.
+QStringList paintedActionFaults(QAbstractItemView* view) {
+    QAbstractItemDelegate* d = view->itemDelegate();
+    if (!d || d->metaObject()->indexOfSignal("actionTriggered(int,QString)") < 0 || !view->model()) return {};
+    const RowActionsAccessible::Source* source = RowActionsAccessible::sourceOf(view);
+    if (!source) return {QStringLiteral("row actions painted but not told: ") + describe(view)};
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = a ? a->tableInterface() : nullptr;
+    if (!table) return {QStringLiteral("no table for a screen reader: ") + describe(view)};
+    QStringList faults;
+    QAbstractItemModel* m = view->model();
+    for (int r = 0; r < std::min(m->rowCount(), 3); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QList<RowAction> actions = source->actionsAt(m->index(r, c));
+            if (actions.isEmpty()) continue;
+            QAccessibleInterface* cell = table->cellAt(r, c);
+            if (!cell || cell->childCount() != actions.size()) {
+                faults << QStringLiteral("row %1: its actions are no buttons: ").arg(r) + describe(view);
+                continue;
+            }
+            for (int i = 0; i < actions.size(); ++i) {
+                QAccessibleInterface* b = cell->child(i);
+                if (!b || b->role() != QAccessible::Button || b->text(QAccessible::Name) != actions[i].name ||
+                    b->parent() != cell || (actions[i].enabled && !b->actionInterface()))
+                    faults << QStringLiteral("row %1: \"%2\" is no named button: ").arg(r).arg(actions[i].name) + describe(view);
+            }
+        }
+    return faults;
 }
 
 // What is wrong with the page for a screen reader: interactive widgets without a name,
@@ -67,6 +100,8 @@ QStringList accessibilityFaults(QWidget* page) {
                     if (l->buddy() == c) own = l->text().trimmed();
             if (own.isEmpty()) faults << QStringLiteral("named only by its value: ") + describe(w);
         }
+        // Buttons a delegate paints in a table's cells are buttons for a screen reader too.
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) faults << paintedActionFaults(view);
         // Buttons inside a table's cells are reached by the keyboard.
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             for (QWidget* p = b->parentWidget(); p && p != page; p = p->parentWidget())

@@ -23,7 +23,8 @@ const QSet<QString> kPedidosTodo = {"pedidos.ver", "pedidos.crear", "pedidos.edi
 
 QStringList pedidosFila(const RecordListScreen* s, int row) {
     QStringList cells;
-    for (int c = 0; c < s->model()->columnCount(); ++c) cells << s->model()->textAt(row, c);
+    for (int c = 0; c < s->model()->columnCount(); ++c)
+        if (c != s->model()->actionsColumn()) cells << s->model()->textAt(row, c);
     return cells;
 }
 
@@ -48,7 +49,10 @@ private slots:
                  QStringList({"1", "17", "-", "Ana", "Col. Palmira", "2024-05-02", "L. 1,500.00", "Nuevo"}));
         QCOMPARE(pedidosFila(s, 1), QStringList({"2", "-", "Luis", "-", "Barrio Abajo", "02/05/2024", "L. 0.00", "-"}));
         QCOMPARE(s->model()->textAt(2, 1), QStringLiteral("000-001-01-00000007"));
-        QCOMPARE(s->model()->actionsColumn(), -1);
+        // The view and the edit form open from the row (a desktop user types no path).
+        s->runAction(s->model()->rowAt(0), QStringLiteral("Ver"));
+        s->runAction(s->model()->rowAt(0), QStringLiteral("Editar"));
+        QCOMPARE(f.nav.pushed, QStringList({"/pedidos/ver/1", "/pedidos/editar/1"}));
         s->agregarButton()->click();
         QCOMPARE(f.nav.gone.last(), QStringLiteral("/pedidos/nuevo"));
     }

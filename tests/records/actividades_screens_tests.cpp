@@ -95,7 +95,10 @@ private slots:
         QCOMPARE(pager->previousButton()->isEnabled(), prev);
         QCOMPARE(pager->nextButton()->isEnabled(), next);
         QVERIFY(f.lastToast().isEmpty());
-        QCOMPARE(s->model()->actionsColumn(), -1);  // no row actions
+        // The view and the edit form open from the row (a desktop user types no path).
+        QStringList names;
+        for (const RowAction& a : s->model()->actionsAt(0)) names << a.name;
+        QCOMPARE(names, QStringList({"Ver", "Editar"}));
     }
     // Search and "Sucursal" share a row while the filter area (the top row less the add
     // button) is 800 px or wider, and stack 8 px apart below that.
@@ -165,7 +168,8 @@ private slots:
         auto* s = f.open(new ActividadesScreen(*f.service, f.session), 1200);
         QTRY_COMPARE(s->model()->rowCount(), 1);
         QStringList cells;
-        for (int c = 0; c < s->model()->columnCount(); ++c) cells << s->model()->textAt(0, c);
+        for (int c = 0; c < s->model()->columnCount(); ++c)
+            if (c != s->model()->actionsColumn()) cells << s->model()->textAt(0, c);
         QCOMPARE(cells, QStringList({"4", "-", "Cierre", "-", "", "Llamar", "-", "Abierta"}));
         QVERIFY(s->agregarButton()->isVisible());
         s->agregarButton()->click();

@@ -43,9 +43,8 @@ private slots:
         auto* s = f.open(new OportunidadesScreen(*f.service, f.session), 1200);
         QTRY_COMPARE(s->model()->rowCount(), 2);
         QVERIFY(!s->searchField());
-        QCOMPARE(s->model()->actionsColumn(), -1);
         QStringList first, second;
-        for (int c = 0; c < s->model()->columnCount(); ++c) {
+        for (int c = 0; c < s->model()->actionsColumn(); ++c) {
             first << s->model()->textAt(0, c);
             second << s->model()->textAt(1, c);
         }
@@ -55,6 +54,12 @@ private slots:
         QTRY_COMPARE(f.backend.requestsTo("GET", "/api/oportunidades").size(), 2);
         QCOMPARE(f.backend.requestsTo("GET", "/api/oportunidades").last().rawQuery, QStringLiteral("page=3"));
         QCOMPARE(s->agregarButton()->text(), QStringLiteral("Agregar Prospecto"));
+        // The view and the edit form open from the row, pushed over the list.
+        for (const auto& [action, path] : {std::pair{"Ver", "/oportunidades/ver/1"}, {"Editar", "/oportunidades/editar/1"}}) {
+            f.nav.pushed.clear();
+            s->runAction(s->model()->rowAt(0), QString::fromLatin1(action));
+            QCOMPARE(f.nav.pushed, QStringList{QString::fromLatin1(path)});
+        }
     }
 
     // The lookups: an object (or a `data` object) gives both lists; a list (or a `data`

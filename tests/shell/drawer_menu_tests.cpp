@@ -179,7 +179,7 @@ private slots:
         const auto menu = DrawerMenu::visibleMenu(all, true, true);
         QCOMPARE(menu.top.size(), 3);
         QCOMPARE(menu.sections.size(), 7);
-        const QList<int> sizes = {19, 7, 2, 10, 4, 6, 17};
+        const QList<int> sizes = {19, 7, 2, 10, 4, 6, 18};
         for (int i = 0; i < sizes.size(); ++i) QCOMPARE(menu.sections[i].entries.size(), sizes[i]);
         QCOMPARE(menu.sections[0].entries[0].target, QStringLiteral("/ventas"));
         QCOMPARE(menu.sections[0].entries[12].target, QStringLiteral("/damaged-stock"));

@@ -20,7 +20,9 @@ RecordListConfig lista(ActividadesService& service) {
     c.ruta = QStringLiteral("/actividades");
     c.sustantivo = QStringLiteral("actividades");
     c.errorCarga = QStringLiteral("Error al obtener actividades: ");
-    c.acciones = false;
+    // Its view and edit form have no other way in: a desktop user types no path.
+    c.accionesRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
+                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
     c.anchoMinimo = 1100;
     c.paginasEstrictas = true;
     // The branch list stays empty and the choice is never sent: only "Todas" is offered.

@@ -59,7 +59,9 @@ RecordListConfig lista(OportunidadesService& service) {
     c.ruta = QStringLiteral("/oportunidades");
     c.sustantivo = QStringLiteral("prospectos");
     c.errorCarga = QStringLiteral("Error al obtener oportunidades: ");
-    c.acciones = false;
+    // Its view and edit form have no other way in: a desktop user types no path.
+    c.accionesRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
+                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
     c.anchoMinimo = 1100;
     c.paginasEstrictas = true;
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),

@@ -137,7 +137,9 @@ RecordListConfig lista(PedidosService& service) {
     c.ruta = QStringLiteral("/pedidos");
     c.sustantivo = QStringLiteral("pedidos");
     c.errorCarga = QStringLiteral("Error al obtener pedidos: ");
-    c.acciones = false;
+    // Its view and edit form have no other way in: a desktop user types no path.
+    c.accionesRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
+                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
     c.anchoMinimo = 1100;
     c.paginasEstrictas = true;
     // The branch list stays empty and the choice is never sent: only "Todas" is offered.

@@ -258,6 +258,11 @@ QList<FacturaScreen::Action> FacturaScreen::actions() const {
     auto* self = const_cast<FacturaScreen*>(this);
     QList<Action> out = {
         {kRutaLabel, QStringLiteral("map"), [self] { self->printRuta(); }},
+        // The route sheet on screen, before printing it.
+        {QStringLiteral("Ver guía de ruta"), QStringLiteral("visibility"),
+         [self] {
+             if (Navigator* nav = Navigator::instance()) nav->push(QStringLiteral("/ventas/factura/ruta/%1").arg(self->id_));
+         }},
         {QStringLiteral("Cotización (PDF carta)"), QStringLiteral("request_quote"),
          [self] {
              if (Navigator* nav = Navigator::instance()) nav->push(QStringLiteral("/ventas/cotizacion/pdf/%1").arg(self->id_));
@@ -409,8 +414,10 @@ QCoro::Task<void> FacturaScreen::imprimirRuta() {
     try {
         auto task = buildRutaDeliveryPdfCarta(id_, ventas_);
         bytes = co_await std::move(task);
-    } catch (...) {
-        bytes.clear();  // the print ends without a document
+    } catch (const std::exception& e) {
+        // No document to print: the user is told why rather than left waiting for one.
+        if (self) ToastService::show(this, QStringLiteral("No se pudo generar la guía de ruta: ") + apiErrorText(e), true);
+        co_return;
     }
     if (self && !bytes.isEmpty()) printPdfWithDialog(bytes, this, QStringLiteral("Document"));
 }

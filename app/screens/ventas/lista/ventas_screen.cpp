@@ -26,6 +26,7 @@
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
+#include "widgets/row_actions_accessible.h"
 #include "widgets/table_cards_view.h"
 
 namespace va = ventas_acciones;
@@ -514,6 +515,32 @@ void VentasScreen::buildUi() {
     table_->setAccessibleName(titulo_);
     delegate_ = new VentasTableDelegate(table_);
     table_->setItemDelegate(delegate_);
+    // Its painted buttons (the row's actions, "Historial" under the id), told to assistive
+    // technology as buttons.
+    auto accionesEn = [](const QModelIndex& index) {
+        QList<ventas_acciones::Accion> out;
+        const auto* model = qobject_cast<const VentasTableModel*>(index.model());
+        if (!model) return out;
+        if (index.column() == VentasTableModel::Acciones) out = model->actionsAt(index.row());
+        else if (index.column() == VentasTableModel::Id && model->historialAt(index.row()))
+            out.append({ventas_acciones::kHistorial, QStringLiteral("Historial"), {}, {}});
+        return out;
+    };
+    RowActionsAccessible::install(
+        table_, {[accionesEn](const QModelIndex& index) {
+                     QList<RowAction> out;
+                     for (const auto& a : accionesEn(index)) out << RowAction(a.text);
+                     return out;
+                 },
+                 [accionesEn, d = QPointer<VentasTableDelegate>(delegate_)](const QModelIndex& index, const QString& name) {
+                     for (const auto& a : accionesEn(index))
+                         if (d && a.text == name) emit d->actionTriggered(index.row(), a.key);
+                 },
+                 [accionesEn, table = table_](const QModelIndex& index) {
+                     const QRect cell = table->visualRect(index);
+                     if (index.column() == VentasTableModel::Id) return QList<QRect>{VentasTableDelegate::historialRect(cell)};
+                     return VentasTableDelegate::actionRects(cell, int(accionesEn(index).size()));
+                 }});
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
