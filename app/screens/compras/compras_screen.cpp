@@ -28,6 +28,8 @@
 #include "widgets/table_cards_view.h"
 #include "widgets/retry_bar.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filter_combo.h"
+#include "widgets/search_field.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -70,13 +72,6 @@ QString comprasComprobante(const Json& row) {
 }
 
 // A page number of `meta`: its text read as an integer, else the fallback.
-QComboBox* comprasCombo(const QString& name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setAccessibleName(name);
-    c->setToolTip(name);
-    return c;
-}
-
 }  // namespace
 
 bool ComprasScreen::anulada(const Json& row) {
@@ -111,19 +106,14 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     col->addLayout(titleRow);
 
     const QString hint = QStringLiteral("Buscar (proveedor, comprobante, fecha, items...)");
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(hint);
-    search_->setAccessibleName(hint);
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), themeIconColor(), 18), QLineEdit::LeadingPosition);
-    sucursalCombo_ = comprasCombo(QStringLiteral("Sucursal"), this);
-    estadoCombo_ = comprasCombo(QStringLiteral("Estado"), this);
+    search_ = makeSearchField(hint, this);
+    sucursalCombo_ = makeFilterCombo(QStringLiteral("Sucursal"), this);
+    estadoCombo_ = makeFilterCombo(QStringLiteral("Estado"), this);
     estadoCombo_->addItem(QStringLiteral("Todos los Estados"), QStringLiteral("all"));
     for (const char* e : {"Pendiente", "Completada", "Anulada"})
         estadoCombo_->addItem(QString::fromLatin1(e), QString::fromLatin1(e));
-    ordenCombo_ = comprasCombo(QStringLiteral("Orden"), this);
-    for (const char* o : {"Fecha creado Desc", "Fecha creado Asc"})
-        ordenCombo_->addItem(QString::fromLatin1(o), QString::fromLatin1(o));
+    ordenCombo_ = makeFilterCombo(QStringLiteral("Orden"), this);
+    addFechaOrdenItems(ordenCombo_);
     nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18),
                              QStringLiteral("Nueva Compra"), this);
     nueva_->setAccessibleName(QStringLiteral("Nueva Compra"));
@@ -173,21 +163,9 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     col->addWidget(view_, 1);
 
     connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
-    connect(sucursalCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = sucursalCombo_->itemData(i).toString();
-        state_.sucursal = v.isEmpty() ? QStringLiteral("all") : v;
-        _load(1);
-    });
-    connect(estadoCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = estadoCombo_->itemData(i).toString();
-        state_.estado = v.isEmpty() ? QStringLiteral("all") : v;
-        _load(1);
-    });
-    connect(ordenCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = ordenCombo_->itemData(i).toString();
-        state_.orden = v.isEmpty() ? QStringLiteral("Fecha creado Desc") : v;
-        _load(1);
-    });
+    followFilterCombo(sucursalCombo_, this, state_.sucursal, QStringLiteral("all"), [this] { _load(1); });
+    followFilterCombo(estadoCombo_, this, state_.estado, QStringLiteral("all"), [this] { _load(1); });
+    followFilterCombo(ordenCombo_, this, state_.orden, QStringLiteral("Fecha creado Desc"), [this] { _load(1); });
     connect(nueva_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/compras/nuevo")); });
     connect(delegate_, &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         // A dialog opens once the click is over.

@@ -25,6 +25,8 @@
 #include "services/devoluciones_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filter_combo.h"
+#include "widgets/search_field.h"
 #include "widgets/filtros_panel.h"
 #include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
@@ -81,9 +83,7 @@ public:
 
 // A page number of `meta`: the value's text read as a whole number, else the fallback.
 QComboBox* devolucionesCombo(const QString& name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setAccessibleName(name);
-    c->setToolTip(name);
+    QComboBox* c = makeFilterCombo(name, parent);
     c->setMinimumWidth(150);
     return c;
 }
@@ -113,18 +113,14 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     titleRow->addWidget(actualizar_);
     col->addLayout(titleRow);
 
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("Buscar (motivo, fecha, producto...)"));
-    search_->setAccessibleName(QStringLiteral("Buscar (motivo, fecha, producto...)"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), themeIconColor(), 18), QLineEdit::LeadingPosition);
+    search_ = makeSearchField(QStringLiteral("Buscar (motivo, fecha, producto...)"), this);
     sucursalCombo_ = devolucionesCombo(QStringLiteral("Sucursal"), this);
     estadoCombo_ = devolucionesCombo(QStringLiteral("Estado"), this);
     estadoCombo_->addItem(QStringLiteral("Todos los Estados"), QStringLiteral("all"));
     estadoCombo_->addItem(QStringLiteral("Registrada"), QStringLiteral("Registrada"));
     estadoCombo_->addItem(QStringLiteral("Anulada"), QStringLiteral("Anulada"));
     ordenCombo_ = devolucionesCombo(QStringLiteral("Orden"), this);
-    for (const char* o : {"Fecha creado Desc", "Fecha creado Asc"}) ordenCombo_->addItem(QString::fromLatin1(o), QString::fromLatin1(o));
+    addFechaOrdenItems(ordenCombo_);
     nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18), QStringLiteral("Nueva"), this);
     nueva_->setAutoDefault(false);
 
@@ -182,22 +178,12 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
 
     connect(actualizar_, &QToolButton::clicked, this, [this] { _load(state_.currentPage); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
-    connect(sucursalCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = sucursalCombo_->itemData(i).toString();
-        state_.sucursal = v.isEmpty() ? QStringLiteral("all") : v;
+    followFilterCombo(sucursalCombo_, this, state_.sucursal, QStringLiteral("all"), [this] {
         refresh();
         _load(1);
     });
-    connect(estadoCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = estadoCombo_->itemData(i).toString();
-        state_.estado = v.isEmpty() ? QStringLiteral("all") : v;
-        _load(1);
-    });
-    connect(ordenCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = ordenCombo_->itemData(i).toString();
-        state_.orden = v.isEmpty() ? QStringLiteral("Fecha creado Desc") : v;
-        _load(1);
-    });
+    followFilterCombo(estadoCombo_, this, state_.estado, QStringLiteral("all"), [this] { _load(1); });
+    followFilterCombo(ordenCombo_, this, state_.orden, QStringLiteral("Fecha creado Desc"), [this] { _load(1); });
     connect(nueva_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/devoluciones/nuevo")); });
     connect(filtrosCard_, &FiltrosPanel::openChanged, this, [this](bool open) {
         state_.filtrosAbiertos = open;
