@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/json_cast.h"
+#include "models/json_readers.h"
 
 namespace {
 
@@ -54,15 +55,6 @@ MultipartForm ClientesService::clienteForm(const ClienteFormDatos& d, bool actua
     return form;
 }
 
-QCoro::Task<Json> ClientesService::obtenerClientes(QString busqueda, QString orden, int page, QString tipoCliente) {
-    try {
-        auto request = listarClientes(std::move(busqueda), std::move(orden), page, std::move(tipoCliente));
-        co_return co_await std::move(request);
-    } catch (const std::exception&) {
-    }
-    co_return Json::array();
-}
-
 QCoro::Task<Json> ClientesService::listarClientes(QString busqueda, QString orden, int page, QString tipoCliente) {
     QueryItems q;
     q.append({QStringLiteral("page"), QString::number(page)});
@@ -79,12 +71,8 @@ QCoro::Task<Json> ClientesService::obtenerCliente(qint64 id) {
 }
 
 QCoro::Task<Json> ClientesService::obtenerClientesPOS() {
-    try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/clientes/clientesPOS"));
-        if (r.data.is_object()) co_return std::move(r.data);
-    } catch (const std::exception&) {
-    }
-    co_return Json::object();
+    HttpResponse r = co_await client_->get(QStringLiteral("/clientes/clientesPOS"));
+    co_return Json(json_readers::objectReply(r.data));
 }
 
 QCoro::Task<Json> ClientesService::agregarCliente(MultipartForm form) {
@@ -110,12 +98,9 @@ QCoro::Task<std::vector<HistoryEntry>> ClientesService::listarHistorial(QString 
 }
 
 QCoro::Task<Json> ClientesService::lookup(QString path) {
-    try {
-        HttpResponse r = co_await client_->get(path);
-        if (r.data.is_array()) co_return std::move(r.data);
-    } catch (const std::exception&) {
-    }
-    co_return Json::array();
+    HttpResponse r = co_await client_->get(path);
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return std::move(r.data);
 }
 
 QCoro::Task<Json> ClientesService::paises() {

@@ -64,17 +64,16 @@ public:
     static QByteArray direccionJson(const ClienteDireccion& direccion);
 
     // GET "/clientes" with `page`, `orden` (always), `tipo_cliente` and `busqueda` (when
-    // not empty; not trimmed here). The reply as decoded; an empty list on any failure.
-    QCoro::Task<Json> obtenerClientes(QString busqueda, QString orden, int page, QString tipoCliente);
-    // The same request with its failure handed to the caller, for the list screen, which
-    // shows why nothing could be read instead of an empty list.
+    // not empty; not trimmed here). The reply as decoded; failures reach the caller, so
+    // that the list tells why nothing could be read instead of showing an empty list.
     QCoro::Task<Json> listarClientes(QString busqueda, QString orden, int page, QString tipoCliente);
     // GET "/clientes/<id>": the reply as decoded. Failures reach the caller.
     QCoro::Task<Json> obtenerCliente(qint64 id);
 
     // GET "/clientes/clientesPOS": the reply object (its `clientes` lists the customers
-    // offered at the point of sale). Never throws: any failure, and a reply that is not an
-    // object, give an empty object.
+    // offered at the point of sale). A failure, and a reply that is not an object
+    // (JsonReadError "Respuesta inválida del servidor"), reach the caller: a picker tells
+    // them, never "no customers".
     QCoro::Task<Json> obtenerClientesPOS();
 
     // POST "/clientes/store" and "/clientes/update/<id>", multipart: the reply as decoded.
@@ -87,7 +86,8 @@ public:
     // not an object.
     QCoro::Task<std::vector<HistoryEntry>> listarHistorial(QString id);
 
-    // The address lookups: the reply list; an empty list on any failure or another shape.
+    // The address lookups: the reply list. A failure, or a reply that is no list, reaches
+    // the caller (JsonReadError "Respuesta inválida del servidor"), never "no places".
     QCoro::Task<Json> paises();
     QCoro::Task<Json> departamentos(qint64 paisId);
     QCoro::Task<Json> ciudades(qint64 departamentoId);

@@ -1,6 +1,7 @@
 #include "services/cotizaciones_service.h"
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 
 QueryItems CotizacionesService::query(const QString& busqueda, int page, const QString& estado) {
     QueryItems filtros;
@@ -24,6 +25,6 @@ QCoro::Task<Json> CotizacionesService::obtenerForaneas() {
     const QString path = records_.basePath() + QStringLiteral("/foraneas");
     auto task = client_->get(path);
     HttpResponse r = co_await std::move(task);
-    if (r.data.is_object()) co_return r.data;
-    co_return Json::object();
+    // A reply that is no object holds no lists: a failed read, never "no choices".
+    co_return Json(json_readers::objectReply(r.data));
 }

@@ -127,7 +127,8 @@ QCoro::Task<Json> DevolucionesService::anularDevolucion(qint64 id) {
 
 QCoro::Task<Json> DevolucionesService::obtenerSucursales() {
     HttpResponse r = co_await client_->get(QStringLiteral("/productos/foraneas"));
-    const Json* lista = r.data.is_object() ? json_readers::field(r.data, "sucursales") : nullptr;
-    if (lista && lista->is_array()) co_return Json(*lista);
-    co_return Json::array();
+    // A reply without the list of branches is a failed read, never "no branches".
+    const Json* lista = json_readers::field(json_readers::objectReply(r.data), "sucursales");
+    if (!lista || !lista->is_array()) json_readers::failInvalidReply();
+    co_return Json(*lista);
 }

@@ -49,7 +49,9 @@ public:
     QCoro::Task<Json> crearDevolucion(Json body);
     QCoro::Task<Json> editarDevolucion(qint64 id, Json body);
     QCoro::Task<Json> anularDevolucion(qint64 id);
-    // GET "/productos/foraneas": the elements of its `sucursales` list, else an empty list.
+    // GET "/productos/foraneas": the elements of its `sucursales` list. A failure, or a
+    // reply without that list, reaches the caller (JsonReadError "Respuesta inválida del
+    // servidor").
     QCoro::Task<Json> obtenerSucursales();
 
     // A 2xx reply's body; any other status throws HttpError (BadResponse) with the text of

@@ -1,6 +1,7 @@
 #include "services/oportunidades_service.h"
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ Json OportunidadesService::foraneas(const Json& reply) {
     } else if (body.is_object()) {
         out["clientes"] = oportunidadesLista(body, "clientes");
         out["usuarios"] = oportunidadesLista(body, "usuarios");
+    } else {
+        // An HTML page or an empty body holds no lists: a failed read, never "no choices".
+        json_readers::failInvalidReply();
     }
     return out;
 }

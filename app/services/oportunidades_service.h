@@ -24,7 +24,8 @@ public:
     QCoro::Task<Json> actualizarOportunidad(qint64 id, Json body);
     // GET "/oportunidades/foraneas" as `{"clientes": [...], "usuarios": [...]}`: an object
     // reply (or its `data` object) gives its own two lists; a list reply (or a `data`
-    // list) is the customers, with no users; anything else, two empty lists.
+    // list) is the customers, with no users; anything else fails the read (JsonReadError
+    // "Respuesta inválida del servidor").
     QCoro::Task<Json> obtenerOportunidadesForaneas();
 
     // The two lists of a lookups reply, as obtenerOportunidadesForaneas reads it.

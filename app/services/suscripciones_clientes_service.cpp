@@ -1,5 +1,7 @@
 #include "services/suscripciones_clientes_service.h"
 
+#include "models/json_readers.h"
+
 #include "core/http_client.h"
 #include "core/json_cast.h"
 
@@ -20,7 +22,9 @@ Json SuscripcionesClientesService::_asMap(const Json& value) {
 
 QCoro::Task<Json> SuscripcionesClientesService::getMap(QString path, QueryItems query) {
     HttpResponse r = co_await client_->get(path, std::move(query));
-    co_return _asMap(r.data);
+    // A read whose reply is no object (an HTML page, an empty body) failed; it is never
+    // an empty page. Writes stay lenient: their 2xx is success whatever the body.
+    co_return _asMap(json_readers::objectReply(r.data));
 }
 
 QCoro::Task<Json> SuscripcionesClientesService::postMap(QString path, Json body) {

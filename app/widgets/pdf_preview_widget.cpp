@@ -101,10 +101,24 @@ PdfPreviewWidget::PdfPreviewWidget(QWidget* parent) : QWidget(parent) {
     connect(share_, &QPushButton::clicked, this, &PdfPreviewWidget::share);
 
     stack_ = new QStackedWidget(this);
-    error_ = new QLabel(errorText_, stack_);
+    auto* errorPage = new QWidget(stack_);
+    auto* errorCol = new QVBoxLayout(errorPage);
+    errorCol->addStretch();
+    error_ = new QLabel(errorText_, errorPage);
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
-    stack_->addWidget(error_);
+    error_->setTextFormat(Qt::PlainText);
+    errorCol->addWidget(error_);
+    retry_ = new QPushButton(QStringLiteral("Reintentar"), errorPage);
+    retry_->setAccessibleName(QStringLiteral("Reintentar"));
+    retry_->setAutoDefault(false);
+    retry_->hide();
+    errorCol->addWidget(retry_, 0, Qt::AlignHCenter);
+    errorCol->addStretch();
+    stack_->addWidget(errorPage);
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        if (retryHandler_) retryHandler_();
+    });
     scroll_ = new QScrollArea(stack_);
     scroll_->setWidgetResizable(true);
     scroll_->setAccessibleName(QStringLiteral("Vista previa"));
@@ -130,6 +144,11 @@ void PdfPreviewWidget::setActionsVisible(bool print, bool share) {
 void PdfPreviewWidget::setErrorText(const QString& text) {
     errorText_ = text;
     error_->setText(text);
+}
+
+void PdfPreviewWidget::setRetry(std::function<void()> retry) {
+    retryHandler_ = std::move(retry);
+    retry_->setVisible(bool(retryHandler_));
 }
 
 void PdfPreviewWidget::setBuilder(Builder builder) {

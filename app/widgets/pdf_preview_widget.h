@@ -35,6 +35,10 @@ public:
     QString printJobName() const { return job_.isEmpty() ? name_ : job_; }
     void setActionsVisible(bool print, bool share);
     void setErrorText(const QString& text);  // shown when the bytes are no PDF
+    // A document whose read failed can be read again: the error state then offers
+    // "Reintentar", which calls `retry` (none: the error alone, as before).
+    void setRetry(std::function<void()> retry);
+    QPushButton* retryButton() const { return retry_; }
 
     // The builder is run the first time the widget is shown and on every rebuild().
     void setBuilder(Builder builder);
@@ -84,5 +88,7 @@ private:
     PdfPagesView* pages_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* share_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    std::function<void()> retryHandler_;
     QWidget* bar_ = nullptr;
 };

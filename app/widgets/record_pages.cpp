@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/api_error.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 
 RecordPages::RecordPages(const QString& notFoundText, QWidget* parent) : QStackedWidget(parent) {
     loading_ = busy_indicator::makePage(this);
@@ -11,13 +13,10 @@ RecordPages::RecordPages(const QString& notFoundText, QWidget* parent) : QStacke
     notFound_ = new QLabel(notFoundText, this);
     notFound_->setAlignment(Qt::AlignCenter);
     addWidget(notFound_);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(this, QString(), QString());
+    const FailedPage failed = addFailedPage(this, this, [this] { emit retryRequested(); });
     failed_ = failed.page;
     failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
     retry_ = failed.retry;
-    addWidget(failed_);
-    connect(retry_, &QPushButton::clicked, this, &RecordPages::retryRequested);
 }
 
 void RecordPages::setRecordPage(QWidget* page) {
@@ -30,14 +29,15 @@ void RecordPages::showLoading() { setCurrentWidget(loading_); }
 
 void RecordPages::showNotFound() { setCurrentWidget(notFound_); }
 
+void RecordPages::showFailed(const QString& error) {
+    FailedPage{failed_, failedText_, retry_}.setError(error);
+    setCurrentWidget(failed_);
+}
+
 void RecordPages::showRecord() {
     if (record_) setCurrentWidget(record_);
 }
 
-void RecordPages::showFailed(const QString& text) {
-    failedText_->setText(text);
-    failedText_->setAccessibleName(text);
-    setCurrentWidget(failed_);
-}
-
 #include "moc_record_pages.cpp"
+
+bool recordNotFound(const std::exception& error) { return isNotFoundError(error); }

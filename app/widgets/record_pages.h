@@ -1,13 +1,15 @@
 #pragma once
 
+#include <exception>
+
 #include <QStackedWidget>
 
 class QLabel;
 class QPushButton;
 
 // The body of a screen that shows one record: the loading bar until the read ends, then
-// either the record's own page, a centred "not found" text (the backend said there is no
-// such record), or the failed read's error with "Reintentar" (any other failure).
+// the record's own page, a centred "not found" text, or the failed read's error with
+// "Reintentar" (a read that failed found nothing, so it never shows "not found").
 class RecordPages : public QStackedWidget {
     Q_OBJECT
 public:
@@ -19,8 +21,8 @@ public:
     void showLoading();
     void showNotFound();
     void showRecord();
-    // The failed read's page with `text`; "Reintentar" sends retryRequested.
-    void showFailed(const QString& text);
+    // The failed read's page with `error`; "Reintentar" emits retryRequested.
+    void showFailed(const QString& error);
 
     QWidget* loadingPage() const { return loading_; }
     QLabel* notFoundLabel() const { return notFound_; }
@@ -35,8 +37,12 @@ signals:
 private:
     QWidget* loading_;
     QLabel* notFound_;
+    QWidget* record_ = nullptr;
     QWidget* failed_;
     QLabel* failedText_;
     QPushButton* retry_;
-    QWidget* record_ = nullptr;
 };
+
+// The backend answered that the record does not exist (404): the screen says "not found".
+// Any other failure of the read is told with the error and "Reintentar".
+bool recordNotFound(const std::exception& error);

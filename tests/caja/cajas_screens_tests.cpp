@@ -25,6 +25,7 @@
 #include "support/wait_task.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
+#include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/table_cards_view.h"
 #include "shell/toast_host.h"
@@ -440,6 +441,32 @@ private slots:
         QTRY_VERIFY(!f.toasts->texts().isEmpty());
         QCOMPARE(f.toasts->texts()[0], QStringLiteral("Error cargando datos: Sin permiso"));
         QCOMPARE(s->sucursalCombo()->count(), 0);
+        // Told above the fields with "Reintentar"; nothing can be saved meanwhile.
+        QVERIFY(s->loadErrorBar()->isVisible());
+        QCOMPARE(s->loadErrorBar()->error(), QStringLiteral("Error cargando datos: Sin permiso"));
+        QVERIFY(!s->guardarButton()->isEnabled());
+        f.backend.onJson(kGetCj, QStringLiteral("/empleados"),
+                         Json::array({{{"id", 7}, {"nombre", "María"}}, {{"id", 8}, {"name", "Carlos"}}}));
+        s->loadErrorBar()->retryButton()->click();
+        QTRY_COMPARE(s->responsableCombo()->count(), 3);
+        QCOMPARE(s->sucursalCombo()->count(), 2);
+        QVERIFY(!s->loadErrorBar()->isVisible());
+        QVERIFY(s->guardarButton()->isEnabled());
+    }
+
+    // The detail's failed read says why with "Reintentar" (only a 404 is "not found"),
+    // and the retry shows the register.
+    void detailRetriesAFailedRead() {
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
+        f.backend.onJson(kGetCj, QStringLiteral("/cajas/5"), {{"message", "Sin base"}}, 500);
+        auto* s = f.show(new VerCajaScreen(*f.cajas, 5));
+        QTRY_VERIFY(!s->loading());
+        QCOMPARE(s->shownTexts(), QStringList({"Error al cargar la caja: Sin base"}));
+        QVERIFY(s->retryButton()->isVisible());
+        f.backend.replaceJson(kGetCj, QStringLiteral("/cajas/5"), {{"id", 5}, {"nombre", "Caja SPS"}});
+        s->retryButton()->click();
+        QTRY_VERIFY(s->shownTexts().contains(QStringLiteral("ID: 5")));
+        QVERIFY(!s->retryButton()->isVisible());
     }
 
     void detailShowsFallbacks_data() {

@@ -21,6 +21,7 @@
 #include "support/test_registry.h"
 #include "support/wait_task.h"
 #include "widgets/form_field_row.h"
+#include "widgets/retry_bar.h"
 #include "widgets/searchable_select_field.h"
 
 using clientes_test::Fixture;
@@ -230,6 +231,56 @@ private slots:
         f.screen->guardar();
         QTest::qWait(50);
         QVERIFY(f.backend.requestsTo("POST", "/clientes/update/4").isEmpty());
+    }
+
+    // The address lists that fail are told under the address fields with "Reintentar";
+    // until they load the form cannot save, and the retry lists them.
+    void failedAddressListsKeepSaveOff_data() {
+        QTest::addColumn<bool>("edicion");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("create, countries") << false << "/geo/paises" << "Error cargando países: Caído";
+        QTest::newRow("create, departments") << false << "/geo/1/departamentos" << "Error cargando departamentos: Caído";
+        QTest::newRow("edit, countries") << true << "/geo/paises" << "Error cargando países: Caído";
+        QTest::newRow("edit, cities") << true << "/geo/8/ciudades" << "Error cargando la dirección: Caído";
+    }
+    void failedAddressListsKeepSaveOff() {
+        QFETCH(bool, edicion);
+        QFETCH(QString, path);
+        QFETCH(QString, texto);
+        Formulario f;
+        f.backend.setStatus("GET", path, 500, {{"message", "Caído"}});
+        QVERIFY(edicion ? f.editar(registro()) : f.crear());
+        QTRY_VERIFY(f.screen->direccionRetryBar()->isVisible());
+        QCOMPARE(f.screen->direccionRetryBar()->error(), texto);
+        QVERIFY(!f.screen->guardarButton()->isEnabled());
+        if (edicion) QCOMPARE(f.screen->nombreEdit()->text(), QStringLiteral("Ana"));  // the record loaded
+        f.backend.clearOverrides();
+        f.screen->direccionRetryBar()->retryButton()->click();
+        QTRY_VERIFY(!f.screen->direccionRetryBar()->isVisible());
+        QTRY_VERIFY(f.screen->guardarButton()->isEnabled());
+        QVERIFY(f.screen->paisField()->options().size() == 2);
+        if (edicion) QTRY_COMPARE(f.screen->state().ciudades.size(), size_t(1));
+        else QTRY_COMPARE(f.screen->state().departamentos.size(), size_t(2));
+    }
+
+    // The edit form's failed record read: its error and "Reintentar" in place of the
+    // fields; the retry fills them.
+    void aFailedRecordReadIsRetried() {
+        Formulario f;
+        QVERIFY(f.editar({{"message", "Sin base"}}, 500));
+        QCOMPARE(f.screen->failedPage()->isVisible(), true);
+        QAbstractButton* retry = nullptr;
+        for (QAbstractButton* b : f.screen->failedPage()->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("Reintentar")) retry = b;
+        QVERIFY(retry);
+        QVERIFY(!f.screen->guardarButton()->isVisible());
+        f.backend.replaceJson("GET", "/clientes/4", registro());
+        QSignalSpy loaded(f.screen, &ClienteFormScreen::loaded);
+        retry->click();
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(f.screen->nombreEdit()->text(), QStringLiteral("Ana"));
+        QVERIFY(f.screen->guardarButton()->isVisible() && f.screen->guardarButton()->isEnabled());
     }
 
     void editWithoutAddressStartsEmpty() {

@@ -173,31 +173,26 @@ private slots:
         QFETCH(QString, query);
         ClientesServiceFixture f;
         f.backend.onJson(kGet, QStringLiteral("/clientes"), {{"data", Json::array()}});
-        wait(f.service->obtenerClientes(busqueda, orden, 3, tipo));
+        wait(f.service->listarClientes(busqueda, orden, 3, tipo));
         const RecordedRequest r = f.backend.lastRequest();
         QStringList pairs;
         for (const auto& item : r.query.queryItems(QUrl::FullyDecoded)) pairs << item.first + "=" + item.second;
         QCOMPARE(pairs.join('&'), query);
     }
 
-    // The calls that swallow failures, and the ones that do not.
+    // The replies handed on as they came.
     void swallowingCalls_data() {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("geo 500") << "paises" << "/geo/paises" << 500 << QByteArray("{}") << QByteArray("[]");
-        QTest::newRow("geo object") << "departamentos" << "/geo/5/departamentos" << 200
-                                    << QByteArray(R"({"data":[{"id":1}]})") << QByteArray("[]");
         QTest::newRow("geo list") << "ciudades" << "/geo/6/ciudades" << 200 << QByteArray(R"([{"id":1,"name":"X"}])")
                                   << QByteArray(R"([{"id":1,"name":"X"}])");
-        QTest::newRow("list 500") << "clientes" << "/clientes" << 500 << QByteArray("{}") << QByteArray("[]");
         QTest::newRow("list unchanged") << "clientes" << "/clientes" << 200 << QByteArray(R"([{"id":1}])")
                                         << QByteArray(R"([{"id":1}])");
-        QTest::newRow("pos bare list") << "pos" << "/clientes/clientesPOS" << 200 << QByteArray(R"([{"id":1}])")
-                                       << QByteArray("{}");
-        QTest::newRow("pos 500") << "pos" << "/clientes/clientesPOS" << 500 << QByteArray("{}") << QByteArray("{}");
+        QTest::newRow("pos object") << "pos" << "/clientes/clientesPOS" << 200
+                                    << QByteArray(R"({"clientes":[{"id":1}]})") << QByteArray(R"({"clientes":[{"id":1}]})");
     }
     void swallowingCalls() {
         QFETCH(QString, call);
@@ -211,17 +206,46 @@ private slots:
         if (call == "paises") got = wait(f.service->paises());
         else if (call == "departamentos") got = wait(f.service->departamentos(5));
         else if (call == "ciudades") got = wait(f.service->ciudades(6));
-        else if (call == "clientes") got = wait(f.service->obtenerClientes({}, {}, 1, {}));
+        else if (call == "clientes") got = wait(f.service->listarClientes({}, {}, 1, {}));
         else got = wait(f.service->obtenerClientesPOS());
         QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
         QCOMPARE(f.backend.lastRequest().path, path);
     }
 
-    void geoRefusedConnectionIsAnEmptyList() {
+    // The address and list reads hand every failure on: a form tells it at its field, the
+    // list in place of its rows, never as "no places" or "no customers".
+    void readsTellTheirFailure_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("geo 500") << "paises" << "/geo/paises" << 500 << QByteArray("{}");
+        QTest::newRow("geo object") << "departamentos" << "/geo/5/departamentos" << 200
+                                    << QByteArray(R"({"data":[{"id":1}]})");
+        QTest::newRow("geo html") << "ciudades" << "/geo/6/ciudades" << 200 << QByteArray("<html></html>");
+        QTest::newRow("list 500") << "clientes" << "/clientes" << 500 << QByteArray("{}");
+        QTest::newRow("pos bare list") << "pos" << "/clientes/clientesPOS" << 200 << QByteArray(R"([{"id":1}])");
+        QTest::newRow("pos 500") << "pos" << "/clientes/clientesPOS" << 500 << QByteArray("{}");
+    }
+    void readsTellTheirFailure() {
+        QFETCH(QString, call);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        ClientesServiceFixture f;
+        f.backend.on(kGet, path, [=](const RecordedRequest&) { return raw(body, status); });
+        if (call == "paises") QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->paises()));
+        else if (call == "departamentos") QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->departamentos(5)));
+        else if (call == "ciudades") QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->ciudades(6)));
+        else if (call == "pos") QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerClientesPOS()));
+        else QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->listarClientes({}, {}, 1, {})));
+        QCOMPARE(f.backend.lastRequest().path, path);
+    }
+
+    void geoRefusedConnectionFails() {
         HttpClient http(QStringLiteral("http://127.0.0.1:1"));
         ClientesService s(http);
-        QVERIFY(wait(s.paises()).empty());
-        QVERIFY(wait(s.obtenerClientes({}, {}, 1, {})).empty());
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(s.paises()));
     }
 
     void historialReadsAListAndRefusesOtherShapes() {

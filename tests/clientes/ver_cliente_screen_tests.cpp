@@ -8,6 +8,7 @@
 #include "clientes_fixture.h"
 #include "core/api_client.h"
 #include "screens/clientes/ver_cliente_screen.h"
+#include "support/shown_texts.h"
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
 
@@ -97,17 +98,40 @@ private slots:
         }
     }
 
+    // A customer the backend says is missing is "not found"; any other failed read says
+    // why in place, with "Reintentar", which reads again and shows the customer.
     void aFailedLoadShowsNotFound() {
         Detalle f;
-        QVERIFY(f.open({{"message", "Error interno"}}, 500));
+        QVERIFY(f.open({{"message", "No existe"}}, 404));
         QVERIFY(f.toast().startsWith(QStringLiteral("Error al cargar cliente: ")));
         QCOMPARE(f.screen->currentBody(), f.screen->notFoundLabel());
         QVERIFY(!f.screen->historialButton()->isVisible());
         QVERIFY(!f.screen->editarButton()->isVisible());
-        Detalle g;
-        QVERIFY(g.open(Json::array({1, 2})));
-        QCOMPARE(g.screen->currentBody(), g.screen->notFoundLabel());
-        QVERIFY(g.toast().startsWith(QStringLiteral("Error al cargar cliente: ")));
+        QVERIFY(!vok::test::visibleButton(f.screen, QStringLiteral("Reintentar")));
+    }
+    void aFailedLoadIsToldInPlace_data() {
+        QTest::addColumn<Json>("reply");
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << Json{{"message", "Error interno"}} << 500;
+        QTest::newRow("not an object") << Json::array({1, 2}) << 200;
+    }
+    void aFailedLoadIsToldInPlace() {
+        QFETCH(Json, reply);
+        QFETCH(int, status);
+        Detalle f;
+        QVERIFY(f.open(reply, status));
+        QVERIFY(f.toast().startsWith(QStringLiteral("Error al cargar cliente: ")));
+        QVERIFY(f.screen->currentBody() != f.screen->notFoundLabel());
+        QVERIFY(vok::test::shownTexts(f.screen).contains(f.toast()));
+        QVERIFY(!f.screen->editarButton()->isVisible());
+        QAbstractButton* retry = vok::test::visibleButton(f.screen, QStringLiteral("Reintentar"));
+        QVERIFY(retry);
+        f.backend.replaceJson("GET", "/clientes/3", {{"id", 3}, {"nombre", "Ana"}});
+        QSignalSpy loaded(f.screen, &VerClienteScreen::loaded);
+        retry->click();
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(f.screen->valor("Nombre"), QStringLiteral("Ana"));
+        QVERIFY(!vok::test::visibleButton(f.screen, QStringLiteral("Reintentar")));
     }
 
     void photoAddress_data() {

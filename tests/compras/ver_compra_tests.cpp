@@ -72,31 +72,36 @@ private slots:
         QCOMPARE(s->rowValue(QStringLiteral("Proveedor")), QStringLiteral("-"));
     }
 
+    // Only a purchase the backend says is missing is "not found"; a reply that does not
+    // read as a purchase is a failed read, told in place with "Reintentar".
     void unreadableRepliesShowNotFound_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("toast");
+        QTest::addColumn<bool>("notFound");
         QTest::newRow("array") << QByteArray("[]") << 200 << false;
-        QTest::newRow("no proveedor_id") << QByteArray(R"({"id":40,"sucursal_id":3})") << 200 << true;
+        QTest::newRow("no proveedor_id") << QByteArray(R"({"id":40,"sucursal_id":3})") << 200 << false;
         QTest::newRow("404") << QByteArray(R"({"message":"No existe"})") << 404 << true;
     }
     void unreadableRepliesShowNotFound() {
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
-        QFETCH(bool, toast);
+        QFETCH(bool, notFound);
         Fixture f;
         f.backend.onJson(kGet, QStringLiteral("/compras/40"), Json::parse(reply), status);
         auto* s = f.show(new VerCompraScreen(*f.service, f.session, 40));
         QSignalSpy loaded(s, &VerCompraScreen::loadEnded);
         QVERIFY(loaded.wait(3000));
-        QCOMPARE(s->currentContent(), static_cast<QWidget*>(s->emptyLabel()));
-        QCOMPARE(s->emptyLabel()->text(), QStringLiteral("Compra no encontrada"));
         QVERIFY(!s->anularButton()->isVisible());
-        QCOMPARE(f.toastTexts().size(), toast ? 1 : 0);
-        if (toast) {
-            QVERIFY(f.toastTexts().first().startsWith(QStringLiteral("Error al cargar compra: ")));
-            QVERIFY(f.toastTexts().first().size() > QStringLiteral("Error al cargar compra: ").size());
+        QCOMPARE(f.toastTexts().size(), 1);
+        QVERIFY(f.toastTexts().first().startsWith(QStringLiteral("Error al cargar compra: ")));
+        QVERIFY(f.toastTexts().first().size() > QStringLiteral("Error al cargar compra: ").size());
+        if (notFound) {
+            QCOMPARE(s->currentContent(), static_cast<QWidget*>(s->emptyLabel()));
+            QCOMPARE(s->emptyLabel()->text(), QStringLiteral("Compra no encontrada"));
+            return;
         }
+        QCOMPARE(s->currentContent(), s->failedPage());
+        QCOMPARE(s->failedLabel()->text(), f.toastTexts().first());
     }
 
     void busyVoidKeepsItsDialogAndSendsOnce() {

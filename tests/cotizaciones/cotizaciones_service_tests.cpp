@@ -53,7 +53,7 @@ private slots:
     }
 
     // A read that answers no object fails; a save answered 2xx is stored whatever its body
-    // (the empty record then); the lookups come back as {}.
+    // (the empty record then); the lookups fail too, never "no choices".
     void repliesThatAreNoObject() {
         CotServiceFx f;
         cotServiceRaw(f, "GET", "/cotizaciones/7", "[1,2]");
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(wait(f.service->crearCotizacion(Json{{"estado", "Borrador"}})), Json::object());
         QCOMPARE(f.backend.lastRequest().body, QByteArray(R"({"estado":"Borrador"})"));
         QCOMPARE(wait(f.service->actualizarCotizacion(7, Json::object())), Json::object());
-        QCOMPARE(wait(f.service->obtenerForaneas()), Json::object());
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerForaneas()));
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/cotizaciones/foraneas"));
     }
 

@@ -88,6 +88,35 @@ private slots:
         QCOMPARE(*run.screen->state().sucursal, QStringLiteral("1"));
     }
 
+    // A list the create form could not read (the branches, the customers the picker
+    // offers) is told above the fields with "Reintentar"; the form cannot save until the
+    // retry loads it.
+    void failedListsAreToldAndKeepSaveOff_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("branches down") << "/productos/foraneas" << 500;
+        QTest::newRow("customers down") << "/clientes/clientesPOS" << 500;
+        QTest::newRow("customers not an object") << "/clientes/clientesPOS" << 200;
+    }
+    void failedListsAreToldAndKeepSaveOff() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        CrearRun run;
+        run.f.lookups();
+        if (status == 200) run.f.backend.replaceJson(kGet, path, Json::array({1}));
+        else run.f.backend.setStatus(kGet, path, status, {{"message", "Caído"}});
+        run.open();
+        QTRY_VERIFY(run.screen->reintentarButton()->isVisible());
+        QVERIFY(!run.screen->errorCargaLabel()->text().isEmpty());
+        QVERIFY(!run.screen->guardarButton()->isEnabled());
+        run.f.backend.clearOverrides();
+        run.f.lookups();
+        run.screen->reintentarButton()->click();
+        QTRY_VERIFY(!run.screen->reintentarButton()->isVisible());
+        QVERIFY(run.screen->guardarButton()->isEnabled());
+        QTRY_COMPARE(run.screen->sucursalCombo()->currentText(), QStringLiteral("Centro"));
+    }
+
     void saveStopsAtTheFirstMissingPiece_data() {
         QTest::addColumn<bool>("sucursales");
         QTest::addColumn<QString>("fecha");

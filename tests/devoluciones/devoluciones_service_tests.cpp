@@ -182,9 +182,11 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::newRow("a list") << QByteArray(R"({"marcas":[],"sucursales":[{"id":1,"nombre":"Centro"},"Norte"]})")
                                 << R"([{"id":1,"nombre":"Centro"},"Norte"])";
-        QTest::newRow("missing") << QByteArray(R"({"marcas":[]})") << "[]";
-        QTest::newRow("not a list") << QByteArray(R"({"sucursales":{"id":1}})") << "[]";
-        QTest::newRow("not an object") << QByteArray(R"([{"id":1}])") << "[]";
+        // Empty: a reply without the list is a failed read, never "no branches".
+        QTest::newRow("missing") << QByteArray(R"({"marcas":[]})") << "";
+        QTest::newRow("not a list") << QByteArray(R"({"sucursales":{"id":1}})") << "";
+        QTest::newRow("not an object") << QByteArray(R"([{"id":1}])") << "";
+        QTest::newRow("html") << QByteArray("<html></html>") << "";
     }
     void branchesOfTheLookup() {
         QFETCH(QByteArray, reply);
@@ -192,6 +194,10 @@ private slots:
         DevolucionesServiceFixture f;
         f.backend.on(QStringLiteral("GET"), QStringLiteral("/productos/foraneas"),
                      [&](const RecordedRequest&) { return devolucionReply(200, reply); });
+        if (result.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerSucursales()));
+            return;
+        }
         QCOMPARE(QString::fromStdString(wait(f.service->obtenerSucursales()).dump()), result);
     }
 

@@ -11,6 +11,7 @@
 #include "support/test_registry.h"
 #include "screens/clientes/cliente_busqueda_dialog.h"
 #include "screens/clientes/cliente_picker_dialog.h"
+#include "widgets/retry_bar.h"
 
 namespace {
 
@@ -127,17 +128,31 @@ private slots:
         QTRY_VERIFY(run.ended);
     }
 
-    void failedLoadIsAnEmptyList() {
+    // A failed read is no list without customers: the dialog says why with "Reintentar",
+    // which reads again and lists them.
+    void failedLoadIsToldWithRetry_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Json>("reply");
+        QTest::newRow("server error") << 500 << Json{{"message", "boom"}};
+        QTest::newRow("no object") << 200 << Json::array({1});
+    }
+    void failedLoadIsToldWithRetry() {
+        QFETCH(int, status);
+        QFETCH(Json, reply);
         PickerRun run;
-        run.f.backend.onJson(QStringLiteral("GET"), kPickerPath, {{"message", "boom"}}, 500);
+        run.f.backend.replaceJson(QStringLiteral("GET"), kPickerPath, reply, status);
         run.pick();
         ClienteBusquedaDialog* d = run.dialog();
         QVERIFY(d);
-        QTRY_COMPARE(run.f.gets(kPickerPath).size(), 1);
-        QTest::qWait(50);
+        QTRY_VERIFY(d->falloBar()->isVisible());
+        QVERIFY(d->falloBar()->error().startsWith(QStringLiteral("Error cargando clientes: ")));
         QCOMPARE(d->model()->rowCount(), 0);
-        QVERIFY(d->emptyLabel()->isVisible());
-        QVERIFY(run.f.toasts->seen.isEmpty());
+        QVERIFY(!d->emptyLabel()->isVisible());
+        run.f.backend.replaceJson(QStringLiteral("GET"), kPickerPath, {{"clientes", kPickerClientes}});
+        d->falloBar()->retryButton()->click();
+        QTRY_COMPARE(d->model()->rowCount(), 4);
+        QVERIFY(!d->falloBar()->isVisible());
+        QCOMPARE(run.f.gets(kPickerPath).size(), 2);
         d->closeButton()->click();
         QTRY_VERIFY(run.ended);
     }

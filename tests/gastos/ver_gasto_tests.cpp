@@ -6,6 +6,7 @@
 
 #include "gastos/gastos_fixture.h"
 #include "screens/gastos/ver_gasto_screen.h"
+#include "support/shown_texts.h"
 #include "support/test_registry.h"
 
 namespace {
@@ -63,24 +64,43 @@ private slots:
         QVERIFY(run.screen->volverButton()->isVisible());
     }
 
+    // Only a record the backend says is missing is "not found"; any other failed read
+    // (an error status, a reply that does not read as an expense) says why in place, with
+    // "Reintentar", which reads again.
     void failuresShowNotFound_data() {
         QTest::addColumn<Json>("reply");
         QTest::addColumn<int>("status");
-        QTest::newRow("404") << Json{{"message", "No existe"}} << 404;
-        QTest::newRow("not an object") << Json::array({1}) << 200;
+        QTest::addColumn<bool>("notFound");
+        QTest::newRow("404") << Json{{"message", "No existe"}} << 404 << true;
+        QTest::newRow("server down") << Json{{"message", "Sin base"}} << 500 << false;
+        QTest::newRow("not an object") << Json::array({1}) << 200 << false;
         QTest::newRow("customer without a readable id") << Json{{"id", 12}, {"cliente", {{"id", "x"}, {"nombre", "Ana"}}}}
-                                                        << 200;
-        QTest::newRow("branch not an object") << Json{{"id", 12}, {"sucursal", "Centro"}} << 200;
+                                                        << 200 << false;
+        QTest::newRow("branch not an object") << Json{{"id", 12}, {"sucursal", "Centro"}} << 200 << false;
     }
     void failuresShowNotFound() {
         QFETCH(Json, reply);
         QFETCH(int, status);
+        QFETCH(bool, notFound);
         VerRun run({"gastos.ver", "gastos.editar"});
         run.open(reply, status);
-        QCOMPARE(run.screen->currentBody(), run.screen->notFoundLabel());
         QTRY_COMPARE(run.f.toasts->seen.size(), 1);
-        QVERIFY(run.f.toasts->texts().first().startsWith("Error al cargar gasto: "));
+        const QString toast = run.f.toasts->texts().first();
+        QVERIFY(toast.startsWith("Error al cargar gasto: "));
         QVERIFY(!run.screen->editarButton()->isVisible());
+        QAbstractButton* retry = vok::test::visibleButton(run.screen, QStringLiteral("Reintentar"));
+        if (notFound) {
+            QCOMPARE(run.screen->currentBody(), run.screen->notFoundLabel());
+            QVERIFY(!retry);
+            return;
+        }
+        QVERIFY(run.screen->currentBody() != run.screen->notFoundLabel());
+        QVERIFY(vok::test::shownTexts(run.screen).contains(toast));
+        QVERIFY(retry);
+        run.f.backend.replaceJson(kVerGet, QStringLiteral("/gastos/12"), gastoFila(12));
+        retry->click();
+        QTRY_COMPARE(run.screen->valor(QStringLiteral("Descripción")), QStringLiteral("Luz"));
+        QVERIFY(!vok::test::visibleButton(run.screen, QStringLiteral("Reintentar")));
     }
 
     void backWithoutHistoryGoesToTheList() {

@@ -20,9 +20,10 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("object") << QByteArray(R"({"clientes":[{"id":5,"nombre":"Ana"}]})") << 200
                                 << QByteArray(R"({"clientes":[{"id":5,"nombre":"Ana"}]})");
-        QTest::newRow("a list is no answer") << QByteArray("[1,2]") << 200 << QByteArray("{}");
-        QTest::newRow("server error") << QByteArray(R"({"message":"x"})") << 500 << QByteArray("{}");
-        QTest::newRow("malformed") << QByteArray("{\"clientes\":[") << 200 << QByteArray("{}");
+        // Empty: the read fails (the sale screens tell it), never "no customers".
+        QTest::newRow("a list is no answer") << QByteArray("[1,2]") << 200 << QByteArray();
+        QTest::newRow("server error") << QByteArray(R"({"message":"x"})") << 500 << QByteArray();
+        QTest::newRow("malformed") << QByteArray("{\"clientes\":[") << 200 << QByteArray();
     }
     void clientesPos() {
         QFETCH(QByteArray, body);
@@ -34,8 +35,12 @@ private slots:
             r.body = body;
             return r;
         });
-        const Json got = wait(f.service->obtenerClientesPOS());
-        QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerClientesPOS()));
+        } else {
+            const Json got = wait(f.service->obtenerClientesPOS());
+            QCOMPARE(QByteArray::fromStdString(got.dump()), expected);
+        }
         QCOMPARE(f.backend.lastRequest().method, QStringLiteral("GET"));
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/clientes/clientesPOS"));
     }
@@ -44,7 +49,7 @@ private slots:
         // Nothing listens on port 1.
         HttpClient http(QStringLiteral("http://127.0.0.1:1"));
         ClientesService service(http);
-        QCOMPARE(QByteArray::fromStdString(wait(service.obtenerClientesPOS()).dump()), QByteArray("{}"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(service.obtenerClientesPOS()));
     }
 
     void combosPos_data() {

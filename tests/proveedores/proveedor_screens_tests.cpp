@@ -8,6 +8,7 @@
 
 #include "screens/proveedores/proveedor_form_screen.h"
 #include "screens/proveedores/ver_proveedor_screen.h"
+#include "support/shown_texts.h"
 #include "support/test_registry.h"
 #include "widgets/form_field_row.h"
 #include "proveedores_fixture.h"
@@ -189,7 +190,6 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("toast");
         QTest::newRow("404") << 404 << QStringLiteral("Error cargando proveedor: No existe");
-        QTest::newRow("not a map") << 200 << QString();
     }
     void noSupplierShowsNotFound() {
         QFETCH(int, status);
@@ -203,6 +203,51 @@ private slots:
         QCOMPARE(s->notFoundLabel()->text(), QStringLiteral("No se encontró el proveedor"));
         QCOMPARE(f.lastToast(), toast);
         QVERIFY(!s->editarButton()->isVisible());
+    }
+
+    // A read that failed (an error status, a reply that is no supplier) found nothing: it
+    // says why in place, with "Reintentar", which reads again and shows the supplier.
+    void aFailedReadIsToldInPlace_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Json>("reply");
+        QTest::newRow("server down") << 500 << Json({{"message", "Sin base"}});
+        QTest::newRow("not a map") << 200 << Json("x");
+    }
+    void aFailedReadIsToldInPlace() {
+        QFETCH(int, status);
+        QFETCH(Json, reply);
+        ProveedoresFixture f;
+        f.backend.onJson("GET", "/api/proveedores/4", reply, status);
+        auto* s = f.open(new VerProveedorScreen(*f.service, f.session, 4));
+        QTRY_VERIFY(!s->state().cargando);
+        QVERIFY(s->currentPage() != static_cast<QWidget*>(s->notFoundLabel()));
+        QVERIFY(f.lastToast().startsWith(QStringLiteral("Error cargando proveedor: ")));
+        QVERIFY(vok::test::shownTexts(s).contains(f.lastToast()));
+        QVERIFY(!s->editarButton()->isVisible());
+        QAbstractButton* retry = vok::test::visibleButton(s, QStringLiteral("Reintentar"));
+        QVERIFY(retry);
+        f.backend.replaceJson("GET", "/api/proveedores/4", kAcme);
+        retry->click();
+        QTRY_COMPARE(s->nombreLabel()->text(), QStringLiteral("Acme"));
+        QVERIFY(!vok::test::visibleButton(s, QStringLiteral("Reintentar")));
+        QVERIFY(s->editarButton()->isVisible());
+    }
+
+    // The edit form's failed read: the error and "Reintentar" in place of the fields;
+    // the retry loads the supplier and the form can save.
+    void theEditFormRetriesItsFailedRead() {
+        ProveedoresFixture f;
+        f.backend.onJson("GET", "/api/proveedores/4", {{"message", "Sin base"}}, 500);
+        auto* s = f.open(new EditarProveedorScreen(*f.service, 4));
+        QTRY_VERIFY(!s->state().busy);
+        QVERIFY(!s->guardarButton()->isVisible());
+        QAbstractButton* retry = vok::test::visibleButton(s, QStringLiteral("Reintentar"));
+        QVERIFY(retry);
+        QVERIFY(vok::test::shownTexts(s).contains(QStringLiteral("Error cargando proveedor: Sin base")));
+        f.backend.replaceJson("GET", "/api/proveedores/4", kAcme);
+        retry->click();
+        QTRY_VERIFY(s->guardarButton()->isVisible() && s->guardarButton()->isEnabled());
+        QCOMPARE(s->nombreField()->text(), QStringLiteral("Acme"));
     }
 
     void aViewerSeesNoEdit() {

@@ -37,4 +37,11 @@ inline QStringList shownTexts(QWidget* root) {
     return out;
 }
 
+// The visible button of `root` with this text, or none.
+inline QAbstractButton* visibleButton(QWidget* root, const QString& text) {
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(root) && b->text() == text) return b;
+    return nullptr;
+}
+
 }  // namespace vok::test

@@ -14,6 +14,7 @@
 #include "screens/suscripciones_clientes/fecha_dialog.h"
 #include "screens/suscripciones_clientes/suscripcion_dialog.h"
 #include "suscripciones_fixture.h"
+#include "support/shown_texts.h"
 #include "support/test_registry.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/pager_bar.h"
@@ -142,8 +143,6 @@ private slots:
     void emptyAndMalformedReplies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("empty page") << QByteArray(R"({"data":[],"meta":{"current_page":1,"last_page":1,"total":0}})");
-        QTest::newRow("a list") << QByteArray(R"([{"id":1}])");
-        QTest::newRow("a text") << QByteArray(R"("hola")");
         QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1},"meta":"x"})");
         QTest::newRow("rows not objects") << QByteArray(R"({"data":[1,"a",null]})");
     }
@@ -163,6 +162,23 @@ private slots:
         QTRY_VERIFY(f.subs()->table()->isVisible());
         QVERIFY(f.subs()->tablePager()->isVisible());
         QCOMPARE(f.subs()->table()->rowCount(), 0);
+    }
+
+    // A reply that is no page (a list, a text) is a failed read: told in place with
+    // "Reintentar", never "No hay suscripciones registradas."
+    void aReplyThatIsNoPageIsAFailedRead_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a list") << QByteArray(R"([{"id":1}])");
+        QTest::newRow("a text") << QByteArray(R"("hola")");
+    }
+    void aReplyThatIsNoPageIsAFailedRead() {
+        QFETCH(QByteArray, body);
+        Fixture f;
+        f.backend.on("GET", kList, [body](const RecordedRequest&) { return FakeResponse::text(body, 200, "application/json"); });
+        f.open(1, 1250);
+        QCOMPARE(f.subs()->state().suscripciones.size(), size_t(0));
+        QVERIFY(!f.subs()->emptyLabel()->isVisible());
+        QVERIFY(vok::test::visibleButton(f.subs(), QStringLiteral("Reintentar")));
     }
 
     void failedLoadKeepsTheListAndSaysSo() {

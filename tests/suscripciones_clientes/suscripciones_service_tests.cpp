@@ -99,13 +99,18 @@ private slots:
         SuscripcionesServiceFixture f;
         f.backend.on("*", "/suscripciones-clientes/*", [reply](const RecordedRequest&) { return reply; });
         f.backend.on("*", "/suscripciones-clientes", [reply](const RecordedRequest&) { return reply; });
-        QCOMPARE(wait(f.service->obtenerSuscripciones({}, "all", 1, "all")), expected);
+        // A write's 2xx is success whatever its body; a read's reply that is no object
+        // failed (an empty map would show as "no records").
+        const bool anObject = QByteArray(QTest::currentDataTag()) == "object";
+        if (anObject) QCOMPARE(wait(f.service->obtenerSuscripciones({}, "all", 1, "all")), expected);
+        else QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerSuscripciones({}, "all", 1, "all")));
         QCOMPARE(wait(f.service->eliminarSuscripcion(4)), expected);
         QCOMPARE(f.backend.lastRequest().method, QStringLiteral("DELETE"));
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/suscripciones-clientes/4"));
         QCOMPARE(wait(f.service->eliminarPlan(5)), expected);
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/suscripciones-clientes/planes/5"));
-        QCOMPARE(wait(f.service->obtenerForaneas()), expected);
+        if (anObject) QCOMPARE(wait(f.service->obtenerForaneas()), expected);
+        else QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerForaneas()));
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/suscripciones-clientes/foraneas"));
     }
 

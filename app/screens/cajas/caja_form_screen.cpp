@@ -15,6 +15,7 @@
 
 #include "core/api_error.h"
 #include "core/json_cast.h"
+#include "core/lookup_loader.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -22,6 +23,9 @@
 #include "services/empleados_service.h"
 #include "services/sucursales_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
+#include "widgets/record_pages.h"
+#include "widgets/retry_bar.h"
 #include "widgets/title_bar.h"
 
 namespace {
@@ -70,10 +74,7 @@ CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursale
     form->setMaximumWidth(560);
     outer->addWidget(form);
     auto* f = new QVBoxLayout(form);
-    loadError_ = new QLabel(form);
-    loadError_->setWordWrap(true);
-    loadError_->setStyleSheet(QStringLiteral("color: #c62828;"));
-    loadError_->hide();
+    loadError_ = new RetryBar(form);
     f->addWidget(loadError_);
     auto addField = [&](const QString& label, QWidget* w) {
         auto* l = new QLabel(label, form);
@@ -114,6 +115,7 @@ CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursale
     connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
+    connect(loadError_, &RetryBar::retryRequested, this, [this] { _cargar(); });
     connect(sucursal_, &QComboBox::activated, this,
             [this](int i) { state_.sucursalId = sucursal_->itemData(i).toString(); });
     connect(responsable_, &QComboBox::activated, this,
@@ -132,10 +134,13 @@ CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursale
 
 bool CajaFormScreen::isFormShown() const { return stack_->currentWidget() == formPage_; }
 
+QLabel* CajaFormScreen::loadError() const { return loadError_->label(); }
+
 QCoro::Task<void> CajaFormScreen::_cargar() {
     QPointer<CajaFormScreen> self(this);
     Json sucursales, empleados, caja;
     QString error;
+    loadError_->setRetrying(true);
     try {
         auto s = sucursalesService_.todasLasSucursales();
         sucursales = co_await std::move(s);
@@ -143,6 +148,8 @@ QCoro::Task<void> CajaFormScreen::_cargar() {
         auto e = empleadosService_.obtenerEmpleados();
         empleados = co_await std::move(e);
         if (!self) co_return;
+        // A reply that holds no list of employees is a failed read, never "no employees".
+        empleados = Json{{"data", lookup::filasDe(empleados)}};
         if (cajaId_) {
             auto c = cajas_.obtenerCaja(*cajaId_);
             caja = co_await std::move(c);
@@ -155,18 +162,21 @@ QCoro::Task<void> CajaFormScreen::_cargar() {
     }
     if (!self) co_return;
     state_.loading = false;
+    loadError_->setRetrying(false);
     if (!error.isEmpty()) {
         if (isEdit()) {
             // The register is unknown: saving now would overwrite it with an empty form.
             ToastService::show(this, QStringLiteral("Error al cargar: ") + error, true);
-            loadError_->setText(QStringLiteral("No se pudo cargar la caja: ") + error);
-            loadError_->show();
+            loadError_->setError(QStringLiteral("No se pudo cargar la caja: ") + error);
         } else {
             ToastService::show(this, QStringLiteral("Error cargando datos: ") + error, true);
+            loadError_->setError(QStringLiteral("Error cargando datos: ") + error);
         }
         refresh();
         co_return;
     }
+    loadError_->setError(QString());
+    state_.opciones = true;
     const Json& sd = fieldOrNull(sucursales, "data");
     const Json& ed = fieldOrNull(empleados, "data");
     state_.sucursales = sd.is_array() ? sd : Json::array();
@@ -205,11 +215,11 @@ void CajaFormScreen::fillChoices() {
 
 void CajaFormScreen::refresh() {
     stack_->setCurrentWidget(state_.loading ? loadingPage_ : formPage_);
-    guardar_->setEnabled(!state_.saving && (!isEdit() || state_.cargado));
+    guardar_->setEnabled(!state_.saving && state_.opciones && (!isEdit() || state_.cargado));
 }
 
 QCoro::Task<void> CajaFormScreen::_guardar() {
-    if (state_.saving || (isEdit() && !state_.cargado)) co_return;
+    if (state_.saving || !state_.opciones || (isEdit() && !state_.cargado)) co_return;
     QPointer<CajaFormScreen> self(this);
     const QString nombre = nombre_->text().trimmed();
     if (nombre.isEmpty()) {
@@ -268,6 +278,10 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
     vacio_ = new QLabel(QStringLiteral("No se encontró la caja"), stack_);
     vacio_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(vacio_);
+    const FailedPage failed = addFailedPage(stack_, this, [this] { _cargar(); });
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
+    retry_ = failed.retry;
     cardPage_ = new QWidget(stack_);
     auto* pcol = new QVBoxLayout(cardPage_);
     auto* card = new QFrame(cardPage_);
@@ -289,15 +303,20 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
 
 QCoro::Task<void> VerCajaScreen::_cargar() {
     QPointer<VerCajaScreen> self(this);
+    loading_ = true;
+    refresh();
     std::optional<Json> leida;
+    QString error;
     try {
         auto read = cajas_.obtenerCaja(id_);
         Json r = co_await std::move(read);
-        if (r.is_object()) leida = std::move(r);
-    } catch (...) {
+        leida = json_readers::objectReply(r);
+    } catch (const std::exception& e) {
+        if (!recordNotFound(e)) error = QStringLiteral("Error al cargar la caja: ") + cfError(e);
     }
     if (!self) co_return;
     caja_ = std::move(leida);
+    error_ = error;
     loading_ = false;
     refresh();
 }
@@ -308,7 +327,8 @@ void VerCajaScreen::refresh() {
         return;
     }
     if (!caja_) {
-        stack_->setCurrentWidget(vacio_);
+        FailedPage{failedPage_, failedText_, retry_}.setError(error_);
+        stack_->setCurrentWidget(error_.isEmpty() ? static_cast<QWidget*>(vacio_) : failedPage_);
         return;
     }
     while (QLayoutItem* item = card_->takeAt(0)) {
@@ -345,7 +365,7 @@ void VerCajaScreen::refresh() {
 }
 
 QStringList VerCajaScreen::shownTexts() const {
-    if (!caja_) return {vacio_->text()};
+    if (!caja_) return {error_.isEmpty() ? vacio_->text() : error_};
     QStringList out;
     for (int i = 0; i < card_->count(); ++i)
         if (auto* l = qobject_cast<QLabel*>(card_->itemAt(i)->widget()))

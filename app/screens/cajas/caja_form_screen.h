@@ -16,11 +16,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class RetryBar;
 class SucursalesService;
 
 // The register form, to create a register or to change one: name, branch, optional
 // responsible employee and state. The choices (a page of branches, a page of employees)
-// and, to edit, the register are read one after the other and applied together.
+// and, to edit, the register are read one after the other and applied together. A failed
+// read is told above the fields with "Reintentar", which reads them all again; until they
+// have loaded the form cannot be saved.
 class CajaFormScreen : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ public:
         bool saving = false;
         bool loading = false;
         bool cargado = false;  // edit: the register was read, so it may be saved
+        bool opciones = false;  // the branches and employees were read
     };
 
     // `cajaId` none: the create form.
@@ -46,7 +50,8 @@ public:
     const State& state() const { return state_; }
     QLineEdit* nombreField() const { return nombre_; }
     QLabel* nombreError() const { return nombreError_; }
-    QLabel* loadError() const { return loadError_; }
+    QLabel* loadError() const;
+    RetryBar* loadErrorBar() const { return loadError_; }
     QComboBox* sucursalCombo() const { return sucursal_; }
     QComboBox* responsableCombo() const { return responsable_; }
     QComboBox* estadoCombo() const { return estado_; }
@@ -68,7 +73,7 @@ private:
     QWidget* formPage_;
     QLineEdit* nombre_;
     QLabel* nombreError_;
-    QLabel* loadError_;
+    RetryBar* loadError_;
     QComboBox* sucursal_;
     QComboBox* responsable_;
     QComboBox* estado_;
@@ -101,8 +106,9 @@ public:
     QCoro::Task<void> _cargar();
     bool loading() const { return loading_; }
     const std::optional<Json>& caja() const { return caja_; }
-    // "Label: value" of the card's rows, or "No se encontró la caja".
+    // "Label: value" of the card's rows, "No se encontró la caja", or the failed read's text.
     QStringList shownTexts() const;
+    QPushButton* retryButton() const { return retry_; }
     QPushButton* volverButton() const { return volver_; }
 
 private:
@@ -112,9 +118,13 @@ private:
     qint64 id_;
     bool loading_ = true;
     std::optional<Json> caja_;
+    QString error_;  // the failed read, told with "Reintentar" (a 404 is "not found")
     QStackedWidget* stack_;
     QWidget* loadingPage_;
     QLabel* vacio_;
+    QWidget* failedPage_;
+    QLabel* failedText_;
+    QPushButton* retry_;
     QWidget* cardPage_;
     class QVBoxLayout* card_;
     QPushButton* volver_;

@@ -15,6 +15,7 @@
 
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 
 namespace {
 
@@ -181,6 +182,8 @@ ClienteBusquedaDialog::ClienteBusquedaDialog(const ClienteBusquedaConfig& config
     stack_->addWidget(list_);
     stack_->addWidget(empty_);
     cc->addWidget(stack_);
+    fallo_ = new RetryBar(content);
+    cc->addWidget(fallo_);
     col->addWidget(content);
 
     close_ = addCloseRow(col);
@@ -216,8 +219,16 @@ bool ClienteBusquedaDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ClienteBusquedaDialog::setFilas(std::vector<ClienteBusquedaFila> filas) {
+    fallo_->setError(QString());
+    stack_->show();
     model_->setFilas(std::move(filas));
     ajustarAlto();
+}
+
+void ClienteBusquedaDialog::setFallo(const QString& texto) {
+    fallo_->setRetrying(false);
+    fallo_->setError(texto);
+    stack_->setVisible(texto.isEmpty());
 }
 
 void ClienteBusquedaDialog::ajustarAlto() {

@@ -25,6 +25,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QStackedWidget;
+class RetryBar;
 
 // One customer as the list shows and searches it.
 struct ClienteBusquedaFila {
@@ -86,8 +87,13 @@ public:
     // is deleted once it has ended.
     static QCoro::Task<std::optional<int>> run(QPointer<ClienteBusquedaDialog> dialog);
 
-    // Replaces the rows; the search text stays and filters them.
+    // Replaces the rows; the search text stays and filters them (and a failure told by
+    // setFallo goes).
     void setFilas(std::vector<ClienteBusquedaFila> filas);
+    // The caller's read of the rows failed: told in place of the list with "Reintentar"
+    // (falloBar()'s retryRequested), never as "Sin resultados".
+    void setFallo(const QString& texto);
+    RetryBar* falloBar() const { return fallo_; }
     // Chooses a listed row (as tapping it does) and closes the dialog.
     void elegir(int row);
 
@@ -111,5 +117,6 @@ private:
     QListView* list_;
     QLabel* empty_;
     QPushButton* close_;
+    RetryBar* fallo_;
     std::optional<int> result_;
 };

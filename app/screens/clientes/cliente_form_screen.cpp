@@ -20,6 +20,7 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 
+#include "core/api_error.h"
 #include "core/foto_url.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
@@ -29,11 +30,13 @@
 #include "utils/image_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/form_field_row.h"
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_photo.h"
+#include "widgets/retry_bar.h"
 #include "widgets/searchable_select_field.h"
 
 namespace {
@@ -224,6 +227,11 @@ void ClienteFormScreen::buildUi() {
     depto_ = select(QStringLiteral("Departamento"));
     ciudad_ = select(QStringLiteral("Ciudad"));
     for (auto* f : {pais_, depto_, ciudad_}) al->addWidget(f);
+    geoFallo_ = new RetryBar(dir);
+    al->addWidget(geoFallo_);
+    connect(geoFallo_, &RetryBar::retryRequested, this, [this] {
+        if (geoReintento_) geoReintento_();
+    });
     al->addStretch(1);
     partes_->addWidget(dir, 1);
     pageCol->addWidget(form_);
@@ -240,6 +248,9 @@ void ClienteFormScreen::buildUi() {
     pageCol->addStretch();
     scroll->setWidget(page);
     stack_->addWidget(scroll);
+    const FailedPage failed = addFailedPage(stack_, this, [this] { cargarTodo(); });
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
     col->addWidget(stack_, 1);
 
     form_->installEventFilter(this);
@@ -274,10 +285,14 @@ void ClienteFormScreen::layoutForm() {
 }
 
 void ClienteFormScreen::refresh() {
-    stack_->setCurrentIndex(state_.busy ? 0 : 1);
+    const bool fallo = edicion() && !state_.registroCargado && !state_.loadError.isEmpty();
+    FailedPage{failedPage_, failedText_}.setError(state_.loadError);
+    stack_->setCurrentIndex(state_.busy ? 0 : fallo ? 2 : 1);
     verFoto_->setVisible(edicion() && !state_.fotoGuardada.isEmpty());
-    // A form whose record never loaded would overwrite the customer with blanks.
-    guardar_->setEnabled(!saving_ && (!edicion() || state_.registroCargado));
+    // A form whose record never loaded would overwrite the customer with blanks; one
+    // whose address lists failed offers no place to choose.
+    guardar_->setEnabled(!saving_ && state_.paisesLeidos && !geoFallo_->hasError() &&
+                         (!edicion() || state_.registroCargado));
     guardar_->setToolTip(edicion() && !state_.registroCargado ? QStringLiteral("El cliente no se pudo cargar") : QString());
     layoutForm();
 }
@@ -303,11 +318,14 @@ void ClienteFormScreen::mostrarLista(SearchableSelectField* field, const Json& l
 QCoro::Task<void> ClienteFormScreen::cargarPaises() {
     QPointer<ClienteFormScreen> self(this);
     state_.tipoDni = QStringLiteral("DNI");
+    geoFallo_->setRetrying(true);
     try {
         auto task = service_.paises();
         Json paises = co_await std::move(task);
         if (!self) co_return;
         state_.paises = std::move(paises);
+        state_.paisesLeidos = true;
+        geoCargado();
         mostrarLista(pais_, state_.paises, QStringLiteral("País"), state_.pais);
         std::optional<qint64> honduras;
         for (const Json& p : state_.paises) {
@@ -321,9 +339,60 @@ QCoro::Task<void> ClienteFormScreen::cargarPaises() {
             co_await std::move(elegir);
         }
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando países: ") + QString::fromUtf8(e.what()), true);
+        if (self && !state_.paisesLeidos)
+            geoFallido(QStringLiteral("Error cargando países: ") + apiErrorText(e), [this] { cargarPaises(); });
     }
     if (self) emit loaded();
+}
+
+void ClienteFormScreen::geoFallido(const QString& texto, std::function<void()> reintento) {
+    ToastService::show(this, texto, true);
+    geoReintento_ = std::move(reintento);
+    geoFallo_->setRetrying(false);
+    geoFallo_->setError(texto);
+    refresh();
+}
+
+void ClienteFormScreen::geoCargado() {
+    geoFallo_->setRetrying(false);
+    geoFallo_->setError(QString());
+    refresh();
+}
+
+QCoro::Task<void> ClienteFormScreen::cargarDireccion() {
+    QPointer<ClienteFormScreen> self(this);
+    const int gen = ++cascadaGen_;
+    geoFallo_->setRetrying(true);
+    try {
+        if (!state_.paisesLeidos) {
+            auto paisesTask = service_.paises();
+            Json paises = co_await std::move(paisesTask);
+            if (!self) co_return;
+            state_.paises = std::move(paises);
+            state_.paisesLeidos = true;
+            mostrarLista(pais_, state_.paises, QStringLiteral("País"), state_.pais);
+        }
+        if (state_.pais && gen == cascadaGen_) {
+            auto deptos = service_.departamentos(*state_.pais);
+            Json list = co_await std::move(deptos);
+            if (!self) co_return;
+            if (gen != cascadaGen_) co_return;
+            state_.departamentos = std::move(list);
+            mostrarLista(depto_, state_.departamentos, QStringLiteral("Departamento"), state_.departamento);
+            if (state_.departamento) {
+                auto ciudades = service_.ciudades(*state_.departamento);
+                Json cities = co_await std::move(ciudades);
+                if (!self) co_return;
+                if (gen != cascadaGen_) co_return;
+                state_.ciudades = std::move(cities);
+                mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), state_.ciudad);
+            }
+        }
+        geoCargado();
+    } catch (const std::exception& e) {
+        if (!self || gen != cascadaGen_) co_return;
+        geoFallido(QStringLiteral("Error cargando la dirección: ") + apiErrorText(e), [this] { cargarDireccion(); });
+    }
 }
 
 void ClienteFormScreen::llenar(const Json& c) {
@@ -361,42 +430,44 @@ void ClienteFormScreen::llenar(const Json& c) {
 QCoro::Task<void> ClienteFormScreen::cargarTodo() {
     QPointer<ClienteFormScreen> self(this);
     state_.busy = true;
+    state_.loadError.clear();
     refresh();
+    // The countries first; their failure is told at the address fields, and the record
+    // still loads.
+    QString geoError;
+    if (!state_.paisesLeidos) {
+        try {
+            auto paisesTask = service_.paises();
+            Json paises = co_await std::move(paisesTask);
+            if (!self) co_return;
+            state_.paises = std::move(paises);
+            state_.paisesLeidos = true;
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            geoError = QStringLiteral("Error cargando países: ") + apiErrorText(e);
+        }
+    }
     try {
-        auto paisesTask = service_.paises();
-        Json paises = co_await std::move(paisesTask);
-        if (!self) co_return;
-        state_.paises = std::move(paises);
         auto clienteTask = service_.obtenerCliente(id_);
         const Json reply = co_await std::move(clienteTask);
         if (!self) co_return;
         if (!reply.is_object()) throw std::runtime_error("Respuesta inválida del servidor");
         llenar(normalizeJson(reply));
         state_.registroCargado = true;
-        mostrarLista(pais_, state_.paises, QStringLiteral("País"), state_.pais);
-        const int gen = ++cascadaGen_;
-        if (state_.pais) {
-            auto deptos = service_.departamentos(*state_.pais);
-            Json list = co_await std::move(deptos);
-            if (!self) co_return;
-            if (gen == cascadaGen_) {
-                state_.departamentos = std::move(list);
-                mostrarLista(depto_, state_.departamentos, QStringLiteral("Departamento"), state_.departamento);
-                if (state_.departamento) {
-                    auto ciudades = service_.ciudades(*state_.departamento);
-                    Json cities = co_await std::move(ciudades);
-                    if (!self) co_return;
-                    if (gen == cascadaGen_) {
-                        state_.ciudades = std::move(cities);
-                        mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), state_.ciudad);
-                    }
-                }
-            }
-        }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        mostrarLista(pais_, state_.paises, QStringLiteral("País"), state_.pais);
-        ToastService::show(this, QStringLiteral("Error cargando cliente: ") + clientes::friendlyError(e, true), true);
+        state_.loadError = QStringLiteral("Error cargando cliente: ") + clientes::friendlyError(e, true);
+        ToastService::show(this, state_.loadError, true);
+    }
+    mostrarLista(pais_, state_.paises, QStringLiteral("País"), state_.pais);
+    if (state_.registroCargado) {
+        if (!geoError.isEmpty()) {
+            geoFallido(geoError, [this] { cargarDireccion(); });
+        } else {
+            auto direccion = cargarDireccion();
+            co_await std::move(direccion);
+            if (!self) co_return;
+        }
     }
     state_.busy = false;
     refresh();
@@ -414,15 +485,21 @@ QCoro::Task<void> ClienteFormScreen::onPaisSeleccionado(std::optional<qint64> id
     state_.ciudades = Json::array();
     mostrarLista(depto_, state_.departamentos, QStringLiteral("Departamento"), std::nullopt);
     mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), std::nullopt);
-    if (!id) co_return;
+    if (!id) {
+        if (state_.paisesLeidos) geoCargado();
+        co_return;
+    }
     try {
         auto task = service_.departamentos(*id);
         Json list = co_await std::move(task);
         if (!self || gen != cascadaGen_) co_return;
         state_.departamentos = std::move(list);
         mostrarLista(depto_, state_.departamentos, QStringLiteral("Departamento"), std::nullopt);
+        geoCargado();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando departamentos: ") + QString::fromUtf8(e.what()), true);
+        if (self && gen == cascadaGen_)
+            geoFallido(QStringLiteral("Error cargando departamentos: ") + apiErrorText(e),
+                       [this, id] { onPaisSeleccionado(id); });
     }
     if (self) emit lookupDone();
 }
@@ -434,15 +511,21 @@ QCoro::Task<void> ClienteFormScreen::onDeptoSeleccionado(std::optional<qint64> i
     state_.ciudad.reset();
     state_.ciudades = Json::array();
     mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), std::nullopt);
-    if (!id) co_return;
+    if (!id) {
+        if (state_.paisesLeidos) geoCargado();
+        co_return;
+    }
     try {
         auto task = service_.ciudades(*id);
         Json list = co_await std::move(task);
         if (!self || gen != cascadaGen_) co_return;
         state_.ciudades = std::move(list);
         mostrarLista(ciudad_, state_.ciudades, QStringLiteral("Ciudad"), std::nullopt);
+        geoCargado();
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando ciudades: ") + QString::fromUtf8(e.what()), true);
+        if (self && gen == cascadaGen_)
+            geoFallido(QStringLiteral("Error cargando ciudades: ") + apiErrorText(e),
+                       [this, id] { onDeptoSeleccionado(id); });
     }
     if (self) emit lookupDone();
 }

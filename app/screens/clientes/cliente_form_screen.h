@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class RemotePhoto;
+class RetryBar;
 class SearchableSelectField;
 
 // The one customer form behind "Nuevo Cliente" and "Editar Cliente": the customer's data
@@ -53,6 +55,8 @@ public:
         std::optional<qint64> ciudad;
         bool busy = false;
         bool registroCargado = false;  // edit: the record was read
+        QString loadError;             // edit: the record's failed read, told with "Reintentar"
+        bool paisesLeidos = false;     // the countries arrived; until then the form cannot save
         QSet<QString> conValorPrevio;
         // Edit: the credit, balance and points texts as loaded, to tell which the user changed.
         QHash<QString, QString> cifrasLeidas;
@@ -106,6 +110,10 @@ public:
     SearchableSelectField* ciudadField() const { return ciudad_; }
     QPushButton* volverButton() const { return volver_; }
     QPushButton* guardarButton() const { return guardar_; }
+    // A failed address lookup, told under the address fields; "Reintentar" reads it again.
+    RetryBar* direccionRetryBar() const { return geoFallo_; }
+    // The edit form's failed record read.
+    QWidget* failedPage() const { return failedPage_; }
     bool showsBusy() const;
     QString previewUrl() const;
     bool previewIsPlaceholder() const;
@@ -129,6 +137,12 @@ private:
     void mostrarLista(SearchableSelectField* field, const Json& list, const QString& sinNombre,
                       std::optional<qint64> value);
     QCoro::Task<void> cargarPreviewGuardada();
+    // The edit form's address lists: the countries unless read, then the departments and
+    // cities of the stored address.
+    QCoro::Task<void> cargarDireccion();
+    // An address lookup failed: told on its bar (and a toast); `reintento` reads it again.
+    void geoFallido(const QString& texto, std::function<void()> reintento);
+    void geoCargado();
 
     const Modo modo_;
     ClientesService& service_;
@@ -170,6 +184,10 @@ private:
     SearchableSelectField* ciudad_ = nullptr;
     QPushButton* volver_ = nullptr;
     QPushButton* guardar_ = nullptr;
+    RetryBar* geoFallo_ = nullptr;
+    std::function<void()> geoReintento_;
+    QWidget* failedPage_ = nullptr;
+    QLabel* failedText_ = nullptr;
 };
 
 // "/clientes/nuevo".

@@ -5,11 +5,13 @@
 
 #include <QPointer>
 
+#include "core/api_error.h"
 #include "core/json_cast.h"
 #include "models/json_readers.h"
 #include "services/clientes_service.h"
 #include "utils/name_sort.h"
 #include "screens/clientes/cliente_busqueda_dialog.h"
+#include "widgets/retry_bar.h"
 
 namespace {
 
@@ -33,10 +35,17 @@ std::vector<ClienteBusquedaFila> pickerFilas(const Json& clientes) {
 }
 
 // Fills the open dialog once the list arrives; a list that comes after it closed is dropped.
+// A failed read is told in the dialog, whose "Reintentar" reads again.
 QCoro::Task<void> cargarClientes(ClientesService& service, QPointer<ClienteBusquedaDialog> dialog,
                                  std::shared_ptr<Json> clientes) {
-    auto task = service.obtenerClientesPOS();
-    const Json reply = co_await std::move(task);
+    Json reply;
+    try {
+        auto task = service.obtenerClientesPOS();
+        reply = co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (dialog) dialog->setFallo(QStringLiteral("Error cargando clientes: ") + apiErrorText(e));
+        co_return;
+    }
     if (!dialog) co_return;
     const Json& lista = fieldOrNull(reply, "clientes");
     Json objetos = Json::array();
@@ -58,6 +67,11 @@ QCoro::Task<std::optional<Json>> showClientePickerDialog(ClientesService& servic
     config.focoEnBusqueda = true;
     QPointer<ClienteBusquedaDialog> dialog = new ClienteBusquedaDialog(config, {}, context);
     auto clientes = std::make_shared<Json>(Json::array());
+    ClientesService* svc = &service;
+    QObject::connect(dialog->falloBar(), &RetryBar::retryRequested, dialog, [svc, dialog, clientes] {
+        dialog->falloBar()->setRetrying(true);
+        cargarClientes(*svc, dialog, clientes);
+    });
     cargarClientes(service, dialog, clientes);
     auto running = ClienteBusquedaDialog::run(dialog);
     const std::optional<int> elegido = co_await std::move(running);

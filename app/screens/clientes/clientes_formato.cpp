@@ -53,8 +53,9 @@ PaginaClientes leerPagina(const Json& reply, int requestedPage) {
         p.rows = reply;
         return p;
     }
-    if (!reply.is_object()) return p;
-    if (const Json* data = json_readers::field(reply, "data")) {
+    // An HTML page or an empty body is a failed read, never an empty page.
+    const Json& page = json_readers::objectReply(reply);
+    if (const Json* data = json_readers::field(page, "data")) {
         if (!data->is_array()) throw JsonReadError(QStringLiteral("la lista de clientes no es una lista"));
         p.rows = *data;
     }

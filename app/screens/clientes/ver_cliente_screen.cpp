@@ -82,6 +82,7 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     col->addLayout(bar);
 
     pages_ = new RecordPages(QStringLiteral("Cliente no encontrado"), this);
+    connect(pages_, &RecordPages::retryRequested, this, [this] { cargar(); });
     auto* scroll = new QScrollArea(pages_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -153,6 +154,7 @@ QString VerClienteScreen::valor(const QString& label) const { return rows_.value
 QCoro::Task<void> VerClienteScreen::cargar() {
     QPointer<VerClienteScreen> self(this);
     state_.busy = true;
+    state_.error.clear();
     refresh();
     try {
         auto task = service_.obtenerCliente(id_);
@@ -163,8 +165,9 @@ QCoro::Task<void> VerClienteScreen::cargar() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         state_.cliente.reset();
-        ToastService::show(this, QStringLiteral("Error al cargar cliente: ") +
-                                     apiErrorText(e), true);
+        const QString texto = QStringLiteral("Error al cargar cliente: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        if (!recordNotFound(e)) state_.error = texto;
     }
     state_.busy = false;
     refresh();
@@ -210,7 +213,8 @@ void VerClienteScreen::refresh() {
         return;
     }
     if (!state_.cliente) {
-        pages_->showNotFound();
+        if (!state_.error.isEmpty()) pages_->showFailed(state_.error);
+        else pages_->showNotFound();
         return;
     }
     const Json& c = *state_.cliente;

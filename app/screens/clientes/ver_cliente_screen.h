@@ -36,6 +36,7 @@ public:
     struct State {
         bool busy = false;
         std::optional<Json> cliente;
+        QString error;  // the failed read's text, shown with "Reintentar"
     };
     const State& state() const { return state_; }
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "core/api_error.h"
+#include "core/branch_list_page.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -27,6 +28,8 @@
 #include "widgets/table_cards_view.h"
 #include "widgets/retry_bar.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filter_combo.h"
+#include "widgets/search_field.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -69,19 +72,6 @@ QString comprasComprobante(const Json& row) {
 }
 
 // A page number of `meta`: its text read as an integer, else the fallback.
-long long comprasMetaNumero(const Json& meta, const char* key, long long fallback) {
-    const Json* v = json_readers::field(meta, key);
-    if (!v) return fallback;
-    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
-}
-
-QComboBox* comprasCombo(const QString& name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setAccessibleName(name);
-    c->setToolTip(name);
-    return c;
-}
-
 }  // namespace
 
 bool ComprasScreen::anulada(const Json& row) {
@@ -116,19 +106,14 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     col->addLayout(titleRow);
 
     const QString hint = QStringLiteral("Buscar (proveedor, comprobante, fecha, items...)");
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(hint);
-    search_->setAccessibleName(hint);
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), themeIconColor(), 18), QLineEdit::LeadingPosition);
-    sucursalCombo_ = comprasCombo(QStringLiteral("Sucursal"), this);
-    estadoCombo_ = comprasCombo(QStringLiteral("Estado"), this);
+    search_ = makeSearchField(hint, this);
+    sucursalCombo_ = makeFilterCombo(QStringLiteral("Sucursal"), this);
+    estadoCombo_ = makeFilterCombo(QStringLiteral("Estado"), this);
     estadoCombo_->addItem(QStringLiteral("Todos los Estados"), QStringLiteral("all"));
     for (const char* e : {"Pendiente", "Completada", "Anulada"})
         estadoCombo_->addItem(QString::fromLatin1(e), QString::fromLatin1(e));
-    ordenCombo_ = comprasCombo(QStringLiteral("Orden"), this);
-    for (const char* o : {"Fecha creado Desc", "Fecha creado Asc"})
-        ordenCombo_->addItem(QString::fromLatin1(o), QString::fromLatin1(o));
+    ordenCombo_ = makeFilterCombo(QStringLiteral("Orden"), this);
+    addFechaOrdenItems(ordenCombo_);
     nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18),
                              QStringLiteral("Nueva Compra"), this);
     nueva_->setAccessibleName(QStringLiteral("Nueva Compra"));
@@ -178,21 +163,9 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     col->addWidget(view_, 1);
 
     connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
-    connect(sucursalCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = sucursalCombo_->itemData(i).toString();
-        state_.sucursal = v.isEmpty() ? QStringLiteral("all") : v;
-        _load(1);
-    });
-    connect(estadoCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = estadoCombo_->itemData(i).toString();
-        state_.estado = v.isEmpty() ? QStringLiteral("all") : v;
-        _load(1);
-    });
-    connect(ordenCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = ordenCombo_->itemData(i).toString();
-        state_.orden = v.isEmpty() ? QStringLiteral("Fecha creado Desc") : v;
-        _load(1);
-    });
+    followFilterCombo(sucursalCombo_, this, state_.sucursal, QStringLiteral("all"), [this] { _load(1); });
+    followFilterCombo(estadoCombo_, this, state_.estado, QStringLiteral("all"), [this] { _load(1); });
+    followFilterCombo(ordenCombo_, this, state_.orden, QStringLiteral("Fecha creado Desc"), [this] { _load(1); });
     connect(nueva_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/compras/nuevo")); });
     connect(delegate_, &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
         // A dialog opens once the click is over.
@@ -200,23 +173,13 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     });
     connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
 
-    _aplicarSucursalAdminPorDefecto();
+    state_.sucursal = branch_list::defaultBranch(state_.sucursal, session_, sucursalUsuario_);
     refresh();
     _cargarSucursales();
     _load(1);
 }
 
 ComprasScreen::~ComprasScreen() = default;
-
-std::optional<QString> ComprasScreen::_adminSucursalId() const {
-    if (!session_.hasRole() || !sucursalUsuario_) return std::nullopt;
-    return QString::number(*sucursalUsuario_);
-}
-
-void ComprasScreen::_aplicarSucursalAdminPorDefecto() {
-    if (state_.sucursal != QLatin1String("all")) return;
-    if (const auto id = _adminSucursalId(); id && !id->isEmpty()) state_.sucursal = *id;
-}
 
 QWidget* ComprasScreen::currentContent() const { return view_->currentPage(); }
 QLabel* ComprasScreen::vacioLabel() const { return view_->emptyLabel(); }
@@ -249,26 +212,12 @@ QCoro::Task<void> ComprasScreen::_load(int page) {
         const Json reply = co_await std::move(request);
         if (!self) co_return;
         if (seq == loadSeq_) {
-            Json rows = Json::array();
-            long long current = page, last = page, total = 0;
-            if (reply.is_object()) {
-                if (const Json* data = json_readers::field(reply, "data")) {
-                    if (!data->is_array()) throw std::runtime_error("la lista de compras no es una lista");
-                    rows = *data;
-                }
-                const Json* meta = json_readers::field(reply, "meta");
-                if (meta && meta->is_object()) {
-                    current = comprasMetaNumero(*meta, "current_page", current);
-                    last = comprasMetaNumero(*meta, "last_page", last);
-                    total = comprasMetaNumero(*meta, "total", total);
-                }
-            } else if (reply.is_array()) {
-                rows = reply;
-            }
-            state_.rows = std::move(rows);
-            state_.page = int(qBound(1LL, current, 1000000000LL));
-            state_.lastPage = int(qBound(1LL, last, 1000000000LL));
-            state_.total = qMax(0LL, total);
+            // An HTML page or an empty body is a failed read, never "Sin compras".
+            branch_list::Page p = branch_list::readPage(reply, page, "la lista de compras no es una lista");
+            state_.rows = std::move(p.rows);
+            state_.page = p.currentPage;
+            state_.lastPage = p.lastPage;
+            state_.total = p.total;
             model_->setRows(state_.rows);
             fillComprobantes();
         }

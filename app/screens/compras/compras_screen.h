@@ -93,8 +93,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::optional<QString> _adminSucursalId() const;
-    void _aplicarSucursalAdminPorDefecto();
     QCoro::Task<void> anular(QPointer<AnularCompraDialog> dialog);
     QCoro::Task<void> verComprobante(QString comprobante);
     void fillSucursales();

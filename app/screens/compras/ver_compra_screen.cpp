@@ -18,7 +18,10 @@
 #include "screens/compras/anular_compra_dialog.h"
 #include "services/compras_service.h"
 #include "utils/theme_style.h"
+#include "models/json_readers.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
+#include "widgets/record_pages.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 
@@ -105,6 +108,9 @@ VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& ses
     pcol->addStretch();
     scroll->setWidget(cardPage_);
     stack_->addWidget(scroll);
+    const FailedPage failed = addFailedPage(stack_, this, [this] { _load(); });
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
     col->addWidget(stack_, 1);
 
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(back_), static_cast<QAbstractButton*>(volver_)})
@@ -138,16 +144,20 @@ QCoro::Task<void> VerCompraScreen::_load() {
     loading_ = true;
     refresh();
     std::optional<compras_model::Compras> leida;
+    QString error;
     try {
         QCoro::Task<Json> request = service_.obtenerCompra(id_);
         const Json reply = co_await std::move(request);
         if (!self) co_return;
-        if (reply.is_object()) leida = compras_model::Compras::fromJson(reply);
+        leida = compras_model::Compras::fromJson(json_readers::objectReply(reply));
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Error al cargar compra: ") + apiErrorText(e), true);
+        const QString texto = QStringLiteral("Error al cargar compra: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        if (!recordNotFound(e)) error = texto;
     }
     compra_ = std::move(leida);
+    error_ = error;
     loading_ = false;
     refresh();
     emit loadEnded();
@@ -171,7 +181,8 @@ void VerCompraScreen::refresh() {
         return;
     }
     if (!compra_) {
-        stack_->setCurrentWidget(vacio_);
+        FailedPage{failedPage_, failedText_}.setError(error_);
+        stack_->setCurrentWidget(error_.isEmpty() ? static_cast<QWidget*>(vacio_) : failedPage_);
         return;
     }
     const compras_model::Compras& c = *compra_;

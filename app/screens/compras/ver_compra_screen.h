@@ -43,6 +43,9 @@ public:
     QPushButton* volverButton() const { return volver_; }
     QLabel* titleLabel() const { return titulo_; }
     QLabel* emptyLabel() const { return vacio_; }
+    // The failed read's page: its text and "Reintentar" (a 404 is "Compra no encontrada").
+    QWidget* failedPage() const { return failedPage_; }
+    QLabel* failedLabel() const { return failedText_; }
     QWidget* currentContent() const;
     QWidget* cardWidget() const;
     // The value shown in the row labelled `label` ("Fecha", "Proveedor", "Sucursal", "Total").
@@ -67,6 +70,9 @@ private:
     qint64 id_;
     bool loading_ = true;
     std::optional<compras_model::Compras> compra_;
+    QString error_;
+    QWidget* failedPage_ = nullptr;
+    QLabel* failedText_ = nullptr;
     bool headerOneRow_ = true;
 
     QToolButton* back_;

@@ -199,7 +199,14 @@ void DevolucionFormScreen::buildUi() {
     connect(agregar_, &QPushButton::clicked, this, [this] { _agregarDetalle(); });
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
     connect(volver_, &QPushButton::clicked, this, [] { irADevoluciones(); });
-    connect(reintentar_, &QPushButton::clicked, this, [this] { _cargarSucursalesYDevolucion(); });
+    connect(reintentar_, &QPushButton::clicked, this, [this] {
+        if (edicion()) {
+            _cargarSucursalesYDevolucion();
+            return;
+        }
+        if (!state_.sucursalesLeidas) _cargarSucursales();
+        if (!state_.clientesLeidos) _cargarClientes();
+    });
 }
 
 QWidget* DevolucionFormScreen::currentPage() const { return stack_->currentWidget(); }
@@ -224,8 +231,15 @@ void DevolucionFormScreen::llenarSucursales() {
 void DevolucionFormScreen::refresh() {
     const bool busy = state_.busy;
     stack_->setCurrentWidget(edicion() && busy ? busyPage_ : formPage_);
-    errorBox_->setVisible(edicion() && !busy && !state_.cargado && !state_.errorCarga.isEmpty());
+    if (!edicion()) {
+        QStringList errores;
+        for (const QString& e : {state_.errorSucursales, state_.errorClientes})
+            if (!e.isEmpty()) errores << e;
+        state_.errorCarga = errores.join(QLatin1Char('\n'));
+    }
+    errorBox_->setVisible(!busy && !state_.errorCarga.isEmpty() && (!edicion() || !state_.cargado));
     errorCarga_->setText(state_.errorCarga);
+    errorCarga_->setAccessibleName(state_.errorCarga);
     llenarSucursales();
     sucursalRow_->setError(state_.sucursalError);
     clienteError_->setText(state_.clienteError);
@@ -237,7 +251,9 @@ void DevolucionFormScreen::refresh() {
     cliente_->setEnabled(!busy);
     agregar_->setEnabled(!busy);
     for (DetalleRow* row : detalles_) row->setBusy(busy);
-    guardar_->setEnabled(!busy && (!edicion() || state_.cargado));
+    // The create form is usable while its lists load; one that failed keeps it from saving.
+    const bool listas = edicion() ? state_.cargado : state_.errorSucursales.isEmpty() && state_.errorClientes.isEmpty();
+    guardar_->setEnabled(!busy && listas);
     guardar_->setText(state_.saving ? QString() : guardar_->accessibleName());
     guardarBusy_->setVisible(state_.saving);
     total_->setText(QStringLiteral("Saldo a favor total: L. ") + dt::dosDecimales(total()));
@@ -309,29 +325,45 @@ void DevolucionFormScreen::elegirCliente(const QString& id, const QString& nombr
 
 QCoro::Task<void> DevolucionFormScreen::_cargarSucursales() {
     QPointer<DevolucionFormScreen> self(this);
+    reintentar_->setEnabled(false);
     try {
         QCoro::Task<Json> request = service_.obtenerSucursales();
         const Json lista = co_await std::move(request);
         if (!self) co_return;
         state_.sucursales = lista;
+        state_.sucursalesLeidas = true;
+        state_.errorSucursales.clear();
         if (!state_.sucursal && !lista.empty()) {
             const QString primera = devolucionSucursalValor(lista.front());
             if (!primera.isEmpty()) state_.sucursal = primera;
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, dt::friendlyError(e, QStringLiteral("Error cargando sucursales")), true);
+        state_.errorSucursales = dt::friendlyError(e, QStringLiteral("Error cargando sucursales"));
+        ToastService::show(this, state_.errorSucursales, true);
     }
+    reintentar_->setEnabled(true);
     refresh();
 }
 
 QCoro::Task<void> DevolucionFormScreen::_cargarClientes() {
     QPointer<DevolucionFormScreen> self(this);
-    // Never fails: a customer list that could not be read is an empty one.
-    QCoro::Task<Json> request = clientesService_.obtenerClientesPOS();
-    const Json pos = co_await std::move(request);
-    if (!self) co_return;
-    state_.clientes = devolucionClientesDe(pos);
+    reintentar_->setEnabled(false);
+    try {
+        QCoro::Task<Json> request = clientesService_.obtenerClientesPOS();
+        const Json pos = co_await std::move(request);
+        if (!self) co_return;
+        state_.clientes = devolucionClientesDe(pos);
+        state_.clientesLeidos = true;
+        state_.errorClientes.clear();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        // The customer picker would offer no one: the failure is told instead.
+        state_.errorClientes = dt::friendlyError(e, QStringLiteral("Error cargando clientes"));
+        ToastService::show(this, state_.errorClientes, true);
+    }
+    reintentar_->setEnabled(true);
+    refresh();
 }
 
 QCoro::Task<void> DevolucionFormScreen::_cargarSucursalesYDevolucion() {

@@ -48,6 +48,12 @@ public:
         // Edit: the stored return was read; until then nothing can be saved over it.
         bool cargado = false;
         QString errorCarga;
+        // Create: the branches and the customers were read; one that failed is told (with
+        // "Reintentar") and the form cannot save until it loads.
+        bool sucursalesLeidas = false;
+        bool clientesLeidos = false;
+        QString errorSucursales;
+        QString errorClientes;
     };
 
     ~DevolucionFormScreen() override;

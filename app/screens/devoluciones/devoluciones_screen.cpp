@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/branch_list_page.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -24,6 +25,8 @@
 #include "services/devoluciones_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filter_combo.h"
+#include "widgets/search_field.h"
 #include "widgets/filtros_panel.h"
 #include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
@@ -79,16 +82,8 @@ public:
 };
 
 // A page number of `meta`: the value's text read as a whole number, else the fallback.
-long long devolucionesNumero(const Json& meta, const char* key, long long fallback) {
-    const Json* v = json_readers::field(meta, key);
-    if (!v) return fallback;
-    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
-}
-
 QComboBox* devolucionesCombo(const QString& name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setAccessibleName(name);
-    c->setToolTip(name);
+    QComboBox* c = makeFilterCombo(name, parent);
     c->setMinimumWidth(150);
     return c;
 }
@@ -118,18 +113,14 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     titleRow->addWidget(actualizar_);
     col->addLayout(titleRow);
 
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("Buscar (motivo, fecha, producto...)"));
-    search_->setAccessibleName(QStringLiteral("Buscar (motivo, fecha, producto...)"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), themeIconColor(), 18), QLineEdit::LeadingPosition);
+    search_ = makeSearchField(QStringLiteral("Buscar (motivo, fecha, producto...)"), this);
     sucursalCombo_ = devolucionesCombo(QStringLiteral("Sucursal"), this);
     estadoCombo_ = devolucionesCombo(QStringLiteral("Estado"), this);
     estadoCombo_->addItem(QStringLiteral("Todos los Estados"), QStringLiteral("all"));
     estadoCombo_->addItem(QStringLiteral("Registrada"), QStringLiteral("Registrada"));
     estadoCombo_->addItem(QStringLiteral("Anulada"), QStringLiteral("Anulada"));
     ordenCombo_ = devolucionesCombo(QStringLiteral("Orden"), this);
-    for (const char* o : {"Fecha creado Desc", "Fecha creado Asc"}) ordenCombo_->addItem(QString::fromLatin1(o), QString::fromLatin1(o));
+    addFechaOrdenItems(ordenCombo_);
     nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18), QStringLiteral("Nueva"), this);
     nueva_->setAutoDefault(false);
 
@@ -187,22 +178,12 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
 
     connect(actualizar_, &QToolButton::clicked, this, [this] { _load(state_.currentPage); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
-    connect(sucursalCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = sucursalCombo_->itemData(i).toString();
-        state_.sucursal = v.isEmpty() ? QStringLiteral("all") : v;
+    followFilterCombo(sucursalCombo_, this, state_.sucursal, QStringLiteral("all"), [this] {
         refresh();
         _load(1);
     });
-    connect(estadoCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = estadoCombo_->itemData(i).toString();
-        state_.estado = v.isEmpty() ? QStringLiteral("all") : v;
-        _load(1);
-    });
-    connect(ordenCombo_, &QComboBox::activated, this, [this](int i) {
-        const QString v = ordenCombo_->itemData(i).toString();
-        state_.orden = v.isEmpty() ? QStringLiteral("Fecha creado Desc") : v;
-        _load(1);
-    });
+    followFilterCombo(estadoCombo_, this, state_.estado, QStringLiteral("all"), [this] { _load(1); });
+    followFilterCombo(ordenCombo_, this, state_.orden, QStringLiteral("Fecha creado Desc"), [this] { _load(1); });
     connect(nueva_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/devoluciones/nuevo")); });
     connect(filtrosCard_, &FiltrosPanel::openChanged, this, [this](bool open) {
         state_.filtrosAbiertos = open;
@@ -215,23 +196,13 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     for (PagerBar* p : {view_->pager(), cardsPager_})
         connect(p, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
 
-    _aplicarSucursalAdminPorDefecto();
+    state_.sucursal = branch_list::defaultBranch(state_.sucursal, session_, sucursalUsuario_);
     refresh();
     _cargarSucursales();
     _load(1);
 }
 
 DevolucionesScreen::~DevolucionesScreen() = default;
-
-std::optional<QString> DevolucionesScreen::_adminSucursalId() const {
-    if (!session_.hasRole() || !sucursalUsuario_) return std::nullopt;
-    return QString::number(*sucursalUsuario_);
-}
-
-void DevolucionesScreen::_aplicarSucursalAdminPorDefecto() {
-    if (state_.sucursal != QLatin1String("all")) return;
-    if (const auto id = _adminSucursalId(); id && !id->isEmpty()) state_.sucursal = *id;
-}
 
 PagerBar* DevolucionesScreen::tablePager() const { return view_->pager(); }
 QWidget* DevolucionesScreen::currentContent() const { return content_->currentWidget(); }
@@ -262,29 +233,12 @@ QCoro::Task<void> DevolucionesScreen::_load(int page) {
             service_.obtenerDevoluciones(search_->text().trimmed(), state_.estado, state_.orden, page, state_.sucursal);
         const Json reply = co_await std::move(request);
         if (!self) co_return;
-        Json rows = Json::array();
-        long long current = page, last = page, total = 0;
-        if (reply.is_object()) {
-            if (const Json* data = json_readers::field(reply, "data")) {
-                if (!data->is_array()) throw std::runtime_error("La lista de devoluciones no es una lista");
-                rows = *data;
-            }
-            const Json* meta = json_readers::field(reply, "meta");
-            if (meta && meta->is_object()) {
-                current = devolucionesNumero(*meta, "current_page", current);
-                last = devolucionesNumero(*meta, "last_page", last);
-                total = devolucionesNumero(*meta, "total", total);
-            }
-        } else if (reply.is_array()) {
-            rows = reply;
-        } else {
-            // Text or nothing where a page was expected: an error, not an empty list.
-            throw std::runtime_error("Respuesta inválida del servidor");
-        }
-        state_.rows = std::move(rows);
-        state_.currentPage = int(qBound(1LL, current, 1000000000LL));
-        state_.lastPage = int(qBound(1LL, last, 1000000000LL));
-        state_.total = qMax(0LL, total);
+        // Text or nothing where a page was expected: an error, not an empty list.
+        branch_list::Page p = branch_list::readPage(reply, page, "La lista de devoluciones no es una lista");
+        state_.rows = std::move(p.rows);
+        state_.currentPage = p.currentPage;
+        state_.lastPage = p.lastPage;
+        state_.total = p.total;
         model_->setRows(state_.rows);
         view_->setError(QString());
     } catch (const std::exception& e) {

@@ -89,8 +89,6 @@ signals:
     void anulacionDone();  // a void request has ended
 
 private:
-    void _aplicarSucursalAdminPorDefecto();
-    std::optional<QString> _adminSucursalId() const;
     QCoro::Task<void> anular(QPointer<AnularDevolucionDialog> dialog);
     QWidget* buildCard(int row, QWidget* parent);
     void fillSucursales();

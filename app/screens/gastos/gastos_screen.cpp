@@ -241,6 +241,9 @@ void GastosScreen::applyReply(const Json& reply, int requested) {
         }
     } else if (reply.is_array()) {
         data = reply;
+    } else {
+        // An HTML page or an empty body is a failed read, never "Sin gastos".
+        json_readers::failInvalidReply();
     }
     std::vector<gastos_model::Gastos> rows;
     rows.reserve(data.size());

@@ -53,6 +53,7 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
     col->addWidget(bar.bar);
 
     pages_ = new RecordPages(QStringLiteral("Gasto no encontrado"), this);
+    connect(pages_, &RecordPages::retryRequested, this, [this] { _load(); });
     auto* scroll = new QScrollArea(pages_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -108,6 +109,7 @@ QString VerGastoScreen::valor(const QString& label) const { return rows_.value(l
 QCoro::Task<void> VerGastoScreen::_load() {
     QPointer<VerGastoScreen> self(this);
     state_.loading = true;
+    state_.error.clear();
     refresh();
     try {
         auto task = service_.obtenerGasto(id_);
@@ -117,11 +119,10 @@ QCoro::Task<void> VerGastoScreen::_load() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         state_.gasto.reset();
-        ToastService::show(this,
-                           QStringLiteral("Error al cargar gasto: ") +
-                               display_text::capped(apiErrorText(e),
-                                                    display_text::kMessageChars),
-                           true);
+        const QString texto = QStringLiteral("Error al cargar gasto: ") +
+                              display_text::capped(apiErrorText(e), display_text::kMessageChars);
+        ToastService::show(this, texto, true);
+        if (!recordNotFound(e)) state_.error = texto;
     }
     state_.loading = false;
     refresh();
@@ -149,7 +150,8 @@ void VerGastoScreen::refresh() {
         return;
     }
     if (!state_.gasto) {
-        pages_->showNotFound();
+        if (!state_.error.isEmpty()) pages_->showFailed(state_.error);
+        else pages_->showNotFound();
         return;
     }
     namespace gt = gastos_texto;

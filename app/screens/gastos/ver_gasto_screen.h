@@ -33,6 +33,7 @@ public:
     struct State {
         bool loading = false;
         std::optional<gastos_model::Gastos> gasto;
+        QString error;  // the failed read's text, shown with "Reintentar"
     };
     const State& state() const { return state_; }
 

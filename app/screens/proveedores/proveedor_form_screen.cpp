@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "services/proveedores_service.h"
@@ -113,6 +115,9 @@ ProveedorFormScreen::ProveedorFormScreen(ProveedoresService& service, std::optio
     scroll->setWidget(body);
     formPage_ = scroll;
     stack_->addWidget(formPage_);
+    const FailedPage failed = addFailedPage(stack_, this, [this] { _cargar(); });
+    failedPage_ = failed.page;
+    failedText_ = failed.text;
     col->addWidget(stack_, 1);
 
     connect(categoria_, &QComboBox::activated, this, [this](int index) {
@@ -137,12 +142,18 @@ ProveedorFormScreen::Valores ProveedorFormScreen::valores() const {
 void ProveedorFormScreen::refresh() {
     // The create form keeps its fields on screen while saving; the edit form shows the
     // progress page in their place.
-    stack_->setCurrentWidget(state_.busy && isEdit() ? loadingPage_ : formPage_);
+    if (state_.busy && isEdit() && !state_.cargado) stack_->setCurrentWidget(loadingPage_);
+    else if (isEdit() && !state_.cargado && !state_.error.isEmpty()) stack_->setCurrentWidget(failedPage_);
+    else stack_->setCurrentWidget(state_.busy && isEdit() ? loadingPage_ : formPage_);
+    FailedPage{failedPage_, failedText_}.setError(state_.error);
     guardar_->setEnabled(!state_.busy && (!isEdit() || state_.cargado));
 }
 
 QCoro::Task<void> ProveedorFormScreen::_cargar() {
     QPointer<ProveedorFormScreen> self(this);
+    state_.busy = true;
+    state_.error.clear();
+    refresh();
     try {
         QCoro::Task<Json> request = service_.obtenerProveedor(*id_);
         const Json p = co_await std::move(request);
@@ -159,12 +170,13 @@ QCoro::Task<void> ProveedorFormScreen::_cargar() {
             categoria_->setCurrentIndex(int(categorias().indexOf(state_.categoria)));
             state_.cargado = true;
         } else {
-            ToastService::show(this, QStringLiteral("Error cargando proveedor: No se encontró el proveedor"), true);
+            state_.error = QStringLiteral("Error cargando proveedor: No se encontró el proveedor");
+            ToastService::show(this, state_.error, true);
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(
-            this, QStringLiteral("Error cargando proveedor: ") + apiErrorText(e), true);
+        state_.error = QStringLiteral("Error cargando proveedor: ") + apiErrorText(e);
+        ToastService::show(this, state_.error, true);
     }
     if (!self) co_return;
     state_.busy = false;

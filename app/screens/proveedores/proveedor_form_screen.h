@@ -31,6 +31,7 @@ public:
     struct State {
         bool busy = false;     // saving; in the edit form also loading
         bool cargado = false;  // the edit form's supplier arrived
+        QString error;         // the edit form's failed read, told with "Reintentar"
         QString categoria = QStringLiteral("Productos");
     };
     // What the form sends, in order: name, category, RTN, phone, e-mail, address.
@@ -78,6 +79,8 @@ private:
     QStackedWidget* stack_;
     QWidget* loadingPage_;
     QWidget* formPage_;
+    QWidget* failedPage_;
+    class QLabel* failedText_;
     QLineEdit* nombre_;
     QComboBox* categoria_;
     QLineEdit* rtn_;

@@ -61,6 +61,7 @@ VerProveedorScreen::VerProveedorScreen(ProveedoresService& service, const Sessio
                             QStringLiteral("Email"), QStringLiteral("Dirección")});
     pages_->setRecordPage(card_->placeOnPage(pages_));
     col->addWidget(pages_, 1);
+    connect(pages_, &RecordPages::retryRequested, this, [this] { _cargar(); });
 
     refresh();
     _cargar();
@@ -78,15 +79,19 @@ QLabel* VerProveedorScreen::nombreLabel() const { return card_->titleLabel(); }
 
 QCoro::Task<void> VerProveedorScreen::_cargar() {
     QPointer<VerProveedorScreen> self(this);
+    state_.cargando = true;
+    state_.error.clear();
+    refresh();
     try {
         QCoro::Task<Json> request = service_.obtenerProveedor(id_);
         const Json p = co_await std::move(request);
         if (!self) co_return;
-        if (p.is_object()) state_.proveedor = p;
+        state_.proveedor = json_readers::objectReply(p);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(
-            this, QStringLiteral("Error cargando proveedor: ") + apiErrorText(e), true);
+        const QString texto = QStringLiteral("Error cargando proveedor: ") + apiErrorText(e);
+        ToastService::show(this, texto, true);
+        if (!recordNotFound(e)) state_.error = texto;
     }
     if (!self) co_return;
     state_.cargando = false;
@@ -101,7 +106,8 @@ void VerProveedorScreen::refresh() {
         return;
     }
     if (!cargado) {
-        pages_->showNotFound();
+        if (!state_.error.isEmpty()) pages_->showFailed(state_.error);
+        else pages_->showNotFound();
         return;
     }
     const Json* nombre = json_readers::field(state_.proveedor, "nombre");

@@ -24,6 +24,7 @@ public:
     struct State {
         Json proveedor;  // null until a supplier has loaded
         bool cargando = true;
+        QString error;  // the failed read's text, shown with "Reintentar"
     };
 
     VerProveedorScreen(ProveedoresService& service, const SessionView& session, qint64 id, QWidget* parent = nullptr);

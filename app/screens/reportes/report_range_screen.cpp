@@ -142,6 +142,8 @@ ReportRangeScreen::ReportRangeScreen(Kind kind, ReportesService& reportes, std::
     preview_ = new PdfPreviewWidget(previewCard);
     preview_->setAccessibleName(QStringLiteral("Vista previa del reporte"));
     preview_->setActionsVisible(true, true);
+    // A report whose read failed is read again from its error, with the same range.
+    preview_->setRetry([this] { _refresh(); });
     previewCol->addWidget(preview_);
     col->addWidget(previewCard, 1);
 

@@ -545,7 +545,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     if (!valid) co_return;
     // Saving over a record that never loaded, or without the lists its choices come
     // from, would send blanks and clear what is stored.
-    if (loadFailed_ || opcionesFallidas_ || opcionesCargando_) {
+    if (loadFailed_ || opcionesFallidas_ || opcionesCargando_ || saveBlocked_) {
         ToastService::show(this, kRecordCargaFallida, true);
         co_return;
     }
@@ -592,6 +592,12 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     refresh();
 }
 
+void RecordFormScreen::setSaveBlocked(bool blocked) {
+    if (saveBlocked_ == blocked) return;
+    saveBlocked_ = blocked;
+    refresh();
+}
+
 void RecordFormScreen::refresh() {
     // The failed read's page, when the member has one, instead of a form that cannot save.
     const bool busy = loading_ || (saving_ && config_.ocupadoAlGuardar);
@@ -601,7 +607,8 @@ void RecordFormScreen::refresh() {
         title_->setVisible(!loading_);
     }
     // Only a form whose record and lists all loaded can save, and a stored one not again.
-    save_->setEnabled(!saving_ && !stored_ && !loading_ && !loadFailed_ && !opcionesFallidas_ && !opcionesCargando_);
+    save_->setEnabled(!saving_ && !stored_ && !loading_ && !loadFailed_ && !opcionesFallidas_ && !opcionesCargando_ &&
+                      !saveBlocked_);
     if (!config_.iconoGuardar.isEmpty())
         // A busy sign in place of the icon while the save runs; the label stays.
         save_->setIcon(MaterialIcons::icon(saving_ ? QStringLiteral("hourglass_empty") : config_.iconoGuardar,

@@ -201,6 +201,9 @@ public:
     RetryBar* optionsRetryBar() const { return opcionesBar_; }
     // The option lists are being read: on opening (with the record) or again after a failure.
     bool optionsLoading() const { return opcionesCargando_ || (loading_ && static_cast<bool>(config_.opciones)); }
+    // A member's own lookup (read beside the kit's lists) that has not loaded keeps the
+    // form from saving until it is released.
+    void setSaveBlocked(bool blocked);
     FormFieldRow* row(const std::string& clave) const;
     QLineEdit* lineEdit(const std::string& clave) const;
     QPlainTextEdit* textEdit(const std::string& clave) const;
@@ -287,6 +290,7 @@ private:
     bool stored_ = false;  // a save succeeded: nothing more is sent until the screen goes
     bool loadFailed_ = false;
     bool opcionesFallidas_ = false;
+    bool saveBlocked_ = false;
     bool opcionesCargando_ = false;
     RetryBar* opcionesBar_ = nullptr;
     QString opcionesError_;  // the lists' last failure

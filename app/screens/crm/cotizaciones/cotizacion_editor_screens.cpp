@@ -336,6 +336,8 @@ QCoro::Task<void> CrearCotizacionesScreen::_cargarForaneas() {
     QPointer<CrearCotizacionesScreen> self(this);
     CotizacionesService& service = service_;
     pendientes_ = true;
+    // Without its customers and currencies the form cannot save: they are told on the bar.
+    setSaveBlocked(true);
     auto read = readShownOn(
         retry_, [&service] { return service.obtenerForaneas(); }, QStringLiteral("Error cargando datos: "));
     const std::optional<Json> foraneas = co_await std::move(read);
@@ -344,6 +346,7 @@ QCoro::Task<void> CrearCotizacionesScreen::_cargarForaneas() {
         tomarForaneas(*foraneas);
         elegirMoneda(QString());
     }
+    setSaveBlocked(!foraneas);
     pendientes_ = false;
     emit foraneasCargadas();
 }

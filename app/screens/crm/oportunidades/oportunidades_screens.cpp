@@ -192,6 +192,8 @@ QCoro::Task<void> OportunidadFormScreen::_cargarForaneas() {
     QPointer<OportunidadFormScreen> self(this);
     OportunidadesService& service = service_;
     pendientes_ = true;
+    // Without its customers and users the form cannot save: they are told on the bar.
+    setSaveBlocked(true);
     auto read = readShownOn(
         retry_, [&service] { return service.obtenerOportunidadesForaneas(); }, QStringLiteral("Error cargando datos: "));
     const std::optional<Json> foraneas = co_await std::move(read);
@@ -199,6 +201,7 @@ QCoro::Task<void> OportunidadFormScreen::_cargarForaneas() {
     if (foraneas) {
         tomarForaneas(*foraneas);
     }
+    setSaveBlocked(!foraneas);
     pendientes_ = false;
     emit foraneasCargadas();
 }

@@ -97,6 +97,8 @@ CartaScreen::CartaScreen(qint64 ventaId, VentasService& ventas, MonedasService* 
     preview_->setDocumentName(config_.fileStem + QString::number(ventaId_) + QStringLiteral(".pdf"));
     preview_->setActionsVisible(true, true);
     preview_->setAccessibleName(QStringLiteral("Vista previa del documento"));
+    // A sale whose read failed is read again from the error.
+    preview_->setRetry([this] { reconstruir(); });
     cardCol->addWidget(preview_);
     col->addWidget(card, 1);
     if (!config_.fillHeight) col->addStretch();

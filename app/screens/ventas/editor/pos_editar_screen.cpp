@@ -41,6 +41,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 #include "widgets/remote_image_cache.h"
 #include "screens/insumos/seleccionar_insumos_dialog.h"
 
@@ -124,6 +125,13 @@ void PosEditarScreen::buildUi() {
     cotizacion_->setAccessibleName(QStringLiteral("Imprimir cotización (carta)"));
     bar->addWidget(cotizacion_);
     col->addLayout(bar);
+    ventaFallo_ = new RetryBar(this);
+    col->addWidget(ventaFallo_);
+    connect(ventaFallo_, &RetryBar::retryRequested, this, [this] {
+        ventaFallo_->setRetrying(true);
+        if (lock_->requerido() && !lock_->tieneLock()) abrirVentaProtegida();
+        else cargarVenta();
+    });
 
     catalogo_ = new CatalogoPanel(images_, this);
     catalogo_->setOrdenEditor();
@@ -166,7 +174,8 @@ void PosEditarScreen::refresh() {
     const auto t = state_.totalesEditor();
     catalogo_->mostrar(state_, false, false);
     CartPanelVista v = comun_->vistaCarrito(t);
-    const bool puede = !state_.items.empty() && lock_->tieneLock() && !state_.ventaIncompleta && !state_.ocupado;
+    const bool puede = !state_.items.empty() && lock_->tieneLock() && !state_.ventaIncompleta && !state_.ocupado &&
+                       !state_.cargaFallida();
     v.guardarHabilitado = puede;
     v.guardarTexto = esApartado_ ? QStringLiteral("Guardar Apartado") : QStringLiteral("Guardar");
     v.facturarTexto = esApartado_ ? QStringLiteral("Convertir en Factura") : QStringLiteral("Facturar");
@@ -317,13 +326,16 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
     VentasService* service = &ventas_;
     Json venta;
     bool leida = false;
+    QString error;
     try {
         auto task = service->obtenerVenta(id);
         venta = co_await std::move(task);
         leida = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        error = apiErrorText(e);
     }
     if (!self) co_return;
+    ventaFallo_->setRetrying(false);
     // Filled on a copy and applied whole: a sale read halfway would overwrite the stored one.
     PosEditarState copia = state_;
     try {
@@ -331,12 +343,15 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
         pos_editar::llenarDesdeVenta(copia, venta);
     } catch (const std::exception&) {
         state_.ventaIncompleta = true;
+        ventaFallo_->setError(QStringLiteral("No se pudo cargar la venta") +
+                              (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         refresh();
         toast(QStringLiteral("No se pudo cargar la venta"), true);
         emit loadApplied(QStringLiteral("venta"));
         co_return;
     }
     copia.ventaIncompleta = false;
+    ventaFallo_->setError(QString());
     state_ = std::move(copia);
     catalogo_->mostrar(state_, false, true);
     refresh();

@@ -28,6 +28,7 @@ class PosPanes;
 class ProductosService;
 class QLabel;
 class QToolButton;
+class RetryBar;
 class RemoteImageCache;
 class VentasService;
 
@@ -139,6 +140,8 @@ private:
     RemoteImageCache* images_ = nullptr;
     QLabel* titulo_ = nullptr;
     QToolButton* cotizacion_ = nullptr;
+    // The stored sale's failed read, told under the title with "Reintentar".
+    RetryBar* ventaFallo_ = nullptr;
     CatalogoPanel* catalogo_ = nullptr;
     CartPanel* cart_ = nullptr;
     PagoCard* pagoCard_ = nullptr;

@@ -322,6 +322,7 @@ QCoro::Task<void> PosComun::cargarProductos() {
         state_.falloProductos = QStringLiteral("No se pudo cargar el catálogo de productos.");
         catalogo_->mostrar(state_, true, false);
     }
+    hooks_.refresh();  // the screen's buttons follow the failure and its retry
     emit cargaTerminada(QStringLiteral("productos"));
 }
 

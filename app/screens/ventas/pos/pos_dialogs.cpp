@@ -153,20 +153,9 @@ QCoro::Task<std::optional<qint64>> EditarCantidadDialog::ask(QWidget* parent, QS
 
 // ---- global discount ----
 
-DescuentoDialog::DescuentoDialog(const QString& subtotalLinea, double descuentoGlobal, QWidget* parent)
-    : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Descuento global"));
-    setAccessibleName(QStringLiteral("Descuento global"));
-    auto* col = new QVBoxLayout(this);
-    col->addWidget(posDialogTitle(QStringLiteral("Descuento global"), this));
-    auto* sub = new QLabel(subtotalLinea, this);
-    sub->setStyleSheet(QStringLiteral("color: #757575;"));
-    col->addWidget(sub);
-    field_ = posDialogField(QStringLiteral("% de descuento global"), this, col, {}, QStringLiteral("%"));
-    if (descuentoGlobal > 0) field_->setText(QString::number(descuentoGlobal * 100, 'f', 2));
-    posPercentChips(this, col, field_);
+void MontoEditDialog::addBotones(QVBoxLayout* col, bool conQuitar, std::function<std::optional<double>()> tomar) {
     auto* buttons = new QHBoxLayout();
-    if (descuentoGlobal > 0) {
+    if (conQuitar) {
         quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kDialogoRojo);
         buttons->addWidget(quitar_);
         connect(quitar_, &QPushButton::clicked, this, [this] {
@@ -182,14 +171,33 @@ DescuentoDialog::DescuentoDialog(const QString& subtotalLinea, double descuentoG
     buttons->addWidget(guardar_);
     col->addLayout(buttons);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(guardar_, &QPushButton::clicked, this, [this] {
+    connect(guardar_, &QPushButton::clicked, this, [this, tomar = std::move(tomar)] {
+        const std::optional<double> v = tomar();
+        if (!v) return;
+        result_ = *v;
+        accept();
+    });
+}
+
+DescuentoDialog::DescuentoDialog(const QString& subtotalLinea, double descuentoGlobal, QWidget* parent)
+    : MontoEditDialog(parent) {
+    setWindowTitle(QStringLiteral("Descuento global"));
+    setAccessibleName(QStringLiteral("Descuento global"));
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(posDialogTitle(QStringLiteral("Descuento global"), this));
+    auto* sub = new QLabel(subtotalLinea, this);
+    sub->setStyleSheet(QStringLiteral("color: #757575;"));
+    col->addWidget(sub);
+    field_ = posDialogField(QStringLiteral("% de descuento global"), this, col, {}, QStringLiteral("%"));
+    if (descuentoGlobal > 0) field_->setText(QString::number(descuentoGlobal * 100, 'f', 2));
+    posPercentChips(this, col, field_);
+    addBotones(col, descuentoGlobal > 0, [this]() -> std::optional<double> {
         const auto v = numero_texto::leer(field_->text());
         if (!v || *v < 0 || *v > 100) {
             ToastService::show(this, QStringLiteral("Ingrese un porcentaje entre 0 y 100"), true);
-            return;
+            return std::nullopt;
         }
-        result_ = pos_totales::round2(*v) / 100.0;
-        accept();
+        return pos_totales::round2(*v) / 100.0;
     });
 }
 
@@ -202,7 +210,7 @@ QCoro::Task<std::optional<double>> DescuentoDialog::ask(QWidget* parent, QString
 
 // ---- tip and shipping ----
 
-MontoDialog::MontoDialog(Tipo tipo, double actual, QWidget* parent) : EndingDialog(parent), tipo_(tipo) {
+MontoDialog::MontoDialog(Tipo tipo, double actual, QWidget* parent) : MontoEditDialog(parent), tipo_(tipo) {
     const QString titulo = tipo == Tipo::Envio ? QStringLiteral("Costo de envío") : QStringLiteral("Propina");
     setWindowTitle(titulo);
     setAccessibleName(titulo);
@@ -218,37 +226,15 @@ MontoDialog::MontoDialog(Tipo tipo, double actual, QWidget* parent) : EndingDial
         field_ = posDialogField(QStringLiteral("Monto"), this, col, QStringLiteral("L. "));
     }
     if (actual > 0) field_->setText(QString::number(actual, 'f', 2));
-    auto* buttons = new QHBoxLayout();
-    if (actual > 0) {
-        quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kDialogoRojo);
-        buttons->addWidget(quitar_);
-        connect(quitar_, &QPushButton::clicked, this, [this] {
-            result_ = 0.0;
-            accept();
-        });
-    }
-    buttons->addStretch();
-    cancel_ = posDialogButton(QStringLiteral("Cancelar"), this);
-    guardar_ = posDialogButton(QStringLiteral("Guardar"), this);
-    guardar_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(guardar_);
-    col->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(guardar_, &QPushButton::clicked, this, [this] {
+    addBotones(col, actual > 0, [this]() -> std::optional<double> {
         const auto v = numero_texto::leer(field_->text());
-        if (tipo_ == Tipo::PropinaPos) {
-            const double monto = v && *v > 0 ? *v : 0.0;
-            result_ = pos_totales::round2(monto);
-            accept();
-            return;
-        }
+        // The sale screen's tip takes anything: what is no positive amount is 0.
+        if (tipo_ == Tipo::PropinaPos) return pos_totales::round2(v && *v > 0 ? *v : 0.0);
         if (!v || *v < 0) {
             ToastService::show(this, QStringLiteral("Ingrese un monto válido"), true);
-            return;
+            return std::nullopt;
         }
-        result_ = pos_totales::round2(*v);
-        accept();
+        return pos_totales::round2(*v);
     });
 }
 

@@ -4,6 +4,7 @@
 // the tip or shipping amount and a line's unit price. Each is opened with ask(), which
 // does not block and completes when the dialog ends (none when it was cancelled).
 
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -15,6 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // "Editar cantidad": digits only; the maximum is the available stock (none: no limit).
 class EditarCantidadDialog : public EndingDialog {
@@ -44,8 +46,31 @@ private:
     std::optional<qint64> result_;
 };
 
+// A dialog that edits one amount: its field, then "Quitar" (only for an amount already
+// set; it ends with 0), "Cancelar" and "Guardar".
+class MontoEditDialog : public EndingDialog {
+public:
+    QLineEdit* field() const { return field_; }
+    QPushButton* quitarButton() const { return quitar_; }
+    QPushButton* guardarButton() const { return guardar_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    std::optional<double> result() const { return result_; }
+
+protected:
+    explicit MontoEditDialog(QWidget* parent) : EndingDialog(parent) {}
+    // The buttons' row under the field. "Guardar" ends with what `tomar` reads from the
+    // field; none keeps the dialog open (`tomar` has said why).
+    void addBotones(QVBoxLayout* col, bool conQuitar, std::function<std::optional<double>()> tomar);
+
+    QLineEdit* field_ = nullptr;
+    QPushButton* quitar_ = nullptr;
+    QPushButton* guardar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    std::optional<double> result_;
+};
+
 // "Descuento global": a percentage from 0 to 100; "Quitar" gives 0.
-class DescuentoDialog : public EndingDialog {
+class DescuentoDialog : public MontoEditDialog {
     Q_OBJECT
 public:
     // `subtotalLinea`: "Subtotal: L. …" (sale screen) or "Subtotal productos: L. …" (editor).
@@ -53,24 +78,11 @@ public:
     ~DescuentoDialog() override;
     // The new fraction (the percentage rounded to two decimals, divided by 100).
     static QCoro::Task<std::optional<double>> ask(QWidget* parent, QString subtotalLinea, double descuentoGlobal);
-
-    QLineEdit* field() const { return field_; }
-    QPushButton* quitarButton() const { return quitar_; }
-    QPushButton* guardarButton() const { return guardar_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    std::optional<double> result() const { return result_; }
-
-private:
-    QLineEdit* field_;
-    QPushButton* quitar_ = nullptr;
-    QPushButton* guardar_;
-    QPushButton* cancel_;
-    std::optional<double> result_;
 };
 
 // "Propina" and "Costo de envío". The sale screen's tip takes anything (a non-number or a
 // negative amount is 0); the editor's tip and the shipping refuse them.
-class MontoDialog : public EndingDialog {
+class MontoDialog : public MontoEditDialog {
     Q_OBJECT
 public:
     enum class Tipo { PropinaPos, PropinaEditor, Envio };
@@ -79,19 +91,8 @@ public:
     // The new amount in lempiras, rounded to cents.
     static QCoro::Task<std::optional<double>> ask(QWidget* parent, Tipo tipo, double actual);
 
-    QLineEdit* field() const { return field_; }
-    QPushButton* quitarButton() const { return quitar_; }
-    QPushButton* guardarButton() const { return guardar_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    std::optional<double> result() const { return result_; }
-
 private:
     Tipo tipo_;
-    QLineEdit* field_;
-    QPushButton* quitar_ = nullptr;
-    QPushButton* guardar_;
-    QPushButton* cancel_;
-    std::optional<double> result_;
 };
 
 // "Editar precio": the new unit price, never below the cost. The editor adds the

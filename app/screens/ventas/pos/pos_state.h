@@ -45,6 +45,9 @@ struct PosState {
     std::optional<QString> falloProductos;
     std::optional<QString> falloCategorias;
     std::optional<QString> falloVendedores;
+    // A start-up load failed: until its "Reintentar" loads it, the sale is not stored (its
+    // prices, categories or seller could not be checked).
+    bool cargaFallida() const { return falloProductos || falloCategorias || falloVendedores; }
 
     const clientes_model::Cliente* clienteSeleccionado() const {
         if (!clienteId) return nullptr;

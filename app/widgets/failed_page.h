@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QLabel;
+class QObject;
+class QPushButton;
+class QStackedWidget;
+class QWidget;
+
+// A failed read's page in a screen's stack: the error centred, as plain text, and
+// "Reintentar" under it, which reads again.
+struct FailedPage {
+    QWidget* page = nullptr;
+    QLabel* text = nullptr;
+    QPushButton* retry = nullptr;
+
+    // The error shown (and named for screen readers).
+    void setError(const QString& error) const;
+};
+
+// Adds the page to `stack`; "Reintentar" calls `retry` while `context` lives.
+FailedPage addFailedPage(QStackedWidget* stack, QObject* context, std::function<void()> retry);

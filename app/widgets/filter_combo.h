@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QComboBox;
+class QObject;
+class QWidget;
+
+// A list's filter box, named for screen readers and in its tooltip.
+QComboBox* makeFilterCombo(const QString& name, QWidget* parent);
+
+// The order filter of the lists by date: "Fecha creado Desc" first, then "Fecha creado Asc".
+void addFechaOrdenItems(QComboBox* combo);
+
+// A choice in `combo` becomes `value`: the chosen item's data, `none` when it has none;
+// then `changed` runs (while `context` lives).
+void followFilterCombo(QComboBox* combo, QObject* context, QString& value, const QString& none,
+                       std::function<void()> changed);
