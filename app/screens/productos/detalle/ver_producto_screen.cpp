@@ -25,7 +25,7 @@
 
 #include "screens/productos/detalle/etiquetas_pdf.h"
 #include "screens/productos/stock/stock_dialog_openers.h"
-#include "screens/productos/stock/stock_dialog_support.h"
+#include "screens/stock/stock_dialog_support.h"
 #include "screens/productos/detalle/ver_producto_datos.h"
 #include "core/api_client.h"
 #include "services/empresa_service.h"
