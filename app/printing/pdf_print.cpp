@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -31,9 +32,14 @@ bool printPdfWithDialog(const QByteArray& pdf, QWidget* parent, const QString& j
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setFullPage(true);
 
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, document.pageCount());
-    if (dialog.exec() != QDialog::Accepted) return false;
+    // On the heap: the parent may go while the dialog is open (its page closed under it),
+    // and a child living on this stack would then be deleted by the parent.
+    QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, parent);
+    dialog->setMinMax(1, document.pageCount());
+    const int answer = dialog->exec();
+    if (!dialog) return false;
+    delete dialog;
+    if (answer != QDialog::Accepted) return false;
 
     int from = 0, to = document.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {

@@ -208,6 +208,11 @@ private slots:
             QPointer<QWidget> page = walk_->open(location);
             router->holdNavigation(true);
             if (!page) continue;
+            // A page may read in steps with a quiet moment between them (the home asks for
+            // updates before its cards): its controls are pressed once the last step is in.
+            QTest::qWait(250);
+            if (page) walk_->waitLoaded(page);
+            if (!page) continue;
             walk_->waitForRows(page);
             // The screen itself, without the shell around it (its drawer was walked above),
             // but on the home page, whose app bar carries the quick sale.
@@ -238,6 +243,10 @@ private slots:
                 r.guard.kind == Guard::Kind::None)
                 continue;  // the sign-in pages and the maker's console are no shop screen
             if (r.guard.evaluate(*walk_->run.view)) continue;  // the administrator is sent elsewhere
+            // Offered by the home's cash card only while the user's register has no open flow;
+            // the demo administrator's register is open (the card's own tests open both).
+            if (r.pattern == QLatin1String("/flujo-caja/abrir") || r.pattern == QLatin1String("/flujo-caja/contar-dinero"))
+                continue;
             if (!reached.contains(r.pattern)) unreachable << r.pattern;
         }
         QVERIFY2(unreachable.isEmpty(),

@@ -92,9 +92,14 @@ void TemaScreen::setFromHex(SectionUi& s) {
 }
 
 void TemaScreen::openColorPickerDialog(SectionUi& s) {
-    ColorPickerDialog dialog(s.title, s.current(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const QColor c = dialog.color();
+    // On the heap: the screen may close while the dialog is open, deleting its children.
+    QPointer<TemaScreen> self(this);
+    QPointer<ColorPickerDialog> dialog = new ColorPickerDialog(s.title, s.current(), this);
+    const int answer = dialog->exec();
+    if (!dialog || !self) return;
+    const QColor c = dialog->color();
+    delete dialog;
+    if (answer != QDialog::Accepted) return;
     s.field->setText(hexOf(c));
     s.field->setCursorPosition(s.field->text().size());
     s.setter(c);

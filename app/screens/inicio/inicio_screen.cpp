@@ -226,6 +226,10 @@ void InicioScreen::rebuild() {
         cajaValor = *n2;
     QString cajaCaption = state_.cajaError ? QStringLiteral("No se pudo leer la caja") : QStringLiteral("Sin flujo abierto");
     if (state_.flujoActual) cajaCaption = inicioTexto(*state_.flujoActual, "estado").value_or(cajaCaption);
+    if (state_.cargandoCaja && !state_.flujoActual && !state_.cajaAsignada) {
+        cajaValor = QStringLiteral("Cargando…");
+        cajaCaption = QStringLiteral("Leyendo la caja");
+    }
     hero.caja = {QStringLiteral("Caja"), cajaValor, cajaCaption, QColor(0x00, 0x89, 0x7B)};
     hero.periodo = {QStringLiteral("Periodo dashboard"),
                     _formatDate(state_.periodoInicio) + QStringLiteral(" - ") + _formatDate(state_.periodoFin),
@@ -412,7 +416,11 @@ QCoro::Task<void> InicioScreen::_cargarActividadEconomica(bool releer) {
 
 QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
     const std::optional<User> user = auth_.user();
-    if (!user) co_return;
+    if (!user) {
+        state_.cargandoCaja = false;
+        rebuild();
+        co_return;
+    }
     QPointer<InicioScreen> self(this);
     const bool admin = auth_.hasRole();
     std::optional<QString> sucursal;

@@ -49,9 +49,10 @@ public:
         std::optional<QString> actividadEconomica;
         std::optional<Json> cajaAsignada;
         std::optional<Json> flujoActual;
-        bool cargandoCaja = false;
+        // Loading until the first read ends: before it the page claims no empty state.
+        bool cargandoCaja = true;
         std::optional<QString> cajaError;  // the register or flow read failed
-        bool cargandoDashboard = false;
+        bool cargandoDashboard = true;
         std::optional<dashboard_model::DashboardResumen> dashboard;
         std::optional<QString> dashboardError;  // the last load failed
         bool tourIntentado = false;

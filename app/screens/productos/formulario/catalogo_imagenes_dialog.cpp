@@ -43,12 +43,17 @@ CatalogoImagenesDialog::CatalogoImagenesDialog(ProductoForm& form, ProductosServ
     : QDialog(parent), form_(form), service_(service), images_(images), productoId_(productoId) {
     setWindowTitle(QStringLiteral("Configurar catalogo"));
     confirmarEliminacion = [](QWidget* parent) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Eliminar imagen"),
-                        QStringLiteral("Esta imagen se quitara del catalogo publico."), QMessageBox::NoButton, parent);
-        box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-        auto* yes = box.addButton(QStringLiteral("Eliminar"), QMessageBox::AcceptRole);
-        box.exec();
-        return box.clickedButton() == yes;
+        // On the heap: the dialog behind it may close while it is open, deleting its children.
+        QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, QStringLiteral("Eliminar imagen"),
+                                                    QStringLiteral("Esta imagen se quitara del catalogo publico."),
+                                                    QMessageBox::NoButton, parent);
+        box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        auto* yes = box->addButton(QStringLiteral("Eliminar"), QMessageBox::AcceptRole);
+        box->exec();
+        if (!box) return false;
+        const bool eliminar = box->clickedButton() == yes;
+        delete box;
+        return eliminar;
     };
     auto& s = form_.state();
     auto* outer = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -566,13 +567,17 @@ void VentasScreen::buildUi() {
     connect(table_, &QTableView::activated, this, [this](const QModelIndex& idx) {
         if (!idx.isValid() || idx.row() >= model_->rowCount()) return;
         const ventas_model::Venta venta = model_->rowAt(idx.row());
-        QMenu menu(this);
-        if (model_->historialAt(idx.row())) menu.addAction(QStringLiteral("Historial"))->setData(va::kHistorial);
+        // On the heap: the list may close while its menu is open, deleting its children.
+        QPointer<QMenu> menu = new QMenu(this);
+        if (model_->historialAt(idx.row())) menu->addAction(QStringLiteral("Historial"))->setData(va::kHistorial);
         for (const auto& a : model_->actionsAt(idx.row()))
-            menu.addAction(MaterialIcons::icon(a.icon, a.color, 18), a.text)->setData(a.key);
+            menu->addAction(MaterialIcons::icon(a.icon, a.color, 18), a.text)->setData(a.key);
         QPointer<VentasScreen> self(this);
-        QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(table_->visualRect(idx).center()));
-        if (chosen && self) runAction(venta, chosen->data().toString(), false);
+        QAction* chosen = menu->exec(table_->viewport()->mapToGlobal(table_->visualRect(idx).center()));
+        if (!menu || !self) return;
+        const QString key = chosen ? chosen->data().toString() : QString();
+        delete menu;
+        if (!key.isEmpty()) runAction(venta, key, false);
     });
     view_->setCardFactory([this](int row, QWidget* parent) -> QWidget* {
         if (row < 0 || row >= model_->rowCount()) return nullptr;
