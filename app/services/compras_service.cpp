@@ -82,18 +82,14 @@ QCoro::Task<Json> ComprasService::obtenerProveedores() {
 }
 
 QCoro::Task<Json> ComprasService::buscarProductos(qint64 sucursalId, QString q) {
-    QueryItems query;
-    query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
-    query.append({QStringLiteral("q"), queryText(q)});
-    QCoro::Task<Json> read = lookupList(kComprasPath + QStringLiteral("/productos"), query);
+    QCoro::Task<Json> read =
+        DamagedStockService::buscarItems(*client_, kComprasPath + QStringLiteral("/productos"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }
 
 QCoro::Task<Json> ComprasService::buscarIngredientes(qint64 sucursalId, QString q) {
-    QueryItems query;
-    query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
-    query.append({QStringLiteral("q"), queryText(q)});
-    QCoro::Task<Json> read = lookupList(kComprasPath + QStringLiteral("/ingredientes"), query);
+    QCoro::Task<Json> read =
+        DamagedStockService::buscarItems(*client_, kComprasPath + QStringLiteral("/ingredientes"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }
 

@@ -65,22 +65,22 @@ QCoro::Task<DamagedStockService::Reply> DamagedStockService::eliminarDamagedStoc
     return write(QStringLiteral("DELETE"), kDamagedStockPath + QLatin1Char('/') + QString::number(id), std::nullopt);
 }
 
-QCoro::Task<Json> DamagedStockService::search(QString path, qint64 sucursalId, QString q) {
+QCoro::Task<Json> DamagedStockService::buscarItems(HttpClient& client, QString path, qint64 sucursalId, QString q) {
     QueryItems query;
     query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
     query.append({QStringLiteral("q"), queryText(q)});
-    HttpResponse r = co_await client_->get(path, query);
-    if (r.data.is_array()) co_return std::move(r.data);
-    co_return Json::array();
+    HttpResponse r = co_await client.get(path, query);
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return std::move(r.data);
 }
 
 QCoro::Task<Json> DamagedStockService::buscarProductos(qint64 sucursalId, QString q) {
-    QCoro::Task<Json> read = search(kDamagedStockPath + QStringLiteral("/productos"), sucursalId, std::move(q));
+    QCoro::Task<Json> read = buscarItems(*client_, kDamagedStockPath + QStringLiteral("/productos"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }
 
 QCoro::Task<Json> DamagedStockService::buscarIngredientes(qint64 sucursalId, QString q) {
-    QCoro::Task<Json> read = search(kDamagedStockPath + QStringLiteral("/ingredientes"), sucursalId, std::move(q));
+    QCoro::Task<Json> read = buscarItems(*client_, kDamagedStockPath + QStringLiteral("/ingredientes"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }
 

@@ -32,7 +32,7 @@ public:
     QCoro::Task<Reply> actualizarDamagedStock(qint64 id, Json body);
     QCoro::Task<Reply> resolverStock(qint64 id, Json body);
     QCoro::Task<Reply> eliminarDamagedStock(qint64 id);
-    // The item searches: `sucursal_id` and `q` (untrimmed); a reply that is no list gives [].
+    // The item searches: `sucursal_id` and `q` (untrimmed); a reply that is no list is a failed read.
     QCoro::Task<Json> buscarProductos(qint64 sucursalId, QString q);
     QCoro::Task<Json> buscarIngredientes(qint64 sucursalId, QString q);
     QCoro::Task<Json> obtenerSucursales();
@@ -45,12 +45,15 @@ public:
     // every client that offers branches from this lookup reads it through here.
     static QCoro::Task<Json> sucursalesForaneas(HttpClient& client);
     static Json sucursalesDeForaneas(const Json& reply);
+    // A branch's items at `path` matching `q` (sent as typed, also when empty): GET with
+    // `sucursal_id` and `q`. A reply that is no list is a failed search, never "no items";
+    // every stock screen that searches a branch's items reads through here.
+    static QCoro::Task<Json> buscarItems(HttpClient& client, QString path, qint64 sucursalId, QString q);
 
     static const QString kReporteInvalido;
 
 private:
     QCoro::Task<Reply> write(QString method, QString path, std::optional<Json> body);
-    QCoro::Task<Json> search(QString path, qint64 sucursalId, QString q);
 
     HttpClient* client_;
 };

@@ -60,16 +60,6 @@ QCoro::Task<Json> IngredientesService::leerUnidades() {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> IngredientesService::obtenerUnidades() {
-    try {
-        QCoro::Task<Json> read = leerUnidades();
-        co_return co_await std::move(read);
-    } catch (const std::exception&) {
-        // Callers that go on without units get none rather than a failure.
-    }
-    co_return Json::array();
-}
-
 QCoro::Task<Json> IngredientesService::agregarIngrediente(MultipartForm form) {
     HttpResponse r = co_await client_->postForm(QStringLiteral("/ingredientes/store"), std::move(form));
     co_return std::move(r.data);

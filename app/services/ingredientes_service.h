@@ -29,10 +29,8 @@ public:
     QCoro::Task<Json> obtenerIngredientesExport(QString busqueda, QString sucursal, QString tipo);
     // The ingredient record exactly as it came.
     QCoro::Task<Json> obtenerIngrediente(qint64 id);
-    // The units offered for ingredients; an empty list on any failure.
-    QCoro::Task<Json> obtenerUnidades();
-    // The same list with its failures passed on (a reply that is not a list is one), so a
-    // form can say why it offers no unit.
+    // The units offered for ingredients, with their failures passed on (a reply that is
+    // not a list is one), so a form can say why it offers no unit.
     QCoro::Task<Json> leerUnidades();
     QCoro::Task<Json> agregarIngrediente(MultipartForm form);
     QCoro::Task<Json> editarIngrediente(qint64 id, MultipartForm form);

@@ -16,16 +16,6 @@ QString num(int v) { return QString::number(v); }
 
 }  // namespace
 
-QCoro::Task<Json> ProductosService::obtenerTablasForaneas(std::optional<int> sucursalId,
-                                                          std::optional<int> categoriaId) {
-    try {
-        QCoro::Task<Json> read = leerTablasForaneas(sucursalId, categoriaId);
-        co_return co_await std::move(read);
-    } catch (const std::exception&) {
-    }
-    co_return Json::object();
-}
-
 QCoro::Task<Json> ProductosService::leerTablasForaneas(std::optional<int> sucursalId,
                                                        std::optional<int> categoriaId) {
     QueryItems query;

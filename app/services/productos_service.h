@@ -27,12 +27,9 @@ public:
 
     // Lookup tables of the product forms and filters: sucursales, categorias, marcas,
     // impuestos, unidades, atributos, atributos_sugeridos, ingredientes, proveedores.
-    // Falls back to GET "/marcas" when the reply has no brand list. Never throws: a failed
-    // request yields an empty map.
-    QCoro::Task<Json> obtenerTablasForaneas(std::optional<int> sucursalId = std::nullopt,
-                                            std::optional<int> categoriaId = std::nullopt);
-    // The same read with the failure of "/productos/foraneas" passed on, so a form can say
-    // why its selectors are empty (the brand fallback stays a convenience).
+    // Falls back to GET "/marcas" when the reply has no brand list (a convenience: its
+    // failure leaves the map without brands). A failed read of "/productos/foraneas", or a
+    // reply that is no map, throws, so a screen can say why its selectors are empty.
     QCoro::Task<Json> leerTablasForaneas(std::optional<int> sucursalId = std::nullopt,
                                          std::optional<int> categoriaId = std::nullopt);
 

@@ -39,20 +39,12 @@ QCoro::Task<Json> TransferenciaInventarioService::obtenerSucursales() {
     co_return co_await std::move(read);
 }
 
-QCoro::Task<Json> TransferenciaInventarioService::buscar(QString path, qint64 sucursalId, QString q) {
-    QueryItems query;
-    query.append({QStringLiteral("sucursal_id"), QString::number(sucursalId)});
-    query.append({QStringLiteral("q"), queryText(q)});
-    HttpResponse r = co_await client_->get(path, query);
-    co_return r.data.is_array() ? std::move(r.data) : Json::array();
-}
-
 QCoro::Task<Json> TransferenciaInventarioService::buscarProductos(qint64 sucursalId, QString q) {
-    QCoro::Task<Json> read = buscar(QStringLiteral("/compras/productos"), sucursalId, std::move(q));
+    QCoro::Task<Json> read = DamagedStockService::buscarItems(*client_, QStringLiteral("/compras/productos"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }
 
 QCoro::Task<Json> TransferenciaInventarioService::buscarIngredientes(qint64 sucursalId, QString q) {
-    QCoro::Task<Json> read = buscar(QStringLiteral("/compras/ingredientes"), sucursalId, std::move(q));
+    QCoro::Task<Json> read = DamagedStockService::buscarItems(*client_, QStringLiteral("/compras/ingredientes"), sucursalId, std::move(q));
     co_return co_await std::move(read);
 }

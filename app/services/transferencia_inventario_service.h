@@ -26,12 +26,11 @@ public:
     QCoro::Task<Json> obtenerTransferencia(QString loteId);
     // The `sucursales` list of "/productos/foraneas"; [] for any other shape.
     QCoro::Task<Json> obtenerSucursales();
-    // A branch's items matching `q` (sent as typed, also when empty); [] unless a list.
+    // A branch's items matching `q` (sent as typed, also when empty); a reply that is no
+    // list is a failed read.
     QCoro::Task<Json> buscarProductos(qint64 sucursalId, QString q);
     QCoro::Task<Json> buscarIngredientes(qint64 sucursalId, QString q);
 
 private:
-    QCoro::Task<Json> buscar(QString path, qint64 sucursalId, QString q);
-
     HttpClient* client_;
 };

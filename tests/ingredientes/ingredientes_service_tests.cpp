@@ -238,7 +238,7 @@ private slots:
         }
     }
 
-    void unitsNeverFail_data() {
+    void unitsFailWhenTheyDoNotRead_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("count");
@@ -246,19 +246,17 @@ private slots:
         QTest::newRow("object") << QByteArray(R"({"data":[{"id":1}]})") << 200 << 0;
         QTest::newRow("server error") << QByteArray(R"({"message":"x"})") << 500 << 0;
     }
-    void unitsNeverFail() {
+    void unitsFailWhenTheyDoNotRead() {
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
         QFETCH(int, count);
         Fixture f;
         answer(f, "GET", "/ingredientes/unidades", reply, status);
-        const Json units = wait(f.service->obtenerUnidades());
-        QVERIFY(units.is_array());
-        QCOMPARE(int(units.size()), count);
-        // The forms' read passes a failure or a reply that is not a list on, so they can say why.
+        // A failure or a reply that is not a list is passed on, so a form can say why.
         std::exception_ptr error;
-        QCoro::waitFor(vok::test::catching(f.service->leerUnidades(), error));
+        const std::optional<Json> units = QCoro::waitFor(vok::test::catching(f.service->leerUnidades(), error));
         QCOMPARE(bool(error), count == 0);
+        if (count) QCOMPARE(int(units->size()), count);
     }
 };
 

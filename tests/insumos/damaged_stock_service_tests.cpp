@@ -137,17 +137,17 @@ private slots:
         QVERIFY(f.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/elsewhere")).isEmpty());
     }
 
-    void searchesSendUntrimmedTextAndFallBackToEmpty_data() {
+    void searchesSendUntrimmedTextAndRefuseWhatIsNoList_data() {
         QTest::addColumn<bool>("ingredientes");
         QTest::addColumn<Json>("reply");
         QTest::addColumn<Json>("expected");
         const Json list = Json::array({{{"id", 1}, {"nombre", "Arroz"}, {"existencias", "5"}}});
         QTest::newRow("products list") << false << list << list;
-        QTest::newRow("products object") << false << Json{{"data", list}} << Json::array();
+        QTest::newRow("products object") << false << Json{{"data", list}} << Json();
         QTest::newRow("ingredients list") << true << list << list;
-        QTest::newRow("ingredients text") << true << Json("x") << Json::array();
+        QTest::newRow("ingredients text") << true << Json("x") << Json();
     }
-    void searchesSendUntrimmedTextAndFallBackToEmpty() {
+    void searchesSendUntrimmedTextAndRefuseWhatIsNoList() {
         QFETCH(bool, ingredientes);
         QFETCH(Json, reply);
         QFETCH(Json, expected);
@@ -155,6 +155,12 @@ private slots:
         const QString path = ingredientes ? QStringLiteral("/damaged-stock/ingredientes")
                                           : QStringLiteral("/damaged-stock/productos");
         f.backend.onJson(QStringLiteral("GET"), path, reply);
+        // A reply that is no list (null expected) is a failed search, never "no items".
+        if (expected.is_null()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, ingredientes ? vok::test::wait(f.service->buscarIngredientes(3, QStringLiteral(" a")))
+                                                                 : vok::test::wait(f.service->buscarProductos(3, QStringLiteral(" a"))));
+            return;
+        }
         const Json got = ingredientes ? vok::test::wait(f.service->buscarIngredientes(3, QStringLiteral(" a")))
                                       : vok::test::wait(f.service->buscarProductos(3, QStringLiteral(" a")));
         QCOMPARE(got, expected);

@@ -25,6 +25,7 @@
 #include "core/navigator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/pager_bar.h"
+#include "widgets/retry_bar.h"
 #include "widgets/table_cards_view.h"
 #include "shell/toast_host.h"
 
@@ -299,6 +300,40 @@ private slots:
         QTRY_COMPARE(f.screen->model()->rowCount(), 1);
         QVERIFY(!view->hasError());
         QCOMPARE(view->currentPage(), view->tablePage());
+    }
+
+    // The filters' lookups failing (an error, or a reply that is no map of tables) are told
+    // above the filters with "Reintentar", whose read fills the drop-downs.
+    void failedFiltersAreToldInPlace_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"message":"Servidor caido"})");
+        QTest::newRow("not a map") << 200 << QByteArray(R"([1,2])");
+    }
+    void failedFiltersAreToldInPlace() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Fixture f;
+        f.backend.on(kProductosScreenGet, "/productos/foraneas", [status, body](const RecordedRequest&) {
+            FakeResponse r;
+            r.status = status;
+            r.body = body;
+            return r;
+        });
+        f.backend.onJson(kProductosScreenGet, "/productos", Json::array());
+        f.open();
+        auto* bar = f.screen->findChild<RetryBar*>();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->hasError());
+        QVERIFY(bar->error().startsWith(QStringLiteral("Error cargando filtros: ")));
+        QVERIFY(bar->isVisible());
+        f.backend.clearOverrides();
+        f.backend.onJson(kProductosScreenGet, "/productos/foraneas",
+                         {{"sucursales", Json::array({{{"id", 4}, {"nombre", "Centro"}}})},
+                          {"categorias", Json::array()}, {"marcas", Json::array()}});
+        QTest::mouseClick(bar->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!bar->hasError());
+        QVERIFY(f.screen->sucursalCombo()->findText(QStringLiteral("Centro")) >= 0);
     }
 
     void deleteAsksAndFallsBackAPage_data() {

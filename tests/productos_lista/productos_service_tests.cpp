@@ -215,7 +215,7 @@ private slots:
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/foraneas"),
                          {{"sucursales", Json::array({{{"id", 1}, {"nombre", "Centro"}}})}});
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/marcas"), {{"data", Json::array({{{"id", 9}, {"nombre", "Acme"}}})}});
-        Json t = QCoro::waitFor(f.service->obtenerTablasForaneas(4, std::nullopt));
+        Json t = QCoro::waitFor(f.service->leerTablasForaneas(4, std::nullopt));
         QCOMPARE(f.backend.requests().size(), 2);
         QCOMPARE(f.backend.requests()[0].queryKeys(), QStringList({"sucursal_id"}));
         QCOMPARE(f.backend.requests()[0].queryValue("sucursal_id"), QStringLiteral("4"));
@@ -225,30 +225,33 @@ private slots:
 
         // A bare list from "/marcas" is taken as it is.
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/marcas"), Json::array({{{"id", 2}}}));
-        t = QCoro::waitFor(f.service->obtenerTablasForaneas());
+        t = QCoro::waitFor(f.service->leerTablasForaneas());
         QCOMPARE(t["marcas"].size(), size_t(1));
 
         // "/marcas" failing leaves the map without brands and raises nothing.
         f.backend.setStatus(kProductosServiceGet, QStringLiteral("/marcas"), 500);
-        t = QCoro::waitFor(f.service->obtenerTablasForaneas());
+        t = QCoro::waitFor(f.service->leerTablasForaneas());
         QVERIFY(!t.contains("marcas"));
         QVERIFY(t.contains("sucursales"));
     }
 
-    void lookupsWithBrandsSendOneRequestAndFailuresGiveEmptyMap() {
+    void lookupsWithBrandsSendOneRequestAndFailuresRaise() {
         ProductosServiceFixture f;
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/foraneas"), {{"marcas", Json::array()}});
-        QCoro::waitFor(f.service->obtenerTablasForaneas(std::nullopt, 3));
+        QCoro::waitFor(f.service->leerTablasForaneas(std::nullopt, 3));
         QCOMPARE(f.backend.requests().size(), 1);
         QCOMPARE(f.backend.lastRequest().queryKeys(), QStringList({"categoria_id"}));
 
         f.backend.setStatus(kProductosServiceGet, QStringLiteral("/productos/foraneas"), 503);
         f.backend.clearRequests();
-        const Json t = QCoro::waitFor(f.service->obtenerTablasForaneas());
-        QCOMPARE(t, Json::object());
-        QCOMPARE(f.backend.requests().size(), 1);
-        // The forms' read passes the failure on, so an empty selector can say why.
+        // The failure is passed on, so an empty selector can say why; no brand read follows.
         std::exception_ptr error;
+        QCoro::waitFor(vok::test::catching(f.service->leerTablasForaneas(), error));
+        QVERIFY(error);
+        QCOMPARE(f.backend.requests().size(), 1);
+        // A reply that is no map of tables fails the same way.
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/foraneas"), Json::array({1, 2}));
+        error = nullptr;
         QCoro::waitFor(vok::test::catching(f.service->leerTablasForaneas(), error));
         QVERIFY(error);
     }

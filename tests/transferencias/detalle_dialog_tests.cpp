@@ -14,7 +14,11 @@
 
 namespace {
 
-QCoro::Task<Json> detalleFixedReply(Json items) { co_return items; }
+QCoro::Task<Json> detalleFixedReply(Json items) {
+    // A null reply stands for a search the server refused.
+    if (items.is_null()) throw std::runtime_error("Respuesta invalida del servidor");
+    co_return items;
+}
 
 struct DetalleDialogRun {
     QWidget parent;
@@ -134,6 +138,28 @@ private slots:
         QCOMPARE(run.dialog->searchEdit()->placeholderText(), QStringLiteral("Buscar ingrediente..."));
         QCOMPARE(run.dialog->resultadosList()->count(), 0);
         QCOMPARE(run.dialog->errorText(), QStringLiteral("La cantidad supera el stock disponible"));
+    }
+
+    // A failed search is told where its results go, never as "Sin resultados", and keeps
+    // what an earlier search found; the next search that answers clears it.
+    void failedSearchIsToldInPlace() {
+        Json reply = Json::parse(R"([{"id":3,"nombre":"Café","existencias":4}])");
+        QWidget parent;
+        TransferDetalleDialog::Search search = [&reply](QString, QString) { return detalleFixedReply(reply); };
+        auto* dialog = new TransferDetalleDialog({}, false, true, std::move(search), &parent);
+        dialog->show();
+        QTest::keyClick(dialog->searchEdit(), Qt::Key_Return);
+        QTRY_COMPARE(dialog->resultadosList()->count(), 1);
+        reply = Json();
+        QTest::keyClick(dialog->searchEdit(), Qt::Key_Return);
+        QTRY_VERIFY(dialog->sinResultadosLabel()->isVisible());
+        QCOMPARE(dialog->sinResultadosLabel()->text(), QStringLiteral("Error buscando items: Respuesta invalida del servidor"));
+        QCOMPARE(dialog->resultadosList()->count(), 1);
+        QCOMPARE(dialog->errorText(), QString());
+        reply = Json::array();
+        QTest::keyClick(dialog->searchEdit(), Qt::Key_Return);
+        QTRY_COMPARE(dialog->sinResultadosLabel()->text(), QStringLiteral("Sin resultados"));
+        QCOMPARE(dialog->resultadosList()->count(), 0);
     }
 
     void editingStartsFromTheLine() {

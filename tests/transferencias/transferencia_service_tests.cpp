@@ -75,7 +75,7 @@ private slots:
     }
 
     // Branches that do not read are a failed read (null expected), never "no branches";
-    // a reply without any has none. A search that is no list finds nothing.
+    // a reply without any has none. A search that is no list fails the same way.
     void wrongShapes_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
@@ -83,7 +83,7 @@ private slots:
         QTest::newRow("sucursales null") << "/productos/foraneas" << QByteArray(R"({"sucursales":null})") << Json::array();
         QTest::newRow("sucursales an object") << "/productos/foraneas" << QByteArray(R"({"sucursales":{"id":1}})") << Json();
         QTest::newRow("lookup a list") << "/productos/foraneas" << QByteArray(R"([{"id":1}])") << Json();
-        QTest::newRow("search an object") << "/compras/productos" << QByteArray(R"({"data":[{"id":1}]})") << Json::array();
+        QTest::newRow("search an object") << "/compras/productos" << QByteArray(R"({"data":[{"id":1}]})") << Json();
     }
     void wrongShapes() {
         QFETCH(QString, path);
@@ -95,12 +95,13 @@ private slots:
             r.body = body;
             return r;
         });
+        const bool busqueda = path.startsWith(QLatin1String("/compras"));
         if (expected.is_null()) {
-            QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerSucursales()));
+            if (busqueda) QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->buscarProductos(1, {})));
+            else QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerSucursales()));
             return;
         }
-        const Json reply = path.startsWith(QLatin1String("/compras")) ? wait(f.service->buscarProductos(1, {}))
-                                                                       : wait(f.service->obtenerSucursales());
+        const Json reply = busqueda ? wait(f.service->buscarProductos(1, {})) : wait(f.service->obtenerSucursales());
         QCOMPARE(reply, expected);
     }
 

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/api_error.h"
 #include "core/json_cast.h"
 #include "models/json_readers.h"
 #include "screens/transferencias/transferencia_inventario_masiva_screen.h"
@@ -171,7 +172,8 @@ void TransferDetalleDialog::fillResultados() {
     }
     const bool vacio = resultados_.empty();
     lista_->setVisible(!vacio);
-    sinResultados_->setVisible(vacio);
+    sinResultados_->setText(falloBusqueda_.isEmpty() ? QStringLiteral("Sin resultados") : falloBusqueda_);
+    sinResultados_->setVisible(vacio || !falloBusqueda_.isEmpty());
 }
 
 void TransferDetalleDialog::elegirTipo(const QString& tipo) {
@@ -190,24 +192,26 @@ QCoro::Task<void> TransferDetalleDialog::ejecutarBusqueda() {
     buscando_ = true;
     refresh();
     Json reply = Json::array();
-    bool ok = true;
+    QString fallo;
     try {
         Search search = search_fn_;
         QCoro::Task<Json> request = search(search_->text(), valores_.tipo);
         reply = co_await std::move(request);
-    } catch (const std::exception&) {
-        ok = false;  // a failed search keeps the results and says nothing
+    } catch (const std::exception& e) {
+        fallo = QStringLiteral("Error buscando items: ") + apiErrorText(e);
     }
     // The dialog may be gone; a newer search owns the results and the busy mark.
     if (!self || seq != searchSeq_) co_return;
-    if (ok) {
+    // A failed search keeps the results shown and says why under them; the next one clears it.
+    falloBusqueda_ = fallo;
+    if (fallo.isEmpty()) {
         resultados_ = Json::array();
         // An item whose id gives no integer could not be sent: it is not offered.
         if (reply.is_array())
             for (const Json& item : reply)
                 if (item.is_object() && transferencias::idEntero(fieldOrNull(item, "id"))) resultados_.push_back(item);
-        fillResultados();
     }
+    fillResultados();
     buscando_ = false;
     refresh();
 }

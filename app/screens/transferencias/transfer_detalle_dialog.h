@@ -76,6 +76,7 @@ private:
     bool buscando_ = false;
     unsigned searchSeq_ = 0;
     QString error_text_;
+    QString falloBusqueda_;  // the last search's failure, told where its results go
 
     QComboBox* tipoCombo_ = nullptr;
     QLabel* tipoFijo_ = nullptr;

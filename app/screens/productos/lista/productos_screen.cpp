@@ -35,6 +35,7 @@
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
+#include "widgets/retry_bar.h"
 #include "widgets/table_cards_view.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
@@ -209,27 +210,29 @@ QCoro::Task<void> ProductosScreen::cargarActividadEconomica() {
 
 QCoro::Task<void> ProductosScreen::cargarFiltrosIniciales() {
     QPointer<ProductosScreen> self(this);
-    cargarActividadEconomica();
-    try {
-        const Json tablas = co_await service_->obtenerTablasForaneas();
-        if (!self) co_return;
-        if (!tablas.is_object()) throw std::runtime_error("Respuesta invalida del servidor");
-        const QString antes = state_.sucursal;
-        auto list = [&](const char* k) { return tablas.contains(k) && tablas[k].is_array() ? tablas[k] : Json::array(); };
-        state_.sucursales = list("sucursales");
-        state_.categorias = list("categorias");
-        state_.marcas = list("marcas");
-        if (consultaGlobal_) {
-            state_.sucursal = QStringLiteral("all");
-        } else if (!auth_.hasRole()) {
-            // An administrator keeps the branch his query restored.
-            aplicarSucursalRestringida(&state_.sucursales);
-        }
-        fillCombos();
-        if (!consultaGlobal_ && !auth_.hasRole() && state_.sucursal != antes) co_await obtenerProductos(1);
-    } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando filtros: ") + apiErrorText(e), true);
+    if (!actividadPedida_) {
+        actividadPedida_ = true;
+        cargarActividadEconomica();
     }
+    ProductosService* service = service_.get();
+    auto read = readShownOn(filtrosFallo_, [service] { return service->leerTablasForaneas(); },
+                            QStringLiteral("Error cargando filtros: "));
+    std::optional<Json> leidas = co_await std::move(read);
+    if (!self || !leidas) co_return;
+    const Json& tablas = *leidas;
+    const QString antes = state_.sucursal;
+    auto list = [&](const char* k) { return tablas.contains(k) && tablas[k].is_array() ? tablas[k] : Json::array(); };
+    state_.sucursales = list("sucursales");
+    state_.categorias = list("categorias");
+    state_.marcas = list("marcas");
+    if (consultaGlobal_) {
+        state_.sucursal = QStringLiteral("all");
+    } else if (!auth_.hasRole()) {
+        // An administrator keeps the branch his query restored.
+        aplicarSucursalRestringida(&state_.sucursales);
+    }
+    fillCombos();
+    if (!consultaGlobal_ && !auth_.hasRole() && state_.sucursal != antes) co_await obtenerProductos(1);
 }
 
 void ProductosScreen::restoreFromQuery() {
@@ -332,10 +335,14 @@ QCoro::Task<void> ProductosScreen::abrirTransferencia(Json row, bool fromTable) 
     QPointer<ProductosScreen> self(this);
     // A second try at the branches; should it fail too, the dialog reads them and says why.
     if (fromTable && state_.sucursales.empty()) {
-        const Json tablas = co_await service_->obtenerTablasForaneas();
-        if (!self) co_return;
-        if (tablas.is_object() && tablas.contains("sucursales") && tablas["sucursales"].is_array())
-            state_.sucursales = tablas["sucursales"];
+        try {
+            QCoro::Task<Json> read = service_->leerTablasForaneas();
+            const Json tablas = co_await std::move(read);
+            if (!self) co_return;
+            if (tablas.contains("sucursales") && tablas["sucursales"].is_array()) state_.sucursales = tablas["sucursales"];
+        } catch (const std::exception&) {
+            if (!self) co_return;
+        }
     }
     if (!transferOpener()) {
         ToastService::show(this, QStringLiteral("La transferencia de stock no está disponible."), true);
@@ -410,6 +417,11 @@ void ProductosScreen::buildUi() {
     connect(refresh, &QToolButton::clicked, this, [this] { obtenerProductos(state_.currentPage); });
     bar->addWidget(refresh);
     col->addLayout(bar);
+    // The filters' lookups (branches, categories, brands), told above them with "Reintentar"
+    // when they failed, so that empty drop-downs are never taken for a business without any.
+    filtrosFallo_ = new RetryBar(this);
+    col->addWidget(filtrosFallo_);
+    connect(filtrosFallo_, &RetryBar::retryRequested, this, [this] { cargarFiltrosIniciales(); });
 
     // Filters: one set of controls, laid out as a bar or as a collapsible panel.
     filtersHost_ = new QWidget(this);

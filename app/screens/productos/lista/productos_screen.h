@@ -28,6 +28,7 @@ class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class QBoxLayout;
+class RetryBar;
 
 // The product list ("/productos") and the global query ("/productos/consulta-global"):
 // one server page at a time, filtered, as a table on wide windows and cards below
@@ -141,6 +142,8 @@ private:
     bool updatingCombos_ = false;
 
     QLabel* title_ = nullptr;
+    RetryBar* filtrosFallo_ = nullptr;
+    bool actividadPedida_ = false;  // the company's activity is read once, not on each retry
     QWidget* filtersHost_ = nullptr;
     QToolButton* filtersToggle_ = nullptr;
     QWidget* filtersBody_ = nullptr;

@@ -222,7 +222,8 @@ QCoro::Task<void> ProductStockAdjustDialog::loadSucursales() {
     QPointer<ProductStockAdjustDialog> self(this);
     ProductosService& service = service_;
     try {
-        const Json tablas = co_await service.obtenerTablasForaneas();
+        QCoro::Task<Json> read = service.leerTablasForaneas();
+        const Json tablas = co_await std::move(read);
         if (!self) co_return;
         Json sucursales = Json::array();
         if (tablas.is_object() && tablas.contains("sucursales") && !tablas["sucursales"].is_null()) {

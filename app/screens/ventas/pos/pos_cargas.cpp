@@ -34,7 +34,7 @@ QCoro::Task<std::optional<std::vector<productos_model::Producto>>> productos(Pro
 }
 
 QCoro::Task<std::optional<std::vector<categorias_model::Categoria>>> categorias(ProductosService& service) {
-    auto pedido = service.obtenerTablasForaneas();
+    auto pedido = service.leerTablasForaneas();
     auto task = cargaOVacio(std::move(pedido));
     const Json r = co_await std::move(task);
     co_return pos_carrito::leerCategorias(r);
