@@ -1,4 +1,5 @@
 #include "services/atributos_service.h"
+#include "models/json_readers.h"
 
 #include "core/http_client.h"
 #include "services/catalogo_pages.h"
@@ -34,5 +35,5 @@ QCoro::Task<Json> AtributosService::obtenerForaneas(std::optional<qint64> catego
     QueryItems query;
     if (categoriaId) query.append({QStringLiteral("categoria_id"), QString::number(*categoriaId)});
     HttpResponse r = co_await client_->get(QStringLiteral("/atributos/foraneas"), query);
-    co_return r.data.is_object() ? r.data : Json::object();
+    co_return json_readers::objectReply(r.data);
 }

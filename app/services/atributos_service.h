@@ -21,7 +21,7 @@ public:
     QCoro::Task<Json> crearAtributo(QString nombre);
     QCoro::Task<Json> actualizarAtributo(qint64 id, QString nombre);
     QCoro::Task<void> eliminarAtributo(qint64 id);
-    // Categories, brands, attributes and suggested names; an empty object when the reply is none.
+    // Categories, brands, attributes and suggested names; a reply that is no map is a failed read.
     QCoro::Task<Json> obtenerForaneas(std::optional<qint64> categoriaId = std::nullopt);
 
 private:

@@ -89,8 +89,8 @@ QCoro::Task<Json> DevolucionesService::obtenerVentasCliente(qint64 clienteId, QS
     const QString texto = busqueda.trimmed();
     if (!texto.isEmpty()) q.append({QStringLiteral("q"), texto});
     HttpResponse r = co_await client_->get(kDevoluciones + QStringLiteral("/ventas"), q);
-    if (r.data.is_array()) co_return std::move(r.data);
-    co_return Json::array();
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return std::move(r.data);
 }
 
 QCoro::Task<Json> DevolucionesService::escribir(QString path, std::optional<Json> body, QString fallback) {

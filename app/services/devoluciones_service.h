@@ -42,7 +42,7 @@ public:
     // GET "/devoluciones/<id>": the reply as decoded.
     QCoro::Task<Json> obtenerDevolucion(qint64 id);
     // GET "/devoluciones/ventas" with sucursal_id, cliente_id and q (trimmed, when not
-    // blank): the reply when it is a list, else an empty list.
+    // blank): the reply when it is a list; anything else is a failed read.
     QCoro::Task<Json> obtenerVentasCliente(qint64 clienteId, QString busqueda, qint64 sucursalId);
     // POST "/devoluciones/store", "/devoluciones/update/<id>", "/devoluciones/anular/<id>":
     // the decoded body of a 2xx reply, whatever it holds.

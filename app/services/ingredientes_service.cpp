@@ -45,8 +45,9 @@ QCoro::Task<Json> IngredientesService::obtenerIngredientesExport(QString busqued
     HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes/export"), query);
     if (r.data.is_object() && r.data.contains("ingredientes") && r.data["ingredientes"].is_array())
         co_return r.data["ingredientes"];
-    if (r.data.is_array()) co_return std::move(r.data);
-    co_return Json::array();
+    // Anything else is a failed read: an export of it would be an empty file.
+    if (!r.data.is_array()) throw std::runtime_error(kIngredientesRespuestaInvalida);
+    co_return std::move(r.data);
 }
 
 QCoro::Task<Json> IngredientesService::obtenerIngrediente(qint64 id) {

@@ -25,7 +25,8 @@ public:
     // `per_page` are always sent; `busqueda` untrimmed when not empty; `tipo` unless "all".
     QCoro::Task<Json> obtenerIngredientes(int page, QString sucursal, QString tipo, QString busqueda = QString(),
                                           int perPage = 20);
-    // Every stock row matching the filters, not paged; an empty list for other replies.
+    // Every stock row matching the filters, not paged (the reply's list or its
+    // `ingredientes`); any other reply is a failed read.
     QCoro::Task<Json> obtenerIngredientesExport(QString busqueda, QString sucursal, QString tipo);
     // The ingredient record exactly as it came.
     QCoro::Task<Json> obtenerIngrediente(qint64 id);

@@ -28,8 +28,7 @@ QCoro::Task<Json> InventarioOperativoService::obtenerItems(int page, QString bus
 
 QCoro::Task<Json> InventarioOperativoService::obtenerForaneas() {
     HttpResponse r = co_await client_->get(kInventarioOperativo + QStringLiteral("/foraneas"));
-    if (r.data.is_object()) co_return std::move(r.data);
-    co_return Json::object();
+    co_return json_readers::objectReply(r.data);
 }
 
 QCoro::Task<Json> InventarioOperativoService::crearItem(Json body) {
@@ -59,6 +58,6 @@ QCoro::Task<Json> InventarioOperativoService::ajustarStock(qint64 id, QString ti
 
 QCoro::Task<Json> InventarioOperativoService::obtenerMovimientos(qint64 id) {
     HttpResponse r = co_await client_->get(itemOperativoPath(id) + QStringLiteral("/movimientos"));
-    if (r.data.is_array()) co_return std::move(r.data);
-    co_return Json::array();
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return std::move(r.data);
 }

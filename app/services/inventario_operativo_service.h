@@ -20,14 +20,14 @@ public:
     // `solo_alertas=true` only when set. A map reply comes back as is; anything else as
     // one page of its rows (a list) or of none.
     QCoro::Task<Json> obtenerItems(int page, QString busqueda, QString categoria, QString sucursal, bool soloAlertas);
-    // The reply when it is a map, else an empty map.
+    // The reply when it is a map; anything else is a failed read.
     QCoro::Task<Json> obtenerForaneas();
     QCoro::Task<Json> crearItem(Json body);
     QCoro::Task<Json> actualizarItem(qint64 id, Json body);
     QCoro::Task<void> eliminarItem(qint64 id);
     // {"tipo", "cantidad", "motivo"} and the trimmed `detalle` only when something is left.
     QCoro::Task<Json> ajustarStock(qint64 id, QString tipo, Json cantidad, QString motivo, QString detalle);
-    // The reply when it is a list, else an empty list.
+    // The reply when it is a list; anything else is a failed read.
     QCoro::Task<Json> obtenerMovimientos(qint64 id);
 
 private:

@@ -6,12 +6,8 @@
 
 QCoro::Task<Json> MonedasService::listarMonedas() {
     HttpResponse r = co_await client_->get(QStringLiteral("/monedas"));
-    if (r.data.is_array()) co_return r.data;
-    if (r.data.is_object()) {
-        auto it = r.data.find("data");
-        if (it != r.data.end() && it->is_array()) co_return *it;
-    }
-    co_return Json::array();
+    // A list, or a page of one; anything else is a failed read, never "no currencies".
+    co_return json_readers::listReply(r.data);
 }
 
 QCoro::Task<Json> MonedasService::obtenerMonedas(QString busqueda, int page) {

@@ -21,8 +21,7 @@ public:
         : client_(&client), records_(client, QStringLiteral("/monedas")) {}
 
     // GET "/monedas" without query: a list reply is copied as it is; an object gives its
-    // `data` list (an empty list when that is no list); anything else an empty list. A
-    // failed request reaches the caller.
+    // `data` list. Any other reply, like a failed request, reaches the caller.
     QCoro::Task<Json> listarMonedas();
 
     // GET "/monedas" with `page`, `per_page` 50 and `busqueda` (trimmed, when not blank).

@@ -185,11 +185,3 @@ QCoro::Task<Json> ProductosService::leerProductosPOS() {
     co_return std::move(r.data);
 }
 
-QCoro::Task<Json> ProductosService::obtenerProductosPOS() {
-    try {
-        QCoro::Task<Json> read = leerProductosPOS();
-        co_return co_await std::move(read);
-    } catch (const std::exception&) {
-    }
-    co_return Json::object();
-}

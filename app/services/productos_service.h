@@ -64,9 +64,8 @@ public:
     QCoro::Task<void> transferirStock(qint64 productoId, qint64 sucursalOrigenId, qint64 sucursalDestinoId, double cantidad,
                                       std::optional<QDate> fecha = std::nullopt);
     QCoro::Task<Json> producirProducto(qint64 id, qint64 sucursalId, double cantidad);
-    // The point-of-sale catalogue ({productos: [...]}); an empty map on any failure.
-    QCoro::Task<Json> obtenerProductosPOS();
-    // The same catalogue with its failures passed on (a reply that is not a map is one).
+    // The point-of-sale catalogue ({productos: [...]}) with its failures passed on (a reply
+    // that is not a map is one).
     QCoro::Task<Json> leerProductosPOS();
 
     // Request bodies, exposed so that their exact keys can be checked.

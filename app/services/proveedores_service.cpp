@@ -14,16 +14,6 @@ QCoro::Task<Json> ProveedoresService::leerProveedores(QString busqueda, QString 
     co_return name_sort::sorted(r.data);
 }
 
-QCoro::Task<Json> ProveedoresService::obtenerProveedores(QString busqueda, QString categoria) {
-    try {
-        QCoro::Task<Json> read = leerProveedores(std::move(busqueda), std::move(categoria));
-        co_return co_await std::move(read);
-    } catch (const std::exception&) {
-        // The register reads as empty on any failure.
-    }
-    co_return Json::array();
-}
-
 QCoro::Task<Json> ProveedoresService::obtenerProveedor(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/proveedores/") + QString::number(id));
     co_return std::move(r.data);

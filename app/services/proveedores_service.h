@@ -15,11 +15,9 @@ public:
     explicit ProveedoresService(HttpClient& client) : client_(&client) {}
 
     // GET "/proveedores" with `busqueda` only when not empty and `categoria` only when
-    // neither empty nor "all". The reply's elements in name order (name_sort); anything
-    // but a list, and any failure, gives an empty list.
-    QCoro::Task<Json> obtenerProveedores(QString busqueda, QString categoria);
-    // The same read with its failures passed on (a reply that is not a list is one), so
-    // the list can tell an outage from "Sin proveedores".
+    // neither empty nor "all". The reply's elements in name order (name_sort). Its failures
+    // are passed on (a reply that is not a list is one), so the list can tell an outage
+    // from "Sin proveedores".
     QCoro::Task<Json> leerProveedores(QString busqueda, QString categoria);
     // GET "/proveedores/<id>": the decoded reply as it is. Failures raise.
     QCoro::Task<Json> obtenerProveedor(qint64 id);

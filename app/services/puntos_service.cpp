@@ -7,15 +7,6 @@ QCoro::Task<Json> PuntosService::leerConfiguracion() {
     co_return r.data;
 }
 
-QCoro::Task<Json> PuntosService::getConfiguracion() {
-    try {
-        QCoro::Task<Json> read = leerConfiguracion();
-        co_return co_await std::move(read);
-    } catch (...) {
-        co_return Json::object();
-    }
-}
-
 QCoro::Task<Json> PuntosService::updateConfiguracion(qint64 id, Json body) {
     HttpResponse r = co_await client_->post(QStringLiteral("/puntos/update/") + QString::number(id), std::move(body));
     co_return r.data;

@@ -72,30 +72,15 @@ QCoro::Task<Json> VentasService::listarVendedores(QString sucursal) {
     if (r.data.is_object()) {
         auto it = r.data.find("vendedores");
         if (it != r.data.end() && it->is_array()) co_return normalizeJson(*it);
-        co_return Json::array();
     }
-    if (r.data.is_array()) co_return normalizeJson(r.data);
-    co_return Json::array();
-}
-
-QCoro::Task<Json> VentasService::obtenerVendedores(QString sucursal) {
-    Json lista = Json::array();
-    try {
-        auto task = listarVendedores(std::move(sucursal));
-        lista = co_await std::move(task);
-    } catch (const std::exception&) {
-        // A missing seller list only empties the seller choice.
-    }
-    co_return lista;
+    // Anything else is a failed read, never "no sellers".
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return normalizeJson(r.data);
 }
 
 QCoro::Task<Json> VentasService::obtenerMesas() {
-    try {
-        HttpResponse r = co_await client_->get(QStringLiteral("/mesas"));
-        if (r.data.is_object()) co_return asStringKeyedMap(r.data);
-    } catch (const std::exception&) {
-    }
-    co_return Json::object();
+    HttpResponse r = co_await client_->get(QStringLiteral("/mesas"));
+    co_return asStringKeyedMap(json_readers::objectReply(r.data));
 }
 
 QCoro::Task<Json> VentasService::obtenerSucursales() {

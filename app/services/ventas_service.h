@@ -52,11 +52,10 @@ public:
     // GET "/ventas/factura/<id>": the answer ({empresa, venta}).
     QCoro::Task<Json> obtenerFactura(qint64 id);
     // GET "/ventas/vendedores?sucursal=<text>" (sent even when empty): the list of
-    // sellers; an empty list on any failure or an unexpected shape.
-    QCoro::Task<Json> obtenerVendedores(QString sucursal);
-    // The same list, a failed request reaching the caller (the sale screens show it).
+    // sellers (the reply, or its `vendedores`); a failed request or any other shape
+    // reaches the caller (the sale screens show it).
     QCoro::Task<Json> listarVendedores(QString sucursal);
-    // GET "/mesas": a map copy; an empty map on any failure.
+    // GET "/mesas": a map copy; a failed request or a reply that is no map reaches the caller.
     QCoro::Task<Json> obtenerMesas();
     // GET "/gastos/sucursales": the list; an empty list for a reply that is no list.
     // HTTP errors propagate.

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "documents/moneda_carta.h"
 #include "documents/numero_letras.h"
 #include "services/monedas_service.h"
@@ -19,17 +20,22 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("list kept whole") << R"([{"id":1},5,"x"])" << R"([{"id":1},5,"x"])";
         QTest::newRow("data list") << R"({"data":[{"id":2}],"meta":{}})" << R"([{"id":2}])";
-        QTest::newRow("data not a list") << R"({"data":{"id":2}})" << "[]";
-        QTest::newRow("text") << R"("nada")" << "[]";
-        QTest::newRow("null") << "null" << "[]";
+        // Empty expected: a failed read, never "no currencies".
+        QTest::newRow("data not a list") << R"({"data":{"id":2}})" << "";
+        QTest::newRow("text") << R"("nada")" << "";
+        QTest::newRow("null") << "null" << "";
     }
     void listarMonedas() {
         QFETCH(QString, reply);
         QFETCH(QString, expected);
         vok::test::ServiceFixture<MonedasService> fx;
         fx.backend.onJson("GET", "/monedas", Json::parse(reply.toStdString()));
-        const Json got = vok::test::wait(fx.service->listarMonedas());
-        QCOMPARE(QString::fromStdString(got.dump()), QString::fromStdString(Json::parse(expected.toStdString()).dump()));
+        if (expected.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(fx.service->listarMonedas()));
+        } else {
+            const Json got = vok::test::wait(fx.service->listarMonedas());
+            QCOMPARE(QString::fromStdString(got.dump()), QString::fromStdString(Json::parse(expected.toStdString()).dump()));
+        }
         QCOMPARE(fx.backend.requests().size(), 1);
         QCOMPARE(fx.backend.requests()[0].method, QStringLiteral("GET"));
         QCOMPARE(fx.backend.requests()[0].path, QStringLiteral("/monedas"));

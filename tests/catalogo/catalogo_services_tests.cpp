@@ -224,7 +224,7 @@ private slots:
     void foraneasOfAttributes() {
         ServiceFixture<AtributosService> f;
         f.backend.onJson("GET", "/atributos/foraneas", Json::array({1}));
-        QCOMPARE(wait(f.service->obtenerForaneas()), Json::object());
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerForaneas()));
         QVERIFY(!f.backend.lastRequest().hasQuery("categoria_id"));
         f.backend.onJson("GET", "/atributos/foraneas", {{"atributos_sugeridos", {"Talla"}}});
         QCOMPARE(wait(f.service->obtenerForaneas(4))["atributos_sugeridos"][0], Json("Talla"));

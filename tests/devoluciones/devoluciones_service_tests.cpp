@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "services/devoluciones_service.h"
 #include "support/service_fixture.h"
 #include "support/test_registry.h"
@@ -162,8 +163,9 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::newRow("blanks send no q") << "   " << QByteArray(R"([{"id":1}])") << "sucursal_id=2&cliente_id=7" << R"([{"id":1}])";
         QTest::newRow("the word alone") << "  FAC-1 " << QByteArray(R"([])") << "sucursal_id=2&cliente_id=7&q=FAC-1" << "[]";
+        // An empty result: a failed read, never "no sales".
         QTest::newRow("a paged envelope is no list") << "" << QByteArray(R"({"data":[{"id":1}]})")
-                                                     << "sucursal_id=2&cliente_id=7" << "[]";
+                                                     << "sucursal_id=2&cliente_id=7" << "";
     }
     void customerSales() {
         QFETCH(QString, busqueda);
@@ -173,7 +175,8 @@ private slots:
         DevolucionesServiceFixture f;
         f.backend.on(QStringLiteral("GET"), QStringLiteral("/devoluciones/ventas"),
                      [&](const RecordedRequest&) { return devolucionReply(200, reply); });
-        QCOMPARE(QString::fromStdString(wait(f.service->obtenerVentasCliente(7, busqueda, 2)).dump()), result);
+        if (result.isEmpty()) QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerVentasCliente(7, busqueda, 2)));
+        else QCOMPARE(QString::fromStdString(wait(f.service->obtenerVentasCliente(7, busqueda, 2)).dump()), result);
         QCOMPARE(f.backend.lastRequest().rawQuery, query);
     }
 

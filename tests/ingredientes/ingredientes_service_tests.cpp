@@ -145,9 +145,9 @@ private slots:
         QTest::newRow("all branches sent, all types not")
             << "" << "all" << "all" << "sucursal=all" << QByteArray(R"({"ingredientes":[{"a":1},{"a":2}]})") << 2;
         QTest::newRow("blanks untrimmed, empty type") << "   " << "2" << "" << "busqueda=%20%20%20&sucursal=2"
-                                                      << QByteArray(R"({"data":[{"a":1}]})") << 0;
+                                                      << QByteArray(R"({"data":[{"a":1}]})") << -1;
         QTest::newRow("every filter, text reply") << "pan" << "all" << "Compuesto"
-                                                  << "busqueda=pan&sucursal=all&tipo=Compuesto" << QByteArray("\"x\"") << 0;
+                                                  << "busqueda=pan&sucursal=all&tipo=Compuesto" << QByteArray("\"x\"") << -1;
     }
     void exportQueryAndShapes() {
         QFETCH(QString, busqueda);
@@ -158,10 +158,13 @@ private slots:
         QFETCH(int, rows);
         Fixture f;
         answer(f, "GET", "/ingredientes/export", reply);
-        const Json list = wait(f.service->obtenerIngredientesExport(busqueda, sucursal, tipo));
+        // -1 rows: a reply of another shape is a failed read, never an empty export.
+        std::exception_ptr error;
+        const std::optional<Json> list =
+            QCoro::waitFor(vok::test::catching(f.service->obtenerIngredientesExport(busqueda, sucursal, tipo), error));
         QCOMPARE(f.backend.lastRequest().rawQuery, query);
-        QVERIFY(list.is_array());
-        QCOMPARE(int(list.size()), rows);
+        QCOMPARE(bool(error), rows < 0);
+        if (rows >= 0) QCOMPARE(int(list->size()), rows);
     }
 
     void recordAndFormsPassThrough() {

@@ -72,12 +72,12 @@ private slots:
         QCOMPARE(vok::test::wait(f.service->obtenerItems(2, "", "all", "all", false)), expected);
     }
 
-    void lookupsAndMovementsEvenOutTheirShape() {
+    void lookupsAndMovementsOfAnotherShapeFail() {
         OperativoFixture f;
         f.backend.onJson("GET", kPath + "/foraneas", Json::array({{{"id", 1}}}));
         f.backend.onJson("GET", kPath + "/7/movimientos", {{"data", Json::array({{{"tipo", "entrada"}}})}});
-        QCOMPARE(vok::test::wait(f.service->obtenerForaneas()), Json::object());
-        QCOMPARE(vok::test::wait(f.service->obtenerMovimientos(7)), Json::array());
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerForaneas()));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerMovimientos(7)));
         const Json lookups = {{"categorias", Json::array({{{"id", 1}, {"nombre", "Aseo"}}})}};
         const Json movements = Json::array({{{"tipo", "entrada"}, {"cantidad", 2}}});
         f.backend.onJson("GET", kPath + "/foraneas", lookups);

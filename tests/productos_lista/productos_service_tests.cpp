@@ -359,17 +359,15 @@ private slots:
         QCOMPARE(f.backend.lastRequest().body, QByteArray(R"({"sucursal_id":2,"cantidad":4.0})"));
     }
 
-    void posCatalogueNeverFails() {
+    void posCatalogueFailsWhenItDoesNotRead() {
         ProductosServiceFixture f;
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/productosPOS"), {{"productos", serviceProducts(2)}});
-        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS())["productos"].size(), size_t(2));
+        QCOMPARE(QCoro::waitFor(f.service->leerProductosPOS())["productos"].size(), size_t(2));
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/productosPOS"), serviceProducts(2));
-        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS()), Json::object());
         std::exception_ptr error;
         QCoro::waitFor(vok::test::catching(f.service->leerProductosPOS(), error));
         QVERIFY(error);  // a list where the map belongs
         f.backend.setStatus(kProductosServiceGet, QStringLiteral("/productos/productosPOS"), 500);
-        QCOMPARE(QCoro::waitFor(f.service->obtenerProductosPOS()), Json::object());
         error = nullptr;
         QCoro::waitFor(vok::test::catching(f.service->leerProductosPOS(), error));
         QVERIFY(error);

@@ -33,7 +33,7 @@ private slots:
         QFETCH(QString, query);
         ProveedoresServiceFixture f;
         f.backend.onJson("GET", "/proveedores", Json::array());
-        vok::test::wait(f.service->obtenerProveedores(busqueda, categoria));
+        vok::test::wait(f.service->leerProveedores(busqueda, categoria));
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/proveedores"));
         QCOMPARE(f.backend.lastRequest().rawQuery, query);
     }
@@ -43,24 +43,23 @@ private slots:
         f.backend.onJson("GET", "/proveedores",
                          Json::array({{{"nombre", "zeta"}}, {{"nombre", "Ángel"}}, {{"nombre", " alfa"}},
                                       {{"nombre", "Beta"}}, 7}));
-        const Json out = vok::test::wait(f.service->obtenerProveedores(QString(), "all"));
+        const Json out = vok::test::wait(f.service->leerProveedores(QString(), "all"));
         QCOMPARE(out, Json::array({7, {{"nombre", " alfa"}}, {{"nombre", "Beta"}}, {{"nombre", "zeta"}},
                                    {{"nombre", "Ángel"}}}));
     }
 
-    void aPageOrAFailureGivesNoSuppliers_data() {
+    void aPageOrAFailureIsAFailedRead_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<Json>("reply");
         QTest::newRow("paged") << 200 << Json({{"data", Json::array({{{"nombre", "a"}}})}, {"meta", Json::object()}});
         QTest::newRow("server error") << 500 << Json::array({{{"nombre", "a"}}});
     }
-    void aPageOrAFailureGivesNoSuppliers() {
+    void aPageOrAFailureIsAFailedRead() {
         QFETCH(int, status);
         QFETCH(Json, reply);
         ProveedoresServiceFixture f;
         f.backend.onJson("GET", "/proveedores", reply, status);
-        QCOMPARE(vok::test::wait(f.service->obtenerProveedores(QString(), "all")), Json::array());
-        // The list screen's read passes the same cases on, so it can tell them from no suppliers.
+        // Passed on, so the list can tell them from no suppliers.
         std::exception_ptr error;
         QCoro::waitFor(vok::test::catching(f.service->leerProveedores(QString(), "all"), error));
         QVERIFY(error);

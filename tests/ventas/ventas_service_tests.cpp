@@ -119,13 +119,14 @@ private slots:
     void sellers_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
-        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("count");  // -1: a failed read, never "no sellers"
         QTest::newRow("under vendedores") << QByteArray(R"({"vendedores":[{"usuario_id":1,"nombre":"A","apellido":"B"}]})") << 200 << 1;
         QTest::newRow("bare list") << QByteArray(R"([{"usuario_id":1},{"usuario_id":2}])") << 200 << 2;
-        QTest::newRow("under data") << QByteArray(R"({"data":[{"usuario_id":1}]})") << 200 << 0;
-        QTest::newRow("vendedores not a list") << QByteArray(R"({"vendedores":{"a":1}})") << 200 << 0;
-        QTest::newRow("text") << QByteArray(R"("x")") << 200 << 0;
-        QTest::newRow("server error") << QByteArray(R"({"message":"boom"})") << 500 << 0;
+        QTest::newRow("none") << QByteArray(R"([])") << 200 << 0;
+        QTest::newRow("under data") << QByteArray(R"({"data":[{"usuario_id":1}]})") << 200 << -1;
+        QTest::newRow("vendedores not a list") << QByteArray(R"({"vendedores":{"a":1}})") << 200 << -1;
+        QTest::newRow("text") << QByteArray(R"("x")") << 200 << -1;
+        QTest::newRow("server error") << QByteArray(R"({"message":"boom"})") << 500 << -1;
     }
     void sellers() {
         QFETCH(QByteArray, reply);
@@ -135,24 +136,29 @@ private slots:
         f.backend.on(kGet, QStringLiteral("/ventas/vendedores"), [=](const RecordedRequest&) {
             return FakeResponse::json(Json::parse(reply.toStdString()), status);
         });
-        const Json list = vok::test::wait(f.service->obtenerVendedores(QString()));
-        QVERIFY(list.is_array());
-        QCOMPARE(int(list.size()), count);
+        std::exception_ptr error;
+        const std::optional<Json> list = QCoro::waitFor(vok::test::catching(f.service->listarVendedores(QString()), error));
+        QCOMPARE(bool(error), count < 0);
+        if (count >= 0) QCOMPARE(int(list->size()), count);
         const RecordedRequest req = f.backend.lastRequest();
         QVERIFY(req.hasQuery("sucursal"));  // sent even when empty
         QCOMPARE(req.queryValue("sucursal"), QString());
     }
 
-    void lookupsThatAbsorbFailures() {
+    void lookups() {
         Fixture f;
+        // Tables: a reply that is no map, or a failure, reaches the caller, never "no tables".
         f.backend.onJson(kGet, QStringLiteral("/mesas"), Json::array({{{"id", 1}}}));
-        const Json mesas = vok::test::wait(f.service->obtenerMesas());
-        QVERIFY(mesas.is_object() && mesas.empty());
+        std::exception_ptr error;
+        QCoro::waitFor(vok::test::catching(f.service->obtenerMesas(), error));
+        QVERIFY(error);
         QVERIFY(f.backend.lastRequest().rawQuery.isEmpty());
         f.backend.onJson(kGet, QStringLiteral("/mesas"), {{"data", Json::array({{{"id", 1}}})}});
         QCOMPARE(vok::test::wait(f.service->obtenerMesas())["data"].size(), size_t(1));
         f.backend.setStatus(kGet, QStringLiteral("/mesas"), 500);
-        QVERIFY(vok::test::wait(f.service->obtenerMesas()).empty());
+        error = nullptr;
+        QCoro::waitFor(vok::test::catching(f.service->obtenerMesas(), error));
+        QVERIFY(error);
 
         f.backend.onJson(kGet, QStringLiteral("/gastos/sucursales"), Json::array({{{"id", 1}}, {{"id", 2}}}));
         QCOMPARE(vok::test::wait(f.service->obtenerSucursales()).size(), size_t(2));

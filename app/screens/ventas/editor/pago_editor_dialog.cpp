@@ -224,6 +224,9 @@ void PagoEditorDialog::refresh() {
                               QStringLiteral(" (1 punto = L. ") + QString::number(c_.valorPunto, 'f', 2) +
                               QStringLiteral(")"));
         equivalente_->setStyleSheet(QString());
+    } else if (!c_.falloPuntos.isEmpty()) {
+        equivalente_->setText(c_.falloPuntos);
+        equivalente_->setStyleSheet(QStringLiteral("color: #C62828;"));
     } else {
         equivalente_->setText(QStringLiteral("No se encontró configuración de puntos (valor_punto)."));
         equivalente_->setStyleSheet(QStringLiteral("color: #C62828;"));

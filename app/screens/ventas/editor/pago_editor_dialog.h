@@ -27,6 +27,7 @@ struct PagoEditorContexto {
     double saldoDisponible = 0;
     double puntosDisponibles = 0;
     double valorPunto = 0;
+    QString falloPuntos;  // the points settings' failed read, told in place of their value
     bool hayCliente = false;
     bool esRestaurante = false;
 };

@@ -260,12 +260,9 @@ QCoro::Task<void> PosEditarScreen::obtenerCategorias() { return comun_->cargarCa
 
 QCoro::Task<void> PosEditarScreen::obtenerMesas() {
     QPointer<PosEditarScreen> self(this);
-    auto task = pos_cargas::mesas(ventas_);
-    auto mesas = co_await std::move(task);
+    auto task = comun_->cargarMesas();
+    co_await std::move(task);
     if (!self) co_return;
-    // The editor offers no table from a list it could not read.
-    state_.mesas = mesas ? std::move(*mesas) : std::vector<mesa_model::Mesa>();
-    refresh();
     emit loadApplied(QStringLiteral("mesas"));
 }
 
@@ -297,9 +294,18 @@ QCoro::Task<void> PosEditarScreen::obtenerClientes() {
 QCoro::Task<void> PosEditarScreen::cargarConfigPuntos() {
     QPointer<PosEditarScreen> self(this);
     auto client = std::shared_ptr<PuntosService>(new PuntosService(ventas_.client()));
-    auto task = client->getConfiguracion();
-    Json r = co_await std::move(task);
+    Json r;
+    try {
+        auto task = client->leerConfiguracion();
+        r = co_await std::move(task);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        state_.falloPuntos = QStringLiteral("No se pudo cargar la configuración de puntos: ") + apiErrorText(e);
+        emit loadApplied(QStringLiteral("puntos"));
+        co_return;
+    }
     if (!self) co_return;
+    state_.falloPuntos.clear();
     if (r.is_array() && !r.empty()) r = r.front();
     if (r.is_object()) {
         const auto it = r.find("valor_punto");
@@ -426,6 +432,9 @@ QCoro::Task<void> PosEditarScreen::abrirModalPago() {
     c.saldoDisponible = saldoDisponible();
     c.puntosDisponibles = puntosDisponibles();
     c.valorPunto = state_.valorPunto;
+    c.falloPuntos = state_.falloPuntos;
+    // A failed settings read is told in the dialog and tried again for the next payment.
+    if (!state_.falloPuntos.isEmpty()) cargarConfigPuntos();
     c.hayCliente = state_.clienteSeleccionado() != nullptr;
     c.esRestaurante = state_.esRestaurante();
     auto task = PagoEditorDialog::pedir(this, c);

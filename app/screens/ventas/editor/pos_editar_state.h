@@ -29,6 +29,8 @@ struct PosEditarState : PosState {
     std::vector<std::optional<QString>> comprobantesNombres;
     std::vector<Json> insumosEntregados;  // {id_insumo_venta, id_insumo, nombre, unidad_medida, cantidad}
     double valorPunto = 0;
+    // Why the points settings could not be read; read again when the payment dialog opens.
+    QString falloPuntos;
     // The stored sale could not be read whole: nothing of it was applied and it must not be
     // overwritten from this view.
     bool ventaIncompleta = false;

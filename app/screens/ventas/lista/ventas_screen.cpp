@@ -196,9 +196,10 @@ void VentasScreen::reintentar() {
 QCoro::Task<void> VentasScreen::obtenerVendedores(QString sucursal) {
     QPointer<VentasScreen> self(this);
     try {
-        Json lista = co_await ventas_.obtenerVendedores(sucursal);
+        QCoro::Task<Json> read = ventas_.listarVendedores(sucursal);
+        Json lista = co_await std::move(read);
         if (!self) co_return;
-        state_.vendedores = lista.is_array() ? lista : Json::array();
+        state_.vendedores = std::move(lista);
         fillCombos();
     } catch (const std::exception& e) {
         if (self) ToastService::show(this, QStringLiteral("Error al obtener vendedores: ") + ventasErrorText(e), true);

@@ -141,6 +141,7 @@ CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(
     chipsRow_->installEventFilter(this);
     falloVendedores_ = makeFallo(QStringLiteral("vendedores"));
     falloCategorias_ = makeFallo(QStringLiteral("categorias"));
+    falloMesas_ = makeFallo(QStringLiteral("mesas"));
     ordenarParametros();
     params_->setVisible(false);
     col->addWidget(params_);
@@ -283,6 +284,7 @@ void CatalogoPanel::ordenarParametros() {
         paramsColumn_->addWidget(falloVendedores_.box);
         paramsColumn_->addWidget(comboBox_);
         menusRow_->addWidget(mesaBox_, 1);
+        menusRow_->addWidget(falloMesas_.box, 1);
         menusRow_->addWidget(tipoBox_, 1);
     } else {
         paramsColumn_->addWidget(comboBox_);
@@ -291,6 +293,7 @@ void CatalogoPanel::ordenarParametros() {
         paramsColumn_->addWidget(falloVendedores_.box);
         menusRow_->addWidget(tipoBox_, 1);
         menusRow_->addWidget(mesaBox_, 1);
+        menusRow_->addWidget(falloMesas_.box, 1);
     }
     paramsColumn_->addWidget(menusBox_);
     paramsColumn_->addWidget(catHeading_);
@@ -404,6 +407,10 @@ void CatalogoPanel::mostrar(const PosState& s, bool filtroCambio, bool preciosCa
     fallo(falloProductos_, s.falloProductos, grid_);
     fallo(falloCategorias_, s.falloCategorias, chipsArea_);
     fallo(falloVendedores_, s.falloVendedores, vendedorBox_);
+    // Only a restaurant offers tables, so only there is their failure told.
+    if (s.falloMesas) falloMesas_.text->setText(*s.falloMesas);
+    falloMesas_.box->setVisible(s.esRestaurante() && s.falloMesas);
+    mesaBox_->setVisible(s.esRestaurante() && !s.falloMesas);
 
     if (filtroCambio)
         grid_->gridModel()->setRows(&s.productos, pos_logic::filtrar(s.productos, s.busqueda, s.categoriaSeleccionada));

@@ -77,6 +77,7 @@ public:
     const FalloCarga& falloProductos() const { return falloProductos_; }
     const FalloCarga& falloCategorias() const { return falloCategorias_; }
     const FalloCarga& falloVendedores() const { return falloVendedores_; }
+    const FalloCarga& falloMesas() const { return falloMesas_; }
 
     // Back to the search field with its text selected, so the next scan replaces it.
     void focusSearch();
@@ -137,6 +138,7 @@ private:
     FalloCarga falloProductos_;
     FalloCarga falloCategorias_;
     FalloCarga falloVendedores_;
+    FalloCarga falloMesas_;
     std::vector<qint64> chipKey_;
     bool chipsBuilt_ = false;
     QPoint dragStart_;

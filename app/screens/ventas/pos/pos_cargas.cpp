@@ -27,7 +27,7 @@ QCoro::Task<Json> cargaOVacio(QCoro::Task<Json> task) {
 namespace pos_cargas {
 
 QCoro::Task<std::optional<std::vector<productos_model::Producto>>> productos(ProductosService& service) {
-    auto pedido = service.obtenerProductosPOS();
+    auto pedido = service.leerProductosPOS();
     auto task = cargaOVacio(std::move(pedido));
     const Json r = co_await std::move(task);
     co_return pos_carrito::leerProductos(r);

@@ -34,6 +34,7 @@ PosComun::PosComun(QWidget* screen, PosState& state, CatalogoPanel* catalogo, Ca
         if (which == QLatin1String("productos")) cargarProductos();
         else if (which == QLatin1String("categorias")) cargarCategorias();
         else if (which == QLatin1String("vendedores")) cargarVendedores();
+        else if (which == QLatin1String("mesas")) cargarMesas();
     });
     connect(catalogo_, &CatalogoPanel::busquedaCambiada, this, &PosComun::setBusqueda);
     connect(catalogo_, &CatalogoPanel::categoriaElegida, this, &PosComun::setCategoria);
@@ -336,6 +337,18 @@ QCoro::Task<void> PosComun::cargarCategorias() {
     else state_.falloCategorias = QStringLiteral("No se pudieron cargar las categorías.");
     hooks_.refresh();
     emit cargaTerminada(QStringLiteral("categorias"));
+}
+
+QCoro::Task<bool> PosComun::cargarMesas() {
+    QPointer<PosComun> self(this);
+    state_.falloMesas.reset();
+    auto task = pos_cargas::mesas(s_.ventas);
+    auto mesas = co_await std::move(task);
+    if (!self) co_return false;
+    if (mesas) state_.mesas = std::move(*mesas);
+    else state_.falloMesas = QStringLiteral("No se pudieron cargar las mesas.");
+    hooks_.refresh();
+    co_return mesas.has_value();
 }
 
 QCoro::Task<void> PosComun::cargarVendedores() {

@@ -111,6 +111,8 @@ public:
     QCoro::Task<void> cargarProductos();
     QCoro::Task<void> cargarCategorias();
     QCoro::Task<void> cargarVendedores();
+    // True when the tables were read (none may be a fine answer).
+    QCoro::Task<bool> cargarMesas();
     QCoro::Task<void> cargarEmpresa();
 
     void focusSearchAfterDialog();

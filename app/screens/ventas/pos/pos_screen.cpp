@@ -163,15 +163,10 @@ QCoro::Task<void> PosScreen::obtenerCategorias() { return comun_->cargarCategori
 
 QCoro::Task<void> PosScreen::obtenerMesas() {
     QPointer<PosScreen> self(this);
-    auto task = pos_cargas::mesas(ventas_);
-    auto mesas = co_await std::move(task);
+    auto task = comun_->cargarMesas();
+    const bool leidas = co_await std::move(task);
     if (!self) co_return;
-    if (mesas) {
-        state_.mesas = std::move(*mesas);
-        refresh();
-    } else {
-        toast(QStringLiteral("Error al obtener mesas"), true);
-    }
+    if (!leidas) toast(QStringLiteral("Error al obtener mesas"), true);
     emit loadApplied(QStringLiteral("mesas"));
 }
 

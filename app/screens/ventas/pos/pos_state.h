@@ -45,6 +45,8 @@ struct PosState {
     std::optional<QString> falloProductos;
     std::optional<QString> falloCategorias;
     std::optional<QString> falloVendedores;
+    // The tables are a choice ("Sin mesa" stays possible): their failure is told, the sale not held.
+    std::optional<QString> falloMesas;
     // A start-up load failed: until its "Reintentar" loads it, the sale is not stored (its
     // prices, categories or seller could not be checked).
     bool cargaFallida() const { return falloProductos || falloCategorias || falloVendedores; }
