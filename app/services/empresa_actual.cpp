@@ -10,6 +10,7 @@
 #include "core/auth_service.h"
 #include "core/http_client.h"
 #include "models/empresas_model.h"
+#include "models/json_readers.h"
 #include "services/empresa_service.h"
 
 namespace {
@@ -90,7 +91,8 @@ QCoro::Task<void> EmpresaActual::load(bool withLogo) {
         EmpresaService service(*client);
         auto read = service.obtenerEmpresa();
         const Json reply = co_await read;
-        record = reply.is_object() ? empresas_model::unwrapEmpresa(reply) : Json::object();
+        // A reply that is no record (an HTML page, a list) is a failed read, not an empty company.
+        record = empresas_model::unwrapEmpresa(json_readers::objectReply(reply));
     } catch (...) {
         // No record: what was kept stays; the next page asks again.
     }

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/api_error.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/failed_page.h"
 
@@ -39,5 +38,3 @@ void RecordPages::showRecord() {
 }
 
 #include "moc_record_pages.cpp"
-
-bool recordNotFound(const std::exception& error) { return isNotFoundError(error); }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <exception>
-
 #include <QStackedWidget>
 
 class QLabel;
@@ -42,7 +40,3 @@ private:
     QLabel* failedText_;
     QPushButton* retry_;
 };
-
-// The backend answered that the record does not exist (404): the screen says "not found".
-// Any other failure of the read is told with the error and "Reintentar".
-bool recordNotFound(const std::exception& error);

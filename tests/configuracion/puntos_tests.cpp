@@ -63,13 +63,13 @@ struct PuntosFixture {
 class PuntosServiceTest : public QObject {
     Q_OBJECT
 private slots:
-    void readsTheSettingsAndAbsorbsFailures() {
+    void readsTheSettingsAndPassesFailuresOn() {
         vok::test::ServiceFixture<PuntosService> f;
         f.backend.onJson(QStringLiteral("GET"), kConfig, Json::array({{{"id", 3}}}));
-        QCOMPARE(vok::test::wait(f.service->getConfiguracion()), Json::array({{{"id", 3}}}));
+        QCOMPARE(vok::test::wait(f.service->leerConfiguracion()), Json::array({{{"id", 3}}}));
         QCOMPARE(f.backend.lastRequest().method, QStringLiteral("GET"));
         f.backend.setStatus(QStringLiteral("GET"), kConfig, 500, {{"message", "caído"}});
-        QCOMPARE(vok::test::wait(f.service->getConfiguracion()), Json::object());
+        QVERIFY_THROWS_EXCEPTION(HttpError, vok::test::wait(f.service->leerConfiguracion()));
     }
 
     void updatePostsTheBodyAndPassesFailuresOn() {

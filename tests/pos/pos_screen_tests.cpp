@@ -270,6 +270,52 @@ private slots:
         QCOMPARE(int(backend->requestsTo("GET", (editor ? QStringLiteral("/api") : QString()) + path).size()), before + 1);
     }
 
+    // A restaurant's tables that could not be read are told where the table menu goes, on
+    // both sale screens ("Sin mesa" alone would read as a restaurant without tables); the
+    // sale is not held for them, and "Reintentar" brings the menu back.
+    void failedTablesShowInPlace_data() {
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("pos") << false;
+        QTest::newRow("editor") << true;
+    }
+    void failedTablesShowInPlace() {
+        QFETCH(bool, editor);
+        const Json restaurante = {{"data", {{"actividad_economica", "Restaurante"}}}};
+        std::unique_ptr<PosFixture> pos;
+        std::unique_ptr<editortest::EditorFixture> ed;
+        CatalogoPanel* catalogo = nullptr;
+        vok::test::FakeBackend* backend = nullptr;
+        QWidget* screen = nullptr;
+        QString path = QStringLiteral("/mesas");
+        if (editor) {
+            ed = std::make_unique<editortest::EditorFixture>();
+            ed->empresa = restaurante;
+            path = QStringLiteral("/api/mesas");
+            ed->backend.setStatus("GET", path, 500);
+            ed->open(0);
+            catalogo = ed->screen->catalogo();
+            backend = &ed->backend;
+            screen = ed->screen;
+        } else {
+            pos = std::make_unique<PosFixture>();
+            pos->empresa = restaurante;
+            pos->backend.setStatus("GET", path, 500);
+            pos->open();
+            catalogo = pos->screen->catalogo();
+            backend = &pos->backend;
+            screen = pos->screen;
+        }
+        QTest::mouseClick(catalogo->parametrosButton(), Qt::LeftButton);
+        const CatalogoPanel::FalloCarga& fallo = catalogo->falloMesas();
+        QTRY_VERIFY(fallo.box->isVisibleTo(screen));
+        QVERIFY(!catalogo->mesaBox()->isVisibleTo(screen));
+        QCOMPARE(fallo.text->text(), QStringLiteral("No se pudieron cargar las mesas."));
+        backend->clearOverrides();
+        QTest::mouseClick(fallo.retry, Qt::LeftButton);
+        QTRY_VERIFY(!fallo.box->isVisibleTo(screen));
+        QVERIFY(catalogo->mesaBox()->isVisibleTo(screen));
+    }
+
     void catalogueSkipsBadEntries() {
         PosFixture f;
         f.catalogo = Json::array({producto(1, "Pan", 10, 5, {{"categoria_id", 2}}), Json("texto"),

@@ -75,7 +75,6 @@ struct EditorFixture {
         backend.onJson("GET", "/api/productos/foraneas", {{"categorias", Json::array()}});
         backend.on("GET", "/api/clientes/clientesPOS",
                    [this](const RecordedRequest&) { return FakeResponse::json({{"clientes", clientesReply}}); });
-        backend.onJson("GET", "/api/ventas/vendedores", {{"vendedores", Json::array()}});
         backend.onJson("GET", "/api/mesas", {{"data", Json::array()}});
         backend.on("GET", "/api/empresa", [this](const RecordedRequest&) { return FakeResponse::json(empresa); });
         backend.onJson("GET", "/api/puntos/configuracion", {{"valor_punto", 0.5}});
@@ -85,6 +84,8 @@ struct EditorFixture {
                    [this](const RecordedRequest&) { return FakeResponse::json(lockReply); });
         backend.onJson("POST", "/api/ventas/:id/edit-lock/release", {{"ok", true}});
         backend.on("GET", "/api/ventas/:id", [this](const RecordedRequest&) { return FakeResponse::json(venta); });
+        // The newest route answers: the sellers' fixed path must come after "/api/ventas/:id".
+        backend.onJson("GET", "/api/ventas/vendedores", {{"vendedores", Json::array()}});
         backend.onJson("GET", "/api/insumos/historial/:id", {{"insumos_entregados", Json::array()}});
         backend.onJson("POST", "/api/ventas/update/:id", {{"message", "ok"}});
         backend.onJson("POST", "/api/ventas/store", {{"venta", {{"id", "15"}}}});

@@ -312,7 +312,7 @@ QCoro::Task<void> VerCajaScreen::_cargar() {
         Json r = co_await std::move(read);
         leida = json_readers::objectReply(r);
     } catch (const std::exception& e) {
-        if (!recordNotFound(e)) error = QStringLiteral("Error al cargar la caja: ") + cfError(e);
+        if (!isNotFoundError(e)) error = QStringLiteral("Error al cargar la caja: ") + cfError(e);
     }
     if (!self) co_return;
     caja_ = std::move(leida);

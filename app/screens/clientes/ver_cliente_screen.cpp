@@ -167,7 +167,7 @@ QCoro::Task<void> VerClienteScreen::cargar() {
         state_.cliente.reset();
         const QString texto = QStringLiteral("Error al cargar cliente: ") + apiErrorText(e);
         ToastService::show(this, texto, true);
-        if (!recordNotFound(e)) state_.error = texto;
+        if (!isNotFoundError(e)) state_.error = texto;
     }
     state_.busy = false;
     refresh();

@@ -154,7 +154,7 @@ QCoro::Task<void> VerCompraScreen::_load() {
         if (!self) co_return;
         const QString texto = QStringLiteral("Error al cargar compra: ") + apiErrorText(e);
         ToastService::show(this, texto, true);
-        if (!recordNotFound(e)) error = texto;
+        if (!isNotFoundError(e)) error = texto;
     }
     compra_ = std::move(leida);
     error_ = error;

@@ -122,7 +122,7 @@ QCoro::Task<void> VerGastoScreen::_load() {
         const QString texto = QStringLiteral("Error al cargar gasto: ") +
                               display_text::capped(apiErrorText(e), display_text::kMessageChars);
         ToastService::show(this, texto, true);
-        if (!recordNotFound(e)) state_.error = texto;
+        if (!isNotFoundError(e)) state_.error = texto;
     }
     state_.loading = false;
     refresh();

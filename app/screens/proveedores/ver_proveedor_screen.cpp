@@ -91,7 +91,7 @@ QCoro::Task<void> VerProveedorScreen::_cargar() {
         if (!self) co_return;
         const QString texto = QStringLiteral("Error cargando proveedor: ") + apiErrorText(e);
         ToastService::show(this, texto, true);
-        if (!recordNotFound(e)) state_.error = texto;
+        if (!isNotFoundError(e)) state_.error = texto;
     }
     if (!self) co_return;
     state_.cargando = false;
