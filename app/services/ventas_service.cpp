@@ -87,8 +87,7 @@ QCoro::Task<Json> VentasService::obtenerSucursales() {
     // A failure is passed on: read as "no branches", it would leave a user held to one
     // branch looking at every branch's sales.
     HttpResponse r = co_await client_->get(QStringLiteral("/gastos/sucursales"));
-    if (r.data.is_array()) co_return std::move(r.data);
-    co_return Json::array();
+    co_return json_readers::listReply(r.data);
 }
 
 QCoro::Task<Json> VentasService::obtenerOrdenesCocina() {

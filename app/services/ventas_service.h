@@ -57,8 +57,8 @@ public:
     QCoro::Task<Json> listarVendedores(QString sucursal);
     // GET "/mesas": a map copy; a failed request or a reply that is no map reaches the caller.
     QCoro::Task<Json> obtenerMesas();
-    // GET "/gastos/sucursales": the list; an empty list for a reply that is no list.
-    // HTTP errors propagate.
+    // GET "/gastos/sucursales": the list (or a page's `data` list); HTTP errors and any
+    // other reply propagate.
     QCoro::Task<Json> obtenerSucursales();
     // GET "/ventas/cocina": the list, or the `data` list of an object; an empty list
     // for other shapes. HTTP errors propagate.
