@@ -164,10 +164,10 @@ private slots:
         QCOMPARE(vok::test::wait(f.service->obtenerSucursales()).size(), size_t(2));
         f.backend.onJson(kGet, QStringLiteral("/gastos/sucursales"), {{"data", Json::array()}});
         QVERIFY(vok::test::wait(f.service->obtenerSucursales()).is_array());
+        QVERIFY(vok::test::wait(f.service->obtenerSucursales()).empty());
         // Branches that do not read are a failed read, never "no branches".
         f.backend.onJson(kGet, QStringLiteral("/gastos/sucursales"), Json("<html>"));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->obtenerSucursales()));
-        QVERIFY(vok::test::wait(f.service->obtenerSucursales()).empty());
         // A failure is told, not read as a list without branches.
         f.backend.setStatus(kGet, QStringLiteral("/gastos/sucursales"), 500);
         QVERIFY_THROWS_EXCEPTION(HttpError, vok::test::wait(f.service->obtenerSucursales()));
