@@ -369,11 +369,11 @@ private:
     QLabel* filtroLabel_ = nullptr;
     QPushButton* quitarFiltro_ = nullptr;
     QWidget* botonesAngosto_ = nullptr;
-    QWidget* botonesMovidos_ = nullptr;  // with `actualizar` and "Más opciones": both buttons
+    QWidget* botonesMovidos_ = nullptr;  // with `botones.actualizar` and "Más opciones": both buttons
     QHBoxLayout* botonesAngostoRow_ = nullptr;
     std::vector<size_t> shown_;
     std::vector<QString> busquedaTextos_;
     QLabel* pie_ = nullptr;
     QLabel* encabezado_ = nullptr;
-    QString preguntaFila_;  // with `preguntaEliminarDe`: the question of the row being deleted
+    QString preguntaFila_;  // with `eliminar.preguntaDe`: the question of the row being deleted
 };
