@@ -33,13 +33,13 @@ RecordFormConfig horaFormulario(std::shared_ptr<Json> sent, std::optional<Json> 
     salida.marcador = QStringLiteral("-");
     salida.horaInicial = QTime(17, 0);
     c.campos = {entrada, salida};
-    c.tituloCrear = QStringLiteral("Nueva cosa");
+    c.textos.tituloCrear = QStringLiteral("Nueva cosa");
     c.rutaLista = QStringLiteral("/cosas");
-    c.crear = [sent](Json v) -> QCoro::Task<Json> {
+    c.guardado.crear = [sent](Json v) -> QCoro::Task<Json> {
         *sent = v;
         co_return Json::object();
     };
-    c.actualizar = [sent](qint64, Json v) -> QCoro::Task<Json> {
+    c.guardado.actualizar = [sent](qint64, Json v) -> QCoro::Task<Json> {
         *sent = v;
         co_return Json::object();
     };
@@ -164,9 +164,9 @@ private slots:
         auto sent = std::make_shared<Json>();
         vok::test::ScreenFixture<BeneficiosService> f({});
         RecordFormConfig c = horaFormulario(sent);
-        c.sinFlecha = true;
+        c.botones.flecha = RecordFormConfig::Flecha::Ninguna;
         c.volverAtras = true;
-        c.guardarVaALista = true;
+        c.guardado.vaALista = true;
         f.nav.history = true;
         auto* s = f.open(new RecordFormScreen(c, std::nullopt));
         QVERIFY(!s->backButton()->isVisible());

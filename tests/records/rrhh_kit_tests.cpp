@@ -53,11 +53,11 @@ RecordFormConfig kitFormulario(std::shared_ptr<Json> sent, std::optional<Json> r
     tipo.eleccionRequerida = QStringLiteral("Seleccione un tipo");
     c.campos = {inicio, fin, tipo};
     c.rutaLista = QStringLiteral("/cosas");
-    c.crear = [sent](Json v) -> QCoro::Task<Json> {
+    c.guardado.crear = [sent](Json v) -> QCoro::Task<Json> {
         *sent = v;
         co_return Json::object();
     };
-    c.actualizar = [sent](qint64, Json v) -> QCoro::Task<Json> {
+    c.guardado.actualizar = [sent](qint64, Json v) -> QCoro::Task<Json> {
         *sent = v;
         co_return Json::object();
     };
@@ -237,8 +237,8 @@ private slots:
             auto sent = std::make_shared<Json>();
             auto order = std::make_shared<QStringList>();
             RecordFormConfig c = kitFormulario(sent);
-            c.cargaOpciones = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
-            c.opciones = [order]() -> QCoro::Task<Json> {
+            c.listas.cuando = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
+            c.listas.leer = [order]() -> QCoro::Task<Json> {
                 co_await QCoro::sleepFor(std::chrono::milliseconds(5));
                 order->append("lists");
                 co_return Json{{"tipos", {"A"}}};
@@ -302,8 +302,8 @@ private slots:
         auto sent = std::make_shared<Json>();
         auto fails = std::make_shared<bool>(true);
         RecordFormConfig c = kitFormulario(sent, Json{{"tipo", "A"}, {"inicio", "2025-01-02"}});
-        c.errorOpciones = QStringLiteral("Error cargando tipos: ");
-        c.opciones = [fails]() -> QCoro::Task<Json> {
+        c.listas.error = QStringLiteral("Error cargando tipos: ");
+        c.listas.leer = [fails]() -> QCoro::Task<Json> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(2));
             if (*fails) throw JsonReadError(json_readers::kInvalidReply);
             co_return Json{{"tipos", {"A"}}};

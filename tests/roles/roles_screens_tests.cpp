@@ -203,13 +203,14 @@ private slots:
 
 class RolEditorTest : public QObject {
     Q_OBJECT
-    void serve(RolesScreenFixture& f, const Json& permisosDelRol, const Json& descripcion = "Cobros") {
+    void serve(RolesScreenFixture& f, const Json& permisosDelRol, const Json& descripcion = "Cobros",
+               const Json& catalogo = permisosDemo()) {
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/roles/7"),
                          {{"data",
                            {{"rol", {{"id", 7}, {"nombre", "Caja"}, {"descripcion", descripcion}}},
                             {"permisos", permisosDelRol},
                             {"usuarios", Json::array()}}}});
-        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/permisos"), permisosDemo());
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/permisos"), catalogo);
         f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/api/rol-permisos/roles/update/7"),
                          {{"id", 7}, {"nombre", "Caja"}});
     }
@@ -242,6 +243,30 @@ private slots:
         QCOMPARE(f.posts(QStringLiteral("/api/rol-permisos/roles/update/7")).last().body,
                  QByteArray(R"({"nombre":"Caja","descripcion":"Cobros"})"));
         QCOMPARE(f.nav.gone.last(), QStringLiteral("/roles"));
+    }
+
+    // A tick repaints its row only; the rows keep the heights their texts need (a
+    // permission without description one line, with it two).
+    void aTickKeepsEveryRowsHeight() {
+        RolesScreenFixture f(kRolesTodo);
+        Json permisos = permisosDemo();
+        permisos[1]["descripcion"] = nullptr;
+        serve(f, own({3}), "Cobros", permisos);
+        auto* s = f.open(new EditarRolScreen(*f.service, 7));
+        QTRY_VERIFY(!s->loading());
+        QListView* list = s->permisosList();
+        const QModelIndex unaLinea = s->permisos()->index(s->permisos()->rowOf(2));
+        const QModelIndex dosLineas = s->permisos()->index(s->permisos()->rowOf(1));
+        const int alta = list->visualRect(dosLineas).height();
+        const int baja = list->visualRect(unaLinea).height();
+        QVERIFY(baja < alta);
+        rolesTick(s, 2, true);
+        rolesTick(s, 1, true);
+        QCOMPARE(unaLinea.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list->visualRect(unaLinea).height(), baja);
+        QCOMPARE(list->visualRect(dosLineas).height(), alta);
+        s->permisoSearch()->setText(QStringLiteral("modulo"));
+        QCOMPARE(list->visualRect(s->permisos()->index(0)).height(), alta);
     }
 
     void untickingAllSendsEmptyAndAClearedDescriptionGoesNull() {

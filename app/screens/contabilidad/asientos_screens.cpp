@@ -100,22 +100,22 @@ RecordListConfig lista(AsientosService& service) {
     RecordListConfig c;
     accounting_frame::lista(c, 1100);
     c.titulo = QStringLiteral("Asientos");
-    c.hintBusqueda = QStringLiteral("Buscar asiento...");
+    c.busqueda.hint = QStringLiteral("Buscar asiento...");
     c.permiso = QStringLiteral("asientos");
     c.ruta = kAsientosRuta;
-    c.sustantivo = QStringLiteral("asientos");
-    c.errorCarga = QStringLiteral("Error al obtener asientos: ");
-    c.tituloEliminar = QStringLiteral("Eliminar asiento");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este asiento?");
-    c.eliminado = QStringLiteral("Asiento eliminado");
+    c.textos.sustantivo = QStringLiteral("asientos");
+    c.textos.errorCarga = QStringLiteral("Error al obtener asientos: ");
+    c.eliminar.titulo = QStringLiteral("Eliminar asiento");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este asiento?");
+    c.eliminar.hecho = QStringLiteral("Asiento eliminado");
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Fecha"), "fecha"),
                   record_columns::textoOGuion(QStringLiteral("Descripción"), "descripcion"),
                   record_columns::textoOGuion(QStringLiteral("Tipo"), "tipo"),
                   record_columns::textoOGuion(QStringLiteral("Estado"), "estado"),
                   {QStringLiteral("Usuario"), asientoUsuario}};
-    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.obtenerAsientos(busqueda, page); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarAsiento(id); };
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.obtenerAsientos(busqueda, page); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarAsiento(id); };
     return c;
 }
 
@@ -156,27 +156,27 @@ AsientoFormScreen::AsientoFormScreen(AsientosService& service, CuentasContablesS
               tipo.textoInicial = QStringLiteral("Manual");
               tipo.siFalta = QStringLiteral("Manual");
               c.campos = {fecha, descripcion, tipo};
-              c.tituloCrear = QStringLiteral("Nuevo Asiento");
-              c.tituloEditar = QStringLiteral("Editar Asiento");
-              c.creado = QStringLiteral("Asiento creado");
-              c.actualizado = QStringLiteral("Asiento actualizado");
+              c.textos.tituloCrear = QStringLiteral("Nuevo Asiento");
+              c.textos.tituloEditar = QStringLiteral("Editar Asiento");
+              c.textos.creado = QStringLiteral("Asiento creado");
+              c.textos.actualizado = QStringLiteral("Asiento actualizado");
               c.rutaLista = QStringLiteral("/asientos");
               // The lines' checks, after the date's "Requerido". Saves run only once the
               // screen stands, so the editor is there.
-              c.precheck = [editor](const Json&) {
+              c.guardado.precheck = [editor](const Json&) {
                   return asiento_datos::validar(*editor ? (*editor)->lineas() : Json::array());
               };
               // Edit: the choices, then the entry. Create: the choices behind the busy page,
               // told above the fields with "Reintentar" when they fail; no save without them.
-              c.opciones = [&cuentas] { return cuentas.obtenerCatalogoCuentas(); };
-              if (editing) c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-              else c.errorOpciones = QStringLiteral("Error cargando cuentas: ");
+              c.listas.leer = [&cuentas] { return cuentas.obtenerCatalogoCuentas(); };
+              if (editing) c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+              else c.listas.error = QStringLiteral("Error cargando cuentas: ");
               c.registroDe = [](const Json& reply) { return asiento_datos::registroEditable(reply); };
               c.obtener = [&service](qint64 recordId) { return service.obtenerAsiento(recordId); };
-              c.crear = [&service, editor](Json v) {
+              c.guardado.crear = [&service, editor](Json v) {
                   return service.crearAsiento(asiento_datos::cuerpo(v, *editor ? (*editor)->lineas() : Json::array(), false));
               };
-              c.actualizar = [&service, editor](qint64 recordId, Json v) {
+              c.guardado.actualizar = [&service, editor](qint64 recordId, Json v) {
                   return service.editarAsiento(recordId,
                                                asiento_datos::cuerpo(v, *editor ? (*editor)->lineas() : Json::array(), true));
               };

@@ -58,15 +58,15 @@ RecordListConfig lista(BalancesService& service) {
     c.titulo = QStringLiteral("Balances");
     c.permiso = QStringLiteral("balances");
     c.ruta = QStringLiteral("/balances");
-    c.sustantivo = QStringLiteral("balances");
-    c.errorCarga = QStringLiteral("Error al obtener balances: ");
-    c.tituloEliminar = QStringLiteral("Eliminar balance");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este balance?");
-    c.eliminado = QStringLiteral("Balance eliminado");
+    c.textos.sustantivo = QStringLiteral("balances");
+    c.textos.errorCarga = QStringLiteral("Error al obtener balances: ");
+    c.eliminar.titulo = QStringLiteral("Eliminar balance");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este balance?");
+    c.eliminar.hecho = QStringLiteral("Balance eliminado");
     c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Tipo"), "tipo"),
                   record_columns::textoOGuion(QStringLiteral("Fecha"), "fecha")};
-    c.listar = [&service](QString, int page, QueryItems) { return service.obtenerBalances(page); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarBalance(id); };
+    c.filas.listar = [&service](QString, int page, QueryItems) { return service.obtenerBalances(page); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarBalance(id); };
     return c;
 }
 
@@ -86,15 +86,15 @@ RecordFormConfig formulario(BalancesService& service, QDate hoy) {
     datos.textoInicial = QStringLiteral("{}");
     datos.leerTexto = balance_datos::texto;
     c.campos = {tipo, fecha, datos};
-    c.tituloCrear = QStringLiteral("Nuevo Balance");
-    c.tituloEditar = QStringLiteral("Editar Balance");
-    c.creado = QStringLiteral("Balance creado");
-    c.actualizado = QStringLiteral("Balance actualizado");
+    c.textos.tituloCrear = QStringLiteral("Nuevo Balance");
+    c.textos.tituloEditar = QStringLiteral("Editar Balance");
+    c.textos.creado = QStringLiteral("Balance creado");
+    c.textos.actualizado = QStringLiteral("Balance actualizado");
     c.rutaLista = QStringLiteral("/balances");
-    c.precheck = validarDatos;
+    c.guardado.precheck = validarDatos;
     c.obtener = [&service](qint64 id) { return service.obtenerBalance(id); };
-    c.crear = [&service](Json v) { return service.crearBalance(balanceCuerpo(v)); };
-    c.actualizar = [&service](qint64 id, Json v) { return service.editarBalance(id, balanceCuerpo(v)); };
+    c.guardado.crear = [&service](Json v) { return service.crearBalance(balanceCuerpo(v)); };
+    c.guardado.actualizar = [&service](qint64 id, Json v) { return service.editarBalance(id, balanceCuerpo(v)); };
     return c;
 }
 

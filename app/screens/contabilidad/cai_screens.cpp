@@ -134,17 +134,17 @@ RecordListConfig lista(CaiService& service) {
     RecordListConfig c;
     accounting_frame::listaFiscal(c);
     c.titulo = QStringLiteral("CAI");
-    c.hintBusqueda = QStringLiteral("Buscar CAI");
-    c.buscarAlEnviar = true;
-    c.actualizar = true;
-    c.agregar = QStringLiteral("Nuevo");
+    c.busqueda.hint = QStringLiteral("Buscar CAI");
+    c.busqueda.alEnviar = true;
+    c.botones.actualizar = true;
+    c.botones.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("cai");
     c.ruta = QStringLiteral("/cai");
-    c.sustantivo = QStringLiteral("CAI");
-    c.errorCarga = QStringLiteral("Error cargando CAI: ");
-    c.textoVacio = QStringLiteral("Sin registros de CAI");
+    c.textos.sustantivo = QStringLiteral("CAI");
+    c.textos.errorCarga = QStringLiteral("Error cargando CAI: ");
+    c.textos.vacio = QStringLiteral("Sin registros de CAI");
     // "Ver" and "Editar" each by its key; ranges are never deleted here.
-    c.verNecesitaPermiso = true;
+    c.acciones.verNecesitaPermiso = true;
     c.columnas = {record_columns::texto(QStringLiteral("#"), "id"),
                   record_columns::texto(QStringLiteral("CAI"), "cai"),
                   {QStringLiteral("Sucursal"), caiSucursal},
@@ -153,9 +153,9 @@ RecordListConfig lista(CaiService& service) {
                   {QStringLiteral("Actual"), [](const Json& r) { return caiNumero(r, "numero_actual"); }},
                   {QStringLiteral("Fecha límite"), caiFecha},
                   record_columns::texto(QStringLiteral("Estado"), "estado")};
-    c.tarjeta = caiTarjeta;
-    c.tituloTarjeta = [](const Json& r) { return json_readers::textAt(r, "cai"); };
-    c.listar = [&service](QString busqueda, int, QueryItems) { return caiListaComoPagina(service, std::move(busqueda)); };
+    c.angosto.tarjeta = caiTarjeta;
+    c.angosto.tituloTarjeta = [](const Json& r) { return json_readers::textAt(r, "cai"); };
+    c.filas.listar = [&service](QString busqueda, int, QueryItems) { return caiListaComoPagina(service, std::move(busqueda)); };
     return c;
 }
 
@@ -190,30 +190,30 @@ RecordFormConfig formulario(CaiService& service, SucursalesService& sucursales, 
     }
     c.campos.append(estado);
     c.hoy = hoy;
-    c.tituloCrear = QStringLiteral("Crear CAI");
-    c.tituloEditar = QStringLiteral("Editar CAI");
-    c.guardarEditar = QStringLiteral("Guardar");
-    c.creado = QStringLiteral("CAI creado correctamente");
-    c.actualizado = QStringLiteral("CAI actualizado");
+    c.textos.tituloCrear = QStringLiteral("Crear CAI");
+    c.textos.tituloEditar = QStringLiteral("Editar CAI");
+    c.textos.guardarEditar = QStringLiteral("Guardar");
+    c.textos.creado = QStringLiteral("CAI creado correctamente");
+    c.textos.actualizado = QStringLiteral("CAI actualizado");
     // The fallbacks of the friendly text.
-    c.errorCrear = QStringLiteral("Error al crear CAI");
-    c.errorActualizar = QStringLiteral("Error al actualizar CAI");
+    c.textos.errorCrear = QStringLiteral("Error al crear CAI");
+    c.textos.errorActualizar = QStringLiteral("Error al actualizar CAI");
     c.errorCargar = QStringLiteral("Error cargando CAI");
-    c.errorOpciones = QStringLiteral("Error cargando sucursales");
-    c.textoError = [](const std::exception& e, const QString& fallback) { return CaiFormScreen::_friendlyError(e, fallback); };
+    c.listas.error = QStringLiteral("Error cargando sucursales");
+    c.textos.error = [](const std::exception& e, const QString& fallback) { return CaiFormScreen::_friendlyError(e, fallback); };
     c.rutaLista = QStringLiteral("/cai");
-    c.ocupadoAlGuardar = edicion;
-    c.precheck = [](const Json& v) {
+    c.guardado.ocupado = edicion;
+    c.guardado.precheck = [](const Json& v) {
         return json_readers::parseInteger(json_readers::textAt(v, "sucursal_id")) ? QString()
                                                                                   : QStringLiteral("Seleccione una sucursal");
     };
     c.registroDe = [](const Json& reply) { return reply; };
     // The first page of branches with the service's defaults: the first 10 only.
     // Every branch, ten a page as the list reads them, so that the eleventh can be chosen too.
-    c.opciones = [&sucursales]() { return sucursales.todasLasSucursales(10); };
+    c.listas.leer = [&sucursales]() { return sucursales.todasLasSucursales(10); };
     c.obtener = [&service](qint64 id) { return caiRegistro(service, id, true); };
-    c.crear = [&service](Json v) { return caiGuardar(service, std::nullopt, std::move(v)); };
-    c.actualizar = [&service](qint64 id, Json v) { return caiGuardar(service, id, std::move(v)); };
+    c.guardado.crear = [&service](Json v) { return caiGuardar(service, std::nullopt, std::move(v)); };
+    c.guardado.actualizar = [&service](qint64 id, Json v) { return caiGuardar(service, id, std::move(v)); };
     return c;
 }
 

@@ -114,16 +114,16 @@ RecordListConfig lista(CuentasContablesService& service) {
     RecordListConfig c;
     accounting_frame::lista(c, 1100);
     c.titulo = QStringLiteral("Cuentas Contables");
-    c.hintBusqueda = QStringLiteral("Buscar cuenta... (código o nombre)");
-    c.agregar = QStringLiteral("Nueva");
+    c.busqueda.hint = QStringLiteral("Buscar cuenta... (código o nombre)");
+    c.botones.agregar = QStringLiteral("Nueva");
     c.permiso = QStringLiteral("cuentas_contables");
     c.ruta = kCuentasRuta;
-    c.rutaNueva = kCuentasRuta + QStringLiteral("/nueva");
-    c.sustantivo = QStringLiteral("cuentas");
-    c.errorCarga = QStringLiteral("Error al obtener cuentas: ");
-    c.tituloEliminar = QStringLiteral("Eliminar cuenta contable");
-    c.preguntaEliminarDe = accounting_frame::preguntaConNombre;
-    c.eliminado = QStringLiteral("Cuenta eliminada");
+    c.botones.rutaNueva = kCuentasRuta + QStringLiteral("/nueva");
+    c.textos.sustantivo = QStringLiteral("cuentas");
+    c.textos.errorCarga = QStringLiteral("Error al obtener cuentas: ");
+    c.eliminar.titulo = QStringLiteral("Eliminar cuenta contable");
+    c.eliminar.preguntaDe = accounting_frame::preguntaConNombre;
+    c.eliminar.hecho = QStringLiteral("Cuenta eliminada");
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Código"), "codigo"),
                   record_columns::textoOGuion(QStringLiteral("Nombre"), "nombre"),
@@ -131,8 +131,8 @@ RecordListConfig lista(CuentasContablesService& service) {
                   record_columns::textoOGuion(QStringLiteral("Nivel"), "nivel"),
                   record_columns::bandera(QStringLiteral("Activa"), "activa", QStringLiteral("Activa"),
                                           QStringLiteral("Inactiva"))};
-    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.obtenerCuentas(page, 50, busqueda); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarCuenta(id); };
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.obtenerCuentas(page, 50, busqueda); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarCuenta(id); };
     return c;
 }
 
@@ -192,23 +192,23 @@ CuentaContableFormScreen::CuentaContableFormScreen(CuentasContablesService& serv
                           {RecordField::Kind::Choice, "cuenta_padre_id", QStringLiteral("Cuenta padre (opcional)")},
                           {RecordField::Kind::Choice, "moneda_id", QStringLiteral("Moneda (opcional)")},
                           activa};
-              c.tituloCrear = QStringLiteral("Nueva Cuenta Contable");
-              c.tituloEditar = QStringLiteral("Editar Cuenta Contable");
-              c.creado = QStringLiteral("Cuenta creada");
-              c.actualizado = QStringLiteral("Cuenta actualizada");
+              c.textos.tituloCrear = QStringLiteral("Nueva Cuenta Contable");
+              c.textos.tituloEditar = QStringLiteral("Editar Cuenta Contable");
+              c.textos.creado = QStringLiteral("Cuenta creada");
+              c.textos.actualizado = QStringLiteral("Cuenta actualizada");
               c.rutaLista = QStringLiteral("/cuentas-contables");
-              c.precheck = [](const Json& v) {
+              c.guardado.precheck = [](const Json& v) {
                   return cuentas_screens::nivel(json_readers::textAt(v, "nivel")) ? QString()
                                                                                    : QStringLiteral("Nivel inválido");
               };
               // Currencies, accounts, then (edit) the record: the first failure ends the
               // load. Create tells it above the fields with "Reintentar"; no save without them.
-              c.opciones = [&service, &monedas] { return cuentas_screens::cargarCatalogos(monedas, service); };
-              if (editing) c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-              else c.errorOpciones = QStringLiteral("Error cargando catálogos: ");
+              c.listas.leer = [&service, &monedas] { return cuentas_screens::cargarCatalogos(monedas, service); };
+              if (editing) c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+              else c.listas.error = QStringLiteral("Error cargando catálogos: ");
               c.obtener = [&service](qint64 recordId) { return service.obtenerCuenta(recordId); };
-              c.crear = [&service](Json v) { return service.crearCuenta(cuentas_screens::cuerpo(v, nullptr)); };
-              c.actualizar = [&service, guardado](qint64 recordId, Json v) {
+              c.guardado.crear = [&service](Json v) { return service.crearCuenta(cuentas_screens::cuerpo(v, nullptr)); };
+              c.guardado.actualizar = [&service, guardado](qint64 recordId, Json v) {
                   return service.editarCuenta(recordId, cuentas_screens::cuerpo(v, guardado.get()));
               };
               return c;

@@ -57,18 +57,18 @@ QString porcentajeTexto(const Json& row) {
 RecordListConfig lista(ImpuestosService& service) {
     RecordListConfig c;
     accounting_frame::listaFiscal(c);
-    c.accionVer = false;
+    c.acciones.ver = false;
     c.titulo = QStringLiteral("Impuestos");
-    c.agregar = QStringLiteral("Nuevo Impuesto");
-    c.agregarAngosto = QStringLiteral("Nuevo");
-    c.sinMasOpciones = true;
+    c.botones.agregar = QStringLiteral("Nuevo Impuesto");
+    c.botones.agregarAngosto = QStringLiteral("Nuevo");
+    c.angosto.modo = RecordListConfig::Angosto::Modo::SinMasOpciones;
     c.permiso = QStringLiteral("impuestos");
     c.ruta = QStringLiteral("/impuestos");
-    c.sustantivo = QStringLiteral("impuestos");
-    c.errorCarga = QStringLiteral("Error al obtener impuestos: ");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este impuesto? Puede estar relacionado a productos.");
-    c.eliminado = QStringLiteral("Impuesto eliminado");
-    c.recargarPaginaActual = true;
+    c.textos.sustantivo = QStringLiteral("impuestos");
+    c.textos.errorCarga = QStringLiteral("Error al obtener impuestos: ");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este impuesto? Puede estar relacionado a productos.");
+    c.eliminar.hecho = QStringLiteral("Impuesto eliminado");
+    c.eliminar.recargarPaginaActual = true;
     RowsTableModel::Column activo{QStringLiteral("Activo"), [](const Json&) { return QString(); }};
     activo.icon = impuestoIcono;
     activo.iconColor = impuestoColor;
@@ -77,10 +77,10 @@ RecordListConfig lista(ImpuestosService& service) {
                   record_columns::texto(QStringLiteral("Nombre"), "nombre"),
                   {QStringLiteral("%"), porcentajeTexto},
                   activo};
-    c.tarjeta = impuestoTarjeta;
-    c.tituloTarjeta = [](const Json& r) { return json_readers::textAt(r, "nombre"); };
-    c.listar = [&service](QString, int page, QueryItems) { return service.listarImpuestos(page); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarImpuesto(id); };
+    c.angosto.tarjeta = impuestoTarjeta;
+    c.angosto.tituloTarjeta = [](const Json& r) { return json_readers::textAt(r, "nombre"); };
+    c.filas.listar = [&service](QString, int page, QueryItems) { return service.listarImpuestos(page); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarImpuesto(id); };
     return c;
 }
 
@@ -95,25 +95,25 @@ RecordFormConfig formulario(ImpuestosService& service) {
     activo.inicial = true;
     activo.leerSwitch = [](const Json& v) { return record_values::verdaderoOUno(v); };
     c.campos = {nombre, porcentaje, activo};
-    c.tituloCrear = QStringLiteral("Nuevo Impuesto");
-    c.tituloEditar = QStringLiteral("Editar Impuesto");
-    c.segundoBoton = QStringLiteral("Cancelar");
-    c.creado = QStringLiteral("Impuesto creado");
-    c.actualizado = QStringLiteral("Impuesto actualizado");
-    c.errorCrear = QStringLiteral("Error al crear impuesto: ");
-    c.errorActualizar = QStringLiteral("Error al actualizar impuesto: ");
+    c.textos.tituloCrear = QStringLiteral("Nuevo Impuesto");
+    c.textos.tituloEditar = QStringLiteral("Editar Impuesto");
+    c.textos.segundoBoton = QStringLiteral("Cancelar");
+    c.textos.creado = QStringLiteral("Impuesto creado");
+    c.textos.actualizado = QStringLiteral("Impuesto actualizado");
+    c.textos.errorCrear = QStringLiteral("Error al crear impuesto: ");
+    c.textos.errorActualizar = QStringLiteral("Error al actualizar impuesto: ");
     c.errorCargar = QStringLiteral("Error al cargar impuesto: ");
     c.rutaLista = QStringLiteral("/impuestos");
-    c.precheck = [](const Json& v) {
+    c.guardado.precheck = [](const Json& v) {
         return leerPorcentaje(json_readers::textAt(v, "porcentaje")) ? QString() : QStringLiteral("Porcentaje inválido");
     };
     // The service makes sure the record is an object; it is taken as it is.
     c.registroDe = [](const Json& reply) { return reply; };
     c.obtener = [&service](qint64 id) { return service.obtenerImpuesto(id); };
-    c.crear = [&service](Json v) {
+    c.guardado.crear = [&service](Json v) {
         return service.crearImpuesto(v["activo"].get<bool>(), json_readers::textAt(v, "nombre"), impuestoPorcentaje(v));
     };
-    c.actualizar = [&service](qint64 id, Json v) {
+    c.guardado.actualizar = [&service](qint64 id, Json v) {
         return service.actualizarImpuesto(v["activo"].get<bool>(), id, json_readers::textAt(v, "nombre"),
                                           impuestoPorcentaje(v));
     };

@@ -44,18 +44,18 @@ RecordListConfig lista(MonedasService& service) {
     RecordListConfig c;
     accounting_frame::lista(c, 900);
     c.titulo = QStringLiteral("Monedas");
-    c.hintBusqueda = QStringLiteral("Buscar moneda... (código o nombre)");
-    c.agregar = QStringLiteral("Nueva");
+    c.busqueda.hint = QStringLiteral("Buscar moneda... (código o nombre)");
+    c.botones.agregar = QStringLiteral("Nueva");
     c.permiso = QStringLiteral("monedas");
     c.ruta = QStringLiteral("/monedas");
-    c.rutaNueva = QStringLiteral("/monedas/nueva");
-    c.errorCarga = QStringLiteral("Error al obtener monedas: ");
+    c.botones.rutaNueva = QStringLiteral("/monedas/nueva");
+    c.textos.errorCarga = QStringLiteral("Error al obtener monedas: ");
     // "Editar" and "Eliminar" are left out without their keys.
-    c.editarDeshabilitado = false;
-    c.pieSimple = true;
-    c.tituloEliminar = QStringLiteral("Eliminar moneda");
-    c.preguntaEliminarDe = preguntaEliminar;
-    c.eliminado = QStringLiteral("Moneda eliminada");
+    c.acciones.editarDeshabilitado = false;
+    c.tabla.pieSimple = true;
+    c.eliminar.titulo = QStringLiteral("Eliminar moneda");
+    c.eliminar.preguntaDe = preguntaEliminar;
+    c.eliminar.hecho = QStringLiteral("Moneda eliminada");
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Código"), "codigo"),
                   record_columns::textoOGuion(QStringLiteral("Nombre"), "nombre"),
@@ -63,8 +63,8 @@ RecordListConfig lista(MonedasService& service) {
                   record_columns::textoOGuion(QStringLiteral("Símbolo"), "simbolo"),
                   record_columns::textoOGuion(QStringLiteral("Tasa Cambio"), "tasa_cambio"),
                   monedaPredeterminadaColumna()};
-    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.obtenerMonedas(busqueda, page); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarMoneda(id); };
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.obtenerMonedas(busqueda, page); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarMoneda(id); };
     return c;
 }
 
@@ -85,12 +85,12 @@ RecordFormConfig formulario(MonedasService& service) {
     predeterminada.inicial = false;
     predeterminada.leerSwitch = [](const Json& v) { return record_values::banderaPredeterminada(v); };
     c.campos = {nombre, plural, simbolo, codigo, tasa, predeterminada};
-    c.tituloCrear = QStringLiteral("Nueva Moneda");
-    c.tituloEditar = QStringLiteral("Editar Moneda");
-    c.guardarEditar = QStringLiteral("Guardar");
-    c.segundoBoton = QStringLiteral("Cancelar");
-    c.creado = QStringLiteral("Moneda creada");
-    c.actualizado = QStringLiteral("Moneda actualizada");
+    c.textos.tituloCrear = QStringLiteral("Nueva Moneda");
+    c.textos.tituloEditar = QStringLiteral("Editar Moneda");
+    c.textos.guardarEditar = QStringLiteral("Guardar");
+    c.textos.segundoBoton = QStringLiteral("Cancelar");
+    c.textos.creado = QStringLiteral("Moneda creada");
+    c.textos.actualizado = QStringLiteral("Moneda actualizada");
     c.rutaLista = QStringLiteral("/monedas");
     // The reply itself is the record (the service makes sure it is an object); a failed
     // read goes back to the list rather than offer an empty form.
@@ -98,12 +98,12 @@ RecordFormConfig formulario(MonedasService& service) {
     c.volverSiFallaCarga = true;
     c.cargaPantallaCompleta = true;
     c.obtener = [&service](qint64 id) { return service.obtenerMoneda(id); };
-    c.crear = [&service](Json v) {
+    c.guardado.crear = [&service](Json v) {
         return service.crearMoneda(json_readers::textAt(v, "codigo"), v["es_predeterminada"].get<bool>(),
                                    json_readers::textAt(v, "nombre"), json_readers::textAt(v, "nombre_plural"),
                                    json_readers::textAt(v, "simbolo"), monedaTasa(v));
     };
-    c.actualizar = [&service](qint64 id, Json v) {
+    c.guardado.actualizar = [&service](qint64 id, Json v) {
         return service.actualizarMoneda(json_readers::textAt(v, "codigo"), v["es_predeterminada"].get<bool>(), id,
                                         json_readers::textAt(v, "nombre"), json_readers::textAt(v, "nombre_plural"),
                                         json_readers::textAt(v, "simbolo"), monedaTasa(v));

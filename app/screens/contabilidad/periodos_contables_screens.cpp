@@ -29,16 +29,16 @@ RecordListConfig lista(PeriodosContablesService& service) {
     c.titulo = QStringLiteral("Períodos Contables");
     c.permiso = QStringLiteral("periodos_contables");
     c.ruta = QStringLiteral("/periodos-contables");
-    c.sustantivo = QStringLiteral("períodos");
-    c.errorCarga = QStringLiteral("Error al obtener períodos: ");
-    c.tituloEliminar = QStringLiteral("Eliminar período contable");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este período?");
-    c.eliminado = QStringLiteral("Período eliminado");
+    c.textos.sustantivo = QStringLiteral("períodos");
+    c.textos.errorCarga = QStringLiteral("Error al obtener períodos: ");
+    c.eliminar.titulo = QStringLiteral("Eliminar período contable");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este período?");
+    c.eliminar.hecho = QStringLiteral("Período eliminado");
     c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Inicio"), "fecha_inicio"),
                   record_columns::textoOGuion(QStringLiteral("Fin"), "fecha_fin"),
                   record_columns::textoOGuion(QStringLiteral("Estado"), "estado")};
-    c.listar = [&service](QString, int page, QueryItems) { return service.obtenerPeriodos(page); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarPeriodo(id); };
+    c.filas.listar = [&service](QString, int page, QueryItems) { return service.obtenerPeriodos(page); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarPeriodo(id); };
     return c;
 }
 
@@ -61,14 +61,14 @@ RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
     estado.textoInicial = QStringLiteral("Abierto");
     estado.siFalta = QStringLiteral("Abierto");
     c.campos = {inicio, fin, estado};
-    c.tituloCrear = QStringLiteral("Nuevo Período Contable");
-    c.tituloEditar = QStringLiteral("Editar Período Contable");
-    c.creado = QStringLiteral("Período creado");
-    c.actualizado = QStringLiteral("Período actualizado");
+    c.textos.tituloCrear = QStringLiteral("Nuevo Período Contable");
+    c.textos.tituloEditar = QStringLiteral("Editar Período Contable");
+    c.textos.creado = QStringLiteral("Período creado");
+    c.textos.actualizado = QStringLiteral("Período actualizado");
     c.rutaLista = QStringLiteral("/periodos-contables");
     c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };
-    c.crear = [&service](Json v) { return service.crearPeriodo(periodoCuerpo(v)); };
-    c.actualizar = [&service](qint64 id, Json v) { return service.editarPeriodo(id, periodoCuerpo(v)); };
+    c.guardado.crear = [&service](Json v) { return service.crearPeriodo(periodoCuerpo(v)); };
+    c.guardado.actualizar = [&service](qint64 id, Json v) { return service.editarPeriodo(id, periodoCuerpo(v)); };
     return c;
 }
 

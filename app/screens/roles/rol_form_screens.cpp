@@ -59,6 +59,22 @@ void rolSaveLook(QPushButton* b, bool saving, const QString& idle, const QString
                                    b->palette().color(QPalette::ButtonText), 18));
 }
 
+// The permissions' list: a tick changes a row's check box only, never its size, so it
+// repaints that row; the list view would otherwise lay every row out again (each row's
+// size measured from its text), which over 2,000 permissions takes longer than a frame.
+class PermisosTickListView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+        if (roles.size() == 1 && roles.front() == Qt::CheckStateRole)
+            QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        else
+            QListView::dataChanged(topLeft, bottomRight, roles);
+    }
+};
+
 }  // namespace
 
 // ---- PermisosCheckModel ----
@@ -286,7 +302,7 @@ EditarRolScreen::EditarRolScreen(RolesPermisosService& service, qint64 id, QWidg
     count_ = new QLabel(card);
     col->addWidget(count_);
     model_ = new PermisosCheckModel(this);
-    list_ = new QListView(card);
+    list_ = new PermisosTickListView(card);
     list_->setModel(model_);
     list_->setUniformItemSizes(false);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

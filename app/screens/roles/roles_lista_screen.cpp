@@ -18,21 +18,21 @@ Json rolesAsRows(const std::vector<T>& list) {
 // What both lists share: the columns, the cards, the search and the narrow layout.
 RecordListConfig rolesComun(const QString& titulo, const QString& hint, const QString& sustantivo) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    c.filas.origen = RecordListConfig::Origen::Local;
     c.titulo = titulo;
-    c.hintBusqueda = hint;
-    c.sustantivo = sustantivo;
+    c.busqueda.hint = hint;
+    c.textos.sustantivo = sustantivo;
     c.columnas = {record_columns::texto(QStringLiteral("#"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
                   record_columns::texto(QStringLiteral("Descripción"), "descripcion")};
     c.columnas[0].alignment = Qt::AlignCenter;
-    c.coincide = coincide;
-    c.angosto = true;
+    c.busqueda.coincide = coincide;
+    c.angosto.modo = RecordListConfig::Angosto::Modo::PanelYMenu;
     // The table from 800 px of the screen's width, its margins included.
-    c.corte = 800 - 24;
-    c.pieTotal = true;
-    c.barrasVisibles = true;
-    c.encabezadoSecundario = true;
-    c.tarjeta = [](RecordCard& card, const Json& r) {
+    c.angosto.corte = 800 - 24;
+    c.tabla.pieTotal = true;
+    c.tabla.barrasVisibles = true;
+    c.tabla.encabezadoSecundario = true;
+    c.angosto.tarjeta = [](RecordCard& card, const Json& r) {
         card.addChip(QStringLiteral("ID: ") + json_readers::textAt(r, "id"), QStringLiteral("tag"));
         const QString descripcion = json_readers::textAt(r, "descripcion");
         if (!descripcion.isEmpty()) card.addChip(QStringLiteral("Descripción: ") + descripcion, QStringLiteral("notes"));
@@ -52,17 +52,17 @@ bool coincide(const Json& row, const QString& typed) {
 
 RecordListConfig roles(RolesPermisosService& service) {
     RecordListConfig c = rolesComun(QStringLiteral("Roles"), QStringLiteral("Buscar rol..."), QStringLiteral("roles"));
-    c.agregar = QStringLiteral("Agregar Rol");
-    c.agregarAngosto = QStringLiteral("Nuevo");
+    c.botones.agregar = QStringLiteral("Agregar Rol");
+    c.botones.agregarAngosto = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("roles");
     c.ruta = QStringLiteral("/roles");
-    c.textoVacio = QStringLiteral("Sin roles");
-    c.errorCarga = QStringLiteral("Error al obtener roles: ");
-    c.accionesRuta = {{QStringLiteral("Editar rol"), QStringLiteral("edit"), QStringLiteral("/editar/"),
+    c.textos.vacio = QStringLiteral("Sin roles");
+    c.textos.errorCarga = QStringLiteral("Error al obtener roles: ");
+    c.acciones.porRuta = {{QStringLiteral("Editar rol"), QStringLiteral("edit"), QStringLiteral("/editar/"),
                        QStringLiteral("roles.editar"), QStringLiteral("Editar")}};
-    c.abrirEncima = true;
-    c.anchosColumnas = {80, 280, 340};
-    c.listarTodo = [&service]() -> QCoro::Task<Json> {
+    c.botones.abrirEncima = true;
+    c.tabla.anchos = {80, 280, 340};
+    c.filas.listarTodo = [&service]() -> QCoro::Task<Json> {
         auto task = service.getRoles();
         const auto entries = co_await std::move(task);
         co_return rolesAsRows(entries);
@@ -74,12 +74,12 @@ RecordListConfig permisos(RolesPermisosService& service) {
     RecordListConfig c =
         rolesComun(QStringLiteral("Permisos"), QStringLiteral("Buscar permiso..."), QStringLiteral("permisos"));
     c.ruta = QStringLiteral("/permisos");
-    c.textoVacio = QStringLiteral("Sin permisos");
-    c.errorCarga = QStringLiteral("Error al obtener permisos: ");
-    c.acciones = false;
-    c.sinAgregar = true;
-    c.anchosColumnas = {80, 280, 440};
-    c.listarTodo = [&service]() -> QCoro::Task<Json> {
+    c.textos.vacio = QStringLiteral("Sin permisos");
+    c.textos.errorCarga = QStringLiteral("Error al obtener permisos: ");
+    c.acciones.mostrar = false;
+    c.botones.sinAgregar = true;
+    c.tabla.anchos = {80, 280, 440};
+    c.filas.listarTodo = [&service]() -> QCoro::Task<Json> {
         auto task = service.getPermisos();
         const auto entries = co_await std::move(task);
         co_return rolesAsRows(entries);

@@ -11,21 +11,21 @@ RecordListConfig lista(UsersService& service) {
     RecordListConfig c;
     c.titulo = QStringLiteral("Usuarios");
     c.encabezado = QStringLiteral("Listado de usuarios");
-    c.agregar = QStringLiteral("Agregar Usuario");
-    c.agregarAngosto = QStringLiteral("Nuevo");
+    c.botones.agregar = QStringLiteral("Agregar Usuario");
+    c.botones.agregarAngosto = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("usuarios");
     c.ruta = QStringLiteral("/usuarios");
-    c.sustantivo = QStringLiteral("usuarios");
-    c.errorCarga = QStringLiteral("Error al obtener usuarios: ");
-    c.textoVacio = QStringLiteral("Sin usuarios");
-    c.angosto = true;
-    c.actualizar = true;
-    c.actualizarPaginaActual = true;
-    c.accionVer = true;
-    c.iconos = true;
-    c.editarDeshabilitado = true;
-    c.barrasVisibles = true;
-    c.idDe = [](const Json& u) { return usuarios::idDe(fieldOrNull(u, "id")); };
+    c.textos.sustantivo = QStringLiteral("usuarios");
+    c.textos.errorCarga = QStringLiteral("Error al obtener usuarios: ");
+    c.textos.vacio = QStringLiteral("Sin usuarios");
+    c.angosto.modo = RecordListConfig::Angosto::Modo::PanelYMenu;
+    c.botones.actualizar = true;
+    c.botones.actualizarPaginaActual = true;
+    c.acciones.ver = true;
+    c.acciones.iconos = true;
+    c.acciones.editarDeshabilitado = true;
+    c.tabla.barrasVisibles = true;
+    c.filas.idDe = [](const Json& u) { return usuarios::idDe(fieldOrNull(u, "id")); };
     c.columnas = {{QStringLiteral("ID"), [](const Json& u) { return usuarios::texto(u, "id"); }},
                   {QStringLiteral("Nombre"), [](const Json& u) { return usuarios::textoOGuion(u, "name"); }},
                   {QStringLiteral("Usuario"), [](const Json& u) { return usuarios::textoOGuion(u, "username"); }},
@@ -34,12 +34,12 @@ RecordListConfig lista(UsersService& service) {
                        const QString n = usuarios::empleadoNombre(fieldOrNull(u, "empleado"));
                        return n.isEmpty() ? QStringLiteral("-") : n;
                    }}};
-    c.anchosColumnas = {60, 200, 160, 220, 200, 110};
-    c.tituloTarjeta = [](const Json& u) {
+    c.tabla.anchos = {60, 200, 160, 220, 200, 110};
+    c.angosto.tituloTarjeta = [](const Json& u) {
         const QString nombre = usuarios::texto(u, "name");
         return nombre.isEmpty() ? QStringLiteral("Usuario #") + usuarios::texto(u, "id") : nombre;
     };
-    c.tarjeta = [](RecordCard& card, const Json& u) {
+    c.angosto.tarjeta = [](RecordCard& card, const Json& u) {
         const QString username = usuarios::texto(u, "username");
         const QString email = usuarios::texto(u, "email");
         const QString empleado = usuarios::empleadoNombre(fieldOrNull(u, "empleado"));
@@ -47,7 +47,7 @@ RecordListConfig lista(UsersService& service) {
         if (!email.isEmpty()) card.addChip(QStringLiteral("Email: ") + email, QStringLiteral("email"));
         if (!empleado.isEmpty()) card.addChip(QStringLiteral("Empleado: ") + empleado, QStringLiteral("badge"));
     };
-    c.listar = [&service](QString, int page, QueryItems) -> QCoro::Task<Json> {
+    c.filas.listar = [&service](QString, int page, QueryItems) -> QCoro::Task<Json> {
         auto read = service.obtenerUsuarios(page);
         Json reply = co_await std::move(read);
         // A page without its numbers is page 1 of 1.

@@ -13,34 +13,34 @@
 namespace accounting_frame {
 
 void lista(RecordListConfig& c, int anchoMinimo) {
-    c.variante = RecordListConfig::Variante::Paged;
+    c.filas.origen = RecordListConfig::Origen::Paged;
     // The search has no clear button: emptying it by hand reloads page 1 without it.
-    c.busquedaConLimpiar = false;
-    c.paginaContable = true;
-    c.agregar = QStringLiteral("Nuevo");
-    c.accionVer = true;
-    c.verNecesitaPermiso = false;
-    c.editarDeshabilitado = true;
-    c.iconos = true;
-    c.coloresAcciones = true;
-    c.anchoMinimo = anchoMinimo;
-    c.errorEliminar = QStringLiteral("Error al eliminar: ");
+    c.busqueda.conLimpiar = false;
+    c.filas.paginas = RecordListConfig::Paginas::Contables;
+    c.botones.agregar = QStringLiteral("Nuevo");
+    c.acciones.ver = true;
+    c.acciones.verNecesitaPermiso = false;
+    c.acciones.editarDeshabilitado = true;
+    c.acciones.iconos = true;
+    c.acciones.colores = true;
+    c.tabla.anchoMinimo = anchoMinimo;
+    c.eliminar.error = QStringLiteral("Error al eliminar: ");
 }
 
 void listaFiscal(RecordListConfig& c) {
     lista(c, 0);
-    c.paginaContable = false;
-    c.editarDeshabilitado = false;
-    c.pagerSoloTabla = true;
-    c.tituloGrande = true;
+    c.filas.paginas = RecordListConfig::Paginas::Flexibles;
+    c.acciones.editarDeshabilitado = false;
+    c.angosto.pagerSoloTabla = true;
+    c.angosto.tituloGrande = true;
 }
 
 void formulario(RecordFormConfig& c) {
-    c.guardarCrear = QStringLiteral("Guardar");
-    c.guardarEditar = QStringLiteral("Actualizar");
-    c.segundoBoton = QStringLiteral("Volver");
-    c.estiloSegundo = QStringLiteral("outlined");
-    c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+    c.textos.guardarCrear = QStringLiteral("Guardar");
+    c.textos.guardarEditar = QStringLiteral("Actualizar");
+    c.textos.segundoBoton = QStringLiteral("Volver");
+    c.botones.estiloSegundo = QStringLiteral("outlined");
+    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.registroDe = [](const Json& reply) { return record_replies::registroEdicion(reply); };
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/records/lineas_editor.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/formatters.h"
+#include "core/json_cast.h"
 #include "documents/cents.h"
 #include "models/json_readers.h"
 #include "utils/number_text.h"
@@ -27,38 +29,51 @@ double lineaNumero(const Json& line, const char* key) {
     return v && v->is_number() ? v->get<double>() : 0.0;
 }
 
+QLabel* lineasNegrita(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
 }  // namespace
 
 LineasEditor::LineasEditor(Opciones opciones, QWidget* parent) : QWidget(parent), opciones_(std::move(opciones)) {
+    if (opciones_.numeros.isEmpty())
+        opciones_.numeros = {{"cantidad", QStringLiteral("Cantidad")}, {"precio", QString()}};
+    if (opciones_.lineaNueva.is_null()) opciones_.lineaNueva = {{"producto_id", nullptr}, {"cantidad", 1.0}, {"precio", 0.0}};
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     if (!opciones_.titulo.isEmpty()) {
-        titulo_ = new QLabel(opciones_.titulo, this);
-        QFont bold = titulo_->font();
-        bold.setBold(true);
-        titulo_->setFont(bold);
+        titulo_ = lineasNegrita(opciones_.titulo, this);
         col->addWidget(titulo_);
     }
     rowsBox_ = new QVBoxLayout();
-    rowsBox_->setSpacing(6);
+    rowsBox_->setSpacing(opciones_.enBloques ? 8 : 6);
     col->addLayout(rowsBox_);
     rows_ = std::make_unique<LineRows<Row>>(rowsBox_, [this](int index) { return makeRow(index); });
-    total_ = new QLabel(this);
-    QFont bold = total_->font();
-    bold.setBold(true);
-    total_->setFont(bold);
+    total_ = lineasNegrita(QString(), this);
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    total_->setObjectName(QStringLiteral("lineasTotal"));
-    col->addWidget(total_);
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
                                QStringLiteral("Agregar línea"), this);
+    if (opciones_.enBloques) agregar_->setProperty("variant", QStringLiteral("outlined"));
     agregar_->setAccessibleName(agregar_->text());
     agregar_->setAutoDefault(false);
     auto* addRow = new QHBoxLayout();
     addRow->addWidget(agregar_);
     addRow->addStretch();
-    col->addLayout(addRow);
+    // The member's totals close the editor; the priced lines' total stands above the button.
+    if (opciones_.textoTotales) {
+        total_->setObjectName(QStringLiteral("asientoTotales"));
+        col->addLayout(addRow);
+        col->addWidget(total_);
+    } else {
+        total_->setObjectName(QStringLiteral("lineasTotal"));
+        col->addWidget(total_);
+        col->addLayout(addRow);
+    }
     connect(agregar_, &QPushButton::clicked, this, [this] { agregarLinea(); });
     refreshTotal();
 }
@@ -78,7 +93,7 @@ void LineasEditor::setLineas(Json lineas) {
 }
 
 void LineasEditor::agregarLinea() {
-    rows_->append({{"producto_id", nullptr}, {"cantidad", 1.0}, {"precio", 0.0}});
+    rows_->append(opciones_.lineaNueva);
     refreshTotal();
     emit lineasCambiadas();
 }
@@ -86,7 +101,7 @@ void LineasEditor::agregarLinea() {
 void LineasEditor::eliminarLinea(int index) {
     // The rows after it keep their widgets and their own lines; only their places move up.
     if (!rows_->remove(index)) return;
-    renumber();
+    for (int i = index; i < count(); ++i) nameRow(*rows_->row(i), i);
     refreshTotal();
     emit lineasCambiadas();
 }
@@ -102,6 +117,13 @@ void LineasEditor::setPrecioDeProducto(std::function<std::optional<double>(const
     precioDeProducto_ = std::move(precio);
 }
 
+void LineasEditor::setOpcionesBusqueda(QList<SearchableSelectOption> opciones) {
+    opcionesBusqueda_ = std::move(opciones);
+    // Each picker holds the same list (implicitly shared), not a copy of its own.
+    for (const Row& r : rows_->rows())
+        if (r.busqueda) r.busqueda->setOptions(opcionesBusqueda_);
+}
+
 void LineasEditor::setSimbolo(const QString& simbolo) {
     simbolo_ = simbolo;
     for (int i = 0; i < count(); ++i) {
@@ -115,8 +137,10 @@ void LineasEditor::multiplicarPrecios(double factor) {
     for (int i = 0; i < count(); ++i) {
         Json& line = linea(i);
         line["precio"] = lineaNumero(line, "precio") * factor;
-        const QSignalBlocker block(rows_->row(i)->precio);
-        rows_->row(i)->precio->setText(numberText(line["precio"].get<double>()));
+        if (QLineEdit* precio = numeroDeRow(i, "precio")) {
+            const QSignalBlocker block(precio);
+            precio->setText(numberText(line["precio"].get<double>()));
+        }
         refreshSubtotal(i);
     }
     refreshTotal();
@@ -140,12 +164,48 @@ QString LineasEditor::precioCaption() const {
 }
 
 LineasEditor::Row LineasEditor::makeRow(int index) {
+    const Json& line = lineas()[static_cast<size_t>(index)];
     Row r;
-    r.widget = new QWidget(this);
-    auto* h = new QHBoxLayout(r.widget);
-    h->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* h = nullptr;
+    QVBoxLayout* block = nullptr;
+    if (opciones_.enBloques) {
+        // One framed block per line: its row and the text under it read as one.
+        auto* frame = new QFrame(this);
+        frame->setFrameShape(QFrame::StyledPanel);
+        r.widget = frame;
+        block = new QVBoxLayout(frame);
+        block->setContentsMargins(10, 8, 10, 8);
+        block->setSpacing(4);
+        h = new QHBoxLayout();
+        block->addLayout(h);
+    } else {
+        r.widget = new QWidget(this);
+        h = new QHBoxLayout(r.widget);
+        h->setContentsMargins(0, 0, 0, 0);
+    }
     h->setSpacing(8);
     QWidget* owner = r.widget;
+    const Qt::Alignment alineado = opciones_.enBloques ? Qt::AlignTop : Qt::Alignment();
+    if (opciones_.busqueda) {
+        const Busqueda& b = *opciones_.busqueda;
+        const QString elegido = json_readers::textAt(line, b.clave.c_str());
+        SearchableSelectField::Params p;
+        p.label = b.etiqueta;
+        p.hint = b.hint;
+        p.searchHint = b.hintBusqueda;
+        p.emptyText = b.sinResultados;
+        p.options = opcionesBusqueda_;
+        p.value = json_readers::parseInteger(elegido);
+        p.selectedLabel = elegido.isEmpty() || !b.fuera ? QString() : b.fuera(line);
+        p.onChanged = [this, owner, clave = b.clave](qint64 id) {
+            const int i = indexOf(owner);
+            if (i < 0) return;
+            linea(i)[clave] = QString::number(id).toStdString();
+            emit lineasCambiadas();
+        };
+        r.busqueda = new SearchableSelectField(std::move(p), owner);
+        h->addWidget(r.busqueda, 3, alineado);
+    }
     if (opciones_.productos) {
         r.producto = new ChoiceField(owner);
         if (productos_.isEmpty()) productos_ = {{QStringLiteral("Seleccione producto"), kLineaSinProducto}};
@@ -160,10 +220,11 @@ LineasEditor::Row LineasEditor::makeRow(int index) {
             } else {
                 line["producto_id"] = value;
                 const std::optional<double> precio = precioDeProducto_ ? precioDeProducto_(value) : std::nullopt;
-                if (precio) {
+                QLineEdit* edit = numeroDeRow(i, "precio");
+                if (precio && edit) {
                     line["precio"] = *precio;
-                    const QSignalBlocker block(rows_->row(i)->precio);
-                    rows_->row(i)->precio->setText(numberText(*precio));
+                    const QSignalBlocker block(edit);
+                    edit->setText(numberText(*precio));
                 }
             }
             refreshSubtotal(i);
@@ -171,14 +232,7 @@ LineasEditor::Row LineasEditor::makeRow(int index) {
             emit lineasCambiadas();
         });
     }
-    r.cantidad = new QLineEdit(owner);
-    r.cantidad->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    h->addWidget(new FormFieldRow(QStringLiteral("Cantidad"), r.cantidad, owner), 1);
-    r.precio = new QLineEdit(owner);
-    r.precio->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto* precioRow = new FormFieldRow(precioCaption(), r.precio, owner);
-    r.precioCaption = precioRow->label();
-    h->addWidget(precioRow, 1);
+    for (int n = 0; n < opciones_.numeros.size(); ++n) addNumero(r, n, line, h);
     if (opciones_.subtotales) {
         r.subtotal = new QLabel(owner);
         QFont semi = r.subtotal->font();
@@ -191,45 +245,92 @@ LineasEditor::Row LineasEditor::makeRow(int index) {
     r.eliminar->setIcon(MaterialIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 20));
     r.eliminar->setToolTip(QStringLiteral("Eliminar línea"));
     r.eliminar->setAccessibleName(QStringLiteral("Eliminar línea"));
-    h->addWidget(r.eliminar, 0, Qt::AlignBottom);
+    h->addWidget(r.eliminar, 0, opciones_.enBloques ? Qt::AlignVCenter : Qt::AlignBottom);
     connect(r.eliminar, &QToolButton::clicked, this, [this, owner] { eliminarLinea(indexOf(owner)); });
 
-    const auto typed = [this, owner](const char* key) {
-        return [this, owner, key](const QString& text) {
+    if (opciones_.debajo) {
+        const Texto& t = *opciones_.debajo;
+        r.debajo = new QLineEdit(json_readers::textAt(line, t.clave.c_str()), owner);
+        auto* fila = new FormFieldRow(t.etiqueta, r.debajo, owner);
+        if (block) block->addWidget(fila);
+        else h->addWidget(fila, 2);
+        connect(r.debajo, &QLineEdit::textChanged, this, [this, owner, clave = t.clave](const QString& text) {
             const int i = indexOf(owner);
             if (i < 0) return;
-            linea(i)[key] = leerNumero(text);
-            refreshSubtotal(i);
-            refreshTotal();
+            linea(i)[clave] = text.toStdString();
             emit lineasCambiadas();
-        };
-    };
-    connect(r.cantidad, &QLineEdit::textChanged, this, typed("cantidad"));
-    connect(r.precio, &QLineEdit::textChanged, this, typed("precio"));
-    r.widget->setAccessibleName(QStringLiteral("Línea ") + QString::number(index + 1));
-    showRow(r, lineas()[static_cast<size_t>(index)]);
+        });
+    }
+    if (!opciones_.numerosComoLlegan) showRow(r, line);
+    nameRow(r, index);
     showSubtotal(r, index);
     return r;
 }
 
+void LineasEditor::addNumero(Row& r, int n, const Json& line, QHBoxLayout* h) {
+    const Numero& numero = opciones_.numeros[n];
+    QWidget* owner = r.widget;
+    const char* key = numero.clave.c_str();
+    auto* edit = new QLineEdit(owner);
+    if (opciones_.numerosComoLlegan) edit->setText(json_readers::textAt(line, key, QStringLiteral("0.0")));
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    const bool esPrecio = numero.etiqueta.isEmpty();
+    auto* fila = new FormFieldRow(esPrecio ? precioCaption() : numero.etiqueta, edit, owner);
+    if (esPrecio) r.precioCaption = fila->label();
+    if (opciones_.enBloques) h->addWidget(fila, 2, Qt::AlignTop);
+    else h->addWidget(fila, 1);
+    // A value the member refuses is told at its field, so that what is sent is what the
+    // totals show.
+    const auto marcar = [fila, error = numero.error](const Json& valor) {
+        if (error) fila->setError(error(valor));
+    };
+    marcar(fieldOrNull(line, key));
+    connect(edit, &QLineEdit::textChanged, this, [this, owner, key, marcar](const QString& text) {
+        const int i = indexOf(owner);
+        if (i < 0) return;
+        Json& valor = linea(i)[key];
+        valor = leerNumero(text);
+        marcar(valor);
+        refreshSubtotal(i);
+        refreshTotal();
+        emit lineasCambiadas();
+    });
+    r.numeros.append(edit);
+    r.numeroRows.append(fila);
+}
+
 void LineasEditor::showRow(const Row& r, const Json& line) {
-    const QSignalBlocker b1(r.cantidad), b2(r.precio);
-    r.cantidad->setText(numberText(lineaNumero(line, "cantidad")));
-    r.precio->setText(numberText(lineaNumero(line, "precio")));
+    for (int n = 0; n < r.numeros.size(); ++n) {
+        const QSignalBlocker block(r.numeros[n]);
+        r.numeros[n]->setText(numberText(lineaNumero(line, opciones_.numeros[n].clave.c_str())));
+    }
     if (r.producto) {
         const Json* id = json_readers::field(line, "producto_id");
         r.producto->setValue(id ? *id : kLineaSinProducto);
     }
 }
 
-void LineasEditor::renumber() {
-    for (int i = 0; i < count(); ++i)
-        rows_->row(i)->widget->setAccessibleName(QStringLiteral("Línea ") + QString::number(i + 1));
+void LineasEditor::nameRow(const Row& r, int index) {
+    const QString numero = QString::number(index + 1);
+    r.widget->setAccessibleName(QStringLiteral("Línea ") + numero);
+    if (!opciones_.enBloques) return;
+    // Every line's controls are read out with the line's number: the labels repeat.
+    const QString n = QStringLiteral(", línea ") + numero;
+    if (r.busqueda) r.busqueda->setFieldAccessibleName(opciones_.busqueda->etiqueta + n);
+    for (int i = 0; i < r.numeros.size(); ++i) r.numeros[i]->setAccessibleName(r.numeroRows[i]->label()->text() + n);
+    if (r.debajo) r.debajo->setAccessibleName(opciones_.debajo->etiqueta + n);
+    r.eliminar->setAccessibleName(QStringLiteral("Eliminar línea ") + numero);
 }
 
-int LineasEditor::indexOf(const QObject* owner) const {
-    return rows_->indexOf(owner);
+int LineasEditor::indexOf(const QObject* owner) const { return rows_->indexOf(owner); }
+
+int LineasEditor::numeroDe(const char* clave) const {
+    for (int n = 0; n < opciones_.numeros.size(); ++n)
+        if (opciones_.numeros[n].clave == clave) return n;
+    return -1;
 }
+
+QLineEdit* LineasEditor::numeroDeRow(int row, const char* clave) const { return numeroEdit(row, numeroDe(clave)); }
 
 void LineasEditor::refreshSubtotal(int index) {
     const Row* r = rows_->row(index);
@@ -245,14 +346,24 @@ void LineasEditor::showSubtotal(const Row& r, int index) {
 }
 
 void LineasEditor::refreshTotal() {
-    total_->setText(opciones_.tituloTotal + simbolo_ + QLatin1Char(' ') + Formatters::formatMoney(total()));
+    if (opciones_.textoTotales) {
+        total_->setText(opciones_.textoTotales(lineas()));
+    } else {
+        total_->setText(opciones_.tituloTotal + simbolo_ + QLatin1Char(' ') + Formatters::formatMoney(total()));
+        total_->setVisible(count() > 0);
+    }
     total_->setAccessibleName(total_->text());
-    total_->setVisible(count() > 0);
 }
 
 ChoiceField* LineasEditor::productoField(int row) const { return rows_->part(row, &Row::producto); }
-QLineEdit* LineasEditor::cantidadEdit(int row) const { return rows_->part(row, &Row::cantidad); }
-QLineEdit* LineasEditor::precioEdit(int row) const { return rows_->part(row, &Row::precio); }
+SearchableSelectField* LineasEditor::busquedaField(int row) const { return rows_->part(row, &Row::busqueda); }
+QLineEdit* LineasEditor::numeroEdit(int row, int numero) const {
+    const Row* r = rows_->row(row);
+    return r && numero >= 0 && numero < r->numeros.size() ? r->numeros[numero] : nullptr;
+}
+QLineEdit* LineasEditor::cantidadEdit(int row) const { return numeroDeRow(row, "cantidad"); }
+QLineEdit* LineasEditor::precioEdit(int row) const { return numeroDeRow(row, "precio"); }
+QLineEdit* LineasEditor::debajoEdit(int row) const { return rows_->part(row, &Row::debajo); }
 QLabel* LineasEditor::precioLabel(int row) const { return rows_->part(row, &Row::precioCaption); }
 QLabel* LineasEditor::subtotalLabel(int row) const { return rows_->part(row, &Row::subtotal); }
 QToolButton* LineasEditor::eliminarButton(int row) const { return rows_->part(row, &Row::eliminar); }

@@ -37,13 +37,13 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     : QWidget(parent), config_(std::move(config)), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    QString titulo = id_ ? config_.tituloEditar : config_.tituloCrear;
-    if (id_ && config_.tituloConId) titulo += QString::number(*id_);
+    QString titulo = id_ ? config_.textos.tituloEditar : config_.textos.tituloCrear;
+    if (id_ && config_.textos.tituloConId) titulo += QString::number(*id_);
     const BackTitleBar bar = makeBackTitleBar(titulo, this);
     back_ = bar.back;
     title_ = bar.title;
     col->addLayout(bar.row);
-    if (config_.sinFlecha) {
+    if (config_.botones.flecha == RecordFormConfig::Flecha::Ninguna) {
         // The form's heading only: a form opened by path has nothing to go back to.
         back_->hide();
         title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -185,14 +185,14 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    save_ = new QPushButton(id_ ? config_.guardarEditar : config_.guardarCrear, body);
-    if (!config_.iconoGuardar.isEmpty())
-        save_->setIcon(MaterialIcons::icon(config_.iconoGuardar, palette().color(QPalette::ButtonText), 18));
+    save_ = new QPushButton(id_ ? config_.textos.guardarEditar : config_.textos.guardarCrear, body);
+    if (!config_.botones.iconoGuardar.isEmpty())
+        save_->setIcon(MaterialIcons::icon(config_.botones.iconoGuardar, palette().color(QPalette::ButtonText), 18));
     save_->setAccessibleName(save_->text());
     save_->setDefault(true);
-    cancel_ = new QPushButton(config_.segundoBoton, body);
-    cancel_->setAccessibleName(config_.segundoBoton);
-    if (!config_.estiloSegundo.isEmpty()) cancel_->setProperty("variant", config_.estiloSegundo);
+    cancel_ = new QPushButton(config_.textos.segundoBoton, body);
+    cancel_->setAccessibleName(config_.textos.segundoBoton);
+    if (!config_.botones.estiloSegundo.isEmpty()) cancel_->setProperty("variant", config_.botones.estiloSegundo);
     cancel_->setAutoDefault(false);
     buttons->addWidget(save_);
     buttons->addWidget(cancel_);
@@ -216,7 +216,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             else if (auto* text = qobject_cast<QPlainTextEdit*>(e.widget)) text->setPlainText(e.field.textoInicial);
             else if (auto* choice = qobject_cast<ChoiceField*>(e.widget)) choice->setValue(e.field.textoInicial.toStdString());
         }
-    loading_ = id_.has_value() || static_cast<bool>(config_.opciones);
+    loading_ = id_.has_value() || static_cast<bool>(config_.listas.leer);
     refresh();
     if (loading_) cargar();
 }
@@ -291,7 +291,7 @@ QCoro::Task<void> RecordFormScreen::elegirFecha(std::string clave) {
 }
 
 QString RecordFormScreen::failureText(const std::exception& e, const QString& operacion) const {
-    return config_.textoError ? config_.textoError(e, operacion) : operacion + apiErrorText(e);
+    return config_.textos.error ? config_.textos.error(e, operacion) : operacion + apiErrorText(e);
 }
 
 const RecordFormScreen::Editor* RecordFormScreen::editor(const std::string& clave) const {
@@ -427,11 +427,11 @@ void RecordFormScreen::fill(const Json& record) {
 QCoro::Task<void> RecordFormScreen::cargar() {
     QPointer<RecordFormScreen> self(this);
     auto obtener = config_.obtener;
-    auto opciones = config_.opciones;
+    auto opciones = config_.listas.leer;
     const QString prefix = config_.errorCargar;
     const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
-    if (config_.cargaOpciones == RecordFormConfig::CargaOpciones::JuntoConElRegistro && id && opciones) {
+    if (config_.listas.cuando == RecordFormConfig::CargaOpciones::JuntoConElRegistro && id && opciones) {
         auto first = cargarOpcionesAntes();
         co_await std::move(first);
         co_return;
@@ -440,7 +440,7 @@ QCoro::Task<void> RecordFormScreen::cargar() {
     // load shows the failed-load page; lists that did not load are told above the fields.
     // Either way the form cannot save (it would send blanks over what is stored).
     const bool opcionesPrimero =
-        config_.cargaOpciones == RecordFormConfig::CargaOpciones::AntesDelRegistro && static_cast<bool>(opciones);
+        config_.listas.cuando == RecordFormConfig::CargaOpciones::AntesDelRegistro && static_cast<bool>(opciones);
     if (opcionesPrimero) {
         auto task = cargarOpciones();
         const bool listas = co_await std::move(task);
@@ -491,8 +491,8 @@ QCoro::Task<void> RecordFormScreen::cargar() {
 
 QCoro::Task<bool> RecordFormScreen::cargarOpciones() {
     QPointer<RecordFormScreen> self(this);
-    auto opciones = config_.opciones;
-    const QString prefix = config_.errorOpciones;
+    auto opciones = config_.listas.leer;
+    const QString prefix = config_.listas.error;
     opcionesFallidas_ = false;
     opcionesBar_->setRetrying(true);
     try {
@@ -515,7 +515,7 @@ QCoro::Task<bool> RecordFormScreen::cargarOpciones() {
 }
 
 QCoro::Task<void> RecordFormScreen::retryOpciones() {
-    if (loading_ || opcionesCargando_ || !config_.opciones) co_return;
+    if (loading_ || opcionesCargando_ || !config_.listas.leer) co_return;
     QPointer<RecordFormScreen> self(this);
     opcionesCargando_ = true;
     refresh();
@@ -532,7 +532,7 @@ void RecordFormScreen::leave() {
 }
 
 void RecordFormScreen::leaveBack() {
-    if (config_.flechaAtras) Navigator::back(config_.rutaLista);
+    if (config_.botones.flecha == RecordFormConfig::Flecha::Atras) Navigator::back(config_.rutaLista);
     else leave();
 }
 
@@ -550,8 +550,8 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         co_return;
     }
     const Json v = valores();
-    if (config_.precheck) {
-        const QString message = config_.precheck(v);
+    if (config_.guardado.precheck) {
+        const QString message = config_.guardado.precheck(v);
         if (!message.isEmpty()) {
             ToastService::show(this, message, true);
             co_return;
@@ -561,16 +561,16 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     refresh();
     QPointer<RecordFormScreen> self(this);
     const bool editing = id_.has_value();
-    const QString done = editing ? config_.actualizado : config_.creado;
-    const QString prefix = editing ? config_.errorActualizar : config_.errorCrear;
-    const bool neutral = config_.exitoNeutral || (editing && config_.exitoNeutralEditar);
+    const QString done = editing ? config_.textos.actualizado : config_.textos.creado;
+    const QString prefix = editing ? config_.textos.errorActualizar : config_.textos.errorCrear;
+    const bool neutral = config_.textos.exitoNeutral || (editing && config_.textos.exitoNeutralEditar);
     try {
         if (editing) {
-            auto actualizar = config_.actualizar;
+            auto actualizar = config_.guardado.actualizar;
             auto task = actualizar(*id_, v);
             co_await std::move(task);
         } else {
-            auto crear = config_.crear;
+            auto crear = config_.guardado.crear;
             auto task = crear(v);
             co_await std::move(task);
         }
@@ -580,7 +580,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         saving_ = false;
         stored_ = true;
         refresh();
-        if (config_.guardarVaALista) Navigator::go(config_.rutaLista);
+        if (config_.guardado.vaALista) Navigator::go(config_.rutaLista);
         else leave();
         co_return;
     } catch (const std::exception& e) {
@@ -600,7 +600,7 @@ void RecordFormScreen::setSaveBlocked(bool blocked) {
 
 void RecordFormScreen::refresh() {
     // The failed read's page, when the member has one, instead of a form that cannot save.
-    const bool busy = loading_ || (saving_ && config_.ocupadoAlGuardar);
+    const bool busy = loading_ || (saving_ && config_.guardado.ocupado);
     stack_->setCurrentIndex(busy ? 0 : (loadFailed_ ? 2 : 1));
     if (config_.cargaPantallaCompleta) {
         back_->setVisible(!loading_);
@@ -609,13 +609,13 @@ void RecordFormScreen::refresh() {
     // Only a form whose record and lists all loaded can save, and a stored one not again.
     save_->setEnabled(!saving_ && !stored_ && !loading_ && !loadFailed_ && !opcionesFallidas_ && !opcionesCargando_ &&
                       !saveBlocked_);
-    if (!config_.iconoGuardar.isEmpty())
+    if (!config_.botones.iconoGuardar.isEmpty())
         // A busy sign in place of the icon while the save runs; the label stays.
-        save_->setIcon(MaterialIcons::icon(saving_ ? QStringLiteral("hourglass_empty") : config_.iconoGuardar,
+        save_->setIcon(MaterialIcons::icon(saving_ ? QStringLiteral("hourglass_empty") : config_.botones.iconoGuardar,
                                            palette().color(QPalette::ButtonText), 18));
-    if (!config_.guardando.isEmpty())
-        save_->setText(saving_ ? config_.guardando : (id_ ? config_.guardarEditar : config_.guardarCrear));
-    if (config_.segundoDeshabilitado) cancel_->setEnabled(!saving_);
+    if (!config_.textos.guardando.isEmpty())
+        save_->setText(saving_ ? config_.textos.guardando : (id_ ? config_.textos.guardarEditar : config_.textos.guardarCrear));
+    if (config_.botones.segundoDeshabilitado) cancel_->setEnabled(!saving_);
     emit estadoCambiado();
 }
 
@@ -695,7 +695,7 @@ QCoro::Task<void> RecordFormScreen::elegirFechaTexto(std::string clave) {
 QCoro::Task<void> RecordFormScreen::cargarOpcionesAntes() {
     QPointer<RecordFormScreen> self(this);
     auto obtener = config_.obtener;
-    auto opciones = config_.opciones;
+    auto opciones = config_.listas.leer;
     const QString prefix = config_.errorCargar;
     const std::string envoltorio = config_.envoltorio;
     const qint64 id = *id_;

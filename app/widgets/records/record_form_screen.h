@@ -1,72 +1,71 @@
 #pragma once
 
 // The record kit's create and edit form: one screen class that every form of records
-// configures; a member adds no buttons or save steps of its own.
-//
-// How a member configures it (see the activities and deductions for examples):
+// configures; a member adds no buttons or save steps of its own. A member lists its
+// `campos` and fills the parts it needs:
 // - `campos`, in order, each a RecordField: Text (one line), Lines (`lineas` high),
-//   Decimal (a number or empty), Choice (a ChoiceField of `opciones`) or Switch. Its
-//   `clave` is the record key it loads from and the key of `valores()`.
-// - checks, run on save only: `requerido` ("Requerido" for a blank text); a Decimal's
-//   `invalido` (its text does not read as a number) and `rango` (a message for a number
-//   out of range). Then `precheck` on all values (a toast, nothing sent).
-// - loading (edit form): `obtener` gives the reply, `envoltorio` names the key the
-//   record may sit under ("actividad"); each field takes its key's text (a Switch by
-//   `leerSwitch`, the active rule by default; a Choice keeps a value outside its options).
-//   `errorCargar` prefixes a failed load's toast and its failed-load page (the error and
-//   "Reintentar" in place of the form); a form whose load failed cannot save.
-// - saving: `crear(valores)` / `actualizar(id, valores)`, where `valores()` holds each
-//   field under its key: texts trimmed, a Decimal as a number or null, a Choice's value
-//   (null for none), a Switch as a boolean. The callbacks build the body they send.
-// - texts: titles (`tituloConId` appends the route's id: "Editar Deducción #5"), the
-//   buttons (`guardarCrear`, `guardarEditar`, `guardando` while saving, `segundoBoton`
-//   "Volver" or "Cancelar", disabled while saving with `segundoDeshabilitado`), the
-//   success toasts (green, or blue-grey with `exitoNeutral`) and the failure prefixes.
+//   Decimal (a number or empty), Choice (a ChoiceField of `opciones`), Switch, Date (read
+//   only, "yyyy-MM-dd" picked with DatePickerDialog between `fechaMinima` and
+//   `fechaMaxima`, opening on today; `fechaSoloVacia`: no icon, the picker only while
+//   empty), Tile (a date held as a date, shown "yyyy-MM-dd" or its `marcador`, picked from
+//   1 January of this year less `aniosRango` years to 1 January plus as many, opening on
+//   its date, else on the date of `abreEn`, else on today; a held date outside that range
+//   is sent unchanged until a pick replaces it) or Time (an hour and a minute shown
+//   "HH:mm" or its `marcador`, picked with TimePickerDialog opening on its time, else on
+//   `horaInicial`; loaded by record_values::parseTime, a stored "25:70" held and sent as
+//   it came until a pick replaces it). Its `clave` is the record key it loads from and the
+//   key of `valores()`. Per field: `nota` (a line under it), `pareja` (it and the next side
+//   by side from `anchoPareja` px of form width), `textoInicial` (the create form's text or
+//   Choice value), `siFalta` (a Choice's value for a record without one), `leerTexto`,
+//   `botonFecha` (an outlined button beside a Text field with a calendar icon and this
+//   label, writing "yyyy-MM-dd"), `soloLectura`; checks, on save only: `requerido`
+//   ("Requerido" for a blank text), `validar` and `validarCon` (the trimmed text, and with
+//   it every value), a Decimal's `invalido` and `rango`, a Choice's `eleccionRequerida`.
+//   A member adds its own widgets below a field with insertarDespues().
+// - reading the record (edit form; the same names as the detail view's): `obtener` gives
+//   the reply, `registroDe` takes the record from it, or `envoltorio` names the key it may
+//   sit under ("actividad"); each field takes its key's text. `errorCargar` prefixes a
+//   failed read's toast and its failed-load page (the error and "Reintentar" in place of
+//   the form), or with `volverSiFallaCarga` it toasts and goes to `rutaLista`;
+//   `cargaPantallaCompleta`: the busy page stands in place of the title bar too. A form
+//   whose read failed cannot save.
+// - `listas`: the option lists (`leer`), read when the form opens; `cuando` an edit form
+//   reads them (after the record, before it, or with it); `opcionesCargadas` hands them
+//   over; lists that fail are told above the fields with `error` and "Reintentar", and the
+//   form cannot save until they load; lists read before the record that fail end the read
+//   on the failed-load page.
+// - `guardado`: `precheck` on all values (a toast, nothing sent), then `crear(valores)` /
+//   `actualizar(id, valores)`, where `valores()` holds each field under its key: texts
+//   trimmed, a Decimal as a number or null, a Choice's value (null for none), a Switch as
+//   a boolean, a Tile's "yyyy-MM-dd" or null, a Time's "HH:mm" or null; the callbacks
+//   build the body they send. `ocupado`: while a save runs the busy page stands in place
+//   of the fields; `vaALista`: a successful save goes to `rutaLista` even with
+//   `volverAtras`.
 // - navigation: the back arrow, the second button and a successful save go to
-//   `rutaLista`, or with `volverAtras` one step back (to `rutaLista` when there is none);
-//   with `flechaAtras` only the back arrow steps back.
-// - the employee forms' options: a Date field (read-only, "yyyy-MM-dd" picked with
-//   DatePickerDialog between `fechaMinima` and `fechaMaxima`, opening on today; with
-//   `fechaSoloVacia` no calendar icon and the picker only for an empty field); `nota`
-//   (a line under the field); `validar` (a check of the trimmed text after `requerido`);
-//   `pareja` (this field and the next side by side from `anchoPareja` px of form width);
-//   `opciones` (the option lists, loaded when the form opens, after the record when
-//   editing; `opcionesCargadas` hands them over; lists that fail are told above the
-//   fields with `errorOpciones` and "Reintentar", and the form cannot save until they
-//   load; lists loaded before an edit form's record that fail end the load on the
-//   failed-load page); `textoError` (words every failure's toast
-//   in full from the error and the operation's text); `iconoGuardar`; `cargaOpciones`
-//   (when the lists load beside the record). A member adds its
-//   own widgets below a field with insertarDespues().
-// - the accounting frame's options: `textoInicial` (a field's text, or a Choice's value,
-//   on the create form), `siFalta` (a Choice's value for a record without it),
-//   `leerTexto` (the text a record loads into a Text or Lines field), `botonFecha` (an
-//   outlined button beside a Text field, with a calendar icon and this label: the
-//   picker opens on the field's ISO date, else today, within `fechaMinima` and
-//   `fechaMaxima`, and writes "yyyy-MM-dd"); `registroDe` (how the record is taken from the edit read's reply),
-//   `volverSiFallaCarga` (a failed edit read toasts and goes to `rutaLista`),
-//   `cargaPantallaCompleta` (while loading, the busy page stands in place of the title
-//   bar too), `estiloSegundo` (the second button's look), `hoy`
-//   (today, for the date buttons; the clock's date when not given).
-// - the human-resources options: a Tile field (a date held as a date, shown "yyyy-MM-dd"
-//   or its `marcador`, picked with DatePickerDialog from 1 January of this year less
-//   `aniosRango` years to 1 January plus as many, opening on its date, else on the date of
-//   `abreEn`, else on today (setHoy() names today); a held date outside that range is
-//   sent unchanged until a pick replaces it; `valores()` gives its "yyyy-MM-dd" or null);
-//   a Choice's `eleccionRequerida` (its message while nothing is chosen);
-//   `exitoNeutralEditar`.
-// - the time tile (Time): a clock time held as an hour and a minute, shown "HH:mm" or its
-//   `marcador` ("-"), picked with TimePickerDialog opening on its time, else on
-//   `horaInicial`; loaded by record_values::parseTime (a stored "25:70" is held and sent
-//   as it came until a pick replaces it; a time that does not read leaves it empty);
-//   `valores()` gives its "HH:mm" or null. No control empties a held time.
-// - `sinFlecha`: no back arrow, the title standing as the form's heading; `guardarVaALista`:
-//   a successful save goes to `rutaLista` even with `volverAtras` (which then serves the
-//   back arrow and the second button only). estadoCambiado() follows loading and saving.
-// - the CAI forms' options: `soloLectura` (a Text field shown, filled by the load, never
-//   typed in); `validarCon` (a check of the trimmed text after `validar` that also sees
-//   every value of the form, `valores()`); `ocupadoAlGuardar` (while a save runs the
-//   busy page stands in place of the fields). A Date field's picker opens on hoy().
+//   `rutaLista`, or with `volverAtras` one step back (to `rutaLista` when there is none).
+// - `botones`: `flecha` (Flecha::Atras: only the back arrow steps back; Ninguna: no back
+//   arrow, the title standing as the form's heading), the second button's
+//   `segundoDeshabilitado` (while saving) and `estiloSegundo`, `iconoGuardar`.
+// - `textos`: titles (`tituloConId` appends the route's id: "Editar Deducción #5"), the
+//   buttons (`guardarCrear`, `guardarEditar`, `guardando` while saving, `segundoBoton`
+//   "Volver" or "Cancelar"), the success toasts (green, or blue-grey with `exitoNeutral`,
+//   or on the edit form only with `exitoNeutralEditar`), the failure prefixes, and `error`
+//   (words every failure's toast in full from the error and the operation's text).
+// - `hoy`: today, for the date pickers (the clock's date when not given; setHoy()).
+// A member:
+//     RecordFormConfig c;
+//     RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
+//     nombre.requerido = true;
+//     c.campos = {nombre, RecordField{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")}};
+//     c.rutaLista = QStringLiteral("/deducciones");
+//     c.obtener = [&service](qint64 id) { return service.obtenerDeduccion(id); };
+//     c.guardado.crear = [&service](Json v) { return service.crearDeduccion(v); };
+//     c.guardado.actualizar = [&service](qint64 id, Json v) { return service.actualizarDeduccion(id, v); };
+//     c.textos.tituloCrear = QStringLiteral("Nueva Deducción");
+//     c.textos.tituloEditar = QStringLiteral("Editar Deducción");
+//     c.textos.creado = QStringLiteral("Deducción creada");
+//     c.textos.actualizado = QStringLiteral("Deducción actualizada");
+// estadoCambiado() follows loading and saving.
 
 #include <functional>
 #include <optional>
@@ -135,48 +134,60 @@ struct RecordField {
 };
 
 struct RecordFormConfig {
-    QList<RecordField> campos;
-    QString tituloCrear, tituloEditar;
-    bool tituloConId = false;
-    QString guardarCrear = QStringLiteral("Guardar");
-    QString guardarEditar = QStringLiteral("Actualizar");
-    QString guardando;  // the save button while saving; empty keeps its text
-    QString segundoBoton = QStringLiteral("Cancelar");
-    bool segundoDeshabilitado = false;
-    QString creado, actualizado;  // success toasts
-    bool exitoNeutral = false;
-    QString errorCrear = QStringLiteral("Error al crear: ");
-    QString errorActualizar = QStringLiteral("Error al actualizar: ");
-    QString errorCargar = QStringLiteral("Error al cargar: ");
-    QString rutaLista;
-    bool volverAtras = false;
-    std::string envoltorio;
-    std::function<QString(const Json& valores)> precheck;
-    std::function<QCoro::Task<Json>(qint64 id)> obtener;
-    std::function<QCoro::Task<Json>(Json valores)> crear;
-    std::function<QCoro::Task<Json>(qint64 id, Json valores)> actualizar;
-
-    bool flechaAtras = false;
-    int anchoPareja = 600;
-    QString iconoGuardar;
-    std::function<QCoro::Task<Json>()> opciones;
     // When an edit form's option lists load: after the record; before it, handed over as
     // they come (the record's choices then find their entries); or before it and handed
     // over together with it, so that a failure of either leaves every list empty.
     enum class CargaOpciones { DespuesDelRegistro, AntesDelRegistro, JuntoConElRegistro };
-    CargaOpciones cargaOpciones = CargaOpciones::DespuesDelRegistro;
-    QString errorOpciones = QStringLiteral("Error al cargar: ");
-    std::function<QString(const std::exception& error, const QString& operacion)> textoError;
+    // The back arrow: where the second button goes, one step back, or none.
+    enum class Flecha { ComoSegundo, Atras, Ninguna };
 
+    QList<RecordField> campos;
+    int anchoPareja = 600;
+    QString rutaLista;
+    bool volverAtras = false;
+    std::function<QCoro::Task<Json>(qint64 id)> obtener;
     std::function<Json(const Json& reply)> registroDe;
+    std::string envoltorio;
+    QString errorCargar = QStringLiteral("Error al cargar: ");
     bool volverSiFallaCarga = false;
     bool cargaPantallaCompleta = false;
-    QString estiloSegundo;  // the second button's look ("outlined"); empty: the plain button
     QDate hoy;
-    bool exitoNeutralEditar = false;
-    bool sinFlecha = false;
-    bool guardarVaALista = false;
-    bool ocupadoAlGuardar = false;
+
+    struct Listas {
+        std::function<QCoro::Task<Json>()> leer;
+        CargaOpciones cuando = CargaOpciones::DespuesDelRegistro;
+        QString error = QStringLiteral("Error al cargar: ");
+    } listas;
+
+    struct Guardado {
+        std::function<QString(const Json& valores)> precheck;
+        std::function<QCoro::Task<Json>(Json valores)> crear;
+        std::function<QCoro::Task<Json>(qint64 id, Json valores)> actualizar;
+        bool ocupado = false;
+        bool vaALista = false;
+    } guardado;
+
+    struct Botones {
+        Flecha flecha = Flecha::ComoSegundo;
+        bool segundoDeshabilitado = false;
+        QString estiloSegundo;  // "outlined"; empty: the plain button
+        QString iconoGuardar;
+    } botones;
+
+    struct Textos {
+        QString tituloCrear, tituloEditar;
+        bool tituloConId = false;
+        QString guardarCrear = QStringLiteral("Guardar");
+        QString guardarEditar = QStringLiteral("Actualizar");
+        QString guardando;  // the save button while saving; empty keeps its text
+        QString segundoBoton = QStringLiteral("Cancelar");
+        QString creado, actualizado;  // success toasts
+        bool exitoNeutral = false;
+        bool exitoNeutralEditar = false;
+        QString errorCrear = QStringLiteral("Error al crear: ");
+        QString errorActualizar = QStringLiteral("Error al actualizar: ");
+        std::function<QString(const std::exception& error, const QString& operacion)> error;
+    } textos;
 };
 
 class RecordFormScreen : public QWidget {
@@ -200,7 +211,7 @@ public:
     bool optionsFailed() const { return opcionesFallidas_; }
     RetryBar* optionsRetryBar() const { return opcionesBar_; }
     // The option lists are being read: on opening (with the record) or again after a failure.
-    bool optionsLoading() const { return opcionesCargando_ || (loading_ && static_cast<bool>(config_.opciones)); }
+    bool optionsLoading() const { return opcionesCargando_ || (loading_ && static_cast<bool>(config_.listas.leer)); }
     // A member's own lookup (read beside the kit's lists) that has not loaded keeps the
     // form from saving until it is released.
     void setSaveBlocked(bool blocked);

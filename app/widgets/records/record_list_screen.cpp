@@ -94,8 +94,8 @@ void agrandarTitulo(RecordCard& card) {
 
 RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& session, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), session_(session), all_(std::make_shared<Json>(Json::array())) {
-    if (!config_.idDe) config_.idDe = [](const Json& r) { return record_values::rowId(r); };
-    const bool cards = static_cast<bool>(config_.tarjeta) || config_.angosto;
+    if (!config_.filas.idDe) config_.filas.idDe = [](const Json& r) { return record_values::rowId(r); };
+    const bool cards = static_cast<bool>(config_.angosto.tarjeta) || menuAngosto();
     auto* col = new QVBoxLayout(this);
     // The 800 px rule is on the body less these margins: the view measures itself.
     col->setContentsMargins(12, 8, 12, 12);
@@ -108,7 +108,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     arribaCol_->setSpacing(8);
     arriba_->hide();
     col->addWidget(arriba_);
-    if (config_.empleadoFiltro) buildFiltroEmpleado();
+    if (config_.filtroEmpleado.id) buildFiltroEmpleado();
 
     topRow_ = new QHBoxLayout();
     if (!config_.encabezado.isEmpty()) {
@@ -118,7 +118,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         encabezado_->setFont(bold);
         topRow_->addWidget(encabezado_);
     }
-    if (!config_.filtros.isEmpty() && !config_.panelFiltros) {
+    if (!config_.filtros.isEmpty() && !panelFiltros()) {
         // The filter area takes the width the top row leaves: search and drop-downs side
         // by side from 800 px of it, one under the other below (eventFilter).
         filterArea_ = new QWidget(this);
@@ -130,14 +130,14 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         filterArea_->installEventFilter(this);
         topRow_->addWidget(filterArea_, 1);
     }
-    if (!config_.hintBusqueda.isEmpty()) {
-        search_ = makeSearchField(config_.hintBusqueda, this, config_.busquedaConLimpiar);
+    if (!config_.busqueda.hint.isEmpty()) {
+        search_ = makeSearchField(config_.busqueda.hint, this, config_.busqueda.conLimpiar);
         if (filterBox_) {
-            search_->setFixedWidth(config_.anchoBusqueda);
+            search_->setFixedWidth(config_.busqueda.ancho);
             filterBox_->addWidget(search_);
-        } else if (config_.panelFiltros) {
+        } else if (panelFiltros()) {
             // The filters' own row and panel (layoutFilters) move it with the others.
-            search_->setFixedWidth(config_.anchoBusqueda);
+            search_->setFixedWidth(config_.busqueda.ancho);
             topRow_->addWidget(search_);
         } else {
             topRow_->addWidget(search_, 1);
@@ -159,7 +159,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         etiqueta->setBuddy(choice);
         cajaCol->addWidget(etiqueta);
         cajaCol->addWidget(choice);
-        caja->setFixedWidth(config_.anchoFiltro);
+        caja->setFixedWidth(config_.busqueda.anchoFiltro);
         if (filterBox_) filterBox_->addWidget(caja);
         else topRow_->addWidget(caja);
         filtros_.append(choice);
@@ -167,18 +167,18 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         connect(choice, &ChoiceField::valueChosen, this, [this] { cargar(1); });
     }
     // A row that scrolls keeps its controls packed to the left instead.
-    if (config_.panelFiltros) topRow_->setAlignment(Qt::AlignLeft);
+    if (panelFiltros()) topRow_->setAlignment(Qt::AlignLeft);
     else if (!filterBox_ && !search_) topRow_->addStretch(1);
-    const bool conToggle = cards && !config_.panelFiltros && !config_.angosto && !config_.sinMasOpciones;
+    const bool conToggle = cards && !panelFiltros() && !menuAngosto() && config_.angosto.modo != RecordListConfig::Angosto::Modo::SinMasOpciones;
     // A paged list with "Actualizar" and the toggle moves both buttons as one row.
     QHBoxLayout* botonesRow = topRow_;
-    if (conToggle && config_.actualizar && !isLocal()) {
+    if (conToggle && config_.botones.actualizar && !isLocal()) {
         botonesMovidos_ = new QWidget(this);
         botonesRow = new QHBoxLayout(botonesMovidos_);
         botonesRow->setContentsMargins(0, 0, 0, 0);
         topRow_->addWidget(botonesMovidos_);
     }
-    if (isLocal() || config_.actualizar) {
+    if (isLocal() || config_.botones.actualizar) {
         actualizar_ = new QPushButton(
             MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 18),
             QStringLiteral("Actualizar"), this);
@@ -186,17 +186,17 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         actualizar_->setAutoDefault(false);
         botonesRow->addWidget(actualizar_);
         connect(actualizar_, &QPushButton::clicked, this,
-                [this] { cargar(config_.actualizarPaginaActual ? state_.currentPage : 1); });
+                [this] { cargar(config_.botones.actualizarPaginaActual ? state_.currentPage : 1); });
     }
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18),
-                               config_.agregar, this);
-    agregar_->setAccessibleName(config_.agregar);
+                               config_.botones.agregar, this);
+    agregar_->setAccessibleName(config_.botones.agregar);
     agregar_->setAutoDefault(false);
     botonesRow->addWidget(agregar_);
     if (conToggle)
         toggle_ = new NarrowFilterToggle(QStringLiteral("Más opciones"), topRow_,
                                          botonesMovidos_ ? botonesMovidos_ : agregar_, this);
-    if (config_.panelFiltros) {
+    if (panelFiltros()) {
         // From the breakpoint the controls stand in one row that scrolls sideways rather
         // than widen the window; below it they move into the collapsed "Filtros" card.
         topRow_->setContentsMargins(0, 0, 0, 0);
@@ -218,7 +218,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     } else {
         col->addLayout(topRow_);
     }
-    if (config_.angosto) buildAngosto(col);
+    if (menuAngosto()) buildAngosto(col);
 
     if (conToggle) {
         // Below the breakpoint the add button leaves the top row: under it, or inside
@@ -246,30 +246,30 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
 
     model_ = new RowsTableModel(this);
     model_->setColumns(config_.columnas);
-    if (config_.acciones)
+    if (config_.acciones.mostrar)
         model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
     view_ = new TableCardsView(model_, this);
     // Without cards the table shows at every width.
-    view_->setBreakpoint(cards ? config_.corte : 0);
+    view_->setBreakpoint(cards ? config_.angosto.corte : 0);
     view_->table()->setAccessibleName(config_.titulo);
-    if (config_.barrasVisibles) {
+    if (config_.tabla.barrasVisibles) {
         view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view_->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    if (config_.anchoMinimo > 0) {
+    if (config_.tabla.anchoMinimo > 0) {
         // The columns share the width, each at least its part of the least width: a
         // narrower window scrolls the table sideways instead of squeezing it.
         const int columns = std::max(1, model_->columnCount());
-        view_->table()->horizontalHeader()->setMinimumSectionSize(config_.anchoMinimo / columns);
+        view_->table()->horizontalHeader()->setMinimumSectionSize(config_.tabla.anchoMinimo / columns);
         view_->table()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view_->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     if (!isLocal())
-        view_->addPager(config_.sustantivo, config_.pagerSoloTabla ? TableCardsView::PagerPlace::TableOnly
+        view_->addPager(config_.textos.sustantivo, config_.angosto.pagerSoloTabla ? TableCardsView::PagerPlace::TableOnly
                                                                    : TableCardsView::PagerPlace::TableAndCards);
-    if (!config_.textoVacio.isEmpty()) view_->setEmptyText(config_.textoVacio);
-    if (config_.vacioEnTarjeta && view_->emptyLabel()) {
+    if (!config_.textos.vacio.isEmpty()) view_->setEmptyText(config_.textos.vacio);
+    if (config_.textos.vacioEnTarjeta && view_->emptyLabel()) {
         // The empty text stands centred inside a card at the top of the body.
         auto* card = new QFrame(view_->emptyPage());
         card->setObjectName(QStringLiteral("recordVacioTarjeta"));
@@ -284,11 +284,11 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         emptyCol->addWidget(card);
         emptyCol->addStretch(1);
     }
-    if (!config_.agregarVacio.isEmpty() && view_->emptyLabel()) {
+    if (!config_.botones.agregarVacio.isEmpty() && view_->emptyLabel()) {
         agregarVacio_ = new QPushButton(
-            MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18), config_.agregarVacio,
+            MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18), config_.botones.agregarVacio,
             view_->emptyPage());
-        agregarVacio_->setAccessibleName(config_.agregarVacio);
+        agregarVacio_->setAccessibleName(config_.botones.agregarVacio);
         agregarVacio_->setAutoDefault(false);
         auto* emptyCol = static_cast<QVBoxLayout*>(view_->emptyPage()->layout());
         emptyCol->addWidget(agregarVacio_, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -296,15 +296,15 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         connect(agregarVacio_, &QPushButton::clicked, this,
                 [this] { Navigator::go(config_.ruta + QStringLiteral("/nuevo")); });
     }
-    if (config_.encabezadoSecundario) view_->setSecondaryHeading();
-    if (!config_.anchosColumnas.isEmpty()) {
+    if (config_.tabla.encabezadoSecundario) view_->setSecondaryHeading();
+    if (!config_.tabla.anchos.isEmpty()) {
         view_->table()->horizontalHeader()->setStretchLastSection(true);
-        for (int c = 0; c < config_.anchosColumnas.size(); ++c)
-            view_->table()->horizontalHeader()->resizeSection(c, config_.anchosColumnas[c]);
+        for (int c = 0; c < config_.tabla.anchos.size(); ++c)
+            view_->table()->horizontalHeader()->resizeSection(c, config_.tabla.anchos[c]);
     }
     if (cards) view_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
     col->addWidget(view_, 1);
-    if (config_.pieTotal && isLocal()) {
+    if (config_.tabla.pieTotal && isLocal()) {
         pie_ = new QLabel(this);
         pie_->setObjectName(QStringLiteral("RecordPieTotal"));
         pie_->setStyleSheet(QStringLiteral("#RecordPieTotal { padding: 6px 10px; background: palette(alternate-base); }"));
@@ -312,16 +312,16 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         col->addWidget(pie_);
     }
 
-    if (config_.esperaBusqueda > 0 && !isLocal()) {
+    if (config_.busqueda.espera > 0 && !isLocal()) {
         searchTimer_ = new QTimer(this);
         searchTimer_->setSingleShot(true);
-        searchTimer_->setInterval(config_.esperaBusqueda);
+        searchTimer_->setInterval(config_.busqueda.espera);
         connect(searchTimer_, &QTimer::timeout, this, [this] { cargar(1); });
     }
     if (search_) {
         connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
             state_.busqueda = text;
-            if (config_.buscarAlEnviar) return;
+            if (config_.busqueda.alEnviar) return;
             // A local list only filters what it holds; a paged one asks for page 1 (after
             // the last keystroke, with a wait).
             if (isLocal()) showRows();
@@ -329,10 +329,10 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
             else cargar(1);
         });
     }
-    if (search_ && config_.buscarAlEnviar)
+    if (search_ && config_.busqueda.alEnviar)
         connect(search_, &QLineEdit::returnPressed, this, [this] { cargar(1); });
     connect(agregar_, &QPushButton::clicked, this, [this] {
-        if (config_.abrirEncima) abrir(rutaNuevo());
+        if (config_.botones.abrirEncima) abrir(rutaNuevo());
         else Navigator::go(rutaNuevo());
     });
     if (toggle_) {
@@ -352,7 +352,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     });
     if (PagerBar* pager = view_->pager())
         connect(pager, &PagerBar::pageRequested, this, [this](int page) { irPagina(page); });
-    if (config_.pieSimple) applyAccountingFooter();
+    if (config_.tabla.pieSimple) applyAccountingFooter();
 
     refresh();
     cargar(1);
@@ -391,45 +391,45 @@ void RecordListScreen::irPagina(int page) {
     cargar(page);
 }
 
-std::optional<qint64> RecordListScreen::idOf(const Json& row) const { return config_.idDe(row); }
+std::optional<qint64> RecordListScreen::idOf(const Json& row) const { return config_.filas.idDe(row); }
 
 QList<RowAction> RecordListScreen::actionsFor(const Json& row) const {
     // Without an id a row can neither be opened nor deleted.
     const bool idOk = idOf(row).has_value();
     QList<RowAction> out;
-    if (config_.accionesAusentes && !idOk) return out;
-    if (!config_.accionesRuta.isEmpty()) {
-        for (const RecordListConfig::AccionRuta& a : config_.accionesRuta)
+    if (config_.acciones.ausentes && !idOk) return out;
+    if (!config_.acciones.porRuta.isEmpty()) {
+        for (const RecordListConfig::AccionRuta& a : config_.acciones.porRuta)
             if (a.permiso.isEmpty() || session_.hasPermission(a.permiso)) out.append({a.nombre, idOk, a.icono});
         return out;
     }
     const QString p = config_.permiso;
-    const bool iconos = config_.accionesAusentes || config_.iconos;
-    const bool colores = config_.coloresAcciones;
-    if (config_.accionVer && (!config_.verNecesitaPermiso || session_.hasPermission(p + QStringLiteral(".ver"))))
+    const bool iconos = config_.acciones.ausentes || config_.acciones.iconos;
+    const bool colores = config_.acciones.colores;
+    if (config_.acciones.ver && (!config_.acciones.verNecesitaPermiso || session_.hasPermission(p + QStringLiteral(".ver"))))
         out.append({QStringLiteral("Ver"), idOk, iconos ? QStringLiteral("visibility") : QString(),
                     colores ? QColor(0x1E, 0x88, 0xE5) : QColor()});
     const bool editar = session_.hasPermission(p + QStringLiteral(".editar"));
-    if (editar || config_.editarDeshabilitado)
+    if (editar || config_.acciones.editarDeshabilitado)
         out.append({QStringLiteral("Editar"), idOk && editar, iconos ? QStringLiteral("edit") : QString(),
                     colores ? QColor(0x43, 0xA0, 0x47) : QColor()});
-    if (config_.eliminar && session_.hasPermission(p + QStringLiteral(".eliminar")))
+    if (config_.eliminar.enviar && session_.hasPermission(p + QStringLiteral(".eliminar")))
         out.append({QStringLiteral("Eliminar"), idOk && !state_.deleting, iconos ? QStringLiteral("delete") : QString(),
                     colores ? QColor(0xE5, 0x39, 0x35) : QColor()});
     return out;
 }
 
 QWidget* RecordListScreen::makeCard(int row, QWidget* parent) {
-    if (config_.angosto) return makeCardAngosto(row, parent);
+    if (menuAngosto()) return makeCardAngosto(row, parent);
     const Json& r = model_->rowAt(row);
     QString titulo;
-    if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
+    if (config_.angosto.tituloTarjeta) titulo = config_.angosto.tituloTarjeta(r);
     else if (r.is_object() && r.contains("nombre") && !r["nombre"].is_null()) titulo = json_readers::textForm(r["nombre"]);
     auto* card = new RecordCard(titulo, parent);
-    if (config_.tituloGrande) agrandarTitulo(*card);
-    if (config_.tarjeta) config_.tarjeta(*card, r);
+    if (config_.angosto.tituloGrande) agrandarTitulo(*card);
+    if (config_.angosto.tarjeta) config_.angosto.tarjeta(*card, r);
     const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));
-    if (config_.acciones)
+    if (config_.acciones.mostrar)
         for (const RowAction& a : actionsFor(r)) {
             // A card leaves out the action the user may not take.
             if (!editar && a.name == QLatin1String("Editar")) continue;
@@ -452,12 +452,12 @@ void RecordListScreen::runAction(const Json& row, const QString& name) {
     const std::optional<qint64> id = idOf(row);
     if (!id) return;
     const QString idText = QString::number(*id);
-    if (!config_.accionesRuta.isEmpty()) {
-        for (const RecordListConfig::AccionRuta& a : config_.accionesRuta)
+    if (!config_.acciones.porRuta.isEmpty()) {
+        for (const RecordListConfig::AccionRuta& a : config_.acciones.porRuta)
             if (a.nombre == name || (!a.corto.isEmpty() && a.corto == name)) {
                 if (!a.permiso.isEmpty() && !session_.hasPermission(a.permiso)) return;
                 const QString ruta = config_.ruta + a.sufijo + idText;
-                if (config_.abrirEncima) abrir(ruta);
+                if (config_.botones.abrirEncima) abrir(ruta);
                 else if (Navigator* nav = Navigator::instance()) nav->push(ruta);
                 return;
             }
@@ -466,7 +466,7 @@ void RecordListScreen::runAction(const Json& row, const QString& name) {
     if (name == QLatin1String("Ver")) Navigator::go(config_.ruta + QStringLiteral("/ver/") + idText);
     else if (name == QLatin1String("Editar")) Navigator::go(config_.ruta + QStringLiteral("/editar/") + idText);
     else if (name == QLatin1String("Eliminar") && !state_.deleting) {
-        if (config_.preguntaEliminarDe) preguntaFila_ = config_.preguntaEliminarDe(row);
+        if (config_.eliminar.preguntaDe) preguntaFila_ = config_.eliminar.preguntaDe(row);
         eliminar(*id);
     }
 }
@@ -486,16 +486,16 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
     view_->setError(QString());
     refresh();
     QPointer<RecordListScreen> self(this);
-    const QString prefix = config_.errorCarga;
+    const QString prefix = config_.textos.errorCarga;
     const bool local = isLocal();
-    const bool strict = config_.paginasEstrictas;
-    const bool contable = config_.paginaContable;
-    const auto textoError = config_.textoError;
+    const bool strict = config_.filas.paginas == RecordListConfig::Paginas::Estrictas;
+    const bool contable = config_.filas.paginas == RecordListConfig::Paginas::Contables;
+    const auto textoError = config_.textos.error;
     QString failure;
     bool failed = false;
     try {
         if (local) {
-            auto listar = config_.listarTodo;
+            auto listar = config_.filas.listarTodo;
             auto task = listar();
             Json rows = co_await std::move(task);
             if (!self) co_return;
@@ -506,7 +506,7 @@ QCoro::Task<void> RecordListScreen::cargar(int page) {
             emit filasCargadas();
             if (!self) co_return;
         } else {
-            auto listar = config_.listar;
+            auto listar = config_.filas.listar;
             auto task = listar(state_.busqueda, page, filtrosEnviados());
             const Json reply = co_await std::move(task);
             if (!self) co_return;
@@ -537,12 +537,12 @@ QCoro::Task<void> RecordListScreen::eliminar(qint64 id) {
     showRows();
     QPointer<RecordListScreen> self(this);
     const RecordListConfig& c = config_;
-    ConfirmDelete step{c.preguntaEliminarDe ? preguntaFila_ : c.preguntaEliminar, QStringLiteral("Eliminar"), c.eliminado,
-                       c.errorEliminar};
-    step.title = c.tituloEliminar;
-    step.doneNeutral = c.eliminadoNeutral;
-    auto eliminarFn = c.eliminar;
-    const bool paginaActual = c.recargarPaginaActual;
+    ConfirmDelete step{c.eliminar.preguntaDe ? preguntaFila_ : c.eliminar.pregunta, QStringLiteral("Eliminar"), c.eliminar.hecho,
+                       c.eliminar.error};
+    step.title = c.eliminar.titulo;
+    step.doneNeutral = c.eliminar.neutral;
+    auto eliminarFn = c.eliminar.enviar;
+    const bool paginaActual = c.eliminar.recargarPaginaActual;
     auto flow = confirmDeleteReload(
         this, std::move(step),
         [self, eliminarFn, id]() -> QCoro::Task<void> {
@@ -566,9 +566,9 @@ QCoro::Task<void> RecordListScreen::eliminar(qint64 id) {
 
 void RecordListScreen::layoutFilters() {
     const bool puedeCrear =
-        !config_.sinAgregar && session_.hasPermission(config_.permiso + QStringLiteral(".crear"));
-    if (config_.angosto) layoutAngosto();
-    if (panel_ && config_.panelFiltros) {
+        !config_.botones.sinAgregar && session_.hasPermission(config_.permiso + QStringLiteral(".crear"));
+    if (menuAngosto()) layoutAngosto();
+    if (panel_ && panelFiltros()) {
         const bool wide = view_->isWide();
         const bool inRow = agregar_->parentWidget() == topRow_->parentWidget();
         if (wide != inRow) {
@@ -579,8 +579,8 @@ void RecordListScreen::layoutFilters() {
             for (QWidget* w : controls) {
                 if (wide) {
                     topRow_->addWidget(w);
-                    if (w == search_) w->setFixedWidth(config_.anchoBusqueda);
-                    else if (w != agregar_) w->setFixedWidth(config_.anchoFiltro);
+                    if (w == search_) w->setFixedWidth(config_.busqueda.ancho);
+                    else if (w != agregar_) w->setFixedWidth(config_.busqueda.anchoFiltro);
                 } else {
                     // Stacked at the card's full width.
                     w->setMinimumWidth(0);
@@ -591,13 +591,13 @@ void RecordListScreen::layoutFilters() {
         }
         rowScroll_->setVisible(wide);
         panel_->setVisible(!wide);
-        if (!config_.textoVacioTarjetas.isEmpty() && !config_.textoVacio.isEmpty())
-            view_->setEmptyText(wide ? config_.textoVacio : config_.textoVacioTarjetas);
+        if (!config_.textos.vacioTarjetas.isEmpty() && !config_.textos.vacio.isEmpty())
+            view_->setEmptyText(wide ? config_.textos.vacio : config_.textos.vacioTarjetas);
     }
     if (agregarVacio_) agregarVacio_->setVisible(puedeCrear);
     // Permissions are asked anew on every rebuild.
-    if (!config_.agregarAngosto.isEmpty()) {
-        const QString etiqueta = view_->isWide() ? config_.agregar : config_.agregarAngosto;
+    if (!config_.botones.agregarAngosto.isEmpty()) {
+        const QString etiqueta = view_->isWide() ? config_.botones.agregar : config_.botones.agregarAngosto;
         agregar_->setText(etiqueta);
         agregar_->setAccessibleName(etiqueta);
     }
@@ -621,22 +621,22 @@ void RecordListScreen::showRows() {
     // The search is matched as typed (trimmed only for the emptiness test, unless the
     // member trims it), against the lower-cased text of each search key.
     const QString typed = state_.busqueda;
-    const QString needle = (config_.busquedaRecortada ? typed.trimmed() : typed).toLower();
+    const QString needle = (config_.busqueda.recortada ? typed.trimmed() : typed).toLower();
     std::vector<size_t> picked;
     picked.reserve(all_->size());
     const bool all = typed.trimmed().isEmpty();
-    const bool porEmpleado = config_.empleadoFiltro && config_.empleadoFiltraFilas;
-    const bool porTextos = busquedaTextos_.size() == all_->size() && static_cast<bool>(config_.textosBusqueda);
+    const bool porEmpleado = config_.filtroEmpleado.id && config_.filtroEmpleado.filtraFilas;
+    const bool porTextos = busquedaTextos_.size() == all_->size() && static_cast<bool>(config_.busqueda.textos);
     for (size_t i = 0; i < all_->size(); ++i) {
         const Json& r = (*all_)[i];
         if (porEmpleado && !pasaFiltroEmpleado(r)) continue;
-        if (config_.coincide) {
-            if (config_.coincide(r, typed)) picked.push_back(i);
+        if (config_.busqueda.coincide) {
+            if (config_.busqueda.coincide(r, typed)) picked.push_back(i);
             continue;
         }
         bool pass = all;
         if (!pass && porTextos) pass = busquedaTextos_[i].contains(needle);
-        for (const std::string& key : config_.clavesBusqueda) {
+        for (const std::string& key : config_.busqueda.claves) {
             if (pass) break;
             pass = json_readers::textAt(r, key.c_str()).toLower().contains(needle);
         }
@@ -650,12 +650,12 @@ void RecordListScreen::showRows() {
 
 void RecordListScreen::refreshPie() {
     if (!pie_) return;
-    pie_->setText(QStringLiteral("Total: %1 %2").arg(shown_.size()).arg(config_.sustantivo));
+    pie_->setText(QStringLiteral("Total: %1 %2").arg(shown_.size()).arg(config_.textos.sustantivo));
     pie_->setVisible(!state_.loading && !view_->hasError() && !shown_.empty() && view_->showsTable());
 }
 
 QCoro::Task<void> RecordListScreen::abrir(QString ruta) {
-    if (!config_.abrirEncima) {
+    if (!config_.botones.abrirEncima) {
         Navigator::go(ruta);
         co_return;
     }
@@ -688,8 +688,8 @@ void RecordListScreen::insertarArriba(QWidget* widget) {
 }
 
 QString RecordListScreen::rutaNuevo() const {
-    QString path = config_.rutaNueva.isEmpty() ? config_.ruta + QStringLiteral("/nuevo") : config_.rutaNueva;
-    if (config_.empleadoFiltro) path += QStringLiteral("?empleado_id=") + QString::number(*config_.empleadoFiltro);
+    QString path = config_.botones.rutaNueva.isEmpty() ? config_.ruta + QStringLiteral("/nuevo") : config_.botones.rutaNueva;
+    if (config_.filtroEmpleado.id) path += QStringLiteral("?empleado_id=") + QString::number(*config_.filtroEmpleado.id);
     return path;
 }
 
@@ -716,23 +716,23 @@ void RecordListScreen::buildFiltroEmpleado() {
 }
 
 bool RecordListScreen::pasaFiltroEmpleado(const Json& row) const {
-    if (!config_.empleadoFiltro || !config_.empleadoDe) return true;
-    const std::optional<qint64> id = config_.empleadoDe(row);
-    return id && *id == *config_.empleadoFiltro;
+    if (!config_.filtroEmpleado.id || !config_.filtroEmpleado.de) return true;
+    const std::optional<qint64> id = config_.filtroEmpleado.de(row);
+    return id && *id == *config_.filtroEmpleado.id;
 }
 
 void RecordListScreen::refreshFiltroEmpleado() {
     if (!filtroLabel_) return;
     // The first loaded row of that employee names it, before any search; else its id.
     QString etiqueta;
-    if (config_.empleadoDe)
+    if (config_.filtroEmpleado.de)
         for (const Json& r : *all_) {
-            const std::optional<qint64> id = config_.empleadoDe(r);
-            if (!id || *id != *config_.empleadoFiltro) continue;
-            if (config_.empleadoEtiqueta) etiqueta = config_.empleadoEtiqueta(r).trimmed();
+            const std::optional<qint64> id = config_.filtroEmpleado.de(r);
+            if (!id || *id != *config_.filtroEmpleado.id) continue;
+            if (config_.filtroEmpleado.etiqueta) etiqueta = config_.filtroEmpleado.etiqueta(r).trimmed();
             break;
         }
-    if (etiqueta.isEmpty()) etiqueta = QStringLiteral("#") + QString::number(*config_.empleadoFiltro);
+    if (etiqueta.isEmpty()) etiqueta = QStringLiteral("#") + QString::number(*config_.filtroEmpleado.id);
     const QString text = QStringLiteral("Filtrado por empleado: ") + etiqueta;
     filtroLabel_->setText(text);
     filtroLabel_->setAccessibleName(text);
@@ -740,10 +740,10 @@ void RecordListScreen::refreshFiltroEmpleado() {
 
 void RecordListScreen::prepararBusqueda() {
     busquedaTextos_.clear();
-    if (!config_.textosBusqueda) return;
+    if (!config_.busqueda.textos) return;
     // Made once per load: a keystroke only looks them through.
     busquedaTextos_.reserve(all_->size());
-    for (const Json& r : *all_) busquedaTextos_.push_back(config_.textosBusqueda(r).join(QLatin1Char('\n')).toLower());
+    for (const Json& r : *all_) busquedaTextos_.push_back(config_.busqueda.textos(r).join(QLatin1Char('\n')).toLower());
 }
 
 void RecordListScreen::buildAngosto(QVBoxLayout* col) {
@@ -789,24 +789,24 @@ void RecordListScreen::layoutAngosto() {
 QWidget* RecordListScreen::makeCardAngosto(int row, QWidget* parent) {
     const Json& r = model_->rowAt(row);
     QString titulo;
-    if (config_.tituloTarjeta) titulo = config_.tituloTarjeta(r);
+    if (config_.angosto.tituloTarjeta) titulo = config_.angosto.tituloTarjeta(r);
     else titulo = json_readers::textAt(r, "nombre");
     auto* card = new RecordCard(titulo, parent);
     agrandarTitulo(*card);
-    if (config_.acciones) {
+    if (config_.acciones.mostrar) {
         // The menu leaves out "Editar" for a user without the key.
         const bool editar = session_.hasPermission(config_.permiso + QStringLiteral(".editar"));
         QList<RowAction> menu;
         for (RowAction a : actionsFor(r)) {
             if (!editar && a.name == QLatin1String("Editar")) continue;
-            for (const RecordListConfig::AccionRuta& ar : config_.accionesRuta)
+            for (const RecordListConfig::AccionRuta& ar : config_.acciones.porRuta)
                 if (ar.nombre == a.name && !ar.corto.isEmpty()) a.name = ar.corto;
             menu << a;
         }
         card->setTrailingMenu(menu);
     }
     card->addDivider();
-    if (config_.tarjeta) config_.tarjeta(*card, r);
+    if (config_.angosto.tarjeta) config_.angosto.tarjeta(*card, r);
     const Json copy = r;
     connect(card, &RecordCard::actionTriggered, this, [this, copy](const QString& name) { runAction(copy, name); });
     return card;

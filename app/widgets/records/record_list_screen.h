@@ -1,77 +1,80 @@
 #pragma once
 
 // The record kit's list: one screen class that every list of records configures (the
-// catalogue masters, CRM, human resources, …); a member adds no table, pager, buttons or
-// delete dialog of its own.
-//
-// How a member configures it (see the activities and deductions for examples):
-// - `variante`: Paged asks the backend one page at a time (`listar` with the search, the
-//   page and the filters that are sent; "Total: " and the pager under the table);
-//   Local loads the whole list once (`listarTodo`) and filters it on screen by
-//   `clavesBusqueda` (or `coincide`), with "Actualizar" and the empty text.
-// - texts: `titulo`, `hintBusqueda` (the search field's hint and name), `agregar` (the
-//   add button: "Agregar Actividad", "Nuevo"), `sustantivo` (plural, lower case, for
-//   "Total: 7 actividades"), `errorCarga` (the prefix of a failed load's toast).
-// - `permiso` ("deducciones"): ".crear" shows the add button, ".editar" and ".eliminar"
-//   the row actions, ".ver" the "Ver" action when `verNecesitaPermiso`.
-// - `ruta` ("/deducciones"): "/nuevo", "/ver/<id>" and "/editar/<id>" follow it.
-// - `columnas`: RowsTableModel columns (record_values::textAtPath for "cliente.nombre");
-//   `anchoMinimo` is the table's least width (paged lists 1100). `tarjeta` switches the
-//   list to cards below 800 px (catalogue masters); without it the table shows always.
-// - row actions: `acciones` off for none; `accionVer`; `accionesAusentes` leaves out an
-//   action the row may not have (else it shows disabled); `idDe` reads the row's id
-//   (record_values::rowId by default: "7" reads, 7.0 does not). `accionesRuta` replaces
-//   those actions with the member's own, each opening a route over the list.
-// - filters (Paged): drop-downs (ChoiceField, 220 px) after the search (then 300 px); each
-//   choice loads page 1; one with a `clave` is sent as that query key, one without only
-//   lives on screen. Search and drop-downs form the filter area, which takes the width
-//   the top row leaves: one row from 800 px of it, stacked 8 px apart below.
-// - delete: `eliminar`, `tituloEliminar`, `preguntaEliminar`, `eliminado` (its toast,
-//   green or with `eliminadoNeutral` blue-grey), `errorEliminar`. Only "Eliminar"
-//   deletes; Esc, a click outside and "Cancelar" do not. While one delete runs "Eliminar"
-//   is disabled. After it the list reloads (page 1, or the current page with
+// catalogue masters, CRM, human resources, accounting, administration); a member adds no
+// table, pager, buttons or delete dialog of its own. A member names its screen (`titulo`,
+// `permiso`, `ruta`, `columnas`) and fills the parts it needs; every part has defaults
+// that make a plain paged table:
+// - `filas`: where the rows come from. Origen::Paged asks the backend one page at a time
+//   (`listar` with the search, the page and the filters that are sent; "Total: " and the
+//   pager under the table); Origen::Local loads the whole list once (`listarTodo`) and
+//   filters it on screen. `paginas` says how a reply's page numbers read (Flexibles: a
+//   missing page falls back to page 1 of 1; Estrictas: it fails the load; Contables:
+//   read leniently, never failing on the reply's shape). `idDe` reads a row's id
+//   (record_values::rowId by default: "7" reads, 7.0 does not).
+// - `busqueda`: the search field (`hint`, its hint and name; empty: none; `conLimpiar`,
+//   `ancho`; `espera` ms after the last keystroke, or `alEnviar` only on Enter) and the
+//   drop-downs' width (`anchoFiltro`). A whole list is searched on screen by `claves` (the
+//   lower-cased text of one of these keys contains the lower-cased search, trimmed with
+//   `recortada`), or `textos` (a row's texts, made once per load), or `coincide` alone.
+// - `filtros`: drop-downs (ChoiceField) after the search; each choice loads page 1; one
+//   with a `clave` is sent as that query key, one without only lives on screen. Search and
+//   drop-downs form the filter area, which takes the width the top row leaves: one row
+//   from 800 px of it, stacked 8 px apart below.
+// - `botones`: the add button (`agregar`, `agregarAngosto` below the breakpoint,
+//   `agregarVacio` under the empty text, `sinAgregar` for none; it leads to `ruta` +
+//   "/nuevo" or `rutaNueva`; with `abrirEncima` it and the route actions open over the
+//   list, which loads again when they leave) and "Actualizar" on a paged list (`actualizar`:
+//   page 1 with the search, or the page shown with `actualizarPaginaActual`; a whole list
+//   always has it).
+// - `tabla`: its least width (`anchoMinimo`; paged lists 1100), its columns' starting
+//   widths (`anchos`, the last stretching), its heading in the family's secondary colour,
+//   both scroll bars always shown, and its footer: `pieTotal` ("Total: n <sustantivo>"
+//   under a whole list's table), `pieSimple` (a plain line, arrows "Anterior"/"Siguiente").
+// - `angosto`: below `corte` px of body width the rows become RecordCards when the member
+//   gives `tarjeta` (a card's lines and chips; `tituloTarjeta`, default `nombre`;
+//   `tituloGrande` bold at 16 px) or PanelYMenu; else the table shows at every width. `modo`:
+//   MasOpciones (the filters behind a "Más opciones" toggle), PanelFiltros (the controls
+//   stacked in a collapsed FiltrosPanel "Filtros", and from the breakpoint in one row that
+//   scrolls sideways), PanelYMenu (the search in a FiltrosPanel kept as the user leaves it,
+//   "Actualizar" and the add button sharing one row under it, the cards' actions in the
+//   title's menu, "Editar" only with ".editar"), SinMasOpciones (the add button at the top
+//   row's right at every width, no toggle). `pagerSoloTabla`: no pager under the cards.
+// - `acciones`: "Ver" (`ver`, needing ".ver" unless not `verNecesitaPermiso`), "Editar"
+//   (".editar"; shown disabled without it with `editarDeshabilitado`), "Eliminar"
+//   (".eliminar"); `ausentes` leaves out an action the row may not have (else disabled);
+//   `iconos`, `colores` ("Ver" blue, "Editar" green, "Eliminar" red); `porRuta` replaces
+//   them with the member's own, each opening a route over the list; `mostrar` off for none.
+// - `eliminar`: `enviar` deletes; the question (`titulo`, `pregunta` or `preguntaDe` the
+//   row), its toast (`hecho`, green or `neutral` blue-grey) and `error`. Only "Eliminar"
+//   deletes; Esc, a click outside and "Cancelar" do not; while one delete runs "Eliminar"
+//   is disabled. After it the list reloads (page 1, or the page shown with
 //   `recargarPaginaActual`).
-// - `paginasEstrictas`: a page number missing from the reply fails the load (the CRM and
-//   HR lists); otherwise it falls back to page 1 of 1.
-// - the employee list's options: `esperaBusqueda` (ms) waits after the last keystroke
-//   before asking (a single-shot timer of the screen, restarted by each change, gone with
-//   it); `textoError` words a failed load's toast in full; `panelFiltros` puts the
-//   controls, below the breakpoint, stacked in a collapsed FiltrosPanel ("Filtros"), and
-//   from it in one row that scrolls sideways; `pagerSoloTabla` shows no pager under the
-//   cards; `editarDeshabilitado` shows "Editar" disabled in the table without ".editar"
-//   (cards leave it out); `iconos` gives the row actions their icons; `tituloTarjeta` a
-//   card's title (default `nombre`); `textoVacio` (a paged list too), with
-//   `textoVacioTarjetas` below the breakpoint and `agregarVacio`, the add button under
-//   it (with ".crear"); `anchoBusqueda`, `anchoFiltro` the controls' widths.
-// - the accounting frame (journal entries, accounts, periods, balances, currencies;
-//   accounting_frame::lista sets its common part): `paginaContable` reads the page
-//   numbers leniently and never fails on the reply's shape
-//   (record_replies::tomarPaginaContable); `coloresAcciones` paints "Ver" blue, "Editar"
-//   green and "Eliminar" red; `pieSimple` shows the footer as a plain line, the arrows named "Anterior" and
-//   "Siguiente"; `rutaNueva` where the add button leads when not `ruta` + "/nuevo".
-// - the human-resources options: `angosto` (below 800 px of body width the search in a
-//   FiltrosPanel "Filtros", closed at first and kept as the user leaves it across
-//   resizes, "Actualizar" and the add button sharing one row under it, and the rows as
-//   RecordCards whose actions are the title's menu, "Editar" only with ".editar");
-//   `empleadoFiltro` (the route's employee: a card "Filtrado por empleado: " + the label
-//   of the first loaded row of that employee (`empleadoDe`, `empleadoEtiqueta`), else
-//   "#" + the id, with "Quitar filtro" back to `ruta`; the rows of that employee only
-//   unless `empleadoFiltraFilas` is off; the add button carries "?empleado_id=");
-//   `textosBusqueda` (the texts a row is searched by, made once per load); `vacioEnTarjeta`
-//   (the empty text inside a card); `barrasVisibles` (both scroll bars always shown); `sinAgregar`
-//   (no add button); `preguntaEliminarDe` (a delete question naming the row);
-//   record_columns::bandera (the default-flag chip); insertarArriba() places a member's block over the toolbar, and
-//   filasMostradas() tells which loaded rows the search lets through.
-// - the fiscal lists' options (taxes, CAI): `actualizar` gives a paged list the
-//   "Actualizar" button too (page 1 with the search, disabled while a load runs; with
-//   "Más opciones" it moves with the add button, both side by side); `buscarAlEnviar`
-//   asks only on Enter in the search (typing asks nothing); `agregarAngosto` is the add
-//   button's label below the breakpoint ("Nuevo"); `sinMasOpciones` keeps the add button
-//   at the top row's right at every width, with no filter toggle; `tituloGrande` draws
-//   a card's title bold at 16 px.
+// - `filtroEmpleado`: the route's employee (`id`): a card "Filtrado por empleado: " + the
+//   label of the first loaded row of that employee (`de`, `etiqueta`), else "#" + the id,
+//   with "Quitar filtro" back to `ruta`; only that employee's rows unless not
+//   `filtraFilas`; the add button carries "?empleado_id=".
+// - `textos`: `sustantivo` (plural, lower case: "Total: 7 actividades"), `errorCarga` (a
+//   failed load's toast prefix, or `error` words it in full), `vacio` (the empty text;
+//   `vacioTarjetas` below the breakpoint; `vacioEnTarjeta` centred inside a card).
+// A member:
+//     RecordListConfig c;
+//     c.titulo = QStringLiteral("Deducciones");
+//     c.permiso = QStringLiteral("deducciones");
+//     c.ruta = QStringLiteral("/deducciones");
+//     c.columnas = {record_columns::texto(QStringLiteral("Nombre"), "nombre"), record_columns::activo()};
+//     c.filas.origen = RecordListConfig::Origen::Local;
+//     c.filas.listarTodo = [&service] { return service.listarDeducciones(); };
+//     c.busqueda.hint = QStringLiteral("Buscar deducción");
+//     c.busqueda.claves = {"nombre"};
+//     c.botones.agregar = QStringLiteral("Nuevo");
+//     c.eliminar.enviar = [&service](qint64 id) { return service.eliminarDeduccion(id); };
+//     c.eliminar.hecho = QStringLiteral("Deducción eliminada");
+//     c.textos.sustantivo = QStringLiteral("deducciones");
 // Only the latest load's reply is shown and only it ends the busy state; a failed load
 // keeps the rows shown (and says so in a toast), or shows its error with "Reintentar"
-// when nothing was ever shown.
+// when nothing was ever shown. insertarArriba() places a member's block over the toolbar,
+// and mostradas() tells which loaded rows the search lets through.
 
 #include <functional>
 #include <memory>
@@ -125,40 +128,17 @@ RowsTableModel::Column bandera(const QString& title = QStringLiteral("Activo"), 
 }  // namespace record_columns
 
 struct RecordListConfig {
-    enum class Variante { Paged, Local };
+    enum class Origen { Paged, Local };
+    enum class Paginas { Flexibles, Estrictas, Contables };
     struct Filtro {
         QString etiqueta;                    // "Sucursal"
         QList<ChoiceField::Entry> entradas;  // "Todas" (0), …
         Json inicial;                        // the value shown at start
         QString clave;                       // the query key; empty: not sent
     };
-
-    Variante variante = Variante::Paged;
-    QString titulo;        // "Categorías"
-    QString hintBusqueda;  // "Buscar categoría..."; empty: no search field
-    bool busquedaConLimpiar = true;  // the search field's clear button
-    QString agregar;       // "Agregar Categoría"
-    QString permiso;       // "categorias": ".ver", ".crear", ".editar", ".eliminar" follow
-    QString ruta;          // "/categorias": "/nuevo", "/editar/<id>", "/ver/<id>" follow
-    QString sustantivo;    // "categorías", for "Total: 60 categorías"
-    QString errorCarga;    // "Error al obtener categorías: "
-    QString textoVacio;    // Local: "No hay deducciones para mostrar."
-
-    QString tituloEliminar = QStringLiteral("Confirmar eliminación");
-    QString preguntaEliminar;
-    QString eliminado;  // "Categoría eliminada"
-    bool eliminadoNeutral = false;
-    QString errorEliminar = QStringLiteral("Error al eliminar: ");
-    bool recargarPaginaActual = false;
-
-    bool acciones = true;
-    bool accionVer = false;           // a "Ver" row action leading to ruta + "/ver/<id>"
-    bool verNecesitaPermiso = true;   // "Ver" needs permiso + ".ver"
-    bool accionesAusentes = false;    // an action the row may not have is left out, not disabled
-    std::function<std::optional<qint64>(const Json&)> idDe;  // default record_values::rowId
-    // Row actions of the member's own in place of "Ver", "Editar" and "Eliminar": shown to
-    // every user (the routes' guards decide), disabled for a row without an id, each
-    // pushing `ruta` + `sufijo` + the id over the list ("Imprimir": "/print/").
+    // A row action of the member's own: shown to every user (the routes' guards decide)
+    // unless `permiso`, disabled for a row without an id, pushing `ruta` + `sufijo` + the id
+    // over the list ("Imprimir": "/print/").
     struct AccionRuta {
         QString nombre;
         QString icono;
@@ -166,79 +146,104 @@ struct RecordListConfig {
         QString permiso = {};  // the key that shows it; empty: every user
         QString corto = {};    // its name in a card's menu ("Editar" for "Editar rol"); empty: `nombre`
     };
-    QList<AccionRuta> accionesRuta;
 
+    QString titulo;      // "Categorías"
+    QString permiso;     // "categorias": ".ver", ".crear", ".editar", ".eliminar" follow
+    QString ruta;        // "/categorias": "/nuevo", "/editar/<id>", "/ver/<id>" follow
+    QString encabezado;  // a bold heading at the toolbar's left, shown from the breakpoint
     QList<RowsTableModel::Column> columnas;  // before "Acciones"
-    int anchoMinimo = 0;
-    std::function<void(RecordCard&, const Json&)> tarjeta;  // lines and chips of a card
     QList<Filtro> filtros;
-    bool paginasEstrictas = false;
 
-    // Local search: a row passes when the lower-cased text of one of these keys contains
-    // the lower-cased search (trimmed only with `busquedaRecortada`; a search that is
-    // blank after trimming passes every row).
-    QList<std::string> clavesBusqueda;
-    bool busquedaRecortada = false;
+    struct Filas {
+        Origen origen = Origen::Paged;
+        std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
+        std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
+        Paginas paginas = Paginas::Flexibles;
+        std::function<std::optional<qint64>(const Json&)> idDe;  // default record_values::rowId
+    } filas;
 
-    int esperaBusqueda = 0;
-    std::function<QString(const std::exception&)> textoError;
-    bool panelFiltros = false;
-    bool pagerSoloTabla = false;
-    bool editarDeshabilitado = false;
-    bool iconos = false;
-    std::function<QString(const Json&)> tituloTarjeta;
-    QString textoVacioTarjetas;
-    QString agregarVacio;
-    int anchoBusqueda = 300;
-    int anchoFiltro = 220;
+    struct Busqueda {
+        QString hint;  // "Buscar categoría..."; empty: no search field
+        bool conLimpiar = true;
+        int espera = 0;  // ms after the last keystroke
+        bool alEnviar = false;
+        int ancho = 300;
+        int anchoFiltro = 220;
+        // Local: the keys, or the texts, a row is searched by; or `coincide` alone decides
+        // on the search as typed (not trimmed, not lower-cased).
+        QList<std::string> claves;
+        bool recortada = false;
+        std::function<QStringList(const Json&)> textos;
+        std::function<bool(const Json& row, const QString& typed)> coincide;
+    } busqueda;
 
-    bool paginaContable = false;
-    bool coloresAcciones = false;
-    bool pieSimple = false;
-    QString rutaNueva;  // the add button's route; empty: `ruta` + "/nuevo" ("/monedas/nueva")
-    bool angosto = false;
-    std::optional<qint64> empleadoFiltro;
-    std::function<std::optional<qint64>(const Json&)> empleadoDe;
-    std::function<QString(const Json&)> empleadoEtiqueta;
-    bool empleadoFiltraFilas = true;
-    // Local: the texts of a row the search looks in, each lower-cased by the kit.
-    std::function<QStringList(const Json&)> textosBusqueda;
-    bool sinAgregar = false;
-    // The delete question of the row (naming it); `preguntaEliminar` when not set.
-    std::function<QString(const Json&)> preguntaEliminarDe;
-    // The empty text centred inside a card (`textoVacio`; not with `agregarVacio` or
-    // `textoVacioTarjetas`).
-    bool vacioEnTarjeta = false;
-    // Both of the table's scroll bars always shown (a table at every width that scrolls both ways).
-    bool barrasVisibles = false;
-    bool actualizar = false;
-    bool buscarAlEnviar = false;
-    QString agregarAngosto;
-    bool sinMasOpciones = false;
-    bool tituloGrande = false;
-    // Local: decides alone whether a row passes the search as typed (not trimmed, not
-    // lower-cased), in place of `clavesBusqueda` and `textosBusqueda`.
-    std::function<bool(const Json& row, const QString& typed)> coincide;
-    // Local: a line "Total: n <sustantivo>" under the table (not under the cards), while
-    // rows are shown.
-    bool pieTotal = false;
-    // The table's columns' starting widths in px (the last one stretching), and its
-    // heading in the family's secondary colour.
-    QList<int> anchosColumnas;
-    bool encabezadoSecundario = false;
-    // The add button and the route actions open their route over the list, which loads
-    // again when it leaves (saved or not).
-    bool abrirEncima = false;
-    // The view's width from which the table shows rather than the cards.
-    int corte = 800;
-    // A bold heading at the toolbar's left ("Listado de usuarios"), shown from the breakpoint.
-    QString encabezado;
-    // "Actualizar" loads the page shown rather than page 1.
-    bool actualizarPaginaActual = false;
+    struct Botones {
+        QString agregar;  // "Agregar Categoría"
+        QString agregarAngosto;
+        QString agregarVacio;
+        bool sinAgregar = false;
+        QString rutaNueva;  // empty: `ruta` + "/nuevo" ("/monedas/nueva")
+        bool abrirEncima = false;
+        bool actualizar = false;
+        bool actualizarPaginaActual = false;
+    } botones;
 
-    std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
-    std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
-    std::function<QCoro::Task<void>(qint64 id)> eliminar;
+    struct Tabla {
+        int anchoMinimo = 0;
+        QList<int> anchos;
+        bool encabezadoSecundario = false;
+        bool barrasVisibles = false;
+        bool pieTotal = false;
+        bool pieSimple = false;
+    } tabla;
+
+    struct Angosto {
+        enum class Modo { MasOpciones, PanelFiltros, PanelYMenu, SinMasOpciones };
+        Modo modo = Modo::MasOpciones;
+        int corte = 800;
+        std::function<void(RecordCard&, const Json&)> tarjeta;  // lines and chips of a card
+        std::function<QString(const Json&)> tituloTarjeta;
+        bool tituloGrande = false;
+        bool pagerSoloTabla = false;
+    } angosto;
+
+    struct Acciones {
+        bool mostrar = true;
+        bool ver = false;
+        bool verNecesitaPermiso = true;
+        bool editarDeshabilitado = false;
+        bool ausentes = false;
+        bool iconos = false;
+        bool colores = false;
+        QList<AccionRuta> porRuta;
+    } acciones;
+
+    struct Eliminar {
+        std::function<QCoro::Task<void>(qint64 id)> enviar;
+        QString titulo = QStringLiteral("Confirmar eliminación");
+        QString pregunta;
+        std::function<QString(const Json&)> preguntaDe;  // `pregunta` when not set
+        QString hecho;  // "Categoría eliminada"
+        bool neutral = false;
+        QString error = QStringLiteral("Error al eliminar: ");
+        bool recargarPaginaActual = false;
+    } eliminar;
+
+    struct FiltroEmpleado {
+        std::optional<qint64> id;
+        std::function<std::optional<qint64>(const Json&)> de;
+        std::function<QString(const Json&)> etiqueta;
+        bool filtraFilas = true;
+    } filtroEmpleado;
+
+    struct Textos {
+        QString sustantivo;  // "categorías", for "Total: 60 categorías"
+        QString errorCarga;  // "Error al obtener categorías: "
+        std::function<QString(const std::exception&)> error;
+        QString vacio;  // "No hay deducciones para mostrar."
+        QString vacioTarjetas;
+        bool vacioEnTarjeta = false;
+    } textos;
 };
 
 class RecordListScreen : public QWidget {
@@ -261,7 +266,7 @@ public:
     // page shown (the pager's buttons go through here).
     void irPagina(int page);
     void runAction(const Json& row, const QString& name);
-    // Opens `ruta` with the navigator: pushed over the list with `abrirEncima` (the list
+    // Opens `ruta` with the navigator: pushed over the list with `botones.abrirEncima` (the list
     // loads again when it leaves), else in its place.
     QCoro::Task<void> abrir(QString ruta);
 
@@ -270,7 +275,7 @@ public:
     QLineEdit* searchField() const { return search_; }
     QPushButton* agregarButton() const { return agregar_; }
     QPushButton* actualizarButton() const { return actualizar_; }
-    // With `pieTotal`.
+    // With `tabla.pieTotal`.
     QLabel* footer() const { return pie_; }
     // With `encabezado`.
     QLabel* encabezadoLabel() const { return encabezado_; }
@@ -283,13 +288,13 @@ public:
     // The search and drop-downs (members with filters only), and whether they are stacked.
     QWidget* filterArea() const { return filterArea_; }
     bool filtersStacked() const;
-    // With `esperaBusqueda`: the pending search (tests may shorten it).
+    // With `busqueda.espera`: the pending search (tests may shorten it).
     QTimer* searchTimer() const { return searchTimer_; }
-    // With `panelFiltros`.
+    // With Angosto::Modo::PanelFiltros.
     FiltrosPanel* filtrosPanel() const { return panel_; }
-    // With `agregarVacio`: the add button of the empty list.
+    // With `botones.agregarVacio`: the add button of the empty list.
     QPushButton* agregarVacioButton() const { return agregarVacio_; }
-    // With `empleadoFiltro`: the filter card, its text and "Quitar filtro".
+    // With `filtroEmpleado`: the filter card, its text and "Quitar filtro".
     QWidget* filtroEmpleadoCard() const { return filtroCard_; }
     QLabel* filtroEmpleadoLabel() const { return filtroLabel_; }
     QPushButton* quitarFiltroButton() const { return quitarFiltro_; }
@@ -323,7 +328,9 @@ private:
     void refreshPie();
     void refresh();
     void layoutFilters();
-    bool isLocal() const { return config_.variante == RecordListConfig::Variante::Local; }
+    bool isLocal() const { return config_.filas.origen == RecordListConfig::Origen::Local; }
+    bool menuAngosto() const { return config_.angosto.modo == RecordListConfig::Angosto::Modo::PanelYMenu; }
+    bool panelFiltros() const { return config_.angosto.modo == RecordListConfig::Angosto::Modo::PanelFiltros; }
     void buildAngosto(QVBoxLayout* col);
     void layoutAngosto();
     QWidget* makeCardAngosto(int row, QWidget* parent);
@@ -362,11 +369,11 @@ private:
     QLabel* filtroLabel_ = nullptr;
     QPushButton* quitarFiltro_ = nullptr;
     QWidget* botonesAngosto_ = nullptr;
-    QWidget* botonesMovidos_ = nullptr;  // with `actualizar` and "Más opciones": both buttons
+    QWidget* botonesMovidos_ = nullptr;  // with `botones.actualizar` and "Más opciones": both buttons
     QHBoxLayout* botonesAngostoRow_ = nullptr;
     std::vector<size_t> shown_;
     std::vector<QString> busquedaTextos_;
     QLabel* pie_ = nullptr;
     QLabel* encabezado_ = nullptr;
-    QString preguntaFila_;  // with `preguntaEliminarDe`: the question of the row being deleted
+    QString preguntaFila_;  // with `eliminar.preguntaDe`: the question of the row being deleted
 };

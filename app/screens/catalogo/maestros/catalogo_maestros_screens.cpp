@@ -35,8 +35,8 @@ RowsTableModel::Column maestroDescripcionColumna() {
 // What the three lists share: the table from 800 px with cards below it, ids only as
 // JSON integers, and a delete that reloads the page shown.
 void maestroLista(RecordListConfig& c) {
-    c.idDe = [](const Json& r) { return json_readers::jsonInteger(fieldOrNull(r, "id")); };
-    c.recargarPaginaActual = true;
+    c.filas.idDe = [](const Json& r) { return json_readers::jsonInteger(fieldOrNull(r, "id")); };
+    c.eliminar.recargarPaginaActual = true;
 }
 
 std::optional<QString> maestroOpcional(const Json& v) {
@@ -77,27 +77,27 @@ RecordListConfig categoriasLista(CategoriasService& service) {
     RecordListConfig c;
     maestroLista(c);
     c.titulo = QStringLiteral("Categorías");
-    c.hintBusqueda = QStringLiteral("Buscar categoría...");
-    c.agregar = QStringLiteral("Agregar Categoría");
+    c.busqueda.hint = QStringLiteral("Buscar categoría...");
+    c.botones.agregar = QStringLiteral("Agregar Categoría");
     c.permiso = QStringLiteral("categorias");
     c.ruta = QStringLiteral("/categorias");
-    c.sustantivo = QStringLiteral("categorías");
-    c.errorCarga = QStringLiteral("Error al obtener categorías: ");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta categoría? Puede estar relacionada a productos.");
-    c.eliminado = QStringLiteral("Categoría eliminada");
+    c.textos.sustantivo = QStringLiteral("categorías");
+    c.textos.errorCarga = QStringLiteral("Error al obtener categorías: ");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta categoría? Puede estar relacionada a productos.");
+    c.eliminar.hecho = QStringLiteral("Categoría eliminada");
     // No "Ver": there is no category detail page to go to.
-    c.accionVer = false;
+    c.acciones.ver = false;
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna(),
                   {QStringLiteral("Catálogo"),
                    [](const Json& r) { return maestroOculta(r) ? QStringLiteral("Oculta") : QStringLiteral("Visible"); },
                    [](const Json& r) { return maestroOculta(r) ? QStringLiteral("visibility_off") : QStringLiteral("public"); }}};
-    c.tarjeta = [](RecordCard& card, const Json& r) {
+    c.angosto.tarjeta = [](RecordCard& card, const Json& r) {
         card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r));
         if (maestroOculta(r)) card.addChip(QStringLiteral("Oculta en catálogo"), QStringLiteral("visibility_off"));
         else card.addChip(QStringLiteral("Visible en catálogo"), QStringLiteral("public"));
     };
-    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarCategorias(25, busqueda, page); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarCategoria(id); };
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarCategorias(25, busqueda, page); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarCategoria(id); };
     return c;
 }
 
@@ -105,18 +105,18 @@ RecordListConfig marcasLista(MarcasService& service) {
     RecordListConfig c;
     maestroLista(c);
     c.titulo = QStringLiteral("Marcas");
-    c.hintBusqueda = QStringLiteral("Buscar marca...");
-    c.agregar = QStringLiteral("Agregar Marca");
+    c.busqueda.hint = QStringLiteral("Buscar marca...");
+    c.botones.agregar = QStringLiteral("Agregar Marca");
     c.permiso = QStringLiteral("marcas");
     c.ruta = QStringLiteral("/marcas");
-    c.sustantivo = QStringLiteral("marcas");
-    c.errorCarga = QStringLiteral("Error al obtener marcas: ");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta marca? Puede estar relacionada a productos.");
-    c.eliminado = QStringLiteral("Marca eliminada");
+    c.textos.sustantivo = QStringLiteral("marcas");
+    c.textos.errorCarga = QStringLiteral("Error al obtener marcas: ");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta marca? Puede estar relacionada a productos.");
+    c.eliminar.hecho = QStringLiteral("Marca eliminada");
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
-    c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
-    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarMarcas(busqueda, page); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarMarca(id); };
+    c.angosto.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarMarcas(busqueda, page); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarMarca(id); };
     return c;
 }
 
@@ -124,40 +124,40 @@ RecordListConfig unidadesLista(UnidadesService& service) {
     RecordListConfig c;
     maestroLista(c);
     c.titulo = QStringLiteral("Unidades");
-    c.hintBusqueda = QStringLiteral("Buscar unidad...");
-    c.agregar = QStringLiteral("Agregar Unidad");
+    c.busqueda.hint = QStringLiteral("Buscar unidad...");
+    c.botones.agregar = QStringLiteral("Agregar Unidad");
     c.permiso = QStringLiteral("unidades");
     c.ruta = QStringLiteral("/unidades");
-    c.sustantivo = QStringLiteral("unidades");
-    c.errorCarga = QStringLiteral("Error al obtener unidades: ");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta unidad? Esta acción no se puede deshacer.");
-    c.eliminado = QStringLiteral("Unidad eliminada");
-    c.accionVer = true;
+    c.textos.sustantivo = QStringLiteral("unidades");
+    c.textos.errorCarga = QStringLiteral("Error al obtener unidades: ");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta unidad? Esta acción no se puede deshacer.");
+    c.eliminar.hecho = QStringLiteral("Unidad eliminada");
+    c.acciones.ver = true;
     c.columnas = {maestroId(), maestroNombre(),
                   {QStringLiteral("Símbolo"), [](const Json& r) { return json_readers::textAt(r, "simbolo"); }}};
-    c.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Simbolo: ") + json_readers::textAt(r, "simbolo")); };
-    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarUnidades(25, busqueda, page); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarUnidad(id); };
+    c.angosto.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Simbolo: ") + json_readers::textAt(r, "simbolo")); };
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarUnidades(25, busqueda, page); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarUnidad(id); };
     return c;
 }
 
 RecordFormConfig categoriaForm(CategoriasService& service) {
     RecordFormConfig c;
     c.campos = maestroCampos(Descripcion | Catalogo);
-    c.tituloCrear = QStringLiteral("Nueva Categoría");
-    c.tituloEditar = QStringLiteral("Editar Categoría");
-    c.creado = QStringLiteral("Categoría creada");
-    c.actualizado = QStringLiteral("Categoría actualizada");
-    c.errorCrear = QStringLiteral("Error al crear categoría: ");
-    c.errorActualizar = QStringLiteral("Error al actualizar categoría: ");
+    c.textos.tituloCrear = QStringLiteral("Nueva Categoría");
+    c.textos.tituloEditar = QStringLiteral("Editar Categoría");
+    c.textos.creado = QStringLiteral("Categoría creada");
+    c.textos.actualizado = QStringLiteral("Categoría actualizada");
+    c.textos.errorCrear = QStringLiteral("Error al crear categoría: ");
+    c.textos.errorActualizar = QStringLiteral("Error al actualizar categoría: ");
     c.errorCargar = QStringLiteral("Error al cargar categoría: ");
     c.rutaLista = QStringLiteral("/categorias");
     c.obtener = [&service](qint64 id) { return service.obtenerCategoria(id); };
-    c.crear = [&service](Json j) {
+    c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j);
         return service.crearCategoria(v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
     };
-    c.actualizar = [&service](qint64 id, Json j) {
+    c.guardado.actualizar = [&service](qint64 id, Json j) {
         const CatalogoFormValues v = valoresCatalogo(j);
         return service.actualizarCategoria(id, v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
     };
@@ -167,18 +167,18 @@ RecordFormConfig categoriaForm(CategoriasService& service) {
 RecordFormConfig marcaForm(MarcasService& service) {
     RecordFormConfig c;
     c.campos = maestroCampos(Descripcion);
-    c.tituloCrear = QStringLiteral("Nueva Marca");
-    c.tituloEditar = QStringLiteral("Editar Marca");
-    c.creado = QStringLiteral("Marca creada");
-    c.actualizado = QStringLiteral("Marca actualizada");
-    c.errorCrear = QStringLiteral("Error al crear marca: ");
-    c.errorActualizar = QStringLiteral("Error al actualizar marca: ");
+    c.textos.tituloCrear = QStringLiteral("Nueva Marca");
+    c.textos.tituloEditar = QStringLiteral("Editar Marca");
+    c.textos.creado = QStringLiteral("Marca creada");
+    c.textos.actualizado = QStringLiteral("Marca actualizada");
+    c.textos.errorCrear = QStringLiteral("Error al crear marca: ");
+    c.textos.errorActualizar = QStringLiteral("Error al actualizar marca: ");
     c.errorCargar = QStringLiteral("Error al cargar marca: ");
     c.rutaLista = QStringLiteral("/marcas");
     c.obtener = [&service](qint64 id) { return service.obtenerMarca(id); };
-    c.crear = [&service](Json j) {
+    c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j); return service.crearMarca(v.nombre, v.descripcion); };
-    c.actualizar = [&service](qint64 id, Json j) {
+    c.guardado.actualizar = [&service](qint64 id, Json j) {
         const CatalogoFormValues v = valoresCatalogo(j); return service.actualizarMarca(id, v.nombre, v.descripcion); };
     return c;
 }
@@ -186,18 +186,18 @@ RecordFormConfig marcaForm(MarcasService& service) {
 RecordFormConfig unidadForm(UnidadesService& service) {
     RecordFormConfig c;
     c.campos = maestroCampos(Simbolo);
-    c.tituloCrear = QStringLiteral("Nueva Unidad");
-    c.tituloEditar = QStringLiteral("Editar Unidad");
-    c.creado = QStringLiteral("Unidad creada");
-    c.actualizado = QStringLiteral("Unidad actualizada");
-    c.errorCrear = QStringLiteral("Error al crear unidad: ");
-    c.errorActualizar = QStringLiteral("Error al actualizar unidad: ");
+    c.textos.tituloCrear = QStringLiteral("Nueva Unidad");
+    c.textos.tituloEditar = QStringLiteral("Editar Unidad");
+    c.textos.creado = QStringLiteral("Unidad creada");
+    c.textos.actualizado = QStringLiteral("Unidad actualizada");
+    c.textos.errorCrear = QStringLiteral("Error al crear unidad: ");
+    c.textos.errorActualizar = QStringLiteral("Error al actualizar unidad: ");
     c.errorCargar = QStringLiteral("Error al cargar unidad: ");
     c.rutaLista = QStringLiteral("/unidades");
     c.obtener = [&service](qint64 id) { return service.obtenerUnidad(id); };
-    c.crear = [&service](Json j) {
+    c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j); return service.crearUnidad(v.nombre, v.simbolo); };
-    c.actualizar = [&service](qint64 id, Json j) {
+    c.guardado.actualizar = [&service](qint64 id, Json j) {
         const CatalogoFormValues v = valoresCatalogo(j); return service.actualizarUnidad(id, v.nombre, v.simbolo); };
     return c;
 }

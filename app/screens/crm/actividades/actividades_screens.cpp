@@ -12,19 +12,19 @@ namespace actividades_screens {
 
 RecordListConfig lista(ActividadesService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Paged;
+    c.filas.origen = RecordListConfig::Origen::Paged;
     c.titulo = QStringLiteral("Actividades");
-    c.hintBusqueda = QStringLiteral("Buscar por descripción...");
-    c.agregar = QStringLiteral("Agregar Actividad");
+    c.busqueda.hint = QStringLiteral("Buscar por descripción...");
+    c.botones.agregar = QStringLiteral("Agregar Actividad");
     c.permiso = QStringLiteral("actividades");
     c.ruta = QStringLiteral("/actividades");
-    c.sustantivo = QStringLiteral("actividades");
-    c.errorCarga = QStringLiteral("Error al obtener actividades: ");
+    c.textos.sustantivo = QStringLiteral("actividades");
+    c.textos.errorCarga = QStringLiteral("Error al obtener actividades: ");
     // Its view and edit form have no other way in: a desktop user types no path.
-    c.accionesRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
+    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
                       {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
-    c.anchoMinimo = 1100;
-    c.paginasEstrictas = true;
+    c.tabla.anchoMinimo = 1100;
+    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     // The branch list stays empty and the choice is never sent: only "Todas" is offered.
     c.filtros = {{QStringLiteral("Sucursal"), {{QStringLiteral("Todas"), 0}}, 0, QString()}};
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
@@ -35,7 +35,7 @@ RecordListConfig lista(ActividadesService& service) {
                   record_columns::ruta(QStringLiteral("Descripción"), "descripcion"),
                   record_columns::ruta(QStringLiteral("Fecha Programada"), "fecha_programada"),
                   record_columns::ruta(QStringLiteral("Estado"), "estado")};
-    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarActividades(busqueda, page); };
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarActividades(busqueda, page); };
     return c;
 }
 
@@ -48,11 +48,11 @@ RecordFormConfig formulario(ActividadesService& service) {
     tipo.opciones = {QStringLiteral("Llamada"), QStringLiteral("Reunión"), QStringLiteral("Correo"), QStringLiteral("Tarea")};
     RecordField estado{RecordField::Kind::Text, "estado", QStringLiteral("Estado")};
     c.campos = {descripcion, fecha, tipo, estado};
-    c.tituloCrear = QStringLiteral("Nueva Actividad");
-    c.tituloEditar = QStringLiteral("Editar Actividad");
-    c.segundoBoton = QStringLiteral("Volver");
-    c.creado = QStringLiteral("Actividad creada");
-    c.actualizado = QStringLiteral("Actividad actualizada");
+    c.textos.tituloCrear = QStringLiteral("Nueva Actividad");
+    c.textos.tituloEditar = QStringLiteral("Editar Actividad");
+    c.textos.segundoBoton = QStringLiteral("Volver");
+    c.textos.creado = QStringLiteral("Actividad creada");
+    c.textos.actualizado = QStringLiteral("Actividad actualizada");
     c.rutaLista = QStringLiteral("/actividades");
     c.envoltorio = "actividad";
     // The body's keys in the backend's order; a kind not chosen goes as null.
@@ -65,8 +65,8 @@ RecordFormConfig formulario(ActividadesService& service) {
             .take();
     };
     c.obtener = [&service](qint64 id) { return service.obtenerActividad(id); };
-    c.crear = [&service, cuerpo](Json v) { return service.crearActividad(cuerpo(v)); };
-    c.actualizar = [&service, cuerpo](qint64 id, Json v) { return service.actualizarActividad(id, cuerpo(v)); };
+    c.guardado.crear = [&service, cuerpo](Json v) { return service.crearActividad(cuerpo(v)); };
+    c.guardado.actualizar = [&service, cuerpo](qint64 id, Json v) { return service.actualizarActividad(id, cuerpo(v)); };
     return c;
 }
 

@@ -186,24 +186,24 @@ CotizacionEditorScreen::CotizacionEditorScreen(CotizacionesService& service, std
                           fecha,
                           {RecordField::Kind::Text, "validez", QStringLiteral("Validez (días)")},
                           notas};
-              c.tituloCrear = QStringLiteral("Nueva Cotización");
-              c.tituloEditar = QStringLiteral("Editar Cotización");
-              c.segundoBoton = QStringLiteral("Volver");
-              c.creado = QStringLiteral("Cotización creada");
-              c.actualizado = QStringLiteral("Cotización actualizada");
+              c.textos.tituloCrear = QStringLiteral("Nueva Cotización");
+              c.textos.tituloEditar = QStringLiteral("Editar Cotización");
+              c.textos.segundoBoton = QStringLiteral("Volver");
+              c.textos.creado = QStringLiteral("Cotización creada");
+              c.textos.actualizado = QStringLiteral("Cotización actualizada");
               c.rutaLista = QStringLiteral("/cotizaciones");
               c.envoltorio = "cotizacion";
-              c.precheck = [](const Json& v) {
+              c.guardado.precheck = [](const Json& v) {
                   return v.value("cliente_id", Json()).is_null() ? QStringLiteral("Seleccione un cliente") : QString();
               };
               if (editing) {
                   // The lookups first, so that the record's choices find their entries.
-                  c.opciones = [&service] { return service.obtenerForaneas(); };
-                  c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+                  c.listas.leer = [&service] { return service.obtenerForaneas(); };
+                  c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
               }
               c.obtener = [&service](qint64 recordId) { return cotizacionEditable(service, recordId); };
-              c.crear = [&service, hook](Json v) { return service.crearCotizacion((*hook)(v, true)); };
-              c.actualizar = [&service, hook](qint64 recordId, Json v) {
+              c.guardado.crear = [&service, hook](Json v) { return service.crearCotizacion((*hook)(v, true)); };
+              c.guardado.actualizar = [&service, hook](qint64 recordId, Json v) {
                   return service.actualizarCotizacion(recordId, (*hook)(v, false));
               };
               return c;

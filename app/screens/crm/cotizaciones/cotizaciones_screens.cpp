@@ -85,17 +85,17 @@ QString tasa(const Json& r) {
 
 RecordListConfig lista(CotizacionesService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Paged;
+    c.filas.origen = RecordListConfig::Origen::Paged;
     c.titulo = QStringLiteral("Cotizaciones");
-    c.hintBusqueda = QStringLiteral("Buscar por cliente...");
-    c.agregar = QStringLiteral("Agregar Cotización");
+    c.busqueda.hint = QStringLiteral("Buscar por cliente...");
+    c.botones.agregar = QStringLiteral("Agregar Cotización");
     c.permiso = QStringLiteral("cotizaciones");
     c.ruta = QStringLiteral("/cotizaciones");
-    c.sustantivo = QStringLiteral("cotizaciones");
-    c.errorCarga = QStringLiteral("Error al obtener cotizaciones: ");
-    c.anchoMinimo = 1100;
-    c.paginasEstrictas = true;
-    c.accionesRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
+    c.textos.sustantivo = QStringLiteral("cotizaciones");
+    c.textos.errorCarga = QStringLiteral("Error al obtener cotizaciones: ");
+    c.tabla.anchoMinimo = 1100;
+    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
+    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
                       {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")},
                       {QStringLiteral("Imprimir"), QStringLiteral("print"), QStringLiteral("/print/")}};
     // The state goes as `estado`; "all" (the first entry) is left out of the query.
@@ -109,7 +109,7 @@ RecordListConfig lista(CotizacionesService& service) {
                   record_columns::ruta(QStringLiteral("Validez"), "validez"),
                   record_columns::ruta(QStringLiteral("Estado"), "estado"),
                   record_columns::ruta(QStringLiteral("Usuario"), "usuario.name")};
-    c.listar = [&service](QString busqueda, int page, QueryItems filtros) {
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems filtros) {
         QString estado = QStringLiteral("all");
         for (const auto& [key, value] : filtros)
             if (key == QLatin1String("estado")) estado = value;

@@ -52,18 +52,18 @@ Json cuerpo(const Json& v) {
 
 RecordListConfig lista(OportunidadesService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Paged;
+    c.filas.origen = RecordListConfig::Origen::Paged;
     c.titulo = QStringLiteral("Prospectos");
-    c.agregar = QStringLiteral("Agregar Prospecto");
+    c.botones.agregar = QStringLiteral("Agregar Prospecto");
     c.permiso = QStringLiteral("oportunidades");
     c.ruta = QStringLiteral("/oportunidades");
-    c.sustantivo = QStringLiteral("prospectos");
-    c.errorCarga = QStringLiteral("Error al obtener oportunidades: ");
+    c.textos.sustantivo = QStringLiteral("prospectos");
+    c.textos.errorCarga = QStringLiteral("Error al obtener oportunidades: ");
     // Its view and edit form have no other way in: a desktop user types no path.
-    c.accionesRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
+    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
                       {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
-    c.anchoMinimo = 1100;
-    c.paginasEstrictas = true;
+    c.tabla.anchoMinimo = 1100;
+    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
                   record_columns::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
                   record_columns::ruta(QStringLiteral("Usuario"), "usuario.name"),
@@ -76,7 +76,7 @@ RecordListConfig lista(OportunidadesService& service) {
                        return QStringLiteral("L. ") + Formatters::formatMoney(v ? *v : Json());
                    }},
                   record_columns::ruta(QStringLiteral("Fecha Cierre"), "fecha_cierre")};
-    c.listar = [&service](QString, int page, QueryItems) { return service.listarOportunidades(page); };
+    c.filas.listar = [&service](QString, int page, QueryItems) { return service.listarOportunidades(page); };
     return c;
 }
 
@@ -98,24 +98,24 @@ RecordFormConfig formulario(OportunidadesService& service, bool editar) {
                 {RecordField::Kind::Text, "fecha_cierre", QStringLiteral("Fecha cierre (YYYY-MM-DD)")},
                 fuente,
                 descripcion};
-    c.tituloCrear = QStringLiteral("Nueva Oportunidad");
-    c.tituloEditar = QStringLiteral("Editar Oportunidad");
-    c.segundoBoton = QStringLiteral("Volver");
-    c.creado = QStringLiteral("Oportunidad creada");
-    c.actualizado = QStringLiteral("Oportunidad actualizada");
+    c.textos.tituloCrear = QStringLiteral("Nueva Oportunidad");
+    c.textos.tituloEditar = QStringLiteral("Editar Oportunidad");
+    c.textos.segundoBoton = QStringLiteral("Volver");
+    c.textos.creado = QStringLiteral("Oportunidad creada");
+    c.textos.actualizado = QStringLiteral("Oportunidad actualizada");
     c.rutaLista = QStringLiteral("/oportunidades");
     c.envoltorio = "oportunidad";
-    c.precheck = [](const Json& v) {
+    c.guardado.precheck = [](const Json& v) {
         return v.value("cliente_id", Json()).is_null() ? QStringLiteral("Seleccione un cliente") : QString();
     };
     // The edit form reads the lookups before the record, so that its ids find their entries.
     if (editar) {
-        c.opciones = [&service] { return service.obtenerOportunidadesForaneas(); };
-        c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+        c.listas.leer = [&service] { return service.obtenerOportunidadesForaneas(); };
+        c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     }
     c.obtener = [&service](qint64 id) { return service.obtenerOportunidad(id); };
-    c.crear = [&service](Json v) { return service.crearOportunidad(cuerpo(v)); };
-    c.actualizar = [&service](qint64 id, Json v) { return service.actualizarOportunidad(id, cuerpo(v)); };
+    c.guardado.crear = [&service](Json v) { return service.crearOportunidad(cuerpo(v)); };
+    c.guardado.actualizar = [&service](qint64 id, Json v) { return service.actualizarOportunidad(id, cuerpo(v)); };
     return c;
 }
 

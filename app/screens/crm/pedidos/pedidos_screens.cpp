@@ -129,19 +129,19 @@ Json cuerpo(const Json& v, const Json& lineas) {
 
 RecordListConfig lista(PedidosService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Paged;
+    c.filas.origen = RecordListConfig::Origen::Paged;
     c.titulo = QStringLiteral("Pedidos");
-    c.hintBusqueda = QStringLiteral("Buscar por estado...");
-    c.agregar = QStringLiteral("Agregar Pedido");
+    c.busqueda.hint = QStringLiteral("Buscar por estado...");
+    c.botones.agregar = QStringLiteral("Agregar Pedido");
     c.permiso = QStringLiteral("pedidos");
     c.ruta = QStringLiteral("/pedidos");
-    c.sustantivo = QStringLiteral("pedidos");
-    c.errorCarga = QStringLiteral("Error al obtener pedidos: ");
+    c.textos.sustantivo = QStringLiteral("pedidos");
+    c.textos.errorCarga = QStringLiteral("Error al obtener pedidos: ");
     // Its view and edit form have no other way in: a desktop user types no path.
-    c.accionesRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
+    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
                       {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
-    c.anchoMinimo = 1100;
-    c.paginasEstrictas = true;
+    c.tabla.anchoMinimo = 1100;
+    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     // The branch list stays empty and the choice is never sent: only "Todas" is offered.
     c.filtros = {{QStringLiteral("Sucursal"), {{QStringLiteral("Todas"), 0}}, 0, QString()}};
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
@@ -152,7 +152,7 @@ RecordListConfig lista(PedidosService& service) {
                   record_columns::ruta(QStringLiteral("Fecha"), "fecha"),
                   {QStringLiteral("Total"), [](const Json& r) { return pedidoTotal(r); }},
                   record_columns::ruta(QStringLiteral("Estado"), "estado")};
-    c.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarPedidos(busqueda, page); };
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarPedidos(busqueda, page); };
     return c;
 }
 
@@ -191,16 +191,16 @@ PedidoFormScreen::PedidoFormScreen(PedidosService& service, std::optional<qint64
               RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
               fecha.requerido = true;
               c.campos = {fecha, {RecordField::Kind::Text, "estado", QStringLiteral("Estado")}};
-              c.tituloCrear = QStringLiteral("Nuevo Pedido");
-              c.tituloEditar = QStringLiteral("Editar Pedido");
-              c.segundoBoton = QStringLiteral("Volver");
-              c.creado = QStringLiteral("Pedido creado");
-              c.actualizado = QStringLiteral("Pedido actualizado");
+              c.textos.tituloCrear = QStringLiteral("Nuevo Pedido");
+              c.textos.tituloEditar = QStringLiteral("Editar Pedido");
+              c.textos.segundoBoton = QStringLiteral("Volver");
+              c.textos.creado = QStringLiteral("Pedido creado");
+              c.textos.actualizado = QStringLiteral("Pedido actualizado");
               c.rutaLista = QStringLiteral("/pedidos");
               c.envoltorio = "pedido";
               c.obtener = [&service](qint64 recordId) { return pedidos_screens::pedidoLeido(service, recordId); };
-              c.crear = [&service, hook](Json v) { return service.crearPedido((*hook)(v)); };
-              c.actualizar = [&service, hook](qint64 recordId, Json v) {
+              c.guardado.crear = [&service, hook](Json v) { return service.crearPedido((*hook)(v)); };
+              c.guardado.actualizar = [&service, hook](qint64 recordId, Json v) {
                   return service.actualizarPedido(recordId, (*hook)(v));
               };
               return c;

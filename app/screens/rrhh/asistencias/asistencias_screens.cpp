@@ -49,17 +49,17 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
     RecordListConfig c;
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
     c.titulo = QStringLiteral("Asistencias");
-    c.hintBusqueda = QStringLiteral("Buscar asistencia");
+    c.busqueda.hint = QStringLiteral("Buscar asistencia");
     c.permiso = QStringLiteral("asistencias");
     c.ruta = QStringLiteral("/asistencias");
-    c.sustantivo = QStringLiteral("asistencias");
-    c.errorCarga = QStringLiteral("Error al cargar asistencias: ");
-    c.textoVacio = QStringLiteral("No hay asistencias para mostrar.");
-    c.tituloEliminar = QStringLiteral("Eliminar asistencia");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este registro?");
-    c.eliminado = QStringLiteral("Asistencia eliminada");
-    c.errorEliminar = QStringLiteral("Error eliminando asistencia: ");
-    c.iconos = true;
+    c.textos.sustantivo = QStringLiteral("asistencias");
+    c.textos.errorCarga = QStringLiteral("Error al cargar asistencias: ");
+    c.textos.vacio = QStringLiteral("No hay asistencias para mostrar.");
+    c.eliminar.titulo = QStringLiteral("Eliminar asistencia");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
+    c.eliminar.hecho = QStringLiteral("Asistencia eliminada");
+    c.eliminar.error = QStringLiteral("Error eliminando asistencia: ");
+    c.acciones.iconos = true;
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
         {QStringLiteral("Empleado"), &empleadoLabel},
@@ -69,11 +69,11 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
         record_columns::texto(QStringLiteral("Estado"), "estado"),
     };
     // The shown date is searched, not the sent one: "05/2024" finds May 2024, "2024-05" does not.
-    c.textosBusqueda = [](const Json& r) {
+    c.busqueda.textos = [](const Json& r) {
         return QStringList{empleadoLabel(r), fechaLabel(r), json_readers::textAt(r, "estado")};
     };
-    c.listarTodo = [&service] { return service.listarAsistencias(); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarAsistencia(id); };
+    c.filas.listarTodo = [&service] { return service.listarAsistencias(); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarAsistencia(id); };
     return c;
 }
 
@@ -97,30 +97,30 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
     estado.textoInicial = QStringLiteral("presente");
     estado.siFalta = QStringLiteral("presente");
     c.campos = {empleado, fecha, entrada, salida, estado};
-    c.tituloCrear = QStringLiteral("Nueva asistencia");
-    c.tituloEditar = QStringLiteral("Editar asistencia #");
-    c.tituloConId = true;
-    c.sinFlecha = true;
-    c.guardarEditar = QStringLiteral("Guardar");
-    c.iconoGuardar = QStringLiteral("save");
-    c.creado = QStringLiteral("Asistencia creada");
-    c.actualizado = QStringLiteral("Asistencia actualizada");
-    c.errorCrear = QStringLiteral("Error creando asistencia: ");
-    c.errorActualizar = QStringLiteral("Error actualizando asistencia: ");
+    c.textos.tituloCrear = QStringLiteral("Nueva asistencia");
+    c.textos.tituloEditar = QStringLiteral("Editar asistencia #");
+    c.textos.tituloConId = true;
+    c.botones.flecha = RecordFormConfig::Flecha::Ninguna;
+    c.textos.guardarEditar = QStringLiteral("Guardar");
+    c.botones.iconoGuardar = QStringLiteral("save");
+    c.textos.creado = QStringLiteral("Asistencia creada");
+    c.textos.actualizado = QStringLiteral("Asistencia actualizada");
+    c.textos.errorCrear = QStringLiteral("Error creando asistencia: ");
+    c.textos.errorActualizar = QStringLiteral("Error actualizando asistencia: ");
     c.errorCargar = QStringLiteral("Error cargando asistencia: ");
-    c.errorOpciones = QStringLiteral("Error cargando empleados: ");
+    c.listas.error = QStringLiteral("Error cargando empleados: ");
     c.rutaLista = QStringLiteral("/asistencias");
     // The employees first, then the record.
-    c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-    c.precheck = [edicion](const Json& v) {
+    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+    c.guardado.precheck = [edicion](const Json& v) {
         if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
         if (fieldOrNull(v, "fecha").is_null()) return QStringLiteral("Seleccione fecha");
         return QString();
     };
-    c.opciones = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
+    c.listas.leer = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
     c.obtener = [&service](qint64 id) { return service.obtenerAsistencia(id); };
-    c.crear = [&service](Json v) { return service.crearAsistencia(asistenciaDatos(v)); };
-    c.actualizar = [&service](qint64 id, Json v) { return service.actualizarAsistencia(id, asistenciaDatos(v)); };
+    c.guardado.crear = [&service](Json v) { return service.crearAsistencia(asistenciaDatos(v)); };
+    c.guardado.actualizar = [&service](qint64 id, Json v) { return service.actualizarAsistencia(id, asistenciaDatos(v)); };
     return c;
 }
 

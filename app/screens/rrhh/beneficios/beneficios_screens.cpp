@@ -7,28 +7,28 @@ namespace beneficios_screens {
 
 RecordListConfig lista(BeneficiosService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    c.filas.origen = RecordListConfig::Origen::Local;
     c.titulo = QStringLiteral("Beneficios");
-    c.hintBusqueda = QStringLiteral("Buscar beneficio");
-    c.agregar = QStringLiteral("Nuevo");
+    c.busqueda.hint = QStringLiteral("Buscar beneficio");
+    c.botones.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("beneficios");
     c.ruta = QStringLiteral("/beneficios");
-    c.sustantivo = QStringLiteral("beneficios");
-    c.errorCarga = QStringLiteral("Error al cargar beneficios: ");
-    c.textoVacio = QStringLiteral("No hay beneficios para mostrar.");
-    c.tituloEliminar = QStringLiteral("Eliminar beneficio");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este beneficio?");
-    c.eliminado = QStringLiteral("Beneficio eliminado");
-    c.eliminadoNeutral = true;
-    c.errorEliminar = QStringLiteral("Error eliminando beneficio: ");
-    c.accionVer = true;
-    c.accionesAusentes = true;
+    c.textos.sustantivo = QStringLiteral("beneficios");
+    c.textos.errorCarga = QStringLiteral("Error al cargar beneficios: ");
+    c.textos.vacio = QStringLiteral("No hay beneficios para mostrar.");
+    c.eliminar.titulo = QStringLiteral("Eliminar beneficio");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este beneficio?");
+    c.eliminar.hecho = QStringLiteral("Beneficio eliminado");
+    c.eliminar.neutral = true;
+    c.eliminar.error = QStringLiteral("Error eliminando beneficio: ");
+    c.acciones.ver = true;
+    c.acciones.ausentes = true;
     c.columnas = {record_columns::texto(QStringLiteral("ID"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
                   record_columns::texto(QStringLiteral("Monto"), "monto"), record_columns::activo()};
     // Name and amount are searched, as typed: digits find a benefit by its amount.
-    c.clavesBusqueda = {"nombre", "monto"};
-    c.listarTodo = [&service] { return service.listarBeneficios(); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarBeneficio(id); };
+    c.busqueda.claves = {"nombre", "monto"};
+    c.filas.listarTodo = [&service] { return service.listarBeneficios(); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarBeneficio(id); };
     return c;
 }
 
@@ -41,26 +41,26 @@ RecordFormConfig formulario(BeneficiosService& service) {
     monto.invalido = QStringLiteral("Monto inválido");
     RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
     c.campos = {nombre, monto, activo};
-    c.tituloCrear = QStringLiteral("Nuevo Beneficio");
-    c.tituloEditar = QStringLiteral("Editar Beneficio #");
-    c.tituloConId = true;
-    c.guardarEditar = QStringLiteral("Guardar");
-    c.guardando = QStringLiteral("Guardando…");
-    c.segundoDeshabilitado = true;
-    c.creado = QStringLiteral("Beneficio creado");
-    c.actualizado = QStringLiteral("Beneficio actualizado");
-    c.exitoNeutral = true;
-    c.errorCrear = QStringLiteral("Error creando beneficio: ");
-    c.errorActualizar = QStringLiteral("Error actualizando beneficio: ");
+    c.textos.tituloCrear = QStringLiteral("Nuevo Beneficio");
+    c.textos.tituloEditar = QStringLiteral("Editar Beneficio #");
+    c.textos.tituloConId = true;
+    c.textos.guardarEditar = QStringLiteral("Guardar");
+    c.textos.guardando = QStringLiteral("Guardando…");
+    c.botones.segundoDeshabilitado = true;
+    c.textos.creado = QStringLiteral("Beneficio creado");
+    c.textos.actualizado = QStringLiteral("Beneficio actualizado");
+    c.textos.exitoNeutral = true;
+    c.textos.errorCrear = QStringLiteral("Error creando beneficio: ");
+    c.textos.errorActualizar = QStringLiteral("Error actualizando beneficio: ");
     c.errorCargar = QStringLiteral("Error cargando beneficio: ");
     c.rutaLista = QStringLiteral("/beneficios");
     c.volverAtras = true;
     c.obtener = [&service](qint64 id) { return service.obtenerBeneficio(id); };
-    c.crear = [&service](Json v) {
+    c.guardado.crear = [&service](Json v) {
         return service.crearBeneficio(json_readers::textAt(v, "nombre"), RecordFormScreen::numero(v["monto"]),
                                       v["activo"].get<bool>());
     };
-    c.actualizar = [&service](qint64 id, Json v) {
+    c.guardado.actualizar = [&service](qint64 id, Json v) {
         return service.actualizarBeneficio(id, json_readers::textAt(v, "nombre"), RecordFormScreen::numero(v["monto"]),
                                            v["activo"].get<bool>());
     };

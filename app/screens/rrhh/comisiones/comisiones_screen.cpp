@@ -98,18 +98,18 @@ QString totalTexto(std::int64_t centavos) {
 
 RecordListConfig lista(ComisionesService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    c.filas.origen = RecordListConfig::Origen::Local;
     c.titulo = QStringLiteral("Comisiones");
-    c.hintBusqueda = QStringLiteral("Buscar comisión");
+    c.busqueda.hint = QStringLiteral("Buscar comisión");
     c.permiso = QStringLiteral("comisiones");
     c.ruta = QStringLiteral("/comisiones");
-    c.sustantivo = QStringLiteral("comisiones");
-    c.errorCarga = QStringLiteral("Error al cargar comisiones: ");
-    c.textoVacio = QStringLiteral("No hay comisiones para mostrar.");
-    c.vacioEnTarjeta = true;
-    c.barrasVisibles = true;
-    c.acciones = false;
-    c.sinAgregar = true;
+    c.textos.sustantivo = QStringLiteral("comisiones");
+    c.textos.errorCarga = QStringLiteral("Error al cargar comisiones: ");
+    c.textos.vacio = QStringLiteral("No hay comisiones para mostrar.");
+    c.textos.vacioEnTarjeta = true;
+    c.tabla.barrasVisibles = true;
+    c.acciones.mostrar = false;
+    c.botones.sinAgregar = true;
     c.columnas = {
         {QStringLiteral("Fecha"), &fechaLabel},
         {QStringLiteral("Empleado"), &empleadoLabel},
@@ -124,15 +124,15 @@ RecordListConfig lista(ComisionesService& service, std::optional<qint64> emplead
          }},
     };
     // The backend filters by employee; the card only names the employee.
-    c.empleadoFiltro = empleadoId;
-    c.empleadoFiltraFilas = false;
-    c.empleadoDe = &contratos_screens::empleadoIdDeFila;
-    c.empleadoEtiqueta = &empleadoLabel;
-    c.textosBusqueda = [](const Json& r) {
+    c.filtroEmpleado.id = empleadoId;
+    c.filtroEmpleado.filtraFilas = false;
+    c.filtroEmpleado.de = &contratos_screens::empleadoIdDeFila;
+    c.filtroEmpleado.etiqueta = &empleadoLabel;
+    c.busqueda.textos = [](const Json& r) {
         return QStringList{empleadoLabel(r), productoLabel(r), ventaLabel(r), json_readers::textAt(r, "tipo"),
                            json_readers::textAt(r, "descripcion"), fechaLabel(r)};
     };
-    c.listarTodo = [&service, empleadoId] { return service.listarComisiones(empleadoId); };
+    c.filas.listarTodo = [&service, empleadoId] { return service.listarComisiones(empleadoId); };
     return c;
 }
 

@@ -106,18 +106,18 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
     RecordField jornada{K::Choice, "jornada", QStringLiteral("Jornada")};
     jornada.opciones = {QStringLiteral("Completa"), QStringLiteral("Media"), QStringLiteral("Por horas")};
     c.campos = {empleado, puesto, moneda, inicio, fin, salario, tipo, jornada};
-    c.tituloCrear = QStringLiteral("Nuevo Contrato");
-    c.tituloEditar = QStringLiteral("Editar Contrato");
-    c.guardarEditar = QStringLiteral("Guardar cambios");
-    c.creado = QStringLiteral("Contrato creado");
-    c.actualizado = QStringLiteral("Contrato actualizado");
-    c.errorCrear = QStringLiteral("Error creando contrato: ");
-    c.errorActualizar = QStringLiteral("Error actualizando contrato: ");
+    c.textos.tituloCrear = QStringLiteral("Nuevo Contrato");
+    c.textos.tituloEditar = QStringLiteral("Editar Contrato");
+    c.textos.guardarEditar = QStringLiteral("Guardar cambios");
+    c.textos.creado = QStringLiteral("Contrato creado");
+    c.textos.actualizado = QStringLiteral("Contrato actualizado");
+    c.textos.errorCrear = QStringLiteral("Error creando contrato: ");
+    c.textos.errorActualizar = QStringLiteral("Error actualizando contrato: ");
     c.errorCargar = QStringLiteral("Error cargando datos: ");
-    c.errorOpciones = QStringLiteral("Error cargando datos: ");
+    c.listas.error = QStringLiteral("Error cargando datos: ");
     c.rutaLista = QStringLiteral("/contratos");
-    c.cargaOpciones = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
-    c.precheck = [edicion](const Json& v) {
+    c.listas.cuando = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
+    c.guardado.precheck = [edicion](const Json& v) {
         if (edicion) {
             if (contratoSinValor(v, "puesto_id") || contratoSinValor(v, "moneda_id"))
                 return QStringLiteral("Complete puesto y moneda");
@@ -129,10 +129,10 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
         if (!RecordFormScreen::numero(fieldOrNull(v, "salario"))) return QStringLiteral("Salario inválido");
         return QString();
     };
-    c.opciones = [&empleados, &puestos, &monedas] { return cargarListasContrato(empleados, puestos, monedas); };
+    c.listas.leer = [&empleados, &puestos, &monedas] { return cargarListasContrato(empleados, puestos, monedas); };
     c.obtener = [&contratos](qint64 id) { return obtenerRegistroContrato(contratos, id); };
-    c.crear = [&contratos](Json v) { return contratos.crearContrato(contratoDatos(v)); };
-    c.actualizar = [&contratos](qint64 id, Json v) {
+    c.guardado.crear = [&contratos](Json v) { return contratos.crearContrato(contratoDatos(v)); };
+    c.guardado.actualizar = [&contratos](qint64 id, Json v) {
         ContratoDatos d = contratoDatos(v);
         d.empleadoId.reset();
         return contratos.actualizarContrato(id, d);
@@ -229,16 +229,16 @@ RecordListConfig lista(ContratosService& service, std::optional<qint64> empleado
     rrhh_formularios::listaDeEmpleado(c, empleadoId,
                                       [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); });
     c.titulo = QStringLiteral("Contratos");
-    c.hintBusqueda = QStringLiteral("Buscar contrato");
+    c.busqueda.hint = QStringLiteral("Buscar contrato");
     c.permiso = QStringLiteral("contratos");
     c.ruta = QStringLiteral("/contratos");
-    c.sustantivo = QStringLiteral("contratos");
-    c.errorCarga = QStringLiteral("Error al cargar contratos: ");
-    c.textoVacio = QStringLiteral("No hay contratos para mostrar.");
-    c.tituloEliminar = QStringLiteral("Eliminar contrato");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este contrato?");
-    c.eliminado = QStringLiteral("Contrato eliminado");
-    c.errorEliminar = QStringLiteral("Error eliminando contrato: ");
+    c.textos.sustantivo = QStringLiteral("contratos");
+    c.textos.errorCarga = QStringLiteral("Error al cargar contratos: ");
+    c.textos.vacio = QStringLiteral("No hay contratos para mostrar.");
+    c.eliminar.titulo = QStringLiteral("Eliminar contrato");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este contrato?");
+    c.eliminar.hecho = QStringLiteral("Contrato eliminado");
+    c.eliminar.error = QStringLiteral("Error eliminando contrato: ");
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
         {QStringLiteral("Empleado"), [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); }},
@@ -248,13 +248,13 @@ RecordListConfig lista(ContratosService& service, std::optional<qint64> empleado
         record_columns::texto(QStringLiteral("Tipo"), "tipo_contrato"),
         record_columns::texto(QStringLiteral("Jornada"), "jornada"),
     };
-    c.textosBusqueda = [](const Json& r) {
+    c.busqueda.textos = [](const Json& r) {
         return QStringList{empleadoLabel(fieldOrNull(r, "empleado")), puestoLabel(fieldOrNull(r, "puesto")),
                            contratoTexto(r, "fecha_inicio"), contratoTexto(r, "tipo_contrato"),
                            contratoTexto(r, "jornada")};
     };
-    c.listarTodo = [&service] { return service.listarContratos(); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarContrato(id); };
+    c.filas.listarTodo = [&service] { return service.listarContratos(); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarContrato(id); };
     return c;
 }
 

@@ -13,29 +13,29 @@ QString validarReglaPorcentajeMonto(const Json& v) {
 
 RecordListConfig lista(DeduccionesService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    c.filas.origen = RecordListConfig::Origen::Local;
     c.titulo = QStringLiteral("Deducciones");
-    c.hintBusqueda = QStringLiteral("Buscar deducción");
-    c.agregar = QStringLiteral("Nuevo");
+    c.busqueda.hint = QStringLiteral("Buscar deducción");
+    c.botones.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("deducciones");
     c.ruta = QStringLiteral("/deducciones");
-    c.sustantivo = QStringLiteral("deducciones");
-    c.errorCarga = QStringLiteral("Error al cargar deducciones: ");
-    c.textoVacio = QStringLiteral("No hay deducciones para mostrar.");
-    c.tituloEliminar = QStringLiteral("Eliminar deducción");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta deducción?");
-    c.eliminado = QStringLiteral("Deducción eliminada");
-    c.eliminadoNeutral = true;
-    c.errorEliminar = QStringLiteral("Error eliminando deducción: ");
-    c.accionVer = true;
-    c.accionesAusentes = true;
+    c.textos.sustantivo = QStringLiteral("deducciones");
+    c.textos.errorCarga = QStringLiteral("Error al cargar deducciones: ");
+    c.textos.vacio = QStringLiteral("No hay deducciones para mostrar.");
+    c.eliminar.titulo = QStringLiteral("Eliminar deducción");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta deducción?");
+    c.eliminar.hecho = QStringLiteral("Deducción eliminada");
+    c.eliminar.neutral = true;
+    c.eliminar.error = QStringLiteral("Error eliminando deducción: ");
+    c.acciones.ver = true;
+    c.acciones.ausentes = true;
     c.columnas = {record_columns::texto(QStringLiteral("ID"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
                   record_columns::texto(QStringLiteral("%"), "porcentaje"),
                   record_columns::texto(QStringLiteral("Monto fijo"), "monto_fijo"), record_columns::activo()};
     // Only the name is searched, as typed.
-    c.clavesBusqueda = {"nombre"};
-    c.listarTodo = [&service] { return service.listarDeducciones(); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarDeduccion(id); };
+    c.busqueda.claves = {"nombre"};
+    c.filas.listarTodo = [&service] { return service.listarDeducciones(); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarDeduccion(id); };
     return c;
 }
 
@@ -51,27 +51,27 @@ RecordFormConfig formulario(DeduccionesService& service) {
     monto.rango = [](double m) { return m < 0 ? QStringLiteral("Debe ser >= 0") : QString(); };
     RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
     c.campos = {nombre, porcentaje, monto, activo};
-    c.tituloCrear = QStringLiteral("Nueva Deducción");
-    c.tituloEditar = QStringLiteral("Editar Deducción #");
-    c.tituloConId = true;
-    c.guardarEditar = QStringLiteral("Guardar");
-    c.guardando = QStringLiteral("Guardando…");
-    c.segundoDeshabilitado = true;
-    c.creado = QStringLiteral("Deducción creada");
-    c.actualizado = QStringLiteral("Deducción actualizada");
-    c.exitoNeutral = true;
-    c.errorCrear = QStringLiteral("Error creando deducción: ");
-    c.errorActualizar = QStringLiteral("Error actualizando deducción: ");
+    c.textos.tituloCrear = QStringLiteral("Nueva Deducción");
+    c.textos.tituloEditar = QStringLiteral("Editar Deducción #");
+    c.textos.tituloConId = true;
+    c.textos.guardarEditar = QStringLiteral("Guardar");
+    c.textos.guardando = QStringLiteral("Guardando…");
+    c.botones.segundoDeshabilitado = true;
+    c.textos.creado = QStringLiteral("Deducción creada");
+    c.textos.actualizado = QStringLiteral("Deducción actualizada");
+    c.textos.exitoNeutral = true;
+    c.textos.errorCrear = QStringLiteral("Error creando deducción: ");
+    c.textos.errorActualizar = QStringLiteral("Error actualizando deducción: ");
     c.errorCargar = QStringLiteral("Error cargando deducción: ");
     c.rutaLista = QStringLiteral("/deducciones");
     c.volverAtras = true;
-    c.precheck = validarReglaPorcentajeMonto;
+    c.guardado.precheck = validarReglaPorcentajeMonto;
     c.obtener = [&service](qint64 id) { return service.obtenerDeduccion(id); };
-    c.crear = [&service](Json v) {
+    c.guardado.crear = [&service](Json v) {
         return service.crearDeduccion(json_readers::textAt(v, "nombre"), RecordFormScreen::numero(v["porcentaje"]),
                                       RecordFormScreen::numero(v["monto_fijo"]), v["activo"].get<bool>());
     };
-    c.actualizar = [&service](qint64 id, Json v) {
+    c.guardado.actualizar = [&service](qint64 id, Json v) {
         return service.actualizarDeduccion(id, json_readers::textAt(v, "nombre"), RecordFormScreen::numero(v["porcentaje"]),
                                            RecordFormScreen::numero(v["monto_fijo"]), v["activo"].get<bool>());
     };

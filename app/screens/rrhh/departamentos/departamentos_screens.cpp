@@ -127,21 +127,21 @@ int cantidadPuestos(const Json& r) {
 }
 
 void listaOrganizacion(RecordListConfig& c, const QString& cosa) {
-    c.variante = RecordListConfig::Variante::Local;
-    c.agregar = QStringLiteral("Nuevo");
-    c.errorEliminar = QStringLiteral("Error al eliminar: ");
-    c.accionVer = true;
-    c.iconos = true;
-    c.angosto = true;
+    c.filas.origen = RecordListConfig::Origen::Local;
+    c.botones.agregar = QStringLiteral("Nuevo");
+    c.eliminar.error = QStringLiteral("Error al eliminar: ");
+    c.acciones.ver = true;
+    c.acciones.iconos = true;
+    c.angosto.modo = RecordListConfig::Angosto::Modo::PanelYMenu;
     c.columnas = {{QStringLiteral("ID"), [](const Json& r) {
                        const std::optional<qint64> id = record_values::rowId(r);
                        return id ? QString::number(*id) : QStringLiteral("-");
                    }}};
-    c.tituloTarjeta = [cosa](const Json& r) {
+    c.angosto.tituloTarjeta = [cosa](const Json& r) {
         const QString nombre = departamentoTexto(r, "nombre");
         return nombre.isEmpty() ? cosa + QStringLiteral(" #") + departamentoTexto(r, "id") : nombre;
     };
-    c.busquedaRecortada = true;
+    c.busqueda.recortada = true;
 }
 
 RecordField campoNombre() {
@@ -162,9 +162,9 @@ std::optional<QString> descripcionDe(const Json& v) {
 }
 
 void formularioOrganizacion(RecordFormConfig& c) {
-    c.guardarEditar = QStringLiteral("Guardar");
-    c.errorCrear = QStringLiteral("Error al crear: ");
-    c.errorActualizar = QStringLiteral("Error al actualizar: ");
+    c.textos.guardarEditar = QStringLiteral("Guardar");
+    c.textos.errorCrear = QStringLiteral("Error al crear: ");
+    c.textos.errorActualizar = QStringLiteral("Error al actualizar: ");
 }
 
 void detalleOrganizacion(RecordViewConfig& c, const QString& cosa) {
@@ -180,25 +180,25 @@ RecordListConfig lista(DepartamentosService& service) {
     RecordListConfig c;
     listaOrganizacion(c, QStringLiteral("Departamento"));
     c.titulo = QStringLiteral("Departamentos");
-    c.hintBusqueda = QStringLiteral("Buscar departamento");
+    c.busqueda.hint = QStringLiteral("Buscar departamento");
     c.permiso = QStringLiteral("departamentos");
     c.ruta = QStringLiteral("/departamentos");
-    c.sustantivo = QStringLiteral("departamentos");
-    c.errorCarga = QStringLiteral("Error al cargar departamentos: ");
-    c.textoVacio = QStringLiteral("Sin departamentos");
-    c.tituloEliminar = QStringLiteral("Eliminar departamento");
-    c.preguntaEliminarDe = [](const Json& r) { return preguntaEliminar(departamentoTexto(r, "nombre")); };
-    c.eliminado = QStringLiteral("Departamento eliminado");
+    c.textos.sustantivo = QStringLiteral("departamentos");
+    c.textos.errorCarga = QStringLiteral("Error al cargar departamentos: ");
+    c.textos.vacio = QStringLiteral("Sin departamentos");
+    c.eliminar.titulo = QStringLiteral("Eliminar departamento");
+    c.eliminar.preguntaDe = [](const Json& r) { return preguntaEliminar(departamentoTexto(r, "nombre")); };
+    c.eliminar.hecho = QStringLiteral("Departamento eliminado");
     c.columnas += {
         {QStringLiteral("Nombre"), [](const Json& r) { return departamentoOGuion(r, "nombre"); }},
         {QStringLiteral("Descripción"), [](const Json& r) { return departamentoOGuion(r, "descripcion"); }},
         record_columns::bandera(),
         {QStringLiteral("Puestos"), [](const Json& r) { return QString::number(cantidadPuestos(r)); }},
     };
-    c.tarjeta = &departamentoTarjeta;
-    c.clavesBusqueda = {"nombre", "descripcion"};
-    c.listarTodo = [&service] { return service.listarDepartamentos(); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarDepartamento(id); };
+    c.angosto.tarjeta = &departamentoTarjeta;
+    c.busqueda.claves = {"nombre", "descripcion"};
+    c.filas.listarTodo = [&service] { return service.listarDepartamentos(); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarDepartamento(id); };
     return c;
 }
 
@@ -208,17 +208,17 @@ RecordFormConfig formulario(DepartamentosService& service) {
     RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
     activo.leerSwitch = &record_values::banderaPredeterminada;
     c.campos = {campoNombre(), campoDescripcion(), activo};
-    c.tituloCrear = QStringLiteral("Nuevo Departamento");
-    c.tituloEditar = QStringLiteral("Editar Departamento");
-    c.creado = QStringLiteral("Departamento creado");
-    c.actualizado = QStringLiteral("Departamento actualizado");
+    c.textos.tituloCrear = QStringLiteral("Nuevo Departamento");
+    c.textos.tituloEditar = QStringLiteral("Editar Departamento");
+    c.textos.creado = QStringLiteral("Departamento creado");
+    c.textos.actualizado = QStringLiteral("Departamento actualizado");
     c.errorCargar = QStringLiteral("Error cargando departamento: ");
     c.rutaLista = QStringLiteral("/departamentos");
     c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
-    c.crear = [&service](Json v) {
+    c.guardado.crear = [&service](Json v) {
         return service.crearDepartamento(json_readers::textAt(v, "nombre"), descripcionDe(v), v["activo"].get<bool>());
     };
-    c.actualizar = [&service](qint64 id, Json v) {
+    c.guardado.actualizar = [&service](qint64 id, Json v) {
         return service.actualizarDepartamento(id, json_readers::textAt(v, "nombre"), descripcionDe(v),
                                               v["activo"].get<bool>());
     };

@@ -153,35 +153,35 @@ RecordFormConfig formularioEmpleado(EmpleadosService& service, std::optional<qin
     if (edicion) c.campos << estado;
     c.campos << usuario;
 
-    c.tituloCrear = QStringLiteral("Crear Empleado");
-    c.tituloEditar = QStringLiteral("Editar Empleado");
-    c.guardarCrear = QStringLiteral("Guardar");
-    c.guardarEditar = QStringLiteral("Guardar cambios");
-    c.iconoGuardar = QStringLiteral("save");
-    c.segundoBoton = QStringLiteral("Volver");
-    c.creado = QStringLiteral("Empleado creado correctamente");
-    c.actualizado = QStringLiteral("Empleado actualizado correctamente");
-    c.errorCrear = QStringLiteral("Error al crear empleado");
-    c.errorActualizar = QStringLiteral("Error al actualizar empleado");
+    c.textos.tituloCrear = QStringLiteral("Crear Empleado");
+    c.textos.tituloEditar = QStringLiteral("Editar Empleado");
+    c.textos.guardarCrear = QStringLiteral("Guardar");
+    c.textos.guardarEditar = QStringLiteral("Guardar cambios");
+    c.botones.iconoGuardar = QStringLiteral("save");
+    c.textos.segundoBoton = QStringLiteral("Volver");
+    c.textos.creado = QStringLiteral("Empleado creado correctamente");
+    c.textos.actualizado = QStringLiteral("Empleado actualizado correctamente");
+    c.textos.errorCrear = QStringLiteral("Error al crear empleado");
+    c.textos.errorActualizar = QStringLiteral("Error al actualizar empleado");
     c.errorCargar = QStringLiteral("Error al cargar empleado");
-    c.errorOpciones = QStringLiteral("Error cargando datos");
-    c.textoError = [edicion](const std::exception& e, const QString& fallback) {
+    c.listas.error = QStringLiteral("Error cargando datos");
+    c.textos.error = [edicion](const std::exception& e, const QString& fallback) {
         return empleados_texto::friendlyError(e, fallback, edicion);
     };
     c.rutaLista = QStringLiteral("/empleados");
-    c.flechaAtras = true;
+    c.botones.flecha = RecordFormConfig::Flecha::Atras;
     if (!edicion) {
-        c.precheck = [](const Json& v) {
+        c.guardado.precheck = [](const Json& v) {
             return valorTexto(v, "sucursal_id").isEmpty() ? QStringLiteral("Selecciona una sucursal") : QString();
         };
     }
     c.obtener = [&service](qint64 id) { return obtenerRegistroEmpleado(service, id); };
     // The edit form names its employee, so that the users offered include the linked one.
-    c.opciones = [&service, id] { return service.obtenerTablasForaneas(id); };
-    c.crear = [&service, extra](Json v) {
+    c.listas.leer = [&service, id] { return service.obtenerTablasForaneas(id); };
+    c.guardado.crear = [&service, extra](Json v) {
         return service.agregarEmpleado(EmpleadosService::empleadoForm(datosEmpleado(v, *extra, false), false));
     };
-    c.actualizar = [&service, extra](qint64 id, Json v) {
+    c.guardado.actualizar = [&service, extra](qint64 id, Json v) {
         return service.editarEmpleado(id, EmpleadosService::empleadoForm(datosEmpleado(v, *extra, true), true));
     };
     return c;

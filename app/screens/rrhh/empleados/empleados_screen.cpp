@@ -77,28 +77,28 @@ Json paginaEmpleados(const Json& reply) {
 RecordListConfig lista(EmpleadosService& service, const QString& sucursalInicial) {
     using namespace empleados_texto;
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Paged;
+    c.filas.origen = RecordListConfig::Origen::Paged;
     c.titulo = QStringLiteral("Empleados");
-    c.hintBusqueda = QStringLiteral("Buscar empleado...");
-    c.agregar = QStringLiteral("Agregar");
+    c.busqueda.hint = QStringLiteral("Buscar empleado...");
+    c.botones.agregar = QStringLiteral("Agregar");
     c.permiso = QStringLiteral("empleados");
     c.ruta = QStringLiteral("/empleados");
-    c.sustantivo = QStringLiteral("empleados");
-    c.errorCarga = QStringLiteral("Error al obtener empleados: ");
-    c.textoError = [](const std::exception& e) { return apiErrorMessage(e, QStringLiteral("Error al obtener empleados")); };
-    c.esperaBusqueda = kEsperaBusqueda;
-    c.accionVer = true;
-    c.verNecesitaPermiso = false;
-    c.editarDeshabilitado = true;
-    c.iconos = true;
-    c.coloresAcciones = true;  // "Ver" blue, "Editar" green
-    c.panelFiltros = true;
-    c.pagerSoloTabla = true;
-    c.anchoBusqueda = 250;
-    c.anchoFiltro = 200;
-    c.textoVacio = QStringLiteral("No se encontraron empleados con los filtros actuales.");
-    c.textoVacioTarjetas = QStringLiteral("No se encontraron empleados");
-    c.agregarVacio = QStringLiteral("Agregar Empleado");
+    c.textos.sustantivo = QStringLiteral("empleados");
+    c.textos.errorCarga = QStringLiteral("Error al obtener empleados: ");
+    c.textos.error = [](const std::exception& e) { return apiErrorMessage(e, QStringLiteral("Error al obtener empleados")); };
+    c.busqueda.espera = kEsperaBusqueda;
+    c.acciones.ver = true;
+    c.acciones.verNecesitaPermiso = false;
+    c.acciones.editarDeshabilitado = true;
+    c.acciones.iconos = true;
+    c.acciones.colores = true;  // "Ver" blue, "Editar" green
+    c.angosto.modo = RecordListConfig::Angosto::Modo::PanelFiltros;
+    c.angosto.pagerSoloTabla = true;
+    c.busqueda.ancho = 250;
+    c.busqueda.anchoFiltro = 200;
+    c.textos.vacio = QStringLiteral("No se encontraron empleados con los filtros actuales.");
+    c.textos.vacioTarjetas = QStringLiteral("No se encontraron empleados");
+    c.botones.agregarVacio = QStringLiteral("Agregar Empleado");
     c.filtros = {
         {QStringLiteral("Sucursal"), {{QStringLiteral("Todas las sucursales"), "all"}}, Json(sucursalInicial.toStdString()),
          QStringLiteral("sucursal_id")},
@@ -121,8 +121,8 @@ RecordListConfig lista(EmpleadosService& service, const QString& sucursalInicial
         {QStringLiteral("Email"), [](const Json& r) { return oGuion(r, "email"); }},
         empleadoColumna(QStringLiteral("Estado"), &empleados_texto::estado),
     };
-    c.tituloTarjeta = [](const Json& r) { return nombreCompleto(r); };
-    c.tarjeta = [](RecordCard& card, const Json& r) {
+    c.angosto.tituloTarjeta = [](const Json& r) { return nombreCompleto(r); };
+    c.angosto.tarjeta = [](RecordCard& card, const Json& r) {
         const QString estadoTexto = empleados_texto::estado(r);
         card.setTrailingChip(estadoTexto);
         if (QLabel* chip = card.trailingChip())
@@ -138,7 +138,7 @@ RecordListConfig lista(EmpleadosService& service, const QString& sucursalInicial
         card.addLine(QStringLiteral("Teléfono: ") + oGuion(r, "telefono"));
         card.addLine(QStringLiteral("Email: ") + oGuion(r, "email"));
     };
-    c.listar = [&service](QString busqueda, int page, QueryItems filtros) {
+    c.filas.listar = [&service](QString busqueda, int page, QueryItems filtros) {
         return listarEmpleadosPagina(service, std::move(busqueda), page, std::move(filtros));
     };
     return c;

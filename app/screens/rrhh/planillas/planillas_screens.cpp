@@ -99,25 +99,25 @@ Json detallesDe(const Json& planilla) {
 
 RecordListConfig lista(PlanillasService& service) {
     RecordListConfig c;
-    c.variante = RecordListConfig::Variante::Local;
+    c.filas.origen = RecordListConfig::Origen::Local;
     c.titulo = QStringLiteral("Planillas");
-    c.hintBusqueda = QStringLiteral("Buscar planilla");
-    c.agregar = QStringLiteral("Nuevo");
+    c.busqueda.hint = QStringLiteral("Buscar planilla");
+    c.botones.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("planillas");
     c.ruta = QStringLiteral("/planillas");
-    c.sustantivo = QStringLiteral("planillas");
-    c.errorCarga = QStringLiteral("Error al cargar planillas: ");
-    c.textoVacio = QStringLiteral("No hay planillas para mostrar.");
-    c.vacioEnTarjeta = true;
-    c.barrasVisibles = true;
-    c.tituloEliminar = QStringLiteral("Eliminar planilla");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar esta planilla?");
-    c.eliminado = QStringLiteral("Planilla eliminada");
-    c.eliminadoNeutral = true;
-    c.errorEliminar = QStringLiteral("Error eliminando planilla: ");
-    c.accionVer = true;
-    c.accionesAusentes = true;
-    c.iconos = true;
+    c.textos.sustantivo = QStringLiteral("planillas");
+    c.textos.errorCarga = QStringLiteral("Error al cargar planillas: ");
+    c.textos.vacio = QStringLiteral("No hay planillas para mostrar.");
+    c.textos.vacioEnTarjeta = true;
+    c.tabla.barrasVisibles = true;
+    c.eliminar.titulo = QStringLiteral("Eliminar planilla");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta planilla?");
+    c.eliminar.hecho = QStringLiteral("Planilla eliminada");
+    c.eliminar.neutral = true;
+    c.eliminar.error = QStringLiteral("Error eliminando planilla: ");
+    c.acciones.ver = true;
+    c.acciones.ausentes = true;
+    c.acciones.iconos = true;
     // The values exactly as received (dates are not reformatted).
     c.columnas = {
         planillaColumna(QStringLiteral("ID"), "id"),
@@ -128,12 +128,12 @@ RecordListConfig lista(PlanillasService& service) {
         {QStringLiteral("Usuario"), [](const Json& r) { return usuarioLabel(fieldOrNull(r, "usuario")); }},
     };
     // The four fields and the user, not the id.
-    c.textosBusqueda = [](const Json& r) {
+    c.busqueda.textos = [](const Json& r) {
         return QStringList{planillaTexto(r, "fecha_inicio"), planillaTexto(r, "fecha_fin"), planillaTexto(r, "tipo"),
                            planillaTexto(r, "estado"), usuarioLabel(fieldOrNull(r, "usuario"))};
     };
-    c.listarTodo = [&service] { return service.listarPlanillas(); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarPlanilla(id); };
+    c.filas.listarTodo = [&service] { return service.listarPlanillas(); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarPlanilla(id); };
     return c;
 }
 
@@ -156,35 +156,35 @@ RecordFormConfig formulario(PlanillasService& service, bool edicion, UsuarioActu
     estado.textoInicial = QStringLiteral("Borrador");
     estado.siFalta = QStringLiteral("Borrador");
     c.campos = {inicio, fin, tipo, estado};
-    c.tituloCrear = QStringLiteral("Nueva Planilla");
-    c.tituloEditar = QStringLiteral("Editar Planilla #");
-    c.tituloConId = true;
-    c.guardarCrear = QStringLiteral("Guardar");
-    c.guardarEditar = QStringLiteral("Guardar");
-    c.guardando = QStringLiteral("Guardando…");
-    c.segundoDeshabilitado = true;
-    c.creado = QStringLiteral("Planilla creada");
-    c.actualizado = QStringLiteral("Planilla actualizada");
-    c.exitoNeutralEditar = true;
-    c.errorCrear = QStringLiteral("Error creando planilla: ");
-    c.errorActualizar = QStringLiteral("Error actualizando planilla: ");
+    c.textos.tituloCrear = QStringLiteral("Nueva Planilla");
+    c.textos.tituloEditar = QStringLiteral("Editar Planilla #");
+    c.textos.tituloConId = true;
+    c.textos.guardarCrear = QStringLiteral("Guardar");
+    c.textos.guardarEditar = QStringLiteral("Guardar");
+    c.textos.guardando = QStringLiteral("Guardando…");
+    c.botones.segundoDeshabilitado = true;
+    c.textos.creado = QStringLiteral("Planilla creada");
+    c.textos.actualizado = QStringLiteral("Planilla actualizada");
+    c.textos.exitoNeutralEditar = true;
+    c.textos.errorCrear = QStringLiteral("Error creando planilla: ");
+    c.textos.errorActualizar = QStringLiteral("Error actualizando planilla: ");
     c.errorCargar = QStringLiteral("Error cargando planilla: ");
     c.rutaLista = QStringLiteral("/planillas");
     // The back arrow and "Cancelar" step back; a save goes to the list.
     c.volverAtras = true;
-    c.guardarVaALista = true;
-    c.precheck = [edicion, usuario](const Json& v) {
+    c.guardado.vaALista = true;
+    c.guardado.precheck = [edicion, usuario](const Json& v) {
         if (fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null())
             return QStringLiteral("Seleccione la fecha de inicio y la fecha de fin.");
         if (!edicion && !(usuario && usuario())) return QStringLiteral("No se pudo obtener el usuario responsable.");
         return QString();
     };
     c.obtener = [&service](qint64 id) { return service.obtenerPlanilla(id); };
-    c.crear = [&service, usuario](Json v) {
+    c.guardado.crear = [&service, usuario](Json v) {
         return service.crearPlanilla(planillaTexto(v, "fecha_inicio"), planillaTexto(v, "fecha_fin"),
                                      planillaTexto(v, "tipo"), planillaTexto(v, "estado"), usuario ? usuario().value_or(0) : 0);
     };
-    c.actualizar = [&service](qint64 id, Json v) {
+    c.guardado.actualizar = [&service](qint64 id, Json v) {
         return service.actualizarPlanilla(id, planillaTexto(v, "fecha_inicio"), planillaTexto(v, "fecha_fin"),
                                           planillaTexto(v, "tipo"), planillaTexto(v, "estado"));
     };

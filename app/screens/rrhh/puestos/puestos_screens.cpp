@@ -92,31 +92,31 @@ RecordListConfig lista(PuestosService& service) {
     RecordListConfig c;
     departamentos_screens::listaOrganizacion(c, QStringLiteral("Puesto"));
     c.titulo = QStringLiteral("Puestos");
-    c.hintBusqueda = QStringLiteral("Buscar puesto");
+    c.busqueda.hint = QStringLiteral("Buscar puesto");
     c.permiso = QStringLiteral("puestos");
     c.ruta = QStringLiteral("/puestos");
-    c.sustantivo = QStringLiteral("puestos");
-    c.errorCarga = QStringLiteral("Error al cargar puestos: ");
-    c.textoVacio = QStringLiteral("Sin puestos");
+    c.textos.sustantivo = QStringLiteral("puestos");
+    c.textos.errorCarga = QStringLiteral("Error al cargar puestos: ");
+    c.textos.vacio = QStringLiteral("Sin puestos");
     // The table scrolls both ways with its bars always shown.
-    c.barrasVisibles = true;
-    c.tituloEliminar = QStringLiteral("Eliminar puesto");
-    c.preguntaEliminarDe = [](const Json& r) { return departamentos_screens::preguntaEliminar(puestoTexto(r, "nombre")); };
-    c.eliminado = QStringLiteral("Puesto eliminado");
+    c.tabla.barrasVisibles = true;
+    c.eliminar.titulo = QStringLiteral("Eliminar puesto");
+    c.eliminar.preguntaDe = [](const Json& r) { return departamentos_screens::preguntaEliminar(puestoTexto(r, "nombre")); };
+    c.eliminar.hecho = QStringLiteral("Puesto eliminado");
     // "Ver" for every row with an id; "Editar" shown, enabled with the key.
-    c.verNecesitaPermiso = false;
-    c.editarDeshabilitado = true;
+    c.acciones.verNecesitaPermiso = false;
+    c.acciones.editarDeshabilitado = true;
     c.columnas += {
         {QStringLiteral("Nombre"), [](const Json& r) { return puestoOGuion(puestoTexto(r, "nombre")); }},
         {QStringLiteral("Departamento"), [](const Json& r) { return puestoOGuion(puestoDepartamento(r)); }},
         {QStringLiteral("Descripción"), [](const Json& r) { return puestoOGuion(puestoTexto(r, "descripcion")); }},
     };
-    c.tarjeta = &puestoTarjeta;
-    c.textosBusqueda = [](const Json& r) {
+    c.angosto.tarjeta = &puestoTarjeta;
+    c.busqueda.textos = [](const Json& r) {
         return QStringList{puestoTexto(r, "nombre"), puestoTexto(r, "descripcion"), puestoDepartamento(r)};
     };
-    c.listarTodo = [&service] { return service.listarPuestos(); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarPuesto(id); };
+    c.filas.listarTodo = [&service] { return service.listarPuestos(); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarPuesto(id); };
     return c;
 }
 
@@ -126,23 +126,23 @@ RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& depar
     RecordField departamento{RecordField::Kind::Choice, "departamento_id", QStringLiteral("Departamento")};
     departamento.eleccionRequerida = QStringLiteral("Seleccione un departamento");
     c.campos = {departamento, departamentos_screens::campoNombre(), departamentos_screens::campoDescripcion()};
-    c.tituloCrear = QStringLiteral("Nuevo Puesto");
-    c.tituloEditar = QStringLiteral("Editar Puesto");
-    c.creado = QStringLiteral("Puesto creado");
-    c.actualizado = QStringLiteral("Puesto actualizado");
+    c.textos.tituloCrear = QStringLiteral("Nuevo Puesto");
+    c.textos.tituloEditar = QStringLiteral("Editar Puesto");
+    c.textos.creado = QStringLiteral("Puesto creado");
+    c.textos.actualizado = QStringLiteral("Puesto actualizado");
     c.errorCargar = QStringLiteral("Error cargando puesto: ");
-    c.errorOpciones = edicion ? QStringLiteral("Error cargando puesto: ") : QStringLiteral("Error cargando departamentos: ");
+    c.listas.error = edicion ? QStringLiteral("Error cargando puesto: ") : QStringLiteral("Error cargando departamentos: ");
     c.rutaLista = QStringLiteral("/puestos");
     // The departments first, then the position, shown together.
-    c.cargaOpciones = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
-    c.opciones = [&departamentos] { return departamentos.listarDepartamentos(); };
+    c.listas.cuando = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
+    c.listas.leer = [&departamentos] { return departamentos.listarDepartamentos(); };
     c.obtener = [&puestos](qint64 id) { return obtenerRegistroPuesto(puestos, id); };
     using departamentos_screens::descripcionDe;
     auto departamentoDe = [](const Json& v) { return record_replies::parseId(fieldOrNull(v, "departamento_id")); };
-    c.crear = [&puestos, departamentoDe](Json v) {
+    c.guardado.crear = [&puestos, departamentoDe](Json v) {
         return puestos.crearPuesto(json_readers::textAt(v, "nombre"), descripcionDe(v), departamentoDe(v));
     };
-    c.actualizar = [&puestos, departamentoDe](qint64 id, Json v) {
+    c.guardado.actualizar = [&puestos, departamentoDe](qint64 id, Json v) {
         return puestos.actualizarPuesto(id, json_readers::textAt(v, "nombre"), descripcionDe(v), departamentoDe(v));
     };
     return c;

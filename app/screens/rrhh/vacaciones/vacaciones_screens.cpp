@@ -32,17 +32,17 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
     RecordListConfig c;
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
     c.titulo = QStringLiteral("Vacaciones");
-    c.hintBusqueda = QStringLiteral("Buscar vacación");
+    c.busqueda.hint = QStringLiteral("Buscar vacación");
     c.permiso = QStringLiteral("vacaciones");
     c.ruta = QStringLiteral("/vacaciones");
-    c.sustantivo = QStringLiteral("vacaciones");
-    c.errorCarga = QStringLiteral("Error al cargar vacaciones: ");
-    c.textoVacio = QStringLiteral("No hay vacaciones para mostrar.");
-    c.tituloEliminar = QStringLiteral("Eliminar vacación");
-    c.preguntaEliminar = QStringLiteral("¿Seguro que deseas eliminar este registro?");
-    c.eliminado = QStringLiteral("Vacación eliminada");
-    c.errorEliminar = QStringLiteral("Error eliminando vacación: ");
-    c.iconos = true;
+    c.textos.sustantivo = QStringLiteral("vacaciones");
+    c.textos.errorCarga = QStringLiteral("Error al cargar vacaciones: ");
+    c.textos.vacio = QStringLiteral("No hay vacaciones para mostrar.");
+    c.eliminar.titulo = QStringLiteral("Eliminar vacación");
+    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
+    c.eliminar.hecho = QStringLiteral("Vacación eliminada");
+    c.eliminar.error = QStringLiteral("Error eliminando vacación: ");
+    c.acciones.iconos = true;
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
         {QStringLiteral("Empleado"), &empleadoLabel},
@@ -50,12 +50,12 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
         {QStringLiteral("Fin"), [](const Json& r) { return fechaLabel(r, "fecha_fin"); }},
         record_columns::texto(QStringLiteral("Estado"), "estado"),
     };
-    c.textosBusqueda = [](const Json& r) {
+    c.busqueda.textos = [](const Json& r) {
         return QStringList{empleadoLabel(r), fechaLabel(r, "fecha_inicio"), fechaLabel(r, "fecha_fin"),
                            vacacionTexto(r, "estado")};
     };
-    c.listarTodo = [&service] { return service.listarVacaciones(); };
-    c.eliminar = [&service](qint64 id) { return service.eliminarVacacion(id); };
+    c.filas.listarTodo = [&service] { return service.listarVacaciones(); };
+    c.eliminar.enviar = [&service](qint64 id) { return service.eliminarVacacion(id); };
     return c;
 }
 
@@ -78,32 +78,32 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
     RecordField comentarios{K::Lines, "comentarios", QStringLiteral("Comentarios")};
     comentarios.lineas = 3;
     c.campos = {empleado, inicio, fin, estado, comentarios};
-    c.tituloCrear = QStringLiteral("Nueva Vacación");
-    c.tituloEditar = QStringLiteral("Editar Vacación #");
-    c.tituloConId = true;
-    c.guardarEditar = QStringLiteral("Guardar");
-    c.creado = QStringLiteral("Vacación creada");
-    c.actualizado = QStringLiteral("Vacación actualizada");
-    c.errorCrear = QStringLiteral("Error creando vacación: ");
-    c.errorActualizar = QStringLiteral("Error actualizando vacación: ");
+    c.textos.tituloCrear = QStringLiteral("Nueva Vacación");
+    c.textos.tituloEditar = QStringLiteral("Editar Vacación #");
+    c.textos.tituloConId = true;
+    c.textos.guardarEditar = QStringLiteral("Guardar");
+    c.textos.creado = QStringLiteral("Vacación creada");
+    c.textos.actualizado = QStringLiteral("Vacación actualizada");
+    c.textos.errorCrear = QStringLiteral("Error creando vacación: ");
+    c.textos.errorActualizar = QStringLiteral("Error actualizando vacación: ");
     c.errorCargar = QStringLiteral("Error cargando vacación: ");
-    c.errorOpciones = QStringLiteral("Error cargando empleados: ");
+    c.listas.error = QStringLiteral("Error cargando empleados: ");
     c.rutaLista = QStringLiteral("/vacaciones");
-    c.cargaOpciones = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-    c.precheck = [edicion](const Json& v) {
+    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+    c.guardado.precheck = [edicion](const Json& v) {
         if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
         if (fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null())
             return QStringLiteral("Seleccione fechas");
         return QString();
     };
-    c.opciones = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
+    c.listas.leer = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
     c.obtener = [&service](qint64 id) { return service.obtenerVacacion(id); };
-    c.crear = [&service](Json v) {
+    c.guardado.crear = [&service](Json v) {
         const qint64 empleadoId = rrhh_formularios::enteroDeTexto(fieldOrNull(v, "empleado_id")).value_or(0);
         return service.crearVacacion(empleadoId, vacacionTexto(v, "fecha_inicio"), vacacionTexto(v, "fecha_fin"),
                                      vacacionTexto(v, "estado"), vacacionComentario(v));
     };
-    c.actualizar = [&service](qint64 id, Json v) {
+    c.guardado.actualizar = [&service](qint64 id, Json v) {
         return service.actualizarVacacion(id, vacacionTexto(v, "fecha_inicio"), vacacionTexto(v, "fecha_fin"),
                                           vacacionTexto(v, "estado"), vacacionComentario(v));
     };
