@@ -87,6 +87,7 @@
 
 class ChoiceField;
 class QBoxLayout;
+class QGridLayout;
 class QVBoxLayout;
 class FormFieldRow;
 class QCheckBox;
@@ -177,6 +178,12 @@ struct RecordFormConfig {
     bool sinFlecha = false;
     bool guardarVaALista = false;
     bool ocupadoAlGuardar = false;
+    // The create form's success toast in the neutral colour (the edit form's stays green).
+    bool exitoNeutralCrear = false;
+    // A form more than this wide (px) stands its fields in two columns, the first half of
+    // them on the left in order and the rest on the right; a narrower one in one column,
+    // in order. The column of fields then takes the page's width. 0: off.
+    int dosColumnasDesde = 0;
 };
 
 class RecordFormScreen : public QWidget {
@@ -221,6 +228,8 @@ public:
     void insertarDespues(const std::string& clave, QWidget* widget);
     // The container of a pair of fields, by its first field: side by side or stacked.
     bool parejaEnFila(const std::string& clave) const;
+    // With `dosColumnasDesde`: the fields stand in two columns.
+    bool enDosColumnas() const { return dosColumnas_; }
     // Opens the date picker of a Date field, as a click on it does.
     QCoro::Task<void> elegirFecha(std::string clave);
     // A Text field's date button (`botonFecha`), and its picker as a click opens it.
@@ -301,6 +310,9 @@ private:
     QWidget* body_ = nullptr;
     QVBoxLayout* fields_ = nullptr;
     QList<QBoxLayout*> pairs_;
+    QGridLayout* columnas_ = nullptr;  // with `dosColumnasDesde`
+    bool dosColumnas_ = false;
+    void placeColumns();
     QHash<QString, QWidget*> placedAfter_;
     QPushButton* save_;
     QPushButton* cancel_;

@@ -235,6 +235,9 @@ struct RecordListConfig {
     QString encabezado;
     // "Actualizar" loads the page shown rather than page 1.
     bool actualizarPaginaActual = false;
+    // Paged: the search filters the page shown by `clavesBusqueda` as a Local list does
+    // (typing asks nothing); its text goes to `listar` with the next load.
+    bool buscarEnPagina = false;
 
     std::function<QCoro::Task<Json>(QString busqueda, int page, QueryItems filtros)> listar;  // Paged
     std::function<QCoro::Task<Json>()> listarTodo;                                            // Local
@@ -285,8 +288,9 @@ public:
     bool filtersStacked() const;
     // With `esperaBusqueda`: the pending search (tests may shorten it).
     QTimer* searchTimer() const { return searchTimer_; }
-    // With `panelFiltros`.
+    // With `panelFiltros`: the collapsed card below the breakpoint, the row from it.
     FiltrosPanel* filtrosPanel() const { return panel_; }
+    QScrollArea* filtrosRow() const { return rowScroll_; }
     // With `agregarVacio`: the add button of the empty list.
     QPushButton* agregarVacioButton() const { return agregarVacio_; }
     // With `empleadoFiltro`: the filter card, its text and "Quitar filtro".
