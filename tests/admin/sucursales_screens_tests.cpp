@@ -424,7 +424,7 @@ struct SucVerRun {
     void open(const Json& record, int width = 1000) {
         f.backend.onJson(kSucGet, QStringLiteral("/api/sucursales/:id"), record);
         screen = f.open(new VerSucursalScreen(*f.service, f.session, 5), width);
-        QTRY_VERIFY(!screen->loading());
+        QTRY_VERIFY(!screen->isLoading());
     }
 };
 
@@ -492,7 +492,7 @@ private slots:
         SucVerRun run;
         run.f.backend.onJson(kSucGet, QStringLiteral("/api/sucursales/:id"), {{"message", "Caído"}}, 500);
         run.screen = run.f.open(new VerSucursalScreen(*run.f.service, run.f.session, 5));
-        QTRY_VERIFY(!run.screen->loading());
+        QTRY_VERIFY(!run.screen->isLoading());
         QCOMPARE(run.screen->currentPage(), run.screen->failedPage());
         QVERIFY(run.f.lastToast().startsWith(QStringLiteral("Error cargando sucursal: ")));
         run.f.backend.onJson(kSucGet, QStringLiteral("/api/sucursales/:id"), {{"id", 5}, {"nombre", "Centro"}});

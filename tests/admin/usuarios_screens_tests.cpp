@@ -403,7 +403,7 @@ private slots:
                          Json::parse(R"({"id":3,"name":"","username":"ana","email":null,
                             "empleado":{"id":7,"nombre":"Ana","apellido":"Paz"}})"));
         auto* screen = f.open(new VerUsuarioScreen(*f.service, 3));
-        QTRY_VERIFY(!screen->loading());
+        QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/api/users/3"));
         QCOMPARE(screen->nombreLabel()->text(), QStringLiteral("Sin nombre"));
         QCOMPARE(screen->usuarioLine()->text(), QStringLiteral("Usuario: ana"));
@@ -415,7 +415,7 @@ private slots:
         ScreenFixture<UsersService> f(kUsTodas);
         f.backend.onJson(kUsGet, QStringLiteral("/api/users/:id"), {{"message", "x"}}, 404);
         auto* screen = f.open(new VerUsuarioScreen(*f.service, 3));
-        QTRY_VERIFY(!screen->loading());
+        QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->currentPage(), screen->failedPage());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error al cargar usuario: ")));
         f.backend.onJson(kUsGet, QStringLiteral("/api/users/:id"), {{"id", 3}, {"name", "Ana"}});

@@ -40,16 +40,5 @@ private:
                        QWidget* parent);
 };
 
-class CrearSucursalScreen : public SucursalFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearSucursalScreen(SucursalesService& service, QWidget* parent = nullptr)
-        : SucursalFormScreen(service, std::nullopt, parent) {}
-};
-
-class EditarSucursalScreen : public SucursalFormScreen {
-    Q_OBJECT
-public:
-    EditarSucursalScreen(SucursalesService& service, qint64 id, QWidget* parent = nullptr)
-        : SucursalFormScreen(service, id, parent) {}
-};
+using CrearSucursalScreen = RecordFormCrear<SucursalFormScreen, SucursalesService>;
+using EditarSucursalScreen = RecordFormEditar<SucursalFormScreen, SucursalesService>;

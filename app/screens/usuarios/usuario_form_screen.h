@@ -82,16 +82,5 @@ private:
     RetryBar* empleadosRetry_;
 };
 
-class CrearUsuarioScreen : public UsuarioFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearUsuarioScreen(UsersService& service, QWidget* parent = nullptr)
-        : UsuarioFormScreen(service, std::nullopt, parent) {}
-};
-
-class EditarUsuarioScreen : public UsuarioFormScreen {
-    Q_OBJECT
-public:
-    EditarUsuarioScreen(UsersService& service, qint64 id, QWidget* parent = nullptr)
-        : UsuarioFormScreen(service, id, parent) {}
-};
+using CrearUsuarioScreen = RecordFormCrear<UsuarioFormScreen, UsersService>;
+using EditarUsuarioScreen = RecordFormEditar<UsuarioFormScreen, UsersService>;
