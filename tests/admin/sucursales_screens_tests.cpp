@@ -298,7 +298,7 @@ struct SucFormRun {
     void open(std::optional<qint64> id, int width = 700) {
         if (id) screen = f.open(new EditarSucursalScreen(*f.service, *id), width);
         else screen = f.open(new CrearSucursalScreen(*f.service), width);
-        QTRY_VERIFY(!screen->state().loading);
+        QTRY_VERIFY(!screen->isLoading());
     }
 };
 
@@ -390,10 +390,13 @@ private slots:
         run.open(4);
         QVERIFY(!run.f.toasts->seen.isEmpty());
         QVERIFY(run.f.toasts->texts().first().startsWith(QStringLiteral("Error cargando sucursal: ")));
-        QVERIFY(run.screen->retryBar()->hasError());
+        QVERIFY(run.screen->loadFailed());
+        QVERIFY(run.screen->loadErrorLabel()->text().startsWith(QStringLiteral("Error cargando sucursal: ")));
         run.screen->direccionField()->setPlainText(QStringLiteral("Nueva"));
         run.screen->telefonoField()->setText(QStringLiteral("1"));
-        run.screen->guardarButton()->click();
+        // The button is off; a save asked all the same sends nothing.
+        QVERIFY(!run.screen->guardarButton()->isEnabled());
+        run.screen->guardar();
         QTRY_COMPARE(run.f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
         QTest::qWait(100);
         QVERIFY(run.f.posts(QStringLiteral("/api/sucursales/update/4")).isEmpty());
@@ -421,7 +424,7 @@ struct SucVerRun {
     void open(const Json& record, int width = 1000) {
         f.backend.onJson(kSucGet, QStringLiteral("/api/sucursales/:id"), record);
         screen = f.open(new VerSucursalScreen(*f.service, f.session, 5), width);
-        QTRY_VERIFY(!screen->loading());
+        QTRY_VERIFY(!screen->isLoading());
     }
 };
 
@@ -489,7 +492,7 @@ private slots:
         SucVerRun run;
         run.f.backend.onJson(kSucGet, QStringLiteral("/api/sucursales/:id"), {{"message", "Caído"}}, 500);
         run.screen = run.f.open(new VerSucursalScreen(*run.f.service, run.f.session, 5));
-        QTRY_VERIFY(!run.screen->loading());
+        QTRY_VERIFY(!run.screen->isLoading());
         QCOMPARE(run.screen->currentPage(), run.screen->failedPage());
         QVERIFY(run.f.lastToast().startsWith(QStringLiteral("Error cargando sucursal: ")));
         run.f.backend.onJson(kSucGet, QStringLiteral("/api/sucursales/:id"), {{"id", 5}, {"nombre", "Centro"}});

@@ -177,7 +177,7 @@ struct UsFormRun {
         f.backend.onJson(kUsGet, QStringLiteral("/api/users/empleados"), empleados);
         if (id) screen = f.open(new EditarUsuarioScreen(*f.service, *id), 800);
         else screen = f.open(new CrearUsuarioScreen(*f.service), 800);
-        QTRY_VERIFY(!screen->state().loading);
+        QTRY_VERIFY(!screen->isLoading());
         QTRY_VERIFY(!screen->state().empleadosLoading);
     }
     void fill(const QString& nombre, const QString& usuario, const QString& email, const QString& password) {
@@ -319,7 +319,24 @@ private slots:
         QCOMPARE(run.f.lastToast(), QStringLiteral("Usuario actualizado correctamente"));
     }
 
+    // A blank password stays out and "Ninguno" sends a null employee; a password is sent
+    // trimmed with the employee picked. A stored edit sends nothing more, so each case
+    // saves once on a form of its own.
+    void editNoneAndPassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("none, blank password")
+            << "   " << 0 << QByteArray(R"({"name":"Ana","username":"ana","email":"ana@x.hn","roles":[],"empleado_id":null})");
+        QTest::newRow("password and employee")
+            << " nueva1 " << 1
+            << QByteArray(
+                   R"({"name":"Ana","username":"ana","email":"ana@x.hn","roles":[],"password":"nueva1","empleado_id":7})");
+    }
     void editNoneAndPassword() {
+        QFETCH(QString, password);
+        QFETCH(int, pick);
+        QFETCH(QByteArray, body);
         UsFormRun run;
         run.editUser(Json::parse(R"({"id":4,"name":"Ana","username":"ana","email":"ana@x.hn",
             "empleado":{"id":7,"nombre":"Ana","apellido":"Paz"},"roles":[]})"));
@@ -327,19 +344,12 @@ private slots:
         run.f.backend.onJson(kUsPost, QStringLiteral("/api/users/update/:id"), {{"ok", true}});
         run.open(4);
         QVERIFY(!run.screen->rolesBox()->isVisibleTo(run.screen));
-        run.pick(0);
-        run.screen->passwordField()->setText(QStringLiteral("   "));
-        run.screen->guardarButton()->click();
-        QTRY_COMPARE(run.bodies(QStringLiteral("/api/users/update/4")).size(), 1);
-        QCOMPARE(run.bodies(QStringLiteral("/api/users/update/4")).first(),
-                 QByteArray(R"({"name":"Ana","username":"ana","email":"ana@x.hn","roles":[],"empleado_id":null})"));
-        run.screen->passwordField()->setText(QStringLiteral(" nueva1 "));
-        run.pick(1);
+        run.pick(pick);
+        run.screen->passwordField()->setText(password);
         QTRY_VERIFY(run.screen->guardarButton()->isEnabled());
         run.screen->guardarButton()->click();
-        QTRY_COMPARE(run.bodies(QStringLiteral("/api/users/update/4")).size(), 2);
-        QCOMPARE(run.bodies(QStringLiteral("/api/users/update/4")).last(),
-                 QByteArray(R"({"name":"Ana","username":"ana","email":"ana@x.hn","roles":[],"password":"nueva1","empleado_id":7})"));
+        QTRY_COMPARE(run.bodies(QStringLiteral("/api/users/update/4")).size(), 1);
+        QCOMPARE(run.bodies(QStringLiteral("/api/users/update/4")).first(), body);
     }
 
     void failedRoleListOffersTheUsersOwnRoles() {
@@ -359,10 +369,13 @@ private slots:
         run.f.backend.onJson(kUsGet, QStringLiteral("/api/users/:id"), {{"message", "Caído"}}, 500);
         run.open(4);
         QVERIFY(run.f.toasts->texts().first().startsWith(QStringLiteral("Error al cargar usuario: ")));
-        QVERIFY(run.screen->retryBar()->hasError());
+        QVERIFY(run.screen->loadFailed());
+        QVERIFY(run.screen->loadErrorLabel()->text().startsWith(QStringLiteral("Error al cargar usuario: ")));
         QVERIFY(run.f.backend.requestsTo(kUsGet, QStringLiteral("/api/users/empleados")).isEmpty());
         run.fill(QStringLiteral("Ana"), QString(), QStringLiteral("ana@x.hn"), QString());
-        run.screen->guardarButton()->click();
+        // The button is off; a save asked all the same sends nothing.
+        QVERIFY(!run.screen->guardarButton()->isEnabled());
+        run.screen->guardar();
         QTRY_COMPARE(run.f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
         QTest::qWait(100);
         QVERIFY(run.f.posts(QStringLiteral("/api/users/update/4")).isEmpty());
@@ -390,7 +403,7 @@ private slots:
                          Json::parse(R"({"id":3,"name":"","username":"ana","email":null,
                             "empleado":{"id":7,"nombre":"Ana","apellido":"Paz"}})"));
         auto* screen = f.open(new VerUsuarioScreen(*f.service, 3));
-        QTRY_VERIFY(!screen->loading());
+        QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/api/users/3"));
         QCOMPARE(screen->nombreLabel()->text(), QStringLiteral("Sin nombre"));
         QCOMPARE(screen->usuarioLine()->text(), QStringLiteral("Usuario: ana"));
@@ -402,7 +415,7 @@ private slots:
         ScreenFixture<UsersService> f(kUsTodas);
         f.backend.onJson(kUsGet, QStringLiteral("/api/users/:id"), {{"message", "x"}}, 404);
         auto* screen = f.open(new VerUsuarioScreen(*f.service, 3));
-        QTRY_VERIFY(!screen->loading());
+        QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->currentPage(), screen->failedPage());
         QVERIFY(f.lastToast().startsWith(QStringLiteral("Error al cargar usuario: ")));
         f.backend.onJson(kUsGet, QStringLiteral("/api/users/:id"), {{"id", 3}, {"name", "Ana"}});

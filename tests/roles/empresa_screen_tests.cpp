@@ -115,6 +115,7 @@ private slots:
         s->_guardar();
         QTest::qWait(30);
         QVERIFY(f.posts(QStringLiteral("/api/empresa/update")).isEmpty());
+        QCOMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
     }
 
     void theFormGoesInOrderAndAfterSavingReloads() {

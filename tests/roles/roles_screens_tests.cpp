@@ -319,6 +319,7 @@ private slots:
         s->nombreField()->setText(QStringLiteral("Caja"));
         s->_guardar();
         QTest::qWait(50);
+        QCOMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
         QVERIFY(f.posts(QStringLiteral("/api/rol-permisos/roles/update/7")).isEmpty());
         QVERIFY(f.posts(QStringLiteral("/api/rol-permisos/roles/7/permisos/assign")).isEmpty());
     }

@@ -28,6 +28,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/records/record_form_screen.h"
 #include "widgets/remote_photo.h"
 
 namespace em = empresas_model;
@@ -404,7 +405,7 @@ MultipartForm EmpresaScreen::buildForm() const {
 QCoro::Task<void> EmpresaScreen::_guardar() {
     if (state_.saving) co_return;
     if (!everLoaded_) {
-        ToastService::show(this, QStringLiteral("No se puede guardar: los datos de la empresa no se cargaron."), true);
+        ToastService::show(this, kRecordCargaFallida, true);
         co_return;
     }
     if (!validate()) co_return;

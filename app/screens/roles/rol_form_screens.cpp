@@ -24,6 +24,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/records/record_form_screen.h"
 
 namespace rp = roles_permisos;
 
@@ -388,7 +389,7 @@ QCoro::Task<void> EditarRolScreen::_cargarDatos() {
 QCoro::Task<void> EditarRolScreen::_guardar() {
     if (saving_ || loading_) co_return;
     if (!loaded_) {
-        ToastService::show(this, QStringLiteral("No se puede guardar: el rol no se cargó."), true);
+        ToastService::show(this, kRecordCargaFallida, true);
         co_return;
     }
     if (!nombreRow_->validate()) co_return;

@@ -1,29 +1,25 @@
 #include "screens/sucursales/ver_sucursal_screen.h"
 
+#include <memory>
+
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/api_error.h"
 #include "core/json_cast.h"
 #include "core/navigator.h"
 #include "core/session_view.h"
-#include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "screens/sucursales/detalle_cai_dialog.h"
 #include "services/sucursales_service.h"
 #include "utils/theme_style.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
-#include "widgets/title_bar.h"
+#include "widgets/record_pages.h"
 
 namespace {
 
@@ -36,42 +32,39 @@ const QStringList& verSucEtiquetas() {
 
 }  // namespace
 
+RecordViewConfig VerSucursalScreen::vista(SucursalesService& service, const SessionView& session) {
+    RecordViewConfig c;
+    c.titulo = QStringLiteral("Detalle de Sucursal");
+    c.rutaLista = QStringLiteral("/sucursales");
+    c.volverAtras = true;
+    c.sinVolver = true;
+    c.sinEncabezado = true;
+    c.sinTarjeta = true;
+    c.errorCargar = QStringLiteral("Error cargando sucursal: ");
+    c.accionesTitulo = {{QStringLiteral("edit"), QStringLiteral("Editar"), [&session](qint64 id) {
+                             if (session.hasPermission(QStringLiteral("sucursales.editar")))
+                                 Navigator::go(QStringLiteral("/sucursales/editar/") + QString::number(id));
+                         }}};
+    c.debajo = [](QWidget* owner, QVBoxLayout* column, const Json& s) {
+        for (QWidget* w = owner; w; w = w->parentWidget())
+            if (auto* screen = qobject_cast<VerSucursalScreen*>(w)) {
+                screen->mostrar(owner, column, s);
+                return;
+            }
+    };
+    c.obtener = [&service](qint64 id) -> QCoro::Task<Json> {
+        auto read = service.obtenerSucursal(id);
+        co_return co_await std::move(read);
+    };
+    return c;
+}
+
 VerSucursalScreen::VerSucursalScreen(SucursalesService& service, const SessionView& session, qint64 id,
                                      QWidget* parent)
-    : QWidget(parent), service_(service), session_(session), id_(id) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Detalle de Sucursal"), this, TitlePlace::BesideBack);
-    QHBoxLayout* bar = titleBar.row;
-    QToolButton* atras = titleBar.back;
-    editar_ = makeBarButton(QStringLiteral("edit"), QStringLiteral("Editar"), this);
-    bar->addWidget(editar_);
-    col->addLayout(bar);
-
-    pages_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(pages_, 240, QStringLiteral("Cargando sucursal"));
-    pages_->addWidget(loadingPage_);
-    // A failed read: its error and "Reintentar" in place of the cards.
-    failedPage_ = new QWidget(pages_);
-    auto* fl = new QVBoxLayout(failedPage_);
-    fl->addStretch();
-    errorText_ = new QLabel(failedPage_);
-    errorText_->setWordWrap(true);
-    errorText_->setAlignment(Qt::AlignCenter);
-    retry_ = new QPushButton(QStringLiteral("Reintentar"), failedPage_);
-    retry_->setAccessibleName(QStringLiteral("Reintentar"));
-    retry_->setAutoDefault(false);
-    fl->addWidget(errorText_);
-    fl->addWidget(retry_, 0, Qt::AlignHCenter);
-    fl->addStretch();
-    pages_->addWidget(failedPage_);
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* pcol = new QVBoxLayout(page);
-    pcol->setContentsMargins(0, 0, 0, 0);
-    content_ = new QWidget(page);
+    : RecordViewScreen(vista(service, session), id, parent) {
+    editarButton()->setVisible(session.hasPermission(QStringLiteral("sucursales.editar")));
+    content_ = new QWidget(this);
+    content_->hide();
     grid_ = new QGridLayout(content_);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(12);
@@ -86,6 +79,7 @@ VerSucursalScreen::VerSucursalScreen(SucursalesService& service, const SessionVi
         l->setFont(bold);
         auto* v = new QLabel(card);
         v->setWordWrap(true);
+        v->setTextFormat(Qt::PlainText);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         v->setAccessibleName(label);
         cc->addWidget(l);
@@ -101,24 +95,8 @@ VerSucursalScreen::VerSucursalScreen(SucursalesService& service, const SessionVi
     verCai_->setAutoDefault(false);
     caiCard->layout()->addWidget(verCai_);
     content_->installEventFilter(this);
-    pcol->addWidget(content_);
-    pcol->addStretch();
-    scroll->setWidget(page);
-    recordPage_ = scroll;
-    pages_->addWidget(scroll);
-    col->addWidget(pages_, 1);
-
-    connect(atras, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/sucursales")); });
-    connect(editar_, &QToolButton::clicked, this, [this] {
-        if (session_.hasPermission(QStringLiteral("sucursales.editar")))
-            Navigator::go(QStringLiteral("/sucursales/editar/") + QString::number(id_));
-    });
     connect(verCai_, &QPushButton::clicked, this, [this] { verCai(); });
-    connect(retry_, &QPushButton::clicked, this, [this] { _cargar(); });
-
     placeCards();
-    refresh();
-    _cargar();
 }
 
 bool VerSucursalScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -129,7 +107,7 @@ bool VerSucursalScreen::eventFilter(QObject* watched, QEvent* event) {
             placeCards();
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return RecordViewScreen::eventFilter(watched, event);
 }
 
 void VerSucursalScreen::placeCards() {
@@ -140,50 +118,13 @@ void VerSucursalScreen::placeCards() {
     grid_->setColumnStretch(1, dosPorFila_ ? 1 : 0);
 }
 
-QCoro::Task<void> VerSucursalScreen::_cargar() {
-    QPointer<VerSucursalScreen> self(this);
-    loading_ = true;
-    refresh();
-    std::optional<Json> leida;
-    QString error;
-    try {
-        auto read = service_.obtenerSucursal(id_);
-        leida = co_await std::move(read);
-    } catch (const std::exception& e) {
-        error = apiErrorText(e);
+void VerSucursalScreen::mostrar(QWidget* owner, QVBoxLayout* column, const Json& s) {
+    if (column->indexOf(content_) < 0) {
+        content_->setParent(owner);
+        column->addWidget(content_);
+        content_->show();
     }
-    if (!self) co_return;
-    loading_ = false;
-    if (!error.isEmpty()) ToastService::show(this, QStringLiteral("Error cargando sucursal: ") + error, true);
-    error_ = error.isEmpty() ? QString() : QStringLiteral("Error cargando sucursal: ") + error;
-    if (leida) sucursal_ = std::move(leida);
-    refresh();
-}
-
-QWidget* VerSucursalScreen::currentPage() const { return pages_->currentWidget(); }
-
-DetalleCaiDialog* VerSucursalScreen::verCai() {
-    if (!sucursal_) return nullptr;
-    return DetalleCaiDialog::mostrar(this, fieldOrNull(*sucursal_, "cai"));
-}
-
-QString VerSucursalScreen::valor(const QString& label) const {
-    const int i = static_cast<int>(verSucEtiquetas().indexOf(label));
-    return i < 0 ? QString() : values_[i]->text();
-}
-
-void VerSucursalScreen::refresh() {
-    editar_->setVisible(session_.hasPermission(QStringLiteral("sucursales.editar")));
-    if (loading_) {
-        pages_->setCurrentWidget(loadingPage_);
-        return;
-    }
-    if (!sucursal_) {
-        errorText_->setText(error_);
-        pages_->setCurrentWidget(failedPage_);
-        return;
-    }
-    const Json& s = *sucursal_;
+    sucursal_ = s;
     const char* keys[] = {"id", "nombre", "direccion", "telefono", "email"};
     for (int i = 0; i < 5; ++i) values_[i]->setText(json_readers::textAt(s, keys[i]));
     const Json& cai = fieldOrNull(s, "cai");
@@ -193,7 +134,20 @@ void VerSucursalScreen::refresh() {
     // Named by its card's label, read with its value.
     for (QLabel* v : values_) v->setAccessibleDescription(v->text());
     verCai_->setVisible(conCai);
-    pages_->setCurrentWidget(recordPage_);
+}
+
+QWidget* VerSucursalScreen::currentPage() const { return pages()->currentWidget(); }
+
+QWidget* VerSucursalScreen::recordPage() const { return pages()->recordPage(); }
+
+DetalleCaiDialog* VerSucursalScreen::verCai() {
+    if (sucursal_.is_null()) return nullptr;
+    return DetalleCaiDialog::mostrar(this, fieldOrNull(sucursal_, "cai"));
+}
+
+QString VerSucursalScreen::valor(const QString& label) const {
+    const int i = static_cast<int>(verSucEtiquetas().indexOf(label));
+    return i < 0 ? QString() : values_[i]->text();
 }
 
 #include "moc_ver_sucursal_screen.cpp"

@@ -1,75 +1,53 @@
 #pragma once
 
-#include <optional>
+// "Detalle de Sucursal": a record-kit view of one branch in six cards (id, name, address,
+// phone, e-mail and its CAI summary with "Ver CAI"), two per row above 800 px, and its
+// edit form ("sucursales.editar") from the title bar.
 
 #include <QList>
-#include <QString>
-#include <QWidget>
 
-#include <qcoro/qcorotask.h>
+#include "widgets/records/record_view_screen.h"
 
-#include "core/json.h"
-
+class DetalleCaiDialog;
 class QFrame;
 class QGridLayout;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QStackedWidget;
+class QVBoxLayout;
 class SessionView;
 class SucursalesService;
-class DetalleCaiDialog;
 
-// "Detalle de Sucursal": one branch in six cards (id, name, address, phone, e-mail and its
-// CAI summary with "Ver CAI"), two per row above 800 px, and its edit form
-// ("sucursales.editar") from it.
-class VerSucursalScreen : public QWidget {
+class VerSucursalScreen : public RecordViewScreen {
     Q_OBJECT
 public:
     static constexpr int kDosPorFila = 800;  // width above which the cards go two per row
 
     VerSucursalScreen(SucursalesService& service, const SessionView& session, qint64 id, QWidget* parent = nullptr);
 
-    QCoro::Task<void> _cargar();
     DetalleCaiDialog* verCai();
 
-    bool loading() const { return loading_; }
-    const std::optional<Json>& sucursal() const { return sucursal_; }
     // The value of a card by its label ("ID", …, "CAI").
     QString valor(const QString& label) const;
     QList<QFrame*> tarjetas() const { return cards_; }
     bool dosPorFila() const { return dosPorFila_; }
-    QToolButton* editarButton() const { return editar_; }
+    QToolButton* editarButton() const { return titleActions().first(); }
     QPushButton* verCaiButton() const { return verCai_; }
     QWidget* currentPage() const;
-    QWidget* failedPage() const { return failedPage_; }
-    QWidget* recordPage() const { return recordPage_; }
-    QPushButton* retryButton() const { return retry_; }
+    QWidget* failedPage() const { return errorPage(); }
+    QWidget* recordPage() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static RecordViewConfig vista(SucursalesService& service, const SessionView& session);
     void placeCards();
-    void refresh();
+    // Puts the cards under the kit's page (once) and fills them from the branch read.
+    void mostrar(QWidget* owner, QVBoxLayout* column, const Json& sucursal);
 
-    SucursalesService& service_;
-    const SessionView& session_;
-    qint64 id_;
-    bool loading_ = true;
-    bool dosPorFila_ = false;
-    std::optional<Json> sucursal_;
-    QString error_;
-    QToolButton* editar_;
-    QStackedWidget* pages_;
-    QWidget* loadingPage_;
-    QWidget* failedPage_;
-    QWidget* recordPage_;
     QWidget* content_;
     QGridLayout* grid_;
     QList<QFrame*> cards_;
     QList<QLabel*> values_;
     QPushButton* verCai_;
-    QLabel* errorText_;
-    QPushButton* retry_;
+    bool dosPorFila_ = false;
+    Json sucursal_;  // the branch as read (null until then)
 };

@@ -1,40 +1,33 @@
 #pragma once
 
+// The user form, to create a user (with a password and an optional linked employee) or
+// to change one (its identity fields, roles, password and linked employee): a record-kit
+// form checked on save only, with the role chips and the employee picker of its own
+// under the fields. The employee list is a lookup: while it loads or after it failed
+// (told with "Reintentar") the form cannot save.
+
+#include <memory>
 #include <optional>
 
 #include <QList>
-#include <QString>
-#include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
-#include "core/json.h"
 #include "screens/usuarios/usuario_datos.h"
+#include "widgets/records/record_form_screen.h"
 
-class FormFieldRow;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStackedWidget;
-class QVBoxLayout;
-class RetryBar;
 class UsersService;
 class VinculacionInfoBanner;
 
-// The user form, to create a user (with a password and an optional linked employee) or
-// to change one (its identity fields, roles, password and linked employee). Checked on
-// save only.
-class UsuarioFormScreen : public QWidget {
+class UsuarioFormScreen : public RecordFormScreen {
     Q_OBJECT
 public:
+    // What the form holds beside its fields; the kit's save callbacks read it too.
     struct State {
-        bool loading = false;
-        bool saving = false;
         bool empleadosLoading = false;
         bool empleadosFallidos = false;  // the employee list's read failed: told with "Reintentar"
         bool empleadosCargados = false;  // the employee list was read
-        bool cargado = false;  // edit: the user was read, so it may be saved
+        Json rolesLista;  // edit: the role list read with the user (null when that failed)
         QList<usuarios::RoleChoice> roles;
         usuarios::RoleIds seleccionados;
         Json empleados = Json::array();
@@ -44,54 +37,41 @@ public:
     // `id` none: the create form.
     UsuarioFormScreen(UsersService& service, std::optional<qint64> id, QWidget* parent = nullptr);
 
-    bool isEdit() const { return id_.has_value(); }
-    QCoro::Task<void> _cargarUsuario();
+    bool isEdit() const { return edit_; }
     QCoro::Task<void> _fetchEmpleados();
-    QCoro::Task<void> _guardar();
     // Picks an employee by id (none: "Ninguno").
     void elegirEmpleado(std::optional<qint64> id);
     void toggleRole(qint64 id, bool on);
 
-    const State& state() const { return state_; }
-    QLineEdit* nombreField() const { return nombre_; }
-    QLineEdit* usuarioField() const { return usuario_; }
-    QLineEdit* emailField() const { return email_; }
-    QLineEdit* passwordField() const { return password_; }
-    FormFieldRow* nombreRow() const { return nombreRow_; }
-    FormFieldRow* usuarioRow() const { return usuarioRow_; }
-    FormFieldRow* emailRow() const { return emailRow_; }
-    FormFieldRow* passwordRow() const { return passwordRow_; }
+    const State& state() const { return *state_; }
+    QLineEdit* nombreField() const { return lineEdit("name"); }
+    QLineEdit* usuarioField() const { return lineEdit("username"); }
+    QLineEdit* emailField() const { return lineEdit("email"); }
+    QLineEdit* passwordField() const { return lineEdit("password"); }
+    FormFieldRow* nombreRow() const { return row("name"); }
+    FormFieldRow* usuarioRow() const { return row("username"); }
+    FormFieldRow* emailRow() const { return row("email"); }
+    FormFieldRow* passwordRow() const { return row("password"); }
     QComboBox* empleadoCombo() const { return empleado_; }
     QLabel* sinEmpleadosLabel() const { return sinEmpleados_; }
     VinculacionInfoBanner* banner() const { return banner_; }
     QWidget* rolesBox() const { return rolesBox_; }
     QList<QPushButton*> roleChips() const { return chips_; }
-    QPushButton* guardarButton() const { return guardar_; }
-    QPushButton* volverButton() const { return volver_; }
-    RetryBar* retryBar() const { return retry_; }
-    bool isFormShown() const;
+    QPushButton* guardarButton() const { return saveButton(); }
+    QPushButton* volverButton() const { return cancelButton(); }
 
 private:
+    UsuarioFormScreen(UsersService& service, std::optional<qint64> id, std::shared_ptr<State> state, QWidget* parent);
+    void usuarioCargado(const Json& usuario);
     void fillEmpleados();
     void buildRolesSelector();
-    void refresh();
+    void refreshEmpleados();
 
     UsersService& service_;
     std::optional<qint64> id_;
-    State state_;
+    bool edit_;
+    std::shared_ptr<State> state_;
     Json empleadoVinculado_;  // edit: the user's employee as read
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QWidget* formPage_;
-    RetryBar* retry_;
-    QLineEdit* nombre_;
-    QLineEdit* usuario_;
-    QLineEdit* email_;
-    QLineEdit* password_;
-    FormFieldRow* nombreRow_;
-    FormFieldRow* usuarioRow_;
-    FormFieldRow* emailRow_;
-    FormFieldRow* passwordRow_;
     QWidget* rolesBox_;
     QWidget* chipsHost_;
     QList<QPushButton*> chips_;
@@ -100,20 +80,7 @@ private:
     QComboBox* empleado_;
     QLabel* sinEmpleados_;
     RetryBar* empleadosRetry_;
-    QPushButton* guardar_;
-    QPushButton* volver_;
 };
 
-class CrearUsuarioScreen : public UsuarioFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearUsuarioScreen(UsersService& service, QWidget* parent = nullptr)
-        : UsuarioFormScreen(service, std::nullopt, parent) {}
-};
-
-class EditarUsuarioScreen : public UsuarioFormScreen {
-    Q_OBJECT
-public:
-    EditarUsuarioScreen(UsersService& service, qint64 id, QWidget* parent = nullptr)
-        : UsuarioFormScreen(service, id, parent) {}
-};
+using CrearUsuarioScreen = RecordFormCrear<UsuarioFormScreen, UsersService>;
+using EditarUsuarioScreen = RecordFormEditar<UsuarioFormScreen, UsersService>;

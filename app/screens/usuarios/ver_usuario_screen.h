@@ -1,57 +1,30 @@
 #pragma once
 
-#include <optional>
+// "Detalle Usuario": a record-kit view of one user, its name as the heading over its
+// username and e-mail, and a card of "Usuario:" and "Empleado asociado:" under it.
 
-#include <QString>
-#include <QWidget>
+#include <memory>
 
-#include <qcoro/qcorotask.h>
-
-#include "core/json.h"
 #include "widgets/label_value_rows.h"
+#include "widgets/records/record_view_screen.h"
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
 class UsersService;
 
-// "Detalle Usuario": one user read-only, its name, username and e-mail, then the username
-// and the linked employee.
-class VerUsuarioScreen : public QWidget {
+class VerUsuarioScreen : public RecordViewScreen {
     Q_OBJECT
 public:
     VerUsuarioScreen(UsersService& service, qint64 id, QWidget* parent = nullptr);
 
-    QCoro::Task<void> _cargar();
-
-    bool loading() const { return loading_; }
-    const std::optional<Json>& usuario() const { return usuario_; }
-    QLabel* nombreLabel() const { return nombre_; }
-    QLabel* usuarioLine() const { return usuarioLine_; }
-    QLabel* emailLine() const { return emailLine_; }
+    QLabel* nombreLabel() const { return headingLabel(); }
+    QLabel* usuarioLine() const { return valueLabel(0); }
+    QLabel* emailLine() const { return valueLabel(1); }
     // "Usuario:" and "Empleado asociado:" of the second card.
-    QString valor(const QString& label) const { return rows_.value(label); }
+    QString valor(const QString& label) const { return rows_->value(label); }
     QWidget* currentPage() const;
-    QWidget* failedPage() const { return failedPage_; }
-    QLabel* failedText() const { return errorText_; }
-    QPushButton* retryButton() const { return retry_; }
+    QWidget* failedPage() const { return errorPage(); }
 
 private:
-    void refresh();
+    VerUsuarioScreen(UsersService& service, qint64 id, std::shared_ptr<LabelValueRows> rows, QWidget* parent);
 
-    UsersService& service_;
-    qint64 id_;
-    bool loading_ = true;
-    std::optional<Json> usuario_;
-    QString error_;
-    QStackedWidget* pages_;
-    QWidget* loadingPage_;
-    QWidget* failedPage_;
-    QWidget* recordPage_;
-    QLabel* errorText_;
-    QPushButton* retry_;
-    QLabel* nombre_;
-    QLabel* usuarioLine_;
-    QLabel* emailLine_;
-    LabelValueRows rows_;
+    std::shared_ptr<LabelValueRows> rows_;
 };

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,6 +69,15 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     fields->addWidget(opcionesBar_);
     connect(opcionesBar_, &RetryBar::retryRequested, this, [this] { retryOpciones(); });
     QBoxLayout* openPair = nullptr;
+    if (config_.dosColumnasDesde > 0) {
+        body->setMaximumWidth(QWIDGETSIZE_MAX);
+        auto* host = new QWidget(body);
+        columnas_ = new QGridLayout(host);
+        columnas_->setContentsMargins(0, 0, 0, 0);
+        columnas_->setHorizontalSpacing(16);
+        columnas_->setVerticalSpacing(12);
+        fields->addWidget(host);
+    }
 
     for (const RecordField& f : config_.campos) {
         Editor e{f};
@@ -159,7 +169,9 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
                 e.row->layout()->addWidget(e.nota);
             }
         }
-        if (openPair) {
+        if (columnas_) {
+            e.box = box;  // placed by placeColumns()
+        } else if (openPair) {
             openPair->addWidget(box, 1);
             e.box = openPair->parentWidget();
             openPair = nullptr;
@@ -179,6 +191,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
         }
         editors_.append(e);
     }
+    if (columnas_) placeColumns();
     body->installEventFilter(this);
     for (const Editor& e : editors_)
         if (e.row) e.row->setValidator([this, clave = e.field.clave] { return check(*editor(clave)); });
@@ -252,6 +265,19 @@ void RecordFormScreen::layoutPairs() {
     // The form's own width decides, not the window's.
     const bool row = body_->width() >= config_.anchoPareja;
     for (QBoxLayout* pair : pairs_) pair->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (columnas_ && (body_->width() > config_.dosColumnasDesde) != dosColumnas_) {
+        dosColumnas_ = !dosColumnas_;
+        placeColumns();
+    }
+}
+
+void RecordFormScreen::placeColumns() {
+    for (const Editor& e : editors_) columnas_->removeWidget(e.box);
+    const int half = dosColumnas_ ? static_cast<int>(editors_.size() + 1) / 2 : static_cast<int>(editors_.size());
+    for (int i = 0; i < editors_.size(); ++i)
+        columnas_->addWidget(editors_[i].box, i % half, i / half, Qt::AlignTop);
+    columnas_->setColumnStretch(0, 1);
+    columnas_->setColumnStretch(1, dosColumnas_ ? 1 : 0);
 }
 
 bool RecordFormScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -563,7 +589,8 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     const bool editing = id_.has_value();
     const QString done = editing ? config_.textos.actualizado : config_.textos.creado;
     const QString prefix = editing ? config_.textos.errorActualizar : config_.textos.errorCrear;
-    const bool neutral = config_.textos.exitoNeutral || (editing && config_.textos.exitoNeutralEditar);
+    const bool neutral =
+        config_.textos.exitoNeutral || (editing ? config_.textos.exitoNeutralEditar : config_.textos.exitoNeutralCrear);
     try {
         if (editing) {
             auto actualizar = config_.guardado.actualizar;

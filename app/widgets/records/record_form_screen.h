@@ -86,6 +86,7 @@
 
 class ChoiceField;
 class QBoxLayout;
+class QGridLayout;
 class QVBoxLayout;
 class FormFieldRow;
 class QCheckBox;
@@ -143,6 +144,10 @@ struct RecordFormConfig {
 
     QList<RecordField> campos;
     int anchoPareja = 600;
+    // A form more than this wide (px) stands its fields in two columns, the first half of
+    // them on the left in order and the rest on the right; a narrower one in one column,
+    // in order. The column of fields then takes the page's width. 0: off.
+    int dosColumnasDesde = 0;
     QString rutaLista;
     bool volverAtras = false;
     std::function<QCoro::Task<Json>(qint64 id)> obtener;
@@ -184,6 +189,7 @@ struct RecordFormConfig {
         QString creado, actualizado;  // success toasts
         bool exitoNeutral = false;
         bool exitoNeutralEditar = false;
+        bool exitoNeutralCrear = false;  // the create form's toast neutral, the edit form's green
         QString errorCrear = QStringLiteral("Error al crear: ");
         QString errorActualizar = QStringLiteral("Error al actualizar: ");
         std::function<QString(const std::exception& error, const QString& operacion)> error;
@@ -232,6 +238,8 @@ public:
     void insertarDespues(const std::string& clave, QWidget* widget);
     // The container of a pair of fields, by its first field: side by side or stacked.
     bool parejaEnFila(const std::string& clave) const;
+    // With `dosColumnasDesde`: the fields stand in two columns.
+    bool enDosColumnas() const { return dosColumnas_; }
     // Opens the date picker of a Date field, as a click on it does.
     QCoro::Task<void> elegirFecha(std::string clave);
     // A Text field's date button (`botonFecha`), and its picker as a click opens it.
@@ -312,6 +320,9 @@ private:
     QWidget* body_ = nullptr;
     QVBoxLayout* fields_ = nullptr;
     QList<QBoxLayout*> pairs_;
+    QGridLayout* columnas_ = nullptr;  // with `dosColumnasDesde`
+    bool dosColumnas_ = false;
+    void placeColumns();
     QHash<QString, QWidget*> placedAfter_;
     QPushButton* save_;
     QPushButton* cancel_;
@@ -322,4 +333,18 @@ private:
     QHash<QString, QDate> fechas_;  // the Tile fields' dates
     QHash<QString, record_values::HoraMinuto> horas_;  // the Time fields' times
     QDate hoy_;
+};
+
+// A form member's create and edit screens, as its routes open them: empty, or on the
+// record of an id (the member takes its service, the optional id and the parent).
+template <class Form, class Service>
+class RecordFormCrear : public Form {
+public:
+    explicit RecordFormCrear(Service& service, QWidget* parent = nullptr) : Form(service, std::nullopt, parent) {}
+};
+
+template <class Form, class Service>
+class RecordFormEditar : public Form {
+public:
+    RecordFormEditar(Service& service, qint64 id, QWidget* parent = nullptr) : Form(service, id, parent) {}
 };

@@ -321,6 +321,10 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     if (search_) {
         connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
             state_.busqueda = text;
+            if (config_.busqueda.enPagina) {
+                showRows();
+                return;
+            }
             if (config_.busqueda.alEnviar) return;
             // A local list only filters what it holds; a paged one asks for page 1 (after
             // the last keystroke, with a wait).
@@ -614,14 +618,25 @@ void RecordListScreen::layoutFilters() {
 }
 
 void RecordListScreen::showRows() {
-    if (!isLocal()) {
-        model_->setRows(state_.rows);
-        return;
-    }
     // The search is matched as typed (trimmed only for the emptiness test, unless the
     // member trims it), against the lower-cased text of each search key.
     const QString typed = state_.busqueda;
     const QString needle = (config_.busqueda.recortada ? typed.trimmed() : typed).toLower();
+    if (!isLocal()) {
+        if (!config_.busqueda.enPagina || typed.trimmed().isEmpty()) {
+            model_->setRows(state_.rows);
+            return;
+        }
+        Json page = Json::array();
+        for (const Json& r : state_.rows)
+            for (const std::string& key : config_.busqueda.claves)
+                if (json_readers::textAt(r, key.c_str()).toLower().contains(needle)) {
+                    page.push_back(r);
+                    break;
+                }
+        model_->setRows(page);
+        return;
+    }
     std::vector<size_t> picked;
     picked.reserve(all_->size());
     const bool all = typed.trimmed().isEmpty();

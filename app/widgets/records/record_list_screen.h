@@ -175,6 +175,9 @@ struct RecordListConfig {
         bool recortada = false;
         std::function<QStringList(const Json&)> textos;
         std::function<bool(const Json& row, const QString& typed)> coincide;
+        // Paged: the search filters the page shown by `claves` as a Local list does (typing
+        // asks nothing); its text goes to `listar` with the next load.
+        bool enPagina = false;
     } busqueda;
 
     struct Botones {
@@ -292,6 +295,8 @@ public:
     QTimer* searchTimer() const { return searchTimer_; }
     // With Angosto::Modo::PanelFiltros.
     FiltrosPanel* filtrosPanel() const { return panel_; }
+    // ... and the row it stands in from the breakpoint.
+    QScrollArea* filtrosRow() const { return rowScroll_; }
     // With `botones.agregarVacio`: the add button of the empty list.
     QPushButton* agregarVacioButton() const { return agregarVacio_; }
     // With `filtroEmpleado`: the filter card, its text and "Quitar filtro".

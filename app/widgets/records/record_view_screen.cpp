@@ -139,6 +139,7 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     } else {
         page->addWidget(card);
     }
+    card->setVisible(!config_.sinTarjeta);
     if (config_.debajo) {
         belowHost_ = new QWidget(recordPage_);
         auto* belowCol = new QVBoxLayout(belowHost_);

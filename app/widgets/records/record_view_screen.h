@@ -91,6 +91,8 @@ struct RecordViewConfig {
     bool sinVolver = false;
     int anchoTarjeta = 0;
     QString textoFallo;
+    // No card of rows (no `filas`, no `extra`, `sinEncabezado`): only the blocks of `debajo`.
+    bool sinTarjeta = false;
 };
 
 // Rows most views share.
@@ -125,6 +127,10 @@ public:
     QLabel* loadErrorLabel() const { return loadError_; }
     QPushButton* retryButton() const { return retry_; }
     const QList<QToolButton*>& titleActions() const { return titleActions_; }
+    QWidget* errorPage() const { return errorPage_; }
+    // The heading, and the value label of the row at `index` of `filas`.
+    QLabel* headingLabel() const { return heading_; }
+    QLabel* valueLabel(int index) const { return values_.value(index).second; }
 
 private:
     QCoro::Task<void> cargar();
