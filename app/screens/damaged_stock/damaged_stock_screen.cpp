@@ -36,6 +36,7 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/screen_title_row.h"
 #include "widgets/table_cards_view.h"
 
 namespace dsm = damaged_stock_model;
@@ -90,16 +91,7 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->addStretch();
-    titleRow->addWidget(makeScreenTitle(QStringLiteral("Inventario Dañado"), this));
-    titleRow->addStretch();
-    actualizar_ = new QToolButton(this);
-    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 20));
-    actualizar_->setToolTip(QStringLiteral("Actualizar"));
-    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
-    titleRow->addWidget(actualizar_);
-    col->addLayout(titleRow);
+    actualizar_ = addTitleRefreshRow(col, QStringLiteral("Inventario Dañado"), this, palette().color(QPalette::ButtonText));
 
     buildFiltros();
     col->addWidget(wideHolder_);

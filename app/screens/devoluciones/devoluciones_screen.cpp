@@ -33,6 +33,7 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/screen_title_row.h"
 #include "widgets/table_cards_view.h"
 
 namespace dt = devolucion_texto;
@@ -102,16 +103,7 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->addStretch();
-    titleRow->addWidget(makeScreenTitle(QStringLiteral("Devoluciones"), this));
-    titleRow->addStretch();
-    actualizar_ = new QToolButton(this);
-    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), themeIconColor(), 20));
-    actualizar_->setToolTip(QStringLiteral("Actualizar"));
-    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
-    titleRow->addWidget(actualizar_);
-    col->addLayout(titleRow);
+    actualizar_ = addTitleRefreshRow(col, QStringLiteral("Devoluciones"), this, themeIconColor());
 
     search_ = makeSearchField(QStringLiteral("Buscar (motivo, fecha, producto...)"), this);
     sucursalCombo_ = devolucionesCombo(QStringLiteral("Sucursal"), this);

@@ -33,6 +33,7 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/screen_title_row.h"
 #include "screens/stock/stock_dialog_support.h"
 #include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
@@ -89,16 +90,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->addStretch();
-    titleRow->addWidget(makeScreenTitle(QStringLiteral("Ingredientes"), this));
-    titleRow->addStretch();
-    actualizar_ = new QToolButton(this);
-    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 20));
-    actualizar_->setToolTip(QStringLiteral("Actualizar"));
-    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
-    titleRow->addWidget(actualizar_);
-    col->addLayout(titleRow);
+    actualizar_ = addTitleRefreshRow(col, QStringLiteral("Ingredientes"), this, palette().color(QPalette::ButtonText));
 
     search_ = makeSearchField(QStringLiteral("Buscar ingrediente..."), this);
     sucursalCombo_ = ingredientesCombo(QStringLiteral("Sucursal"), this);
