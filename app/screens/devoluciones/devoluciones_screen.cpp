@@ -35,6 +35,7 @@
 #include "widgets/rows_table_model.h"
 #include "widgets/screen_title_row.h"
 #include "widgets/table_cards_view.h"
+#include "widgets/wide_table.h"
 
 namespace dt = devolucion_texto;
 
@@ -143,14 +144,8 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     view_ = new TableCardsView(model_, content_);
     connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
     view_->setBreakpoint(kAnchoAmplio);
-    QTableView* table = view_->table();
-    table->setAccessibleName(QStringLiteral("Devoluciones"));
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view_->setSecondaryHeading();
     // 1120 px of columns at least: a narrower window scrolls the table sideways.
-    const int widths[] = {70, 120, 180, 220, 220, 120, 70, 120};
-    for (int c = 0; c < 8; ++c) table->setColumnWidth(c, widths[c]);
+    setUpWideTable(view_, QStringLiteral("Devoluciones"), {70, 120, 180, 220, 220, 120, 70, 120});
     // The cards page shows the total above them and a pager of its own without it.
     view_->addPager(QStringLiteral("devoluciones"), TableCardsView::PagerPlace::TableOnly);
     cardsTotal_ = new QLabel(view_->cardsPage());
