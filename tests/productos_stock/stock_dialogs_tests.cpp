@@ -91,6 +91,34 @@ private slots:
         QVERIFY(f.posts(kAjuste).isEmpty());
     }
 
+    // A branch's stock line reads its row's `existencias` as a number from its text (0
+    // when it is none) with 2 decimals only when fractional, whatever the row's kinds.
+    void stockLineOfABranch_data() {
+        QTest::addColumn<QString>("sucursal");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("fraction as text") << "4" << "12.50";
+        QTest::newRow("whole number") << "3" << "2";
+        QTest::newRow("real with decimals") << "7" << "3.25";
+        QTest::newRow("not a number") << "5" << "0";
+        QTest::newRow("no row") << "8" << "0";
+        QTest::newRow("no branch") << "" << "-";
+    }
+    void stockLineOfABranch() {
+        QFETCH(QString, sucursal);
+        QFETCH(QString, texto);
+        Fixture f;
+        f.backend.onJson(QStringLiteral("GET"), kForaneas, {{"sucursales", sucursales()}});
+        f.open();
+        Json rows = stocks();
+        rows.push_back({{"sucursal_id", 5}, {"existencias", "abc"}});
+        rows.push_back({{"sucursal_id", "7"}, {"existencias", 3.25}});
+        AdjustRun run(f, rows);
+        QVERIFY(run.dialog);
+        QCOMPARE(run.dialog->_stockActualTexto(sucursal), texto);
+        run.dialog->cancelarButton()->click();
+        QTRY_VERIFY(run.task.isReady());
+    }
+
     void withoutStockRowsTheFirstBranchIsChosen() {
         Fixture f;
         f.backend.onJson(QStringLiteral("GET"), kForaneas, {{"sucursales", sucursales()}});

@@ -10,7 +10,7 @@
 
 AnularCompraDialog::AnularCompraDialog(qint64 id, const std::optional<QString>& proveedor, const QString& aviso,
                                        QWidget* parent)
-    : EndingDialog(parent), id_(id) {
+    : BusyConfirmDialog(parent), id_(id) {
     const QString titulo = QStringLiteral("Anular compra #") + QString::number(id);
     setWindowTitle(titulo);
     setAccessibleName(titulo);
@@ -52,25 +52,11 @@ AnularCompraDialog::AnularCompraDialog(qint64 id, const std::optional<QString>& 
     row->addWidget(cerrar_);
     row->addWidget(confirmar_);
     col->addLayout(row);
-    connect(cerrar_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(confirmar_, &QPushButton::clicked, this, [this] {
-        if (!busy_) emit confirmed();
-    });
+    setButtons(cerrar_, confirmar_);
 }
 
 AnularCompraDialog::~AnularCompraDialog() { end(); }
 
 QString AnularCompraDialog::notas() const { return notas_->toPlainText().trimmed(); }
-
-void AnularCompraDialog::reject() {
-    if (busy_) return;
-    EndingDialog::reject();
-}
-
-void AnularCompraDialog::setBusy(bool busy) {
-    busy_ = busy;
-    cerrar_->setEnabled(!busy);
-    confirmar_->setEnabled(!busy);
-}
 
 #include "moc_anular_compra_dialog.cpp"

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "widgets/ending_dialog.h"
+#include "widgets/busy_confirm_dialog.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -13,7 +13,7 @@ class QPushButton;
 // the request to the screen, which marks the dialog busy while it runs (both buttons
 // off, no Esc or close) and closes it when the void succeeds; after a failure it stays open with its notes.
 // The list names the supplier; the detail screen does not.
-class AnularCompraDialog : public EndingDialog {
+class AnularCompraDialog : public BusyConfirmDialog {
     Q_OBJECT
 public:
     AnularCompraDialog(qint64 id, const std::optional<QString>& proveedor, const QString& aviso,
@@ -23,23 +23,13 @@ public:
     qint64 compraId() const { return id_; }
     // The notes without surrounding blanks.
     QString notas() const;
-    void setBusy(bool busy);
-    bool isBusy() const { return busy_; }
 
     QPlainTextEdit* notasEdit() const { return notas_; }
     QPushButton* cerrarButton() const { return cerrar_; }
     QPushButton* confirmarButton() const { return confirmar_; }
 
-    // Esc and the window's close are refused while the void runs: the dialog is the only
-    // sign that it runs, and closing it would offer the void again.
-    void reject() override;
-
-signals:
-    void confirmed();
-
 private:
     qint64 id_;
-    bool busy_ = false;
     QPlainTextEdit* notas_;
     QPushButton* cerrar_;
     QPushButton* confirmar_;

@@ -26,6 +26,7 @@
 #include "services/compras_service.h"
 #include "utils/theme_style.h"
 #include "widgets/table_cards_view.h"
+#include "widgets/wide_table.h"
 #include "widgets/retry_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/filter_combo.h"
@@ -151,13 +152,8 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     static_cast<QFrame*>(view_->tablePage())->setFrameShape(QFrame::StyledPanel);
     view_->tablePage()->layout()->setContentsMargins(4, 4, 4, 4);
     table_ = view_->table();
-    table_->setAccessibleName(QStringLiteral("Compras"));
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view_->setSecondaryHeading();
     // 1100 px of columns at least: a narrower window scrolls the table sideways.
-    const int widths[] = {70, 240, 120, 120, 200, 130, 220};
-    for (int c = 0; c < 7; ++c) table_->setColumnWidth(c, widths[c]);
+    setUpWideTable(view_, QStringLiteral("Compras"), {70, 240, 120, 120, 200, 130, 220});
     delegate_ = view_->delegate();
     pager_ = view_->addPager(QStringLiteral("compras"));
     col->addWidget(view_, 1);

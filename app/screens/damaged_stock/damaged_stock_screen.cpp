@@ -36,6 +36,7 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/screen_title_row.h"
 #include "widgets/table_cards_view.h"
 
 namespace dsm = damaged_stock_model;
@@ -90,16 +91,7 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->addStretch();
-    titleRow->addWidget(makeScreenTitle(QStringLiteral("Inventario Dañado"), this));
-    titleRow->addStretch();
-    actualizar_ = new QToolButton(this);
-    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 20));
-    actualizar_->setToolTip(QStringLiteral("Actualizar"));
-    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
-    titleRow->addWidget(actualizar_);
-    col->addLayout(titleRow);
+    actualizar_ = addTitleRefreshRow(col, QStringLiteral("Inventario Dañado"), this, palette().color(QPalette::ButtonText));
 
     buildFiltros();
     col->addWidget(wideHolder_);
@@ -434,8 +426,16 @@ QCoro::Task<void> DamagedStockScreen::_editarItem(dsm::DamagedStock record) {
     auto asking = DamagedStockEditarDialog::ask(this, record);
     const std::optional<Json> body = co_await std::move(asking);
     if (!self || !body) co_return;
+    DamagedStockService& service = service_;
+    auto cambio = enviarCambio([&service, id = record.id, cuerpo = *body] { return service.actualizarDamagedStock(id, cuerpo); },
+                               QStringLiteral("Error al actualizar: "));
+    co_await std::move(cambio);
+}
+
+QCoro::Task<void> DamagedStockScreen::enviarCambio(std::function<QCoro::Task<WriteReply>()> send, QString errorPrefix) {
+    QPointer<DamagedStockScreen> self(this);
     try {
-        auto request = service_.actualizarDamagedStock(record.id, *body);
+        auto request = send();
         const DamagedStockService::Reply reply = co_await request;
         if (!self) co_return;
         // A 2xx moved the stock whatever its body; a refusal without a body is told.
@@ -443,7 +443,7 @@ QCoro::Task<void> DamagedStockScreen::_editarItem(dsm::DamagedStock record) {
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al actualizar: ") + apiErrorText(e), true);
+        if (self) ToastService::show(this, errorPrefix + apiErrorText(e), true);
         co_return;
     }
     _load(1);
@@ -458,19 +458,10 @@ QCoro::Task<void> DamagedStockScreen::_eliminarItem(dsm::DamagedStock record) {
                                      QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
     const std::optional<bool> answer = co_await std::move(asking);
     if (!self || answer != std::optional<bool>(true)) co_return;
-    try {
-        auto request = service_.eliminarDamagedStock(record.id);
-        const DamagedStockService::Reply reply = co_await request;
-        if (!self) co_return;
-        // A 2xx moved the stock whatever its body; a refusal without a body is told.
-        if (!reply.accepted() && !reply.data.is_object()) throw JsonReadError(dst::rechazo(reply));
-        const QString mensaje = dst::mensajeDe(reply.data);
-        if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
-    } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + apiErrorText(e), true);
-        co_return;
-    }
-    _load(1);
+    DamagedStockService& service = service_;
+    auto cambio = enviarCambio([&service, id = record.id] { return service.eliminarDamagedStock(id); },
+                               QStringLiteral("Error al eliminar: "));
+    co_await std::move(cambio);
 }
 
 QCoro::Task<void> DamagedStockScreen::_resolver(qint64 id) {

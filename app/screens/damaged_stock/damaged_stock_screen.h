@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/write_reply.h"
 #include "models/damaged_stock_model.h"
 #include "widgets/row_actions_delegate.h"
 
@@ -94,6 +96,10 @@ private:
     void refresh();
     void runAction(qint64 id, const QString& name);
     QWidget* buildCard(int row, QWidget* parent);
+    // A change of a record (an edit, a delete) that `send` starts: a 2xx moved the stock
+    // whatever its body and a refusal without one is told; the reply's message is toasted,
+    // a failure after `errorPrefix`; after a change page 1 is read again.
+    QCoro::Task<void> enviarCambio(std::function<QCoro::Task<WriteReply>()> send, QString errorPrefix);
 
     DamagedStockService& service_;
     const SessionView& session_;

@@ -8,7 +8,7 @@
 
 #include "widgets/busy_indicator.h"
 
-AnularDevolucionDialog::AnularDevolucionDialog(qint64 id, QWidget* parent) : EndingDialog(parent), id_(id) {
+AnularDevolucionDialog::AnularDevolucionDialog(qint64 id, QWidget* parent) : BusyConfirmDialog(parent), id_(id) {
     const QString titulo = QStringLiteral("Anular devolución #") + QString::number(id);
     setWindowTitle(titulo);
     setAccessibleName(titulo);
@@ -36,25 +36,15 @@ AnularDevolucionDialog::AnularDevolucionDialog(qint64 id, QWidget* parent) : End
     row->addWidget(cancel_);
     row->addWidget(anular_);
     col->addLayout(row);
-    connect(cancel_, &QPushButton::clicked, this, &AnularDevolucionDialog::reject);
-    connect(anular_, &QPushButton::clicked, this, [this] {
-        if (!busy_) emit confirmed();
-    });
+    setButtons(cancel_, anular_);
 }
 
 AnularDevolucionDialog::~AnularDevolucionDialog() { end(); }
 
 void AnularDevolucionDialog::setBusy(bool busy) {
-    busy_ = busy;
-    cancel_->setEnabled(!busy);
-    anular_->setEnabled(!busy);
+    BusyConfirmDialog::setBusy(busy);
     anular_->setText(busy ? QString() : QStringLiteral("Anular"));
     bar_->setVisible(busy);
-}
-
-void AnularDevolucionDialog::reject() {
-    if (busy_) return;
-    EndingDialog::reject();
 }
 
 #include "moc_anular_devolucion_dialog.cpp"

@@ -33,7 +33,9 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/screen_title_row.h"
 #include "widgets/table_cards_view.h"
+#include "widgets/wide_table.h"
 
 namespace dt = devolucion_texto;
 
@@ -102,16 +104,7 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->addStretch();
-    titleRow->addWidget(makeScreenTitle(QStringLiteral("Devoluciones"), this));
-    titleRow->addStretch();
-    actualizar_ = new QToolButton(this);
-    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), themeIconColor(), 20));
-    actualizar_->setToolTip(QStringLiteral("Actualizar"));
-    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
-    titleRow->addWidget(actualizar_);
-    col->addLayout(titleRow);
+    actualizar_ = addTitleRefreshRow(col, QStringLiteral("Devoluciones"), this, themeIconColor());
 
     search_ = makeSearchField(QStringLiteral("Buscar (motivo, fecha, producto...)"), this);
     sucursalCombo_ = devolucionesCombo(QStringLiteral("Sucursal"), this);
@@ -151,14 +144,8 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     view_ = new TableCardsView(model_, content_);
     connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
     view_->setBreakpoint(kAnchoAmplio);
-    QTableView* table = view_->table();
-    table->setAccessibleName(QStringLiteral("Devoluciones"));
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view_->setSecondaryHeading();
     // 1120 px of columns at least: a narrower window scrolls the table sideways.
-    const int widths[] = {70, 120, 180, 220, 220, 120, 70, 120};
-    for (int c = 0; c < 8; ++c) table->setColumnWidth(c, widths[c]);
+    setUpWideTable(view_, QStringLiteral("Devoluciones"), {70, 120, 180, 220, 220, 120, 70, 120});
     // The cards page shows the total above them and a pager of its own without it.
     view_->addPager(QStringLiteral("devoluciones"), TableCardsView::PagerPlace::TableOnly);
     cardsTotal_ = new QLabel(view_->cardsPage());

@@ -19,7 +19,6 @@
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "screens/flujo_caja/caja_widgets.h"
-#include "screens/flujo_caja/contar_dinero_dialog.h"
 #include "screens/flujo_caja/conteo_efectivo_ticket_screen.h"
 #include "screens/flujo_caja/operador_caja.h"
 #include "services/cajas_service.h"
@@ -72,29 +71,17 @@ AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     const bool admin = auth_.hasRole();
     cajaLabel->setVisible(admin);
     caja_->setVisible(admin);
-    auto* saldoLabel = new QLabel(QStringLiteral("Saldo inicial"), form);
-    saldo_ = new QLineEdit(QStringLiteral("0"), form);
-    saldo_->setAccessibleName(QStringLiteral("Saldo inicial"));
-    saldo_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    saldoLabel->setBuddy(saldo_);
-    contar_ = caja_widgets::accionContar(saldo_, QStringLiteral("Contar dinero"));
-    fcol->addWidget(saldoLabel);
-    fcol->addWidget(saldo_);
-    auto* row = new QHBoxLayout();
-    abrir_ = new QPushButton(QStringLiteral("Abrir"), form);
-    volver_ = new QPushButton(QStringLiteral("Volver"), form);
-    for (QPushButton* b : {abrir_, volver_}) {
-        b->setAccessibleName(b->text());
-        b->setAutoDefault(false);
-    }
-    row->addWidget(abrir_);
-    row->addWidget(volver_);
-    fcol->addLayout(row);
+    const caja_widgets::CampoSaldo saldo =
+        caja_widgets::campoSaldo(QStringLiteral("Saldo inicial"), QStringLiteral("0"), form, fcol);
+    saldo_ = saldo.campo;
+    contar_ = saldo.contar;
+    const caja_widgets::FilaAcciones acciones = caja_widgets::filaAcciones(QStringLiteral("Abrir"), form, fcol);
+    abrir_ = acciones.accion;
+    volver_ = acciones.volver;
     col->addWidget(form, 0, Qt::AlignHCenter);
     col->addStretch();
 
     connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
-    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
     connect(imprimir_, &QToolButton::clicked, this, [this] { _previewApertura(); });
     connect(contar_, &QAction::triggered, this, [this] { _contarDinero(); });
     connect(reintentar_, &QPushButton::clicked, this, [this] { _cargarCajas(); });
@@ -207,13 +194,7 @@ void AbrirCajaScreen::fillCajas() {
     caja_->setCurrentIndex(state_.seleccion ? caja_->findData(*state_.seleccion) : -1);
 }
 
-QCoro::Task<void> AbrirCajaScreen::_contarDinero() {
-    QPointer<AbrirCajaScreen> self(this);
-    auto dialog = ContarDineroDialog::show(this);
-    const std::optional<ContarDineroResult> r = co_await std::move(dialog);
-    if (!self || !r) co_return;
-    saldo_->setText(caja_widgets::totalParaCampo(r->total));
-}
+QCoro::Task<void> AbrirCajaScreen::_contarDinero() { return caja_widgets::contarDinero(this, saldo_); }
 
 QCoro::Task<void> AbrirCajaScreen::_guardar() {
     if (state_.saving) co_return;

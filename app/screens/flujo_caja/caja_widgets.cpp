@@ -1,9 +1,18 @@
 #include "screens/flujo_caja/caja_widgets.h"
 
-#include <QAction>
-#include <QLineEdit>
-#include <QToolButton>
+#include <optional>
 
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/navigator.h"
+#include "screens/flujo_caja/contar_dinero_dialog.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 
@@ -25,5 +34,42 @@ QAction* accionContar(QLineEdit* field, const QString& tooltip) {
 }
 
 QString totalParaCampo(double total) { return QString::number(total, 'f', 2); }
+
+CampoSaldo campoSaldo(const QString& label, const QString& inicial, QWidget* form, QVBoxLayout* column) {
+    auto* caption = new QLabel(label, form);
+    CampoSaldo c;
+    c.campo = new QLineEdit(inicial, form);
+    c.campo->setAccessibleName(label);
+    c.campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    caption->setBuddy(c.campo);
+    c.contar = accionContar(c.campo, QStringLiteral("Contar dinero"));
+    column->addWidget(caption);
+    column->addWidget(c.campo);
+    return c;
+}
+
+FilaAcciones filaAcciones(const QString& accion, QWidget* form, QVBoxLayout* column) {
+    auto* row = new QHBoxLayout();
+    FilaAcciones f;
+    f.accion = new QPushButton(accion, form);
+    f.volver = new QPushButton(QStringLiteral("Volver"), form);
+    for (QPushButton* b : {f.accion, f.volver}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+    }
+    row->addWidget(f.accion);
+    row->addWidget(f.volver);
+    column->addLayout(row);
+    QObject::connect(f.volver, &QPushButton::clicked, form, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
+    return f;
+}
+
+QCoro::Task<void> contarDinero(QWidget* screen, QLineEdit* campo) {
+    QPointer<QLineEdit> field(campo);
+    auto dialog = ContarDineroDialog::show(screen);
+    const std::optional<ContarDineroResult> r = co_await std::move(dialog);
+    if (!field || !r) co_return;
+    field->setText(totalParaCampo(r->total));
+}
 
 }  // namespace caja_widgets

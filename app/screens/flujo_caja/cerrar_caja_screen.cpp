@@ -14,22 +14,20 @@
 #include "core/toast_service.h"
 #include "core/navigator.h"
 #include "screens/flujo_caja/caja_widgets.h"
-#include "screens/flujo_caja/contar_dinero_dialog.h"
 #include "screens/flujo_caja/flujo_caja_ticket_screen.h"
 #include "services/flujo_caja_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/title_bar.h"
 
 CerrarCajaScreen::CerrarCajaScreen(FlujoCajaService& service, qint64 flujoId, AuthService& auth, QWidget* parent)
     : QWidget(parent), service_(service), flujoId_(flujoId), auth_(auth) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    QToolButton* atras = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Cerrar Caja"), this, TitlePlace::BesideBack);
+    QHBoxLayout* bar = titleBar.row;
+    QToolButton* atras = titleBar.back;
     imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir resumen"), this);
     conteo_ = makeBarButton(QStringLiteral("calculate"), QStringLiteral("Conteo / Cuadre"), this);
-    bar->addWidget(atras);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Cerrar Caja"), this));
-    bar->addStretch();
     bar->addWidget(imprimir_);
     bar->addWidget(conteo_);
     col->addLayout(bar);
@@ -37,29 +35,16 @@ CerrarCajaScreen::CerrarCajaScreen(FlujoCajaService& service, qint64 flujoId, Au
     auto* form = new QWidget(this);
     form->setMaximumWidth(520);
     auto* fcol = new QVBoxLayout(form);
-    auto* label = new QLabel(QStringLiteral("Saldo final"), form);
-    saldo_ = new QLineEdit(form);
-    saldo_->setAccessibleName(QStringLiteral("Saldo final"));
-    saldo_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    label->setBuddy(saldo_);
-    contar_ = caja_widgets::accionContar(saldo_, QStringLiteral("Contar dinero"));
-    fcol->addWidget(label);
-    fcol->addWidget(saldo_);
-    auto* row = new QHBoxLayout();
-    cerrar_ = new QPushButton(QStringLiteral("Cerrar"), form);
-    volver_ = new QPushButton(QStringLiteral("Volver"), form);
-    for (QPushButton* b : {cerrar_, volver_}) {
-        b->setAccessibleName(b->text());
-        b->setAutoDefault(false);
-    }
-    row->addWidget(cerrar_);
-    row->addWidget(volver_);
-    fcol->addLayout(row);
+    const caja_widgets::CampoSaldo saldo = caja_widgets::campoSaldo(QStringLiteral("Saldo final"), QString(), form, fcol);
+    saldo_ = saldo.campo;
+    contar_ = saldo.contar;
+    const caja_widgets::FilaAcciones acciones = caja_widgets::filaAcciones(QStringLiteral("Cerrar"), form, fcol);
+    cerrar_ = acciones.accion;
+    volver_ = acciones.volver;
     col->addWidget(form, 0, Qt::AlignHCenter);
     col->addStretch();
 
     connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
-    connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
     connect(conteo_, &QToolButton::clicked, this, [this] {
         if (Navigator* n = Navigator::instance()) n->push(QStringLiteral("/flujo-caja/conteo/") + QString::number(flujoId_));
     });
@@ -68,13 +53,7 @@ CerrarCajaScreen::CerrarCajaScreen(FlujoCajaService& service, qint64 flujoId, Au
     connect(cerrar_, &QPushButton::clicked, this, [this] { _guardar(); });
 }
 
-QCoro::Task<void> CerrarCajaScreen::_contarDinero() {
-    QPointer<CerrarCajaScreen> self(this);
-    auto dialog = ContarDineroDialog::show(this);
-    const std::optional<ContarDineroResult> r = co_await std::move(dialog);
-    if (!self || !r) co_return;
-    saldo_->setText(caja_widgets::totalParaCampo(r->total));
-}
+QCoro::Task<void> CerrarCajaScreen::_contarDinero() { return caja_widgets::contarDinero(this, saldo_); }
 
 QCoro::Task<void> CerrarCajaScreen::_guardar() {
     if (saving_) co_return;

@@ -33,9 +33,11 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/screen_title_row.h"
 #include "screens/stock/stock_dialog_support.h"
 #include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
+#include "widgets/wide_table.h"
 
 namespace sds = stock_dialog_support;
 namespace fila = ingrediente_fila;
@@ -89,16 +91,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->addStretch();
-    titleRow->addWidget(makeScreenTitle(QStringLiteral("Ingredientes"), this));
-    titleRow->addStretch();
-    actualizar_ = new QToolButton(this);
-    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 20));
-    actualizar_->setToolTip(QStringLiteral("Actualizar"));
-    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
-    titleRow->addWidget(actualizar_);
-    col->addLayout(titleRow);
+    actualizar_ = addTitleRefreshRow(col, QStringLiteral("Ingredientes"), this, palette().color(QPalette::ButtonText));
 
     search_ = makeSearchField(QStringLiteral("Buscar ingrediente..."), this);
     sucursalCombo_ = ingredientesCombo(QStringLiteral("Sucursal"), this);
@@ -133,14 +126,8 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
     view_ = new TableCardsView(model_, this);
     connect(view_, &TableCardsView::retryRequested, this, [this] { obtenerIngredientes(state_.currentPage); });
     view_->setBreakpoint(800);
-    QTableView* table = view_->table();
-    table->setAccessibleName(QStringLiteral("Ingredientes"));
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view_->setSecondaryHeading();
     // At least 1100 px of columns: a narrower table scrolls sideways.
-    const int widths[] = {70, 260, 130, 130, 130, 200, 240};
-    for (int c = 0; c < 7; ++c) table->setColumnWidth(c, widths[c]);
+    setUpWideTable(view_, QStringLiteral("Ingredientes"), {70, 260, 130, 130, 130, 200, 240});
     view_->addPager(QStringLiteral("ingredientes"));
     view_->setEmptyText(QStringLiteral("No hay ingredientes disponibles"), TableCardsView::EmptyPlace::Cards);
     view_->setCardFactory([this](int row, QWidget* parent) { return _buildCard(row, parent); });

@@ -27,6 +27,7 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/screen_title_row.h"
 #include "widgets/table_cards_view.h"
 
 namespace it = insumos_texto;
@@ -72,16 +73,7 @@ InsumosScreen::InsumosScreen(InsumosService& insumos, CategoriasService&, Unidad
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->addStretch();
-    titleRow->addWidget(makeScreenTitle(QStringLiteral("Gestión de Insumos"), this));
-    titleRow->addStretch();
-    actualizar_ = new QToolButton(this);
-    actualizar_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText), 20));
-    actualizar_->setToolTip(QStringLiteral("Actualizar"));
-    actualizar_->setAccessibleName(QStringLiteral("Actualizar"));
-    titleRow->addWidget(actualizar_);
-    col->addLayout(titleRow);
+    actualizar_ = addTitleRefreshRow(col, QStringLiteral("Gestión de Insumos"), this, palette().color(QPalette::ButtonText));
 
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("Buscar insumo..."));

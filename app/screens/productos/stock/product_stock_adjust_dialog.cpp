@@ -2,26 +2,20 @@
 
 #include <cmath>
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include "models/json_readers.h"
 #include "widgets/form_field_row.h"
-#include "screens/stock/stock_adjust_parts.h"
-#include "screens/stock/stock_dialog_support.h"
-#include "widgets/dialog_end_relay.h"
 #include "services/productos_service.h"
 #include "core/toast_service.h"
 #include "core/api_error.h"
@@ -29,12 +23,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
 
-namespace sap = stock_adjust_parts;
-
 namespace {
-
-const QString kEntrada = QStringLiteral("entrada");
-const QString kSalida = QStringLiteral("salida");
 
 QString twoDecimalsWhenFractional(double v) {
     if (v == 0) v = 0;
@@ -56,13 +45,10 @@ ProductStockAdjustDialog::ProductStockAdjustDialog(ProductosService& service, in
                                                    std::optional<double> precio,
                                                    std::optional<double> precioMayorista, OnSaved onSaved,
                                                    QWidget* parent)
-    : EndingDialog(parent),
+    : StockAdjustDialog(std::move(stocksPorSucursal), std::move(onSaved), parent),
       service_(service),
-      productoId_(productoId),
-      nombre_(std::move(nombre)),
-      stocks_(stocksPorSucursal.is_array() ? std::move(stocksPorSucursal) : Json::array()),
-      onSaved_(std::move(onSaved)) {
-    buildUi();
+      productoId_(productoId) {
+    buildUi(nombre);
     precioCompra_->setText(formatInitialNumber(precioCompra));
     precio_->setText(formatInitialNumber(precio));
     precioMayorista_->setText(formatInitialNumber(precioMayorista));
@@ -71,9 +57,7 @@ ProductStockAdjustDialog::ProductStockAdjustDialog(ProductosService& service, in
 
 ProductStockAdjustDialog::~ProductStockAdjustDialog() { end(); }
 
-void ProductStockAdjustDialog::buildUi() {
-    setWindowTitle(QStringLiteral("Registrar ajuste de stock"));
-    setAccessibleName(windowTitle());
+void ProductStockAdjustDialog::buildUi(const QString& nombre) {
     auto* outer = new QVBoxLayout(this);
 
     stack_ = new QStackedWidget(this);
@@ -83,39 +67,20 @@ void ProductStockAdjustDialog::buildUi() {
     form->setFixedWidth(420);
     auto* col = new QVBoxLayout(form);
     col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(makeNombre(nombre, form));
 
-    auto* nombre = new QLabel(nombre_, form);
-    QFont bold = nombre->font();
-    bold.setBold(true);
-    nombre->setFont(bold);
-    nombre->setWordWrap(true);
-    col->addWidget(nombre);
-
-    sucursalCombo_ = new QComboBox(form);
-    sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
-    sucursalCombo_->setMaximumWidth(320);
-    col->addWidget(labelledField(QStringLiteral("Sucursal"), sucursalCombo_, form, sap::errorLabel(form)));
-    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
-        if (index < 0) return;
-        sucursal_ = sucursalCombo_->itemData(index).toString();
-        refreshStockActual();
-    });
+    QComboBox* sucursales = makeSucursalCombo(form);
+    sucursales->setMaximumWidth(320);
+    col->addWidget(labelledField(QStringLiteral("Sucursal"), sucursales, form, errorLabel(form)));
 
     stockActual_ = new QLabel(form);
     col->addWidget(stockActual_);
 
     // Entry or exit, one of two.
-    const sap::TipoButtons tipos = sap::makeTipoButtons(this, form);
-    entrada_ = tipos.entrada;
-    salida_ = tipos.salida;
-    connect(entrada_, &QToolButton::clicked, this, [this] { setTipo(kEntrada); });
-    connect(salida_, &QToolButton::clicked, this, [this] { setTipo(kSalida); });
-    col->addLayout(tipos.row);
+    col->addLayout(makeTipoButtons(form));
 
     auto fieldWithError = [&](const QString& key, const QString& label, QWidget* field, QWidget* parent) {
-        QLabel* error = sap::errorLabel(parent);
-        errors_.append({key, error});
-        return labelledField(label, field, parent, error);
+        return labelledField(label, field, parent, errorLabel(parent, key));
     };
 
     cantidad_ = decimalEdit(QStringLiteral("Cantidad"), form);
@@ -147,7 +112,7 @@ void ProductStockAdjustDialog::buildUi() {
     const int line = detalle_->fontMetrics().lineSpacing();
     detalle_->setMinimumHeight(2 * line + 12);
     detalle_->setMaximumHeight(4 * line + 12);
-    col->addWidget(labelledField(QStringLiteral("Detalle opcional"), detalle_, form, sap::errorLabel(form)));
+    col->addWidget(labelledField(QStringLiteral("Detalle opcional"), detalle_, form, errorLabel(form)));
     col->addStretch();
     stack_->addWidget(form);
     outer->addWidget(stack_);
@@ -191,30 +156,15 @@ std::optional<double> ProductStockAdjustDialog::optionalPrice(const QString& tex
     return Formatters::_toDouble(t);
 }
 
-QString ProductStockAdjustDialog::stockActualTexto(const QString& sucursalId) const {
-    if (sucursalId.isEmpty()) return QStringLiteral("-");
-    for (const Json& row : stocks_) {
-        if (!row.is_object() || !row.contains("sucursal_id")) continue;
-        if (json_readers::textOrEmpty(row["sucursal_id"]) != sucursalId) continue;
-        const Json& e = row.contains("existencias") ? row["existencias"] : Json();
-        return twoDecimalsWhenFractional(Formatters::_toDouble(QString(json_readers::textOrEmpty(e))).value_or(0.0));
-    }
-    return QStringLiteral("0");
+QString ProductStockAdjustDialog::existenciasTexto(const Json& row) const {
+    const Json& e = row.contains("existencias") ? row["existencias"] : Json();
+    return twoDecimalsWhenFractional(Formatters::_toDouble(QString(json_readers::textOrEmpty(e))).value_or(0.0));
 }
 
-void ProductStockAdjustDialog::refreshStockActual() {
-    stockActual_->setText(QStringLiteral("Stock actual en sucursal: ") + stockActualTexto(sucursal_));
-}
-
-void ProductStockAdjustDialog::setTipo(const QString& tipo) {
-    tipo_ = tipo;
-    entrada_->setChecked(tipo == kEntrada);
-    salida_->setChecked(tipo == kSalida);
-    precios_->setVisible(tipo == kEntrada);
+void ProductStockAdjustDialog::tipoCambiado() {
+    precios_->setVisible(tipo_ == kEntrada);
     // A hidden price field cannot hold the save back.
-    if (tipo != kEntrada)
-        for (const auto& [key, label] : errors_)
-            if (key.startsWith(QLatin1String("precio"))) label->hide();
+    if (tipo_ != kEntrada) hideFieldErrors(QStringLiteral("precio"));
     adjustSize();
 }
 
@@ -261,28 +211,11 @@ QCoro::Task<void> ProductStockAdjustDialog::loadSucursales() {
     adjustSize();
 }
 
-QString ProductStockAdjustDialog::fieldError(const QString& field) const {
-    for (const auto& [key, label] : errors_)
-        if (key == field) return label->isHidden() ? QString() : label->text();
-    return {};
-}
-
 bool ProductStockAdjustDialog::validate() {
-    auto put = [this](const QString& field, const QString& message, QLineEdit* edit) {
-        for (const auto& [key, label] : errors_) {
-            if (key != field) continue;
-            label->setText(message);
-            label->setVisible(!message.isEmpty());
-        }
-        edit->setProperty("invalid", !message.isEmpty());
-        edit->style()->unpolish(edit);
-        edit->style()->polish(edit);
-        return message.isEmpty();
-    };
     bool ok = true;
     const std::optional<double> cantidad = Formatters::_toDouble(cantidad_->text().trimmed());
-    ok &= put(QStringLiteral("cantidad"),
-              cantidad && *cantidad > 0 ? QString() : QStringLiteral("Ingrese una cantidad mayor a 0"), cantidad_);
+    ok &= showFieldError(QStringLiteral("cantidad"), cantidad_,
+                         cantidad && *cantidad > 0 ? QString() : QStringLiteral("Ingrese una cantidad mayor a 0"));
     const bool entrada = tipo_ == kEntrada;
     auto precio = [&](const QString& key, QLineEdit* edit) {
         const QString t = edit->text().trimmed();
@@ -291,37 +224,30 @@ bool ProductStockAdjustDialog::validate() {
             const std::optional<double> v = Formatters::_toDouble(t);
             if (!v || *v < 0) message = QStringLiteral("Inválido");
         }
-        ok &= put(key, message, edit);
+        ok &= showFieldError(key, edit, message);
     };
     precio(QStringLiteral("precio_compra"), precioCompra_);
     precio(QStringLiteral("precio"), precio_);
     precio(QStringLiteral("precio_mayorista"), precioMayorista_);
-    ok &= put(QStringLiteral("motivo"), motivo_->text().trimmed().isEmpty() ? QStringLiteral("Ingrese un motivo") : QString(),
-              motivo_);
+    ok &= showFieldError(QStringLiteral("motivo"), motivo_,
+                         motivo_->text().trimmed().isEmpty() ? QStringLiteral("Ingrese un motivo") : QString());
     return ok;
 }
 
 void ProductStockAdjustDialog::setSaving(bool saving) {
-    saving_ = saving;
-    cancelar_->setEnabled(!saving);
+    StockAdjustDialog::setSaving(saving);
     guardar_->setEnabled(!saving && !loading_);
     guardar_->setIcon(saving ? QIcon() : MaterialIcons::icon(QStringLiteral("save"), QColor(Qt::white), 18));
-    busy_->setVisible(saving);
 }
 
 QCoro::Task<void> ProductStockAdjustDialog::guardar() {
     if (saving_ || loading_) co_return;
-    if (!validate()) co_return;
-    QWidget* toastContext = parentWidget() ? parentWidget() : this;
-    if (sucursal_.isEmpty()) {
-        ToastService::show(toastContext, QStringLiteral("Seleccione una sucursal"), true);
-        co_return;
-    }
+    if (!listoParaGuardar()) co_return;
     bool idOk = false;
     const int sucursalId = sucursal_.toInt(&idOk);
     if (!idOk) {
         // A branch id the backend could not take; better said here than as a server error.
-        ToastService::show(toastContext, QStringLiteral("Seleccione una sucursal"), true);
+        ToastService::show(avisos(), QStringLiteral("Seleccione una sucursal"), true);
         co_return;
     }
 
@@ -340,39 +266,16 @@ QCoro::Task<void> ProductStockAdjustDialog::guardar() {
         return service.ajustarStockProducto(productoId, sucursalId, tipo, cantidad, motivo, detalle, precioCompra,
                                             precio, precioMayorista);
     };
-    QPointer<ProductStockAdjustDialog> self(this);
-    std::function<void(bool)> saving = [self](bool on) {
-        if (self) self->setSaving(on);
-    };
-    QCoro::Task<void> ending = stock_dialog_support::endAdjustmentSave(this, toastContext, std::move(send),
-                                                                       std::move(saving), onSaved_);
+    QCoro::Task<void> ending = terminarGuardado(std::move(send));
     co_await std::move(ending);
-}
-
-void ProductStockAdjustDialog::reject() {
-    if (saving_) return;  // the answer of a running save must not be lost
-    QDialog::reject();
-}
-
-void ProductStockAdjustDialog::closeEvent(QCloseEvent* event) {
-    if (saving_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 QCoro::Task<void> ProductStockAdjustDialog::show(QWidget* context, OnSaved onSaved, std::optional<double> precio,
                                                  std::optional<double> precioCompra,
                                                  std::optional<double> precioMayorista, int productoId, QString nombre,
                                                  ProductosService& service, Json stocksPorSucursal) {
-    QPointer<ProductStockAdjustDialog> dialog =
-        new ProductStockAdjustDialog(service, productoId, std::move(nombre), std::move(stocksPorSucursal), precioCompra,
-                                     precio, precioMayorista, std::move(onSaved), context);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    co_await DialogEndRelay::wait(dialog.data());
-    if (dialog) dialog->deleteLater();
+    return abrir(new ProductStockAdjustDialog(service, productoId, std::move(nombre), std::move(stocksPorSucursal),
+                                              precioCompra, precio, precioMayorista, std::move(onSaved), context));
 }
 
 #include "moc_product_stock_adjust_dialog.cpp"

@@ -36,6 +36,7 @@
 #include "utils/open_with_desktop.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/document_pages.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
 #include "widgets/pdf_preview_widget.h"
@@ -78,33 +79,24 @@ FacturaScreen::FacturaScreen(qint64 id, VentasService& ventas, AuthService& auth
     : QWidget(parent), id_(id), ventas_(ventas), auth_(auth) {
     setObjectName(QStringLiteral("FacturaScreen"));
     const ThemeColors& theme = currentThemeColors();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    stack_ = new QStackedWidget(this);
-    outer->addWidget(stack_);
-    stack_->addWidget(busy_indicator::makePage(stack_));
+    const DocumentPages pages =
+        makeDocumentPages(this, QStringLiteral("Factura"), QStringLiteral("No se pudo cargar la factura"));
+    stack_ = pages.stack;
 
     // Failed view.
-    busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QStringLiteral("Factura"),
-                                                                     QStringLiteral("No se pudo cargar la factura"));
-    failed.bar->insertWidget(0, facturaBackButton(failed.page, themeIconColor()));
-    failedText_ = failed.text;
-    retry_ = failed.retry;
+    pages.failed.bar->insertWidget(0, facturaBackButton(pages.failed.page, themeIconColor()));
+    failedText_ = pages.failed.text;
+    retry_ = pages.failed.retry;
     connect(retry_, &QPushButton::clicked, this, [this] { loadFactura(); });
-    stack_->addWidget(failed.page);
 
     // Loaded view.
-    auto* loaded = new QWidget(stack_);
-    auto* lcol = new QVBoxLayout(loaded);
-    lcol->setContentsMargins(0, 0, 0, 0);
-    lcol->setSpacing(0);
-    busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(loaded);
-    header_ = bar.bar;
-    title_ = bar.title;
-    auto* hrow = bar.row;
+    QWidget* loaded = pages.document;
+    QVBoxLayout* lcol = pages.column;
+    header_ = pages.bar.bar;
+    title_ = pages.bar.title;
+    auto* hrow = pages.bar.row;
     hrow->insertWidget(0, facturaBackButton(header_, theme.onPrimary));
     hrow->addSpacing(30);
-    lcol->addWidget(header_);
 
     auto* scroll = new QScrollArea(loaded);
     scroll->setWidgetResizable(true);
@@ -158,7 +150,6 @@ FacturaScreen::FacturaScreen(qint64 id, VentasService& ventas, AuthService& auth
     }
     scroll->setWidget(body_);
     lcol->addWidget(scroll, 1);
-    stack_->addWidget(loaded);
 
     refreshView();
     loadFactura();
@@ -169,7 +160,7 @@ FacturaScreen::~FacturaScreen() {
     if (sheet_) sheet_->close();
 }
 
-bool FacturaScreen::loadedShown() const { return stack_->currentIndex() == 2; }
+bool FacturaScreen::loadedShown() const { return stack_->currentIndex() == DocumentPages::kDocument; }
 
 QString FacturaScreen::title() const {
     const bool factura = textOf(at(state_.venta, "tipo_documento")) == QLatin1String("Factura");
@@ -241,15 +232,15 @@ QCoro::Task<void> FacturaScreen::loadFactura() {
 
 void FacturaScreen::refreshView() {
     if (state_.loading) {
-        stack_->setCurrentIndex(0);
+        stack_->setCurrentIndex(DocumentPages::kLoading);
         return;
     }
     if (state_.loadFailed || !state_.venta.is_object()) {
-        stack_->setCurrentIndex(1);
+        stack_->setCurrentIndex(DocumentPages::kFailed);
         return;
     }
     title_->setText(title());
-    stack_->setCurrentIndex(2);
+    stack_->setCurrentIndex(DocumentPages::kDocument);
     rebuildActions();
     rebuildPreviews();
 }

@@ -25,6 +25,7 @@
 #include "utils/logo_download.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/document_pages.h"
 #include "widgets/material_icons.h"
 
 namespace {
@@ -60,28 +61,18 @@ RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasServ
     : QWidget(parent), ventaId_(ventaId), ventas_(ventasService) {
     setObjectName(QStringLiteral("RutaDeliveryScreen"));
     const ThemeColors& theme = currentThemeColors();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    stack_ = new QStackedWidget(this);
-    outer->addWidget(stack_);
-
-    stack_->addWidget(busy_indicator::makePage(stack_));
-
-    busy_indicator::RetryPage errorPage = busy_indicator::makeRetryPage(stack_, QStringLiteral("Hoja de ruta"),
-                                                                        QStringLiteral("No se pudo cargar la venta"));
-    errorText_ = errorPage.text;
-    retry_ = errorPage.retry;
+    const DocumentPages pages =
+        makeDocumentPages(this, QStringLiteral("Hoja de ruta"), QStringLiteral("No se pudo cargar la venta"));
+    stack_ = pages.stack;
+    errorText_ = pages.failed.text;
+    retry_ = pages.failed.retry;
     connect(retry_, &QPushButton::clicked, this, [this] { loadVenta(); });
-    stack_->addWidget(errorPage.page);
 
-    auto* sheet = new QWidget(stack_);
-    auto* scol = new QVBoxLayout(sheet);
-    scol->setContentsMargins(0, 0, 0, 0);
-    scol->setSpacing(0);
-    busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(sheet);
-    header_ = bar.bar;
-    title_ = bar.title;
-    auto* hrow = bar.row;
+    QWidget* sheet = pages.document;
+    QVBoxLayout* scol = pages.column;
+    header_ = pages.bar.bar;
+    title_ = pages.bar.title;
+    auto* hrow = pages.bar.row;
     print_ = rutaHeaderButton(header_, QStringLiteral("print"), QStringLiteral("Imprimir hoja de ruta"), Qt::white);
     share_ = rutaHeaderButton(header_, QStringLiteral("share"), QStringLiteral("Compartir imagen"), Qt::white);
     // As wide as the two actions on the left, so the title sits in the middle.
@@ -90,7 +81,6 @@ RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasServ
     hrow->insertWidget(0, spacer);
     hrow->addWidget(print_);
     hrow->addWidget(share_);
-    scol->addWidget(header_);
     connect(print_, &QToolButton::clicked, this, [this] { imprimir(); });
     connect(share_, &QToolButton::clicked, this, &RutaDeliveryScreen::shareImage);
 
@@ -134,13 +124,12 @@ RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasServ
     hcol->addWidget(card_, 1, Qt::AlignTop);
     scroll->setWidget(holder);
     scol->addWidget(scroll, 1);
-    stack_->addWidget(sheet);
 
     refreshView();
     loadVenta();
 }
 
-bool RutaDeliveryScreen::sheetShown() const { return stack_->currentIndex() == 2; }
+bool RutaDeliveryScreen::sheetShown() const { return stack_->currentIndex() == DocumentPages::kDocument; }
 
 QString RutaDeliveryScreen::formatDate(const Json& value) {
     Json venta = Json::object();
@@ -193,15 +182,15 @@ QCoro::Task<void> RutaDeliveryScreen::loadLogo(QString url) {
 
 void RutaDeliveryScreen::refreshView() {
     if (state_.loading) {
-        stack_->setCurrentIndex(0);
+        stack_->setCurrentIndex(DocumentPages::kLoading);
         return;
     }
     if (state_.error || !state_.venta.is_object()) {
-        stack_->setCurrentIndex(1);
+        stack_->setCurrentIndex(DocumentPages::kFailed);
         return;
     }
     fillCard();
-    stack_->setCurrentIndex(2);
+    stack_->setCurrentIndex(DocumentPages::kDocument);
 }
 
 void RutaDeliveryScreen::fillCard() {

@@ -671,20 +671,32 @@ QCoro::Task<void> PosEditarScreen::eliminarInsumoEntregado(int index) {
     if (!self || answer != true || state_.insumosOcupado) co_return;
     std::unique_ptr<HttpClient> client(ApiClient::create(auth_));
     InsumosService service(*client);
+    const Json id = *idIt;
+    auto cambio = cambiarInsumos(
+        [&service, id] {
+            if (!id.is_number_integer()) throw std::invalid_argument("El id del insumo no es un entero");
+            return service.eliminarUsoVenta(id.get<qint64>());
+        },
+        QStringLiteral("Insumo eliminado de la venta"), QStringLiteral("Error al eliminar insumo: "));
+    co_await std::move(cambio);
+}
+
+QCoro::Task<void> PosEditarScreen::cambiarInsumos(std::function<QCoro::Task<WriteReply>()> send, QString exito,
+                                                  QString errorPrefix) {
+    QPointer<PosEditarScreen> self(this);
     state_.insumosOcupado = true;
     refresh();
     try {
-        if (!idIt->is_number_integer()) throw std::invalid_argument("El id del insumo no es un entero");
-        auto task = service.eliminarUsoVenta(idIt->get<qint64>());
+        auto task = send();
         const InsumosService::Reply reply = co_await std::move(task);
         if (!self) co_return;
         if (!reply.accepted()) throw std::runtime_error(pos_editar::mensajeRespuesta(reply.data, reply.status).toStdString());
         auto reload = cargarInsumosEntregados();
         co_await std::move(reload);
         if (!self) co_return;
-        toast(QStringLiteral("Insumo eliminado de la venta"), false, true);
+        toast(exito, false, true);
     } catch (const std::exception& e) {
-        if (self) toast(QStringLiteral("Error al eliminar insumo: ") + QString::fromUtf8(e.what()), true);
+        if (self) toast(errorPrefix + QString::fromUtf8(e.what()), true);
     }
     if (!self) co_return;
     state_.insumosOcupado = false;
@@ -698,23 +710,11 @@ QCoro::Task<void> PosEditarScreen::abrirDialogoInsumos() {
     auto pick = SeleccionarInsumosDialog::show(this, service);
     const std::optional<Json> usos = co_await std::move(pick);
     if (!self || !usos || !usos->is_array() || usos->empty() || state_.insumosOcupado) co_return;
-    state_.insumosOcupado = true;
-    refresh();
-    try {
-        auto task = service.registrarUsoInsumos(ventaIdOperativo(), *usos);
-        const InsumosService::Reply reply = co_await std::move(task);
-        if (!self) co_return;
-        if (!reply.accepted()) throw std::runtime_error(pos_editar::mensajeRespuesta(reply.data, reply.status).toStdString());
-        auto reload = cargarInsumosEntregados();
-        co_await std::move(reload);
-        if (!self) co_return;
-        toast(QStringLiteral("Insumos registrados exitosamente"), false, true);
-    } catch (const std::exception& e) {
-        if (self) toast(QStringLiteral("Error al registrar insumos: ") + QString::fromUtf8(e.what()), true);
-    }
-    if (!self) co_return;
-    state_.insumosOcupado = false;
-    refresh();
+    const qint64 ventaId = ventaIdOperativo();
+    auto cambio = cambiarInsumos([&service, ventaId, lista = *usos] { return service.registrarUsoInsumos(ventaId, lista); },
+                                 QStringLiteral("Insumos registrados exitosamente"),
+                                 QStringLiteral("Error al registrar insumos: "));
+    co_await std::move(cambio);
 }
 
 // ---- quick sale ----

@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/write_reply.h"
 #include "screens/ventas/editor/pos_editar_state.h"
 
 class AuthService;
@@ -120,6 +121,10 @@ private:
     void aplicarPrecioCliente();
     double precioBaseProducto(const productos_model::Producto& producto) const;
     void toast(const QString& text, bool error = false, bool success = false);
+    // A change of the sale's supplies that `send` starts (it may throw at once): busy while
+    // it runs, a refusal told with the reply's message, the delivered supplies read again
+    // and `exito` toasted; a failure toasted after `errorPrefix`.
+    QCoro::Task<void> cambiarInsumos(std::function<QCoro::Task<WriteReply>()> send, QString exito, QString errorPrefix);
     QCoro::Task<void> abrirModalEnvio();
     QCoro::Task<void> abrirModalDescuento();
     QCoro::Task<void> abrirModalPropina();

@@ -65,6 +65,45 @@ QPushButton* posDialogButton(const QString& text, QWidget* parent, const QString
     return b;
 }
 
+// The record's name in bold, under the title.
+QLabel* posDialogNombre(const QString& nombre, QWidget* parent, QVBoxLayout* col) {
+    auto* name = new QLabel(nombre, parent);
+    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    col->addWidget(name);
+    return name;
+}
+
+// The red message line under the field, hidden until it has a message.
+QLabel* posDialogError(QWidget* parent, QVBoxLayout* col) {
+    auto* error = new QLabel(parent);
+    error->setStyleSheet(QStringLiteral("color: #C62828;"));
+    error->setVisible(false);
+    col->addWidget(error);
+    return error;
+}
+
+// The closing row, right-aligned: "Cancelar" (which rejects the dialog) and the default
+// button `accion`; `izquierda`, when given, stands alone at the left.
+struct PosDialogBotones {
+    QPushButton* cancelar = nullptr;
+    QPushButton* accion = nullptr;
+};
+PosDialogBotones posDialogBotones(QDialog* dialog, QVBoxLayout* col, const QString& accion,
+                                  QPushButton* izquierda = nullptr) {
+    auto* buttons = new QHBoxLayout();
+    if (izquierda) buttons->addWidget(izquierda);
+    buttons->addStretch();
+    PosDialogBotones b;
+    b.cancelar = posDialogButton(QStringLiteral("Cancelar"), dialog);
+    b.accion = posDialogButton(accion, dialog);
+    b.accion->setDefault(true);
+    buttons->addWidget(b.cancelar);
+    buttons->addWidget(b.accion);
+    col->addLayout(buttons);
+    QObject::connect(b.cancelar, &QPushButton::clicked, dialog, &QDialog::reject);
+    return b;
+}
+
 // The six quick percentages; each writes its number into the field.
 void posPercentChips(QWidget* parent, QVBoxLayout* col, QLineEdit* field) {
     auto* row = new QHBoxLayout();
@@ -90,30 +129,20 @@ EditarCantidadDialog::EditarCantidadDialog(const QString& nombre, qint64 cantida
     setAccessibleName(QStringLiteral("Editar cantidad"));
     auto* col = new QVBoxLayout(this);
     col->addWidget(posDialogTitle(QStringLiteral("Editar cantidad"), this));
-    auto* name = new QLabel(nombre, this);
-    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    col->addWidget(name);
+    posDialogNombre(nombre, this, col);
     field_ = posDialogField(QStringLiteral("Cantidad"), this, col);
     field_->setInputMethodHints(Qt::ImhDigitsOnly);
     field_->setText(QString::number(cantidad));
     field_->selectAll();
-    error_ = new QLabel(this);
-    error_->setStyleSheet(QStringLiteral("color: #C62828;"));
-    error_->setVisible(false);
-    col->addWidget(error_);
+    error_ = posDialogError(this, col);
     limit_ = new QLabel(maximo ? QStringLiteral("Máximo en stock: ") + pos_logic::enteroTexto(*maximo)
                                : QStringLiteral("Sin límite de stock"),
                         this);
     limit_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
     col->addWidget(limit_);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancel_ = posDialogButton(QStringLiteral("Cancelar"), this);
-    apply_ = posDialogButton(QStringLiteral("Aplicar"), this);
-    apply_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(apply_);
-    col->addLayout(buttons);
+    const PosDialogBotones botones = posDialogBotones(this, col, QStringLiteral("Aplicar"));
+    cancel_ = botones.cancelar;
+    apply_ = botones.accion;
     // Only digits stay, whether typed or pasted ("2.5" leaves "25").
     connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) {
         const QString digits = numero_texto::soloDigitos(t);
@@ -123,7 +152,6 @@ EditarCantidadDialog::EditarCantidadDialog(const QString& nombre, qint64 cantida
             field_->setCursorPosition(qMax(0, pos));
         }
     });
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply_, &QPushButton::clicked, this, &EditarCantidadDialog::aplicar);
 }
 
@@ -154,23 +182,16 @@ QCoro::Task<std::optional<qint64>> EditarCantidadDialog::ask(QWidget* parent, QS
 // ---- global discount ----
 
 void MontoEditDialog::addBotones(QVBoxLayout* col, bool conQuitar, std::function<std::optional<double>()> tomar) {
-    auto* buttons = new QHBoxLayout();
     if (conQuitar) {
         quitar_ = posDialogButton(QStringLiteral("Quitar"), this, kDialogoRojo);
-        buttons->addWidget(quitar_);
         connect(quitar_, &QPushButton::clicked, this, [this] {
             result_ = 0.0;
             accept();
         });
     }
-    buttons->addStretch();
-    cancel_ = posDialogButton(QStringLiteral("Cancelar"), this);
-    guardar_ = posDialogButton(QStringLiteral("Guardar"), this);
-    guardar_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(guardar_);
-    col->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    const PosDialogBotones botones = posDialogBotones(this, col, QStringLiteral("Guardar"), quitar_);
+    cancel_ = botones.cancelar;
+    guardar_ = botones.accion;
     connect(guardar_, &QPushButton::clicked, this, [this, tomar = std::move(tomar)] {
         const std::optional<double> v = tomar();
         if (!v) return;
@@ -252,17 +273,12 @@ EditarPrecioDialog::EditarPrecioDialog(const Datos& datos, QWidget* parent) : En
     setAccessibleName(QStringLiteral("Editar precio"));
     auto* col = new QVBoxLayout(this);
     col->addWidget(posDialogTitle(QStringLiteral("Editar precio"), this));
-    auto* name = new QLabel(datos.nombre, this);
-    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    col->addWidget(name);
+    posDialogNombre(datos.nombre, this, col);
     col->addWidget(new QLabel(QStringLiteral("Precio lista: ") + pos_totales::money(datos.precioLista), this));
     col->addWidget(new QLabel(QStringLiteral("Precio costo: ") + pos_totales::money(datos.precioCosto), this));
     price_ = posDialogField(QStringLiteral("Nuevo precio unitario"), this, col, QStringLiteral("L. "));
     price_->setText(QString::number(pos_totales::round2(datos.precioActual), 'f', 2));
-    error_ = new QLabel(this);
-    error_->setStyleSheet(QStringLiteral("color: #C62828;"));
-    error_->setVisible(false);
-    col->addWidget(error_);
+    error_ = posDialogError(this, col);
     if (datos.conPorcentaje) {
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
@@ -289,16 +305,10 @@ EditarPrecioDialog::EditarPrecioDialog(const Datos& datos, QWidget* parent) : En
     }
     listRow->addStretch();
     col->addLayout(listRow);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancel_ = posDialogButton(QStringLiteral("Cancelar"), this);
-    apply_ = posDialogButton(QStringLiteral("Aplicar"), this);
-    apply_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(apply_);
-    col->addLayout(buttons);
+    const PosDialogBotones botones = posDialogBotones(this, col, QStringLiteral("Aplicar"));
+    cancel_ = botones.cancelar;
+    apply_ = botones.accion;
     connect(lista_, &QPushButton::clicked, this, &EditarPrecioDialog::aPrecioLista);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply_, &QPushButton::clicked, this, &EditarPrecioDialog::aplicar);
 }
 
