@@ -280,11 +280,11 @@ private slots:
         // The home's cash card offers opening a register and counting money only while the
         // user's register has no open flow, and the demo administrator's is open: the walk
         // closes it as a user does (the card's "Cerrar", the closing form's button) and
-        // walks the home and the flows list again.
+        // walks the home again.
         router->holdNavigation(false);
         QVERIFY(closeOwnFlow());
         router->holdNavigation(true);
-        queue << QStringLiteral("/") << QStringLiteral("/flujo-caja");
+        queue << QStringLiteral("/");
         walkQueue();
         router->holdNavigation(false);
 

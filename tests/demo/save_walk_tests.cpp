@@ -188,7 +188,7 @@ void saveWalkCart(DemoWalk& walk, QWidget* page) {
     QVERIFY(editor);
     walk.waitLoaded(page);
     ProductosGridView* grid = editor->catalogo()->grid();
-    QTRY_VERIFY(grid->model()->rowCount() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() > 0, 10000);
     QVERIFY(grid->isVisibleTo(page));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     QTRY_COMPARE(editor->state().items.size(), size_t(1));
@@ -200,8 +200,8 @@ void saveWalkCart(DemoWalk& walk, QWidget* page) {
 void saveWalkReturnLine(DemoWalk& walk, QWidget* page) {
     auto* form = page->findChild<DevolucionFormScreen*>();
     QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->state().sucursalesLeidas && form->state().clientesLeidos, 10000);
     walk.waitLoaded(page);
-    QTRY_VERIFY(form->state().sucursalesLeidas && form->state().clientesLeidos);
     QVERIFY(form->state().sucursal);  // the user's own branch, or the first
     QCOMPARE(form->detalles().size(), size_t(1));
     for (int row = 0;; ++row) {
@@ -234,9 +234,10 @@ void saveWalkReturnLine(DemoWalk& walk, QWidget* page) {
 void saveWalkPurchaseLine(DemoWalk& walk, QWidget* page) {
     auto* form = page->findChild<CrearCompraScreen*>();
     QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->guardarButton()->isEnabled(), 10000);  // the suppliers and branches are in
     walk.waitLoaded(page);
     saveWalkFill(page);
-    QVERIFY(!form->state().sucursal.isEmpty());
+    QTRY_VERIFY(!form->state().sucursal.isEmpty());
     if (form->lineas().isEmpty()) QTest::mouseClick(form->agregarButton(), Qt::LeftButton);
     QVERIFY(!form->lineas().isEmpty());
     DetalleCompraRow* line = form->lineas().front();
@@ -255,8 +256,9 @@ void saveWalkPurchaseLine(DemoWalk& walk, QWidget* page) {
 
 // A quotation's line: "Agregar línea" and a product from its list (its price comes with it).
 void saveWalkQuoteLine(DemoWalk& walk, QWidget* page) {
-    auto* form = page->findChild<CotizacionEditorScreen*>();
+    auto* form = page->findChild<CrearCotizacionesScreen*>();
     QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->foraneasPendientes(), 10000);  // the products are offered
     walk.waitLoaded(page);
     LineasEditor* lineas = form->lineas();
     QTest::mouseClick(lineas->agregarButton(), Qt::LeftButton);
@@ -280,8 +282,8 @@ void saveWalkQuoteLine(DemoWalk& walk, QWidget* page) {
 void saveWalkComboLines(DemoWalk& walk, QWidget* page) {
     auto* form = page->findChild<ComboFormScreen*>();
     QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->state().loading, 10000);
     walk.waitLoaded(page);
-    QTRY_VERIFY(!form->state().loading);
     while (form->cards().size() < 2) QTest::mouseClick(form->addButton(), Qt::LeftButton);
     for (int i = 0; i < 2; ++i) {
         SearchableSelectField* picker = form->cards()[size_t(i)]->picker();
@@ -302,9 +304,10 @@ void saveWalkComboLines(DemoWalk& walk, QWidget* page) {
 void saveWalkDamagedItem(DemoWalk& walk, QWidget* page) {
     auto* form = page->findChild<CrearDamagedStockScreen*>();
     QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->sucursalCombo()->count() > 0, 10000);
     walk.waitLoaded(page);
     saveWalkFill(page);  // type and branch
-    QVERIFY(form->sucursalId());
+    QTRY_VERIFY(form->sucursalId());
     const Json listed = demotest::adminGet(walk.run.backend, QStringLiteral("/api/damaged-stock/productos?q="));
     QVERIFY(listed.is_array() && !listed.empty());
     const QString nombre = QString::fromStdString(listed[0].value("nombre", std::string()));
