@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "screens/flujo_caja/cerrar_caja_screen.h"
+#include "screens/inicio/inicio_caja.h"
 #include "shell/layout_screen.h"
 #include "support/demo_walk.h"
 #include "support/test_registry.h"
@@ -47,6 +49,9 @@ private:
 // Buttons that send or end something rather than lead anywhere.
 bool reachSkipped(const QString& name) {
     if (name.isEmpty()) return true;
+    // The cash-closing form's button closes the flow (a dialog's "Cerrar" leads nowhere):
+    // the walk closes the flow once, on purpose, and walks what that offers.
+    if (name == QLatin1String("Cerrar")) return true;
     for (const char* start : {"Guardar", "Actualizar", "Eliminar", "Anular", "Cerrar sesión", "Reintentar"})
         if (name.startsWith(QString::fromUtf8(start))) return true;
     return false;
@@ -162,6 +167,39 @@ class ReachWalkTest : public QObject {
         return r ? r->pattern : QString();
     }
 
+    // Closes the signed-in user's open cash flow through the home's cash card and the
+    // closing form; false, with the reason logged, when it cannot.
+    bool closeOwnFlow() {
+        Router* router = walk_->run.router();
+        QPointer<QWidget> home = walk_->open(QStringLiteral("/"));
+        if (!home) return false;
+        QTest::qWait(250);
+        if (home) walk_->waitLoaded(home);
+        InicioCajaCard* card = home ? home->findChild<InicioCajaCard*>() : nullptr;
+        if (!card || !card->cerrarButton()->isEnabled()) {
+            qWarning("the home's cash card offers no closing of an open flow");
+            return false;
+        }
+        card->cerrarButton()->click();
+        if (!QTest::qWaitFor([&] { return router->currentPage() && router->currentPage()->findChild<CerrarCajaScreen*>(); },
+                             5000)) {
+            qWarning("the card's \"Cerrar\" opened no closing form, but %s", qPrintable(router->currentLocation()));
+            return false;
+        }
+        QPointer<CerrarCajaScreen> form = router->currentPage()->findChild<CerrarCajaScreen*>();
+        walk_->waitLoaded(router->currentPage());
+        if (!form) return false;
+        walk_->toastLog.clear();
+        QTest::keyClicks(form->saldoField(), QStringLiteral("1000.00"));
+        QTest::mouseClick(form->cerrarButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return router->currentLocation() == QLatin1String("/flujo-caja"); }, 10000)) {
+            qWarning("the flow was not closed: %s", qPrintable(walk_->toastLog.texts().join(QLatin1Char('|'))));
+            return false;
+        }
+        walk_->waitLoaded(router->currentPage());
+        return true;
+    }
+
 private slots:
     void initTestCase() {
         walk_ = std::make_unique<DemoWalk>();
@@ -202,39 +240,52 @@ private slots:
         QVERIFY(entries > 40);
         shell->closeDrawer(false);
 
-        while (!queue.isEmpty()) {
-            const QString location = queue.takeFirst();
-            router->holdNavigation(false);
-            QPointer<QWidget> page = walk_->open(location);
-            router->holdNavigation(true);
-            if (!page) continue;
-            // A page may read in steps with a quiet moment between them (the home asks for
-            // updates before its cards): its controls are pressed once the last step is in.
-            QTest::qWait(250);
-            if (page) walk_->waitLoaded(page);
-            if (!page) continue;
-            walk_->waitForRows(page);
-            // The screen itself, without the shell around it (its drawer was walked above),
-            // but on the home page, whose app bar carries the quick sale.
-            const bool home = location == QLatin1String("/");
-            if (auto* framed = qobject_cast<LayoutScreen*>(page.data()); framed && !home) page = framed->body();
-            QSet<QString> pressed;
-            pressEverything(page, pressed);
-            if (!page) continue;  // a press took it away (a page going back)
-            if (auto* framed = qobject_cast<LayoutScreen*>(page.data()); framed && home) page = framed->body();
-            // Controls of the other tabs, too.
-            QList<QPointer<QTabWidget>> tabWidgets;
-            for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) tabWidgets << tabs;
-            for (const QPointer<QTabWidget>& tabs : tabWidgets) {
-                for (int i = 0; tabs && page && i < tabs->count(); ++i) {
-                    if (!tabs->isVisibleTo(page)) break;
-                    tabs->setCurrentIndex(i);
-                    walk_->waitLoaded(page);
-                    walk_->waitForRows(page);
-                    if (page) pressEverything(page, pressed);
+        auto walkQueue = [&] {
+            while (!queue.isEmpty()) {
+                const QString location = queue.takeFirst();
+                router->holdNavigation(false);
+                QPointer<QWidget> page = walk_->open(location);
+                router->holdNavigation(true);
+                if (!page) continue;
+                // A page may read in steps with a quiet moment between them (the home asks for
+                // updates before its cards): its controls are pressed once the last step is in.
+                QTest::qWait(250);
+                if (page) walk_->waitLoaded(page);
+                if (!page) continue;
+                walk_->waitForRows(page);
+                // The screen itself, without the shell around it (its drawer was walked above),
+                // but on the home page, whose app bar carries the quick sale.
+                const bool home = location == QLatin1String("/");
+                if (auto* framed = qobject_cast<LayoutScreen*>(page.data()); framed && !home) page = framed->body();
+                QSet<QString> pressed;
+                pressEverything(page, pressed);
+                if (!page) continue;  // a press took it away (a page going back)
+                if (auto* framed = qobject_cast<LayoutScreen*>(page.data()); framed && home) page = framed->body();
+                // Controls of the other tabs, too.
+                QList<QPointer<QTabWidget>> tabWidgets;
+                for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) tabWidgets << tabs;
+                for (const QPointer<QTabWidget>& tabs : tabWidgets) {
+                    for (int i = 0; tabs && page && i < tabs->count(); ++i) {
+                        if (!tabs->isVisibleTo(page)) break;
+                        tabs->setCurrentIndex(i);
+                        walk_->waitLoaded(page);
+                        walk_->waitForRows(page);
+                        if (page) pressEverything(page, pressed);
+                    }
                 }
             }
-        }
+        };
+        walkQueue();
+
+        // The home's cash card offers opening a register and counting money only while the
+        // user's register has no open flow, and the demo administrator's is open: the walk
+        // closes it as a user does (the card's "Cerrar", the closing form's button) and
+        // walks the home again.
+        router->holdNavigation(false);
+        QVERIFY(closeOwnFlow());
+        router->holdNavigation(true);
+        queue << QStringLiteral("/");
+        walkQueue();
         router->holdNavigation(false);
 
         QStringList unreachable;
@@ -243,10 +294,6 @@ private slots:
                 r.guard.kind == Guard::Kind::None)
                 continue;  // the sign-in pages and the maker's console are no shop screen
             if (r.guard.evaluate(*walk_->run.view)) continue;  // the administrator is sent elsewhere
-            // Offered by the home's cash card only while the user's register has no open flow;
-            // the demo administrator's register is open (the card's own tests open both).
-            if (r.pattern == QLatin1String("/flujo-caja/abrir") || r.pattern == QLatin1String("/flujo-caja/contar-dinero"))
-                continue;
             if (!reached.contains(r.pattern)) unreachable << r.pattern;
         }
         QVERIFY2(unreachable.isEmpty(),

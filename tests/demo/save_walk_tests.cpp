@@ -1,4 +1,5 @@
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDoubleSpinBox>
@@ -6,14 +7,33 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
 
+#include "screens/catalogo/combos/combo_form_screen.h"
+#include "screens/catalogo/combos/combo_item_card.h"
+#include "screens/compras/buscar_item_compra_dialog.h"
+#include "screens/compras/crear_compra_screen.h"
+#include "screens/compras/detalle_compra_row.h"
+#include "screens/crm/cotizaciones/cotizacion_editor_screens.h"
+#include "screens/damaged_stock/crear_damaged_stock_screen.h"
+#include "screens/devoluciones/detalle_row.h"
+#include "screens/devoluciones/devolucion_form_screen.h"
+#include "screens/devoluciones/seleccionar_cliente_dialog.h"
+#include "screens/devoluciones/seleccionar_venta_dialog.h"
+#include "screens/ventas/editor/pos_editar_screen.h"
+#include "screens/ventas/pos/catalogo_grid.h"
+#include "screens/ventas/pos/catalogo_panel.h"
 #include "support/demo_walk.h"
+#include "widgets/choice_field.h"
+#include "widgets/records/lineas_editor.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/searchable_select_field.h"
 #include "support/test_registry.h"
@@ -22,22 +42,8 @@ using demotest::DemoWalk;
 
 namespace {
 
-// The forms this walk cannot fill yet: a save that needs a line added (a product, an
-// entry of an accounting record), an entry of a searchable list, or the point of sale's
-// cart. Their saves are driven by their own screens' tests; each one taken from here once
-// the walk can fill it.
-bool saveWalkNeedsMore(const QString& pattern) {
-    static const QStringList forms = {
-        "/apartados/nuevo",  // the cart
-        "/devoluciones/nuevo", "/compras/nuevo", "/cotizaciones/nuevo", "/combos/nuevo",
-        "/damaged-stock/crear",  // lines
-    };
-    return forms.contains(pattern);
-}
-
 // A form route: the create and edit forms of the table, and the company record.
 bool saveWalkIsForm(const QString& pattern) {
-    if (saveWalkNeedsMore(pattern)) return false;
     if (pattern == QLatin1String("/empresa")) return true;
     for (const char* end : {"/nuevo", "/nueva", "/crear"})
         if (pattern.endsWith(QLatin1String(end))) return true;
@@ -133,11 +139,34 @@ void saveWalkFill(QWidget* page) {
     }
 }
 
-// What a form of lines needs before the walk's fill: an accounting entry gets a second
-// line, and its two lines one amount each (the debit of the first, the credit of the
-// second), so that it balances.
-void saveWalkPrepare(DemoWalk& walk, const QString& path, QWidget* page) {
-    if (path != QLatin1String("/asientos/nuevo")) return;
+// The dialog of type T the form opened, once it shows; none after `timeoutMs`.
+template <class T>
+QPointer<T> saveWalkDialog(int timeoutMs = 3000) {
+    QPointer<T> found;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
+                    found = d;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+// Clicks the first row of a list the way a user taps it.
+void saveWalkTapFirst(QListWidget* list) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+}
+
+// What the forms of lines need before the walk's fill, each for its own form only (a
+// press of "add a line" on another form adds an empty line that refuses the save).
+
+// An accounting entry gets a second line, and its two lines one amount each (the debit
+// of the first, the credit of the second), so that it balances.
+void saveWalkEntryLines(DemoWalk& walk, QWidget* page) {
     for (QPushButton* b : page->findChildren<QPushButton*>())
         if (b->isVisibleTo(page) && b->text() == QStringLiteral("Agregar línea")) {
             b->click();
@@ -151,6 +180,156 @@ void saveWalkPrepare(DemoWalk& walk, const QString& path, QWidget* page) {
             QTest::keyClicks(e, QStringLiteral("100"));
         }
     }
+}
+
+// A new layaway's cart: the first product of the catalogue, tapped in its grid.
+void saveWalkCart(DemoWalk& walk, QWidget* page) {
+    auto* editor = page->findChild<PosEditarScreen*>();
+    QVERIFY(editor);
+    walk.waitLoaded(page);
+    ProductosGridView* grid = editor->catalogo()->grid();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() > 0, 10000);
+    QVERIFY(grid->isVisibleTo(page));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    QTRY_COMPARE(editor->state().items.size(), size_t(1));
+    walk.waitLoaded(page);
+}
+
+// A return's line is a line of one of the customer's sales in the branch: the user looks
+// through the customers until one has a sale there, and picks its first line.
+void saveWalkReturnLine(DemoWalk& walk, QWidget* page) {
+    auto* form = page->findChild<DevolucionFormScreen*>();
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->state().sucursalesLeidas && form->state().clientesLeidos, 10000);
+    walk.waitLoaded(page);
+    QVERIFY(form->state().sucursal);  // the user's own branch, or the first
+    QCOMPARE(form->detalles().size(), size_t(1));
+    for (int row = 0;; ++row) {
+        QTest::mouseClick(form->clienteButton(), Qt::LeftButton);
+        QPointer<SeleccionarClienteDialog> clientes = saveWalkDialog<SeleccionarClienteDialog>();
+        QVERIFY(clientes);
+        if (row >= clientes->model()->rowCount()) {
+            clientes->reject();
+            QFAIL("no customer of the demo has a sale to return in the form's branch");
+        }
+        const QModelIndex cliente = clientes->model()->index(row, 0);
+        clientes->list()->scrollTo(cliente);
+        QTest::mouseClick(clientes->list()->viewport(), Qt::LeftButton, {}, clientes->list()->visualRect(cliente).center());
+        QTRY_VERIFY(form->state().clienteId);
+        QTest::mouseClick(form->detalles().front()->productoButton(), Qt::LeftButton);
+        QPointer<SeleccionarVentaDialog> ventas = saveWalkDialog<SeleccionarVentaDialog>();
+        QVERIFY2(ventas, qPrintable(walk.toastLog.texts().join(QLatin1Char('|'))));
+        walk.waitLoaded(page);
+        QTRY_VERIFY(!ventas || !ventas->isLoading());
+        QVERIFY(ventas);
+        if (ventas->tree()->topLevelItemCount() > 0 && ventas->elegir(0, 0)) break;
+        ventas->reject();
+        QTest::qWait(0);
+    }
+    QTRY_VERIFY(form->detalles().front()->productoId());
+}
+
+// A purchase's line takes its product in "Buscar Producto", once the supplier and the
+// branch are chosen (the search is the branch's), at a price the line is bought for.
+void saveWalkPurchaseLine(DemoWalk& walk, QWidget* page) {
+    auto* form = page->findChild<CrearCompraScreen*>();
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->guardarButton()->isEnabled(), 10000);  // the suppliers and branches are in
+    walk.waitLoaded(page);
+    saveWalkFill(page);
+    QTRY_VERIFY(!form->state().sucursal.isEmpty());
+    if (form->lineas().isEmpty()) QTest::mouseClick(form->agregarButton(), Qt::LeftButton);
+    QVERIFY(!form->lineas().isEmpty());
+    DetalleCompraRow* line = form->lineas().front();
+    QTest::mouseClick(line->itemEdit(), Qt::LeftButton);
+    QPointer<BuscarItemCompraDialog> dialog = saveWalkDialog<BuscarItemCompraDialog>();
+    QVERIFY(dialog);
+    walk.waitLoaded(page);
+    QVERIFY(dialog);
+    if (dialog->list()->count() == 0) QTest::keyClicks(dialog->searchEdit(), QStringLiteral("a"));
+    QTRY_VERIFY(dialog && dialog->list()->count() > 0);
+    saveWalkTapFirst(dialog->list());
+    QTRY_VERIFY(!line->itemId().isEmpty());
+    line->precioEdit()->selectAll();
+    QTest::keyClicks(line->precioEdit(), QStringLiteral("25.00"));
+}
+
+// A quotation's line: "Agregar línea" and a product from its list (its price comes with it).
+void saveWalkQuoteLine(DemoWalk& walk, QWidget* page) {
+    auto* form = page->findChild<CrearCotizacionesScreen*>();
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->foraneasPendientes(), 10000);  // the products are offered
+    walk.waitLoaded(page);
+    LineasEditor* lineas = form->lineas();
+    QTest::mouseClick(lineas->agregarButton(), Qt::LeftButton);
+    QTRY_COMPARE(lineas->count(), 1);
+    ChoiceField* producto = lineas->productoField(0);
+    QVERIFY(producto);
+    int index = -1;
+    for (const ChoiceField::Entry& e : producto->entries())
+        if (e.value.is_number_integer()) {  // after "Seleccione producto"
+            index = producto->findText(e.label);
+            break;
+        }
+    QVERIFY2(index >= 0, "the quotation offers no product");
+    producto->setCurrentIndex(index);
+    emit producto->activated(index);
+    QVERIFY(!lineas->lineas()[0].value("producto_id", Json()).is_null());
+}
+
+// A combo holds two products at least, each picked in its line's searchable list, none
+// twice; the combo's price of each stays what the form proposes.
+void saveWalkComboLines(DemoWalk& walk, QWidget* page) {
+    auto* form = page->findChild<ComboFormScreen*>();
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->state().loading, 10000);
+    walk.waitLoaded(page);
+    while (form->cards().size() < 2) QTest::mouseClick(form->addButton(), Qt::LeftButton);
+    for (int i = 0; i < 2; ++i) {
+        SearchableSelectField* picker = form->cards()[size_t(i)]->picker();
+        QVERIFY(picker);
+        picker->openPicker();
+        QPointer<SearchableSelectDialog> d = picker->openDialog();
+        QVERIFY(d);
+        QVERIFY(d->listedOptions().size() > i);
+        d->pickRow(i);
+        QTest::qWait(0);
+        QVERIFY(form->state().lines[size_t(i)].productId);
+    }
+    QVERIFY(*form->state().lines[0].productId != *form->state().lines[1].productId);
+}
+
+// Damaged stock takes one product of the branch, found by typing part of its name, and a
+// quantity its stock holds.
+void saveWalkDamagedItem(DemoWalk& walk, QWidget* page) {
+    auto* form = page->findChild<CrearDamagedStockScreen*>();
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(form->sucursalCombo()->count() > 0, 10000);
+    walk.waitLoaded(page);
+    saveWalkFill(page);  // type and branch
+    QTRY_VERIFY(form->sucursalId());
+    const Json listed = demotest::adminGet(walk.run.backend, QStringLiteral("/api/damaged-stock/productos?q="));
+    QVERIFY(listed.is_array() && !listed.empty());
+    const QString nombre = QString::fromStdString(listed[0].value("nombre", std::string()));
+    QVERIFY(nombre.size() >= 3);
+    QTest::keyClicks(form->searchField(), nombre.left(3));
+    QTRY_VERIFY(form->resultsList()->count() > 0);
+    saveWalkTapFirst(form->resultsList());
+    QTRY_VERIFY(form->seleccion());
+    form->cantidadField()->clear();
+    QTest::keyClicks(form->cantidadField(), QStringLiteral("1"));
+}
+
+// The preparation of the form at `path`, if it needs one.
+void saveWalkPrepare(DemoWalk& walk, const QString& path, QWidget* page) {
+    static const QList<QPair<QString, void (*)(DemoWalk&, QWidget*)>> forms = {
+        {"/asientos/nuevo", saveWalkEntryLines},       {"/apartados/nuevo", saveWalkCart},
+        {"/devoluciones/nuevo", saveWalkReturnLine},   {"/compras/nuevo", saveWalkPurchaseLine},
+        {"/cotizaciones/nuevo", saveWalkQuoteLine},    {"/combos/nuevo", saveWalkComboLines},
+        {"/damaged-stock/crear", saveWalkDamagedItem},
+    };
+    for (const auto& [form, prepare] : forms)
+        if (path == form) prepare(walk, page);
 }
 
 // The form's save button: the shown, enabled button that saves it.
@@ -185,6 +364,7 @@ void saveWalkCheck(DemoWalk& walk) {
     QStringList faults = walk.faults(page, false, QSize(1280, 720));
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("before saving: ") + faults.join(QLatin1Char('\n'))));
     saveWalkPrepare(walk, path, page);
+    if (QTest::currentTestFailed()) return;
     // Three times: a choice may bring the next field's entries (a country its departments,
     // a department its cities), and a list may arrive after the first pass.
     saveWalkFill(page);

@@ -56,9 +56,14 @@ private slots:
             << Json{{"data", Json::array({{{"id", 41}, {"estado", "Abierta"}, {"caja_id", 13},
                                            {"caja", {{"id", 13}, {"nombre", "Caja Sur"}, {"responsable_id", 98}}}}})}}
             << Json::array() << 200 << QStringList{"-", "-", "Cerrada"} << true << false << dinero;
+        // Only an object with an id is an open flow: a closed register can be opened.
         QTest::newRow("an empty object as the current flow")
             << Json{{"data", Json::array({cajaNorte(99, kLuis)})}} << sinFlujos << Json::object() << 200
-            << QStringList{"Caja Norte", "Luis Paz", "Cerrada"} << false << false << dinero;
+            << QStringList{"Caja Norte", "Luis Paz", "Cerrada"} << true << false << dinero;
+        QTest::newRow("a current flow whose id is null")
+            << Json{{"data", Json::array({cajaNorte(99, kLuis)})}} << sinFlujos
+            << Json{{"id", nullptr}, {"estado", "Cerrada"}} << 200 << QStringList{"Caja Norte", "Luis Paz", "Cerrada"}
+            << true << false << dinero;
         QTest::newRow("employee 7 runs the register whose responsable_id is \"7\"")
             << Json{{"data", Json::array({cajaNorte(99, kLuis, 11), cajaNorte("7", Json(), "12")})}}
             << Json{{"data", Json::array({{{"id", 55}, {"estado", "Abierta"}, {"caja_id", "12"}}})}} << Json::array()

@@ -468,7 +468,9 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
             try {
                 auto actualRead = flujos_->obtenerFlujoActual(*cajaId);
                 const Json porCaja = co_await std::move(actualRead);
-                if (porCaja.is_object()) actual = porCaja;
+                // Only an object with an id is the open flow: a register without one (an
+                // empty object, a null id) can be opened from the card.
+                if (porCaja.is_object() && !fieldOrNull(porCaja, "id").is_null()) actual = porCaja;
             } catch (...) {
                 actual.reset();
             }
