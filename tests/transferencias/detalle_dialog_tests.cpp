@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <qcoro/qcorotimer.h>
+
 #include "screens/transferencias/transfer_detalle_dialog.h"
 #include "support/test_registry.h"
 
@@ -160,6 +162,35 @@ private slots:
         QTest::keyClick(dialog->searchEdit(), Qt::Key_Return);
         QTRY_COMPARE(dialog->sinResultadosLabel()->text(), QStringLiteral("Sin resultados"));
         QCOMPARE(dialog->resultadosList()->count(), 0);
+    }
+
+    // Switching the type drops the other type's search under way and its failure: what it
+    // finds is not offered as an item of the new type.
+    void switchingTypeDropsTheSearchUnderWay() {
+        QWidget parent;
+        TransferDetalleDialog::Search search = [](QString, QString tipo) -> QCoro::Task<Json> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+            if (tipo == QLatin1String("Producto")) co_return Json::parse(R"([{"id":3,"nombre":"Café","existencias":4}])");
+            throw std::runtime_error("Respuesta invalida del servidor");
+        };
+        auto* dialog = new TransferDetalleDialog({}, false, true, std::move(search), &parent);
+        dialog->show();
+        // A failed ingredient search, then a product search switched away from while it runs.
+        dialog->tipoCombo()->setCurrentIndex(1);
+        emit dialog->tipoCombo()->activated(1);
+        QTest::keyClick(dialog->searchEdit(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog->buscando());
+        QVERIFY(dialog->sinResultadosLabel()->text().startsWith(QStringLiteral("Error buscando items: ")));
+        dialog->tipoCombo()->setCurrentIndex(0);
+        emit dialog->tipoCombo()->activated(0);
+        QCOMPARE(dialog->sinResultadosLabel()->text(), QStringLiteral("Sin resultados"));
+        QTest::keyClick(dialog->searchEdit(), Qt::Key_Return);
+        dialog->tipoCombo()->setCurrentIndex(1);
+        emit dialog->tipoCombo()->activated(1);
+        QVERIFY(!dialog->buscando());
+        QTest::qWait(300);
+        QCOMPARE(dialog->resultadosList()->count(), 0);
+        QCOMPARE(dialog->sinResultadosLabel()->text(), QStringLiteral("Sin resultados"));
     }
 
     void editingStartsFromTheLine() {

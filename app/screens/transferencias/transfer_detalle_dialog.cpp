@@ -180,6 +180,10 @@ void TransferDetalleDialog::elegirTipo(const QString& tipo) {
     const Row blank = valores_.sinItem();
     valores_ = blank;
     valores_.tipo = tipo;
+    // A search of the other type still under way finds nothing for this one.
+    ++searchSeq_;
+    buscando_ = false;
+    falloBusqueda_.clear();
     resultados_ = Json::array();
     search_->clear();
     fillResultados();

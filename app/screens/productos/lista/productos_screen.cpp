@@ -85,6 +85,7 @@ ProductosScreen::ProductosScreen(HttpClient* client, AuthService& auth, bool con
     // Start: the restricted branch, the lookups (with the company record), then, once
     // shown, the filters of the query string and their page.
     if (!consultaGlobal_) aplicarSucursalRestringida(nullptr);
+    cargarActividadEconomica();
     cargarFiltrosIniciales();
     QTimer::singleShot(0, this, &ProductosScreen::restoreFromQuery);
 }
@@ -210,10 +211,6 @@ QCoro::Task<void> ProductosScreen::cargarActividadEconomica() {
 
 QCoro::Task<void> ProductosScreen::cargarFiltrosIniciales() {
     QPointer<ProductosScreen> self(this);
-    if (!actividadPedida_) {
-        actividadPedida_ = true;
-        cargarActividadEconomica();
-    }
     ProductosService* service = service_.get();
     auto read = readShownOn(filtrosFallo_, [service] { return service->leerTablasForaneas(); },
                             QStringLiteral("Error cargando filtros: "));

@@ -143,7 +143,6 @@ private:
 
     QLabel* title_ = nullptr;
     RetryBar* filtrosFallo_ = nullptr;
-    bool actividadPedida_ = false;  // the company's activity is read once, not on each retry
     QWidget* filtersHost_ = nullptr;
     QToolButton* filtersToggle_ = nullptr;
     QWidget* filtersBody_ = nullptr;
