@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/qt_fwd.h"
+
 class AuthService;
 class ThemeNotifier;
-class QWidget;
 
 namespace vok {
 

@@ -11,7 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
-class QWidget;
+#include "core/qt_fwd.h"
+
 class AuthService;
 class ThemeNotifier;
 

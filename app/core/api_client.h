@@ -6,9 +6,10 @@
 
 #include <QString>
 
+#include "core/qt_fwd.h"
+
 class AuthService;
 class HttpClient;
-class QObject;
 
 class ApiClient {
 public:

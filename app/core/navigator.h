@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class QWidget;
+#include "core/qt_fwd.h"
 
 // Where screens ask to change route. The router installs the app's navigator; tests
 // install one that records. `goTo` replaces the page, `push` stacks it; `extra` is the

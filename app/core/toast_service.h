@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <QString>
 
-class QWidget;
+#include "core/qt_fwd.h"
+
 class ToastHost;
 
 class ToastService {

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class QUrl;
+#include "core/qt_fwd.h"
 
 namespace update_trust {
 

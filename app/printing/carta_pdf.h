@@ -18,9 +18,9 @@
 #include <QTextCursor>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class QPagedPaintDevice;
-class QTextDocument;
 class QTextTable;
 class QTextTableFormat;
 

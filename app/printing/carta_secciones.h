@@ -11,11 +11,11 @@
 #include <QString>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "documents/moneda_carta.h"
 #include "printing/carta_pdf.h"
 
 class FacturaDocumento;
-class QTextDocument;
 
 namespace carta_secciones {
 

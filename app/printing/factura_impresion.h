@@ -17,10 +17,10 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "printing/printer_choice.h"
 
 class FacturaDocumento;
-class QWidget;
 
 class FacturaImpresion {
 public:

@@ -5,10 +5,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QLineEdit;
-class QPushButton;
 
 // "Impresora térmica (IP:Puerto)": asks for the network thermal printer of one print.
 // The port is a text field; what it holds is read when the print starts.

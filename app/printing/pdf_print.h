@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-class QWidget;
+#include "core/qt_fwd.h"
 
 // Opens the system print dialog for a PDF document. The printing plugin gets it first;
 // when there is none or it declines, Qt's own dialog prints the pages rendered at the

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-class QPaintDevice;
+#include "core/qt_fwd.h"
 
 namespace pdf_text_lines {
 

@@ -11,9 +11,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "printing/printer_choice.h"
-
-class QWidget;
 
 class PrintPdfSmart {
 public:

@@ -12,10 +12,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "core/qt_fwd.h"
 #include "core/route_location.h"
 
-class QWidget;
-class QObject;
 class SessionView;
 class AuthService;
 class HttpClient;

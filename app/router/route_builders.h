@@ -6,10 +6,10 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/qt_fwd.h"
 #include "router/route.h"
 
 class HttpClient;
-class QWidget;
 
 // Helpers the route rows are written with. Each row builds its screen in a lambda: read
 // the parameters, make the page's client and services with `context.make<…>()`,

@@ -11,11 +11,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "router/route.h"
 #include "core/navigator.h"
-
-class QStackedWidget;
-class QWidget;
+#include "core/qt_fwd.h"
+#include "router/route.h"
 
 // Runs before every route's guard; may read the preferences store, so it is awaited.
 using TopRedirect = std::function<QCoro::Task<std::optional<QString>>(const RouteState&)>;

@@ -17,8 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-
-class QTimer;
+#include "core/qt_fwd.h"
 
 // A one-shot completion: pending, then complete or failed, once.
 class BridgeOneShot : public QObject {

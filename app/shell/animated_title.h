@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-class QTimer;
+#include "core/qt_fwd.h"
 
 // The product's name drawn through a colour gradient that turns slowly without end: the
 // animation value runs 0 → 1 in 9 s and back in 9 s, and the gradient is turned about the

@@ -10,19 +10,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "shell/drawer_menu.h"
 
 class AnimatedGradientTitle;
 class AuthService;
 class EmpresaActual;
 class NotificationBell;
-class QAbstractButton;
-class QLabel;
-class QPropertyAnimation;
-class QPushButton;
-class QScrollArea;
-class QToolButton;
-class QVBoxLayout;
 
 // The frame of every signed-in page: the app bar (menu, title, bell, point-of-sale and
 // quick-sale buttons, theme switch), the slide-in drawer with the company header and

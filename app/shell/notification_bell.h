@@ -11,15 +11,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
+#include "widgets/widgets_fwd.h"
 
 class NtfyNotificationService;
 struct NtfyNotificationItem;
 class AuthService;
-class QVBoxLayout;
-class QLabel;
-class QPushButton;
-class QWidget;
 
 // The app bar's bell: a crossed-out bell while notifications are switched off, a red
 // badge with the unread count ("99+" from 100 on), the brand name as tool tip. Pressing
@@ -54,9 +52,7 @@ private:
     bool opening_ = false;
 };
 
-class ButtonSpinner;
 class NtfyNotificationCard;
-class QScrollArea;
 
 // The notification centre: the channel's state and the messages of this session. It
 // reads the app-wide notification client and follows it while it is open, changing only

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class QLabel;
+#include "core/qt_fwd.h"
 
 class ToastHost : public QWidget {
     Q_OBJECT

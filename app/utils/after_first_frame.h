@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class QWidget;
+#include "core/qt_fwd.h"
 
 // Runs `work` once the window holding `widget` has put its first frame on screen: for
 // start-up work that frame does not need. With no widget it runs at once; if the widget

@@ -8,8 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/qt_fwd.h"
+
 class QDateTime;
-class QWidget;
 
 class FileShare {
 public:

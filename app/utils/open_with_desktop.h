@@ -1,6 +1,6 @@
 #pragma once
 
-class QUrl;
+#include "core/qt_fwd.h"
 
 // Opens an address in the desktop's default way (a file in its application, a folder in
 // the file manager, a web page in the browser) through the URL launcher plugin. False

@@ -2,11 +2,7 @@
 
 #include <QWidget>
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QScrollArea;
-class QVBoxLayout;
+#include "core/qt_fwd.h"
 
 // A modal sheet over the lower part of a window: a dimmed backdrop over the whole
 // window and, docked to its bottom edge, a panel with a drag handle whose content

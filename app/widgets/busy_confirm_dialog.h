@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QPushButton;
 
 // A dialog that hands its confirmation to the screen (`confirmed`), which marks it busy
 // while its request runs and closes it when the request succeeds. While busy a second

@@ -2,13 +2,7 @@
 
 #include <QString>
 
-class QFrame;
-class QHBoxLayout;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QWidget;
+#include "core/qt_fwd.h"
 
 // The small building blocks every screen starts with: the moving bar shown while
 // something loads, a page holding it centred, and the screen's title.

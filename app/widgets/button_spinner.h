@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
-class QAbstractButton;
+#include "core/qt_fwd.h"
 
 // A small turning ring in place of a button's icon while its work runs ("Enviando...").
 // The caller sets the button's own icon back after stop().

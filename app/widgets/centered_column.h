@@ -1,8 +1,6 @@
 #pragma once
 
-class QScrollArea;
-class QVBoxLayout;
-class QWidget;
+#include "core/qt_fwd.h"
 
 // A settings page's body: a frameless scroll area whose page holds one column of at most
 // `maxWidth`, centred, its items 12 px apart. The caller fills `layout`.

@@ -3,8 +3,9 @@
 #include <QColor>
 #include <QString>
 
+#include "core/qt_fwd.h"
+
 class QFont;
-class QPainter;
 class QRect;
 class QStyleOptionViewItem;
 

@@ -7,8 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-
-class QWidget;
+#include "core/qt_fwd.h"
 
 // What a list's delete step says.
 struct ConfirmDelete {

@@ -6,9 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QPushButton;
 
 // A yes/no question before a destructive action. ask() opens it without blocking and
 // completes with true (confirm), false (cancel) or none (dismissed with Esc or the

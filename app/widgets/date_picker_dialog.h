@@ -6,10 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QCalendarWidget;
-class QPushButton;
 
 // A calendar in a dialog with "Cancelar" and "Aceptar" between two bounds. The initial
 // date (today when invalid) is clamped into the bounds, so a stored date outside them

@@ -8,11 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QCalendarWidget;
-class QLabel;
-class QPushButton;
 
 // A start and an end date on two calendars between two bounds, with a help text,
 // "Cancelar" and "Aplicar". The end is never before the start: moving the start past it

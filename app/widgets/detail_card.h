@@ -5,7 +5,7 @@
 #include <QPair>
 #include <QStringList>
 
-class QLabel;
+#include "core/qt_fwd.h"
 
 // A record's read-only card: the name in large bold type, then one line per field, the
 // label in bold followed by ": " and the value, which wraps when long. Values are shown

@@ -2,11 +2,8 @@
 
 #include <QString>
 
+#include "core/qt_fwd.h"
 #include "widgets/busy_indicator.h"
-
-class QStackedWidget;
-class QVBoxLayout;
-class QWidget;
 
 // The pages of a screen that reads one document, on a stack that fills `screen`: the busy
 // page; the failed read (its title, the text, "Reintentar"); the document itself, a

@@ -2,8 +2,7 @@
 
 #include <QDialog>
 
-class QPushButton;
-class QVBoxLayout;
+#include "core/qt_fwd.h"
 
 // A dialog that says exactly once that it is over, whether it was answered, closed or
 // destroyed with its parent, so that a coroutine awaiting it always resumes. A subclass

@@ -13,11 +13,9 @@
 
 #include <optional>
 
-#include "core/json.h"
 #include "core/honduras_clock.h"
-
-class QLabel;
-class QPushButton;
+#include "core/json.h"
+#include "core/qt_fwd.h"
 
 // Exports the rows a list's filters match to CSV or XLSX: asks for the format, closes,
 // fetches every row, refuses an empty result, hands the rows to the writer, tells the

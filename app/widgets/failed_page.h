@@ -4,11 +4,7 @@
 
 #include <QString>
 
-class QLabel;
-class QObject;
-class QPushButton;
-class QStackedWidget;
-class QWidget;
+#include "core/qt_fwd.h"
 
 // A failed read's page in a screen's stack: the error centred, as plain text, and
 // "Reintentar" under it, which reads again.

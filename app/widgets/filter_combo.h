@@ -4,9 +4,7 @@
 
 #include <QString>
 
-class QComboBox;
-class QObject;
-class QWidget;
+#include "core/qt_fwd.h"
 
 // A list's filter box, named for screen readers and in its tooltip.
 QComboBox* makeFilterCombo(const QString& name, QWidget* parent);

@@ -2,9 +2,7 @@
 
 #include <QFrame>
 
-class QLabel;
-class QToolButton;
-class QVBoxLayout;
+#include "core/qt_fwd.h"
 
 // The narrow layout's collapsible "Filtros" card: a checkable header with the filter icon
 // and a trailing arrow (down while closed, up while open), over a body the screen fills

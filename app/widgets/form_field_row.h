@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
+#include "core/qt_fwd.h"
 
 // A field with its caption above (the caption is its buddy) and, when given, its message
 // line below: for forms that name and check their fields themselves.

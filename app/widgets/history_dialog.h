@@ -9,12 +9,9 @@
 
 #include "widgets/ending_dialog.h"
 
-#include "models/history_entry.h"
 #include "core/json.h"
-
-class QStackedWidget;
-class QLabel;
-class QTableWidget;
+#include "core/qt_fwd.h"
+#include "models/history_entry.h"
 
 // The audit trail of one record: date, user and changes. It knows no endpoint: the
 // caller starts its own service's loader and hands over the pending result.
@@ -39,7 +36,6 @@ public:
 
     QString stateText() const;  // the centred text while loading, on failure or when empty
     QTableWidget* table() const { return table_; }
-
 
 private:
     QStackedWidget* stack_;

@@ -6,10 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class QBoxLayout;
-class QFrame;
-class QLabel;
-class QPushButton;
+#include "core/qt_fwd.h"
 
 // Rows of a bold label and its value inside a record's card: the labels share one width so
 // that the values line up; a value wraps, can be selected and is named by its label for

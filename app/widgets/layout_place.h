@@ -2,8 +2,7 @@
 
 #include <initializer_list>
 
-class QBoxLayout;
-class QWidget;
+#include "core/qt_fwd.h"
 
 // Moves `w` to position `index` of `target`, out of whichever of `from` holds it: the list
 // screens move their filters between the wide row and the narrow filter panel so.

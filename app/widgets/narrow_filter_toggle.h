@@ -2,10 +2,9 @@
 
 #include <QObject>
 
-class QHBoxLayout;
+#include "core/qt_fwd.h"
+
 class QLayout;
-class QToolButton;
-class QWidget;
 
 // The filter toggle of a list's top row in its narrow layout, and the widget of that row
 // it moves (the add button). Wide, the widget sits in the top row just before the toggle,

@@ -3,11 +3,7 @@
 #include <QFrame>
 #include <QString>
 
-class QBoxLayout;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QToolButton;
+#include "core/qt_fwd.h"
 
 // The band under a list: "Total: " with the count and the list's noun, optional extra
 // buttons (a list adds its own, e.g. "Ganancia" and "Exportar"), and the page-of-pages

@@ -7,11 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
-class QPdfDocument;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
+#include "core/qt_fwd.h"
+
 class PdfPagesView;
 
 // A PDF shown page under page, fitted to the width. The pages are rendered with QtPdf

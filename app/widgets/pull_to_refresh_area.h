@@ -6,7 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-class QProgressBar;
+#include "core/qt_fwd.h"
+
 class QScroller;
 
 // A vertical scroll area that can always be dragged, even when its content is shorter

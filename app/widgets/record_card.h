@@ -4,13 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
-
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class FilaFluida;
+#include "widgets/widgets_fwd.h"
 
 // One record of a narrow list: a bold title with an optional trailing chip or action
 // menu, lines of text, a wrapping row of chips and a wrapping row of buttons. Buttons

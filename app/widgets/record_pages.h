@@ -2,8 +2,7 @@
 
 #include <QStackedWidget>
 
-class QLabel;
-class QPushButton;
+#include "core/qt_fwd.h"
 
 // The body of a screen that shows one record: the loading bar until the read ends, then
 // the record's own page, a centred "not found" text, or the failed read's error with

@@ -16,10 +16,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
+
 class HttpClient;
-class QLabel;
 class QPixmap;
-class QProgressBar;
 
 class RemotePhoto : public QWidget {
     Q_OBJECT

@@ -8,10 +8,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class LookupLoader;
-class QLabel;
-class QPushButton;
 
 // A failed read inside a form or a dialog whose fields stay: the error and "Reintentar"
 // in one band, shown only while there is an error (so a failed lookup is told where its

@@ -7,9 +7,9 @@
 #include <QRect>
 #include <QString>
 
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
 
-class QAbstractItemView;
 class QModelIndex;
 
 // The row actions a delegate paints inside a table's cells, told to assistive technology

@@ -8,8 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QVariant>
 
-class QAbstractItemView;
-class QMenu;
+#include "core/qt_fwd.h"
 
 // One action of a list row: its label (the button's tooltip and accessible name, the
 // menu entry's text), whether it can be used, its Material icon (empty: the usual icon

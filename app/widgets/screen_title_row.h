@@ -2,10 +2,9 @@
 
 #include <QString>
 
+#include "core/qt_fwd.h"
+
 class QColor;
-class QToolButton;
-class QVBoxLayout;
-class QWidget;
 
 // A list screen's first row, added to `column`: its title centred and, at the right edge,
 // the "Actualizar" icon button (a refresh icon in `iconColor`; its name is its tooltip and

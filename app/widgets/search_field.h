@@ -2,8 +2,7 @@
 
 #include <QString>
 
-class QLineEdit;
-class QWidget;
+#include "core/qt_fwd.h"
 
 // A list's search field: the hint as placeholder and accessible name, the search icon in
 // front and, with `clearButton`, the clear button at the end.

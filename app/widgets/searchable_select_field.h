@@ -11,10 +11,7 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QStackedWidget;
+#include "core/qt_fwd.h"
 
 struct SearchableSelectOption {
     qint64 value = 0;

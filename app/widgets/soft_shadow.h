@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPoint>
 
-class QWidget;
+#include "core/qt_fwd.h"
 
 // A soft drop shadow under a widget, painted by a sibling drawn just below it. Unlike
 // QGraphicsDropShadowEffect, which renders the widget off-screen and blurs it again on

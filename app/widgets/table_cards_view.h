@@ -6,17 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
+
 class QAbstractItemModel;
-class QAbstractItemView;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QTableView;
-class QVBoxLayout;
 class LazyCardsList;
-class PagerBar;
-class RowActionsDelegate;
 
 // A list shown as a table from a breakpoint of its own width up and as a column of
 // cards below it, with a busy page while it loads, the pager under the table and under

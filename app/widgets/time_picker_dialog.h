@@ -6,9 +6,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
 
-class QPushButton;
 class QTimeEdit;
 
 // Hours (0 to 23) and minutes in a dialog with "Cancelar" and "Aceptar". Enter accepts.

@@ -2,10 +2,7 @@
 
 #include <QString>
 
-class QHBoxLayout;
-class QLabel;
-class QToolButton;
-class QWidget;
+#include "core/qt_fwd.h"
 
 // A form's or detail view's title bar: the back arrow ("Volver") at the left and the title
 // centred over the whole width (a space as wide as the arrow balances it on the right).

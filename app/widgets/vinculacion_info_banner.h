@@ -9,7 +9,7 @@
 #include <QFrame>
 #include <QString>
 
-class QLabel;
+#include "core/qt_fwd.h"
 
 class VinculacionInfoBanner : public QFrame {
     Q_OBJECT

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class TableCardsView;
+#include "widgets/widgets_fwd.h"
 
 // A list's wide table that keeps its columns: named `name` for screen readers, with
 // both scroll bars always shown (a narrower window scrolls it sideways), the heading in

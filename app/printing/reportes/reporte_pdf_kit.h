@@ -19,12 +19,10 @@
 #include <QTextObjectInterface>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "printing/carta_pdf.h"
 
-class QPaintDevice;
-class QPainter;
 class QTextCursor;
-class QTextDocument;
 
 namespace reportes_pdf {
 

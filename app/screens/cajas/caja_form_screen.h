@@ -8,15 +8,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class CajasService;
 class EmpleadosService;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class RetryBar;
 class SucursalesService;
 
 // The register form, to create a register or to change one: name, branch, optional

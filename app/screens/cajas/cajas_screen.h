@@ -9,19 +9,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class CajasService;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
-class RowsTableModel;
-class TableCardsView;
 
 // The cash registers one server page at a time with a text search; administrators see
 // every register and filter by branch, anyone else only the register he or she is

@@ -18,14 +18,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
-class QStackedWidget;
-class RetryBar;
+#include "widgets/widgets_fwd.h"
 
 // One customer as the list shows and searches it.
 struct ClienteBusquedaFila {

@@ -13,23 +13,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "services/clientes_service.h"
+#include "widgets/widgets_fwd.h"
 
-class FormFieldRow;
 class ImageService;
-class QBoxLayout;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class RemotePhoto;
-class RetryBar;
-class SearchableSelectField;
 
 // The one customer form behind "Nuevo Cliente" and "Editar Cliente": the customer's data
 // and the default address (side by side from 900 px of form width), the country →

@@ -7,9 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class ClientesService;
-class QWidget;
 
 // "Seleccionar cliente para el gasto": the point of sale's customer list (loaded anew at
 // every opening), sorted by name and filtered over name, DNI, RTN and telephone while

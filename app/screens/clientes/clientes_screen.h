@@ -7,25 +7,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class ClienteCardDelegate;
 class ClientesService;
 class ClientesTableModel;
-class PagerBar;
-class QComboBox;
-class QFrame;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QMenu;
-class QPushButton;
-class QTableView;
-class QToolButton;
-class QVBoxLayout;
-class RowActionsDelegate;
 class SessionView;
-class TableCardsView;
 
 // "Clientes": the paged customer list with search (on Enter), type and order filters, a
 // table from 800 px of width and tinted cards below, the row actions by permission. Only

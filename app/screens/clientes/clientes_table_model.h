@@ -12,9 +12,8 @@
 #include <QStyledItemDelegate>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
-
-class QListView;
 
 // The texts a customer card shows: the name, the labelled chips and its tint.
 struct ClienteTarjeta {

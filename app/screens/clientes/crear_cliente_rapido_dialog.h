@@ -10,15 +10,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/clientes_model.h"
 #include "widgets/ending_dialog.h"
+#include "widgets/widgets_fwd.h"
 
 class ClientesService;
-class FormFieldRow;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 class CrearClienteRapidoForm : public EndingDialog {
     Q_OBJECT

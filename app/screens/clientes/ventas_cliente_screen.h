@@ -7,13 +7,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "models/ventas_model.h"
 #include "screens/ventas_registro/ventas_registro_screen.h"
 
 class ClientesService;
-class QComboBox;
-class QLabel;
-class QVBoxLayout;
 class SessionView;
 class VentasClienteTableModel;
 class VentasService;

@@ -10,16 +10,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/label_value_rows.h"
+#include "widgets/widgets_fwd.h"
 
 class ClientesService;
-class QFrame;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class RecordPages;
-class RemotePhoto;
-class QToolButton;
 class SessionView;
 
 // "Detalle del Cliente": one customer read-only, with the photo, the data rows and the

@@ -4,10 +4,8 @@
 
 #include <QString>
 
+#include "core/qt_fwd.h"
 #include "widgets/busy_confirm_dialog.h"
-
-class QPlainTextEdit;
-class QPushButton;
 
 // "Anular compra #<id>": the notes for voiding a purchase. "Confirmar cancelación" hands
 // the request to the screen, which marks the dialog busy while it runs (both buttons

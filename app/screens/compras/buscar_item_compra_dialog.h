@@ -5,13 +5,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
+#include "widgets/widgets_fwd.h"
 
 class ComprasService;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class RetryBar;
 
 // "Buscar Producto" / "Buscar Ingrediente": a request per change of the text, the list
 // showing the reply to the latest text only. A pick closes the dialog.

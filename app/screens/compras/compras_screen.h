@@ -9,21 +9,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
 class AnularCompraDialog;
 class ComprasService;
-class PagerBar;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class RetryBar;
-class QStackedWidget;
-class QTableView;
-class RowsTableModel;
-class TableCardsView;
 class SessionView;
 
 // "Compras": the purchases page by page, filtered by search (on Enter), branch, state and

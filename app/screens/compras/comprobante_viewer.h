@@ -12,14 +12,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
+#include "widgets/widgets_fwd.h"
 
 class HttpClient;
-class PdfPreviewWidget;
 class QGraphicsView;
-class QLabel;
-class QStackedWidget;
-class QToolButton;
 
 // A file stored on the backend (a payment receipt, a voucher, a customer photo) from
 // the path or address a record holds: a PDF in a PdfPreviewWidget, fetched through the

@@ -10,20 +10,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "utils/comprobante_archivo.h"
+#include "widgets/widgets_fwd.h"
 
 class ComprasService;
 class DetalleCompraRow;
-class FormFieldRow;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class RetryBar;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 // "Nueva Compra": supplier, branch, date, total and receipt, and the purchase lines whose
 // quantities and prices keep the total up to date.

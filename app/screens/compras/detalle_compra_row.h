@@ -6,12 +6,8 @@
 #include <QWidget>
 
 #include "core/json.h"
-
-class FormFieldRow;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QToolButton;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 // One purchase line: a product (or, in a restaurant company, an ingredient), its
 // quantity and unit price, and their subtotal.

@@ -7,16 +7,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/compras_model.h"
 
 class AnularCompraDialog;
 class ComprasService;
-class QBoxLayout;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 class SessionView;
 
 // "Detalle de la Compra": one purchase's number, date, supplier, branch and total, its

@@ -9,13 +9,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "services/update_service.h"
 
 class AuthService;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
 
 // "Configuración de Actualizaciones" ("/configuracion/actualizaciones"): the running
 // version, the one the update server offers, and the update itself: the tenant's database

@@ -8,17 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class CatalogoService;
-class FormFieldRow;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 
 // "Catalogo" ("/configuracion/catalogo"): the business's public online storefront
 // (published or not, template, name, slug, colours, what it shows, WhatsApp orders), and

@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QDialog>
 
-class QLabel;
+#include "core/qt_fwd.h"
+
 class ColorPickerArea;
 
 // "Elegir <title>": a live swatch with hex and RGB text over a saturation/value area with

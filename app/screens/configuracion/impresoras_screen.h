@@ -3,12 +3,8 @@
 #include <QString>
 #include <QWidget>
 
-class FormFieldRow;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 // "Impresoras" ("/configuracion/impresoras"): this PC's network POS printer (address,
 // port, feed before the cut, automatic cut) and the system printer for POS printing.

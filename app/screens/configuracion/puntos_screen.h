@@ -8,14 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class AuthService;
 class PuntosService;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 
 // "Puntos de Recompensas" ("/configuracion/puntos"): the two numbers of the loyalty
 // points (points per lempira bought, lempiras per point redeemed), with a worked

@@ -9,11 +9,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
+
 class HttpClient;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 class ThemeNotifier;
 
 // "Colores del sistema" ("/configuracion/tema"): the three theme colours, each by picker

@@ -7,10 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-class QPropertyAnimation;
-class QPushButton;
-class QVariantAnimation;
+#include "core/qt_fwd.h"
 
 // The four-page introduction to the program. Opening it marks the tour as seen on this
 // PC ("tour_kernova_viewed"), so the administrator's redirect from "/" happens once.

@@ -15,16 +15,16 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/records/record_form_screen.h"
 #include "widgets/records/record_list_screen.h"
 #include "widgets/records/record_view_screen.h"
 #include "widgets/searchable_select_field.h"
+#include "widgets/widgets_fwd.h"
 
 class AsientoLineasEditor;
 class AsientosService;
 class CuentasContablesService;
-class QTableView;
-class RetryBar;
 
 namespace asientos_screens {
 RecordListConfig lista(AsientosService& service);

@@ -7,12 +7,12 @@
 
 #include <QDate>
 
+#include "core/qt_fwd.h"
 #include "widgets/records/record_form_screen.h"
 #include "widgets/records/record_list_screen.h"
 #include "widgets/records/record_view_screen.h"
 
 class BalancesService;
-class QPlainTextEdit;
 
 namespace balances_screens {
 RecordListConfig lista(BalancesService& service);

@@ -14,10 +14,10 @@
 #include "widgets/records/record_form_screen.h"
 #include "widgets/records/record_list_screen.h"
 #include "widgets/records/record_view_screen.h"
+#include "widgets/widgets_fwd.h"
 
 class CuentasContablesService;
 class MonedasService;
-class RetryBar;
 
 namespace cuentas_screens {
 RecordListConfig lista(CuentasContablesService& service);

@@ -8,19 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class DamagedStockService;
-class FormFieldRow;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class RetryBar;
 
 // Puts a quantity of one product or ingredient of one branch into quarantine: type and
 // branch, an item searched from two characters (only the latest search's reply shows),

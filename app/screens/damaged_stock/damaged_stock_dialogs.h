@@ -5,12 +5,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "models/damaged_stock_model.h"
 #include "widgets/ending_dialog.h"
-
-class QComboBox;
-class QPlainTextEdit;
-class QPushButton;
 
 // "Detalle - Item #<id>": the record's fields, read only, and "Cerrar".
 class DamagedStockDetalleDialog : public EndingDialog {

@@ -10,24 +10,14 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "core/write_reply.h"
 #include "models/damaged_stock_model.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
 class DamagedStockService;
-class RowsTableModel;
-class FilaFluida;
-class FiltrosPanel;
-class PagerBar;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
 class SessionView;
-class TableCardsView;
 
 // The damaged-stock quarantine, 20 a page: search and four filters in one wrapping row
 // from 800 px of body width (in a "Filtros" card below, with cards instead of the table),

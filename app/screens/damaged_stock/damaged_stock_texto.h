@@ -5,10 +5,8 @@
 #include <QString>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "core/write_reply.h"
-
-class QLabel;
-class QWidget;
 
 // What the damaged-stock screens share besides the record itself.
 namespace damaged_stock_texto {

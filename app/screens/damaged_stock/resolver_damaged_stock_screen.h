@@ -7,17 +7,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/damaged_stock_model.h"
+#include "widgets/widgets_fwd.h"
 
 class DamagedStockService;
-class FormFieldRow;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 // Closes a quarantine record as recovered (back to stock) or discarded (a loss): the
 // record's information, the chosen result's consequences, the notes and one button in

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "core/qt_fwd.h"
 #include "widgets/busy_confirm_dialog.h"
-
-class QProgressBar;
-class QPushButton;
 
 // "Anular devolución #<id>": asks before a return is voided. "Anular" hands the request to
 // the screen, which marks the dialog busy while it runs (both buttons off, a small

@@ -6,12 +6,8 @@
 #include <QString>
 
 #include "core/json.h"
-
-class FormFieldRow;
-class QBoxLayout;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 // One line of a return and its card: the product picked from a sale line, the quantity
 // given back (kept between 1 and the quantity sold while the line has a unit price),

@@ -10,20 +10,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class ClientesService;
 class DetalleRow;
 class DevolucionesService;
-class FormFieldRow;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 class SeleccionarVentaDialog;
 
 // The one return form behind "Crear devolución" and "Editar devolución #<id>": branch,

@@ -10,25 +10,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
 class AnularDevolucionDialog;
 class DevolucionesService;
-class FiltrosPanel;
-class PagerBar;
-class QComboBox;
-class QFrame;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
-class RowsTableModel;
 class SessionView;
-class TableCardsView;
 
 // "Devoluciones": the customer returns page by page, filtered by search (on Enter),
 // branch, state and order, as a table from 800 px of width and as cards below; each row

@@ -9,10 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QLineEdit;
-class QListView;
 
 // The customers loaded with a return form, filtered on the spot: a customer matches when
 // its name, RTN or phone, lower-cased, contains the query trimmed and lower-cased. The

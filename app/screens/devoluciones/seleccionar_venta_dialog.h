@@ -6,13 +6,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
 
 class DevolucionesService;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 

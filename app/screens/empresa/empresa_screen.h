@@ -10,19 +10,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class EmpresaService;
-class FormFieldRow;
 class ImageService;
 class MultipartForm;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class RemotePhoto;
 
 // "/empresa": the business's own record (names, contacts, RTN, economic activity), the
 // settings that steer selling (tips, ISV mode, quick sale, NubraPay and its key) and the

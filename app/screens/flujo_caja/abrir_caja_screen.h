@@ -8,17 +8,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
 
 class AuthService;
 class CajasService;
 class FlujoCajaService;
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 // Opens a cash flow on one register with an opening balance sent as typed. An
 // administrator chooses the register (the one the home dashboard left pending comes

@@ -4,11 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class QAction;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
-class QWidget;
+#include "core/qt_fwd.h"
 
 // Small pieces the cash screens share.
 namespace caja_widgets {

@@ -4,12 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
+
 class AuthService;
 class FlujoCajaService;
-class QAction;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 // Closes one open cash flow with the final balance as typed (or counted). Nothing is
 // read or checked here: the backend decides. The closing ticket can be previewed with

@@ -4,12 +4,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "utils/conteo_dinero.h"
 #include "widgets/ending_dialog.h"
 
 class ConteoDenominaciones;
-class QLabel;
-class QPushButton;
 
 // "Contar dinero": a money count by denomination in a modal dialog. "Usar total" ends it
 // with the count; "Cancelar", Esc or closing the window end it without one.

@@ -2,15 +2,11 @@
 
 #include <QWidget>
 
+#include "core/qt_fwd.h"
 #include "utils/conteo_dinero.h"
 
 class AuthService;
 class ConteoDenominaciones;
-class QAction;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 // The money count as a full screen: the counts by denomination and an optional typed
 // total that, when not blank, replaces the counted one everywhere.

@@ -7,17 +7,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "utils/conteo_dinero.h"
 
 class AuthService;
 class FlujoCajaService;
-class QAction;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 // The count of an open flow: what the drawer must hold, the cash counted (typed or by
 // denomination), the difference as it is typed, and the count ticket. Administrators also

@@ -5,10 +5,8 @@
 
 #include <QWidget>
 
+#include "core/qt_fwd.h"
 #include "utils/conteo_dinero.h"
-
-class QLabel;
-class QLineEdit;
 
 // The count rows shared by the count dialog and the count screen: "Billetes" and
 // "Monedas" headings, one row per denomination with its count field and subtotal, in a

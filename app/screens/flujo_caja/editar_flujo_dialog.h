@@ -7,11 +7,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 // "Editar flujo #…": the two balances as typed and the state. "Guardar" ends it with the
 // input; "Cancelar", Esc or closing the window end it without any.

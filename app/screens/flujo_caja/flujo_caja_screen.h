@@ -11,20 +11,14 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class CajasService;
 class FlujoCajaService;
-class QComboBox;
-class QHBoxLayout;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
-class RowsTableModel;
-class TableCardsView;
 
 // The "Fecha" cell of a flow: the opening moment and, under it, the last change, each as
 // "dd/MM/yyyy hh:mm:ss AM" in the PC's time (zone-less texts shown as they are).

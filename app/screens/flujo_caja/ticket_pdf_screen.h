@@ -6,11 +6,8 @@
 #include <QString>
 #include <QWidget>
 
-class PdfPreviewWidget;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 // Public face: the purchase and expense receipts are built on this frame too.
 // The frame of the cash-ticket screens pushed over their caller: a bar with "Volver",

@@ -2,10 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "utils/comprobante_archivo.h"
 #include "widgets/ending_dialog.h"
 
-class QLabel;
 class ComprobanteImageView;
 
 // "Comprobante seleccionado": the receipt file chosen in an expense form, before it is

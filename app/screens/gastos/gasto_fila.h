@@ -4,11 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/qt_fwd.h"
 #include "models/gastos_model.h"
 #include "widgets/row_actions_delegate.h"
-
-class QPushButton;
-class RecordCard;
+#include "widgets/widgets_fwd.h"
 
 // One expense of the list, laid out by its own width: from 600 px a list row (the
 // description as title, three lines of two values, the actions at the trailing end),

@@ -10,19 +10,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "utils/comprobante_archivo.h"
+#include "widgets/widgets_fwd.h"
 
 class ClientesService;
-class FormFieldRow;
 class GastosService;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class RetryBar;
-class QStackedWidget;
-class QToolButton;
 
 // The expense form in its two modes: "Registrar Gasto" creates, "Editar Gasto" changes a
 // stored expense. Date and branch, description, amount (sent as typed), a category filter

@@ -10,21 +10,15 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "models/gastos_model.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class GastoFila;
 class GastosFilasModel;
 class GastosService;
-class PagerBar;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class RetryBar;
-class TableCardsView;
 
 // "Gastos": one page of expenses filtered by a search text (on Enter) and a branch (an
 // administrator starts on their own), four row actions by condition, "Total: " counting

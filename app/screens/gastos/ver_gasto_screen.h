@@ -9,15 +9,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/gastos_model.h"
 #include "widgets/label_value_rows.h"
+#include "widgets/widgets_fwd.h"
 
 class GastosService;
-class QFrame;
-class QLabel;
-class QPushButton;
-class RecordPages;
-class QToolButton;
 class SessionView;
 
 // "Detalle del Gasto": one expense read-only, with its stored receipt file and the edit

@@ -14,16 +14,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class IngredientesService;
 class MultipartForm;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class SearchableSelectField;
 
 class ComponentesEditor : public QWidget {
     Q_OBJECT

@@ -8,18 +8,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class ComponentesEditor;
-class FormFieldRow;
 class IngredientesService;
 class MultipartForm;
 class ProductosService;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class RetryBar;
 
 // "Nuevo Ingrediente", or "Duplicar Ingrediente" over a copy of another one: name, unit
 // and type; the opening stock and threshold of a simple ingredient at one branch, or the

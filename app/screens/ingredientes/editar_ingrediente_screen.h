@@ -10,19 +10,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class ComponentesEditor;
-class FormFieldRow;
 class IngredientesService;
 class ProductosService;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class RetryBar;
-class QVBoxLayout;
 
 // "Editar Ingrediente": name, unit, type and recipe saved together; the stock at every
 // branch; the batch size and the threshold saved per branch by their own buttons.

@@ -8,10 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/stock/stock_adjust_dialog.h"
 
 class IngredientesService;
-class QWidget;
 
 class IngredientStockAdjustDialog : public StockAdjustDialog {
     Q_OBJECT

@@ -8,16 +8,8 @@
 #include <QString>
 
 #include "core/json.h"
-
-class FormFieldRow;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
-class QPushButton;
-class QToolButton;
-class QWidget;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 namespace ingrediente_form {
 

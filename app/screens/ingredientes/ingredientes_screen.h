@@ -9,24 +9,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
-class FiltrosPanel;
 class IngredientesService;
-class PagerBar;
 class ProductosService;
-class QComboBox;
-class QFrame;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
-class RowsTableModel;
 class SessionView;
-class TableCardsView;
 
 // The ingredient stock rows (one ingredient at one branch), 20 a page, filtered by
 // branch, type and a search text: a table from 800 px of width, type-coloured cards

@@ -8,12 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/stock/stock_move_dialog.h"
 
 class IngredientesService;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class ProduceIngredientDialog : public StockMoveDialog {
     Q_OBJECT

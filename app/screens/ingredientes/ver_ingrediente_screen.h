@@ -7,16 +7,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class IngredientesService;
 class ProductosService;
 class SessionView;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 // One ingredient read-only: name, id, unit and type; its stock at every branch, each
 // with "Transferir"; the components of a composite ingredient. A reload (after a

@@ -10,11 +10,9 @@
 #include <QString>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class QLabel;
-class QPushButton;
-class QProgressBar;
-class RetryBar;
 struct User;
 
 namespace inicio_caja {

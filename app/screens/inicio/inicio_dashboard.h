@@ -16,15 +16,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/qt_fwd.h"
 #include "models/dashboard_model.h"
 #include "screens/inicio/inicio_tiles.h"
 
 class InicioGridLayout;
-class QBoxLayout;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QVBoxLayout;
 
 namespace inicio_dashboard {
 

@@ -4,13 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include "core/qt_fwd.h"
 #include "screens/inicio/inicio_layout.h"
 #include "screens/inicio/inicio_tiles.h"
-
-class QBoxLayout;
-class QLabel;
-class QPushButton;
-class QToolButton;
 
 // The hero card at the top of the home page: pills, the greeting and the welcome text;
 // for administrators the panel "Contexto actual" with the register, the dashboard period,

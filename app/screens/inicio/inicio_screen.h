@@ -13,8 +13,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "models/dashboard_model.h"
 #include "screens/inicio/inicio_layout.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class CajasService;
@@ -27,9 +29,6 @@ class InicioSummaryStrip;
 class InicioGridLayout;
 class InicioHeroCard;
 class InicioQuickActionCard;
-class PullToRefreshArea;
-class QLabel;
-class QVBoxLayout;
 
 // The landing page of every signed-in user. After its first paint it restores the
 // session, brings the theme in line with the backend, sends the user to the updates

@@ -14,7 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class QLabel;
+#include "core/qt_fwd.h"
 
 struct InicioQuickAction {
     QString icon;  // a Material icon name

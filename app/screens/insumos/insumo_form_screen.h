@@ -8,16 +8,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class CategoriasService;
-class FormFieldRow;
 class InsumosService;
-class QComboBox;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class RetryBar;
 class UnidadesService;
 
 // The supply form, one for both modes: a new supply (catalogues first, then the first

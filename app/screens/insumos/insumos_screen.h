@@ -7,21 +7,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class CategoriasService;
-class FiltrosPanel;
 class InsumosService;
-class PagerBar;
-class QFrame;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
-class RowsTableModel;
-class TableCardsView;
 class UnidadesService;
 
 // The supplies, 20 a page, as cards at every width: search box and "Nuevo Insumo" in

@@ -9,22 +9,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
-class FiltrosPanel;
 class InventarioOperativoService;
-class PagerBar;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
-class RowsTableModel;
 class SessionView;
-class TableCardsView;
 
 // The items the business keeps for its own use: search (on Enter), category, branch and
 // alerts-only filters, a table from a 900 px window (cards below, the filters then in a

@@ -7,16 +7,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "widgets/ending_dialog.h"
+#include "core/qt_fwd.h"
 #include "screens/stock/stock_move_dialog.h"
+#include "widgets/ending_dialog.h"
+#include "widgets/widgets_fwd.h"
 
-class FormFieldRow;
 class InventarioOperativoService;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 // The operational inventory's lookup lists, as the item form offers them.
 struct Lookups {

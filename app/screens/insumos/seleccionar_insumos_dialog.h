@@ -16,15 +16,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
+#include "widgets/widgets_fwd.h"
 
 class InsumosService;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class RetryBar;
-class QStackedWidget;
-class QVBoxLayout;
 
 class SeleccionarInsumosDialog : public EndingDialog {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-class QTimer;
+#include "core/qt_fwd.h"
 
 // A small turning arc that stands in for a button's label while its request runs.
 class BusySpinner : public QWidget {

@@ -8,13 +8,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
+
 class AnimatedGradientTitle;
 class AuthService;
 class BusySpinner;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
 class TenantDialog;
 
 // "/login": where a user of a business signs in, and where the business's tenant id is

@@ -2,9 +2,7 @@
 
 #include <QDialog>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "core/qt_fwd.h"
 
 // Asks for the business's tenant id (its domain). It only collects the text: the login
 // screen checks and stores it when "Guardar" is pressed. Closing it saves nothing.

@@ -6,10 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QLineEdit;
-class QPushButton;
 
 // "Crear tenant": name, e-mail, phone and domain, empty at every opening. It checks
 // nothing itself; "Crear" ends it with the values, "Cancelar" (or closing) without.

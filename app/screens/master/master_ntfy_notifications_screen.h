@@ -9,21 +9,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class FormFieldRow;
 class MasterTenantsService;
-class PullToRefreshArea;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class ButtonSpinner;
-class RetryBar;
 
 // "Notificaciones a Tenants" ("/master/notificaciones"): a notice composed by a super
 // tenant's administrator and published by the backend, through ntfy, to the

@@ -7,15 +7,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class MasterTenantsService;
-class QComboBox;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class RowsTableModel;
-class TableCardsView;
 
 // "Administrar Tenants (Master)" ("/master/tenants"), the operator console's list of every
 // business on the backend: search and state filter, each business's state, and a new one.

@@ -4,10 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
+
 class MesaCampos;
 class MesasService;
-class QPushButton;
-class QToolButton;
 
 // A new table: name, capacity and comments; "Guardar" sends what is filled in and goes
 // back to the list; a refusal keeps the fields as typed.

@@ -4,13 +4,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "screens/mesas/mesa_form.h"
+#include "widgets/widgets_fwd.h"
 
 class MesaCampos;
 class MesasService;
-class QPushButton;
-class RecordPages;
-class QToolButton;
 
 // One table's name, capacity, state and comments, loaded when the screen opens and
 // saved with "Guardar". "Guardar" stays off until a table has loaded; a capacity or

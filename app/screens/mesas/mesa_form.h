@@ -6,12 +6,10 @@
 #include <QStringList>
 #include <QWidget>
 
-class FormFieldRow;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
+
 class MultipartForm;
-class ChoiceField;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
 
 namespace mesa_form {
 

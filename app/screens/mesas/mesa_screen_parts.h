@@ -2,11 +2,9 @@
 
 #include <QString>
 
+#include "core/qt_fwd.h"
+
 class MesaCampos;
-class QHBoxLayout;
-class QPushButton;
-class QToolButton;
-class QWidget;
 
 // The pieces the table screens share: the title row with its back arrow, the buttons
 // under the forms, and the trip back to the list.

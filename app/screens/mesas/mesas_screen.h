@@ -7,18 +7,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/mesas_model.h"
+#include "widgets/widgets_fwd.h"
 
 class MesasService;
 class MesasTableModel;
-class PagerBar;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
 class SessionView;
-class TableCardsView;
 
 // The restaurant's tables, all in one request: a search (Enter), "Actualizar", "Nueva"
 // by permission, one row per table with "Ver" and "Editar" by permission, and the total

@@ -6,12 +6,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class DetailCard;
 class MesasService;
-class QLabel;
-class RecordPages;
-class QToolButton;
 class SessionView;
 
 // One table read-only: its name, capacity, state and comments ("-" for what is absent

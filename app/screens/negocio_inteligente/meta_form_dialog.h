@@ -8,16 +8,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
+#include "widgets/widgets_fwd.h"
 
 class EmpleadosService;
 class NegocioInteligenteService;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class RetryBar;
 
 // The goal form: name, kind, target and current value, the branch that filters the
 // employees, the employee in charge, the two dates and the state. It saves itself and

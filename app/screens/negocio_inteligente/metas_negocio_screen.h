@@ -8,13 +8,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class NegocioInteligenteService;
-class PullToRefreshArea;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 // The business goals as cards, each with its progress in the goal's colour; permitted
 // users create, edit and delete them through the goal form. Opening the screen loads the

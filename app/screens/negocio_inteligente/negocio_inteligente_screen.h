@@ -7,12 +7,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class NegocioInteligenteService;
-class PullToRefreshArea;
-class QLabel;
-class QPushButton;
 
 // The growth assistant: the day's report usage against its limit, today's report with its
 // priority customers, and a summary of the goals. A permitted user asks for today's

@@ -9,16 +9,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class FormFieldRow;
 class MultipartForm;
 class ProveedoresService;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 
 // The supplier form, one for both modes. A new supplier sends its name, category and
 // the optional fields that are filled in; an edit loads the supplier first and sends all

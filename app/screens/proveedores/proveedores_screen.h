@@ -9,20 +9,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/proveedores_model.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
-class FiltrosPanel;
 class ProveedoresService;
-class QComboBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class RecordCard;
-class RowsTableModel;
 class SessionView;
-class TableCardsView;
 
 // The supplier register, read whole: a search (Enter) and a category filter (at once),
 // a table from 800 px of body width and cards below it (made only as they scroll into

@@ -8,12 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class DetailCard;
 class ProveedoresService;
-class QLabel;
-class RecordPages;
-class QToolButton;
 class SessionView;
 
 // One supplier read-only: the name and its five fields ("-" for what is missing, null or

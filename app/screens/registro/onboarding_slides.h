@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-class QPropertyAnimation;
+#include "core/qt_fwd.h"
 
 struct _OnboardingSlide {
     QString icon;  // icon font name

@@ -10,19 +10,10 @@
 
 #include <qcoro/qcorotask.h>
 
-class ButtonSpinner;
-class FormFieldRow;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
+
 class OnboardingSlides;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVariantAnimation;
-class QVBoxLayout;
 struct _PhoneCountryOption;
 
 // "/registro-empresa": a new business registers itself and its first administrator,

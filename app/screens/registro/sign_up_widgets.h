@@ -5,9 +5,7 @@
 
 #include <QString>
 
-class QLabel;
-class QPushButton;
-class QWidget;
+#include "core/qt_fwd.h"
 
 namespace sign_up_ui {
 

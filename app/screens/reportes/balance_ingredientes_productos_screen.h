@@ -10,18 +10,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class DateField;
-class FilaFluida;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 class ReportesService;
-class RowsTableModel;
-class TableCardsView;
 
 // For a date range and one branch or all: the ingredients consumed against their stock,
 // those that fall short for tomorrow, and the products sold. The backend computes every

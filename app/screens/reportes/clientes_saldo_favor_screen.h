@@ -7,18 +7,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class FilaFluida;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
 class ReportesService;
 class ReportTile;
-class RowsTableModel;
-class TableCardsView;
 
 // The customers holding a balance in their favour, with their contact data, credit and
 // balance, and the count and sum over all of them; the search narrows the list on the

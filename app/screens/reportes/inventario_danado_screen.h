@@ -11,18 +11,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class DamagedStockService;
-class FilaFluida;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordCard;
 class ReportTile;
-class RowsTableModel;
-class TableCardsView;
 
 // What went into damaged stock in a date range, for all suppliers or one: five summary
 // tiles and the records (a table from 900 px of width, cards below), printed, shared as a

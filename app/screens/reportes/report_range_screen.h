@@ -9,13 +9,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class DateField;
-class PdfPreviewWidget;
-class QGridLayout;
-class QLabel;
-class QPushButton;
-class QToolButton;
 class ReportesService;
 
 namespace reportes_screen {

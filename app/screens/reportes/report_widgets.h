@@ -11,8 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-
-class QLabel;
+#include "core/qt_fwd.h"
 
 // Pieces the report screens share.
 namespace report_widgets {

@@ -12,16 +12,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/roles_permisos_model.h"
+#include "widgets/widgets_fwd.h"
 
-class FormFieldRow;
-class QBoxLayout;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
 class RolesPermisosService;
 
 // The permission catalogue as one checkable list: the rows that pass the trimmed,

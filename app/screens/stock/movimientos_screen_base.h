@@ -16,18 +16,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class MovimientosTableModel;
-class QBoxLayout;
-class QFrame;
-class QLabel;
-class QListView;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
-class QToolButton;
-class RetryBar;
-class TableCardsView;
 
 class MovimientosScreenBase : public QWidget {
     Q_OBJECT

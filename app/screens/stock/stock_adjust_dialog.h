@@ -11,17 +11,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QComboBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QWidget;
 
 // "Registrar ajuste de stock": a manual entry or exit of one record (a product, an
 // ingredient) at one branch, against the stock rows the record has per branch. The base

@@ -15,10 +15,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class ProductosService;
 class QDialog;
-class QWidget;
 
 namespace stock_dialog_support {
 

@@ -6,11 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 // A dialog that sends one stock move (a transfer, a production) of one record: a
 // fixed-width body that starts with its first line ("Producto: <nombre>",

@@ -15,13 +15,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/stock/stock_move_dialog.h"
-
-class QCalendarWidget;
-class QComboBox;
-class QLineEdit;
-class QToolButton;
-class RetryBar;
+#include "widgets/widgets_fwd.h"
 
 class TransferDialog : public StockMoveDialog {
     Q_OBJECT

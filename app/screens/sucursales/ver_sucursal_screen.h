@@ -6,12 +6,10 @@
 
 #include <QList>
 
+#include "core/qt_fwd.h"
 #include "widgets/records/record_view_screen.h"
 
 class DetalleCaiDialog;
-class QFrame;
-class QGridLayout;
-class QVBoxLayout;
 class SessionView;
 class SucursalesService;
 

@@ -7,16 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "services/suscripciones_clientes_service.h"
 #include "widgets/ending_dialog.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QWidget;
 
 // What the charge dialog asks for: the receipt kind, the payment method and the renewal's values.
 struct CobroPedido {

@@ -6,10 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QCalendarWidget;
-class QPushButton;
 
 // A day picked on a calendar that offers 1 January 2000 to 1 January 2100.
 class FechaDialog : public EndingDialog {

@@ -5,13 +5,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/suscripciones_clientes/suscripciones_form_dialog.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class SuscripcionesClientesService;
 struct PlanDatos;
 

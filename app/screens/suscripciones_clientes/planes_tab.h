@@ -8,10 +8,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/suscripciones_clientes/suscripciones_lista.h"
-
-class QFrame;
-class QToolButton;
 
 // The "Planes" tab: the subscription plans page by page, searchable and filtered by
 // active state, a table from 900 px and cards below; plans are created, edited and

@@ -6,11 +6,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class AuthService;
 class PlanesTab;
 class QTabWidget;
-class QToolButton;
 class SuscripcionesClientesService;
 class SuscripcionesTab;
 

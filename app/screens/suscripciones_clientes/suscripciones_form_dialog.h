@@ -5,11 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QGridLayout;
-class QLabel;
-class QPushButton;
 
 // The frame of the plan and subscription forms: the bold title, a grid of fields of a
 // fixed width, "Cancelar" and "Crear"/"Guardar". The save runs while the dialog stays

@@ -10,16 +10,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/table_cards_view.h"
+#include "widgets/widgets_fwd.h"
 
-class PagerBar;
-class QBoxLayout;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 class SuscripcionesClientesScreen;
 
 // The list part of a subscriptions tab, on the list family's view: the loading bar, the

@@ -11,12 +11,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/suscripciones_clientes/suscripciones_lista.h"
-
-class QComboBox;
-class QFrame;
-class QPushButton;
-class QToolButton;
 
 // The "Suscripciones" tab: the customers' subscriptions page by page, searchable and
 // filtered by state and plan, a table from 960 px and cards below; subscriptions are

@@ -5,11 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-class PagerBar;
-class QLabel;
-class QTableWidget;
-class QToolButton;
-class QWidget;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 // Small pieces both tabs and their dialogs build the same way.
 namespace suscripciones_ui {

@@ -7,18 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/transferencias/transfer_detalle_row.h"
 #include "widgets/ending_dialog.h"
-
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QStackedWidget;
-class QToolButton;
-class QPushButton;
 
 // "Agregar detalle" / "Editar detalle": the item type (a choice only in a restaurant
 // company), a search run on Enter or the arrow button (the reply to the latest search is

@@ -12,20 +12,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/transferencias/transfer_detalle_row.h"
+#include "widgets/widgets_fwd.h"
 
-class RetryBar;
-class FormFieldRow;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class RecordCard;
-class RowsTableModel;
-class TableCardsView;
 class TransferenciaInventarioService;
 
 // "Transferencia Masiva": origin and destination branches, the date, and the lines (one

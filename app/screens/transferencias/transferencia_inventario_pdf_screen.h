@@ -9,11 +9,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class PdfPreviewWidget;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
 class TransferenciaInventarioService;
 
 // One transfer batch as a Letter sheet in a preview with print and share: loading, the

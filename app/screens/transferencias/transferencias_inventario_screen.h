@@ -6,14 +6,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class PagerBar;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class RowsTableModel;
-class TableCardsView;
 class TransferenciaInventarioService;
 
 // "Transferencias Hechas": the recorded transfer batches, 20 to a page, with a search

@@ -11,11 +11,10 @@
 
 #include <QList>
 
+#include "core/qt_fwd.h"
 #include "screens/usuarios/usuario_datos.h"
 #include "widgets/records/record_form_screen.h"
 
-class QComboBox;
-class QStackedWidget;
 class UsersService;
 class VinculacionInfoBanner;
 

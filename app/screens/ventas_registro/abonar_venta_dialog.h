@@ -12,17 +12,14 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "models/pagos_model.h"
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "models/pagos_model.h"
 #include "widgets/ending_dialog.h"
+#include "widgets/widgets_fwd.h"
 
 class AgregarPagoDialog;
 class MultipartForm;
-class QLabel;
-class QPushButton;
-class RetryBar;
-class QStackedWidget;
-class QVBoxLayout;
 class VentasService;
 
 // "Cobrar / Abonar venta #…": payments on account of one sale. Loads the sale, shows

@@ -11,14 +11,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/pagos_model.h"
 #include "widgets/ending_dialog.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
 
 // One payment composed in the add-payment dialog, with the receipt picked for it.
 struct PagoDraft {

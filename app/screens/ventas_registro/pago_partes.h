@@ -14,14 +14,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "screens/ventas_registro/agregar_pago_dialog.h"
 #include "widgets/dialog_end_relay.h"
-
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
 
 namespace pago_partes {
 

@@ -9,17 +9,10 @@
 #include <QWidget>
 #include <QStringList>
 
+#include "core/qt_fwd.h"
 #include "models/ventas_model.h"
 #include "screens/ventas_registro/ventas_registro_model.h"
-
-class PagerBar;
-class QFrame;
-class QPushButton;
-class QLabel;
-class QScrollArea;
-class QTableView;
-class QToolButton;
-class TableCardsView;
+#include "widgets/widgets_fwd.h"
 
 // A page of the sales of one record on the list family (TableCardsView): the empty text,
 // the failed read with "Reintentar", the table or the cards, with one pager. Each sale

@@ -12,18 +12,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "models/ventas_model.h"
 #include "screens/ventas_registro/ventas_registro_lista.h"
+#include "widgets/widgets_fwd.h"
 
-class PagerBar;
-class QBoxLayout;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
-class QToolButton;
-class QVBoxLayout;
 class VentasRegistroTableModel;
 class VentasService;
 

@@ -29,16 +29,11 @@
 #include <QWidget>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/choice_field.h"
 #include "widgets/searchable_select_field.h"
+#include "widgets/widgets_fwd.h"
 
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class FormFieldRow;
 template <class Row>
 class LineRows;
 

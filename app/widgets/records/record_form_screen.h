@@ -82,21 +82,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "core/record_values.h"
-
-class ChoiceField;
-class QBoxLayout;
-class QGridLayout;
-class QVBoxLayout;
-class FormFieldRow;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class RetryBar;
+#include "widgets/widgets_fwd.h"
 
 // What a save says when the record or the lists a form needs did not load: every form
 // of records says it in these words.

@@ -89,24 +89,13 @@
 
 #include "core/http_client.h"
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "core/record_replies.h"
 #include "widgets/choice_field.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/widgets_fwd.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class QHBoxLayout;
-class QBoxLayout;
-class NarrowFilterToggle;
-class RecordCard;
-class FiltrosPanel;
-class QScrollArea;
-class QTimer;
 class SessionView;
-class TableCardsView;
 
 // Columns most lists share.
 namespace record_columns {

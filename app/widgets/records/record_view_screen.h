@@ -44,12 +44,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RecordPages;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 struct RecordViewConfig {
     enum class Cabecera { TitleBar, Cerrar };

@@ -6,10 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QLineEdit;
-class QPushButton;
 
 // The name of a new or renamed attribute: "Nuevo atributo"/"Crear" or
 // "Editar atributo"/"Guardar", one "Nombre" field focused on opening.

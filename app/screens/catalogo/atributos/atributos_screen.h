@@ -11,20 +11,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/widgets_fwd.h"
 
 class AtributosService;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QHBoxLayout;
-class NarrowFilterToggle;
-class RecordCard;
 class ReportesService;
-class RowsTableModel;
 class SessionView;
-class TableCardsView;
 class VentasPorAtributosPanel;
 
 // The product attributes: a searchable list paged by 25 ("Total registrados: "),

@@ -12,19 +12,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
-class QWidget;
 class ReportesService;
-class RowsTableModel;
-class SearchableSelectField;
-class TableCardsView;
 
 // "Reporte de ventas por atributos": a date range, an optional category and brand, and
 // attribute filters (an attribute of the list or a free name, each with a value); the

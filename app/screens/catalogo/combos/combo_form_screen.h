@@ -11,24 +11,14 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/catalogo/combos/combo_pricing.h"
 #include "widgets/searchable_select_field.h"
+#include "widgets/widgets_fwd.h"
 
 class ComboItemCard;
 class CombosService;
-class FormFieldRow;
 class ProductosService;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
-class RetryBar;
 
 // Creates or edits one combo: name, description, the optional global discount, the
 // active flag, the optional validity window (local time) and two or more product lines.

@@ -5,12 +5,9 @@
 #include <QFrame>
 #include <QString>
 
-class FormFieldRow;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QToolButton;
-class SearchableSelectField;
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
+
 namespace combo_pricing {
 struct ComboPricingLinePreview;
 }

@@ -9,18 +9,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/widgets_fwd.h"
 
 class CombosService;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QHBoxLayout;
-class NarrowFilterToggle;
-class RecordCard;
 class SessionView;
-class TableCardsView;
 
 // Every combo of the business with its prices, state and window: a table from 900 px of
 // width and cards below, a local search, the form by route and delete after a

@@ -7,11 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
-class QLabel;
-class QPushButton;
-class RecordPages;
-class QToolButton;
 class UnidadesService;
 
 // One unit of measure, read-only: name, id and symbol, and the way back to the list.

@@ -14,10 +14,10 @@
 
 #include "core/json.h"
 #include "widgets/records/record_form_screen.h"
+#include "widgets/widgets_fwd.h"
 
 class CotizacionesService;
 class LineasEditor;
-class RetryBar;
 
 namespace cotizacion_editor {
 

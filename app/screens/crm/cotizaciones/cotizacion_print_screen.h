@@ -7,16 +7,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "printing/cotizacion_impresa.h"
 
 class CotizacionesService;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTableWidget;
-class QToolButton;
-class QVBoxLayout;
 
 // One stored CRM quotation as a printable page: a progress bar while it loads, the
 // failed view with "Reintentar", or a card of the letter page with "Imprimir PDF" in the

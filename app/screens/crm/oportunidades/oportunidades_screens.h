@@ -8,9 +8,9 @@
 #include "widgets/records/record_form_screen.h"
 #include "widgets/records/record_list_screen.h"
 #include "widgets/records/record_view_screen.h"
+#include "widgets/widgets_fwd.h"
 
 class OportunidadesService;
-class RetryBar;
 
 namespace oportunidades_screens {
 RecordListConfig lista(OportunidadesService& service);

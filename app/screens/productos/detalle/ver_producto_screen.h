@@ -17,19 +17,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class EmpresaService;
 class ProductosService;
-class QBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPdfDocument;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
-class RemotePhoto;
 
 class VerProductoScreen : public QWidget {
     Q_OBJECT

@@ -10,17 +10,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
+
 class ImageService;
 class ProductoForm;
 class ProductosService;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QWidget;
 
 class CatalogoImagenesDialog : public QDialog {
     Q_OBJECT

@@ -12,12 +12,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/qt_fwd.h"
 #include "screens/productos/formulario/producto_form_state.h"
 #include "widgets/searchable_select_field.h"
-
-class QBoxLayout;
-class QLineEdit;
-class QToolButton;
 
 class ProductoAtributosEditor : public QWidget {
     Q_OBJECT

@@ -10,20 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/qt_fwd.h"
 #include "screens/productos/formulario/producto_atributos_editor.h"
 #include "screens/productos/formulario/producto_form_state.h"
 #include "widgets/searchable_select_field.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
-class RetryBar;
+#include "widgets/widgets_fwd.h"
 
 class ProductoForm : public QWidget {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-class QWidget;
+#include "core/qt_fwd.h"
 
 // Every toast of the product forms passes here, so that tests can read them.
 class ProductoFormToasts : public QObject {

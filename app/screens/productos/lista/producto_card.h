@@ -5,11 +5,9 @@
 #include <QPair>
 #include <QString>
 
-#include "screens/productos/lista/producto_display.h"
 #include "core/json.h"
-
-class QLabel;
-class QToolButton;
+#include "core/qt_fwd.h"
+#include "screens/productos/lista/producto_display.h"
 
 // One product of the narrow list: stock symbol, name and description, the action menu
 // and the chips (price, cost, stock, branches, category, brand, tax).

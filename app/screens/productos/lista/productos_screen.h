@@ -11,24 +11,14 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class EmpresaService;
 class HttpClient;
-class PagerBar;
 class ProductosService;
-class RowActionsDelegate;
-class TableCardsView;
 class ProductosTableModel;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QToolButton;
-class QVBoxLayout;
-class QBoxLayout;
-class RetryBar;
 
 // The product list ("/productos") and the global query ("/productos/consulta-global"):
 // one server page at a time, filtered, as a table on wide windows and cards below

@@ -7,11 +7,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
 
 class ProductosService;
-class QLabel;
-class QStackedWidget;
 
 // What the stock on hand of the listed products is worth, over every page of the list.
 struct GananciaProyeccion {
@@ -42,7 +41,6 @@ public:
     void showResult(const GananciaProyeccion& p);
     void showError(const QString& message);
     QString bodyText() const;  // every line shown, joined with line breaks
-
 
 private:
     QStackedWidget* stack_;

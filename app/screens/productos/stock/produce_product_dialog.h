@@ -10,12 +10,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/stock/stock_move_dialog.h"
 
 class ProductosService;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class ProduceProductDialog : public StockMoveDialog {
     Q_OBJECT

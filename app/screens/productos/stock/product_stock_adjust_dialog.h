@@ -10,12 +10,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "screens/stock/stock_adjust_dialog.h"
 
 class ProductosService;
-class QLineEdit;
-class QStackedWidget;
-class QWidget;
 
 class ProductStockAdjustDialog : public StockAdjustDialog {
     Q_OBJECT

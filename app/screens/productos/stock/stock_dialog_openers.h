@@ -7,9 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class ProductosService;
-class QWidget;
 
 // The stock dialogs (transfer, production) are opened from several product screens
 // (the list, the detail page). They register here once, so that the screens need not

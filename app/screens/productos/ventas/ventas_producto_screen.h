@@ -5,12 +5,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "models/ventas_model.h"
 #include "screens/ventas_registro/ventas_registro_screen.h"
 
 class ProductosService;
-class QLabel;
-class QVBoxLayout;
 class VentasProductoTableModel;
 class VentasService;
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/qt_fwd.h"
 #include "widgets/records/record_list_screen.h"
 
 class ComisionesService;
-class QLabel;
 
 namespace comisiones_screen {
 RecordListConfig lista(ComisionesService& service, std::optional<qint64> empleadoId);

@@ -11,13 +11,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/qt_fwd.h"
 #include "widgets/records/record_form_screen.h"
+#include "widgets/widgets_fwd.h"
 
 class EmpleadosService;
 class ImageService;
-class QLabel;
-class QPushButton;
-class RemotePhoto;
 
 namespace empleados_screens {
 // What both modes keep beside the fields: the picked photo and what the record said.

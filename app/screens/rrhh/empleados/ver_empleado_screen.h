@@ -15,14 +15,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/label_value_rows.h"
+#include "widgets/widgets_fwd.h"
 
 class EmpleadosService;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class RecordPages;
-class RemotePhoto;
 
 namespace ver_empleado {
 // `nombre`, then a blank and `apellido` when that is present, untrimmed; "Sin nombre"

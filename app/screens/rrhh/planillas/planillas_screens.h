@@ -7,13 +7,12 @@
 #include <functional>
 #include <optional>
 
+#include "core/qt_fwd.h"
 #include "widgets/records/record_form_screen.h"
 #include "widgets/records/record_list_screen.h"
 #include "widgets/records/record_view_screen.h"
 
 class PlanillasService;
-class QPushButton;
-class QTableView;
 
 namespace planillas_screens {
 // The signed-in user's id, asked at each save (none without a user or an id).

@@ -4,10 +4,7 @@
 #include <QStringList>
 
 #include "core/json.h"
-
-class QLabel;
-class QListWidget;
-class QPushButton;
+#include "core/qt_fwd.h"
 
 // One kitchen order: "Orden #", the date and the state badge; the customer, table and
 // amount pills; the notes; the lines to cook; the button that moves it one state on.

@@ -11,15 +11,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class AlertSound;
 class AuthService;
 class CocinaGrid;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
-class QToolButton;
 class VentasService;
 
 // The kitchen board ("/ventas/cocina"): the orders the backend lists for the kitchen as

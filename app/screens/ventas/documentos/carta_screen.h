@@ -10,14 +10,10 @@
 
 #include "core/json.h"
 
+#include "core/qt_fwd.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/widgets_fwd.h"
 class MonedasService;
-class PdfPreviewWidget;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QStackedWidget;
-class QToolButton;
 class VentasService;
 
 // A letter document of one sale in a preview: the currency every amount is shown in,

@@ -11,13 +11,8 @@
 #include <QStringList>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QVBoxLayout;
 
 namespace factura_ajuste {
 

@@ -13,20 +13,15 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "documents/document_print_options.h"
 #include "documents/factura_documento.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
-class PdfPreviewWidget;
 class QButtonGroup;
-class QCheckBox;
-class QLabel;
-class QPushButton;
 class QRadioButton;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 class VentasService;
 
 // Public face: one stored sale as its documents ("/ventas/factura/:id"): the print

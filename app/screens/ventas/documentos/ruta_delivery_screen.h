@@ -7,11 +7,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
 class VentasService;
 
 // Public face: the delivery route sheet of one sale ("/ventas/factura/ruta/:id"): the

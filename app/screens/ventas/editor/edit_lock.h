@@ -16,9 +16,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 
 class HttpClient;
-class QTimer;
 class VentasService;
 
 class EditLock : public QObject {

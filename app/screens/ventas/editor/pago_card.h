@@ -11,11 +11,7 @@
 #include <QFrame>
 #include <QString>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
+#include "core/qt_fwd.h"
 
 struct PagoCardVista {
     QString condicionPago = QStringLiteral("Contado");

@@ -12,14 +12,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "screens/ventas_registro/agregar_pago_dialog.h"
 #include "widgets/ending_dialog.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
 
 struct PagoEditorContexto {
     double pendiente = 0;    // P: total plus tip less the payments listed

@@ -13,8 +13,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "core/write_reply.h"
 #include "screens/ventas/editor/pos_editar_state.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class CartPanel;
@@ -27,10 +29,6 @@ class PosComun;
 class PagoCard;
 class PosPanes;
 class ProductosService;
-class QLabel;
-class QToolButton;
-class RetryBar;
-class RemoteImageCache;
 class VentasService;
 
 class PosEditarScreen : public QWidget {

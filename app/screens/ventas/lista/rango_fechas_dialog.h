@@ -7,10 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QCalendarWidget;
-class QPushButton;
 
 // "Rango de fechas": a from and a to calendar, both limited to 1 January 2020 … 31
 // December of next year; "Aplicar" is disabled while the end is before the start.

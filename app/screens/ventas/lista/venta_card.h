@@ -5,11 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/qt_fwd.h"
 #include "models/ventas_model.h"
 #include "screens/ventas/lista/ventas_acciones.h"
-
-class QLabel;
-class QToolButton;
 
 // One sale of the narrow list: a state icon, the invoice number or "Venta #id", the
 // customer, the action menu and the chips (total, state, seller, branch, date).

@@ -2,13 +2,9 @@
 
 #include <QStringList>
 
+#include "core/qt_fwd.h"
 #include "models/ventas_model.h"
 #include "widgets/ending_dialog.h"
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QVBoxLayout;
 
 // The delete, void and notes dialogs of a sale. The dialog only asks: `confirmed()`
 // hands the request to the screen, which marks the dialog busy while it runs and

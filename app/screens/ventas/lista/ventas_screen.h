@@ -12,20 +12,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "models/ventas_model.h"
 #include "screens/ventas/lista/venta_dialogs.h"
 #include "screens/ventas/lista/ventas_acciones.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
-class PagerBar;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QToolButton;
-class TableCardsView;
 class VentasService;
 class VentasTableDelegate;
 class VentasTableModel;

@@ -11,15 +11,11 @@
 #include <QScrollArea>
 #include <QString>
 
+#include "core/qt_fwd.h"
 #include "documents/pos_totales.h"
 #include "models/cart_item.h"
 #include "screens/ventas/pos/totales_block.h"
-
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-class RemoteImageCache;
+#include "widgets/widgets_fwd.h"
 
 // A product's picture for a tile or a line: the cached picture, else a drawn placeholder.
 QPixmap posPicture(RemoteImageCache* cache, const QString& url, QSize size);

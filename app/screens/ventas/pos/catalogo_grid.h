@@ -12,8 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include "models/productos_model.h"
-
-class RemoteImageCache;
+#include "widgets/widgets_fwd.h"
 
 class ProductosGridModel : public QAbstractListModel {
     Q_OBJECT

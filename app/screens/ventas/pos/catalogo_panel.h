@@ -13,20 +13,12 @@
 #include <QPoint>
 #include <QVariant>
 
+#include "core/qt_fwd.h"
 #include "models/categorias_model.h"
+#include "widgets/widgets_fwd.h"
 
 struct PosState;
 class ProductosGridView;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QToolButton;
-class QVBoxLayout;
-class QWidget;
-class RemoteImageCache;
 
 class CatalogoPanel : public QFrame {
     Q_OBJECT

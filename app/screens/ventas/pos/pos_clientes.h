@@ -8,12 +8,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "models/clientes_model.h"
 #include "screens/clientes/cliente_busqueda_dialog.h"
 
 class AuthService;
 class ClientesService;
-class QWidget;
 
 namespace pos_clientes {
 

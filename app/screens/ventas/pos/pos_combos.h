@@ -18,18 +18,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/qt_fwd.h"
 #include "models/cart_item.h"
 #include "models/productos_model.h"
 #include "widgets/ending_dialog.h"
 
 struct PosState;
 class CombosService;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
-class QStackedWidget;
-class QWidget;
 class VentasService;
 
 namespace pos_combos {

@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "documents/pos_totales.h"
 #include "models/cart_item.h"
 #include "models/clientes_model.h"
@@ -28,7 +29,6 @@ class CatalogoPanel;
 class ClientesService;
 class HttpClient;
 class ProductosService;
-class QWidget;
 class VentasService;
 struct CartPanelVista;
 struct PosState;

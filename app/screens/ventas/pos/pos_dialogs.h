@@ -11,12 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
 
 // "Editar cantidad": digits only; the maximum is the available stock (none: no limit).
 class EditarCantidadDialog : public EndingDialog {

@@ -10,12 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/qt_fwd.h"
+
 class BottomSheet;
 class CartPanel;
 class CatalogoPanel;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
 
 class PosPanes : public QWidget {
     Q_OBJECT

@@ -10,7 +10,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/qt_fwd.h"
 #include "screens/ventas/pos/pos_state.h"
+#include "widgets/widgets_fwd.h"
 
 class AuthService;
 class CartPanel;
@@ -21,9 +23,6 @@ class PosCombos;
 class PosComun;
 class PosPanes;
 class ProductosService;
-class QLabel;
-class QPushButton;
-class RemoteImageCache;
 class VentasService;
 
 // What a refresh must redo beyond the panels: filter the grid again, or repaint its prices.

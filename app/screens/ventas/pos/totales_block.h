@@ -9,11 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/qt_fwd.h"
 #include "documents/pos_totales.h"
-
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 // What the totals block shows besides the amounts.
 struct TotalesVista {
