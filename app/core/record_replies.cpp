@@ -41,6 +41,42 @@ Json pagina(const Json& reply) {
     json_readers::failInvalidReply();
 }
 
+Json paginaConMeta(const Json& reply) {
+    const Json& page = json_readers::objectReply(reply);
+    const Json& data = fieldOrNull(page, "data");
+    const Json& meta = fieldOrNull(page, "meta");
+    if (!meta.is_null() && !meta.is_object())
+        throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
+    return Json{{"data", data.is_null() ? Json::array() : data}, {"meta", meta.is_null() ? Json::object() : meta}};
+}
+
+PageState leerPagina(const Json& reply, int requested, const QString& notAList) {
+    Json rows = Json::array();
+    long long current = requested, last = requested, total = 0;
+    if (reply.is_object()) {
+        if (const Json* data = json_readers::field(reply, "data")) {
+            if (!data->is_array()) throw JsonReadError(notAList);
+            rows = *data;
+        }
+        const Json* meta = json_readers::field(reply, "meta");
+        if (meta && meta->is_object()) {
+            current = json_readers::pageNumberOr(*meta, "current_page", current);
+            last = json_readers::pageNumberOr(*meta, "last_page", last);
+            total = json_readers::pageNumberOr(*meta, "total", total);
+        }
+    } else if (reply.is_array()) {
+        rows = reply;
+    } else {
+        json_readers::failInvalidReply();
+    }
+    PageState p;
+    p.rows = std::move(rows);
+    p.currentPage = int(std::clamp(current, 1LL, 1000000000LL));
+    p.lastPage = int(std::clamp(last, 1LL, 1000000000LL));
+    p.total = std::max(0LL, total);
+    return p;
+}
+
 void tomarPagina(const Json& pagina, PageState& state, bool numbersRequired) {
     const Json& rows = fieldOrNull(pagina, "data");
     if (!rows.is_array()) throw JsonReadError(QStringLiteral("la lista de registros no es una lista"));

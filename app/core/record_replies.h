@@ -6,7 +6,9 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include <QString>
 #include <QtGlobal>
 
 #include "core/json.h"
@@ -27,7 +29,32 @@ struct PageState {
     int currentPage = 1;
     int lastPage = 1;
     long long total = 0;
+    // Shows a page read whole (a screen's state keeps its own fields beside it).
+    void setPage(PageState page) { *this = std::move(page); }
 };
+
+// A server-paged list screen's state: the page it shows and whether a load runs. A
+// screen's own state adds its filters and lookups to it.
+struct PagedListState : PageState {
+    bool loading = false;
+};
+
+// A page reply shaped `{"data": rows, "meta": {current_page, last_page, total}}` as a
+// `pagina` for tomarPagina: the reply must be an object (else JsonReadError
+// json_readers::kInvalidReply); a missing or null `data` is no rows and a missing or null
+// `meta` no numbers; a `meta` that is no object fails the read, and a `data` that is no
+// list fails in tomarPagina.
+Json paginaConMeta(const Json& reply);
+
+// The lenient reading of a page reply that the purchases, returns, expenses, damaged
+// stock and transfers lists rely on: an object's `data` (a list, else the read fails
+// with JsonReadError `notAList`; missing or null, no rows) and the `current_page`,
+// `last_page` and `total` of its `meta` when that is an object, each a whole number in
+// any text form ("2" reads, 2.5 does not), else the requested page, that page and 0; the
+// pages kept within 1 to 10^9 and the total at 0 or more. A bare list is all the rows.
+// Anything else (an HTML page, an empty body) fails the read (kInvalidReply), never an
+// empty list. The rows are as the reply gives them.
+PageState leerPagina(const Json& reply, int requested, const QString& notAList);
 
 // Takes a `pagina` into `state`: the rows and the `current_page`, `last_page` and
 // `total` of `meta`, each a JSON integer (2.0 and "2" are none); rows that are no objects

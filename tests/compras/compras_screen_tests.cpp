@@ -330,7 +330,7 @@ private slots:
         });
         f.backend.onJson(kPost, QStringLiteral("/compras/anular/:id"), {{"message", "ok"}});
         auto* s = f.show(new ComprasScreen(*f.service, f.session, std::nullopt));
-        QTRY_COMPARE(s->state().page, 2);
+        QTRY_COMPARE(s->state().currentPage, 2);
         comprasTrigger(s, 0, QStringLiteral("Anular compra"));
         AnularCompraDialog* d = nullptr;
         QTRY_VERIFY((d = s->anularDialog()) && d->isVisible());

@@ -125,6 +125,82 @@ private slots:
         QCOMPARE(QStringLiteral("%1/%2/%3").arg(st.currentPage).arg(st.lastPage).arg(st.total), pages);
     }
 
+    // The lenient page reading of the purchasing and stock lists: page numbers in any text
+    // form, else those of the page asked for (3 here); a failure is told, never an empty page.
+    void readingALenientPage_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("failure");  // empty: the read succeeds
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("pages");  // current/last/total
+        QTest::newRow("page 2 of 4") << QByteArray(R"({"data":[{"id":1}],"meta":{"current_page":2,"last_page":4,"total":31}})")
+                                     << QString() << 1 << "2/4/31";
+        QTest::newRow("numbers as text") << QByteArray(R"({"data":[],"meta":{"current_page":"2","last_page":"4","total":"31"}})")
+                                         << QString() << 0 << "2/4/31";
+        QTest::newRow("no meta: the page asked for") << QByteArray(R"({"data":[{},{}]})") << QString() << 2 << "3/3/0";
+        QTest::newRow("unreadable numbers") << QByteArray(R"({"data":[],"meta":{"current_page":2.5,"last_page":"x","total":true}})")
+                                            << QString() << 0 << "3/3/0";
+        QTest::newRow("meta not an object is ignored") << QByteArray(R"({"data":[],"meta":[1]})") << QString() << 0 << "3/3/0";
+        QTest::newRow("out of range kept in range")
+            << QByteArray(R"({"data":[],"meta":{"current_page":0,"last_page":99999999999,"total":-4}})") << QString() << 0
+            << "1/1000000000/0";
+        QTest::newRow("bare list") << QByteArray(R"([{"id":1},{"id":2}])") << QString() << 2 << "3/3/0";
+        QTest::newRow("null data is no rows") << QByteArray(R"({"data":null})") << QString() << 0 << "3/3/0";
+        QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1}})") << "filas no es una lista" << 0 << "";
+        QTest::newRow("a text") << QByteArray(R"("<html>")") << json_readers::kInvalidReply << 0 << "";
+        QTest::newRow("an empty body") << QByteArray() << json_readers::kInvalidReply << 0 << "";
+    }
+    void readingALenientPage() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, failure);
+        QFETCH(int, rows);
+        QFETCH(QString, pages);
+        try {
+            const record_replies::PageState p =
+                record_replies::leerPagina(recordJson(reply), 3, QStringLiteral("filas no es una lista"));
+            QVERIFY2(failure.isEmpty(), "the read should have failed");
+            QCOMPARE(int(p.rows.size()), rows);
+            QCOMPARE(QStringLiteral("%1/%2/%3").arg(p.currentPage).arg(p.lastPage).arg(p.total), pages);
+        } catch (const JsonReadError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), failure);
+        }
+    }
+
+    // A `{"data", "meta"}` reply as the strict reading takes it: null parts are empty, a
+    // part of another kind fails the read and keeps what was shown.
+    void takingAPageWithMeta_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("pages");  // rows/current/last/total afterwards
+        QTest::newRow("page 2 of 3") << QByteArray(R"({"data":[{"id":1}],"meta":{"current_page":2,"last_page":3,"total":21}})")
+                                     << false << "1/2/3/21";
+        QTest::newRow("no meta: one page of its rows") << QByteArray(R"({"data":[{},{}]})") << false << "2/1/1/2";
+        QTest::newRow("null data and meta") << QByteArray(R"({"data":null,"meta":null})") << false << "0/1/1/0";
+        QTest::newRow("meta not an object") << QByteArray(R"({"data":[],"meta":[1]})") << true << "5/5/6/70";
+        QTest::newRow("data not a list") << QByteArray(R"({"data":{"a":1}})") << true << "5/5/6/70";
+        QTest::newRow("page as text") << QByteArray(R"({"data":[],"meta":{"current_page":"2"}})") << true << "5/5/6/70";
+        QTest::newRow("a bare list") << QByteArray(R"([{"id":1}])") << true << "5/5/6/70";
+        QTest::newRow("a text") << QByteArray(R"("nada")") << true << "5/5/6/70";
+    }
+    void takingAPageWithMeta() {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, fails);
+        QFETCH(QString, pages);
+        record_replies::PagedListState st;
+        st.rows = Json::array({1, 2, 3, 4, 5});
+        st.currentPage = 5;
+        st.lastPage = 6;
+        st.total = 70;
+        bool failed = false;
+        try {
+            record_replies::tomarPagina(record_replies::paginaConMeta(recordJson(reply)), st, false);
+        } catch (const JsonReadError&) {
+            failed = true;
+        }
+        QCOMPARE(failed, fails);
+        QCOMPARE(QStringLiteral("%1/%2/%3/%4").arg(st.rows.size()).arg(st.currentPage).arg(st.lastPage).arg(st.total),
+                 pages);
+    }
+
     // A local list's rows; a reply that holds no list is a failed read (expected empty).
     void localList_data() {
         QTest::addColumn<QByteArray>("reply");

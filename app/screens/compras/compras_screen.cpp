@@ -17,6 +17,7 @@
 
 #include "core/api_error.h"
 #include "core/branch_list_page.h"
+#include "core/record_replies.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -72,7 +73,6 @@ QString comprasComprobante(const Json& row) {
     return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
 }
 
-// A page number of `meta`: its text read as an integer, else the fallback.
 }  // namespace
 
 bool ComprasScreen::anulada(const Json& row) {
@@ -144,7 +144,7 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& r) { return actionsFor(r); });
 
     view_ = new TableCardsView(model_, this);
-    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.page); });
+    connect(view_, &TableCardsView::retryRequested, this, [this] { _load(state_.currentPage); });
     // A table at every width: a narrower window scrolls it sideways.
     view_->setBreakpoint(0);
     view_->setBusyName(QStringLiteral("Cargando compras"));
@@ -209,11 +209,7 @@ QCoro::Task<void> ComprasScreen::_load(int page) {
         if (!self) co_return;
         if (seq == loadSeq_) {
             // An HTML page or an empty body is a failed read, never "Sin compras".
-            branch_list::Page p = branch_list::readPage(reply, page, "la lista de compras no es una lista");
-            state_.rows = std::move(p.rows);
-            state_.page = p.currentPage;
-            state_.lastPage = p.lastPage;
-            state_.total = p.total;
+            state_.setPage(record_replies::leerPagina(reply, page, QStringLiteral("la lista de compras no es una lista")));
             model_->setRows(state_.rows);
             fillComprobantes();
         }
@@ -300,7 +296,7 @@ QCoro::Task<void> ComprasScreen::anular(QPointer<AnularCompraDialog> dialog) {
             dialog->setBusy(false);
             dialog->accept();
         }
-        QCoro::Task<void> reload = _load(state_.page);
+        QCoro::Task<void> reload = _load(state_.currentPage);
         co_await std::move(reload);
         if (!self) co_return;
         ToastService::show(this, QStringLiteral("Compra anulada correctamente"), false, true);
@@ -386,7 +382,7 @@ void ComprasScreen::refresh() {
     // Permissions are asked anew on every rebuild.
     nueva_->setVisible(session_.hasPermission(QStringLiteral("compras.crear")));
     nueva_->setEnabled(!state_.loading);
-    if (!state_.loading) pager_->setPage(state_.page, state_.lastPage, state_.total);
+    if (!state_.loading) pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     view_->setBusy(state_.loading);
 }
 AnularCompraDialog* ComprasScreen::anularDialog() const { return anularDialog_.data(); }

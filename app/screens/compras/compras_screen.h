@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -27,12 +28,7 @@ public:
     static constexpr int kAnchoFiltros = 800;
     static constexpr int kAnchoTabla = 1100;
 
-    struct State {
-        bool loading = false;
-        Json rows = Json::array();
-        int page = 1;
-        int lastPage = 1;
-        long long total = 0;
+    struct State : record_replies::PagedListState {
         QString sucursal = QStringLiteral("all");
         QString orden = QStringLiteral("Fecha creado Desc");
         QString estado = QStringLiteral("all");

@@ -24,6 +24,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
+#include "core/record_replies.h"
 #include "core/session_view.h"
 #include "screens/damaged_stock/damaged_stock_dialogs.h"
 #include "screens/damaged_stock/damaged_stock_texto.h"
@@ -53,13 +54,6 @@ QString nombreItemDanado(const dsm::DamagedStock& r) {
 }
 QString sucursalDanado(const dsm::DamagedStock& r) {
     return r.sucursal && !r.sucursal->nombre.isEmpty() ? r.sucursal->nombre : QStringLiteral("N/A");
-}
-
-// A `meta` page number: its text form read as an integer, else the fallback.
-long long numeroMetaDanado(const Json& meta, const char* key, long long fallback) {
-    const Json* v = json_readers::field(meta, key);
-    if (!v) return fallback;
-    return json_readers::parseInteger(json_readers::textForm(*v)).value_or(fallback);
 }
 
 }  // namespace
@@ -359,26 +353,16 @@ QWidget* DamagedStockScreen::buildCard(int row, QWidget* parent) {
 }
 
 void DamagedStockScreen::applyPage(const Json& reply, int requested) {
-    // A reply of another shape is a failed read, not an empty list.
-    if (!reply.is_object()) throw JsonReadError(QStringLiteral("la respuesta no es un objeto"));
-    const Json& data = fieldOrNull(reply, "data");
-    if (!data.is_null() && !data.is_array()) throw JsonReadError(QStringLiteral("data no es una lista"));
+    // A reply of another shape (a bare list too) is a failed read, not an empty list.
+    const record_replies::PageState page =
+        record_replies::leerPagina(json_readers::objectReply(reply), requested, QStringLiteral("data no es una lista"));
     std::vector<dsm::DamagedStock> rows;
-    if (data.is_array()) {
-        const QDateTime now = HondurasClock::nowUtc();
-        for (const Json& row : data) rows.push_back(dsm::DamagedStock::fromJson(row, now));
-    }
-    const Json& meta = fieldOrNull(reply, "meta");
-    long long current = requested, last = requested, total = 0;
-    if (meta.is_object()) {
-        current = numeroMetaDanado(meta, "current_page", requested);
-        last = numeroMetaDanado(meta, "last_page", requested);
-        total = numeroMetaDanado(meta, "total", 0);
-    }
+    const QDateTime now = HondurasClock::nowUtc();
+    for (const Json& row : page.rows) rows.push_back(dsm::DamagedStock::fromJson(row, now));
     state_.rows = std::move(rows);
-    state_.currentPage = static_cast<int>(current);
-    state_.lastPage = static_cast<int>(last);
-    state_.total = total;
+    state_.currentPage = page.currentPage;
+    state_.lastPage = page.lastPage;
+    state_.total = page.total;
 }
 
 QCoro::Task<void> DamagedStockScreen::_load(int page) {

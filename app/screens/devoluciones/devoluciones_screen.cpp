@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/branch_list_page.h"
+#include "core/record_replies.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -83,7 +84,6 @@ public:
     }
 };
 
-// A page number of `meta`: the value's text read as a whole number, else the fallback.
 QComboBox* devolucionesCombo(const QString& name, QWidget* parent) {
     QComboBox* c = makeFilterCombo(name, parent);
     c->setMinimumWidth(150);
@@ -221,11 +221,7 @@ QCoro::Task<void> DevolucionesScreen::_load(int page) {
         const Json reply = co_await std::move(request);
         if (!self) co_return;
         // Text or nothing where a page was expected: an error, not an empty list.
-        branch_list::Page p = branch_list::readPage(reply, page, "La lista de devoluciones no es una lista");
-        state_.rows = std::move(p.rows);
-        state_.currentPage = p.currentPage;
-        state_.lastPage = p.lastPage;
-        state_.total = p.total;
+        state_.setPage(record_replies::leerPagina(reply, page, QStringLiteral("La lista de devoluciones no es una lista")));
         model_->setRows(state_.rows);
         view_->setError(QString());
     } catch (const std::exception& e) {

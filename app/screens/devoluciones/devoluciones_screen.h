@@ -11,6 +11,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -27,13 +28,8 @@ class DevolucionesScreen : public QWidget {
 public:
     static constexpr int kAnchoAmplio = 800;
 
-    struct State {
-        bool loading = false;
+    struct State : record_replies::PagedListState {
         bool filtrosAbiertos = false;
-        Json rows = Json::array();
-        int currentPage = 1;
-        int lastPage = 1;
-        long long total = 0;
         QString sucursal = QStringLiteral("all");
         QString orden = QStringLiteral("Fecha creado Desc");
         QString estado = QStringLiteral("all");

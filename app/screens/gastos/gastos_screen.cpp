@@ -1,7 +1,5 @@
 #include "screens/gastos/gastos_screen.h"
 
-#include <climits>
-
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QFrame>
@@ -21,6 +19,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
+#include "core/record_replies.h"
 #include "screens/gastos/gasto_fila.h"
 #include "screens/gastos/recibo_gasto_hook.h"
 #include "services/gastos_service.h"
@@ -53,12 +52,6 @@ private:
 namespace {
 
 const QString kGastosTodas = QStringLiteral("all");
-
-// The integer written in a page number's text, else the page asked for.
-int gastosPagina(const Json& meta, const char* key, int fallback) {
-    const long long n = json_readers::pageNumberOr(meta, key, fallback);
-    return n >= INT_MIN && n <= INT_MAX ? int(n) : fallback;
-}
 
 // A branch entry's value and label: an object's `id` as text and its `nombre`; any other
 // entry its own text for both.
@@ -225,33 +218,16 @@ QCoro::Task<void> GastosScreen::_cargarSucursales() {
 }
 
 void GastosScreen::applyReply(const Json& reply, int requested) {
-    Json data = Json::array();
-    int current = requested;
-    int last = requested;
-    if (reply.is_object()) {
-        const Json* d = json_readers::field(reply, "data");
-        if (d) {
-            if (!d->is_array()) throw JsonReadError(QStringLiteral("data no es una lista: ") + json_readers::kindName(*d));
-            data = *d;
-        }
-        const Json* meta = json_readers::field(reply, "meta");
-        if (meta && meta->is_object()) {
-            current = gastosPagina(*meta, "current_page", requested);
-            last = gastosPagina(*meta, "last_page", requested);
-        }
-    } else if (reply.is_array()) {
-        data = reply;
-    } else {
-        // An HTML page or an empty body is a failed read, never "Sin gastos".
-        json_readers::failInvalidReply();
-    }
+    // An HTML page or an empty body is a failed read, never "Sin gastos".
+    const record_replies::PageState page =
+        record_replies::leerPagina(reply, requested, QStringLiteral("data no es una lista"));
     std::vector<gastos_model::Gastos> rows;
-    rows.reserve(data.size());
-    for (const Json& row : data) rows.push_back(gastos_model::Gastos::fromMap(asStringKeyedMap(row)));
+    rows.reserve(page.rows.size());
+    for (const Json& row : page.rows) rows.push_back(gastos_model::Gastos::fromMap(asStringKeyedMap(row)));
     // Nothing is stored until every row has read: a bad row keeps the page as it was.
     state_.rows = std::move(rows);
-    state_.currentPage = current;
-    state_.lastPage = last;
+    state_.currentPage = page.currentPage;
+    state_.lastPage = page.lastPage;
 }
 
 QCoro::Task<void> GastosScreen::_load(int page) {

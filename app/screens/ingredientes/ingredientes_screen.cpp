@@ -18,6 +18,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
+#include "core/record_replies.h"
 #include "core/session_view.h"
 #include "screens/ingredientes/export_ingredientes_dialog.h"
 #include "screens/ingredientes/ingrediente_fila.h"
@@ -411,21 +412,6 @@ QCoro::Task<void> IngredientesScreen::_cargarSucursales() {
     refresh();
 }
 
-void IngredientesScreen::applyPage(const Json& reply) {
-    const Json& rows = fieldOrNull(reply, "data");
-    if (!rows.is_array()) throw JsonReadError(QStringLiteral("la lista de ingredientes no es una lista"));
-    const Json& meta = fieldOrNull(reply, "meta");
-    if (!meta.is_null() && !meta.is_object())
-        throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
-    const long long current = json_readers::pageNumber(meta, "current_page", 1);
-    const long long last = json_readers::pageNumber(meta, "last_page", 1);
-    const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(rows.size()));
-    state_.rows = rows;
-    state_.currentPage = static_cast<int>(current);
-    state_.lastPage = static_cast<int>(last);
-    state_.total = total;
-}
-
 QCoro::Task<void> IngredientesScreen::obtenerIngredientes(int page) {
     const unsigned seq = ++loadSeq_;
     state_.loading = true;
@@ -437,7 +423,7 @@ QCoro::Task<void> IngredientesScreen::obtenerIngredientes(int page) {
         if (!self) co_return;
         // A reply that a newer load superseded is dropped.
         if (seq != loadSeq_) co_return;
-        applyPage(reply);
+        record_replies::tomarPagina(record_replies::paginaConMeta(reply), state_, false);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error al obtener ingredientes: ") + apiErrorText(e), true);

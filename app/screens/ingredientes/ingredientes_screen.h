@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -25,16 +26,11 @@ class SessionView;
 class IngredientesScreen : public QWidget {
     Q_OBJECT
 public:
-    struct State {
-        Json rows = Json::array();
-        int currentPage = 1;
-        int lastPage = 1;
-        long long total = 0;
+    struct State : record_replies::PagedListState {
         QString busqueda;
         QString sucursal = QStringLiteral("all");
         QString tipo = QStringLiteral("all");
         Json sucursales = Json::array();
-        bool loading = false;
         bool filtrosAbiertos = false;
     };
 
@@ -72,7 +68,6 @@ private:
     void _buildFiltrosDesktop();
     void _buildFiltrosMobile();
     QWidget* _buildCard(int row, QWidget* parent);
-    void applyPage(const Json& reply);
     void fillSucursales();
     void refresh();
     void layoutFilters();

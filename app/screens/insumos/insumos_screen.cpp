@@ -17,6 +17,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
+#include "core/record_replies.h"
 #include "screens/insumos/insumos_texto.h"
 #include "services/insumos_service.h"
 #include "widgets/busy_indicator.h"
@@ -274,22 +275,6 @@ QCoro::Task<void> InsumosScreen::editarInsumo(qint64 id) {
     _cargarInsumos(state_.currentPage);
 }
 
-void InsumosScreen::applyPage(const Json& reply, int requested) {
-    if (!reply.is_object()) throw JsonReadError(QStringLiteral("la respuesta no es un objeto"));
-    const Json& data = fieldOrNull(reply, "data");
-    if (!data.is_null() && !data.is_array()) throw JsonReadError(QStringLiteral("data no es una lista"));
-    const Json& meta = fieldOrNull(reply, "meta");
-    if (!meta.is_null() && !meta.is_object()) throw JsonReadError(QStringLiteral("meta no es un objeto"));
-    const Json rows = data.is_array() ? data : Json::array();
-    const long long current = json_readers::pageNumber(meta, "current_page", requested);
-    const long long last = json_readers::pageNumber(meta, "last_page", 1);
-    const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(rows.size()));
-    state_.rows = rows;
-    state_.currentPage = static_cast<int>(current);
-    state_.lastPage = static_cast<int>(last);
-    state_.total = total;
-}
-
 QCoro::Task<void> InsumosScreen::_cargarInsumos(int page) {
     const unsigned seq = ++loadSeq_;
     state_.loading = true;
@@ -299,7 +284,7 @@ QCoro::Task<void> InsumosScreen::_cargarInsumos(int page) {
         auto request = insumosService_.obtenerInsumos(state_.busqueda, page, kInsumosPorPagina);
         const Json reply = co_await request;
         if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
-        applyPage(reply, page);
+        record_replies::tomarPagina(record_replies::paginaConMeta(reply), state_, false);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error al cargar insumos: ") + apiErrorText(e), true);

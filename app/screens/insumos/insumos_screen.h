@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
 #include "widgets/widgets_fwd.h"
 
 class CategoriasService;
@@ -21,12 +22,7 @@ class UnidadesService;
 class InsumosScreen : public QWidget {
     Q_OBJECT
 public:
-    struct State {
-        Json rows = Json::array();
-        bool loading = false;
-        int currentPage = 1;
-        int lastPage = 1;
-        long long total = 0;
+    struct State : record_replies::PagedListState {
         QString busqueda;
         bool filtrosAbiertos = false;
     };
@@ -62,7 +58,6 @@ protected:
 private:
     QWidget* _buildCard(int row, QWidget* parent);
     QLabel* _buildStockPill(double stock, const QString& unidad, QWidget* parent) const;
-    void applyPage(const Json& reply, int requested);
     void refresh();
     void runAction(const Json& row, const QString& name);
 

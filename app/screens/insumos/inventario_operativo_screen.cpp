@@ -19,6 +19,7 @@
 
 #include "core/api_error.h"
 #include "core/json_cast.h"
+#include "core/record_replies.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/session_view.h"
@@ -306,23 +307,6 @@ QWidget* InventarioOperativoScreen::_buildCard(int row, QWidget* parent) {
     return card;
 }
 
-void InventarioOperativoScreen::applyPage(const Json& page) {
-    // A reply that is no page (an HTML page, an empty body) is a failed read, not an empty list.
-    const Json& reply = json_readers::objectReply(page);
-    const Json& meta = fieldOrNull(reply, "meta");
-    if (!meta.is_null() && !meta.is_object()) throw JsonReadError(QStringLiteral("meta no es un objeto"));
-    const Json& data = fieldOrNull(reply, "data");
-    if (!data.is_null() && !data.is_array()) throw JsonReadError(QStringLiteral("data no es una lista"));
-    const Json rows = data.is_array() ? json_readers::recordRows(data) : Json::array();
-    const long long current = json_readers::pageNumber(meta, "current_page", 1);
-    const long long last = json_readers::pageNumber(meta, "last_page", 1);
-    const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(rows.size()));
-    state_.rows = rows;
-    state_.currentPage = static_cast<int>(current);
-    state_.lastPage = static_cast<int>(last);
-    state_.total = total;
-}
-
 QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
     const unsigned seq = ++loadSeq_;
     state_.loading = true;
@@ -333,7 +317,7 @@ QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
                                              state_.soloAlertas);
         const Json reply = co_await request;
         if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
-        applyPage(reply);
+        record_replies::tomarPagina(record_replies::paginaConMeta(reply), state_, false);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         const QString texto = QStringLiteral("Error cargando inventario: ") + apiErrorText(e);

@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -23,16 +24,11 @@ class SessionView;
 class InventarioOperativoScreen : public QWidget {
     Q_OBJECT
 public:
-    struct State {
+    struct State : record_replies::PagedListState {
         QString categoria = QStringLiteral("all");
         QString sucursal = QStringLiteral("all");
         bool soloAlertas = false;
-        bool loading = false;
         bool filtrosAbiertos = false;
-        int currentPage = 1;
-        int lastPage = 1;
-        long long total = 0;
-        Json rows = Json::array();
         Json categorias = Json::array();
         Json proveedores = Json::array();
         Json sucursales = Json::array();
@@ -90,7 +86,6 @@ private:
     void _buildFiltros();
     QWidget* _buildCard(int row, QWidget* parent);
     void applyLayout();
-    void applyPage(const Json& reply);
     void fillCombos();
     void refresh();
 

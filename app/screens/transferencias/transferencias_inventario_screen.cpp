@@ -15,6 +15,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
+#include "core/record_replies.h"
 #include "screens/transferencias/transferencia_textos.h"
 #include "services/transferencia_inventario_service.h"
 #include "widgets/busy_indicator.h"
@@ -24,18 +25,6 @@
 #include "screens/stock/stock_dialog_support.h"
 #include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
-
-namespace {
-
-// A page number of `meta`: its text form read as a whole number, else the default.
-int transferenciasPagina(const Json& meta, const char* key, int fallback) {
-    const Json& v = fieldOrNull(meta, key);
-    if (v.is_null()) return fallback;
-    const std::optional<qint64> n = json_readers::parseInteger(json_readers::textForm(v));
-    return n ? int(*n) : fallback;
-}
-
-}  // namespace
 
 TransferenciasInventarioScreen::TransferenciasInventarioScreen(TransferenciaInventarioService& service, QWidget* parent)
     : QWidget(parent), service_(service) {
@@ -145,15 +134,13 @@ void TransferenciasInventarioScreen::refresh() {
 }
 
 void TransferenciasInventarioScreen::applyPage(const Json& reply) {
-    if (!reply.is_object()) throw JsonReadError(QStringLiteral("la respuesta no es un objeto"));
-    const Json& data = fieldOrNull(reply, "data");
-    if (!data.is_array()) throw JsonReadError(json_readers::kInvalidReply);
-    const Json& meta = fieldOrNull(reply, "meta");
-    if (!meta.is_null() && !meta.is_object()) throw JsonReadError(QStringLiteral("meta no es un objeto"));
-    state_.rows = json_readers::recordRows(data);
-    state_.currentPage = transferenciasPagina(meta, "current_page", 1);
-    state_.lastPage = transferenciasPagina(meta, "last_page", 1);
-    state_.total = transferenciasPagina(meta, "total", 0);
+    // A page is an object holding its list of records; anything else is a failed read, and
+    // the page numbers it lacks are those of page 1.
+    if (!fieldOrNull(reply, "data").is_array()) json_readers::failInvalidReply();
+    record_replies::PageState page =
+        record_replies::leerPagina(record_replies::paginaConMeta(reply), 1, json_readers::kInvalidReply);
+    json_readers::recordRows(page.rows);
+    state_.setPage(std::move(page));
 }
 
 QCoro::Task<void> TransferenciasInventarioScreen::_load(int page) {

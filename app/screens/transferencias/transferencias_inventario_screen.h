@@ -7,6 +7,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
 #include "widgets/widgets_fwd.h"
 
 class TransferenciaInventarioService;
@@ -20,12 +21,7 @@ class TransferenciasInventarioScreen : public QWidget {
 public:
     static constexpr int kTablaMinima = 920;
 
-    struct State {
-        Json rows = Json::array();
-        int currentPage = 1;
-        int lastPage = 1;
-        long long total = 0;
-        bool loading = false;
+    struct State : record_replies::PagedListState {
         bool loaded = false;  // a page has been shown
         QString loadError;    // the failure of a load before any page was shown
     };

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/record_replies.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/session_view.h"
@@ -150,16 +151,8 @@ QCoro::Task<void> AtributosScreen::cargar(int page) {
         auto task = service.listarAtributos(busqueda, page);
         const Json reply = co_await std::move(task);
         if (!self || seq != loadSeq_) co_return;  // a newer search owns the list
-        const Json data = reply.contains("data") && !reply["data"].is_null() ? reply["data"] : Json::array();
-        const Json meta = reply.contains("meta") && !reply["meta"].is_null() ? reply["meta"] : Json::object();
-        if (!data.is_array()) throw JsonReadError(QStringLiteral("la lista de atributos no es una lista"));
-        const long long current = json_readers::pageNumber(meta, "current_page", 1);
-        const long long last = json_readers::pageNumber(meta, "last_page", 1);
-        const long long total = json_readers::pageNumber(meta, "total", static_cast<long long>(data.size()));
-        state_.rows = data;
-        state_.currentPage = static_cast<int>(current);
-        state_.lastPage = static_cast<int>(std::max(current, last));
-        state_.total = total;
+        record_replies::tomarPagina(record_replies::paginaConMeta(reply), state_, false);
+        state_.lastPage = std::max(state_.currentPage, state_.lastPage);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error al obtener atributos: ") + apiErrorText(e), true);

@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -26,12 +27,8 @@ class VentasPorAtributosPanel;
 class AtributosScreen : public QWidget {
     Q_OBJECT
 public:
-    struct State {
-        Json rows = Json::array();
-        int currentPage = 1;
-        int lastPage = 1;  // the backend pages its 25 rows; the pager reaches the rest
-        long long total = 0;
-        bool loading = false;
+    // The backend pages its 25 rows; the pager reaches the rest.
+    struct State : record_replies::PagedListState {
         bool accionesAbiertas = false;
         Json categorias = Json::array();
         Json marcas = Json::array();
