@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +24,7 @@
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/centered_column.h"
 #include "widgets/form_field_row.h"
 #include "widgets/retry_bar.h"
 #include "widgets/material_icons.h"
@@ -73,17 +73,9 @@ CrearDamagedStockScreen::CrearDamagedStockScreen(DamagedStockService& service, Q
     pages_ = new QStackedWidget(this);
     col->addWidget(pages_, 1);
 
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* outer = new QWidget(scroll);
-    auto* outerRow = new QHBoxLayout(outer);
-    auto* form = new QWidget(outer);
-    form->setMaximumWidth(kIngresoAnchoMaximo);
-    outerRow->addStretch();
-    outerRow->addWidget(form, 1);
-    outerRow->addStretch();
-    auto* fcol = new QVBoxLayout(form);
+    const CenteredColumn body = makeCenteredColumn(pages_, kIngresoAnchoMaximo);
+    QWidget* form = body.column;
+    QVBoxLayout* fcol = body.layout;
     fcol->setSpacing(10);
 
     tipo_ = new QComboBox(form);
@@ -172,8 +164,7 @@ CrearDamagedStockScreen::CrearDamagedStockScreen(DamagedStockService& service, Q
     guardar_->setAccessibleName(QStringLiteral("Guardar"));
     fcol->addWidget(guardar_, 0, Qt::AlignHCenter);
     fcol->addStretch();
-    scroll->setWidget(outer);
-    pages_->addWidget(scroll);
+    pages_->addWidget(body.scroll);
     pages_->addWidget(busy_indicator::makePage(pages_, 240, QStringLiteral("Guardando")));
 
     connect(tipo_, &QComboBox::currentIndexChanged, this, [this] { limpiarSeleccion(true); });

@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +20,7 @@
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/centered_column.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 
@@ -52,18 +52,9 @@ ResolverDamagedStockScreen::ResolverDamagedStockScreen(DamagedStockService& serv
     col->addWidget(pages_, 1);
     pages_->addWidget(busy_indicator::makePage(pages_));
 
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* outer = new QWidget(scroll);
-    auto* outerRow = new QHBoxLayout(outer);
-    auto* form = new QWidget(outer);
-    form->setMaximumWidth(kResolverAnchoMaximo);
-    outerRow->addStretch();
-    outerRow->addWidget(form, 1);
-    outerRow->addStretch();
-    auto* fcol = new QVBoxLayout(form);
-    fcol->setSpacing(12);
+    const CenteredColumn body = makeCenteredColumn(pages_, kResolverAnchoMaximo);
+    QWidget* form = body.column;
+    QVBoxLayout* fcol = body.layout;
 
     info_ = tarjetaResolver(QStringLiteral("InfoDanado"), QStringLiteral("border: 1px solid #E0E0E0;"), form);
     infoColumn_ = new QVBoxLayout(info_);
@@ -122,8 +113,7 @@ ResolverDamagedStockScreen::ResolverDamagedStockScreen(DamagedStockService& serv
     guardar_->setMinimumWidth(180);
     fcol->addWidget(guardar_, 0, Qt::AlignHCenter);
     fcol->addStretch();
-    scroll->setWidget(outer);
-    pages_->addWidget(scroll);
+    pages_->addWidget(body.scroll);
 
     // The box and the button follow the choice at once.
     connect(resultado_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
