@@ -24,6 +24,7 @@
 #include "screens/compras/buscar_item_compra_dialog.h"
 #include "screens/compras/detalle_compra_row.h"
 #include "services/compras_service.h"
+#include "widgets/back_title_row.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/dialog_end_relay.h"
@@ -62,15 +63,10 @@ CrearCompraScreen::~CrearCompraScreen() = default;
 void CrearCompraScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout();
-    bar->setContentsMargins(12, 8, 12, 0);
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    bar->addWidget(back_);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Nueva Compra"), this), 1);
-    outer->addLayout(bar);
+    const BackTitleRow bar = makeBackTitleRow(QStringLiteral("Nueva Compra"), this);
+    bar.row->setContentsMargins(12, 8, 12, 0);
+    back_ = bar.back;
+    outer->addLayout(bar.row);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/compras")); });
 
     stack_ = new QStackedWidget(this);

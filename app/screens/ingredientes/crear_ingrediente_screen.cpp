@@ -23,6 +23,7 @@
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
 #include "utils/number_text.h"
+#include "widgets/back_title_row.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/retry_bar.h"
@@ -67,12 +68,11 @@ CrearIngredienteScreen::~CrearIngredienteScreen() = default;
 void CrearIngredienteScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    back_ = ingf::backArrow(this);
-    bar->addWidget(back_);
-    title_ = makeScreenTitle(duplicar_ ? QStringLiteral("Duplicar Ingrediente") : QStringLiteral("Nuevo Ingrediente"), this);
-    bar->addWidget(title_, 1);
-    outer->addLayout(bar);
+    const BackTitleRow bar =
+        makeBackTitleRow(duplicar_ ? QStringLiteral("Duplicar Ingrediente") : QStringLiteral("Nuevo Ingrediente"), this);
+    back_ = bar.back;
+    title_ = bar.title;
+    outer->addLayout(bar.row);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
     lookupsFallo_ = new RetryBar(this);
     outer->addWidget(lookupsFallo_);

@@ -25,6 +25,7 @@
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
 #include "utils/number_text.h"
+#include "widgets/back_title_row.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
 #include "widgets/form_field_row.h"
@@ -93,11 +94,9 @@ EditarIngredienteScreen::~EditarIngredienteScreen() = default;
 void EditarIngredienteScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    back_ = ingf::backArrow(this);
-    bar->addWidget(back_);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Editar Ingrediente"), this), 1);
-    outer->addLayout(bar);
+    const BackTitleRow bar = makeBackTitleRow(QStringLiteral("Editar Ingrediente"), this);
+    back_ = bar.back;
+    outer->addLayout(bar.row);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
     cargaFallo_ = new RetryBar(this);
     outer->addWidget(cargaFallo_);

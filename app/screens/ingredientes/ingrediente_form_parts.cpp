@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/json_cast.h"
@@ -59,14 +58,6 @@ QLabel* note(const QString& text, QWidget* parent) {
     f.setPointSizeF(f.pointSizeF() * 0.9);
     l->setFont(f);
     return l;
-}
-
-QToolButton* backArrow(QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), parent->palette().color(QPalette::ButtonText), 20));
-    b->setToolTip(QStringLiteral("Volver"));
-    b->setAccessibleName(QStringLiteral("Volver"));
-    return b;
 }
 
 QPushButton* button(const QString& icon, const QString& text, QWidget* parent, bool primary) {

@@ -25,7 +25,6 @@ void choose(QComboBox* combo, const QString& value);
 
 QLabel* caption(const QString& text, QWidget* parent);  // bold
 QLabel* note(const QString& text, QWidget* parent);     // small, muted
-QToolButton* backArrow(QWidget* parent);                // "Volver"
 QPushButton* button(const QString& icon, const QString& text, QWidget* parent, bool primary = false);
 
 // The scrolling page of a form: a centred column at most `maxWidth` wide.

@@ -26,6 +26,7 @@
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
 #include "utils/theme_style.h"
+#include "widgets/back_title_row.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "screens/stock/stock_dialog_support.h"
@@ -82,13 +83,9 @@ VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, Product
     : QWidget(parent), service_(service), productos_(productos), session_(session), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    bar->addWidget(back_);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de Ingrediente"), this), 1);
+    const BackTitleRow titleRow = makeBackTitleRow(QStringLiteral("Detalle de Ingrediente"), this);
+    QHBoxLayout* bar = titleRow.row;
+    back_ = titleRow.back;
     duplicar_ = verIngredienteButton(QStringLiteral("content_copy"), QStringLiteral("Duplicar"), this);
     duplicar_->setToolTip(QStringLiteral("Duplicar"));
     duplicar_->hide();

@@ -17,6 +17,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
+#include "widgets/back_title_row.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/failed_page.h"
 #include "widgets/form_field_row.h"
@@ -68,14 +69,10 @@ ProveedorFormScreen::ProveedorFormScreen(ProveedoresService& service, std::optio
     state_.busy = id.has_value();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    bar->addWidget(back_);
-    bar->addWidget(makeScreenTitle(id ? QStringLiteral("Editar Proveedor") : QStringLiteral("Nuevo Proveedor"), this), 1);
-    col->addLayout(bar);
+    const BackTitleRow bar =
+        makeBackTitleRow(id ? QStringLiteral("Editar Proveedor") : QStringLiteral("Nuevo Proveedor"), this);
+    back_ = bar.back;
+    col->addLayout(bar.row);
 
     stack_ = new QStackedWidget(this);
     loadingPage_ = busy_indicator::makePage(stack_);

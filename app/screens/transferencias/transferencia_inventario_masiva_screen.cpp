@@ -31,6 +31,7 @@
 #include "screens/transferencias/transfer_detalle_dialog.h"
 #include "services/empresa_service.h"
 #include "services/transferencia_inventario_service.h"
+#include "widgets/back_title_row.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
 #include "widgets/date_picker_dialog.h"
@@ -74,17 +75,12 @@ TransferenciaInventarioMasivaScreen::~TransferenciaInventarioMasivaScreen() = de
 void TransferenciaInventarioMasivaScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout();
-    bar->setContentsMargins(12, 8, 12, 0);
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    bar->addWidget(back_);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Transferencia Masiva"), this), 1);
+    const BackTitleRow bar = makeBackTitleRow(QStringLiteral("Transferencia Masiva"), this);
+    bar.row->setContentsMargins(12, 8, 12, 0);
+    back_ = bar.back;
     // Balances the back button so that the title stays centred.
-    bar->addSpacing(back_->sizeHint().width());
-    outer->addLayout(bar);
+    bar.row->addSpacing(back_->sizeHint().width());
+    outer->addLayout(bar.row);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/productos")); });
     // The branches' (or the company's) failed read, with "Reintentar": no line can be
     // added nor sent until they have loaded.
