@@ -5,6 +5,7 @@
 
 class ButtonSpinner;
 class ChoiceField;
+class CollapsibleFilters;
 class DetailCard;
 class FilaFluida;
 class FiltrosPanel;

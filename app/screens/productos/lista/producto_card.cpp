@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/formatters.h"
+#include "widgets/actions_menu_button.h"
 
 namespace pd = productos_display;
 
@@ -88,18 +89,12 @@ ProductoCard::ProductoCard(const Json& row, bool totalizar, bool consultaGlobal,
     top->addLayout(texts, 1);
 
     if (!menu.isEmpty()) {
-        menuButton_ = new QToolButton(this);
-        menuButton_->setText(QStringLiteral("⋮"));
-        menuButton_->setToolTip(QStringLiteral("Acciones"));
-        menuButton_->setAccessibleName(QStringLiteral("Acciones"));
-        menuButton_->setPopupMode(QToolButton::InstantPopup);
-        auto* m = new QMenu(menuButton_);
+        menuButton_ = makeActionsMenuButton(this);
         for (const auto& [name, enabled] : menu) {
-            QAction* a = m->addAction(name);
+            QAction* a = menuButton_->menu()->addAction(name);
             a->setEnabled(enabled);
             connect(a, &QAction::triggered, this, [this, name = name] { emit actionChosen(name); });
         }
-        menuButton_->setMenu(m);
         top->addWidget(menuButton_, 0, Qt::AlignTop);
     }
     col->addLayout(top);

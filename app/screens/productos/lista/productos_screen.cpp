@@ -30,6 +30,7 @@
 #include "core/toast_service.h"
 #include "core/api_error.h"
 #include "core/navigator.h"
+#include "widgets/collapsible_filters.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/history_dialog.h"
 #include "widgets/fila_fluida.h"
@@ -107,7 +108,7 @@ bool ProductosScreen::usarVistaTabla(bool narrow) const {
     if (state_.vista == QLatin1String("movil")) return false;
     return !narrow;
 }
-bool ProductosScreen::filterPanelShown() const { return narrowLayout_; }
+bool ProductosScreen::filterPanelShown() const { return filters_->isNarrow(); }
 QWidget* ProductosScreen::cardsArea() const { return view_->cardsPage(); }
 PagerBar* ProductosScreen::tablePager() const { return view_->pager(); }
 PagerBar* ProductosScreen::cardsPager() const { return view_->pager(); }
@@ -421,25 +422,11 @@ void ProductosScreen::buildUi() {
     connect(filtrosFallo_, &RetryBar::retryRequested, this, [this] { cargarFiltrosIniciales(); });
 
     // Filters: one set of controls, laid out as a bar or as a collapsible panel.
-    filtersHost_ = new QWidget(this);
-    auto* hostLayout = new QVBoxLayout(filtersHost_);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    filtersToggle_ = new QToolButton(filtersHost_);
-    filtersToggle_->setText(QStringLiteral("Filtros"));
-    filtersToggle_->setAccessibleName(QStringLiteral("Filtros"));
-    filtersToggle_->setCheckable(true);
-    filtersToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    filtersToggle_->setArrowType(Qt::DownArrow);
-    hostLayout->addWidget(filtersToggle_);
-    filtersBody_ = new QWidget(filtersHost_);
-    hostLayout->addWidget(filtersBody_);
-    connect(filtersToggle_, &QToolButton::toggled, this, [this](bool on) {
-        state_.filtrosExpandidos = on;
-        filtersToggle_->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
-        filtersBody_->setVisible(!narrowLayout_ || on);
-    });
+    filters_ = new CollapsibleFilters(this);
+    QWidget* filtersBody = filters_->body();
+    connect(filters_, &CollapsibleFilters::toggled, this, [this](bool on) { state_.filtrosExpandidos = on; });
 
-    search_ = new QLineEdit(filtersBody_);
+    search_ = new QLineEdit(filtersBody);
     search_->setPlaceholderText(QStringLiteral("Buscar producto..."));
     search_->setAccessibleName(QStringLiteral("Buscar producto..."));
     search_->setClearButtonEnabled(true);
@@ -452,7 +439,7 @@ void ProductosScreen::buildUi() {
         obtenerProductos(1);
     });
     auto combo = [&](const QString& name, int width) {
-        auto* c = new QComboBox(filtersBody_);
+        auto* c = new QComboBox(filtersBody);
         c->setAccessibleName(name);
         c->setMinimumWidth(width);
         return c;
@@ -482,17 +469,17 @@ void ProductosScreen::buildUi() {
     onFilter(vistaCombo_, &State::vista, QStringLiteral("auto"), false);
 
     if (mostrarBotonConsultaGlobal()) {
-        consultaGlobalButton_ = new QPushButton(QStringLiteral("Consulta Global"), filtersHost_);
+        consultaGlobalButton_ = new QPushButton(QStringLiteral("Consulta Global"), filters_);
         consultaGlobalButton_->setAccessibleName(QStringLiteral("Consulta Global"));
         connect(consultaGlobalButton_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/productos/consulta-global")); });
     }
     if (mostrarBotonAgregarProducto()) {
-        agregarButton_ = new QPushButton(QStringLiteral("Agregar Producto"), filtersHost_);
+        agregarButton_ = new QPushButton(QStringLiteral("Agregar Producto"), filters_);
         agregarButton_->setAccessibleName(QStringLiteral("Agregar Producto"));
         agregarButton_->setDefault(false);
         connect(agregarButton_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/productos/nuevo")); });
     }
-    col->addWidget(filtersHost_);
+    col->addWidget(filters_);
 
     // List area: the table or the cards as usarVistaTabla chooses (the screen's width or
     // the user's choice).
@@ -572,45 +559,29 @@ void ProductosScreen::fillCombos() {
 
 void ProductosScreen::layoutFilters() {
     const bool narrow = isNarrow();
-    narrowLayout_ = narrow;
-    delete filtersBody_->layout();
-    for (QLabel* l : narrowLabels_) delete l;
-    narrowLabels_.clear();
     QList<QWidget*> controls = {search_};
     if (mostrarFiltroSucursal()) controls << sucursalCombo_;
     controls << categoriaCombo_ << marcaCombo_ << ordenCombo_ << vistaCombo_;
-    auto* hostLayout = static_cast<QVBoxLayout*>(filtersHost_->layout());
+    QVBoxLayout* hostLayout = filters_->hostLayout();
     for (QPushButton* b : {consultaGlobalButton_, agregarButton_})
         if (b) hostLayout->removeWidget(b);
     if (narrow) {
-        auto* v = new QVBoxLayout(filtersBody_);
-        const QStringList labels = {QString(), QStringLiteral("Sucursal"), QStringLiteral("Categoría"),
-                                    QStringLiteral("Marca"), QStringLiteral("Orden"), QStringLiteral("Vista de registros")};
-        for (QWidget* w : controls) {
-            QString label;
-            if (w == sucursalCombo_) label = labels[1];
-            else if (w == categoriaCombo_) label = labels[2];
-            else if (w == marcaCombo_) label = labels[3];
-            else if (w == ordenCombo_) label = labels[4];
-            else if (w == vistaCombo_) label = labels[5];
-            if (!label.isEmpty()) {
-                auto* l = new QLabel(label, filtersBody_);
-                l->setBuddy(w);
-                narrowLabels_ << l;
-                v->addWidget(l);
-            }
-            w->setMinimumWidth(0);
-            w->setMaximumWidth(QWIDGETSIZE_MAX);
-            v->addWidget(w);
-        }
-        filtersToggle_->show();
-        filtersToggle_->setChecked(state_.filtrosExpandidos);
-        filtersBody_->setVisible(state_.filtrosExpandidos);
+        QVBoxLayout* v = filters_->layOutNarrow(state_.filtrosExpandidos);
+        const QList<QPair<QWidget*, QString>> labels = {
+            {sucursalCombo_, QStringLiteral("Sucursal")}, {categoriaCombo_, QStringLiteral("Categoría")},
+            {marcaCombo_, QStringLiteral("Marca")},       {ordenCombo_, QStringLiteral("Orden")},
+            {vistaCombo_, QStringLiteral("Vista de registros")}};
+        search_->setMinimumWidth(0);
+        search_->setMaximumWidth(QWIDGETSIZE_MAX);
+        v->addWidget(search_);
+        for (const auto& [w, label] : labels)
+            if (controls.contains(w)) filters_->addLabelled(v, label, w);
         for (QPushButton* b : {consultaGlobalButton_, agregarButton_})
             if (b) hostLayout->addWidget(b);
     } else {
+        filters_->layOutWide();
         // A centred wrap: the bar takes more lines rather than a wider window.
-        auto* h = new FilaFluida(filtersBody_, 12, 8);
+        auto* h = new FilaFluida(filters_->body(), 12, 8);
         h->setCentered(true);
         for (QWidget* w : controls) {
             const int width = w == search_ ? 250 : (w == ordenCombo_ || w == vistaCombo_ ? 180 : 200);
@@ -620,8 +591,6 @@ void ProductosScreen::layoutFilters() {
         }
         for (QPushButton* b : {consultaGlobalButton_, agregarButton_})
             if (b) h->addWidget(b);
-        filtersToggle_->hide();
-        filtersBody_->setVisible(true);
     }
     sucursalCombo_->setVisible(mostrarFiltroSucursal());
 }
@@ -634,7 +603,7 @@ void ProductosScreen::refreshView() {
 
 void ProductosScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (isNarrow() != narrowLayout_) {
+    if (isNarrow() != filters_->isNarrow()) {
         layoutFilters();
         refreshView();
     }

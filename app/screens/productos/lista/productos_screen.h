@@ -128,21 +128,17 @@ private:
     const bool consultaGlobal_;
     QUrlQuery query_;
     State state_;
-    bool narrowLayout_ = false;
     bool updatingCombos_ = false;
 
     QLabel* title_ = nullptr;
     RetryBar* filtrosFallo_ = nullptr;
-    QWidget* filtersHost_ = nullptr;
-    QToolButton* filtersToggle_ = nullptr;
-    QWidget* filtersBody_ = nullptr;
+    CollapsibleFilters* filters_ = nullptr;
     QLineEdit* search_ = nullptr;
     QComboBox* sucursalCombo_ = nullptr;
     QComboBox* categoriaCombo_ = nullptr;
     QComboBox* marcaCombo_ = nullptr;
     QComboBox* ordenCombo_ = nullptr;
     QComboBox* vistaCombo_ = nullptr;
-    QList<QLabel*> narrowLabels_;
     QPushButton* consultaGlobalButton_ = nullptr;
     QPushButton* agregarButton_ = nullptr;
     TableCardsView* view_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "core/date_format.h"
 #include "core/formatters.h"
+#include "widgets/actions_menu_button.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 
@@ -57,19 +58,14 @@ VentaCard::VentaCard(const ventas_model::Venta& v, const QList<ventas_acciones::
     top->addLayout(texts, 1);
 
     if (!menu.isEmpty()) {
-        menuButton_ = new QToolButton(this);
-        menuButton_->setText(QStringLiteral("⋮"));
-        menuButton_->setToolTip(QStringLiteral("Acciones"));
-        menuButton_->setAccessibleName(QStringLiteral("Acciones"));
-        menuButton_->setPopupMode(QToolButton::InstantPopup);
-        auto* m = new QMenu(menuButton_);
+        menuButton_ = makeActionsMenuButton(this);
+        QMenu* m = menuButton_->menu();
         m->setStyleSheet(QStringLiteral("QMenu::item { min-height: 40px; padding: 4px 16px; }"));
         for (const auto& a : menu) {
             QAction* act = m->addAction(MaterialIcons::icon(a.icon, a.color, 20), a.text);
             keys_ << a.key;
             connect(act, &QAction::triggered, this, [this, key = a.key] { emit actionChosen(key); });
         }
-        menuButton_->setMenu(m);
         top->addWidget(menuButton_, 0, Qt::AlignTop);
     }
     col->addLayout(top);

@@ -24,6 +24,7 @@
 #include "screens/ventas/lista/ventas_table_model.h"
 #include "services/ventas_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/collapsible_filters.h"
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -115,6 +116,9 @@ bool VentasScreen::usarVistaTabla(bool narrow) const {
     if (state_.vista == QLatin1String("movil")) return false;
     return !narrow;
 }
+
+QToolButton* VentasScreen::filtrosToggle() const { return filters_->toggle(); }
+bool VentasScreen::filterPanelShown() const { return filters_->isNarrow(); }
 
 bool VentasScreen::listShown() const {
     QWidget* page = view_->currentPage();
@@ -430,26 +434,13 @@ void VentasScreen::buildUi() {
     bar->addWidget(refresh_);
     col->addLayout(bar);
 
-    filtersHost_ = new QWidget(this);
-    auto* hostLayout = new QVBoxLayout(filtersHost_);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    filtersToggle_ = new QToolButton(filtersHost_);
-    filtersToggle_->setText(QStringLiteral("Filtros"));
-    filtersToggle_->setAccessibleName(QStringLiteral("Filtros"));
-    filtersToggle_->setCheckable(true);
-    filtersToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    filtersToggle_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::Text), 18));
-    filtersToggle_->setArrowType(Qt::DownArrow);
-    hostLayout->addWidget(filtersToggle_);
-    filtersBody_ = new QWidget(filtersHost_);
-    hostLayout->addWidget(filtersBody_);
-    connect(filtersToggle_, &QToolButton::toggled, this, [this](bool on) {
-        state_.filtrosExpandidos = on;
-        filtersToggle_->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
-        filtersBody_->setVisible(!narrowLayout_ || on);
-    });
+    filters_ = new CollapsibleFilters(this);
+    filters_->toggle()->setIcon(
+        MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::Text), 18));
+    QWidget* filtersBody = filters_->body();
+    connect(filters_, &CollapsibleFilters::toggled, this, [this](bool on) { state_.filtrosExpandidos = on; });
 
-    search_ = new QLineEdit(filtersBody_);
+    search_ = new QLineEdit(filtersBody);
     search_->setPlaceholderText(QStringLiteral("Buscar..."));
     search_->setAccessibleName(QStringLiteral("Buscar..."));
     search_->setClearButtonEnabled(true);
@@ -457,7 +448,7 @@ void VentasScreen::buildUi() {
     connect(search_, &QLineEdit::returnPressed, this, [this] { buscar(search_->text()); });
 
     auto combo = [&](const QString& name) {
-        auto* c = new QComboBox(filtersBody_);
+        auto* c = new QComboBox(filtersBody);
         c->setAccessibleName(name);
         return c;
     };
@@ -478,7 +469,7 @@ void VentasScreen::buildUi() {
     onChoice(estadoCombo_, &VentasScreen::elegirEstado);
     onChoice(vistaCombo_, &VentasScreen::elegirVista);
 
-    rangoBox_ = new QWidget(filtersBody_);
+    rangoBox_ = new QWidget(filtersBody);
     auto* rl = new QHBoxLayout(rangoBox_);
     rl->setContentsMargins(0, 0, 0, 0);
     rangoButton_ = new QPushButton(rangoBox_);
@@ -495,12 +486,12 @@ void VentasScreen::buildUi() {
     rl->addWidget(limpiarRango_);
 
     if (auth_.hasPermission(QStringLiteral("ventas.crear"))) {
-        agregar_ = new QPushButton(filtersHost_);
+        agregar_ = new QPushButton(filters_);
         agregar_->setIcon(MaterialIcons::icon(QStringLiteral("add"), palette().color(QPalette::ButtonText), 18));
         agregar_->setAutoDefault(false);
         connect(agregar_, &QPushButton::clicked, this, [this] { ventasNavegar(rutaNuevo_, false); });
     }
-    col->addWidget(filtersHost_);
+    col->addWidget(filters_);
     col->addSpacing(12);
 
     model_ = new VentasTableModel(this);
@@ -624,12 +615,8 @@ void VentasScreen::fillCombos() {
 
 void VentasScreen::layoutFilters() {
     const bool narrow = isNarrow();
-    narrowLayout_ = narrow;
-    delete filtersBody_->layout();
-    for (QLabel* l : narrowLabels_) delete l;
-    narrowLabels_.clear();
     const bool admin = auth_.hasRole();
-    auto* hostLayout = static_cast<QVBoxLayout*>(filtersHost_->layout());
+    QVBoxLayout* hostLayout = filters_->hostLayout();
     if (agregar_) {
         hostLayout->removeWidget(agregar_);
         const QString t = esApartados() ? QStringLiteral("Agregar Apartado")
@@ -638,17 +625,9 @@ void VentasScreen::layoutFilters() {
         agregar_->setAccessibleName(t);
     }
     if (narrow) {
-        auto* v = new QVBoxLayout(filtersBody_);
+        QVBoxLayout* v = filters_->layOutNarrow(state_.filtrosExpandidos);
         v->setSpacing(8);
-        auto labelled = [&](const QString& label, QWidget* w) {
-            auto* l = new QLabel(label, filtersBody_);
-            l->setBuddy(w);
-            narrowLabels_ << l;
-            v->addWidget(l);
-            w->setMinimumWidth(0);
-            w->setMaximumWidth(QWIDGETSIZE_MAX);
-            v->addWidget(w);
-        };
+        auto labelled = [&](const QString& label, QWidget* w) { filters_->addLabelled(v, label, w); };
         search_->setMinimumWidth(0);
         search_->setMaximumWidth(QWIDGETSIZE_MAX);
         v->addWidget(search_);
@@ -661,12 +640,10 @@ void VentasScreen::layoutFilters() {
         rangoBox_->setMaximumWidth(QWIDGETSIZE_MAX);
         v->addWidget(rangoBox_);
         vistaCombo_->show();
-        filtersToggle_->show();
-        filtersToggle_->setChecked(state_.filtrosExpandidos);
-        filtersBody_->setVisible(state_.filtrosExpandidos);
         if (agregar_) hostLayout->addWidget(agregar_);
     } else {
-        auto* h = new QHBoxLayout(filtersBody_);
+        filters_->layOutWide();
+        auto* h = new QHBoxLayout(filters_->body());
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(12);
         h->addStretch();
@@ -682,8 +659,6 @@ void VentasScreen::layoutFilters() {
         if (agregar_) h->addWidget(agregar_);
         h->addStretch();
         vistaCombo_->hide();
-        filtersToggle_->hide();
-        filtersBody_->setVisible(true);
     }
     sucursalCombo_->setVisible(admin);
     vendedorCombo_->setVisible(admin);
@@ -699,7 +674,7 @@ void VentasScreen::refreshView() {
 
 void VentasScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (isNarrow() != narrowLayout_) {
+    if (isNarrow() != filters_->isNarrow()) {
         layoutFilters();
         refreshView();
     }

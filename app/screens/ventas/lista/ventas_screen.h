@@ -100,9 +100,9 @@ public:
     QPushButton* rangoButton() const { return rangoButton_; }
     QToolButton* limpiarRangoButton() const { return limpiarRango_; }
     QPushButton* agregarButton() const { return agregar_; }
-    QToolButton* filtrosToggle() const { return filtersToggle_; }
+    QToolButton* filtrosToggle() const;
     QToolButton* refreshButton() const { return refresh_; }
-    bool filterPanelShown() const { return narrowLayout_; }
+    bool filterPanelShown() const;
     bool listShown() const;  // the table or the cards, not the progress indicator
     VentaAccionDialog* openDialog() const { return dialog_; }
 
@@ -137,14 +137,11 @@ private:
     bool sucursalesLeidas_ = false;  // the branch list has answered
     bool leidas_ = false;            // a page of sales has been shown
     quint64 loadSeq_ = 0;
-    bool narrowLayout_ = false;
     bool updatingCombos_ = false;
 
     QLabel* title_ = nullptr;
     QToolButton* refresh_ = nullptr;
-    QWidget* filtersHost_ = nullptr;
-    QToolButton* filtersToggle_ = nullptr;
-    QWidget* filtersBody_ = nullptr;
+    CollapsibleFilters* filters_ = nullptr;
     QLineEdit* search_ = nullptr;
     QComboBox* sucursalCombo_ = nullptr;
     QComboBox* vendedorCombo_ = nullptr;
@@ -154,7 +151,6 @@ private:
     QPushButton* rangoButton_ = nullptr;
     QToolButton* limpiarRango_ = nullptr;
     QPushButton* agregar_ = nullptr;
-    QList<QLabel*> narrowLabels_;
     TableCardsView* view_ = nullptr;
     QTableView* table_ = nullptr;
     VentasTableModel* model_ = nullptr;
