@@ -20,6 +20,27 @@ namespace {
 
 Json recordJson(const QByteArray& text) { return text.isEmpty() ? Json() : Json::parse(text.toStdString()); }
 
+// Page 5 of 6 of 70 records, 5 rows shown: what a failed read must leave as it was.
+record_replies::PagedListState paginaCinco() {
+    record_replies::PagedListState st;
+    st.rows = Json::array({1, 2, 3, 4, 5});
+    st.currentPage = 5;
+    st.lastPage = 6;
+    st.total = 70;
+    return st;
+}
+
+// Whether `read` failed with JsonReadError.
+template <class Read>
+bool readFails(Read read) {
+    try {
+        read();
+    } catch (const JsonReadError&) {
+        return true;
+    }
+    return false;
+}
+
 // A RecordService on "/cosas" over the fake backend's plain client.
 struct CosasRun {
     vok::test::FakeBackend backend;
@@ -109,17 +130,9 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(int, rows);
         QFETCH(QString, pages);
-        record_replies::PageState st;
-        st.rows = Json::array({1, 2, 3, 4, 5});
-        st.currentPage = 5;
-        st.lastPage = 6;
-        st.total = 70;
-        bool failed = false;
-        try {
-            record_replies::tomarPagina(record_replies::pagina(recordJson(reply)), st, required);
-        } catch (const JsonReadError&) {
-            failed = true;
-        }
+        record_replies::PagedListState st = paginaCinco();
+        const bool failed =
+            readFails([&] { record_replies::tomarPagina(record_replies::pagina(recordJson(reply)), st, required); });
         QCOMPARE(failed, fails);
         QCOMPARE(int(st.rows.size()), rows);
         QCOMPARE(QStringLiteral("%1/%2/%3").arg(st.currentPage).arg(st.lastPage).arg(st.total), pages);
@@ -185,17 +198,9 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, fails);
         QFETCH(QString, pages);
-        record_replies::PagedListState st;
-        st.rows = Json::array({1, 2, 3, 4, 5});
-        st.currentPage = 5;
-        st.lastPage = 6;
-        st.total = 70;
-        bool failed = false;
-        try {
-            record_replies::tomarPagina(record_replies::paginaConMeta(recordJson(reply)), st, false);
-        } catch (const JsonReadError&) {
-            failed = true;
-        }
+        record_replies::PagedListState st = paginaCinco();
+        const bool failed =
+            readFails([&] { record_replies::tomarPagina(record_replies::paginaConMeta(recordJson(reply)), st, false); });
         QCOMPARE(failed, fails);
         QCOMPARE(QStringLiteral("%1/%2/%3/%4").arg(st.rows.size()).arg(st.currentPage).arg(st.lastPage).arg(st.total),
                  pages);
