@@ -13,6 +13,20 @@
 
 #include "engine/plugin_registry.h"
 
+QCoro::Task<bool> buildAndPrintPdf(QWidget* screen, std::function<QCoro::Task<QByteArray>()> build,
+                                   QString jobName) {
+    QPointer<QWidget> self(screen);
+    QByteArray bytes;
+    try {
+        auto task = build();
+        bytes = co_await std::move(task);
+    } catch (...) {
+        bytes.clear();
+    }
+    if (!self || bytes.isEmpty()) co_return false;
+    co_return printPdfWithDialog(bytes, screen, jobName);
+}
+
 bool printPdfWithDialog(const QByteArray& pdf, QWidget* parent, const QString& jobName) {
     if (auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>()) {
         if (plugin->layoutPdf(pdf, jobName, parent)) return true;

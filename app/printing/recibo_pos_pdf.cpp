@@ -4,12 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QStringList>
 #include <QTextLayout>
 
@@ -17,8 +13,8 @@
 #include "documents/factura_documento.h"
 #include "documents/numero_letras.h"
 #include "printing/carta_pdf.h"
+#include "printing/pdf_flow.h"
 #include "printing/pdf_fonts.h"
-#include "printing/pdf_page_size.h"
 #include "printing/pdf_text_lines.h"
 #include "utils/logo_download.h"
 
@@ -30,8 +26,7 @@ using docval::at;
 using docval::textOf;
 using FD = FacturaDocumento;
 
-constexpr int kReciboDpi = pdf_text_lines::kDpi;
-constexpr double kReciboPxPerPt = kReciboDpi / 72.0;
+constexpr double kReciboPxPerPt = pdf_text_lines::kPxPerPt;
 constexpr double kContentWidth = kPageWidthPt - 2 * kMarginPt;
 constexpr double kLabelBox = 100;
 constexpr double kAmountBox = 72;
@@ -43,59 +38,15 @@ const QColor kReciboHeaderFill(224, 224, 224);
 double reciboLineHeight(const QFont& font) { return pdf_text_lines::lineHeight(font); }
 double reciboTextWidth(const QFont& font, const QString& text) { return pdf_text_lines::textWidth(font, text); }
 
-struct ReciboItem {
-    enum class Kind { Text, Fill, Rule, Image };
-    Kind kind = Kind::Text;
-    QRectF box;  // points
-    QString text;
-    QFont font;
-    QColor color = Qt::black;
-    QImage image;
-};
+using ReciboItem = pdf_flow::Item;
 
 // Lays the page out top to bottom, in points.
-class ReciboFlow {
+class ReciboFlow : public pdf_flow::Flow {
 public:
-    double y = kMarginPt;
-    std::vector<ReciboItem> items;
+    ReciboFlow() : Flow(kMarginPt, kContentWidth) {}
 
-    void space(double pt) { y += pt; }
-
-    static QStringList wrap(const QFont& font, const QString& text, double width, int maxLines) {
-        return pdf_text_lines::wrap(font, text, width, maxLines);
-    }
-
-    // Text in the box [x, x + width) from the current line down.
-    double textAt(const QString& text, const QFont& font, Qt::Alignment align, int maxLines, const QColor& color, double x,
-                  double width, double top) {
-        const double lh = reciboLineHeight(font);
-        double yy = top;
-        for (const QString& line : wrap(font, text, width, maxLines)) {
-            const double w = std::min(width, reciboTextWidth(font, line));
-            double lx = x;
-            if (align & Qt::AlignHCenter) lx = x + (width - w) / 2;
-            else if (align & Qt::AlignRight) lx = x + width - w;
-            if (!line.isEmpty()) items.push_back({ReciboItem::Kind::Text, QRectF(lx, yy, w, lh), line, font, color, {}});
-            yy += lh;
-        }
-        return yy - top;
-    }
-    void text(const QString& text, const QFont& font, Qt::Alignment align = Qt::AlignLeft, int maxLines = 0,
-              const QColor& color = Qt::black) {
-        y += textAt(text, font, align, maxLines, color, kMarginPt, kContentWidth, y);
-    }
     // A band 16 pt high with a 1 pt rule through its middle.
-    void divider(double x = kMarginPt, double width = kContentWidth) {
-        items.push_back({ReciboItem::Kind::Rule, QRectF(x, y + 7.5, width, 1), {}, {}, Qt::black, {}});
-        y += 16;
-    }
-    void fill(const QRectF& box, const QColor& color) { items.push_back({ReciboItem::Kind::Fill, box, {}, {}, color, {}}); }
-    void image(const QImage& img, double width) {
-        const double h = width * img.height() / std::max(1, img.width());
-        items.push_back({ReciboItem::Kind::Image, QRectF(kMarginPt + (kContentWidth - width) / 2, y, width, h), {}, {},
-                         Qt::black, img});
-        y += h;
-    }
+    void divider(double x = kMarginPt, double width = kContentWidth) { rule(16, 1, x, width); }
     // One line of a single cell, cut to its width.
     void cell(const QString& text, const QFont& font, Qt::Alignment align, double x, double width, double top,
               const QColor& color = Qt::black) {
@@ -142,8 +93,8 @@ void reciboPdfLine(ReciboFlow& f, const QString& label, double amount, bool bold
     const QFont font = reciboFont(10, bold);
     f.space(2);
     const double right = kMarginPt + kContentWidth;
-    const double h1 = f.textAt(label, font, Qt::AlignRight, 0, Qt::black, right - kTotalsWidth, kLabelBox, f.y);
-    const double h2 = f.textAt(FD::_fmtMoney(amount), font, Qt::AlignRight, 0, Qt::black, right - kAmountBox, kAmountBox, f.y);
+    const double h1 = f.textAt(label, font, Qt::AlignRight, 0, right - kTotalsWidth, kLabelBox, f.y);
+    const double h2 = f.textAt(FD::_fmtMoney(amount), font, Qt::AlignRight, 0, right - kAmountBox, kAmountBox, f.y);
     f.y += std::max(h1, h2);
     f.space(2);
 }
@@ -350,43 +301,7 @@ QByteArray buildPdf(const FacturaDocumento& doc, const QByteArray& logoBytes) {
     const double height = std::max(estimate, bottom + kMarginPt);
     const QSizeF size(kPageWidthPt, height);
 
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kReciboDpi);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        QPainter p;
-        if (!p.begin(&writer)) throw std::runtime_error("No se pudo generar el PDF");
-        p.translate(0, pdfTopShiftPixels(writer, height));
-        auto px = [](const QRectF& r) {
-            return QRectF(r.x() * kReciboPxPerPt, r.y() * kReciboPxPerPt, r.width() * kReciboPxPerPt,
-                          r.height() * kReciboPxPerPt);
-        };
-        for (const ReciboItem& item : items) {
-            switch (item.kind) {
-            case ReciboItem::Kind::Fill:
-                p.fillRect(px(item.box), item.color);
-                break;
-            case ReciboItem::Kind::Rule:
-                p.fillRect(px(item.box), Qt::black);
-                break;
-            case ReciboItem::Kind::Image:
-                p.drawImage(px(item.box), item.image);
-                break;
-            case ReciboItem::Kind::Text:
-                p.setPen(item.color);
-                p.setFont(item.font);
-                p.drawText(px(item.box), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, item.text);
-                break;
-            }
-        }
-        p.end();
-    }
-    buffer.close();
-    return fixPdfMediaBoxes(out, size);
+    return pdf_flow::paintPage(items, size);
 }
 
 }  // namespace recibo_pos

@@ -1,20 +1,15 @@
 #include "printing/recibo_registro_pdf.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
-#include <QBuffer>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include "core/formatters.h"
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
+#include "printing/pdf_flow.h"
 #include "printing/pdf_fonts.h"
-#include "printing/pdf_page_size.h"
 #include "printing/pdf_text_lines.h"
 
 namespace recibo_registro {
@@ -26,7 +21,6 @@ using docval::textOf;
 
 namespace ptl = pdf_text_lines;
 
-constexpr double kRegistroPxPerPt = ptl::kPxPerPt;
 constexpr double kRegistroContent = kAnchoPt - 2 * kMargenPt;
 constexpr double kRegistroFontPt = 10;
 constexpr double kColCant = 34;
@@ -37,51 +31,15 @@ constexpr double kLogoPt = 120;
 
 QFont registroFont(bool bold = false) { return pdf_fonts::helvetica(kRegistroFontPt, bold); }
 
-struct RegistroItem {
-    enum class Kind { Text, Rule, Image };
-    Kind kind = Kind::Text;
-    QRectF box;  // points
-    QString text;
-    QFont font;
-    QImage image;
-};
+using RegistroItem = pdf_flow::Item;
 
 // The page laid out top to bottom, in points.
-class RegistroFlow {
+class RegistroFlow : public pdf_flow::Flow {
 public:
-    double y = kMargenPt;
-    std::vector<RegistroItem> items;
+    RegistroFlow() : Flow(kMargenPt, kRegistroContent) {}
 
-    void space(double pt) { y += pt; }
-    // Lines of text in [x, x + width) from `top` down; returns the height taken.
-    double textAt(const QString& text, const QFont& font, Qt::Alignment align, int maxLines, double x, double width,
-                  double top) {
-        const double lh = ptl::lineHeight(font);
-        double yy = top;
-        for (const QString& line : ptl::wrap(font, text, width, maxLines)) {
-            const double w = std::min(width, ptl::textWidth(font, line));
-            double lx = x;
-            if (align & Qt::AlignHCenter) lx = x + (width - w) / 2;
-            else if (align & Qt::AlignRight) lx = x + width - w;
-            if (!line.isEmpty()) items.push_back({RegistroItem::Kind::Text, QRectF(lx, yy, w, lh), line, font, {}});
-            yy += lh;
-        }
-        return yy - top;
-    }
-    void text(const QString& text, const QFont& font, Qt::Alignment align = Qt::AlignLeft) {
-        y += textAt(text, font, align, 0, kMargenPt, kRegistroContent, y);
-    }
     // A band 9 pt high with a thin rule through its middle.
-    void rule() {
-        items.push_back({RegistroItem::Kind::Rule, QRectF(kMargenPt, y + 4.25, kRegistroContent, 0.5), {}, {}, {}});
-        y += 9;
-    }
-    void image(const QImage& img, double width) {
-        const double h = width * img.height() / std::max(1, img.width());
-        items.push_back({RegistroItem::Kind::Image, QRectF(kMargenPt + (kRegistroContent - width) / 2, y, width, h), {},
-                         {}, img});
-        y += h;
-    }
+    void rule() { Flow::rule(9, 0.5); }
 };
 
 bool registroNotEmpty(const Json& v) { return !textOf(v).isEmpty(); }
@@ -227,40 +185,7 @@ QByteArray _buildPdf(const Datos& datos) {
     const double height = std::max(_estimatePosPdfHeightPoints(datos.tipo, datos.record), bottom + kMargenPt);
     const QSizeF size(kAnchoPt, height);
 
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(ptl::kDpi);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        QPainter p;
-        if (!p.begin(&writer)) throw std::runtime_error("No se pudo generar el PDF");
-        p.translate(0, pdfTopShiftPixels(writer, height));
-        auto px = [](const QRectF& b) {
-            return QRectF(b.x() * kRegistroPxPerPt, b.y() * kRegistroPxPerPt, b.width() * kRegistroPxPerPt,
-                          b.height() * kRegistroPxPerPt);
-        };
-        p.setPen(Qt::black);
-        for (const RegistroItem& item : items) {
-            switch (item.kind) {
-            case RegistroItem::Kind::Rule:
-                p.fillRect(px(item.box), Qt::black);
-                break;
-            case RegistroItem::Kind::Image:
-                p.drawImage(px(item.box), item.image);
-                break;
-            case RegistroItem::Kind::Text:
-                p.setFont(item.font);
-                p.drawText(px(item.box), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, item.text);
-                break;
-            }
-        }
-        p.end();
-    }
-    buffer.close();
-    return fixPdfMediaBoxes(out, size);
+    return pdf_flow::paintPage(items, size);
 }
 
 }  // namespace recibo_registro

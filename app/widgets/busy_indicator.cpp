@@ -79,10 +79,17 @@ QLabel* makeScreenTitle(const QString& text, QWidget* parent, bool accent) {
     return title;
 }
 
-QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent) {
+QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent, int iconSize) {
     auto* b = new QToolButton(parent);
-    b->setIcon(MaterialIcons::icon(icon, themeIconColor(), 22));
+    b->setIcon(MaterialIcons::icon(icon, themeIconColor(), iconSize));
     b->setToolTip(name);
     b->setAccessibleName(name);
+    return b;
+}
+
+QToolButton* makeBarTextButton(const QString& icon, const QString& name, QWidget* parent, int iconSize) {
+    QToolButton* b = makeBarButton(icon, name, parent, iconSize);
+    b->setText(name);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return b;
 }

@@ -38,6 +38,8 @@ PrimaryBar makePrimaryBar(QWidget* parent);
 // palette's highlight.
 QLabel* makeScreenTitle(const QString& text, QWidget* parent, bool accent = true);
 
-// An icon button of a screen's top bar (back, print, refresh…); its name is its tooltip
-// and its accessible name.
-QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent);
+// An icon button of a screen's top bar (back, print, refresh…), its icon `iconSize` px;
+// its name is its tooltip and its accessible name.
+QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent, int iconSize = 22);
+// The same with its name beside the icon.
+QToolButton* makeBarTextButton(const QString& icon, const QString& name, QWidget* parent, int iconSize = 22);

@@ -22,18 +22,9 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate minimum, QDate maximum, 
     if (maximum.isValid() && start > maximum) start = maximum;
     calendar_->setSelectedDate(start);
     col->addWidget(calendar_);
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancel_->setAccessibleName(QStringLiteral("Cancelar"));
-    ok_ = new QPushButton(QStringLiteral("Aceptar"), this);
-    ok_->setAccessibleName(QStringLiteral("Aceptar"));
-    ok_->setDefault(true);
-    row->addWidget(cancel_);
-    row->addWidget(ok_);
-    col->addLayout(row);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    const AnswerRow answer = addAnswerRow(col, QStringLiteral("Aceptar"));
+    cancel_ = answer.cancel;
+    ok_ = answer.ok;
     connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
 }
 
@@ -46,15 +37,8 @@ void DatePickerDialog::done(int result) {
 DatePickerDialog::~DatePickerDialog() { end(); }
 
 QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(QWidget* parent, QDate initial, QDate minimum, QDate maximum) {
-    QPointer<DatePickerDialog> dialog = new DatePickerDialog(initial, minimum, maximum, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The answer is read when the dialog ends, before it is deleted.
-    auto answer = std::make_shared<std::optional<QDate>>();
-    QObject::connect(dialog, &EndingDialog::ended, dialog, [d = dialog.data(), answer] { *answer = d->picked(); });
-    dialog->open();
-    auto waiting = DialogEndRelay::wait(dialog.data());
-    co_await std::move(waiting);
-    co_return *answer;
+    return DialogEndRelay::openAndRead<std::optional<QDate>>(new DatePickerDialog(initial, minimum, maximum, parent),
+        [](DatePickerDialog* d) { return d->picked(); });
 }
 
 #include "moc_date_picker_dialog.cpp"

@@ -57,18 +57,9 @@ DateRangePickerDialog::DateRangePickerDialog(Range initial, QDate minimum, QDate
         end_->setSelectedDate(to);
     });
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancel_->setAccessibleName(QStringLiteral("Cancelar"));
-    apply_ = new QPushButton(QStringLiteral("Aplicar"), this);
-    apply_->setAccessibleName(QStringLiteral("Aplicar"));
-    apply_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(apply_);
-    col->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(apply_, &QPushButton::clicked, this, &QDialog::accept);
+    const AnswerRow answer = addAnswerRow(col, QStringLiteral("Aplicar"));
+    cancel_ = answer.cancel;
+    apply_ = answer.ok;
 }
 
 DateRangePickerDialog::~DateRangePickerDialog() { end(); }
@@ -82,14 +73,8 @@ void DateRangePickerDialog::done(int result) {
 QCoro::Task<std::optional<DateRangePickerDialog::Range>> DateRangePickerDialog::pick(QWidget* parent, Range initial,
                                                                                      QDate minimum, QDate maximum,
                                                                                      const QString& helpText) {
-    QPointer<DateRangePickerDialog> dialog = new DateRangePickerDialog(initial, minimum, maximum, helpText, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto answer = std::make_shared<std::optional<Range>>();
-    QObject::connect(dialog, &EndingDialog::ended, dialog, [d = dialog.data(), answer] { *answer = d->picked(); });
-    dialog->open();
-    auto waiting = DialogEndRelay::wait(dialog.data());
-    co_await std::move(waiting);
-    co_return *answer;
+    return DialogEndRelay::openAndRead<std::optional<Range>>(new DateRangePickerDialog(initial, minimum, maximum, helpText, parent),
+        [](DateRangePickerDialog* d) { return d->picked(); });
 }
 
 #include "moc_date_range_picker_dialog.cpp"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 
 #include <qcoro/qcorosignal.h>
@@ -17,6 +19,19 @@ public:
         DialogEndRelay relay;
         QObject::connect(dialog, &Dialog::ended, &relay, &DialogEndRelay::done, Qt::DirectConnection);
         co_await qCoro(&relay, &DialogEndRelay::done);
+    }
+
+    // Opens `dialog`, deleted once closed, and waits for its end; `read` takes the answer
+    // from it as it ends, while the dialog still exists.
+    template <class Answer, class Dialog, class Read>
+    static QCoro::Task<Answer> openAndRead(Dialog* dialog, Read read) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto answer = std::make_shared<Answer>();
+        QObject::connect(dialog, &Dialog::ended, dialog, [dialog, answer, read] { *answer = read(dialog); });
+        dialog->open();
+        auto waiting = wait(dialog);
+        co_await std::move(waiting);
+        co_return *answer;
     }
 
 signals:

@@ -27,4 +27,19 @@ QPushButton* EndingDialog::addCloseRow(QVBoxLayout* column) {
     return close;
 }
 
+EndingDialog::AnswerRow EndingDialog::addAnswerRow(QVBoxLayout* column, const QString& ok) {
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    AnswerRow out{new QPushButton(QStringLiteral("Cancelar"), this), new QPushButton(ok, this)};
+    out.cancel->setAccessibleName(QStringLiteral("Cancelar"));
+    out.ok->setAccessibleName(ok);
+    out.ok->setDefault(true);
+    row->addWidget(out.cancel);
+    row->addWidget(out.ok);
+    column->addLayout(row);
+    connect(out.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(out.ok, &QPushButton::clicked, this, &QDialog::accept);
+    return out;
+}
+
 #include "moc_ending_dialog.cpp"

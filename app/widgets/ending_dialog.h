@@ -18,6 +18,13 @@ public:
 
     // A right-aligned "Cerrar" button at the bottom of `column` that accepts the dialog.
     QPushButton* addCloseRow(QVBoxLayout* column);
+    // A right-aligned "Cancelar" that rejects the dialog and `ok` (the default button) that
+    // accepts it, at the bottom of `column`.
+    struct AnswerRow {
+        QPushButton* cancel;
+        QPushButton* ok;
+    };
+    AnswerRow addAnswerRow(QVBoxLayout* column, const QString& ok);
 
 signals:
     void ended();

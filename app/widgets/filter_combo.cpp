@@ -1,6 +1,10 @@
 #include "widgets/filter_combo.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "models/json_readers.h"
 
 QComboBox* makeFilterCombo(const QString& name, QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -21,4 +25,24 @@ void followFilterCombo(QComboBox* combo, QObject* context, QString& value, const
         value = v.isEmpty() ? none : v;
         if (changed) changed();
     });
+}
+
+QWidget* makeLabelledFilter(const QString& label, QComboBox* combo, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto* title = new QLabel(label, box);
+    title->setBuddy(combo);
+    col->addWidget(title);
+    col->addWidget(combo);
+    return box;
+}
+
+void fillSucursalFilter(QComboBox* combo, const Json& sucursales, const QString& elegida) {
+    combo->clear();
+    combo->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
+    for (const Json& s : sucursales)
+        if (s.is_object()) combo->addItem(json_readers::textAt(s, "nombre"), json_readers::textAt(s, "id"));
+    combo->setCurrentIndex(combo->findData(elegida));
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "core/json.h"
 #include "core/qt_fwd.h"
 
 // A list's filter box, named for screen readers and in its tooltip.
@@ -16,3 +17,12 @@ void addFechaOrdenItems(QComboBox* combo);
 // then `changed` runs (while `context` lives).
 void followFilterCombo(QComboBox* combo, QObject* context, QString& value, const QString& none,
                        std::function<void()> changed);
+
+// `combo` under its visible label `label` (the label's buddy), in a box of its own that a
+// list moves between its wide row and its narrow column.
+QWidget* makeLabelledFilter(const QString& label, QComboBox* combo, QWidget* parent);
+
+// The branch filter's entries: "Todas las Sucursales" ("all") first, then each branch
+// object of `sucursales` by its "nombre" with its "id" as data; `elegida` chosen (none
+// when no entry holds it).
+void fillSucursalFilter(QComboBox* combo, const Json& sucursales, const QString& elegida);

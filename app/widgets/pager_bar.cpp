@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "utils/theme_style.h"
+
 PagerBar::PagerBar(const QString& noun, QWidget* parent) : QFrame(parent), noun_(noun) {
     setObjectName(QStringLiteral("PagerBar"));
     // Its colours are the theme's table heading colours (the application style sheet).
@@ -131,6 +133,15 @@ void PagerBar::setPage(int current, int last, long long total) {
     next_->setEnabled(current_ < last_);
     first_->setEnabled(current_ >= 2);
     lastBtn_->setEnabled(current_ < last_);
+}
+
+void PagerBar::paintSecondary() {
+    const QString bg = cssColor(currentThemeColors().secondary);
+    setStyleSheet(QStringLiteral(
+        "#PagerBar { background: %1; border-radius: 8px; }"
+        "#PagerBar QLabel, #PagerBar QPushButton, #PagerBar QToolButton { color: white; }"
+        "#PagerBar QPushButton, #PagerBar QToolButton { background: transparent; border: none; padding: 4px 8px; }"
+        "#PagerBar QToolButton:disabled { color: rgba(255,255,255,90); }").arg(bg));
 }
 
 #include "moc_pager_bar.cpp"

@@ -24,6 +24,9 @@ public:
     // Narrow form: the total on a line of its own, the pager centred under it.
     void setStacked(bool stacked);
     bool isStacked() const { return stacked_; }
+    // The band in the theme's secondary colour with white texts, instead of the tables'
+    // heading colour.
+    void paintSecondary();
     // Adds a text button between the total and the pager; returns it for connecting.
     QPushButton* addAction(const QString& text, const QString& iconName = QString());
 

@@ -103,6 +103,14 @@ public:
     QWidget* cardsArea() const;
     // The cards that exist: every row's, or with lazy cards those in view.
     QList<QWidget*> cards() const;
+    // Those of them that are `Card`s.
+    template <class Card>
+    QList<Card*> cardsOf() const {
+        QList<Card*> out;
+        for (QWidget* w : cards())
+            if (auto* c = qobject_cast<Card*>(w)) out << c;
+        return out;
+    }
     QWidget* currentPage() const;
     QWidget* busyPage() const { return busyPage_; }
     QWidget* tablePage() const { return tablePage_; }

@@ -19,19 +19,10 @@ TimePickerDialog::TimePickerDialog(QTime initial, QWidget* parent, const QString
     const QTime start = initial.isValid() ? initial : HondurasClock::time();
     edit_->setTime(QTime(start.hour(), start.minute()));
     col->addWidget(edit_);
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancel_->setAccessibleName(QStringLiteral("Cancelar"));
+    const AnswerRow answer = addAnswerRow(col, QStringLiteral("Aceptar"));
+    cancel_ = answer.cancel;
     cancel_->setAutoDefault(false);
-    ok_ = new QPushButton(QStringLiteral("Aceptar"), this);
-    ok_->setAccessibleName(QStringLiteral("Aceptar"));
-    ok_->setDefault(true);
-    row->addWidget(cancel_);
-    row->addWidget(ok_);
-    col->addLayout(row);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    ok_ = answer.ok;
     edit_->setFocus();
 }
 
@@ -44,14 +35,8 @@ void TimePickerDialog::done(int result) {
 TimePickerDialog::~TimePickerDialog() { end(); }
 
 QCoro::Task<std::optional<QTime>> TimePickerDialog::pick(QWidget* parent, QTime initial) {
-    QPointer<TimePickerDialog> dialog = new TimePickerDialog(initial, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto answer = std::make_shared<std::optional<QTime>>();
-    QObject::connect(dialog, &EndingDialog::ended, dialog, [d = dialog.data(), answer] { *answer = d->picked(); });
-    dialog->open();
-    auto waiting = DialogEndRelay::wait(dialog.data());
-    co_await std::move(waiting);
-    co_return *answer;
+    return DialogEndRelay::openAndRead<std::optional<QTime>>(new TimePickerDialog(initial, parent),
+        [](TimePickerDialog* d) { return d->picked(); });
 }
 
 #include "moc_time_picker_dialog.cpp"

@@ -283,12 +283,7 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
                     .line(Formatters::formatMoney(c.totalVendido), cellStyle);
             }
 
-            w.gap(18);
-            rule(w, kLineGrey, width);
-            w.line(QStringLiteral("Generado: ") + generadoText(generado), reportStyle(12, false, kLabelGrey));
-            w.line(QStringLiteral("Filtro API: ") + desde.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" a ") +
-                       hasta.toString(QStringLiteral("yyyy-MM-dd")),
-                   reportStyle(12, false, kLabelGrey));
+            pieGenerado(w, width, generado, desde, hasta);
         },
         family, carta_pdf::kMargin);
 }

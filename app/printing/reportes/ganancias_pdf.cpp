@@ -73,12 +73,7 @@ QByteArray buildGananciasPdf(const Json& reply, const QDate& desde, const QDate&
             w.gap(6);
             ganBullet(w, QStringLiteral("Ganancia = Ingresos - (Gastos + Compras)."));
             ganBullet(w, QStringLiteral("Ingresos sin saldo excluye pagos cuyo método sea \"saldo\"."));
-            w.gap(18);
-            rule(w, kLineGrey, width);
-            w.line(QStringLiteral("Generado: ") + generadoText(generado), reportStyle(12, false, kLabelGrey));
-            w.line(QStringLiteral("Filtro API: ") + desde.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" a ") +
-                       hasta.toString(QStringLiteral("yyyy-MM-dd")),
-                   reportStyle(12, false, kLabelGrey));
+            pieGenerado(w, width, generado, desde, hasta);
         },
         family, carta_pdf::kMargin);
 }

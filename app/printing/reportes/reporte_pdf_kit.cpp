@@ -439,6 +439,16 @@ void rule(carta_pdf::BlockWriter& at, const QColor& color, double width) {
     });
 }
 
+void pieGenerado(carta_pdf::BlockWriter& at, double width, const QDateTime& generado, const QDate& desde,
+                 const QDate& hasta) {
+    at.gap(18);
+    rule(at, kLineGrey, width);
+    at.line(QStringLiteral("Generado: ") + generadoText(generado), reportStyle(12, false, kLabelGrey));
+    at.line(QStringLiteral("Filtro API: ") + desde.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" a ") +
+                hasta.toString(QStringLiteral("yyyy-MM-dd")),
+            reportStyle(12, false, kLabelGrey));
+}
+
 std::vector<CardPlace> wrapCards(int count, double cardWidth, double gap, double width) {
     std::vector<CardPlace> out;
     double x = 0;

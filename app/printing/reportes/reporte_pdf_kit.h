@@ -140,6 +140,10 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
 void sectionTitle(carta_pdf::BlockWriter& at, const QString& text, const QColor& accent);
 // A 1-point line across the full width, centred in a 16-point band.
 void rule(carta_pdf::BlockWriter& at, const QColor& color, double width);
+// The figure reports' foot: a gap and a rule, then "Generado: " with the clock text and
+// "Filtro API: " with the range the backend was asked for ("yyyy-MM-dd a yyyy-MM-dd").
+void pieGenerado(carta_pdf::BlockWriter& at, double width, const QDateTime& generado, const QDate& desde,
+                 const QDate& hasta);
 
 // A figure card: title in 12 label grey, 6 below the value in 14 bold.
 struct Card {

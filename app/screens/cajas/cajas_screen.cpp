@@ -22,6 +22,7 @@
 #include "services/cajas_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filter_combo.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -33,18 +34,13 @@ namespace {
 const QString kCjVer = QStringLiteral("Ver");
 const QString kCjEditar = QStringLiteral("Editar");
 
-QString cjTexto(const Json& v) {
-    if (v.is_null()) return {};
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return json_readers::textForm(v);
-}
-
-QString cjCampo(const Json& o, const char* key) { return cjTexto(fieldOrNull(o, key)); }
+using json_readers::textAt;
+using json_readers::textOrEmpty;
 
 QString cjSucursal(const Json& c) {
     for (const char* k : {"sucursal", "sucursales"}) {
         const Json& n = fieldOrNull(fieldOrNull(c, k), "nombre");
-        if (!n.is_null()) return cjTexto(n);
+        if (!n.is_null()) return textOrEmpty(n);
     }
     return QStringLiteral("-");
 }
@@ -53,14 +49,14 @@ QString cjResponsable(const Json& c) {
     const Json& r = fieldOrNull(c, "responsable");
     for (const char* k : {"name", "nombre"}) {
         const Json& n = fieldOrNull(r, k);
-        if (!n.is_null()) return cjTexto(n);
+        if (!n.is_null()) return textOrEmpty(n);
     }
     return QStringLiteral("-");
 }
 
 QString cjEstado(const Json& c) {
     const Json& e = fieldOrNull(c, "estado");
-    return e.is_null() ? QStringLiteral("Activa") : cjTexto(e);
+    return e.is_null() ? QStringLiteral("Activa") : textOrEmpty(e);
 }
 
 // A page number: an integer as it is, else read from its text; the fallback otherwise.
@@ -68,7 +64,7 @@ long long cjPagina(const Json& meta, const char* key, long long fallback) {
     const Json& v = fieldOrNull(meta, key);
     if (v.is_number_integer()) return v.get<long long>();
     if (v.is_null()) return fallback;
-    return json_readers::parseInteger(cjTexto(v)).value_or(fallback);
+    return json_readers::parseInteger(textOrEmpty(v)).value_or(fallback);
 }
 
 }  // namespace
@@ -89,16 +85,9 @@ CajasScreen::CajasScreen(CajasService& service, AuthService& auth, QWidget* pare
     masToggle_->setToolTip(QStringLiteral("Más opciones"));
     masToggle_->setAccessibleName(QStringLiteral("Más opciones"));
 
-    sucursalBox_ = new QWidget(this);
-    auto* sb = new QVBoxLayout(sucursalBox_);
-    sb->setContentsMargins(0, 0, 0, 0);
-    sb->setSpacing(2);
-    auto* sucursalLabel = new QLabel(QStringLiteral("Sucursal"), sucursalBox_);
-    sucursalCombo_ = new QComboBox(sucursalBox_);
+    sucursalCombo_ = new QComboBox(this);
     sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
-    sucursalLabel->setBuddy(sucursalCombo_);
-    sb->addWidget(sucursalLabel);
-    sb->addWidget(sucursalCombo_);
+    sucursalBox_ = makeLabelledFilter(QStringLiteral("Sucursal"), sucursalCombo_, this);
 
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18),
                                QStringLiteral("Agregar Caja"), this);
@@ -123,8 +112,8 @@ CajasScreen::CajasScreen(CajasService& service, AuthService& auth, QWidget* pare
     col->addWidget(masSection_);
 
     model_ = new RowsTableModel(this);
-    model_->setColumns({{QStringLiteral("#"), [](const Json& c) { return cjCampo(c, "id"); }},
-                        {QStringLiteral("Nombre"), [](const Json& c) { return cjCampo(c, "nombre"); }},
+    model_->setColumns({{QStringLiteral("#"), [](const Json& c) { return textAt(c, "id"); }},
+                        {QStringLiteral("Nombre"), [](const Json& c) { return textAt(c, "nombre"); }},
                         {QStringLiteral("Sucursal"), cjSucursal},
                         {QStringLiteral("Responsable"), cjResponsable},
                         {QStringLiteral("Estado"), cjEstado}});
@@ -146,11 +135,7 @@ CajasScreen::CajasScreen(CajasService& service, AuthService& auth, QWidget* pare
         state_.busqueda = text;
         _obtenerCajas(1);
     });
-    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
-        const QString value = sucursalCombo_->itemData(index).toString();
-        state_.sucursal = value.isEmpty() ? QStringLiteral("all") : value;
-        _obtenerCajas(1);
-    });
+    followFilterCombo(sucursalCombo_, this, state_.sucursal, QStringLiteral("all"), [this] { _obtenerCajas(1); });
     connect(masToggle_, &QToolButton::clicked, this, [this] {
         state_.masOpciones = !state_.masOpciones;
         placeFilters();
@@ -226,7 +211,7 @@ QCoro::Task<void> CajasScreen::_resolverCajaAsignada() {
             const QString responsable = operador_caja::responsableEmpleadoId(caja);
             if (responsable.isEmpty() || responsable != empleado) continue;
             const Json& id = fieldOrNull(caja, "id");
-            if (!id.is_null()) asignada = cjTexto(id);
+            if (!id.is_null()) asignada = textOrEmpty(id);
             break;
         }
     }
@@ -299,7 +284,7 @@ void CajasScreen::applyReply(const Json& reply) {
 
 QList<RowAction> CajasScreen::actionsFor(const Json& caja) const {
     // A register without an id has no page to open.
-    const bool conId = !cjCampo(caja, "id").isEmpty();
+    const bool conId = !textAt(caja, "id").isEmpty();
     QList<RowAction> out;
     if (auth_.hasPermission(QStringLiteral("cajas.ver"))) out << RowAction(kCjVer, conId, QStringLiteral("visibility"));
     if (auth_.hasPermission(QStringLiteral("cajas.editar"))) out << RowAction(kCjEditar, conId, QStringLiteral("edit"));
@@ -307,19 +292,13 @@ QList<RowAction> CajasScreen::actionsFor(const Json& caja) const {
 }
 
 void CajasScreen::runAction(const Json& caja, const QString& name) {
-    const QString id = cjCampo(caja, "id");
+    const QString id = textAt(caja, "id");
     if (id.isEmpty()) return;
     if (name == kCjVer) Navigator::go(QStringLiteral("/cajas/ver/") + id);
     else if (name == kCjEditar) Navigator::go(QStringLiteral("/cajas/editar/") + id);
 }
 
-void CajasScreen::fillSucursales() {
-    sucursalCombo_->clear();
-    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    for (const Json& s : state_.sucursales)
-        if (s.is_object()) sucursalCombo_->addItem(cjCampo(s, "nombre"), cjCampo(s, "id"));
-    sucursalCombo_->setCurrentIndex(sucursalCombo_->findData(state_.sucursal));
-}
+void CajasScreen::fillSucursales() { fillSucursalFilter(sucursalCombo_, state_.sucursales, state_.sucursal); }
 
 void CajasScreen::placeFilters() {
     const bool admin = auth_.hasRole();
@@ -355,8 +334,8 @@ void CajasScreen::refresh() {
 
 QWidget* CajasScreen::buildCard(int row, QWidget* parent) {
     const Json& c = model_->rowAt(row);
-    auto* card = new RecordCard(cjCampo(c, "nombre"), parent);
-    card->addLine(QStringLiteral("ID: ") + cjCampo(c, "id"));
+    auto* card = new RecordCard(textAt(c, "nombre"), parent);
+    card->addLine(QStringLiteral("ID: ") + textAt(c, "id"));
     card->addLine(QStringLiteral("Sucursal: ") + cjSucursal(c));
     card->addLine(QStringLiteral("Responsable: ") + cjResponsable(c));
     card->addLine(QStringLiteral("Estado: ") + cjEstado(c));
@@ -366,11 +345,6 @@ QWidget* CajasScreen::buildCard(int row, QWidget* parent) {
     return card;
 }
 
-QList<RecordCard*> CajasScreen::cards() const {
-    QList<RecordCard*> out;
-    for (QWidget* w : view_->cards())
-        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
-    return out;
-}
+QList<RecordCard*> CajasScreen::cards() const { return view_->cardsOf<RecordCard>(); }
 
 #include "moc_cajas_screen.cpp"

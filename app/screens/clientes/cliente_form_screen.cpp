@@ -98,21 +98,13 @@ void ClienteFormScreen::buildUi() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 8);
     auto* bar = new QHBoxLayout();
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
+    back_ = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this, 20);
     bar->addWidget(back_);
     bar->addStretch();
     title_ = makeScreenTitle(edicion() ? QStringLiteral("Editar Cliente") : QStringLiteral("Nuevo Cliente"), this);
     bar->addWidget(title_);
     bar->addStretch();
-    verFoto_ = new QToolButton(this);
-    verFoto_->setIcon(MaterialIcons::icon(QStringLiteral("image"), themeIconColor(), 20));
-    verFoto_->setText(QStringLiteral("Ver foto"));
-    verFoto_->setToolTip(QStringLiteral("Ver foto"));
-    verFoto_->setAccessibleName(QStringLiteral("Ver foto"));
-    verFoto_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    verFoto_ = makeBarTextButton(QStringLiteral("image"), QStringLiteral("Ver foto"), this, 20);
     bar->addWidget(verFoto_);
     col->addLayout(bar);
 

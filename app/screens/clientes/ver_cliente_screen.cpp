@@ -34,16 +34,6 @@
 
 namespace {
 
-QToolButton* barAction(const QString& icon, const QString& name, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(MaterialIcons::icon(icon, themeIconColor(), 20));
-    b->setText(name);
-    b->setToolTip(name);
-    b->setAccessibleName(name);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return b;
-}
-
 // The text of a member "as received"; "-" when it is missing or null.
 QString recibido(const Json& obj, const char* key) {
     const Json* v = obj.is_object() ? json_readers::field(obj, key) : nullptr;
@@ -66,17 +56,14 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     col->setContentsMargins(12, 8, 12, 8);
 
     auto* bar = new QHBoxLayout();
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
+    back_ = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this, 20);
     bar->addWidget(back_);
     bar->addStretch();
     title_ = makeScreenTitle(QStringLiteral("Detalle del Cliente"), this);
     bar->addWidget(title_);
     bar->addStretch();
-    historial_ = barAction(QStringLiteral("history"), QStringLiteral("Bitácora de saldo"), this);
-    editar_ = barAction(QStringLiteral("edit"), QStringLiteral("Editar"), this);
+    historial_ = makeBarTextButton(QStringLiteral("history"), QStringLiteral("Bitácora de saldo"), this, 20);
+    editar_ = makeBarTextButton(QStringLiteral("edit"), QStringLiteral("Editar"), this, 20);
     bar->addWidget(historial_);
     bar->addWidget(editar_);
     col->addLayout(bar);

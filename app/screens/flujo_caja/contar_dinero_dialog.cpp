@@ -65,14 +65,8 @@ void ContarDineroDialog::redibujar() {
 
 QCoro::Task<std::optional<ContarDineroResult>> ContarDineroDialog::show(QWidget* parent,
                                                                         std::optional<ContarDineroResult> initial) {
-    QPointer<ContarDineroDialog> dialog = new ContarDineroDialog(initial, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto answer = std::make_shared<std::optional<ContarDineroResult>>();
-    QObject::connect(dialog, &EndingDialog::ended, dialog, [d = dialog.data(), answer] { *answer = d->resultado(); });
-    dialog->open();
-    auto waiting = DialogEndRelay::wait(dialog.data());
-    co_await std::move(waiting);
-    co_return *answer;
+    return DialogEndRelay::openAndRead<std::optional<ContarDineroResult>>(new ContarDineroDialog(initial, parent),
+        [](ContarDineroDialog* d) { return d->resultado(); });
 }
 
 #include "moc_contar_dinero_dialog.cpp"

@@ -146,18 +146,11 @@ QCoro::Task<void> ConteoCajaScreen::_load() {
     loading_ = true;
     error_ = false;
     refresh();
-    std::optional<Json> leido;
-    bool fallo = false;
-    try {
-        auto read = service_.obtenerFlujoConteo(flujoId_);
-        Json reply = co_await std::move(read);
-        if (reply.is_object()) leido = std::move(reply);
-    } catch (...) {
-        fallo = true;
-    }
+    auto read = leerFlujo([this] { return service_.obtenerFlujoConteo(flujoId_); });
+    LecturaFlujo leido = co_await std::move(read);
     if (!self) co_return;
-    datos_ = std::move(leido);
-    error_ = fallo;
+    datos_ = std::move(leido.flujo);
+    error_ = leido.fallo;
     loading_ = false;
     if (datos_) fillResumen();
     refresh();

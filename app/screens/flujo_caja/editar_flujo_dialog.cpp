@@ -69,14 +69,8 @@ void EditarFlujoDialog::done(int result) {
 }
 
 QCoro::Task<std::optional<EditarFlujoDialog::Entrada>> EditarFlujoDialog::show(QWidget* parent, qint64 id, Json flujo) {
-    QPointer<EditarFlujoDialog> dialog = new EditarFlujoDialog(id, flujo, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto answer = std::make_shared<std::optional<Entrada>>();
-    QObject::connect(dialog, &EndingDialog::ended, dialog, [d = dialog.data(), answer] { *answer = d->entrada(); });
-    dialog->open();
-    auto waiting = DialogEndRelay::wait(dialog.data());
-    co_await std::move(waiting);
-    co_return *answer;
+    return DialogEndRelay::openAndRead<std::optional<Entrada>>(new EditarFlujoDialog(id, flujo, parent),
+        [](EditarFlujoDialog* d) { return d->entrada(); });
 }
 
 #include "moc_editar_flujo_dialog.cpp"

@@ -25,6 +25,7 @@
 #include "services/flujo_caja_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filter_combo.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -41,32 +42,24 @@ const QString kFclCerrar = QStringLiteral("Cerrar");
 const QString kFclAbierta = QStringLiteral("Abierta");
 const QString kFclCerrada = QStringLiteral("Cerrada");
 
-// A value as the backend sent it: a text unchanged, a number as written.
-QString fclComoLlego(const Json& v, const QString& fallback) {
-    if (v.is_null()) return fallback;
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return json_readers::textForm(v);
-}
-
-QString fclTexto(const Json& flujo, const char* key) { return fclComoLlego(fieldOrNull(flujo, key), QString()); }
+using json_readers::textAt;
 
 // The record's own state, or none.
 std::optional<QString> fclEstadoPropio(const Json& flujo) {
     const Json& e = fieldOrNull(flujo, "estado");
     if (e.is_null()) return std::nullopt;
-    return fclComoLlego(e, QString());
+    return json_readers::textForm(e);
 }
 QString fclEstadoMostrado(const Json& flujo) { return fclEstadoPropio(flujo).value_or(kFclAbierta); }
 
 QString fclCaja(const Json& flujo) {
-    const Json& nombre = fieldOrNull(fieldOrNull(flujo, "caja"), "nombre");
-    return nombre.is_null() ? QStringLiteral("-") : fclComoLlego(nombre, QStringLiteral("-"));
+    return textAt(fieldOrNull(flujo, "caja"), "nombre", QStringLiteral("-"));
 }
 
 // A whole number from a value's text; none otherwise.
 std::optional<qint64> fclEnteroDeTexto(const Json& v) {
     if (v.is_null()) return std::nullopt;
-    return json_readers::parseInteger(fclComoLlego(v, QString()));
+    return json_readers::parseInteger(json_readers::textForm(v));
 }
 
 int fclNumeroPagina(const Json& meta, const char* key, int fallback) {
@@ -117,7 +110,7 @@ std::optional<QDateTime> fclApertura(const QString& created, const QString& fech
 }
 
 // The first ten characters of `created_at`, for the cards.
-QString fclFechaCorta(const Json& flujo) { return fclTexto(flujo, "created_at").left(10); }
+QString fclFechaCorta(const Json& flujo) { return textAt(flujo, "created_at").left(10); }
 
 QComboBox* fclCombo(const QString& name, QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -131,10 +124,10 @@ QComboBox* fclCombo(const QString& name, QWidget* parent) {
 namespace flujo_caja_lista {
 
 QStringList fechaCelda(const Json& flujo, const QDate& hoy) {
-    const QString created = fclTexto(flujo, "created_at");
-    const QString fecha = fclTexto(flujo, "fecha");
-    const QString hora = fclTexto(flujo, "hora_apertura");
-    const QString updated = fclTexto(flujo, "updated_at");
+    const QString created = textAt(flujo, "created_at");
+    const QString fecha = textAt(flujo, "fecha");
+    const QString hora = textAt(flujo, "hora_apertura");
+    const QString updated = textAt(flujo, "updated_at");
     QString primera;
     if (const auto t = fclApertura(created, fecha, hora, hoy)) {
         primera = fclMostrar(*t);
@@ -171,29 +164,15 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     titleRow->addWidget(abrir_);
     col->addLayout(titleRow);
 
-    sucursalBox_ = new QWidget(this);
-    auto* sucursalCol = new QVBoxLayout(sucursalBox_);
-    sucursalCol->setContentsMargins(0, 0, 0, 0);
-    sucursalCol->setSpacing(2);
-    auto* sucursalLabel = new QLabel(QStringLiteral("Sucursal"), sucursalBox_);
-    sucursalCombo_ = fclCombo(QStringLiteral("Sucursal"), sucursalBox_);
-    sucursalLabel->setBuddy(sucursalCombo_);
-    sucursalCol->addWidget(sucursalLabel);
-    sucursalCol->addWidget(sucursalCombo_);
+    sucursalCombo_ = fclCombo(QStringLiteral("Sucursal"), this);
+    sucursalBox_ = makeLabelledFilter(QStringLiteral("Sucursal"), sucursalCombo_, this);
 
-    auto* estadoBox = new QWidget(this);
-    auto* estadoCol = new QVBoxLayout(estadoBox);
-    estadoCol->setContentsMargins(0, 0, 0, 0);
-    estadoCol->setSpacing(2);
-    auto* estadoLabel = new QLabel(QStringLiteral("Estado"), estadoBox);
-    estadoCombo_ = fclCombo(QStringLiteral("Estado"), estadoBox);
+    estadoCombo_ = fclCombo(QStringLiteral("Estado"), this);
     estadoCombo_->addItem(QStringLiteral("Todos"), QString());
     estadoCombo_->addItem(QStringLiteral("Abiertas"), kFclAbierta);
     estadoCombo_->addItem(QStringLiteral("Cerradas"), kFclCerrada);
     estadoCombo_->setCurrentIndex(-1);
-    estadoLabel->setBuddy(estadoCombo_);
-    estadoCol->addWidget(estadoLabel);
-    estadoCol->addWidget(estadoCombo_);
+    auto* estadoBox = makeLabelledFilter(QStringLiteral("Estado"), estadoCombo_, this);
 
     filtroToggle_ = new QToolButton(this);
     filtroToggle_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), themeIconColor(), 22));
@@ -211,14 +190,14 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
 
     model_ = new RowsTableModel(this);
     model_->setColumns({
-        {QStringLiteral("#"), [](const Json& f) { return fclTexto(f, "id"); }},
+        {QStringLiteral("#"), [](const Json& f) { return textAt(f, "id"); }},
         {QStringLiteral("Fecha"),
          [](const Json& f) { return flujo_caja_lista::fechaCelda(f, HondurasClock::today()).join(QLatin1Char('\n')); }},
         {QStringLiteral("Caja"), fclCaja},
         {QStringLiteral("Saldo Inicial"),
-         [](const Json& f) { return fclComoLlego(fieldOrNull(f, "saldo_inicial"), QStringLiteral("0")); }},
+         [](const Json& f) { return textAt(f, "saldo_inicial", QStringLiteral("0")); }},
         {QStringLiteral("Saldo Final"),
-         [](const Json& f) { return fclComoLlego(fieldOrNull(f, "saldo_final"), QStringLiteral("-")); }},
+         [](const Json& f) { return textAt(f, "saldo_final", QStringLiteral("-")); }},
         {QStringLiteral("Estado"), fclEstadoMostrado},
     });
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& f) { return tableActions(f); });
@@ -240,11 +219,7 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     connect(abrir_, &QPushButton::clicked, this, [] {
         Navigator::go(QStringLiteral("/flujo-caja/abrir"));
     });
-    connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
-        const QString value = sucursalCombo_->itemData(index).toString();
-        state_.sucursal = value.isEmpty() ? QStringLiteral("all") : value;
-        _obtenerFlujos(1);
-    });
+    followFilterCombo(sucursalCombo_, this, state_.sucursal, QStringLiteral("all"), [this] { _obtenerFlujos(1); });
     connect(estadoCombo_, &QComboBox::activated, this, [this](int index) {
         const QString value = estadoCombo_->itemData(index).toString();
         state_.estado = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -451,7 +426,7 @@ void FlujoCajaScreen::runAction(const Json& flujo, const QString& name, bool fro
         abrirTicket(flujo, FlujoCajaTicketTipo::cierre, fromCard);
     } else if (name == kFclConteo || name == kFclCerrar) {
         const QString base = name == kFclConteo ? QStringLiteral("/flujo-caja/conteo/") : QStringLiteral("/flujo-caja/cerrar/");
-        Navigator::go(base + fclTexto(flujo, "id"));
+        Navigator::go(base + textAt(flujo, "id"));
     }
 }
 
@@ -497,15 +472,7 @@ QCoro::Task<void> FlujoCajaScreen::_editarFlujo(Json flujo) {
     co_await std::move(recarga);
 }
 
-void FlujoCajaScreen::fillSucursales() {
-    sucursalCombo_->clear();
-    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    for (const Json& s : state_.sucursales) {
-        if (!s.is_object()) continue;
-        sucursalCombo_->addItem(fclTexto(s, "nombre"), fclTexto(s, "id"));
-    }
-    sucursalCombo_->setCurrentIndex(sucursalCombo_->findData(state_.sucursal));
-}
+void FlujoCajaScreen::fillSucursales() { fillSucursalFilter(sucursalCombo_, state_.sucursales, state_.sucursal); }
 
 void FlujoCajaScreen::placeFilters() {
     const bool admin = auth_.hasRole();
@@ -532,7 +499,7 @@ void FlujoCajaScreen::refresh() {
 
 QWidget* FlujoCajaScreen::buildCard(int row, QWidget* parent) {
     const Json& f = model_->rowAt(row);
-    auto* card = new RecordCard(QStringLiteral("Flujo #") + fclTexto(f, "id"), parent);
+    auto* card = new RecordCard(QStringLiteral("Flujo #") + textAt(f, "id"), parent);
     const QString shown = fclEstadoMostrado(f);
     card->setTrailingChip(shown);
     for (QLabel* chip : card->findChildren<QLabel*>())
@@ -542,8 +509,8 @@ QWidget* FlujoCajaScreen::buildCard(int row, QWidget* parent) {
                                     .arg(shown == kFclAbierta ? QStringLiteral("#2e7d32") : QStringLiteral("#ef6c00")));
     card->addLine(QStringLiteral("Fecha: ") + fclFechaCorta(f));
     card->addLine(QStringLiteral("Caja: ") + fclCaja(f));
-    card->addLine(QStringLiteral("Saldo Inicial: ") + fclComoLlego(fieldOrNull(f, "saldo_inicial"), QStringLiteral("-")));
-    card->addLine(QStringLiteral("Saldo Final: ") + fclComoLlego(fieldOrNull(f, "saldo_final"), QStringLiteral("-")));
+    card->addLine(QStringLiteral("Saldo Inicial: ") + textAt(f, "saldo_inicial", QStringLiteral("-")));
+    card->addLine(QStringLiteral("Saldo Final: ") + textAt(f, "saldo_final", QStringLiteral("-")));
     if (_canEditarFlujo()) card->addButton(RowAction(kFclEditar, true, QStringLiteral("edit")));
     card->setTrailingMenu(cardActions(f));
     if (QToolButton* menu = card->menuButton()) {
@@ -555,11 +522,6 @@ QWidget* FlujoCajaScreen::buildCard(int row, QWidget* parent) {
     return card;
 }
 
-QList<RecordCard*> FlujoCajaScreen::cards() const {
-    QList<RecordCard*> out;
-    for (QWidget* w : view_->cards())
-        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
-    return out;
-}
+QList<RecordCard*> FlujoCajaScreen::cards() const { return view_->cardsOf<RecordCard>(); }
 
 #include "moc_flujo_caja_screen.cpp"

@@ -23,6 +23,18 @@ FlujoCajaTicketScreen::FlujoCajaTicketScreen(FlujoCajaService& service, qint64 f
     }
 }
 
+QCoro::Task<LecturaFlujo> leerFlujo(std::function<QCoro::Task<Json>()> read) {
+    LecturaFlujo out;
+    try {
+        auto task = read();
+        Json reply = co_await std::move(task);
+        if (reply.is_object()) out.flujo = std::move(reply);
+    } catch (...) {
+        out.fallo = true;
+    }
+    co_return out;
+}
+
 std::vector<ticket_caja::Linea> FlujoCajaTicketScreen::lineas() const {
     flujo_caja_ticket::EntradaTicket e = entrada_;
     e.flujo = flujo_ ? *flujo_ : Json::object();
@@ -34,18 +46,11 @@ QCoro::Task<void> FlujoCajaTicketScreen::_load() {
     loading_ = true;
     error_ = false;
     refresh();
-    std::optional<Json> leido;
-    bool fallo = false;
-    try {
-        auto read = service_.obtenerFlujo(entrada_.flujoId);
-        Json reply = co_await std::move(read);
-        if (reply.is_object()) leido = std::move(reply);
-    } catch (...) {
-        fallo = true;
-    }
+    auto read = leerFlujo([this] { return service_.obtenerFlujo(entrada_.flujoId); });
+    LecturaFlujo leido = co_await std::move(read);
     if (!self) co_return;
-    flujo_ = std::move(leido);
-    error_ = fallo;
+    flujo_ = std::move(leido.flujo);
+    error_ = leido.fallo;
     loading_ = false;
     refresh();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -9,6 +10,14 @@
 #include "screens/flujo_caja/ticket_pdf_screen.h"
 
 class FlujoCajaService;
+
+// A flow's record as its ticket and its count read it: the reply when it is an object,
+// none otherwise; `fallo` when the read failed.
+struct LecturaFlujo {
+    std::optional<Json> flujo;
+    bool fallo = false;
+};
+QCoro::Task<LecturaFlujo> leerFlujo(std::function<QCoro::Task<Json>()> read);
 
 // The opening, closing or count ticket of one cash flow: the record handed over by the
 // caller, else read from the backend (the failed view offers "Reintentar"), previewed

@@ -240,12 +240,7 @@ void ClientesSaldoFavorScreen::_limpiar() {
     _cargarReporte();
 }
 
-QList<RecordCard*> ClientesSaldoFavorScreen::cards() const {
-    QList<RecordCard*> out;
-    for (QWidget* w : view_->cards())
-        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
-    return out;
-}
+QList<RecordCard*> ClientesSaldoFavorScreen::cards() const { return view_->cardsOf<RecordCard>(); }
 
 QWidget* ClientesSaldoFavorScreen::buildCard(int row, QWidget* parent) {
     const Json& r = model_->rowAt(row);

@@ -411,12 +411,7 @@ QCoro::Task<void> InventarioDanadoScreen::_exportarExcel() {
     emit exportEnded(true);
 }
 
-QList<RecordCard*> InventarioDanadoScreen::cards() const {
-    QList<RecordCard*> out;
-    for (QWidget* w : view_->cards())
-        if (auto* c = qobject_cast<RecordCard*>(w)) out << c;
-    return out;
-}
+QList<RecordCard*> InventarioDanadoScreen::cards() const { return view_->cardsOf<RecordCard>(); }
 
 QWidget* InventarioDanadoScreen::buildCard(int row, QWidget* parent) {
     const Json& r = model_->rowAt(row);

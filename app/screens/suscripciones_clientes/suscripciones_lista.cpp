@@ -40,7 +40,7 @@ SuscripcionesListaPagina::SuscripcionesListaPagina(const QStringList& headings, 
     view_->cardsArea()->layout()->unsetContentsMargins();
     view_->cardsArea()->layout()->setSpacing(8);
     PagerBar* pager = view_->addPager(noun);
-    suscripciones_ui::paintPager(pager);
+    pager->paintSecondary();
     connect(pager, &PagerBar::pageRequested, this, &SuscripcionesListaPagina::paginaPedida);
     connect(view_, &TableCardsView::retryRequested, this, &SuscripcionesListaPagina::reintentar);
     col->addWidget(view_);

@@ -64,15 +64,6 @@ QTableWidget* makeTable(const QStringList& headings, const QList<int>& widths, c
     return t;
 }
 
-void paintPager(PagerBar* pager) {
-    const QString bg = cssColor(currentThemeColors().secondary);
-    pager->setStyleSheet(QStringLiteral(
-        "#PagerBar { background: %1; border-radius: 8px; }"
-        "#PagerBar QLabel, #PagerBar QPushButton, #PagerBar QToolButton { color: white; }"
-        "#PagerBar QPushButton, #PagerBar QToolButton { background: transparent; border: none; padding: 4px 8px; }"
-        "#PagerBar QToolButton:disabled { color: rgba(255,255,255,90); }").arg(bg));
-}
-
 QLabel* fieldError(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(QStringLiteral("FieldError"));

@@ -20,8 +20,6 @@ QWidget* chipCell(const QString& text, const QColor& background, QWidget* parent
 // A table of fixed column widths that scrolls inside its page, headings on the
 // theme's secondary colour.
 QTableWidget* makeTable(const QStringList& headings, const QList<int>& widths, const QString& name, QWidget* parent);
-// The pager's band in the theme's secondary colour.
-void paintPager(PagerBar* pager);
 // The red text under a form field; hidden while empty.
 QLabel* fieldError(QWidget* parent);
 void setFieldError(QLabel* label, const QString& text);

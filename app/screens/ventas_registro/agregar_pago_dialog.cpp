@@ -77,19 +77,11 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     col->addWidget(referenciaRow_);
 
     // Cash handed over and the change, for cash.
-    efectivoRow_ = new QWidget(this);
-    auto* el = new QVBoxLayout(efectivoRow_);
-    el->setContentsMargins(0, 0, 0, 0);
-    auto* entLabel = etiqueta(QStringLiteral("Monto entregado"), efectivoRow_);
-    entregadoEdit_ = new QLineEdit(efectivoRow_);
-    entregadoEdit_->setAccessibleName(QStringLiteral("Monto entregado"));
-    entregadoEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    entLabel->setBuddy(entregadoEdit_);
-    cambioLabel_ = new QLabel(efectivoRow_);
-    cambioLabel_->setObjectName(QStringLiteral("Cambio"));
-    el->addWidget(entLabel);
-    el->addWidget(entregadoEdit_);
-    el->addWidget(cambioLabel_);
+    const pago_partes::CampoMonto entrega =
+        pago_partes::campoMonto(this, QStringLiteral("Monto entregado"), QStringLiteral("Cambio"));
+    efectivoRow_ = entrega.box;
+    entregadoEdit_ = entrega.campo;
+    cambioLabel_ = entrega.nota;
     col->addWidget(efectivoRow_);
 
     const pago_partes::Botones botones = pago_partes::botones(this);

@@ -23,6 +23,26 @@ QLabel* etiqueta(const QString& text, QWidget* parent) {
     return l;
 }
 
+CampoMonto campoMonto(QWidget* parent, const QString& nombre, const QString& nota) {
+    CampoMonto c;
+    c.box = new QWidget(parent);
+    auto* col = new QVBoxLayout(c.box);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* label = etiqueta(nombre, c.box);
+    c.campo = new QLineEdit(c.box);
+    c.campo->setAccessibleName(nombre);
+    c.campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    label->setBuddy(c.campo);
+    col->addWidget(label);
+    col->addWidget(c.campo);
+    if (!nota.isEmpty()) {
+        c.nota = new QLabel(c.box);
+        c.nota->setObjectName(nota);
+        col->addWidget(c.nota);
+    }
+    return c;
+}
+
 Comprobante comprobante(QWidget* parent, const QString& adjuntarTexto) {
     Comprobante c;
     c.box = new QWidget(parent);

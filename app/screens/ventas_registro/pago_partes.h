@@ -23,6 +23,15 @@ namespace pago_partes {
 // A bold caption.
 QLabel* etiqueta(const QString& text, QWidget* parent);
 
+// A box with the caption `nombre` over its number field (named the same) and, when
+// `nota` is given, a label under it with that object name (the change, the points' worth).
+struct CampoMonto {
+    QWidget* box = nullptr;
+    QLineEdit* campo = nullptr;
+    QLabel* nota = nullptr;
+};
+CampoMonto campoMonto(QWidget* parent, const QString& nombre, const QString& nota = {});
+
 // "Referencia" with its field, then "Comprobante (opcional)" with the attach button and
 // the picked file's name.
 struct Comprobante {

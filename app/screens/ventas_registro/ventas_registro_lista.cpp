@@ -15,19 +15,6 @@
 
 using ventas_model::Venta;
 
-namespace {
-
-void ventasRegistroPintarPager(PagerBar* pager) {
-    const QString bg = cssColor(currentThemeColors().secondary);
-    pager->setStyleSheet(QStringLiteral(
-        "#PagerBar { background: %1; border-radius: 8px; }"
-        "#PagerBar QLabel, #PagerBar QPushButton, #PagerBar QToolButton { color: white; }"
-        "#PagerBar QPushButton, #PagerBar QToolButton { background: transparent; border: none; padding: 4px 8px; }"
-        "#PagerBar QToolButton:disabled { color: rgba(255,255,255,90); }").arg(bg));
-}
-
-}  // namespace
-
 VentasRegistroLista::VentasRegistroLista(VentasRegistroTableModel* model, Config config, QWidget* parent)
     : QWidget(parent), model_(model), config_(std::move(config)) {
     auto* col = new QVBoxLayout(this);
@@ -62,7 +49,7 @@ VentasRegistroLista::VentasRegistroLista(VentasRegistroTableModel* model, Config
     if (!config_.cardsNombre.isEmpty()) view_->cardsArea()->setObjectName(config_.cardsNombre);
     view_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
     pager_ = view_->addPager(QStringLiteral("ventas"));
-    if (config_.pagersEnColor) ventasRegistroPintarPager(pager_);
+    if (config_.pagersEnColor) pager_->paintSecondary();
     // A page change keeps the rows shown until the new page is stored.
     connect(pager_, &PagerBar::pageRequested, this, &VentasRegistroLista::paginaPedida);
     connect(view_, &TableCardsView::retryRequested, this, &VentasRegistroLista::reintentoPedido);

@@ -194,16 +194,9 @@ QCoro::Task<void> CartaScreen::imprimir() {
     QPointer<CartaScreen> self(this);
     printing_ = true;
     print_->setEnabled(false);
-    QByteArray bytes;
-    try {
-        auto task = construirDocumento(state_, monedaActual());
-        bytes = co_await std::move(task);
-    } catch (...) {
-        bytes.clear();  // nothing printed, no message
-    }
-    if (!self) co_return;
-    bool printed = false;
-    if (!bytes.isEmpty()) printed = printPdfWithDialog(bytes, this, QStringLiteral("Document"));
+    auto task = buildAndPrintPdf(this, [this] { return construirDocumento(state_, monedaActual()); },
+                                 QStringLiteral("Document"));
+    const bool printed = co_await std::move(task);
     if (!self) co_return;
     printing_ = false;
     print_->setEnabled(true);

@@ -228,16 +228,8 @@ QCoro::Task<void> RutaDeliveryScreen::imprimir() {
     QPointer<RutaDeliveryScreen> self(this);
     printing_ = true;
     print_->setEnabled(false);
-    QByteArray bytes;
-    try {
-        auto task = buildPdfCarta();
-        bytes = co_await std::move(task);
-    } catch (...) {
-        bytes.clear();  // the print ends without a document, silently
-    }
-    if (!self) co_return;
-    bool printed = false;
-    if (!bytes.isEmpty()) printed = printPdfWithDialog(bytes, this, QStringLiteral("Document"));
+    auto task = buildAndPrintPdf(this, [this] { return buildPdfCarta(); }, QStringLiteral("Document"));
+    const bool printed = co_await std::move(task);
     if (!self) co_return;
     printing_ = false;
     print_->setEnabled(true);

@@ -25,13 +25,6 @@ const QString kPagoEfectivo = QStringLiteral("Efectivo");
 const QString kPagoSaldo = QStringLiteral("Saldo");
 const QString kPagoPuntos = QStringLiteral("Puntos");
 
-QLineEdit* pagoEditorField(const QString& name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setAccessibleName(name);
-    e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return e;
-}
-
 double pagoRound(double v) { return pos_totales::round2(v); }
 
 }  // namespace
@@ -65,35 +58,24 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     for (const auto& [value, label] : metodos) metodoCombo_->addItem(QString::fromUtf8(label), QString::fromUtf8(value));
     col->addWidget(metodoCombo_);
 
-    puntosBox_ = new QWidget(content);
-    auto* pl = new QVBoxLayout(puntosBox_);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(pago_partes::etiqueta(QStringLiteral("Puntos"), puntosBox_));
-    puntosEdit_ = pagoEditorField(QStringLiteral("Puntos"), puntosBox_);
-    pl->addWidget(puntosEdit_);
-    equivalente_ = new QLabel(puntosBox_);
-    equivalente_->setObjectName(QStringLiteral("EquivalentePuntos"));
+    const pago_partes::CampoMonto puntos =
+        pago_partes::campoMonto(content, QStringLiteral("Puntos"), QStringLiteral("EquivalentePuntos"));
+    puntosBox_ = puntos.box;
+    puntosEdit_ = puntos.campo;
+    equivalente_ = puntos.nota;
     equivalente_->setWordWrap(true);
-    pl->addWidget(equivalente_);
     col->addWidget(puntosBox_);
 
-    saldoBox_ = new QWidget(content);
-    auto* sl = new QVBoxLayout(saldoBox_);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(pago_partes::etiqueta(QStringLiteral("Monto"), saldoBox_));
-    saldoEdit_ = pagoEditorField(QStringLiteral("Monto"), saldoBox_);
-    sl->addWidget(saldoEdit_);
+    const pago_partes::CampoMonto saldo = pago_partes::campoMonto(content, QStringLiteral("Monto"));
+    saldoBox_ = saldo.box;
+    saldoEdit_ = saldo.campo;
     col->addWidget(saldoBox_);
 
-    entregaBox_ = new QWidget(content);
-    auto* el = new QVBoxLayout(entregaBox_);
-    el->setContentsMargins(0, 0, 0, 0);
-    el->addWidget(pago_partes::etiqueta(QStringLiteral("Monto entregado"), entregaBox_));
-    entregadoEdit_ = pagoEditorField(QStringLiteral("Monto entregado"), entregaBox_);
-    el->addWidget(entregadoEdit_);
-    cambio_ = new QLabel(entregaBox_);
-    cambio_->setObjectName(QStringLiteral("CambioPago"));
-    el->addWidget(cambio_);
+    const pago_partes::CampoMonto entrega =
+        pago_partes::campoMonto(content, QStringLiteral("Monto entregado"), QStringLiteral("CambioPago"));
+    entregaBox_ = entrega.box;
+    entregadoEdit_ = entrega.campo;
+    cambio_ = entrega.nota;
     col->addWidget(entregaBox_);
 
     const pago_partes::Comprobante comprobante = pago_partes::comprobante(content, QStringLiteral("Adjuntar comprobante"));

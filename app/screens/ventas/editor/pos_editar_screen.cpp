@@ -16,7 +16,6 @@
 #include "core/auth_service.h"
 #include "core/date_format.h"
 #include "core/http_client.h"
-#include "core/toast_service.h"
 #include "core/navigator.h"
 #include "screens/ventas/documentos/cotizacion_pdf_screen.h"
 #include "screens/ventas/editor/edit_lock.h"
@@ -26,7 +25,6 @@
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_cargas.h"
-#include "screens/ventas/pos/pos_combos.h"
 #include "screens/ventas/pos/pos_comun.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
@@ -42,7 +40,6 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
-#include "widgets/remote_image_cache.h"
 #include "screens/insumos/seleccionar_insumos_dialog.h"
 
 namespace {
@@ -54,12 +51,7 @@ QDate editorHoy() { return HondurasClock::today(); }
 PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& clientes, VentasService& ventas,
                                  CombosService& combos, qint64 ventaId, AuthService& auth, bool esVentaRapida,
                                  bool esApartado, QWidget* parent)
-    : QWidget(parent),
-      productos_(productos),
-      clientes_(clientes),
-      ventas_(ventas),
-      combos_(combos),
-      auth_(auth),
+    : PosBase(productos, clientes, ventas, combos, auth, parent),
       ventaId_(ventaId),
       esVentaRapida_(esVentaRapida),
       esApartado_(esApartado) {
@@ -68,24 +60,15 @@ PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& c
     lock_ = new EditLock(ventas_, [this] { return ventaIdOperativo(); }, this);
     lock_->setLostHandler([this](QString message) { return handleLostEditLock(std::move(message)); });
     connect(lock_, &EditLock::changed, this, &PosEditarScreen::refresh);
-    images_ = new RemoteImageCache(productos_.client(), this);
-    PosCombos::Hooks hooks;
-    hooks.refresh = [this] { refresh(); };
-    hooks.instalar = [this](std::vector<cart_item::CartItem> items) { return instalar(std::move(items)); };
-    hooks.precioBase = [this](const productos_model::Producto& p) { return precioBaseProducto(p); };
-    combosCtl_ = new PosCombos(this, state_, ventas_, combos_, std::move(hooks));
-    connect(this, &PosEditarScreen::carritoCambiado, combosCtl_, [this] { combosCtl_->refreshCombos(); });
     buildUi();
     PosComun::Hooks comunes;
     comunes.refresh = [this] { refresh(); };
     comunes.entrada = [this](const std::vector<cart_item::CartItem>* lineas) { return state_.entradaEditor(lineas); };
-    comunes.carritoCambiado = [this] { emit carritoCambiado(); };
     comunes.seleccionarCliente = [this](const clientes_model::Cliente& c) { seleccionarCliente(c); };
     // The seller the stored sale named wins over the default, whichever came first.
     comunes.conservarVendedor = [this] { return state_.vendedorDeVenta; };
     comunes.precioConPorcentaje = true;
-    comun_ = new PosComun(this, state_, catalogo_, cart_, {productos_, clientes_, ventas_, auth_}, std::move(comunes));
-    connect(comun_, &PosComun::cargaTerminada, this, &PosEditarScreen::loadApplied);
+    iniciar(state_, std::move(comunes));
     refresh();
     // Started one after the other; only the sale waits, for its lock.
     obtenerProductos();
@@ -101,14 +84,6 @@ PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& c
 }
 
 PosEditarScreen::~PosEditarScreen() { lock_->dispose(); }
-
-void PosEditarScreen::toast(const QString& text, bool error, bool success) {
-    ToastService::show(this, text, error, success);
-}
-
-double PosEditarScreen::precioBaseProducto(const productos_model::Producto& producto) const {
-    return comun_->precioBase(producto);
-}
 
 // ---- view ----
 
@@ -133,20 +108,17 @@ void PosEditarScreen::buildUi() {
         else cargarVenta();
     });
 
-    catalogo_ = new CatalogoPanel(images_, this);
-    catalogo_->setOrdenEditor();
-    cart_ = new CartPanel(images_, this);
-    pagoCard_ = new PagoCard(this);
-    cart_->addEditorParts(pagoCard_);
-    panes_ = new PosPanes(catalogo_, cart_, this);
-    col->addWidget(panes_, 1);
+    crearPaneles(col, [this] {
+        catalogo_->setOrdenEditor();
+        pagoCard_ = new PagoCard(this);
+        cart_->addEditorParts(pagoCard_);
+    });
 
     // A page of its own without a currency service: the quotation prints in the sale's own
     // currency, with no "Moneda: " choice.
     connect(cotizacion_, &QToolButton::clicked, this, [this] {
         Navigator::pushScreen(new CotizacionPdfScreen(ventaIdOperativo(), ventas_, nullptr));
     });
-    connect(catalogo_, &CatalogoPanel::agregarComboTocado, combosCtl_, [this] { combosCtl_->abrirSelectorCombos(); });
     connect(cart_, &CartPanel::vaciar, this, &PosEditarScreen::clearCart);
     connect(cart_, &CartPanel::guardar, this, [this] { actualizarVenta(); });
     connect(cart_, &CartPanel::facturar, this, [this] { facturar(); });
@@ -161,7 +133,6 @@ void PosEditarScreen::buildUi() {
     connect(pagoCard_, &PagoCard::eliminarPago, this, &PosEditarScreen::eliminarPago);
     connect(pagoCard_, &PagoCard::agregarInsumos, this, [this] { abrirDialogoInsumos(); });
     connect(pagoCard_, &PagoCard::eliminarInsumo, this, [this](int i) { eliminarInsumoEntregado(i); });
-    setFocusProxy(catalogo_->searchField());
 }
 
 void PosEditarScreen::refresh() {
@@ -203,8 +174,6 @@ void PosEditarScreen::refresh() {
 
 // ---- parameters ----
 
-void PosEditarScreen::setTipoDocumento(const QString& tipo) { comun_->setTipoDocumento(tipo); }
-
 void PosEditarScreen::setCliente(std::optional<qint64> id) {
     state_.clienteId = id;
     catalogo_->mostrar(state_, false, true);
@@ -212,18 +181,12 @@ void PosEditarScreen::setCliente(std::optional<qint64> id) {
     aplicarPrecioCliente();
 }
 
-bool PosEditarScreen::puedeCrearClientes() const { return comun_->puedeCrearClientes(); }
-
 void PosEditarScreen::seleccionarCliente(const clientes_model::Cliente& cliente) {
     // Recorded as the sale's own customer too: a customer list answering later restores it.
     state_.clienteIdFijado = cliente.id;
     state_.clienteFijado = cliente;
     setCliente(cliente.id);
 }
-
-QCoro::Task<void> PosEditarScreen::buscarCliente() { return comun_->buscarCliente(); }
-
-QCoro::Task<void> PosEditarScreen::crearClienteRapido() { return comun_->crearClienteRapido(); }
 
 void PosEditarScreen::setCondicionPago(const QString& condicion) {
     state_.condicionPago = condicion.isEmpty() ? QStringLiteral("Contado") : condicion;
@@ -254,10 +217,6 @@ QCoro::Task<void> PosEditarScreen::elegirFechaVencimiento() {
 
 // ---- loads ----
 
-QCoro::Task<void> PosEditarScreen::obtenerProductos() { return comun_->cargarProductos(); }
-
-QCoro::Task<void> PosEditarScreen::obtenerCategorias() { return comun_->cargarCategorias(); }
-
 QCoro::Task<void> PosEditarScreen::obtenerMesas() {
     QPointer<PosEditarScreen> self(this);
     auto task = comun_->cargarMesas();
@@ -265,8 +224,6 @@ QCoro::Task<void> PosEditarScreen::obtenerMesas() {
     if (!self) co_return;
     emit loadApplied(QStringLiteral("mesas"));
 }
-
-QCoro::Task<void> PosEditarScreen::obtenerVendedores() { return comun_->cargarVendedores(); }
 
 QCoro::Task<void> PosEditarScreen::obtenerClientes() {
     QPointer<PosEditarScreen> self(this);
@@ -313,8 +270,6 @@ QCoro::Task<void> PosEditarScreen::cargarConfigPuntos() {
     }
     emit loadApplied(QStringLiteral("puntos"));
 }
-
-QCoro::Task<void> PosEditarScreen::cargarActividadEconomica() { return comun_->cargarEmpresa(); }
 
 QCoro::Task<void> PosEditarScreen::abrirVentaProtegida() {
     QPointer<PosEditarScreen> self(this);
@@ -367,22 +322,10 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
 
 // ---- cart ----
 
-bool PosEditarScreen::instalar(std::vector<cart_item::CartItem> items) { return comun_->instalar(std::move(items)); }
-
-QCoro::Task<void> PosEditarScreen::onTapProducto(int catalogIndex) { return comun_->onTapProducto(catalogIndex); }
-void PosEditarScreen::addToCart(const productos_model::Producto& producto) { comun_->addToCart(producto); }
-void PosEditarScreen::increment(int index) { comun_->increment(index); }
-void PosEditarScreen::decrement(int index) { comun_->decrement(index); }
-void PosEditarScreen::remove(int index) { comun_->remove(index); }
-QCoro::Task<void> PosEditarScreen::editarCantidadItem(int index) { return comun_->editarCantidadItem(index); }
-QCoro::Task<void> PosEditarScreen::editarPrecioItem(int index) { return comun_->editarPrecioItem(index); }
-
 void PosEditarScreen::clearCart() {
     state_.costoEnvio = 0;
     comun_->clearCart();
 }
-
-void PosEditarScreen::aplicarPrecioCliente() { comun_->aplicarPrecioCliente(); }
 
 QCoro::Task<void> PosEditarScreen::abrirModalEnvio() {
     QPointer<PosEditarScreen> self(this);

@@ -7,20 +7,16 @@
 
 #include "core/api_error.h"
 #include "core/auth_service.h"
-#include "core/toast_service.h"
 #include "core/navigator.h"
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_cargas.h"
-#include "screens/ventas/pos/pos_combos.h"
-#include "screens/ventas/pos/pos_comun.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "screens/ventas/pos/pos_panes.h"
 #include "services/productos_service.h"
 #include "services/ventas_service.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/remote_image_cache.h"
 
 namespace {
 constexpr int kMargin = 12;
@@ -29,31 +25,17 @@ constexpr int kMargin = 12;
 PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, VentasService& ventas,
                      CombosService& combos, AuthService& auth, std::optional<qint64> clienteIdInicial,
                      std::optional<QVariantList> itemsIniciales, QWidget* parent)
-    : QWidget(parent),
-      productos_(productos),
-      clientes_(clientes),
-      ventas_(ventas),
-      combos_(combos),
-      auth_(auth),
+    : PosBase(productos, clientes, ventas, combos, auth, parent),
       clienteIdInicial_(clienteIdInicial),
       itemsIniciales_(std::move(itemsIniciales)) {
     setObjectName(QStringLiteral("PosScreen"));
-    images_ = new RemoteImageCache(productos_.client(), this);
-    PosCombos::Hooks hooks;
-    hooks.refresh = [this] { refresh(); };
-    hooks.instalar = [this](std::vector<cart_item::CartItem> items) { return instalar(std::move(items)); };
-    hooks.precioBase = [this](const productos_model::Producto& p) { return precioBaseProducto(p); };
-    combosCtl_ = new PosCombos(this, state_, ventas_, combos_, std::move(hooks));
-    connect(this, &PosScreen::carritoCambiado, combosCtl_, [this] { combosCtl_->refreshCombos(); });
     buildUi();
     PosComun::Hooks comunes;
     comunes.refresh = [this] { refresh(); };
     comunes.entrada = [this](const std::vector<cart_item::CartItem>* lineas) { return state_.entrada(lineas); };
-    comunes.carritoCambiado = [this] { revisarCombos(); };
     comunes.seleccionarCliente = [this](const clientes_model::Cliente& c) { seleccionarCliente(c); };
     comunes.productosCargados = [this] { aplicarItemsIniciales(); };
-    comun_ = new PosComun(this, state_, catalogo_, cart_, {productos_, clientes_, ventas_, auth_}, std::move(comunes));
-    connect(comun_, &PosComun::cargaTerminada, this, &PosScreen::loadApplied);
+    iniciar(state_, std::move(comunes));
     refresh({true, false});
     // All six at once; each answer is applied on its own, in whatever order it comes.
     obtenerProductos();
@@ -66,13 +48,9 @@ PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, Ven
 
 PosScreen::~PosScreen() = default;
 
-void PosScreen::toast(const QString& text, bool error, bool success) { ToastService::show(this, text, error, success); }
-
 bool PosScreen::isAdmin() const { return auth_.hasRole(); }
 
 bool PosScreen::puedeDarDescuento() const { return comun_->puedeDarDescuento(); }
-
-double PosScreen::precioBaseProducto(const productos_model::Producto& producto) const { return comun_->precioBase(producto); }
 
 QString PosScreen::pictureUrl(const productos_model::Producto& producto) const {
     return comun_->pictureUrl(producto);
@@ -93,17 +71,12 @@ void PosScreen::buildUi() {
     col->setSpacing(8);
     col->addWidget(makeScreenTitle(QStringLiteral("POS"), this));
 
-    catalogo_ = new CatalogoPanel(images_, this);
-    cart_ = new CartPanel(images_, this);
-    panes_ = new PosPanes(catalogo_, cart_, this);
-    col->addWidget(panes_, 1);
+    crearPaneles(col);
 
-    connect(catalogo_, &CatalogoPanel::agregarComboTocado, combosCtl_, [this] { combosCtl_->abrirSelectorCombos(); });
     connect(cart_, &CartPanel::vaciar, this, &PosScreen::clearCart);
     connect(cart_, &CartPanel::guardar, this, [this] { crearVenta(); });
     connect(cart_, &CartPanel::editarDescuento, this, [this] { abrirModalDescuento(); });
     connect(cart_, &CartPanel::editarPropina, this, [this] { abrirModalPropina(); });
-    setFocusProxy(catalogo_->searchField());
 }
 
 void PosScreen::refresh(PosCambio cambio) {
@@ -128,7 +101,6 @@ void PosScreen::showEvent(QShowEvent* e) {
 void PosScreen::setBusqueda(const QString& text) { comun_->setBusqueda(text); }
 void PosScreen::setCategory(std::optional<qint64> categoria) { comun_->setCategoria(categoria); }
 void PosScreen::setVendedor(std::optional<qint64> id) { comun_->setVendedor(id); }
-void PosScreen::setTipoDocumento(const QString& tipo) { comun_->setTipoDocumento(tipo); }
 void PosScreen::setMesa(std::optional<qint64> id) { comun_->setMesa(id); }
 
 void PosScreen::setCliente(std::optional<qint64> id) {
@@ -137,17 +109,9 @@ void PosScreen::setCliente(std::optional<qint64> id) {
     aplicarPrecioCliente();
 }
 
-bool PosScreen::puedeCrearClientes() const { return comun_->puedeCrearClientes(); }
-
 void PosScreen::seleccionarCliente(const clientes_model::Cliente& cliente) { setCliente(cliente.id); }
 
-QCoro::Task<void> PosScreen::buscarCliente() { return comun_->buscarCliente(); }
-
-QCoro::Task<void> PosScreen::crearClienteRapido() { return comun_->crearClienteRapido(); }
-
 // ---- loads ----
-
-QCoro::Task<void> PosScreen::obtenerProductos() { return comun_->cargarProductos(); }
 
 void PosScreen::aplicarItemsIniciales() {
     if (itemsAplicados_) return;
@@ -158,8 +122,6 @@ void PosScreen::aplicarItemsIniciales() {
     if (!instalar(std::move(lineas))) return;
     if (clienteIdInicial_) toast(QStringLiteral("Venta revertida. Revisa el carrito y cobra de nuevo."), false, true);
 }
-
-QCoro::Task<void> PosScreen::obtenerCategorias() { return comun_->cargarCategorias(); }
 
 QCoro::Task<void> PosScreen::obtenerMesas() {
     QPointer<PosScreen> self(this);
@@ -186,22 +148,8 @@ QCoro::Task<void> PosScreen::obtenerClientes() {
     emit loadApplied(QStringLiteral("clientes"));
 }
 
-QCoro::Task<void> PosScreen::obtenerVendedores() { return comun_->cargarVendedores(); }
-
-QCoro::Task<void> PosScreen::cargarActividadEconomica() { return comun_->cargarEmpresa(); }
-
 // ---- cart ----
 
-bool PosScreen::instalar(std::vector<cart_item::CartItem> items) { return comun_->instalar(std::move(items)); }
-
-void PosScreen::revisarCombos() { emit carritoCambiado(); }
-
-QCoro::Task<void> PosScreen::onTapProducto(int catalogIndex) { return comun_->onTapProducto(catalogIndex); }
-void PosScreen::addToCart(const productos_model::Producto& producto) { comun_->addToCart(producto); }
-void PosScreen::increment(int index) { comun_->increment(index); }
-void PosScreen::decrement(int index) { comun_->decrement(index); }
-void PosScreen::remove(int index) { comun_->remove(index); }
-QCoro::Task<void> PosScreen::editarCantidadItem(int index) { return comun_->editarCantidadItem(index); }
 void PosScreen::clearCart() { comun_->clearCart(); }
 
 // ---- editors ----
@@ -211,10 +159,6 @@ QCoro::Task<void> PosScreen::abrirModalDescuento() {
 }
 
 QCoro::Task<void> PosScreen::abrirModalPropina() { return comun_->abrirModalPropina(false); }
-
-QCoro::Task<void> PosScreen::editarPrecioItem(int index) { return comun_->editarPrecioItem(index); }
-
-void PosScreen::aplicarPrecioCliente() { comun_->aplicarPrecioCliente(); }
 
 // ---- the pending sale ----
 
