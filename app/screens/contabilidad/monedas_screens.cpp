@@ -136,5 +136,3 @@ RecordViewConfig detalle(MonedasService& service) {
 }
 
 }  // namespace monedas_screens
-
-#include "moc_monedas_screens.cpp"

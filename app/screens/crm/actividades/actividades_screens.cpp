@@ -104,5 +104,3 @@ RecordViewConfig detalle(ActividadesService& service) {
 }
 
 }  // namespace actividades_screens
-
-#include "moc_actividades_screens.cpp"

@@ -84,5 +84,3 @@ RecordViewConfig detalle(BeneficiosService& service) {
 }
 
 }  // namespace beneficios_screens
-
-#include "moc_beneficios_screens.cpp"

@@ -96,5 +96,3 @@ RecordViewConfig detalle(DeduccionesService& service) {
 }
 
 }  // namespace deducciones_screens
-
-#include "moc_deducciones_screens.cpp"

@@ -238,5 +238,3 @@ RecordViewConfig detalle(DepartamentosService& service) {
 }
 
 }  // namespace departamentos_screens
-
-#include "moc_departamentos_screens.cpp"

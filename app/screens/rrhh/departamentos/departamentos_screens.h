@@ -4,9 +4,7 @@
 // their menu below 800 px), the create and edit forms with the "Activo" switch, and the
 // view with the department's positions; each the record kit configured for "/departamentos".
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class DepartamentosService;
 
@@ -34,30 +32,7 @@ std::optional<QString> descripcionDe(const Json& values);
 void detalleOrganizacion(RecordViewConfig& c, const QString& cosa);
 }  // namespace departamentos_screens
 
-class DepartamentosScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    DepartamentosScreen(DepartamentosService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(departamentos_screens::lista(service), session, parent) {}
-};
-
-class CrearDepartamentoScreen : public RecordFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearDepartamentoScreen(DepartamentosService& service, QWidget* parent = nullptr)
-        : RecordFormScreen(departamentos_screens::formulario(service), std::nullopt, parent) {}
-};
-
-class EditarDepartamentoScreen : public RecordFormScreen {
-    Q_OBJECT
-public:
-    EditarDepartamentoScreen(DepartamentosService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordFormScreen(departamentos_screens::formulario(service), id, parent) {}
-};
-
-class VerDepartamentoScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerDepartamentoScreen(DepartamentosService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(departamentos_screens::detalle(service), id, parent) {}
-};
+using DepartamentosScreen = RecordLista<&departamentos_screens::lista>;
+using CrearDepartamentoScreen = RecordCrear<&departamentos_screens::formulario>;
+using EditarDepartamentoScreen = RecordEditar<&departamentos_screens::formulario>;
+using VerDepartamentoScreen = RecordVer<&departamentos_screens::detalle>;
