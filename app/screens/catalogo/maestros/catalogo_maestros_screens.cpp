@@ -6,6 +6,16 @@
 #include "services/marcas_service.h"
 #include "services/unidades_service.h"
 #include "widgets/record_card.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kCategoriaNombre{QStringLiteral("categoría"), QStringLiteral("categorías"),
+                                    RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
+const RecordNombre kMarcaNombre{QStringLiteral("marca"), QStringLiteral("marcas"),
+                                RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
+const RecordNombre kUnidadNombre{QStringLiteral("unidad"), QStringLiteral("unidades"),
+                                 RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
+}  // namespace
 
 namespace catalogo_maestros {
 
@@ -75,16 +85,13 @@ CatalogoFormValues valoresCatalogo(const Json& v) {
 
 RecordListConfig categoriasLista(CategoriasService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kCategoriaNombre);
     maestroLista(c);
-    c.titulo = QStringLiteral("Categorías");
     c.busqueda.hint = QStringLiteral("Buscar categoría...");
     c.botones.agregar = QStringLiteral("Agregar Categoría");
     c.permiso = QStringLiteral("categorias");
     c.ruta = QStringLiteral("/categorias");
-    c.textos.sustantivo = QStringLiteral("categorías");
-    c.textos.errorCarga = QStringLiteral("Error al obtener categorías: ");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta categoría? Puede estar relacionada a productos.");
-    c.eliminar.hecho = QStringLiteral("Categoría eliminada");
     // No "Ver": there is no category detail page to go to.
     c.acciones.ver = false;
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna(),
@@ -103,16 +110,13 @@ RecordListConfig categoriasLista(CategoriasService& service) {
 
 RecordListConfig marcasLista(MarcasService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kMarcaNombre);
     maestroLista(c);
-    c.titulo = QStringLiteral("Marcas");
     c.busqueda.hint = QStringLiteral("Buscar marca...");
     c.botones.agregar = QStringLiteral("Agregar Marca");
     c.permiso = QStringLiteral("marcas");
     c.ruta = QStringLiteral("/marcas");
-    c.textos.sustantivo = QStringLiteral("marcas");
-    c.textos.errorCarga = QStringLiteral("Error al obtener marcas: ");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta marca? Puede estar relacionada a productos.");
-    c.eliminar.hecho = QStringLiteral("Marca eliminada");
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
     c.angosto.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
     c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarMarcas(busqueda, page); };
@@ -122,16 +126,13 @@ RecordListConfig marcasLista(MarcasService& service) {
 
 RecordListConfig unidadesLista(UnidadesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kUnidadNombre);
     maestroLista(c);
-    c.titulo = QStringLiteral("Unidades");
     c.busqueda.hint = QStringLiteral("Buscar unidad...");
     c.botones.agregar = QStringLiteral("Agregar Unidad");
     c.permiso = QStringLiteral("unidades");
     c.ruta = QStringLiteral("/unidades");
-    c.textos.sustantivo = QStringLiteral("unidades");
-    c.textos.errorCarga = QStringLiteral("Error al obtener unidades: ");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta unidad? Esta acción no se puede deshacer.");
-    c.eliminar.hecho = QStringLiteral("Unidad eliminada");
     c.acciones.ver = true;
     c.columnas = {maestroId(), maestroNombre(),
                   {QStringLiteral("Símbolo"), [](const Json& r) { return json_readers::textAt(r, "simbolo"); }}};
@@ -143,14 +144,8 @@ RecordListConfig unidadesLista(UnidadesService& service) {
 
 RecordFormConfig categoriaForm(CategoriasService& service) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kCategoriaNombre);
     c.campos = maestroCampos(Descripcion | Catalogo);
-    c.textos.tituloCrear = QStringLiteral("Nueva Categoría");
-    c.textos.tituloEditar = QStringLiteral("Editar Categoría");
-    c.textos.creado = QStringLiteral("Categoría creada");
-    c.textos.actualizado = QStringLiteral("Categoría actualizada");
-    c.textos.errorCrear = QStringLiteral("Error al crear categoría: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar categoría: ");
-    c.errorCargar = QStringLiteral("Error al cargar categoría: ");
     c.rutaLista = QStringLiteral("/categorias");
     c.obtener = [&service](qint64 id) { return service.obtenerCategoria(id); };
     c.guardado.crear = [&service](Json j) {
@@ -166,14 +161,8 @@ RecordFormConfig categoriaForm(CategoriasService& service) {
 
 RecordFormConfig marcaForm(MarcasService& service) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kMarcaNombre);
     c.campos = maestroCampos(Descripcion);
-    c.textos.tituloCrear = QStringLiteral("Nueva Marca");
-    c.textos.tituloEditar = QStringLiteral("Editar Marca");
-    c.textos.creado = QStringLiteral("Marca creada");
-    c.textos.actualizado = QStringLiteral("Marca actualizada");
-    c.textos.errorCrear = QStringLiteral("Error al crear marca: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar marca: ");
-    c.errorCargar = QStringLiteral("Error al cargar marca: ");
     c.rutaLista = QStringLiteral("/marcas");
     c.obtener = [&service](qint64 id) { return service.obtenerMarca(id); };
     c.guardado.crear = [&service](Json j) {
@@ -185,14 +174,8 @@ RecordFormConfig marcaForm(MarcasService& service) {
 
 RecordFormConfig unidadForm(UnidadesService& service) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kUnidadNombre);
     c.campos = maestroCampos(Simbolo);
-    c.textos.tituloCrear = QStringLiteral("Nueva Unidad");
-    c.textos.tituloEditar = QStringLiteral("Editar Unidad");
-    c.textos.creado = QStringLiteral("Unidad creada");
-    c.textos.actualizado = QStringLiteral("Unidad actualizada");
-    c.textos.errorCrear = QStringLiteral("Error al crear unidad: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar unidad: ");
-    c.errorCargar = QStringLiteral("Error al cargar unidad: ");
     c.rutaLista = QStringLiteral("/unidades");
     c.obtener = [&service](qint64 id) { return service.obtenerUnidad(id); };
     c.guardado.crear = [&service](Json j) {

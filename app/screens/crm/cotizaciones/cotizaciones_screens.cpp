@@ -14,6 +14,12 @@
 #include "models/json_readers.h"
 #include "printing/cotizacion_impresa.h"
 #include "services/cotizaciones_service.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kCotizacionNombre{QStringLiteral("cotización"), QStringLiteral("cotizaciones"),
+                                     RecordNombre::Femenino, RecordNombre::Familia::Crm};
+}  // namespace
 
 namespace cotizaciones_screens {
 
@@ -85,14 +91,11 @@ QString tasa(const Json& r) {
 
 RecordListConfig lista(CotizacionesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kCotizacionNombre);
     c.filas.origen = RecordListConfig::Origen::Paged;
-    c.titulo = QStringLiteral("Cotizaciones");
     c.busqueda.hint = QStringLiteral("Buscar por cliente...");
-    c.botones.agregar = QStringLiteral("Agregar Cotización");
     c.permiso = QStringLiteral("cotizaciones");
     c.ruta = QStringLiteral("/cotizaciones");
-    c.textos.sustantivo = QStringLiteral("cotizaciones");
-    c.textos.errorCarga = QStringLiteral("Error al obtener cotizaciones: ");
     c.tabla.anchoMinimo = 1100;
     c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
@@ -120,10 +123,8 @@ RecordListConfig lista(CotizacionesService& service) {
 
 RecordViewConfig detalle(CotizacionesService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kCotizacionNombre);
     c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.titulo = QStringLiteral("Detalle de Cotización");
-    c.encabezado = QStringLiteral("Cotización #");
-    c.noEncontrado = QStringLiteral("No se encontró la cotización");
     c.rutaLista = QStringLiteral("/cotizaciones");
     // Opened over the list: the way back returns to it.
     c.volverAtras = true;

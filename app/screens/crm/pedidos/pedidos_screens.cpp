@@ -13,6 +13,12 @@
 #include "models/json_readers.h"
 #include "services/pedidos_service.h"
 #include "widgets/records/lineas_editor.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kPedidoNombre{QStringLiteral("pedido"), QStringLiteral("pedidos"),
+                                 RecordNombre::Masculino, RecordNombre::Familia::Crm};
+}  // namespace
 
 namespace pedidos_screens {
 
@@ -129,14 +135,11 @@ Json cuerpo(const Json& v, const Json& lineas) {
 
 RecordListConfig lista(PedidosService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kPedidoNombre);
     c.filas.origen = RecordListConfig::Origen::Paged;
-    c.titulo = QStringLiteral("Pedidos");
     c.busqueda.hint = QStringLiteral("Buscar por estado...");
-    c.botones.agregar = QStringLiteral("Agregar Pedido");
     c.permiso = QStringLiteral("pedidos");
     c.ruta = QStringLiteral("/pedidos");
-    c.textos.sustantivo = QStringLiteral("pedidos");
-    c.textos.errorCarga = QStringLiteral("Error al obtener pedidos: ");
     // Its view and edit form have no other way in: a desktop user types no path.
     c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
                       {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
@@ -158,11 +161,9 @@ RecordListConfig lista(PedidosService& service) {
 
 RecordViewConfig detalle(PedidosService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kPedidoNombre);
     c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.titulo = QStringLiteral("Detalle de Pedido");
-    c.encabezado = QStringLiteral("Pedido #");
     c.encabezadoPuntos = 22;
-    c.noEncontrado = QStringLiteral("No se encontró el pedido");
     c.rutaLista = QStringLiteral("/pedidos");
     c.envoltorio = kPedidoRegistro;
     // Unlike the list, "Venta" shows the invoice number alone.
