@@ -44,9 +44,22 @@ RowsTableModel::Column maestroDescripcionColumna() {
 
 // What the three lists share: the table from 800 px with cards below it, ids only as
 // JSON integers, and a delete that reloads the page shown.
-void maestroLista(RecordListConfig& c) {
+// A master's list on "/<ruta>" under the permission `ruta`: its catalogue texts, "Buscar
+// marca..." and "Agregar Marca", ids read as integers, a delete reloading the page shown.
+void maestroLista(RecordListConfig& c, const RecordNombre& nombre, const QString& ruta) {
+    record_textos::aplicar(c, nombre);
+    c.busqueda.hint = QStringLiteral("Buscar ") + nombre.singular + QStringLiteral("...");
+    c.botones.agregar = QStringLiteral("Agregar ") + nombre.titulo();
+    c.permiso = ruta;
+    c.ruta = QLatin1Char('/') + ruta;
     c.filas.idDe = [](const Json& r) { return json_readers::jsonInteger(fieldOrNull(r, "id")); };
     c.eliminar.recargarPaginaActual = true;
+}
+
+// A master's form with its catalogue texts, going back to "/<ruta>".
+void maestroFormulario(RecordFormConfig& c, const RecordNombre& nombre, const QString& ruta) {
+    record_textos::aplicar(c, nombre);
+    c.rutaLista = QLatin1Char('/') + ruta;
 }
 
 std::optional<QString> maestroOpcional(const Json& v) {
@@ -85,12 +98,7 @@ CatalogoFormValues valoresCatalogo(const Json& v) {
 
 RecordListConfig categoriasLista(CategoriasService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kCategoriaNombre);
-    maestroLista(c);
-    c.busqueda.hint = QStringLiteral("Buscar categoría...");
-    c.botones.agregar = QStringLiteral("Agregar Categoría");
-    c.permiso = QStringLiteral("categorias");
-    c.ruta = QStringLiteral("/categorias");
+    maestroLista(c, kCategoriaNombre, QStringLiteral("categorias"));
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta categoría? Puede estar relacionada a productos.");
     // No "Ver": there is no category detail page to go to.
     c.acciones.ver = false;
@@ -110,12 +118,7 @@ RecordListConfig categoriasLista(CategoriasService& service) {
 
 RecordListConfig marcasLista(MarcasService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kMarcaNombre);
-    maestroLista(c);
-    c.busqueda.hint = QStringLiteral("Buscar marca...");
-    c.botones.agregar = QStringLiteral("Agregar Marca");
-    c.permiso = QStringLiteral("marcas");
-    c.ruta = QStringLiteral("/marcas");
+    maestroLista(c, kMarcaNombre, QStringLiteral("marcas"));
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta marca? Puede estar relacionada a productos.");
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
     c.angosto.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
@@ -126,12 +129,7 @@ RecordListConfig marcasLista(MarcasService& service) {
 
 RecordListConfig unidadesLista(UnidadesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kUnidadNombre);
-    maestroLista(c);
-    c.busqueda.hint = QStringLiteral("Buscar unidad...");
-    c.botones.agregar = QStringLiteral("Agregar Unidad");
-    c.permiso = QStringLiteral("unidades");
-    c.ruta = QStringLiteral("/unidades");
+    maestroLista(c, kUnidadNombre, QStringLiteral("unidades"));
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta unidad? Esta acción no se puede deshacer.");
     c.acciones.ver = true;
     c.columnas = {maestroId(), maestroNombre(),
@@ -144,9 +142,8 @@ RecordListConfig unidadesLista(UnidadesService& service) {
 
 RecordFormConfig categoriaForm(CategoriasService& service) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kCategoriaNombre);
+    maestroFormulario(c, kCategoriaNombre, QStringLiteral("categorias"));
     c.campos = maestroCampos(Descripcion | Catalogo);
-    c.rutaLista = QStringLiteral("/categorias");
     c.obtener = [&service](qint64 id) { return service.obtenerCategoria(id); };
     c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j);
@@ -161,9 +158,8 @@ RecordFormConfig categoriaForm(CategoriasService& service) {
 
 RecordFormConfig marcaForm(MarcasService& service) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kMarcaNombre);
+    maestroFormulario(c, kMarcaNombre, QStringLiteral("marcas"));
     c.campos = maestroCampos(Descripcion);
-    c.rutaLista = QStringLiteral("/marcas");
     c.obtener = [&service](qint64 id) { return service.obtenerMarca(id); };
     c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j); return service.crearMarca(v.nombre, v.descripcion); };
@@ -174,9 +170,8 @@ RecordFormConfig marcaForm(MarcasService& service) {
 
 RecordFormConfig unidadForm(UnidadesService& service) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kUnidadNombre);
+    maestroFormulario(c, kUnidadNombre, QStringLiteral("unidades"));
     c.campos = maestroCampos(Simbolo);
-    c.rutaLista = QStringLiteral("/unidades");
     c.obtener = [&service](qint64 id) { return service.obtenerUnidad(id); };
     c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j); return service.crearUnidad(v.nombre, v.simbolo); };
