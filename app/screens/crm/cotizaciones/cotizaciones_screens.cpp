@@ -41,45 +41,24 @@ QLabel* cotizacionNegrita(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* cotizacionValor(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAccessibleName(name);
-    label->setAccessibleDescription(text);
-    return label;
-}
-
 // The lines of the view: product (3 shares), "x" and the quantity as sent, the price and
 // the line's amount in the quotation's symbol.
 void cotizacionLineas(QWidget* owner, QVBoxLayout* column, const Json& r) {
-    auto* card = new QFrame(owner);
-    card->setFrameShape(QFrame::StyledPanel);
-    card->setMaximumWidth(900);
-    card->setObjectName(QStringLiteral("detalles"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(6);
-    col->addWidget(cotizacionNegrita(QStringLiteral("Detalles"), card));
     const Json& detalles = docval::at(r, "detalles");
     const QString sym = moneda_carta::simbolo(docval::at(r, "moneda")) + QLatin1Char(' ');
-    if (!detalles.is_array() || detalles.empty()) {
-        col->addWidget(cotizacionValor(QStringLiteral("Sin detalles"), QStringLiteral("Detalles"), card));
-    } else {
-        const QString pattern = QStringLiteral("#,##0.00");
+    const QString pattern = QStringLiteral("#,##0.00");
+    QList<record_view_parts::LineaVista> lineas;
+    if (detalles.is_array()) {
         for (const Json& d : detalles) {
             const Json& cantidad = docval::at(d, "cantidad");
-            const QString producto = record_values::textAtPath(d, "producto.nombre");
             const double q = cotizacion_impresa::lineNumber(cantidad);
             const double p = cotizacion_impresa::lineNumber(docval::at(d, "precio"));
-            auto* row = new QHBoxLayout();
-            row->addWidget(cotizacionValor(producto, QStringLiteral("Producto"), card), 3);
-            row->addWidget(cotizacionValor(QStringLiteral("x") + docval::textOf(cantidad), QStringLiteral("Cantidad"), card), 1);
-            row->addWidget(cotizacionValor(sym + Formatters::formatNumber(p, pattern), QStringLiteral("Precio"), card), 1);
-            row->addWidget(cotizacionValor(sym + Formatters::formatNumber(q * p, pattern), QStringLiteral("Subtotal"), card), 1);
-            col->addLayout(row);
+            lineas.append({record_values::textAtPath(d, "producto.nombre"),
+                           QStringLiteral("x") + docval::textOf(cantidad), sym + Formatters::formatNumber(p, pattern),
+                           sym + Formatters::formatNumber(q * p, pattern)});
         }
     }
-    column->addWidget(card);
+    record_view_parts::tarjetaLineas(owner, column, cotizacionNegrita(QStringLiteral("Detalles"), owner), lineas);
 }
 
 }  // namespace
@@ -145,7 +124,7 @@ RecordViewConfig detalle(CotizacionesService& service) {
         const QString notas = docval::textOf(docval::at(r, "notas"));
         if (notas.isEmpty()) return;
         column->addWidget(cotizacionNegrita(QStringLiteral("Notas"), owner));
-        auto* text = cotizacionValor(notas, QStringLiteral("Notas"), owner);
+        auto* text = record_view_parts::valor(notas, QStringLiteral("Notas"), owner);
         text->setObjectName(QStringLiteral("notas"));
         text->setWordWrap(true);
         column->addWidget(text);
