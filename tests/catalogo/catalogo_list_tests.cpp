@@ -166,7 +166,7 @@ private slots:
         std::unique_ptr<UnidadesService> u;
         std::unique_ptr<CategoriasService> c;
         std::unique_ptr<MarcasService> m;
-        CatalogoListScreen* screen = nullptr;
+        RecordListScreen* screen = nullptr;
         const Json rows = Json::parse(R"([{"id":7,"nombre":"Kilo","simbolo":"kg"}])");
         if (module == "unidades") {
             f.backend.onJson("GET", "/unidad", rows);

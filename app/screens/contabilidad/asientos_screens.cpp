@@ -17,8 +17,14 @@
 #include "services/asientos_service.h"
 #include "services/cuentas_contables_service.h"
 #include "widgets/records/accounting_frame.h"
+#include "widgets/records/record_textos.h"
 #include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
+
+namespace {
+const RecordNombre kAsientoNombre{QStringLiteral("asiento"), QStringLiteral("asientos"),
+                                  RecordNombre::Masculino, RecordNombre::Familia::Contable};
+}  // namespace
 
 namespace asientos_screens {
 
@@ -98,16 +104,11 @@ QString cuentaDeLinea(const Json& linea) {
 
 RecordListConfig lista(AsientosService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kAsientoNombre);
     accounting_frame::lista(c, 1100);
-    c.titulo = QStringLiteral("Asientos");
     c.busqueda.hint = QStringLiteral("Buscar asiento...");
     c.permiso = QStringLiteral("asientos");
     c.ruta = kAsientosRuta;
-    c.textos.sustantivo = QStringLiteral("asientos");
-    c.textos.errorCarga = QStringLiteral("Error al obtener asientos: ");
-    c.eliminar.titulo = QStringLiteral("Eliminar asiento");
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este asiento?");
-    c.eliminar.hecho = QStringLiteral("Asiento eliminado");
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Fecha"), "fecha"),
                   record_columns::textoOGuion(QStringLiteral("Descripción"), "descripcion"),
@@ -121,8 +122,8 @@ RecordListConfig lista(AsientosService& service) {
 
 RecordViewConfig detalle(AsientosService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kAsientoNombre);
     accounting_frame::detalle(c);
-    c.titulo = QStringLiteral("Ver Asiento");
     c.rutaLista = kAsientosRuta;
     c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Fecha"), "fecha"),
                record_rows::ruta(QStringLiteral("Tipo"), "tipo"), record_rows::ruta(QStringLiteral("Estado"), "estado"),

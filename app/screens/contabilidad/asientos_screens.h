@@ -16,9 +16,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 #include "widgets/searchable_select_field.h"
 #include "widgets/widgets_fwd.h"
 
@@ -36,12 +34,7 @@ QList<SearchableSelectOption> opcionesCuentas(const Json& cuentas);
 QString cuentaDeLinea(const Json& linea);
 }  // namespace asientos_screens
 
-class AsientosScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    AsientosScreen(AsientosService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(asientos_screens::lista(service), session, parent) {}
-};
+using AsientosScreen = RecordLista<&asientos_screens::lista>;
 
 // The entry form: without an id it creates (the form shows once the choices load), with
 // one it edits (choices, then the entry, before the form shows).

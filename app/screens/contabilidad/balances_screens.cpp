@@ -10,6 +10,12 @@
 #include "screens/contabilidad/balance_datos.h"
 #include "services/balances_service.h"
 #include "widgets/records/accounting_frame.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kBalanceNombre{QStringLiteral("balance"), QStringLiteral("balances"),
+                                  RecordNombre::Masculino, RecordNombre::Familia::Contable};
+}  // namespace
 
 namespace balances_screens {
 
@@ -54,15 +60,10 @@ QString validarDatos(const Json& valores) {
 
 RecordListConfig lista(BalancesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kBalanceNombre);
     accounting_frame::lista(c, 900);
-    c.titulo = QStringLiteral("Balances");
     c.permiso = QStringLiteral("balances");
     c.ruta = QStringLiteral("/balances");
-    c.textos.sustantivo = QStringLiteral("balances");
-    c.textos.errorCarga = QStringLiteral("Error al obtener balances: ");
-    c.eliminar.titulo = QStringLiteral("Eliminar balance");
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este balance?");
-    c.eliminar.hecho = QStringLiteral("Balance eliminado");
     c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Tipo"), "tipo"),
                   record_columns::textoOGuion(QStringLiteral("Fecha"), "fecha")};
     c.filas.listar = [&service](QString, int page, QueryItems) { return service.obtenerBalances(page); };
@@ -72,6 +73,7 @@ RecordListConfig lista(BalancesService& service) {
 
 RecordFormConfig formulario(BalancesService& service, QDate hoy) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kBalanceNombre);
     accounting_frame::formulario(c);
     if (!hoy.isValid()) hoy = accounting_frame::hoy();
     c.hoy = hoy;
@@ -86,10 +88,6 @@ RecordFormConfig formulario(BalancesService& service, QDate hoy) {
     datos.textoInicial = QStringLiteral("{}");
     datos.leerTexto = balance_datos::texto;
     c.campos = {tipo, fecha, datos};
-    c.textos.tituloCrear = QStringLiteral("Nuevo Balance");
-    c.textos.tituloEditar = QStringLiteral("Editar Balance");
-    c.textos.creado = QStringLiteral("Balance creado");
-    c.textos.actualizado = QStringLiteral("Balance actualizado");
     c.rutaLista = QStringLiteral("/balances");
     c.guardado.precheck = validarDatos;
     c.obtener = [&service](qint64 id) { return service.obtenerBalance(id); };
@@ -100,8 +98,8 @@ RecordFormConfig formulario(BalancesService& service, QDate hoy) {
 
 RecordViewConfig detalle(BalancesService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kBalanceNombre);
     accounting_frame::detalle(c);
-    c.titulo = QStringLiteral("Ver Balance");
     c.rutaLista = QStringLiteral("/balances");
     c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Tipo"), "tipo"),
                record_rows::ruta(QStringLiteral("Fecha"), "fecha")};

@@ -8,9 +8,7 @@
 #include <QDate>
 
 #include "core/qt_fwd.h"
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class BalancesService;
 
@@ -23,12 +21,7 @@ RecordViewConfig detalle(BalancesService& service);
 QString validarDatos(const Json& valores);
 }  // namespace balances_screens
 
-class BalancesScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    BalancesScreen(BalancesService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(balances_screens::lista(service), session, parent) {}
-};
+using BalancesScreen = RecordLista<&balances_screens::lista>;
 
 class CrearBalanceScreen : public RecordFormScreen {
     Q_OBJECT

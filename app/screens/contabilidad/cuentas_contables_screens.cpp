@@ -14,7 +14,14 @@
 #include "services/monedas_service.h"
 #include "widgets/chip_paint.h"
 #include "widgets/records/accounting_frame.h"
+#include "widgets/records/record_textos.h"
 #include "widgets/retry_bar.h"
+
+namespace {
+const RecordNombre kCuentaNombre{QStringLiteral("cuenta"), QStringLiteral("cuentas"),
+                                 RecordNombre::Femenino, RecordNombre::Familia::Contable,
+                                 QStringLiteral("cuenta contable")};
+}  // namespace
 
 namespace cuentas_screens {
 
@@ -112,6 +119,7 @@ QCoro::Task<Json> cargarCatalogos(MonedasService& monedas, CuentasContablesServi
 
 RecordListConfig lista(CuentasContablesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kCuentaNombre);
     accounting_frame::lista(c, 1100);
     c.titulo = QStringLiteral("Cuentas Contables");
     c.busqueda.hint = QStringLiteral("Buscar cuenta... (código o nombre)");
@@ -119,11 +127,7 @@ RecordListConfig lista(CuentasContablesService& service) {
     c.permiso = QStringLiteral("cuentas_contables");
     c.ruta = kCuentasRuta;
     c.botones.rutaNueva = kCuentasRuta + QStringLiteral("/nueva");
-    c.textos.sustantivo = QStringLiteral("cuentas");
-    c.textos.errorCarga = QStringLiteral("Error al obtener cuentas: ");
-    c.eliminar.titulo = QStringLiteral("Eliminar cuenta contable");
     c.eliminar.preguntaDe = accounting_frame::preguntaConNombre;
-    c.eliminar.hecho = QStringLiteral("Cuenta eliminada");
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Código"), "codigo"),
                   record_columns::textoOGuion(QStringLiteral("Nombre"), "nombre"),
@@ -138,8 +142,8 @@ RecordListConfig lista(CuentasContablesService& service) {
 
 RecordViewConfig detalle(CuentasContablesService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kCuentaNombre);
     accounting_frame::detalle(c);
-    c.titulo = QStringLiteral("Ver Cuenta Contable");
     c.rutaLista = kCuentasRuta;
     c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"),
                record_rows::ruta(QStringLiteral("Código"), "codigo"),

@@ -11,9 +11,7 @@
 
 #include "core/json.h"
 #include "widgets/choice_field.h"
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 #include "widgets/widgets_fwd.h"
 
 class CuentasContablesService;
@@ -41,12 +39,7 @@ Json cuerpo(const Json& valores, const Json* guardado);
 QCoro::Task<Json> cargarCatalogos(MonedasService& monedas, CuentasContablesService& cuentas);
 }  // namespace cuentas_screens
 
-class CuentasContablesScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    CuentasContablesScreen(CuentasContablesService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(cuentas_screens::lista(service), session, parent) {}
-};
+using CuentasContablesScreen = RecordLista<&cuentas_screens::lista>;
 
 // The create and edit form of one account.
 class CuentaContableFormScreen : public RecordFormScreen {
@@ -82,9 +75,4 @@ public:
         : CuentaContableFormScreen(service, monedas, id, parent) {}
 };
 
-class VerCuentaContableScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerCuentaContableScreen(CuentasContablesService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(cuentas_screens::detalle(service), id, parent) {}
-};
+using VerCuentaContableScreen = RecordVer<&cuentas_screens::detalle>;

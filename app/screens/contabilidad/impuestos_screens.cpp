@@ -12,7 +12,13 @@
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
 #include "widgets/records/accounting_frame.h"
+#include "widgets/records/record_textos.h"
 #include "widgets/table_cards_view.h"
+
+namespace {
+const RecordNombre kImpuestoNombre{QStringLiteral("impuesto"), QStringLiteral("impuestos"),
+                                   RecordNombre::Masculino, RecordNombre::Familia::Catalogo};
+}  // namespace
 
 namespace impuestos_screens {
 
@@ -56,18 +62,15 @@ QString porcentajeTexto(const Json& row) {
 
 RecordListConfig lista(ImpuestosService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kImpuestoNombre);
     accounting_frame::listaFiscal(c);
     c.acciones.ver = false;
-    c.titulo = QStringLiteral("Impuestos");
     c.botones.agregar = QStringLiteral("Nuevo Impuesto");
     c.botones.agregarAngosto = QStringLiteral("Nuevo");
     c.angosto.modo = RecordListConfig::Angosto::Modo::SinMasOpciones;
     c.permiso = QStringLiteral("impuestos");
     c.ruta = QStringLiteral("/impuestos");
-    c.textos.sustantivo = QStringLiteral("impuestos");
-    c.textos.errorCarga = QStringLiteral("Error al obtener impuestos: ");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este impuesto? Puede estar relacionado a productos.");
-    c.eliminar.hecho = QStringLiteral("Impuesto eliminado");
     c.eliminar.recargarPaginaActual = true;
     RowsTableModel::Column activo{QStringLiteral("Activo"), [](const Json&) { return QString(); }};
     activo.icon = impuestoIcono;
@@ -86,6 +89,7 @@ RecordListConfig lista(ImpuestosService& service) {
 
 RecordFormConfig formulario(ImpuestosService& service) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kImpuestoNombre);
     accounting_frame::formulario(c);
     RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
     nombre.requerido = true;
@@ -95,14 +99,7 @@ RecordFormConfig formulario(ImpuestosService& service) {
     activo.inicial = true;
     activo.leerSwitch = [](const Json& v) { return record_values::verdaderoOUno(v); };
     c.campos = {nombre, porcentaje, activo};
-    c.textos.tituloCrear = QStringLiteral("Nuevo Impuesto");
-    c.textos.tituloEditar = QStringLiteral("Editar Impuesto");
     c.textos.segundoBoton = QStringLiteral("Cancelar");
-    c.textos.creado = QStringLiteral("Impuesto creado");
-    c.textos.actualizado = QStringLiteral("Impuesto actualizado");
-    c.textos.errorCrear = QStringLiteral("Error al crear impuesto: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar impuesto: ");
-    c.errorCargar = QStringLiteral("Error al cargar impuesto: ");
     c.rutaLista = QStringLiteral("/impuestos");
     c.guardado.precheck = [](const Json& v) {
         return leerPorcentaje(json_readers::textAt(v, "porcentaje")) ? QString() : QStringLiteral("Porcentaje inválido");

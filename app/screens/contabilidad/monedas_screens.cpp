@@ -6,6 +6,12 @@
 #include "services/monedas_service.h"
 #include "widgets/chip_paint.h"
 #include "widgets/records/accounting_frame.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kMonedaNombre{QStringLiteral("moneda"), QStringLiteral("monedas"),
+                                 RecordNombre::Femenino, RecordNombre::Familia::Contable};
+}  // namespace
 
 namespace monedas_screens {
 
@@ -42,20 +48,18 @@ QString preguntaEliminar(const Json& row) { return accounting_frame::preguntaCon
 
 RecordListConfig lista(MonedasService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kMonedaNombre);
+    c.textos.sustantivo.clear();  // the pager counts the currencies without a noun
     accounting_frame::lista(c, 900);
-    c.titulo = QStringLiteral("Monedas");
     c.busqueda.hint = QStringLiteral("Buscar moneda... (código o nombre)");
     c.botones.agregar = QStringLiteral("Nueva");
     c.permiso = QStringLiteral("monedas");
     c.ruta = QStringLiteral("/monedas");
     c.botones.rutaNueva = QStringLiteral("/monedas/nueva");
-    c.textos.errorCarga = QStringLiteral("Error al obtener monedas: ");
     // "Editar" and "Eliminar" are left out without their keys.
     c.acciones.editarDeshabilitado = false;
     c.tabla.pieSimple = true;
-    c.eliminar.titulo = QStringLiteral("Eliminar moneda");
     c.eliminar.preguntaDe = preguntaEliminar;
-    c.eliminar.hecho = QStringLiteral("Moneda eliminada");
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Código"), "codigo"),
                   record_columns::textoOGuion(QStringLiteral("Nombre"), "nombre"),
@@ -70,6 +74,7 @@ RecordListConfig lista(MonedasService& service) {
 
 RecordFormConfig formulario(MonedasService& service) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kMonedaNombre);
     accounting_frame::formulario(c);
     RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre (singular)")};
     nombre.requerido = true;
@@ -85,12 +90,8 @@ RecordFormConfig formulario(MonedasService& service) {
     predeterminada.inicial = false;
     predeterminada.leerSwitch = [](const Json& v) { return record_values::banderaPredeterminada(v); };
     c.campos = {nombre, plural, simbolo, codigo, tasa, predeterminada};
-    c.textos.tituloCrear = QStringLiteral("Nueva Moneda");
-    c.textos.tituloEditar = QStringLiteral("Editar Moneda");
     c.textos.guardarEditar = QStringLiteral("Guardar");
     c.textos.segundoBoton = QStringLiteral("Cancelar");
-    c.textos.creado = QStringLiteral("Moneda creada");
-    c.textos.actualizado = QStringLiteral("Moneda actualizada");
     c.rutaLista = QStringLiteral("/monedas");
     // The reply itself is the record (the service makes sure it is an object); a failed
     // read goes back to the list rather than offer an empty form.
@@ -113,8 +114,8 @@ RecordFormConfig formulario(MonedasService& service) {
 
 RecordViewConfig detalle(MonedasService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kMonedaNombre);
     accounting_frame::detalle(c);
-    c.titulo = QStringLiteral("Ver Moneda");
     c.rutaLista = QStringLiteral("/monedas");
     c.anchoEtiqueta = 180;
     c.dosPuntos = false;
@@ -136,5 +137,3 @@ RecordViewConfig detalle(MonedasService& service) {
 }
 
 }  // namespace monedas_screens
-
-#include "moc_monedas_screens.cpp"

@@ -4,9 +4,7 @@
 // rate's checks, and the detail view; each the record kit's accounting frame configured
 // for "/monedas". A failed read of a form or the view goes back to the list.
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class MonedasService;
 
@@ -20,30 +18,7 @@ QString validarTasa(const QString& trimmed);
 QString preguntaEliminar(const Json& row);
 }  // namespace monedas_screens
 
-class MonedasScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    MonedasScreen(MonedasService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(monedas_screens::lista(service), session, parent) {}
-};
-
-class CrearMonedaScreen : public RecordFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearMonedaScreen(MonedasService& service, QWidget* parent = nullptr)
-        : RecordFormScreen(monedas_screens::formulario(service), std::nullopt, parent) {}
-};
-
-class EditarMonedaScreen : public RecordFormScreen {
-    Q_OBJECT
-public:
-    EditarMonedaScreen(MonedasService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordFormScreen(monedas_screens::formulario(service), id, parent) {}
-};
-
-class VerMonedaScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerMonedaScreen(MonedasService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(monedas_screens::detalle(service), id, parent) {}
-};
+using MonedasScreen = RecordLista<&monedas_screens::lista>;
+using CrearMonedaScreen = RecordCrear<&monedas_screens::formulario>;
+using EditarMonedaScreen = RecordEditar<&monedas_screens::formulario>;
+using VerMonedaScreen = RecordVer<&monedas_screens::detalle>;

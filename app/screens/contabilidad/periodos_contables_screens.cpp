@@ -5,6 +5,13 @@
 #include "models/json_readers.h"
 #include "services/periodos_contables_service.h"
 #include "widgets/records/accounting_frame.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kPeriodoNombre{QStringLiteral("período"), QStringLiteral("períodos"),
+                                  RecordNombre::Masculino, RecordNombre::Familia::Contable,
+                                  QStringLiteral("período contable")};
+}  // namespace
 
 namespace periodos_screens {
 
@@ -25,15 +32,11 @@ Json periodoCuerpo(const Json& v) {
 
 RecordListConfig lista(PeriodosContablesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kPeriodoNombre);
     accounting_frame::lista(c, 900);
     c.titulo = QStringLiteral("Períodos Contables");
     c.permiso = QStringLiteral("periodos_contables");
     c.ruta = QStringLiteral("/periodos-contables");
-    c.textos.sustantivo = QStringLiteral("períodos");
-    c.textos.errorCarga = QStringLiteral("Error al obtener períodos: ");
-    c.eliminar.titulo = QStringLiteral("Eliminar período contable");
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este período?");
-    c.eliminar.hecho = QStringLiteral("Período eliminado");
     c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Inicio"), "fecha_inicio"),
                   record_columns::textoOGuion(QStringLiteral("Fin"), "fecha_fin"),
                   record_columns::textoOGuion(QStringLiteral("Estado"), "estado")};
@@ -44,6 +47,7 @@ RecordListConfig lista(PeriodosContablesService& service) {
 
 RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kPeriodoNombre);
     accounting_frame::formulario(c);
     if (!hoy.isValid()) hoy = accounting_frame::hoy();
     c.hoy = hoy;
@@ -61,10 +65,6 @@ RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
     estado.textoInicial = QStringLiteral("Abierto");
     estado.siFalta = QStringLiteral("Abierto");
     c.campos = {inicio, fin, estado};
-    c.textos.tituloCrear = QStringLiteral("Nuevo Período Contable");
-    c.textos.tituloEditar = QStringLiteral("Editar Período Contable");
-    c.textos.creado = QStringLiteral("Período creado");
-    c.textos.actualizado = QStringLiteral("Período actualizado");
     c.rutaLista = QStringLiteral("/periodos-contables");
     c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };
     c.guardado.crear = [&service](Json v) { return service.crearPeriodo(periodoCuerpo(v)); };
@@ -74,8 +74,8 @@ RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
 
 RecordViewConfig detalle(PeriodosContablesService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kPeriodoNombre);
     accounting_frame::detalle(c);
-    c.titulo = QStringLiteral("Ver Período Contable");
     c.rutaLista = QStringLiteral("/periodos-contables");
     c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Inicio"), "fecha_inicio"),
                record_rows::ruta(QStringLiteral("Fin"), "fecha_fin"), record_rows::ruta(QStringLiteral("Estado"), "estado")};

@@ -6,9 +6,7 @@
 
 #include <QDate>
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class PeriodosContablesService;
 
@@ -20,12 +18,7 @@ RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy);
 RecordViewConfig detalle(PeriodosContablesService& service);
 }  // namespace periodos_screens
 
-class PeriodosContablesScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    PeriodosContablesScreen(PeriodosContablesService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(periodos_screens::lista(service), session, parent) {}
-};
+using PeriodosContablesScreen = RecordLista<&periodos_screens::lista>;
 
 class CrearPeriodoContableScreen : public RecordFormScreen {
     Q_OBJECT
@@ -42,9 +35,4 @@ public:
         : RecordFormScreen(periodos_screens::formulario(service, QDate()), id, parent) {}
 };
 
-class VerPeriodoContableScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerPeriodoContableScreen(PeriodosContablesService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(periodos_screens::detalle(service), id, parent) {}
-};
+using VerPeriodoContableScreen = RecordVer<&periodos_screens::detalle>;

@@ -88,5 +88,3 @@ RecordListConfig permisos(RolesPermisosService& service) {
 }
 
 }  // namespace roles_screens
-
-#include "moc_roles_lista_screen.cpp"

@@ -5,7 +5,7 @@
 // description, or the id's text exactly), a table with "Total: n <noun>" from 800 px and
 // cards with a "Filtros" panel below.
 
-#include "widgets/records/record_list_screen.h"
+#include "widgets/records/record_members.h"
 
 class RolesPermisosService;
 
@@ -18,17 +18,7 @@ bool coincide(const Json& row, const QString& typed);
 
 // "/roles": "Editar rol" for "roles.editar" (there is no role view); the new form and the
 // editor open on top, the list loading again when they leave.
-class RolesScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    RolesScreen(RolesPermisosService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(roles_screens::roles(service), session, parent) {}
-};
+using RolesScreen = RecordLista<&roles_screens::roles>;
 
 // "/permisos": the permission catalogue, read-only.
-class PermisosScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    PermisosScreen(RolesPermisosService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(roles_screens::permisos(service), session, parent) {}
-};
+using PermisosScreen = RecordLista<&roles_screens::permisos>;

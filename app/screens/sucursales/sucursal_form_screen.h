@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "widgets/records/record_form_screen.h"
+#include "widgets/records/record_members.h"
 
 class SucursalesService;
 

@@ -13,7 +13,7 @@
 
 #include "core/qt_fwd.h"
 #include "screens/usuarios/usuario_datos.h"
-#include "widgets/records/record_form_screen.h"
+#include "widgets/records/record_members.h"
 
 class UsersService;
 class VinculacionInfoBanner;

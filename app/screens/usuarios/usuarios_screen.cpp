@@ -58,5 +58,3 @@ RecordListConfig lista(UsersService& service) {
 }
 
 }  // namespace usuarios_screens
-
-#include "moc_usuarios_screen.cpp"

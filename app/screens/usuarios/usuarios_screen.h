@@ -4,7 +4,7 @@
 // cards with their menu and chips below, and the ways into a user's detail, its edit form
 // and the create form.
 
-#include "widgets/records/record_list_screen.h"
+#include "widgets/records/record_members.h"
 
 class UsersService;
 
@@ -12,9 +12,4 @@ namespace usuarios_screens {
 RecordListConfig lista(UsersService& service);
 }  // namespace usuarios_screens
 
-class UsuariosScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    UsuariosScreen(UsersService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(usuarios_screens::lista(service), session, parent) {}
-};
+using UsuariosScreen = RecordLista<&usuarios_screens::lista>;

@@ -322,17 +322,3 @@ private:
     QHash<QString, record_values::HoraMinuto> horas_;  // the Time fields' times
     QDate hoy_;
 };
-
-// A form member's create and edit screens, as its routes open them: empty, or on the
-// record of an id (the member takes its service, the optional id and the parent).
-template <class Form, class Service>
-class RecordFormCrear : public Form {
-public:
-    explicit RecordFormCrear(Service& service, QWidget* parent = nullptr) : Form(service, std::nullopt, parent) {}
-};
-
-template <class Form, class Service>
-class RecordFormEditar : public Form {
-public:
-    RecordFormEditar(Service& service, qint64 id, QWidget* parent = nullptr) : Form(service, id, parent) {}
-};

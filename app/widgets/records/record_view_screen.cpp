@@ -46,6 +46,39 @@ RecordViewConfig::Fila textoOGuion(const QString& label, const char* key) {
 
 }  // namespace record_rows
 
+namespace record_view_parts {
+
+QLabel* valor(const QString& text, const QString& name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAccessibleName(name);
+    label->setAccessibleDescription(text);
+    return label;
+}
+
+void tarjetaLineas(QWidget* owner, QVBoxLayout* column, QLabel* heading, const QList<LineaVista>& lineas) {
+    auto* card = new QFrame(owner);
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setMaximumWidth(900);
+    card->setObjectName(QStringLiteral("detalles"));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(16, 14, 16, 14);
+    col->setSpacing(6);
+    col->addWidget(heading);
+    if (lineas.isEmpty()) col->addWidget(valor(QStringLiteral("Sin detalles"), QStringLiteral("Detalles"), card));
+    for (const LineaVista& l : lineas) {
+        auto* row = new QHBoxLayout();
+        row->addWidget(valor(l.producto, QStringLiteral("Producto"), card), 3);
+        row->addWidget(valor(l.cantidad, QStringLiteral("Cantidad"), card), 1);
+        row->addWidget(valor(l.precio, QStringLiteral("Precio"), card), 1);
+        row->addWidget(valor(l.subtotal, QStringLiteral("Subtotal"), card), 1);
+        col->addLayout(row);
+    }
+    column->addWidget(card);
+}
+
+}  // namespace record_view_parts
+
 RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), id_(id) {
     auto* col = new QVBoxLayout(this);

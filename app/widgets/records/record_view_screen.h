@@ -103,6 +103,19 @@ RecordViewConfig::Fila siNo(const QString& label = QStringLiteral("Activo"), con
 RecordViewConfig::Fila textoOGuion(const QString& label, const char* key);
 }  // namespace record_rows
 
+// Parts a member's own widgets below the rows (`debajo`) are built from.
+namespace record_view_parts {
+// A selectable value, named for the accessibility interface, its text also its description.
+QLabel* valor(const QString& text, const QString& name, QWidget* parent);
+// One line of a record's lines card, as shown: the product, "x3", the price and the amount.
+struct LineaVista {
+    QString producto, cantidad, precio, subtotal;
+};
+// The card of a record's lines ("detalles", at most 900 px wide): `heading` first, then
+// "Sin detalles" or one row per line, the product taking three shares of the width.
+void tarjetaLineas(QWidget* owner, QVBoxLayout* column, QLabel* heading, const QList<LineaVista>& lineas);
+}  // namespace record_view_parts
+
 class RecordViewScreen : public QWidget {
     Q_OBJECT
 public:

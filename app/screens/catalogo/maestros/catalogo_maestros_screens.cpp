@@ -6,6 +6,16 @@
 #include "services/marcas_service.h"
 #include "services/unidades_service.h"
 #include "widgets/record_card.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kCategoriaNombre{QStringLiteral("categoría"), QStringLiteral("categorías"),
+                                    RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
+const RecordNombre kMarcaNombre{QStringLiteral("marca"), QStringLiteral("marcas"),
+                                RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
+const RecordNombre kUnidadNombre{QStringLiteral("unidad"), QStringLiteral("unidades"),
+                                 RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
+}  // namespace
 
 namespace catalogo_maestros {
 
@@ -34,9 +44,22 @@ RowsTableModel::Column maestroDescripcionColumna() {
 
 // What the three lists share: the table from 800 px with cards below it, ids only as
 // JSON integers, and a delete that reloads the page shown.
-void maestroLista(RecordListConfig& c) {
+// A master's list on "/<ruta>" under the permission `ruta`: its catalogue texts, "Buscar
+// marca..." and "Agregar Marca", ids read as integers, a delete reloading the page shown.
+void maestroLista(RecordListConfig& c, const RecordNombre& nombre, const QString& ruta) {
+    record_textos::aplicar(c, nombre);
+    c.busqueda.hint = QStringLiteral("Buscar ") + nombre.singular + QStringLiteral("...");
+    c.botones.agregar = QStringLiteral("Agregar ") + nombre.titulo();
+    c.permiso = ruta;
+    c.ruta = QLatin1Char('/') + ruta;
     c.filas.idDe = [](const Json& r) { return json_readers::jsonInteger(fieldOrNull(r, "id")); };
     c.eliminar.recargarPaginaActual = true;
+}
+
+// A master's form with its catalogue texts, going back to "/<ruta>".
+void maestroFormulario(RecordFormConfig& c, const RecordNombre& nombre, const QString& ruta) {
+    record_textos::aplicar(c, nombre);
+    c.rutaLista = QLatin1Char('/') + ruta;
 }
 
 std::optional<QString> maestroOpcional(const Json& v) {
@@ -75,16 +98,8 @@ CatalogoFormValues valoresCatalogo(const Json& v) {
 
 RecordListConfig categoriasLista(CategoriasService& service) {
     RecordListConfig c;
-    maestroLista(c);
-    c.titulo = QStringLiteral("Categorías");
-    c.busqueda.hint = QStringLiteral("Buscar categoría...");
-    c.botones.agregar = QStringLiteral("Agregar Categoría");
-    c.permiso = QStringLiteral("categorias");
-    c.ruta = QStringLiteral("/categorias");
-    c.textos.sustantivo = QStringLiteral("categorías");
-    c.textos.errorCarga = QStringLiteral("Error al obtener categorías: ");
+    maestroLista(c, kCategoriaNombre, QStringLiteral("categorias"));
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta categoría? Puede estar relacionada a productos.");
-    c.eliminar.hecho = QStringLiteral("Categoría eliminada");
     // No "Ver": there is no category detail page to go to.
     c.acciones.ver = false;
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna(),
@@ -103,16 +118,8 @@ RecordListConfig categoriasLista(CategoriasService& service) {
 
 RecordListConfig marcasLista(MarcasService& service) {
     RecordListConfig c;
-    maestroLista(c);
-    c.titulo = QStringLiteral("Marcas");
-    c.busqueda.hint = QStringLiteral("Buscar marca...");
-    c.botones.agregar = QStringLiteral("Agregar Marca");
-    c.permiso = QStringLiteral("marcas");
-    c.ruta = QStringLiteral("/marcas");
-    c.textos.sustantivo = QStringLiteral("marcas");
-    c.textos.errorCarga = QStringLiteral("Error al obtener marcas: ");
+    maestroLista(c, kMarcaNombre, QStringLiteral("marcas"));
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta marca? Puede estar relacionada a productos.");
-    c.eliminar.hecho = QStringLiteral("Marca eliminada");
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
     c.angosto.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
     c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarMarcas(busqueda, page); };
@@ -122,16 +129,8 @@ RecordListConfig marcasLista(MarcasService& service) {
 
 RecordListConfig unidadesLista(UnidadesService& service) {
     RecordListConfig c;
-    maestroLista(c);
-    c.titulo = QStringLiteral("Unidades");
-    c.busqueda.hint = QStringLiteral("Buscar unidad...");
-    c.botones.agregar = QStringLiteral("Agregar Unidad");
-    c.permiso = QStringLiteral("unidades");
-    c.ruta = QStringLiteral("/unidades");
-    c.textos.sustantivo = QStringLiteral("unidades");
-    c.textos.errorCarga = QStringLiteral("Error al obtener unidades: ");
+    maestroLista(c, kUnidadNombre, QStringLiteral("unidades"));
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta unidad? Esta acción no se puede deshacer.");
-    c.eliminar.hecho = QStringLiteral("Unidad eliminada");
     c.acciones.ver = true;
     c.columnas = {maestroId(), maestroNombre(),
                   {QStringLiteral("Símbolo"), [](const Json& r) { return json_readers::textAt(r, "simbolo"); }}};
@@ -143,15 +142,8 @@ RecordListConfig unidadesLista(UnidadesService& service) {
 
 RecordFormConfig categoriaForm(CategoriasService& service) {
     RecordFormConfig c;
+    maestroFormulario(c, kCategoriaNombre, QStringLiteral("categorias"));
     c.campos = maestroCampos(Descripcion | Catalogo);
-    c.textos.tituloCrear = QStringLiteral("Nueva Categoría");
-    c.textos.tituloEditar = QStringLiteral("Editar Categoría");
-    c.textos.creado = QStringLiteral("Categoría creada");
-    c.textos.actualizado = QStringLiteral("Categoría actualizada");
-    c.textos.errorCrear = QStringLiteral("Error al crear categoría: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar categoría: ");
-    c.errorCargar = QStringLiteral("Error al cargar categoría: ");
-    c.rutaLista = QStringLiteral("/categorias");
     c.obtener = [&service](qint64 id) { return service.obtenerCategoria(id); };
     c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j);
@@ -166,15 +158,8 @@ RecordFormConfig categoriaForm(CategoriasService& service) {
 
 RecordFormConfig marcaForm(MarcasService& service) {
     RecordFormConfig c;
+    maestroFormulario(c, kMarcaNombre, QStringLiteral("marcas"));
     c.campos = maestroCampos(Descripcion);
-    c.textos.tituloCrear = QStringLiteral("Nueva Marca");
-    c.textos.tituloEditar = QStringLiteral("Editar Marca");
-    c.textos.creado = QStringLiteral("Marca creada");
-    c.textos.actualizado = QStringLiteral("Marca actualizada");
-    c.textos.errorCrear = QStringLiteral("Error al crear marca: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar marca: ");
-    c.errorCargar = QStringLiteral("Error al cargar marca: ");
-    c.rutaLista = QStringLiteral("/marcas");
     c.obtener = [&service](qint64 id) { return service.obtenerMarca(id); };
     c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j); return service.crearMarca(v.nombre, v.descripcion); };
@@ -185,15 +170,8 @@ RecordFormConfig marcaForm(MarcasService& service) {
 
 RecordFormConfig unidadForm(UnidadesService& service) {
     RecordFormConfig c;
+    maestroFormulario(c, kUnidadNombre, QStringLiteral("unidades"));
     c.campos = maestroCampos(Simbolo);
-    c.textos.tituloCrear = QStringLiteral("Nueva Unidad");
-    c.textos.tituloEditar = QStringLiteral("Editar Unidad");
-    c.textos.creado = QStringLiteral("Unidad creada");
-    c.textos.actualizado = QStringLiteral("Unidad actualizada");
-    c.textos.errorCrear = QStringLiteral("Error al crear unidad: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar unidad: ");
-    c.errorCargar = QStringLiteral("Error al cargar unidad: ");
-    c.rutaLista = QStringLiteral("/unidades");
     c.obtener = [&service](qint64 id) { return service.obtenerUnidad(id); };
     c.guardado.crear = [&service](Json j) {
         const CatalogoFormValues v = valoresCatalogo(j); return service.crearUnidad(v.nombre, v.simbolo); };

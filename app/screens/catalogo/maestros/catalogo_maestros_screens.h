@@ -5,8 +5,7 @@
 
 #include <optional>
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
+#include "widgets/records/record_members.h"
 
 class CategoriasService;
 class MarcasService;
@@ -34,14 +33,6 @@ RecordFormConfig unidadForm(UnidadesService& service);
 CatalogoFormValues valoresCatalogo(const Json& valores);
 }  // namespace catalogo_maestros
 
-// A server-paged list of catalogue master records: a table from 800 px of content width
-// and cards below it.
-class CatalogoListScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    using RecordListScreen::RecordListScreen;
-};
-
 // Create or edit one catalogue master record: a required name and the optional fields of
 // its kind.
 class CatalogoFormScreen : public RecordFormScreen {
@@ -58,65 +49,13 @@ public:
     QLineEdit* simboloEdit() const { return lineEdit("simbolo"); }
 };
 
-class CategoriasScreen : public CatalogoListScreen {
-    Q_OBJECT
-public:
-    CategoriasScreen(CategoriasService& service, const SessionView& session, QWidget* parent = nullptr)
-        : CatalogoListScreen(catalogo_maestros::categoriasLista(service), session, parent) {}
-};
-
-class MarcasScreen : public CatalogoListScreen {
-    Q_OBJECT
-public:
-    MarcasScreen(MarcasService& service, const SessionView& session, QWidget* parent = nullptr)
-        : CatalogoListScreen(catalogo_maestros::marcasLista(service), session, parent) {}
-};
-
-class UnidadesScreen : public CatalogoListScreen {
-    Q_OBJECT
-public:
-    UnidadesScreen(UnidadesService& service, const SessionView& session, QWidget* parent = nullptr)
-        : CatalogoListScreen(catalogo_maestros::unidadesLista(service), session, parent) {}
-};
-
-class CrearCategoriaScreen : public CatalogoFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearCategoriaScreen(CategoriasService& service, QWidget* parent = nullptr)
-        : CatalogoFormScreen(catalogo_maestros::categoriaForm(service), std::nullopt, parent) {}
-};
-
-class EditarCategoriaScreen : public CatalogoFormScreen {
-    Q_OBJECT
-public:
-    EditarCategoriaScreen(CategoriasService& service, qint64 id, QWidget* parent = nullptr)
-        : CatalogoFormScreen(catalogo_maestros::categoriaForm(service), id, parent) {}
-};
-
-class CrearMarcaScreen : public CatalogoFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearMarcaScreen(MarcasService& service, QWidget* parent = nullptr)
-        : CatalogoFormScreen(catalogo_maestros::marcaForm(service), std::nullopt, parent) {}
-};
-
-class EditarMarcaScreen : public CatalogoFormScreen {
-    Q_OBJECT
-public:
-    EditarMarcaScreen(MarcasService& service, qint64 id, QWidget* parent = nullptr)
-        : CatalogoFormScreen(catalogo_maestros::marcaForm(service), id, parent) {}
-};
-
-class CrearUnidadScreen : public CatalogoFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearUnidadScreen(UnidadesService& service, QWidget* parent = nullptr)
-        : CatalogoFormScreen(catalogo_maestros::unidadForm(service), std::nullopt, parent) {}
-};
-
-class EditarUnidadScreen : public CatalogoFormScreen {
-    Q_OBJECT
-public:
-    EditarUnidadScreen(UnidadesService& service, qint64 id, QWidget* parent = nullptr)
-        : CatalogoFormScreen(catalogo_maestros::unidadForm(service), id, parent) {}
-};
+// The server-paged lists: a table from 800 px of content width and cards below it.
+using CategoriasScreen = RecordLista<&catalogo_maestros::categoriasLista>;
+using MarcasScreen = RecordLista<&catalogo_maestros::marcasLista>;
+using UnidadesScreen = RecordLista<&catalogo_maestros::unidadesLista>;
+using CrearCategoriaScreen = RecordCrear<&catalogo_maestros::categoriaForm, CatalogoFormScreen>;
+using EditarCategoriaScreen = RecordEditar<&catalogo_maestros::categoriaForm, CatalogoFormScreen>;
+using CrearMarcaScreen = RecordCrear<&catalogo_maestros::marcaForm, CatalogoFormScreen>;
+using EditarMarcaScreen = RecordEditar<&catalogo_maestros::marcaForm, CatalogoFormScreen>;
+using CrearUnidadScreen = RecordCrear<&catalogo_maestros::unidadForm, CatalogoFormScreen>;
+using EditarUnidadScreen = RecordEditar<&catalogo_maestros::unidadForm, CatalogoFormScreen>;

@@ -7,19 +7,22 @@
 #include "core/record_values.h"
 #include "models/json_readers.h"
 #include "services/actividades_service.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kActividadNombre{QStringLiteral("actividad"), QStringLiteral("actividades"),
+                                    RecordNombre::Femenino, RecordNombre::Familia::Crm};
+}  // namespace
 
 namespace actividades_screens {
 
 RecordListConfig lista(ActividadesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kActividadNombre);
     c.filas.origen = RecordListConfig::Origen::Paged;
-    c.titulo = QStringLiteral("Actividades");
     c.busqueda.hint = QStringLiteral("Buscar por descripción...");
-    c.botones.agregar = QStringLiteral("Agregar Actividad");
     c.permiso = QStringLiteral("actividades");
     c.ruta = QStringLiteral("/actividades");
-    c.textos.sustantivo = QStringLiteral("actividades");
-    c.textos.errorCarga = QStringLiteral("Error al obtener actividades: ");
     // Its view and edit form have no other way in: a desktop user types no path.
     c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
                       {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
@@ -41,6 +44,7 @@ RecordListConfig lista(ActividadesService& service) {
 
 RecordFormConfig formulario(ActividadesService& service) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kActividadNombre);
     RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción")};
     descripcion.requerido = true;
     RecordField fecha{RecordField::Kind::Text, "fecha_programada", QStringLiteral("Fecha programada (YYYY-MM-DD HH:MM)")};
@@ -48,11 +52,6 @@ RecordFormConfig formulario(ActividadesService& service) {
     tipo.opciones = {QStringLiteral("Llamada"), QStringLiteral("Reunión"), QStringLiteral("Correo"), QStringLiteral("Tarea")};
     RecordField estado{RecordField::Kind::Text, "estado", QStringLiteral("Estado")};
     c.campos = {descripcion, fecha, tipo, estado};
-    c.textos.tituloCrear = QStringLiteral("Nueva Actividad");
-    c.textos.tituloEditar = QStringLiteral("Editar Actividad");
-    c.textos.segundoBoton = QStringLiteral("Volver");
-    c.textos.creado = QStringLiteral("Actividad creada");
-    c.textos.actualizado = QStringLiteral("Actividad actualizada");
     c.rutaLista = QStringLiteral("/actividades");
     c.envoltorio = "actividad";
     // The body's keys in the backend's order; a kind not chosen goes as null.
@@ -72,10 +71,8 @@ RecordFormConfig formulario(ActividadesService& service) {
 
 RecordViewConfig detalle(ActividadesService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kActividadNombre);
     c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.titulo = QStringLiteral("Detalle de Actividad");
-    c.encabezado = QStringLiteral("Actividad #");
-    c.noEncontrado = QStringLiteral("No se encontró la actividad");
     c.rutaLista = QStringLiteral("/actividades");
     c.envoltorio = "actividad";
     c.filas = {record_rows::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
@@ -104,5 +101,3 @@ RecordViewConfig detalle(ActividadesService& service) {
 }
 
 }  // namespace actividades_screens
-
-#include "moc_actividades_screens.cpp"

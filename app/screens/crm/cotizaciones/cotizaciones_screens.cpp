@@ -14,6 +14,12 @@
 #include "models/json_readers.h"
 #include "printing/cotizacion_impresa.h"
 #include "services/cotizaciones_service.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kCotizacionNombre{QStringLiteral("cotización"), QStringLiteral("cotizaciones"),
+                                     RecordNombre::Femenino, RecordNombre::Familia::Crm};
+}  // namespace
 
 namespace cotizaciones_screens {
 
@@ -35,45 +41,24 @@ QLabel* cotizacionNegrita(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* cotizacionValor(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAccessibleName(name);
-    label->setAccessibleDescription(text);
-    return label;
-}
-
 // The lines of the view: product (3 shares), "x" and the quantity as sent, the price and
 // the line's amount in the quotation's symbol.
 void cotizacionLineas(QWidget* owner, QVBoxLayout* column, const Json& r) {
-    auto* card = new QFrame(owner);
-    card->setFrameShape(QFrame::StyledPanel);
-    card->setMaximumWidth(900);
-    card->setObjectName(QStringLiteral("detalles"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(6);
-    col->addWidget(cotizacionNegrita(QStringLiteral("Detalles"), card));
     const Json& detalles = docval::at(r, "detalles");
     const QString sym = moneda_carta::simbolo(docval::at(r, "moneda")) + QLatin1Char(' ');
-    if (!detalles.is_array() || detalles.empty()) {
-        col->addWidget(cotizacionValor(QStringLiteral("Sin detalles"), QStringLiteral("Detalles"), card));
-    } else {
-        const QString pattern = QStringLiteral("#,##0.00");
+    const QString pattern = QStringLiteral("#,##0.00");
+    QList<record_view_parts::LineaVista> lineas;
+    if (detalles.is_array()) {
         for (const Json& d : detalles) {
             const Json& cantidad = docval::at(d, "cantidad");
-            const QString producto = record_values::textAtPath(d, "producto.nombre");
             const double q = cotizacion_impresa::lineNumber(cantidad);
             const double p = cotizacion_impresa::lineNumber(docval::at(d, "precio"));
-            auto* row = new QHBoxLayout();
-            row->addWidget(cotizacionValor(producto, QStringLiteral("Producto"), card), 3);
-            row->addWidget(cotizacionValor(QStringLiteral("x") + docval::textOf(cantidad), QStringLiteral("Cantidad"), card), 1);
-            row->addWidget(cotizacionValor(sym + Formatters::formatNumber(p, pattern), QStringLiteral("Precio"), card), 1);
-            row->addWidget(cotizacionValor(sym + Formatters::formatNumber(q * p, pattern), QStringLiteral("Subtotal"), card), 1);
-            col->addLayout(row);
+            lineas.append({record_values::textAtPath(d, "producto.nombre"),
+                           QStringLiteral("x") + docval::textOf(cantidad), sym + Formatters::formatNumber(p, pattern),
+                           sym + Formatters::formatNumber(q * p, pattern)});
         }
     }
-    column->addWidget(card);
+    record_view_parts::tarjetaLineas(owner, column, cotizacionNegrita(QStringLiteral("Detalles"), owner), lineas);
 }
 
 }  // namespace
@@ -85,14 +70,11 @@ QString tasa(const Json& r) {
 
 RecordListConfig lista(CotizacionesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kCotizacionNombre);
     c.filas.origen = RecordListConfig::Origen::Paged;
-    c.titulo = QStringLiteral("Cotizaciones");
     c.busqueda.hint = QStringLiteral("Buscar por cliente...");
-    c.botones.agregar = QStringLiteral("Agregar Cotización");
     c.permiso = QStringLiteral("cotizaciones");
     c.ruta = QStringLiteral("/cotizaciones");
-    c.textos.sustantivo = QStringLiteral("cotizaciones");
-    c.textos.errorCarga = QStringLiteral("Error al obtener cotizaciones: ");
     c.tabla.anchoMinimo = 1100;
     c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
@@ -120,10 +102,8 @@ RecordListConfig lista(CotizacionesService& service) {
 
 RecordViewConfig detalle(CotizacionesService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kCotizacionNombre);
     c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.titulo = QStringLiteral("Detalle de Cotización");
-    c.encabezado = QStringLiteral("Cotización #");
-    c.noEncontrado = QStringLiteral("No se encontró la cotización");
     c.rutaLista = QStringLiteral("/cotizaciones");
     // Opened over the list: the way back returns to it.
     c.volverAtras = true;
@@ -144,7 +124,7 @@ RecordViewConfig detalle(CotizacionesService& service) {
         const QString notas = docval::textOf(docval::at(r, "notas"));
         if (notas.isEmpty()) return;
         column->addWidget(cotizacionNegrita(QStringLiteral("Notas"), owner));
-        auto* text = cotizacionValor(notas, QStringLiteral("Notas"), owner);
+        auto* text = record_view_parts::valor(notas, QStringLiteral("Notas"), owner);
         text->setObjectName(QStringLiteral("notas"));
         text->setWordWrap(true);
         column->addWidget(text);

@@ -6,8 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class CotizacionesService;
 
@@ -37,9 +36,4 @@ private:
     QStringList estados_;
 };
 
-class VerCotizacionesScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerCotizacionesScreen(CotizacionesService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(cotizaciones_screens::detalle(service), id, parent) {}
-};
+using VerCotizacionesScreen = RecordVer<&cotizaciones_screens::detalle>;

@@ -12,7 +12,13 @@
 #include "models/json_readers.h"
 #include "services/oportunidades_service.h"
 #include "widgets/choice_field.h"
+#include "widgets/records/record_textos.h"
 #include "widgets/retry_bar.h"
+
+namespace {
+const RecordNombre kOportunidadNombre{QStringLiteral("oportunidad"), QStringLiteral("oportunidades"),
+                                      RecordNombre::Femenino, RecordNombre::Familia::Crm};
+}  // namespace
 
 namespace oportunidades_screens {
 
@@ -52,13 +58,13 @@ Json cuerpo(const Json& v) {
 
 RecordListConfig lista(OportunidadesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kOportunidadNombre);
     c.filas.origen = RecordListConfig::Origen::Paged;
     c.titulo = QStringLiteral("Prospectos");
     c.botones.agregar = QStringLiteral("Agregar Prospecto");
     c.permiso = QStringLiteral("oportunidades");
     c.ruta = QStringLiteral("/oportunidades");
     c.textos.sustantivo = QStringLiteral("prospectos");
-    c.textos.errorCarga = QStringLiteral("Error al obtener oportunidades: ");
     // Its view and edit form have no other way in: a desktop user types no path.
     c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
                       {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
@@ -82,6 +88,7 @@ RecordListConfig lista(OportunidadesService& service) {
 
 RecordFormConfig formulario(OportunidadesService& service, bool editar) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kOportunidadNombre);
     RecordField etapa{RecordField::Kind::Text, "etapa", QStringLiteral("Etapa")};
     etapa.requerido = true;
     RecordField fuente{RecordField::Kind::Choice, "fuente", QStringLiteral("Fuente")};
@@ -98,11 +105,6 @@ RecordFormConfig formulario(OportunidadesService& service, bool editar) {
                 {RecordField::Kind::Text, "fecha_cierre", QStringLiteral("Fecha cierre (YYYY-MM-DD)")},
                 fuente,
                 descripcion};
-    c.textos.tituloCrear = QStringLiteral("Nueva Oportunidad");
-    c.textos.tituloEditar = QStringLiteral("Editar Oportunidad");
-    c.textos.segundoBoton = QStringLiteral("Volver");
-    c.textos.creado = QStringLiteral("Oportunidad creada");
-    c.textos.actualizado = QStringLiteral("Oportunidad actualizada");
     c.rutaLista = QStringLiteral("/oportunidades");
     c.envoltorio = "oportunidad";
     c.guardado.precheck = [](const Json& v) {
@@ -121,10 +123,8 @@ RecordFormConfig formulario(OportunidadesService& service, bool editar) {
 
 RecordViewConfig detalle(OportunidadesService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kOportunidadNombre);
     c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.titulo = QStringLiteral("Detalle de Oportunidad");
-    c.encabezado = QStringLiteral("Oportunidad #");
-    c.noEncontrado = QStringLiteral("No se encontró la oportunidad");
     c.rutaLista = QStringLiteral("/oportunidades");
     c.envoltorio = "oportunidad";
     c.filas = {record_rows::ruta(QStringLiteral("Cliente"), "cliente.nombre"),

@@ -5,9 +5,7 @@
 // "/oportunidades/foraneas") and the detail view; each the record kit configured for
 // "/oportunidades".
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 #include "widgets/widgets_fwd.h"
 
 class OportunidadesService;
@@ -21,12 +19,7 @@ RecordViewConfig detalle(OportunidadesService& service);
 Json cuerpo(const Json& valores);
 }  // namespace oportunidades_screens
 
-class OportunidadesScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    OportunidadesScreen(OportunidadesService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(oportunidades_screens::lista(service), session, parent) {}
-};
+using OportunidadesScreen = RecordLista<&oportunidades_screens::lista>;
 
 // The create and edit forms: the customer and user menus fill from the lookups, the
 // record's ids (else those of its `cliente` and `usuario`) choose in them.
@@ -52,23 +45,6 @@ private:
     RetryBar* retry_ = nullptr;
 };
 
-class CrearOportunidadesScreen : public OportunidadFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearOportunidadesScreen(OportunidadesService& service, QWidget* parent = nullptr)
-        : OportunidadFormScreen(service, std::nullopt, parent) {}
-};
-
-class EditarOportunidadesScreen : public OportunidadFormScreen {
-    Q_OBJECT
-public:
-    EditarOportunidadesScreen(OportunidadesService& service, qint64 id, QWidget* parent = nullptr)
-        : OportunidadFormScreen(service, id, parent) {}
-};
-
-class VerOportunidadesScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerOportunidadesScreen(OportunidadesService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(oportunidades_screens::detalle(service), id, parent) {}
-};
+using CrearOportunidadesScreen = RecordFormCrear<OportunidadFormScreen, OportunidadesService>;
+using EditarOportunidadesScreen = RecordFormEditar<OportunidadFormScreen, OportunidadesService>;
+using VerOportunidadesScreen = RecordVer<&oportunidades_screens::detalle>;

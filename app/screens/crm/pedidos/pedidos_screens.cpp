@@ -13,6 +13,12 @@
 #include "models/json_readers.h"
 #include "services/pedidos_service.h"
 #include "widgets/records/lineas_editor.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kPedidoNombre{QStringLiteral("pedido"), QStringLiteral("pedidos"),
+                                 RecordNombre::Masculino, RecordNombre::Familia::Crm};
+}  // namespace
 
 namespace pedidos_screens {
 
@@ -37,47 +43,27 @@ QCoro::Task<Json> pedidoLeido(PedidosService& service, qint64 id) {
     co_return reply;
 }
 
-QLabel* pedidoCelda(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAccessibleName(name);
-    label->setAccessibleDescription(text);
-    return label;
-}
-
 // The view's second card: "Detalles", then one row per line or "Sin detalles".
 void pedidoLineas(QWidget* owner, QVBoxLayout* column, const Json& r) {
-    auto* card = new QFrame(owner);
-    card->setFrameShape(QFrame::StyledPanel);
-    card->setMaximumWidth(900);
-    card->setObjectName(QStringLiteral("detalles"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(6);
-    auto* heading = new QLabel(QStringLiteral("Detalles"), card);
+    auto* heading = new QLabel(QStringLiteral("Detalles"), owner);
     QFont big = heading->font();
     big.setPointSizeF(16);
     big.setBold(true);
     heading->setFont(big);
-    col->addWidget(heading);
     const Json* detalles = json_readers::field(r, "detalles");
-    if (!detalles || !detalles->is_array() || detalles->empty()) {
-        col->addWidget(pedidoCelda(QStringLiteral("Sin detalles"), QStringLiteral("Detalles"), card));
-    } else {
-        const QString pattern = QStringLiteral("#,##0.00");
+    const QString pattern = QStringLiteral("#,##0.00");
+    QList<record_view_parts::LineaVista> lineas;
+    if (detalles && detalles->is_array()) {
         for (const Json& d : *detalles) {
             const double q = pedidoReal(d, "cantidad");
             const double p = pedidoReal(d, "precio");
-            auto* row = new QHBoxLayout();
-            row->addWidget(pedidoCelda(record_values::textAtPath(d, "producto.nombre"), QStringLiteral("Producto"), card), 3);
-            row->addWidget(pedidoCelda(QStringLiteral("x") + json_readers::textAt(d, "cantidad"), QStringLiteral("Cantidad"), card), 1);
-            row->addWidget(pedidoCelda(QStringLiteral("L. ") + Formatters::formatNumber(p, pattern), QStringLiteral("Precio"), card), 1);
-            row->addWidget(pedidoCelda(QStringLiteral("L. ") + Formatters::formatNumber(cents::round2(q * p), pattern),
-                                       QStringLiteral("Subtotal"), card), 1);
-            col->addLayout(row);
+            lineas.append({record_values::textAtPath(d, "producto.nombre"),
+                           QStringLiteral("x") + json_readers::textAt(d, "cantidad"),
+                           QStringLiteral("L. ") + Formatters::formatNumber(p, pattern),
+                           QStringLiteral("L. ") + Formatters::formatNumber(cents::round2(q * p), pattern)});
         }
     }
-    column->addWidget(card);
+    record_view_parts::tarjetaLineas(owner, column, heading, lineas);
 }
 
 }  // namespace
@@ -129,14 +115,11 @@ Json cuerpo(const Json& v, const Json& lineas) {
 
 RecordListConfig lista(PedidosService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kPedidoNombre);
     c.filas.origen = RecordListConfig::Origen::Paged;
-    c.titulo = QStringLiteral("Pedidos");
     c.busqueda.hint = QStringLiteral("Buscar por estado...");
-    c.botones.agregar = QStringLiteral("Agregar Pedido");
     c.permiso = QStringLiteral("pedidos");
     c.ruta = QStringLiteral("/pedidos");
-    c.textos.sustantivo = QStringLiteral("pedidos");
-    c.textos.errorCarga = QStringLiteral("Error al obtener pedidos: ");
     // Its view and edit form have no other way in: a desktop user types no path.
     c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
                       {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
@@ -158,11 +141,9 @@ RecordListConfig lista(PedidosService& service) {
 
 RecordViewConfig detalle(PedidosService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kPedidoNombre);
     c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.titulo = QStringLiteral("Detalle de Pedido");
-    c.encabezado = QStringLiteral("Pedido #");
     c.encabezadoPuntos = 22;
-    c.noEncontrado = QStringLiteral("No se encontró el pedido");
     c.rutaLista = QStringLiteral("/pedidos");
     c.envoltorio = kPedidoRegistro;
     // Unlike the list, "Venta" shows the invoice number alone.

@@ -8,9 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class LineasEditor;
 class PedidosService;
@@ -28,12 +26,7 @@ Json lineasGuardadas(const Json& pedido);
 Json cuerpo(const Json& valores, const Json& lineas);
 }  // namespace pedidos_screens
 
-class PedidosScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    PedidosScreen(PedidosService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(pedidos_screens::lista(service), session, parent) {}
-};
+using PedidosScreen = RecordLista<&pedidos_screens::lista>;
 
 // The create and edit forms of an order.
 class PedidoFormScreen : public RecordFormScreen {
@@ -52,23 +45,6 @@ private:
     LineasEditor* lineas_;
 };
 
-class CrearPedidosScreen : public PedidoFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearPedidosScreen(PedidosService& service, QWidget* parent = nullptr)
-        : PedidoFormScreen(service, std::nullopt, parent) {}
-};
-
-class EditarPedidosScreen : public PedidoFormScreen {
-    Q_OBJECT
-public:
-    EditarPedidosScreen(PedidosService& service, qint64 id, QWidget* parent = nullptr)
-        : PedidoFormScreen(service, id, parent) {}
-};
-
-class VerPedidosScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerPedidosScreen(PedidosService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(pedidos_screens::detalle(service), id, parent) {}
-};
+using CrearPedidosScreen = RecordFormCrear<PedidoFormScreen, PedidosService>;
+using EditarPedidosScreen = RecordFormEditar<PedidoFormScreen, PedidosService>;
+using VerPedidosScreen = RecordVer<&pedidos_screens::detalle>;

@@ -9,6 +9,7 @@
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/asistencias_service.h"
 #include "services/empleados_service.h"
+#include "widgets/records/record_textos.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ AsistenciaDatos asistenciaDatos(const Json& v) {
     return d;
 }
 
+}  // namespace
+
+namespace {
+const RecordNombre kAsistenciaNombre{QStringLiteral("asistencia"), QStringLiteral("asistencias"),
+                                     RecordNombre::Femenino, RecordNombre::Familia::Nomina};
 }  // namespace
 
 namespace asistencias_screens {
@@ -47,18 +53,11 @@ QString horaLabel(const Json& value) {
 
 RecordListConfig lista(AsistenciasService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
+    record_textos::aplicar(c, kAsistenciaNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
-    c.titulo = QStringLiteral("Asistencias");
-    c.busqueda.hint = QStringLiteral("Buscar asistencia");
     c.permiso = QStringLiteral("asistencias");
     c.ruta = QStringLiteral("/asistencias");
-    c.textos.sustantivo = QStringLiteral("asistencias");
-    c.textos.errorCarga = QStringLiteral("Error al cargar asistencias: ");
-    c.textos.vacio = QStringLiteral("No hay asistencias para mostrar.");
-    c.eliminar.titulo = QStringLiteral("Eliminar asistencia");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
-    c.eliminar.hecho = QStringLiteral("Asistencia eliminada");
-    c.eliminar.error = QStringLiteral("Error eliminando asistencia: ");
     c.acciones.iconos = true;
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
@@ -80,6 +79,7 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
 RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& empleados, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
+    record_textos::aplicar(c, kAsistenciaNombre);
     rrhh_formularios::formularioDeEmpleado(c);
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField fecha{K::Tile, "fecha", QStringLiteral("Fecha *")};
@@ -99,15 +99,8 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
     c.campos = {empleado, fecha, entrada, salida, estado};
     c.textos.tituloCrear = QStringLiteral("Nueva asistencia");
     c.textos.tituloEditar = QStringLiteral("Editar asistencia #");
-    c.textos.tituloConId = true;
     c.botones.flecha = RecordFormConfig::Flecha::Ninguna;
-    c.textos.guardarEditar = QStringLiteral("Guardar");
     c.botones.iconoGuardar = QStringLiteral("save");
-    c.textos.creado = QStringLiteral("Asistencia creada");
-    c.textos.actualizado = QStringLiteral("Asistencia actualizada");
-    c.textos.errorCrear = QStringLiteral("Error creando asistencia: ");
-    c.textos.errorActualizar = QStringLiteral("Error actualizando asistencia: ");
-    c.errorCargar = QStringLiteral("Error cargando asistencia: ");
     c.listas.error = QStringLiteral("Error cargando empleados: ");
     c.rutaLista = QStringLiteral("/asistencias");
     // The employees first, then the record.
@@ -126,11 +119,10 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
 
 RecordViewConfig detalle(AsistenciasService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kAsistenciaNombre);
     c.cabecera = RecordViewConfig::Cabecera::Cerrar;
     c.encabezado = QStringLiteral("Asistencia #");
     c.encabezadoDeRuta = true;
-    c.noEncontrado = QStringLiteral("No se encontró");
-    c.errorCargar = QStringLiteral("Error cargando asistencia: ");
     c.rutaLista = QStringLiteral("/asistencias");
     c.volverAtras = true;
     c.filasEnNegrita = false;

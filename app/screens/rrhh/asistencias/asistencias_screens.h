@@ -7,9 +7,7 @@
 #include <optional>
 
 #include "screens/rrhh/rrhh_formularios.h"
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class AsistenciasService;
 class EmpleadosService;
@@ -59,9 +57,4 @@ public:
         : AsistenciaFormScreen(service, empleados, id, std::nullopt, parent) {}
 };
 
-class VerAsistenciaScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerAsistenciaScreen(AsistenciasService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(asistencias_screens::detalle(service), id, parent) {}
-};
+using VerAsistenciaScreen = RecordVer<&asistencias_screens::detalle>;

@@ -2,25 +2,23 @@
 
 #include "models/json_readers.h"
 #include "services/beneficios_service.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kBeneficioNombre{QStringLiteral("beneficio"), QStringLiteral("beneficios"),
+                                    RecordNombre::Masculino, RecordNombre::Familia::Nomina};
+}  // namespace
 
 namespace beneficios_screens {
 
 RecordListConfig lista(BeneficiosService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kBeneficioNombre);
     c.filas.origen = RecordListConfig::Origen::Local;
-    c.titulo = QStringLiteral("Beneficios");
-    c.busqueda.hint = QStringLiteral("Buscar beneficio");
     c.botones.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("beneficios");
     c.ruta = QStringLiteral("/beneficios");
-    c.textos.sustantivo = QStringLiteral("beneficios");
-    c.textos.errorCarga = QStringLiteral("Error al cargar beneficios: ");
-    c.textos.vacio = QStringLiteral("No hay beneficios para mostrar.");
-    c.eliminar.titulo = QStringLiteral("Eliminar beneficio");
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este beneficio?");
-    c.eliminar.hecho = QStringLiteral("Beneficio eliminado");
     c.eliminar.neutral = true;
-    c.eliminar.error = QStringLiteral("Error eliminando beneficio: ");
     c.acciones.ver = true;
     c.acciones.ausentes = true;
     c.columnas = {record_columns::texto(QStringLiteral("ID"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
@@ -34,6 +32,7 @@ RecordListConfig lista(BeneficiosService& service) {
 
 RecordFormConfig formulario(BeneficiosService& service) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kBeneficioNombre);
     RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
     nombre.requerido = true;
     // Any number: an amount has no bounds.
@@ -41,18 +40,9 @@ RecordFormConfig formulario(BeneficiosService& service) {
     monto.invalido = QStringLiteral("Monto inválido");
     RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
     c.campos = {nombre, monto, activo};
-    c.textos.tituloCrear = QStringLiteral("Nuevo Beneficio");
-    c.textos.tituloEditar = QStringLiteral("Editar Beneficio #");
-    c.textos.tituloConId = true;
-    c.textos.guardarEditar = QStringLiteral("Guardar");
     c.textos.guardando = QStringLiteral("Guardando…");
     c.botones.segundoDeshabilitado = true;
-    c.textos.creado = QStringLiteral("Beneficio creado");
-    c.textos.actualizado = QStringLiteral("Beneficio actualizado");
     c.textos.exitoNeutral = true;
-    c.textos.errorCrear = QStringLiteral("Error creando beneficio: ");
-    c.textos.errorActualizar = QStringLiteral("Error actualizando beneficio: ");
-    c.errorCargar = QStringLiteral("Error cargando beneficio: ");
     c.rutaLista = QStringLiteral("/beneficios");
     c.volverAtras = true;
     c.obtener = [&service](qint64 id) { return service.obtenerBeneficio(id); };
@@ -69,11 +59,11 @@ RecordFormConfig formulario(BeneficiosService& service) {
 
 RecordViewConfig detalle(BeneficiosService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kBeneficioNombre);
     c.cabecera = RecordViewConfig::Cabecera::Cerrar;
     c.encabezado = QStringLiteral("Beneficio #");
     c.encabezadoDeRuta = true;
     c.noEncontrado = QStringLiteral("No se encontró el beneficio");
-    c.errorCargar = QStringLiteral("Error cargando beneficio: ");
     c.rutaLista = QStringLiteral("/beneficios");
     c.volverAtras = true;
     c.filasEnNegrita = false;
@@ -84,5 +74,3 @@ RecordViewConfig detalle(BeneficiosService& service) {
 }
 
 }  // namespace beneficios_screens
-
-#include "moc_beneficios_screens.cpp"

@@ -15,9 +15,12 @@
 #include "services/monedas_service.h"
 #include "services/puestos_service.h"
 #include "widgets/choice_field.h"
+#include "widgets/records/record_textos.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
+const RecordNombre kContratoNombre{QStringLiteral("contrato"), QStringLiteral("contratos"),
+                                   RecordNombre::Masculino, RecordNombre::Familia::Nomina};
 
 QString contratoTexto(const Json& r, const char* key) { return json_readers::textAt(r, key); }
 
@@ -89,6 +92,7 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
                                     MonedasService& monedas, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
+    record_textos::aplicar(c, kContratoNombre);
     rrhh_formularios::formularioDeEmpleado(c);
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField puesto{K::Choice, "puesto_id", QStringLiteral("Puesto *")};
@@ -106,13 +110,9 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
     RecordField jornada{K::Choice, "jornada", QStringLiteral("Jornada")};
     jornada.opciones = {QStringLiteral("Completa"), QStringLiteral("Media"), QStringLiteral("Por horas")};
     c.campos = {empleado, puesto, moneda, inicio, fin, salario, tipo, jornada};
-    c.textos.tituloCrear = QStringLiteral("Nuevo Contrato");
-    c.textos.tituloEditar = QStringLiteral("Editar Contrato");
+    c.textos.tituloEditar = QStringLiteral("Editar Contrato");  // without the id
+    c.textos.tituloConId = false;
     c.textos.guardarEditar = QStringLiteral("Guardar cambios");
-    c.textos.creado = QStringLiteral("Contrato creado");
-    c.textos.actualizado = QStringLiteral("Contrato actualizado");
-    c.textos.errorCrear = QStringLiteral("Error creando contrato: ");
-    c.textos.errorActualizar = QStringLiteral("Error actualizando contrato: ");
     c.errorCargar = QStringLiteral("Error cargando datos: ");
     c.listas.error = QStringLiteral("Error cargando datos: ");
     c.rutaLista = QStringLiteral("/contratos");
@@ -226,19 +226,11 @@ QList<ChoiceField::Entry> entradasPor(const Json& registros) {
 
 RecordListConfig lista(ContratosService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
+    record_textos::aplicar(c, kContratoNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId,
                                       [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); });
-    c.titulo = QStringLiteral("Contratos");
-    c.busqueda.hint = QStringLiteral("Buscar contrato");
     c.permiso = QStringLiteral("contratos");
     c.ruta = QStringLiteral("/contratos");
-    c.textos.sustantivo = QStringLiteral("contratos");
-    c.textos.errorCarga = QStringLiteral("Error al cargar contratos: ");
-    c.textos.vacio = QStringLiteral("No hay contratos para mostrar.");
-    c.eliminar.titulo = QStringLiteral("Eliminar contrato");
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este contrato?");
-    c.eliminar.hecho = QStringLiteral("Contrato eliminado");
-    c.eliminar.error = QStringLiteral("Error eliminando contrato: ");
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
         {QStringLiteral("Empleado"), [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); }},
@@ -260,9 +252,8 @@ RecordListConfig lista(ContratosService& service, std::optional<qint64> empleado
 
 RecordViewConfig detalle(ContratosService& service, qint64 id) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kContratoNombre);
     c.titulo = QStringLiteral("Contrato #") + QString::number(id);
-    c.noEncontrado = QStringLiteral("No se encontró");
-    c.errorCargar = QStringLiteral("Error cargando contrato: ");
     c.rutaLista = QStringLiteral("/contratos");
     c.volverAtras = true;
     c.sinVolver = true;

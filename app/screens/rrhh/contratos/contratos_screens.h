@@ -8,9 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class ContratosService;
 class EmpleadosService;
@@ -84,9 +82,4 @@ public:
         : ContratoFormScreen(contratos, empleados, puestos, monedas, id, std::nullopt, parent) {}
 };
 
-class VerContratoScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerContratoScreen(ContratosService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(contratos_screens::detalle(service, id), id, parent) {}
-};
+using VerContratoScreen = RecordVer<&contratos_screens::detalle>;

@@ -2,6 +2,12 @@
 
 #include "models/json_readers.h"
 #include "services/deducciones_service.h"
+#include "widgets/records/record_textos.h"
+
+namespace {
+const RecordNombre kDeduccionNombre{QStringLiteral("deducción"), QStringLiteral("deducciones"),
+                                    RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+}  // namespace
 
 namespace deducciones_screens {
 
@@ -13,20 +19,12 @@ QString validarReglaPorcentajeMonto(const Json& v) {
 
 RecordListConfig lista(DeduccionesService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kDeduccionNombre);
     c.filas.origen = RecordListConfig::Origen::Local;
-    c.titulo = QStringLiteral("Deducciones");
-    c.busqueda.hint = QStringLiteral("Buscar deducción");
     c.botones.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("deducciones");
     c.ruta = QStringLiteral("/deducciones");
-    c.textos.sustantivo = QStringLiteral("deducciones");
-    c.textos.errorCarga = QStringLiteral("Error al cargar deducciones: ");
-    c.textos.vacio = QStringLiteral("No hay deducciones para mostrar.");
-    c.eliminar.titulo = QStringLiteral("Eliminar deducción");
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta deducción?");
-    c.eliminar.hecho = QStringLiteral("Deducción eliminada");
     c.eliminar.neutral = true;
-    c.eliminar.error = QStringLiteral("Error eliminando deducción: ");
     c.acciones.ver = true;
     c.acciones.ausentes = true;
     c.columnas = {record_columns::texto(QStringLiteral("ID"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
@@ -41,6 +39,7 @@ RecordListConfig lista(DeduccionesService& service) {
 
 RecordFormConfig formulario(DeduccionesService& service) {
     RecordFormConfig c;
+    record_textos::aplicar(c, kDeduccionNombre);
     RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
     nombre.requerido = true;
     RecordField porcentaje{RecordField::Kind::Decimal, "porcentaje", QStringLiteral("Porcentaje (0-100)")};
@@ -51,18 +50,9 @@ RecordFormConfig formulario(DeduccionesService& service) {
     monto.rango = [](double m) { return m < 0 ? QStringLiteral("Debe ser >= 0") : QString(); };
     RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
     c.campos = {nombre, porcentaje, monto, activo};
-    c.textos.tituloCrear = QStringLiteral("Nueva Deducción");
-    c.textos.tituloEditar = QStringLiteral("Editar Deducción #");
-    c.textos.tituloConId = true;
-    c.textos.guardarEditar = QStringLiteral("Guardar");
     c.textos.guardando = QStringLiteral("Guardando…");
     c.botones.segundoDeshabilitado = true;
-    c.textos.creado = QStringLiteral("Deducción creada");
-    c.textos.actualizado = QStringLiteral("Deducción actualizada");
     c.textos.exitoNeutral = true;
-    c.textos.errorCrear = QStringLiteral("Error creando deducción: ");
-    c.textos.errorActualizar = QStringLiteral("Error actualizando deducción: ");
-    c.errorCargar = QStringLiteral("Error cargando deducción: ");
     c.rutaLista = QStringLiteral("/deducciones");
     c.volverAtras = true;
     c.guardado.precheck = validarReglaPorcentajeMonto;
@@ -80,11 +70,10 @@ RecordFormConfig formulario(DeduccionesService& service) {
 
 RecordViewConfig detalle(DeduccionesService& service) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kDeduccionNombre);
     c.cabecera = RecordViewConfig::Cabecera::Cerrar;
     c.encabezado = QStringLiteral("Deducción #");
     c.encabezadoDeRuta = true;
-    c.noEncontrado = QStringLiteral("No se encontró");
-    c.errorCargar = QStringLiteral("Error cargando deducción: ");
     c.rutaLista = QStringLiteral("/deducciones");
     c.volverAtras = true;
     c.filasEnNegrita = false;
@@ -96,5 +85,3 @@ RecordViewConfig detalle(DeduccionesService& service) {
 }
 
 }  // namespace deducciones_screens
-
-#include "moc_deducciones_screens.cpp"

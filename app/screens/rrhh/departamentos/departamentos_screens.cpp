@@ -12,6 +12,7 @@
 #include "widgets/chip_paint.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
+#include "widgets/records/record_textos.h"
 
 namespace {
 
@@ -113,6 +114,11 @@ void departamentoDetalle(QWidget* owner, QVBoxLayout* column, const Json& r) {
 
 }  // namespace
 
+namespace {
+const RecordNombre kDepartamentoNombre{QStringLiteral("departamento"), QStringLiteral("departamentos"),
+                                       RecordNombre::Masculino, RecordNombre::Familia::Nomina};
+}  // namespace
+
 namespace departamentos_screens {
 
 QString preguntaEliminar(const QString& nombre) {
@@ -126,7 +132,10 @@ int cantidadPuestos(const Json& r) {
     return p.is_array() ? static_cast<int>(p.size()) : 0;
 }
 
-void listaOrganizacion(RecordListConfig& c, const QString& cosa) {
+void listaOrganizacion(RecordListConfig& c, const RecordNombre& n) {
+    record_textos::aplicar(c, n);
+    const QString cosa = n.mayuscula();
+    c.textos.vacio = QStringLiteral("Sin ") + n.plural;
     c.filas.origen = RecordListConfig::Origen::Local;
     c.botones.agregar = QStringLiteral("Nuevo");
     c.eliminar.error = QStringLiteral("Error al eliminar: ");
@@ -161,13 +170,19 @@ std::optional<QString> descripcionDe(const Json& v) {
     return d.isEmpty() ? std::nullopt : std::optional<QString>(d);
 }
 
-void formularioOrganizacion(RecordFormConfig& c) {
-    c.textos.guardarEditar = QStringLiteral("Guardar");
+void formularioOrganizacion(RecordFormConfig& c, const RecordNombre& n) {
+    record_textos::aplicar(c, n);
+    c.textos.tituloEditar = QStringLiteral("Editar ") + n.titulo();
+    c.textos.tituloConId = false;
     c.textos.errorCrear = QStringLiteral("Error al crear: ");
     c.textos.errorActualizar = QStringLiteral("Error al actualizar: ");
 }
 
-void detalleOrganizacion(RecordViewConfig& c, const QString& cosa) {
+void detalleOrganizacion(RecordViewConfig& c, const RecordNombre& n) {
+    record_textos::aplicar(c, n);
+    const QString cosa = n.mayuscula();
+    c.titulo = QStringLiteral("Ver ") + n.titulo();
+    c.noEncontrado = QStringLiteral("No se encontró el ") + n.singular;
     c.sinVolver = true;
     c.anchoTarjeta = 800;
     c.encabezadoDe = [cosa](const Json& r) {
@@ -178,17 +193,10 @@ void detalleOrganizacion(RecordViewConfig& c, const QString& cosa) {
 
 RecordListConfig lista(DepartamentosService& service) {
     RecordListConfig c;
-    listaOrganizacion(c, QStringLiteral("Departamento"));
-    c.titulo = QStringLiteral("Departamentos");
-    c.busqueda.hint = QStringLiteral("Buscar departamento");
+    listaOrganizacion(c, kDepartamentoNombre);
     c.permiso = QStringLiteral("departamentos");
     c.ruta = QStringLiteral("/departamentos");
-    c.textos.sustantivo = QStringLiteral("departamentos");
-    c.textos.errorCarga = QStringLiteral("Error al cargar departamentos: ");
-    c.textos.vacio = QStringLiteral("Sin departamentos");
-    c.eliminar.titulo = QStringLiteral("Eliminar departamento");
     c.eliminar.preguntaDe = [](const Json& r) { return preguntaEliminar(departamentoTexto(r, "nombre")); };
-    c.eliminar.hecho = QStringLiteral("Departamento eliminado");
     c.columnas += {
         {QStringLiteral("Nombre"), [](const Json& r) { return departamentoOGuion(r, "nombre"); }},
         {QStringLiteral("Descripción"), [](const Json& r) { return departamentoOGuion(r, "descripcion"); }},
@@ -204,15 +212,10 @@ RecordListConfig lista(DepartamentosService& service) {
 
 RecordFormConfig formulario(DepartamentosService& service) {
     RecordFormConfig c;
-    formularioOrganizacion(c);
+    formularioOrganizacion(c, kDepartamentoNombre);
     RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
     activo.leerSwitch = &record_values::banderaPredeterminada;
     c.campos = {campoNombre(), campoDescripcion(), activo};
-    c.textos.tituloCrear = QStringLiteral("Nuevo Departamento");
-    c.textos.tituloEditar = QStringLiteral("Editar Departamento");
-    c.textos.creado = QStringLiteral("Departamento creado");
-    c.textos.actualizado = QStringLiteral("Departamento actualizado");
-    c.errorCargar = QStringLiteral("Error cargando departamento: ");
     c.rutaLista = QStringLiteral("/departamentos");
     c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
     c.guardado.crear = [&service](Json v) {
@@ -227,10 +230,7 @@ RecordFormConfig formulario(DepartamentosService& service) {
 
 RecordViewConfig detalle(DepartamentosService& service) {
     RecordViewConfig c;
-    detalleOrganizacion(c, QStringLiteral("Departamento"));
-    c.titulo = QStringLiteral("Ver Departamento");
-    c.noEncontrado = QStringLiteral("No se encontró el departamento");
-    c.errorCargar = QStringLiteral("Error cargando departamento: ");
+    detalleOrganizacion(c, kDepartamentoNombre);
     c.rutaLista = QStringLiteral("/departamentos");
     c.extra = &departamentoDetalle;
     c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
@@ -238,5 +238,3 @@ RecordViewConfig detalle(DepartamentosService& service) {
 }
 
 }  // namespace departamentos_screens
-
-#include "moc_departamentos_screens.cpp"

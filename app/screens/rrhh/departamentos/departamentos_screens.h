@@ -4,9 +4,8 @@
 // their menu below 800 px), the create and edit forms with the "Activo" switch, and the
 // view with the department's positions; each the record kit configured for "/departamentos".
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
+#include "widgets/records/record_textos.h"
 
 class DepartamentosService;
 
@@ -19,45 +18,24 @@ QString preguntaEliminar(const QString& nombre);
 // The entries of `puestos` (none when it is no list).
 int cantidadPuestos(const Json& departamento);
 
-// What the department and position screens are alike, `cosa` naming one ("Puesto"). The
-// list: local, "Nuevo", "Ver" and the others as icons, the narrow layout, "Error al
-// eliminar: ", the search trimmed, the "ID" column first ("-" without one), each card
-// titled by `nombre`, else `cosa` + " #" + the id.
-void listaOrganizacion(RecordListConfig& c, const QString& cosa);
-// The forms: "Guardar" on edit, "Error al crear: " and "Error al actualizar: "; their
-// "Nombre" (required) and "Descripción (opcional)" on three lines, sent as none when empty.
-void formularioOrganizacion(RecordFormConfig& c);
+// What the department and position screens are alike, each with its record's payroll
+// texts (`nombre`). The list: local, "Nuevo", "Ver" and the others as icons, the narrow
+// layout, "Sin puestos", "Error al eliminar: ", the search trimmed, the "ID" column first
+// ("-" without one), each card titled by `nombre`, else "Puesto #" and the id.
+void listaOrganizacion(RecordListConfig& c, const RecordNombre& nombre);
+// The forms: "Editar Puesto" (no id), "Error al crear: " and "Error al actualizar: ";
+// their "Nombre" (required) and "Descripción (opcional)" on three lines, sent as none
+// when empty.
+void formularioOrganizacion(RecordFormConfig& c, const RecordNombre& nombre);
 RecordField campoNombre();
 RecordField campoDescripcion();
 std::optional<QString> descripcionDe(const Json& values);
-// The view: no "Volver", a card 800 px wide headed by `nombre`, else `cosa`.
-void detalleOrganizacion(RecordViewConfig& c, const QString& cosa);
+// The view "Ver Puesto": no "Volver", "No se encontró el puesto", a card 800 px wide
+// headed by `nombre`, else "Puesto".
+void detalleOrganizacion(RecordViewConfig& c, const RecordNombre& nombre);
 }  // namespace departamentos_screens
 
-class DepartamentosScreen : public RecordListScreen {
-    Q_OBJECT
-public:
-    DepartamentosScreen(DepartamentosService& service, const SessionView& session, QWidget* parent = nullptr)
-        : RecordListScreen(departamentos_screens::lista(service), session, parent) {}
-};
-
-class CrearDepartamentoScreen : public RecordFormScreen {
-    Q_OBJECT
-public:
-    explicit CrearDepartamentoScreen(DepartamentosService& service, QWidget* parent = nullptr)
-        : RecordFormScreen(departamentos_screens::formulario(service), std::nullopt, parent) {}
-};
-
-class EditarDepartamentoScreen : public RecordFormScreen {
-    Q_OBJECT
-public:
-    EditarDepartamentoScreen(DepartamentosService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordFormScreen(departamentos_screens::formulario(service), id, parent) {}
-};
-
-class VerDepartamentoScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerDepartamentoScreen(DepartamentosService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(departamentos_screens::detalle(service), id, parent) {}
-};
+using DepartamentosScreen = RecordLista<&departamentos_screens::lista>;
+using CrearDepartamentoScreen = RecordCrear<&departamentos_screens::formulario>;
+using EditarDepartamentoScreen = RecordEditar<&departamentos_screens::formulario>;
+using VerDepartamentoScreen = RecordVer<&departamentos_screens::detalle>;

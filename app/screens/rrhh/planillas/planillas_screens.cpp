@@ -19,6 +19,7 @@
 #include "services/planillas_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
+#include "widgets/records/record_textos.h"
 #include "widgets/rows_table_model.h"
 
 namespace {
@@ -76,6 +77,11 @@ void planillaDetalles(QWidget* owner, QVBoxLayout* column, const Json& planilla)
 
 }  // namespace
 
+namespace {
+const RecordNombre kPlanillaNombre{QStringLiteral("planilla"), QStringLiteral("planillas"),
+                                   RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+}  // namespace
+
 namespace planillas_screens {
 
 QString usuarioLabel(const Json& usuario) {
@@ -99,22 +105,14 @@ Json detallesDe(const Json& planilla) {
 
 RecordListConfig lista(PlanillasService& service) {
     RecordListConfig c;
+    record_textos::aplicar(c, kPlanillaNombre);
     c.filas.origen = RecordListConfig::Origen::Local;
-    c.titulo = QStringLiteral("Planillas");
-    c.busqueda.hint = QStringLiteral("Buscar planilla");
     c.botones.agregar = QStringLiteral("Nuevo");
     c.permiso = QStringLiteral("planillas");
     c.ruta = QStringLiteral("/planillas");
-    c.textos.sustantivo = QStringLiteral("planillas");
-    c.textos.errorCarga = QStringLiteral("Error al cargar planillas: ");
-    c.textos.vacio = QStringLiteral("No hay planillas para mostrar.");
     c.textos.vacioEnTarjeta = true;
     c.tabla.barrasVisibles = true;
-    c.eliminar.titulo = QStringLiteral("Eliminar planilla");
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta planilla?");
-    c.eliminar.hecho = QStringLiteral("Planilla eliminada");
     c.eliminar.neutral = true;
-    c.eliminar.error = QStringLiteral("Error eliminando planilla: ");
     c.acciones.ver = true;
     c.acciones.ausentes = true;
     c.acciones.iconos = true;
@@ -140,6 +138,7 @@ RecordListConfig lista(PlanillasService& service) {
 RecordFormConfig formulario(PlanillasService& service, bool edicion, UsuarioActual usuario) {
     using K = RecordField::Kind;
     RecordFormConfig c;
+    record_textos::aplicar(c, kPlanillaNombre);
     RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha de inicio *")};
     inicio.marcador = QStringLiteral("Seleccione");
     inicio.aniosRango = 20;
@@ -156,19 +155,10 @@ RecordFormConfig formulario(PlanillasService& service, bool edicion, UsuarioActu
     estado.textoInicial = QStringLiteral("Borrador");
     estado.siFalta = QStringLiteral("Borrador");
     c.campos = {inicio, fin, tipo, estado};
-    c.textos.tituloCrear = QStringLiteral("Nueva Planilla");
-    c.textos.tituloEditar = QStringLiteral("Editar Planilla #");
-    c.textos.tituloConId = true;
     c.textos.guardarCrear = QStringLiteral("Guardar");
-    c.textos.guardarEditar = QStringLiteral("Guardar");
     c.textos.guardando = QStringLiteral("Guardando…");
     c.botones.segundoDeshabilitado = true;
-    c.textos.creado = QStringLiteral("Planilla creada");
-    c.textos.actualizado = QStringLiteral("Planilla actualizada");
     c.textos.exitoNeutralEditar = true;
-    c.textos.errorCrear = QStringLiteral("Error creando planilla: ");
-    c.textos.errorActualizar = QStringLiteral("Error actualizando planilla: ");
-    c.errorCargar = QStringLiteral("Error cargando planilla: ");
     c.rutaLista = QStringLiteral("/planillas");
     // The back arrow and "Cancelar" step back; a save goes to the list.
     c.volverAtras = true;
@@ -193,9 +183,8 @@ RecordFormConfig formulario(PlanillasService& service, bool edicion, UsuarioActu
 
 RecordViewConfig detalle(PlanillasService& service, qint64 id) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kPlanillaNombre);
     c.titulo = QStringLiteral("Planilla #") + QString::number(id);
-    c.noEncontrado = QStringLiteral("No se encontró");
-    c.errorCargar = QStringLiteral("Error cargando planilla: ");
     c.rutaLista = QStringLiteral("/planillas");
     c.volverAtras = true;
     c.sinVolver = true;

@@ -15,6 +15,7 @@
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
+#include "widgets/records/record_textos.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
@@ -65,6 +66,11 @@ QCoro::Task<Json> obtenerRegistroPuesto(PuestosService& service, qint64 id) {
 
 }  // namespace
 
+namespace {
+const RecordNombre kPuestoNombre{QStringLiteral("puesto"), QStringLiteral("puestos"),
+                                 RecordNombre::Masculino, RecordNombre::Familia::Nomina};
+}  // namespace
+
 namespace puestos_screens {
 
 QList<ChoiceField::Entry> entradasDepartamentos(const Json& departamentos) {
@@ -90,19 +96,12 @@ Json registroPuesto(const Json& reply) {
 
 RecordListConfig lista(PuestosService& service) {
     RecordListConfig c;
-    departamentos_screens::listaOrganizacion(c, QStringLiteral("Puesto"));
-    c.titulo = QStringLiteral("Puestos");
-    c.busqueda.hint = QStringLiteral("Buscar puesto");
+    departamentos_screens::listaOrganizacion(c, kPuestoNombre);
     c.permiso = QStringLiteral("puestos");
     c.ruta = QStringLiteral("/puestos");
-    c.textos.sustantivo = QStringLiteral("puestos");
-    c.textos.errorCarga = QStringLiteral("Error al cargar puestos: ");
-    c.textos.vacio = QStringLiteral("Sin puestos");
     // The table scrolls both ways with its bars always shown.
     c.tabla.barrasVisibles = true;
-    c.eliminar.titulo = QStringLiteral("Eliminar puesto");
     c.eliminar.preguntaDe = [](const Json& r) { return departamentos_screens::preguntaEliminar(puestoTexto(r, "nombre")); };
-    c.eliminar.hecho = QStringLiteral("Puesto eliminado");
     // "Ver" for every row with an id; "Editar" shown, enabled with the key.
     c.acciones.verNecesitaPermiso = false;
     c.acciones.editarDeshabilitado = true;
@@ -122,15 +121,10 @@ RecordListConfig lista(PuestosService& service) {
 
 RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& departamentos, bool edicion) {
     RecordFormConfig c;
-    departamentos_screens::formularioOrganizacion(c);
+    departamentos_screens::formularioOrganizacion(c, kPuestoNombre);
     RecordField departamento{RecordField::Kind::Choice, "departamento_id", QStringLiteral("Departamento")};
     departamento.eleccionRequerida = QStringLiteral("Seleccione un departamento");
     c.campos = {departamento, departamentos_screens::campoNombre(), departamentos_screens::campoDescripcion()};
-    c.textos.tituloCrear = QStringLiteral("Nuevo Puesto");
-    c.textos.tituloEditar = QStringLiteral("Editar Puesto");
-    c.textos.creado = QStringLiteral("Puesto creado");
-    c.textos.actualizado = QStringLiteral("Puesto actualizado");
-    c.errorCargar = QStringLiteral("Error cargando puesto: ");
     c.listas.error = edicion ? QStringLiteral("Error cargando puesto: ") : QStringLiteral("Error cargando departamentos: ");
     c.rutaLista = QStringLiteral("/puestos");
     // The departments first, then the position, shown together.
@@ -150,10 +144,7 @@ RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& depar
 
 RecordViewConfig detalle(PuestosService& service) {
     RecordViewConfig c;
-    departamentos_screens::detalleOrganizacion(c, QStringLiteral("Puesto"));
-    c.titulo = QStringLiteral("Ver Puesto");
-    c.noEncontrado = QStringLiteral("No se encontró el puesto");
-    c.errorCargar = QStringLiteral("Error cargando puesto: ");
+    departamentos_screens::detalleOrganizacion(c, kPuestoNombre);
     c.rutaLista = QStringLiteral("/puestos");
     c.extra = &puestoDetalle;
     c.obtener = [&service](qint64 id) { return service.obtenerPuesto(id); };

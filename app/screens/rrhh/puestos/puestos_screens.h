@@ -4,9 +4,7 @@
 // disabled without the key, "Eliminar" only with it), the create and edit forms with the
 // department menu, and the view; each the record kit configured for "/puestos".
 
-#include "widgets/records/record_form_screen.h"
-#include "widgets/records/record_list_screen.h"
-#include "widgets/records/record_view_screen.h"
+#include "widgets/records/record_members.h"
 
 class DepartamentosService;
 class PuestosService;
@@ -50,9 +48,4 @@ public:
         : PuestoFormScreen(puestos, departamentos, id, parent) {}
 };
 
-class VerPuestoScreen : public RecordViewScreen {
-    Q_OBJECT
-public:
-    VerPuestoScreen(PuestosService& service, qint64 id, QWidget* parent = nullptr)
-        : RecordViewScreen(puestos_screens::detalle(service), id, parent) {}
-};
+using VerPuestoScreen = RecordVer<&puestos_screens::detalle>;

@@ -7,6 +7,7 @@
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/empleados_service.h"
 #include "services/vacaciones_service.h"
+#include "widgets/records/record_textos.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ QString vacacionTexto(const Json& v, const char* key) { return json_readers::tex
 
 }  // namespace
 
+namespace {
+const RecordNombre kVacacionNombre{QStringLiteral("vacación"), QStringLiteral("vacaciones"),
+                                   RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+}  // namespace
+
 namespace vacaciones_screens {
 
 QString empleadoLabel(const Json& row) { return rrhh_formularios::nombreEmpleado(fieldOrNull(row, "empleado")); }
@@ -30,18 +36,11 @@ QString fechaLabel(const Json& row, const char* key) {
 
 RecordListConfig lista(VacacionesService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
+    record_textos::aplicar(c, kVacacionNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
-    c.titulo = QStringLiteral("Vacaciones");
-    c.busqueda.hint = QStringLiteral("Buscar vacación");
     c.permiso = QStringLiteral("vacaciones");
     c.ruta = QStringLiteral("/vacaciones");
-    c.textos.sustantivo = QStringLiteral("vacaciones");
-    c.textos.errorCarga = QStringLiteral("Error al cargar vacaciones: ");
-    c.textos.vacio = QStringLiteral("No hay vacaciones para mostrar.");
-    c.eliminar.titulo = QStringLiteral("Eliminar vacación");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
-    c.eliminar.hecho = QStringLiteral("Vacación eliminada");
-    c.eliminar.error = QStringLiteral("Error eliminando vacación: ");
     c.acciones.iconos = true;
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
@@ -62,6 +61,7 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
 RecordFormConfig formulario(VacacionesService& service, EmpleadosService& empleados, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
+    record_textos::aplicar(c, kVacacionNombre);
     rrhh_formularios::formularioDeEmpleado(c);
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha inicio *")};
@@ -78,15 +78,6 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
     RecordField comentarios{K::Lines, "comentarios", QStringLiteral("Comentarios")};
     comentarios.lineas = 3;
     c.campos = {empleado, inicio, fin, estado, comentarios};
-    c.textos.tituloCrear = QStringLiteral("Nueva Vacación");
-    c.textos.tituloEditar = QStringLiteral("Editar Vacación #");
-    c.textos.tituloConId = true;
-    c.textos.guardarEditar = QStringLiteral("Guardar");
-    c.textos.creado = QStringLiteral("Vacación creada");
-    c.textos.actualizado = QStringLiteral("Vacación actualizada");
-    c.textos.errorCrear = QStringLiteral("Error creando vacación: ");
-    c.textos.errorActualizar = QStringLiteral("Error actualizando vacación: ");
-    c.errorCargar = QStringLiteral("Error cargando vacación: ");
     c.listas.error = QStringLiteral("Error cargando empleados: ");
     c.rutaLista = QStringLiteral("/vacaciones");
     c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
@@ -112,9 +103,8 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
 
 RecordViewConfig detalle(VacacionesService& service, qint64 id) {
     RecordViewConfig c;
+    record_textos::aplicar(c, kVacacionNombre);
     c.titulo = QStringLiteral("Vacación #") + QString::number(id);
-    c.noEncontrado = QStringLiteral("No se encontró");
-    c.errorCargar = QStringLiteral("Error cargando vacación: ");
     c.rutaLista = QStringLiteral("/vacaciones");
     c.volverAtras = true;
     c.sinVolver = true;
