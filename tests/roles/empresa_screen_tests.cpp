@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,9 +109,10 @@ private slots:
         auto* s = f.open(new EmpresaScreen(*f.service), 1000);
         QTRY_VERIFY(!s->state().loading);
         QCOMPARE(f.lastToast(), QStringLiteral("Error al cargar empresa: Formato de empresa inesperado: List<dynamic>"));
-        QCOMPARE(s->stack()->currentIndex(), 1);
+        QVERIFY(s->loadFailed());
+        QVERIFY(s->loadErrorLabel()->isVisibleTo(s));
         QVERIFY(s->retryButton()->isVisibleTo(s));
-        s->_guardar();
+        s->guardar();
         QTest::qWait(30);
         QVERIFY(f.posts(QStringLiteral("/api/empresa/update")).isEmpty());
         QCOMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
