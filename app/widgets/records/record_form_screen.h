@@ -42,8 +42,7 @@
 //   of the fields; `vaALista`: a successful save goes to `rutaLista` even with
 //   `volverAtras`.
 // - one record of its kind (the business's own): `obtenerUnico` reads it on opening, with
-//   no id, and the form edits it; `guardado.recargaYSeQueda` keeps the form after a save
-//   (below).
+//   no id, and the form edits it (`actualizar` gets the id the record was read with).
 // - `guardado.recargaYSeQueda`: a successful save stays on the form: the record is read
 //   again and refills every field, then the success toast; a failed read after it is told
 //   ("errorCargar") and the form keeps what was sent, still able to save.
