@@ -14,10 +14,7 @@ const QString kComprasPath = QStringLiteral("/compras");
 
 QCoro::Task<Json> ComprasService::leerCompras(int page, QString busqueda, QString sucursal, QString orden,
                                               QString estado) {
-    ListQuery q;
-    q.add("page", QString::number(page)).add("per_page", QStringLiteral("20"));
-    q.ifSet("busqueda", busqueda).ifSet("sucursal", sucursal).ifSet("orden", orden).ifSet("estado", estado);
-    HttpResponse r = co_await client_->get(kComprasPath, q.take());
+    HttpResponse r = co_await client_->get(kComprasPath, documentListQuery(page, busqueda, sucursal, orden, estado));
     co_return decodedListBody(std::move(r));
 }
 

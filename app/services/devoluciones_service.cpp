@@ -67,10 +67,7 @@ Json DevolucionesService::_handleResponse(const HttpResponse& r, const QString& 
 
 QCoro::Task<Json> DevolucionesService::obtenerDevoluciones(QString busqueda, QString estado, QString orden, int page,
                                                           QString sucursal) {
-    ListQuery q;
-    q.add("page", QString::number(page)).add("per_page", QStringLiteral("20"));
-    q.ifSet("busqueda", busqueda).ifSet("sucursal", sucursal).ifSet("orden", orden).ifSet("estado", estado);
-    HttpResponse r = co_await client_->get(kDevoluciones, q.take());
+    HttpResponse r = co_await client_->get(kDevoluciones, documentListQuery(page, busqueda, sucursal, orden, estado));
     co_return std::move(r.data);
 }
 

@@ -4,6 +4,14 @@
 
 #include "models/json_readers.h"
 
+QueryItems documentListQuery(int page, const QString& busqueda, const QString& sucursal, const QString& orden,
+                             const QString& estado) {
+    ListQuery q;
+    q.add("page", QString::number(page)).add("per_page", QStringLiteral("20"));
+    q.ifSet("busqueda", busqueda).ifSet("sucursal", sucursal).ifSet("orden", orden).ifSet("estado", estado);
+    return q.take();
+}
+
 Json decodedListBody(HttpResponse&& reply) {
     if (reply.data.is_string() && reply.contentType.toLower().contains("json"))
         throw JsonReadError(QStringLiteral("la respuesta del servidor no se pudo leer"));

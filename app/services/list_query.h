@@ -29,6 +29,11 @@ private:
     QueryItems items_;
 };
 
+// The branch documents' lists (purchases, returns): `page`, `per_page` 20, then `busqueda`,
+// `sucursal`, `orden` and `estado` when set.
+QueryItems documentListQuery(int page, const QString& busqueda, const QString& sucursal, const QString& orden,
+                             const QString& estado);
+
 // A list reply's body: one labelled JSON that did not decode arrives as its text and is
 // a failed read (JsonReadError "la respuesta del servidor no se pudo leer"), never a page.
 Json decodedListBody(HttpResponse&& reply);
