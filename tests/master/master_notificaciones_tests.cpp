@@ -221,6 +221,8 @@ private slots:
         QTRY_VERIFY(run.screen->state().sending);
         QVERIFY(!run.screen->enviarButton()->isEnabled());
         QCOMPARE(run.screen->enviarButton()->text(), QStringLiteral("Enviando..."));
+        // The first send has reached the backend before the second press is judged.
+        QTRY_COMPARE(run.sends().size(), 1);
         run.screen->enviarButton()->click();
         QTest::qWait(100);
         QCOMPARE(run.sends().size(), 1);
