@@ -17,14 +17,9 @@ Cliente Cliente::fromJson(const Json& json) {
     c.email = optionalText(json, "email", rec);
     c.telefono = optionalText(json, "telefono", rec);
     c.rtn = optionalText(json, "rtn", rec);
-    auto real = [&](const char* key) -> std::optional<double> {
-        const Json* v = field(json, key);
-        if (!v || !(v->is_number() || v->is_string())) return std::nullopt;
-        return tolerantReal(v);
-    };
-    c.puntos = real("puntos");
-    c.credito = real("credito");
-    c.saldo = real("saldo");
+    c.puntos = numberOrTextReal(field(json, "puntos"));
+    c.credito = numberOrTextReal(field(json, "credito"));
+    c.saldo = numberOrTextReal(field(json, "saldo"));
     c.foto = optionalText(json, "foto", rec);
     c.tipoCliente = optionalText(json, "tipo_cliente", rec);
     if (const Json* m = field(json, "mayorista")) {

@@ -242,6 +242,11 @@ std::optional<double> tolerantReal(const Json* value) {
     return parseDecimal(textForm(*value));
 }
 
+std::optional<double> numberOrTextReal(const Json* value) {
+    if (!value || !(value->is_number() || value->is_string())) return std::nullopt;
+    return tolerantReal(value);
+}
+
 std::optional<QString> tolerantText(const Json* value) {
     if (!value) return std::nullopt;
     return textForm(*value);

@@ -107,6 +107,9 @@ qint64 requireIntegerText(const Json& object, const char* key, const char* recor
 std::optional<qint64> tolerantInteger(const Json* value);
 // A JSON number as a real; anything else through its text form; none when it does not parse.
 std::optional<double> tolerantReal(const Json* value);
+// tolerantReal of a number or a text only: none for a value of another kind (a boolean, an
+// object, a list).
+std::optional<double> numberOrTextReal(const Json* value);
 // The text form, or none for no value.
 std::optional<QString> tolerantText(const Json* value);
 // A field as a record's detail shows it: its text form, "-" when missing, null or empty.

@@ -9,10 +9,7 @@ namespace ventas_model {
 namespace {
 constexpr const char* kVenta = "Venta";
 
-double tolerantRealOrZero(const Json* v) {
-    if (!v || !(v->is_number() || v->is_string())) return 0;
-    return tolerantReal(v).value_or(0.0);
-}
+double tolerantRealOrZero(const Json* v) { return numberOrTextReal(v).value_or(0.0); }
 
 std::optional<QDateTime> dateTimeOf(const Json* v) {
     if (!v || !v->is_string()) return std::nullopt;

@@ -7,13 +7,15 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "services/catalogo_recurso.h"
 
 class HttpClient;
 
 // REST client of the product attributes ("/atributos") and their lookup lists.
 class AtributosService {
 public:
-    explicit AtributosService(HttpClient& client) : client_(&client) {}
+    explicit AtributosService(HttpClient& client)
+        : recurso_(client, QStringLiteral("/atributos"), CatalogoRecurso::Pagina::Paginador) {}
 
     // `q` (trimmed, only when something is left), `page`, `per_page` 25; the reply as a page
     // with `data` and `meta` (paginator layout).
@@ -25,5 +27,5 @@ public:
     QCoro::Task<Json> obtenerForaneas(std::optional<qint64> categoriaId = std::nullopt);
 
 private:
-    HttpClient* client_;
+    CatalogoRecurso recurso_;
 };

@@ -51,8 +51,4 @@ Json objetoRespuesta(const Json& reply) {
     return reply;
 }
 
-Json textoONulo(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
-}
-
 }  // namespace catalogo_pages

@@ -17,7 +17,5 @@ Json normalizarPaginador(const Json& reply);
 Json normalizarRecurso(const Json& reply);
 // The reply of a read, create or update: an object, else a type error.
 Json objetoRespuesta(const Json& reply);
-// The optional text as JSON: the text, or null.
-Json textoONulo(const std::optional<QString>& value);
 
 }  // namespace catalogo_pages

@@ -1,23 +1,23 @@
 #include "services/catalogo_service.h"
 
+#include "core/record_service.h"
 #include "services/catalogo_pages.h"
 
 Json CatalogoService::configuracionBody(const ConfiguracionCatalogo& c) {
-    namespace cp = catalogo_pages;
-    Json body = Json::object();
-    body["catalogo_plantilla_id"] = c.catalogoPlantillaId ? Json(*c.catalogoPlantillaId) : Json(nullptr);
-    body["nombre_tienda"] = cp::textoONulo(c.nombreTienda);
-    body["slug_tienda"] = cp::textoONulo(c.slugTienda);
-    body["descripcion"] = cp::textoONulo(c.descripcion);
-    body["color_primario"] = c.colorPrimario.toStdString();
-    body["color_secundario"] = c.colorSecundario.toStdString();
-    body["mostrar_precios"] = c.mostrarPrecios;
-    body["mostrar_stock"] = c.mostrarStock;
-    body["aceptar_pedidos_whatsapp"] = c.aceptarPedidosWhatsapp;
-    body["whatsapp"] = cp::textoONulo(c.whatsapp);
-    body["mensaje_bienvenida"] = cp::textoONulo(c.mensajeBienvenida);
-    body["activo"] = c.activo;
-    return body;
+    return RecordBody()
+        .set("catalogo_plantilla_id", c.catalogoPlantillaId ? Json(*c.catalogoPlantillaId) : Json())
+        .textOrNull("nombre_tienda", c.nombreTienda)
+        .textOrNull("slug_tienda", c.slugTienda)
+        .textOrNull("descripcion", c.descripcion)
+        .text("color_primario", c.colorPrimario)
+        .text("color_secundario", c.colorSecundario)
+        .flag("mostrar_precios", c.mostrarPrecios)
+        .flag("mostrar_stock", c.mostrarStock)
+        .flag("aceptar_pedidos_whatsapp", c.aceptarPedidosWhatsapp)
+        .textOrNull("whatsapp", c.whatsapp)
+        .textOrNull("mensaje_bienvenida", c.mensajeBienvenida)
+        .flag("activo", c.activo)
+        .take();
 }
 
 QCoro::Task<Json> CatalogoService::obtenerConfiguracion() {

@@ -4,6 +4,7 @@
 
 #include "core/json_cast.h"
 #include "models/json_readers.h"
+#include "services/list_query.h"
 
 namespace {
 
@@ -56,12 +57,10 @@ MultipartForm ClientesService::clienteForm(const ClienteFormDatos& d, bool actua
 }
 
 QCoro::Task<Json> ClientesService::listarClientes(QString busqueda, QString orden, int page, QString tipoCliente) {
-    QueryItems q;
-    q.append({QStringLiteral("page"), QString::number(page)});
-    q.append({QStringLiteral("orden"), queryText(orden)});
-    if (!tipoCliente.isEmpty()) q.append({QStringLiteral("tipo_cliente"), tipoCliente});
-    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
-    HttpResponse r = co_await client_->get(kClientes, q);
+    ListQuery q;
+    q.add("page", QString::number(page)).add("orden", queryText(orden));
+    q.ifSet("tipo_cliente", tipoCliente).ifSet("busqueda", busqueda);
+    HttpResponse r = co_await client_->get(kClientes, q.take());
     co_return std::move(r.data);
 }
 

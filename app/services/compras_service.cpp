@@ -3,6 +3,7 @@
 #include "core/json_cast.h"
 #include "models/json_readers.h"
 #include "services/damaged_stock_service.h"
+#include "services/list_query.h"
 #include "utils/comprobante_archivo.h"
 
 namespace {
@@ -13,19 +14,8 @@ const QString kComprasPath = QStringLiteral("/compras");
 
 QCoro::Task<Json> ComprasService::leerCompras(int page, QString busqueda, QString sucursal, QString orden,
                                               QString estado) {
-    QueryItems q;
-    q.append({QStringLiteral("page"), QString::number(page)});
-    q.append({QStringLiteral("per_page"), QStringLiteral("20")});
-    // Only emptiness is tested: "all" goes as it is.
-    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
-    if (!sucursal.isEmpty()) q.append({QStringLiteral("sucursal"), sucursal});
-    if (!orden.isEmpty()) q.append({QStringLiteral("orden"), orden});
-    if (!estado.isEmpty()) q.append({QStringLiteral("estado"), estado});
-    HttpResponse r = co_await client_->get(kComprasPath, q);
-    // A JSON reply that did not decode arrives as its text: no page either.
-    if (r.data.is_string() && r.contentType.toLower().contains("json"))
-        throw JsonReadError(QStringLiteral("la respuesta del servidor no se pudo leer"));
-    co_return std::move(r.data);
+    HttpResponse r = co_await client_->get(kComprasPath, documentListQuery(page, busqueda, sucursal, orden, estado));
+    co_return decodedListBody(std::move(r));
 }
 
 QCoro::Task<Json> ComprasService::obtenerCompra(qint64 id) {

@@ -6,6 +6,7 @@
 
 #include "core/http_client.h"
 #include "core/json_cast.h"
+#include "services/list_query.h"
 
 namespace {
 
@@ -18,16 +19,11 @@ const QString DamagedStockService::kReporteInvalido =
 
 QCoro::Task<Json> DamagedStockService::obtenerDamagedStock(QString busqueda, QString etapa, QString itemType,
                                                            int page, QString resultado, QString sucursalId) {
-    QueryItems q;
-    q.append({QStringLiteral("page"), QString::number(page)});
-    q.append({QStringLiteral("per_page"), QStringLiteral("20")});
-    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
-    if (!sucursalId.isEmpty()) q.append({QStringLiteral("sucursal_id"), sucursalId});
-    if (!itemType.isEmpty()) q.append({QStringLiteral("item_type"), itemType});
-    if (!etapa.isEmpty()) q.append({QStringLiteral("etapa"), etapa});
-    if (!resultado.isEmpty()) q.append({QStringLiteral("resultado"), resultado});
-    q.append({QStringLiteral("orden"), QStringLiteral("Fecha creado Desc")});
-    HttpResponse r = co_await client_->get(kDamagedStockPath, q);
+    ListQuery q;
+    q.add("page", QString::number(page)).add("per_page", QStringLiteral("20"));
+    q.ifSet("busqueda", busqueda).ifSet("sucursal_id", sucursalId).ifSet("item_type", itemType);
+    q.ifSet("etapa", etapa).ifSet("resultado", resultado).add("orden", QStringLiteral("Fecha creado Desc"));
+    HttpResponse r = co_await client_->get(kDamagedStockPath, q.take());
     co_return std::move(r.data);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/http_client.h"
 #include "models/json_readers.h"
+#include "services/list_query.h"
 
 namespace {
 
@@ -66,14 +67,7 @@ Json DevolucionesService::_handleResponse(const HttpResponse& r, const QString& 
 
 QCoro::Task<Json> DevolucionesService::obtenerDevoluciones(QString busqueda, QString estado, QString orden, int page,
                                                           QString sucursal) {
-    QueryItems q;
-    q.append({QStringLiteral("page"), QString::number(page)});
-    q.append({QStringLiteral("per_page"), QStringLiteral("20")});
-    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
-    if (!sucursal.isEmpty()) q.append({QStringLiteral("sucursal"), sucursal});
-    if (!orden.isEmpty()) q.append({QStringLiteral("orden"), orden});
-    if (!estado.isEmpty()) q.append({QStringLiteral("estado"), estado});
-    HttpResponse r = co_await client_->get(kDevoluciones, q);
+    HttpResponse r = co_await client_->get(kDevoluciones, documentListQuery(page, busqueda, sucursal, orden, estado));
     co_return std::move(r.data);
 }
 

@@ -1,6 +1,7 @@
 #include "services/gastos_service.h"
 
 #include "models/json_readers.h"
+#include "services/list_query.h"
 #include "utils/comprobante_archivo.h"
 #include "utils/name_sort.h"
 
@@ -13,15 +14,10 @@ QString gastoIdText(const std::optional<qint64>& id) { return id ? QString::numb
 }  // namespace
 
 QCoro::Task<Json> GastosService::leerGastos(QString busqueda, int page, QString sucursal) {
-    QueryItems q;
-    q.append({QStringLiteral("page"), QString::number(page)});
-    if (!busqueda.isEmpty()) q.append({QStringLiteral("busqueda"), busqueda});
-    if (!sucursal.isEmpty()) q.append({QStringLiteral("sucursal"), sucursal});
-    HttpResponse r = co_await client_->get(kGastosPath, q);
-    // A JSON reply that did not decode arrives as its text: no page either.
-    if (r.data.is_string() && r.contentType.toLower().contains("json"))
-        throw JsonReadError(QStringLiteral("la respuesta del servidor no se pudo leer"));
-    co_return std::move(r.data);
+    ListQuery q;
+    q.add("page", QString::number(page)).ifSet("busqueda", busqueda).ifSet("sucursal", sucursal);
+    HttpResponse r = co_await client_->get(kGastosPath, q.take());
+    co_return decodedListBody(std::move(r));
 }
 
 QCoro::Task<Json> GastosService::obtenerGasto(qint64 id) {

@@ -1,11 +1,10 @@
 #include "services/ingredientes_service.h"
+#include "services/list_query.h"
 #include "services/transfer_body.h"
 
 #include <stdexcept>
 
 namespace {
-
-const char* const kIngredientesRespuestaInvalida = "Respuesta invalida del servidor";
 
 QString ingredientesPath(qint64 id, const char* tail = "") {
     return QStringLiteral("/ingredientes/") + QString::number(id) + QLatin1String(tail);
@@ -17,36 +16,22 @@ bool detailPresent(const QString& text) { return !text.trimmed().isEmpty(); }
 
 QCoro::Task<Json> IngredientesService::obtenerIngredientes(int page, QString sucursal, QString tipo, QString busqueda,
                                                            int perPage) {
-    QueryItems query;
-    query.append({QStringLiteral("page"), QString::number(page)});
-    query.append({QStringLiteral("sucursal"), queryText(sucursal)});
-    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
-    if (tipo != QLatin1String("all")) query.append({QStringLiteral("tipo"), queryText(tipo)});
-    query.append({QStringLiteral("per_page"), QString::number(perPage)});
-
-    HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes"), query);
-    if (r.data.is_object()) co_return std::move(r.data);
-    if (r.data.is_array()) {
-        const auto total = static_cast<long long>(r.data.size());
-        Json pageJson = Json::object();
-        pageJson["data"] = std::move(r.data);
-        pageJson["meta"] = {{"current_page", page}, {"last_page", 1}, {"total", total}};
-        co_return pageJson;
-    }
-    throw std::runtime_error(kIngredientesRespuestaInvalida);
+    ListQuery query;
+    query.add("page", QString::number(page)).add("sucursal", queryText(sucursal)).ifSet("busqueda", busqueda);
+    if (tipo != QLatin1String("all")) query.add("tipo", queryText(tipo));
+    query.add("per_page", QString::number(perPage));
+    HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes"), query.take());
+    co_return pageOrList(std::move(r.data), page);
 }
 
 QCoro::Task<Json> IngredientesService::obtenerIngredientesExport(QString busqueda, QString sucursal, QString tipo) {
-    QueryItems query;
-    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
-    if (!sucursal.isEmpty()) query.append({QStringLiteral("sucursal"), sucursal});
-    if (!tipo.isEmpty() && tipo != QLatin1String("all")) query.append({QStringLiteral("tipo"), tipo});
-
-    HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes/export"), query);
+    ListQuery query;
+    query.ifSet("busqueda", busqueda).ifSet("sucursal", sucursal).ifChosen("tipo", tipo);
+    HttpResponse r = co_await client_->get(QStringLiteral("/ingredientes/export"), query.take());
     if (r.data.is_object() && r.data.contains("ingredientes") && r.data["ingredientes"].is_array())
         co_return r.data["ingredientes"];
     // Anything else is a failed read: an export of it would be an empty file.
-    if (!r.data.is_array()) throw std::runtime_error(kIngredientesRespuestaInvalida);
+    if (!r.data.is_array()) throw std::runtime_error(kServidorRespuestaInvalida);
     co_return std::move(r.data);
 }
 
@@ -118,6 +103,6 @@ QCoro::Task<Json> IngredientesService::ajustarStockIngrediente(qint64 id, qint64
 
 QCoro::Task<Json> IngredientesService::obtenerMovimientosIngrediente(qint64 id) {
     HttpResponse r = co_await client_->get(ingredientesPath(id, "/movimientos"));
-    if (!r.data.is_object()) throw std::runtime_error(kIngredientesRespuestaInvalida);
+    if (!r.data.is_object()) throw std::runtime_error(kServidorRespuestaInvalida);
     co_return std::move(r.data);
 }

@@ -1,13 +1,12 @@
 #include "services/insumos_service.h"
 
 #include "core/http_client.h"
+#include "services/list_query.h"
 
 QCoro::Task<Json> InsumosService::obtenerInsumos(QString busqueda, int page, int perPage) {
-    QueryItems query;
-    query.append({QStringLiteral("page"), QString::number(page)});
-    query.append({QStringLiteral("per_page"), QString::number(perPage)});
-    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
-    HttpResponse r = co_await client_->get(QStringLiteral("/insumos"), query);
+    ListQuery query;
+    query.add("page", QString::number(page)).add("per_page", QString::number(perPage)).ifSet("busqueda", busqueda);
+    HttpResponse r = co_await client_->get(QStringLiteral("/insumos"), query.take());
     co_return std::move(r.data);
 }
 

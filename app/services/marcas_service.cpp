@@ -1,43 +1,24 @@
 #include "services/marcas_service.h"
 
-#include "core/http_client.h"
-#include "services/catalogo_pages.h"
-
-namespace cp = catalogo_pages;
+#include "core/record_service.h"
 
 QCoro::Task<Json> MarcasService::listarMarcas(QString busqueda, int page) {
-    QueryItems query;
-    if (!busqueda.trimmed().isEmpty()) query.append({QStringLiteral("busqueda"), busqueda.trimmed()});
-    query.append({QStringLiteral("page"), QString::number(page)});
-    query.append({QStringLiteral("per_page"), QStringLiteral("25")});
-    HttpResponse r = co_await client_->get(QStringLiteral("/marcas"), query);
-    co_return cp::normalizarRecurso(r.data);
+    return recurso_.listar(QStringLiteral("busqueda"), busqueda, page, 25);
 }
 
-QCoro::Task<Json> MarcasService::obtenerMarca(qint64 id) {
-    HttpResponse r = co_await client_->get(QStringLiteral("/marcas/") + QString::number(id));
-    co_return cp::objetoRespuesta(r.data);
-}
+QCoro::Task<Json> MarcasService::obtenerMarca(qint64 id) { return recurso_.obtener(id); }
 
-// Every key always goes, an absent optional value as JSON null.
-static Json marcaBody(QString nombre, std::optional<QString> descripcion) {
-    Json body = Json::object();
-    body["nombre"] = nombre.toStdString();
-    body["descripcion"] = cp::textoONulo(descripcion);
-    return body;
+// Every key always goes, an absent description as JSON null.
+static Json marcaBody(const QString& nombre, const std::optional<QString>& descripcion) {
+    return RecordBody().text("nombre", nombre).textOrNull("descripcion", descripcion).take();
 }
 
 QCoro::Task<Json> MarcasService::crearMarca(QString nombre, std::optional<QString> descripcion) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/marcas/store"), marcaBody(nombre, descripcion));
-    co_return cp::objetoRespuesta(r.data);
+    return recurso_.crear(marcaBody(nombre, descripcion));
 }
 
 QCoro::Task<Json> MarcasService::actualizarMarca(qint64 id, QString nombre, std::optional<QString> descripcion) {
-    HttpResponse r =
-        co_await client_->post(QStringLiteral("/marcas/update/") + QString::number(id), marcaBody(nombre, descripcion));
-    co_return cp::objetoRespuesta(r.data);
+    return recurso_.actualizar(id, marcaBody(nombre, descripcion));
 }
 
-QCoro::Task<void> MarcasService::eliminarMarca(qint64 id) {
-    co_await client_->del(QStringLiteral("/marcas/") + QString::number(id));
-}
+QCoro::Task<void> MarcasService::eliminarMarca(qint64 id) { return recurso_.eliminar(id); }

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "services/catalogo_recurso.h"
 
 class HttpClient;
 
@@ -14,7 +15,8 @@ class HttpClient;
 // and `meta` (resource layout); reads and saves as the reply object.
 class MarcasService {
 public:
-    explicit MarcasService(HttpClient& client) : client_(&client) {}
+    explicit MarcasService(HttpClient& client)
+        : recurso_(client, QStringLiteral("/marcas"), CatalogoRecurso::Pagina::Recurso) {}
 
     // `busqueda` = the trimmed search (only when something is left), then `page` and
     // `per_page` 25, always.
@@ -25,5 +27,5 @@ public:
     QCoro::Task<void> eliminarMarca(qint64 id);
 
 private:
-    HttpClient* client_;
+    CatalogoRecurso recurso_;
 };

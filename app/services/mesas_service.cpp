@@ -1,12 +1,11 @@
 #include "services/mesas_service.h"
 
 #include "core/http_client.h"
+#include "services/list_query.h"
 #include "models/json_readers.h"
 
 QCoro::Task<Json> MesasService::obtenerMesas(QString busqueda) {
-    QueryItems query;
-    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
-    HttpResponse r = co_await client_->get(QStringLiteral("/mesas"), query);
+    HttpResponse r = co_await client_->get(QStringLiteral("/mesas"), ListQuery().ifSet("busqueda", busqueda).take());
     // What holds no list is a failed read, never "no tables".
     co_return json_readers::listReply(r.data);
 }

@@ -2,6 +2,7 @@
 #include "services/productos_export_rows.h"
 #include "services/transfer_body.h"
 #include "models/json_readers.h"
+#include "services/list_query.h"
 
 #include <stdexcept>
 
@@ -9,8 +10,6 @@
 #include <qcoro/qcorofuture.h>
 
 namespace {
-
-const char* const kRespuestaInvalida = "Respuesta invalida del servidor";
 
 QString num(int v) { return QString::number(v); }
 
@@ -65,44 +64,28 @@ QCoro::Task<void> ProductosService::eliminarImagenCatalogo(qint64 imagenId, qint
 
 QCoro::Task<Json> ProductosService::obtenerMovimientosInventario(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/productos/") + num(id) + QStringLiteral("/movimientos"));
-    if (!r.data.is_object()) throw std::runtime_error(kRespuestaInvalida);
+    if (!r.data.is_object()) throw std::runtime_error(kServidorRespuestaInvalida);
     co_return std::move(r.data);
 }
 
 QCoro::Task<Json> ProductosService::obtenerProductos(QString categoria, QString orden, int page, QString sucursal,
                                                      QString busqueda, QString marca) {
-    QueryItems query;
-    query.append({QStringLiteral("page"), num(page)});
-    query.append({QStringLiteral("sucursal"), queryText(sucursal)});
-    query.append({QStringLiteral("categoria"), queryText(categoria)});
-    if (!marca.isEmpty() && marca != QLatin1String("all")) query.append({QStringLiteral("marca"), marca});
-    query.append({QStringLiteral("orden"), queryText(orden)});
-    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
-
-    HttpResponse r = co_await client_->get(QStringLiteral("/productos"), query);
-    if (r.data.is_object()) co_return std::move(r.data);
-    if (r.data.is_array()) {
-        const auto total = static_cast<long long>(r.data.size());
-        Json pageJson = Json::object();
-        pageJson["data"] = std::move(r.data);
-        pageJson["meta"] = {{"current_page", page}, {"last_page", 1}, {"total", total}};
-        co_return pageJson;
-    }
-    throw std::runtime_error(kRespuestaInvalida);
+    ListQuery query;
+    query.add("page", num(page)).add("sucursal", queryText(sucursal)).add("categoria", queryText(categoria));
+    query.ifChosen("marca", marca).add("orden", queryText(orden)).ifSet("busqueda", busqueda);
+    HttpResponse r = co_await client_->get(QStringLiteral("/productos"), query.take());
+    co_return pageOrList(std::move(r.data), page);
 }
 
 QCoro::Task<ProductExportTable> ProductosService::obtenerProductosExport(QString busqueda, QString categoria,
                                                                          QString marca, QString sucursal) {
-    QueryItems query;
-    if (!busqueda.isEmpty()) query.append({QStringLiteral("busqueda"), busqueda});
-    if (!sucursal.isEmpty()) query.append({QStringLiteral("sucursal"), sucursal});
-    if (!categoria.isEmpty()) query.append({QStringLiteral("categoria"), categoria});
-    if (!marca.isEmpty() && marca != QLatin1String("all")) query.append({QStringLiteral("marca"), marca});
+    ListQuery query;
+    query.ifSet("busqueda", busqueda).ifSet("sucursal", sucursal).ifSet("categoria", categoria).ifChosen("marca", marca);
 
     RequestOptions options;
     options.method = QStringLiteral("GET");
     options.path = QStringLiteral("/productos/export");
-    options.query = query;
+    options.query = query.take();
     options.decodeJson = false;  // read below, keeping only what the file shows
     HttpResponse r = co_await client_->request(std::move(options));
     if (!r.contentType.toLower().contains("json")) co_return ProductExportTable();
@@ -125,7 +108,7 @@ QCoro::Task<void> ProductosService::eliminarProducto(qint64 id) {
 
 QCoro::Task<std::vector<HistoryEntry>> ProductosService::listarHistorial(QString id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/productos/") + id + QStringLiteral("/history"));
-    if (!r.data.is_array()) throw std::runtime_error(kRespuestaInvalida);
+    if (!r.data.is_array()) throw std::runtime_error(kServidorRespuestaInvalida);
     std::vector<HistoryEntry> entries;
     entries.reserve(r.data.size());
     for (const Json& e : r.data) entries.push_back(HistoryEntry::fromJson(e));

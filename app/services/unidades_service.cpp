@@ -1,43 +1,24 @@
 #include "services/unidades_service.h"
 
-#include "core/http_client.h"
-#include "services/catalogo_pages.h"
-
-namespace cp = catalogo_pages;
+#include "core/record_service.h"
 
 QCoro::Task<Json> UnidadesService::listarUnidades(int perPage, std::optional<QString> busqueda, std::optional<int> page) {
-    QueryItems query;
-    if (busqueda && !busqueda->trimmed().isEmpty()) query.append({QStringLiteral("q"), busqueda->trimmed()});
-    if (page) query.append({QStringLiteral("page"), QString::number(*page)});
-    query.append({QStringLiteral("per_page"), QString::number(perPage)});
-    HttpResponse r = co_await client_->get(QStringLiteral("/unidad"), query);
-    co_return cp::normalizarPaginador(r.data);
+    return recurso_.listar(QStringLiteral("q"), busqueda, page, perPage);
 }
 
-QCoro::Task<Json> UnidadesService::obtenerUnidad(qint64 id) {
-    HttpResponse r = co_await client_->get(QStringLiteral("/unidad/") + QString::number(id));
-    co_return cp::objetoRespuesta(r.data);
-}
+QCoro::Task<Json> UnidadesService::obtenerUnidad(qint64 id) { return recurso_.obtener(id); }
 
-// Every key always goes, an absent optional value as JSON null.
-static Json unidadBody(QString nombre, std::optional<QString> simbolo) {
-    Json body = Json::object();
-    body["nombre"] = nombre.toStdString();
-    body["simbolo"] = cp::textoONulo(simbolo);
-    return body;
+// Every key always goes, an absent symbol as JSON null.
+static Json unidadBody(const QString& nombre, const std::optional<QString>& simbolo) {
+    return RecordBody().text("nombre", nombre).textOrNull("simbolo", simbolo).take();
 }
 
 QCoro::Task<Json> UnidadesService::crearUnidad(QString nombre, std::optional<QString> simbolo) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/unidad/store"), unidadBody(nombre, simbolo));
-    co_return cp::objetoRespuesta(r.data);
+    return recurso_.crear(unidadBody(nombre, simbolo));
 }
 
 QCoro::Task<Json> UnidadesService::actualizarUnidad(qint64 id, QString nombre, std::optional<QString> simbolo) {
-    HttpResponse r =
-        co_await client_->post(QStringLiteral("/unidad/update/") + QString::number(id), unidadBody(nombre, simbolo));
-    co_return cp::objetoRespuesta(r.data);
+    return recurso_.actualizar(id, unidadBody(nombre, simbolo));
 }
 
-QCoro::Task<void> UnidadesService::eliminarUnidad(qint64 id) {
-    co_await client_->del(QStringLiteral("/unidad/") + QString::number(id));
-}
+QCoro::Task<void> UnidadesService::eliminarUnidad(qint64 id) { return recurso_.eliminar(id); }

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "services/catalogo_recurso.h"
 
 class HttpClient;
 
@@ -14,7 +15,8 @@ class HttpClient;
 // and `meta` (paginator layout; the resource is singular); reads and saves as the reply object.
 class UnidadesService {
 public:
-    explicit UnidadesService(HttpClient& client) : client_(&client) {}
+    explicit UnidadesService(HttpClient& client)
+        : recurso_(client, QStringLiteral("/unidad"), CatalogoRecurso::Pagina::Paginador) {}
 
     // `q` = the trimmed search (only when something is left), `page` only when given,
     // `per_page` always.
@@ -26,5 +28,5 @@ public:
     QCoro::Task<void> eliminarUnidad(qint64 id);
 
 private:
-    HttpClient* client_;
+    CatalogoRecurso recurso_;
 };

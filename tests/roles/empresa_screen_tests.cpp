@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,9 +109,10 @@ private slots:
         auto* s = f.open(new EmpresaScreen(*f.service), 1000);
         QTRY_VERIFY(!s->state().loading);
         QCOMPARE(f.lastToast(), QStringLiteral("Error al cargar empresa: Formato de empresa inesperado: List<dynamic>"));
-        QCOMPARE(s->stack()->currentIndex(), 1);
+        QVERIFY(s->loadFailed());
+        QVERIFY(s->loadErrorLabel()->isVisibleTo(s));
         QVERIFY(s->retryButton()->isVisibleTo(s));
-        s->_guardar();
+        s->guardar();
         QTest::qWait(30);
         QVERIFY(f.posts(QStringLiteral("/api/empresa/update")).isEmpty());
         QCOMPARE(f.lastToast(), QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo."));
@@ -182,6 +182,37 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(f.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/empresa")).size(), gets);
         QVERIFY(s->guardarButton()->isEnabled());
+    }
+
+    // The update is stored but the read after it fails: its error, then the success; the
+    // form keeps what was sent, stays on the screen and can save again.
+    void aFailedReloadAfterSavingKeepsTheForm() {
+        EmpresaFixture f({QStringLiteral("empresa.editar")});
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), empresaDemo());
+        f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/api/empresa/update"),
+                         {{"empresa", {{"id", 3}, {"razon_social", "Otra"}, {"propinas_habilitadas", "1"}}}});
+        auto* s = f.open(new EmpresaScreen(*f.service), 1000);
+        QTRY_VERIFY(!s->state().loading);
+        f.backend.setStatus(QStringLiteral("GET"), QStringLiteral("/api/empresa"), 500, {{"message", "Caído"}});
+        s->field("razon_social")->setText(QStringLiteral("Otra"));
+        const int seen = f.toasts->texts().size();
+        s->guardarButton()->click();
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Datos de empresa actualizados correctamente"));
+        const QStringList after = f.toasts->texts().mid(seen);
+        QCOMPARE(after.size(), 2);
+        QVERIFY(after.first().startsWith(QStringLiteral("Error al cargar empresa: ")));
+        QVERIFY(!s->loadFailed());
+        QCOMPARE(s->field("razon_social")->text(), QStringLiteral("Otra"));
+        // The stored reply's switch stands; the button is back for another save.
+        QVERIFY(s->propinasSwitch()->isChecked());
+        QVERIFY(s->modoPagoCombo()->isEnabled());
+        QVERIFY(!s->state().saving);
+        QVERIFY(s->guardarButton()->isEnabled());
+        QVERIFY(!s->cancelButton()->isVisibleTo(s));
+        s->guardarButton()->click();
+        QTRY_COMPARE(f.posts(QStringLiteral("/api/empresa/update")).size(), 2);
+        QCOMPARE(empresaPart(f.posts(QStringLiteral("/api/empresa/update")).last(), QStringLiteral("id")),
+                 QStringLiteral("3"));
     }
 
     void theKeyIsMaskedUntilShown() {

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,9 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
@@ -25,10 +21,8 @@
 #include "models/json_readers.h"
 #include "services/empresa_service.h"
 #include "utils/image_service.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
-#include "widgets/records/record_form_screen.h"
 #include "widgets/remote_photo.h"
 
 namespace em = empresas_model;
@@ -71,76 +65,118 @@ QComboBox* empresaCombo(const QString& name, QWidget* parent) {
 
 QString empresaBool(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
+// The kit's part: the text fields in order, read with the record, the multipart save
+// that stays on the screen and reads the record again.
+RecordFormConfig empresaFormulario(EmpresaService& service, std::shared_ptr<EmpresaScreen::State> state) {
+    RecordFormConfig c;
+    RecordField razon(RecordField::Kind::Text, "razon_social", QStringLiteral("Razón social *"));
+    razon.requerido = true;
+    razon.pareja = true;
+    RecordField direccion(RecordField::Kind::Lines, "direccion", QStringLiteral("Dirección"));
+    direccion.lineas = 2;
+    RecordField telefono(RecordField::Kind::Text, "telefono", QStringLiteral("Teléfono"));
+    telefono.pareja = true;
+    RecordField email(RecordField::Kind::Text, "email", QStringLiteral("Email"));
+    email.validar = [](const QString& t) {
+        static const QRegularExpression pattern(QStringLiteral("^[^@]+@[^@]+\\.[^@]+"));
+        return t.isEmpty() || pattern.match(t).hasMatch() ? QString() : QStringLiteral("Email inválido");
+    };
+    RecordField rtn(RecordField::Kind::Text, "rtn", QStringLiteral("RTN"));
+    rtn.pareja = true;
+    c.campos = {razon,
+                RecordField(RecordField::Kind::Text, "nombre_comercial", QStringLiteral("Nombre comercial")),
+                direccion,
+                telefono,
+                email,
+                rtn,
+                RecordField(RecordField::Kind::Text, "sitio_web", QStringLiteral("Sitio web")),
+                RecordField(RecordField::Kind::Text, "representante_legal", QStringLiteral("Representante legal"))};
+    c.obtenerUnico = [&service] { return service.obtenerEmpresa(); };
+    // A field of the wrong kind fails the read, as a reply that is no record does.
+    c.registroDe = [](const Json& reply) {
+        Json empresa = EmpresaScreen::_parseEmpresa(reply);
+        (void)em::Empresa::fromJson(empresa);
+        return empresa;
+    };
+    c.errorCargar = QStringLiteral("Error al cargar empresa: ");
+    c.guardado.recargaYSeQueda = true;
+    c.guardado.multipart.partes = [state](MultipartForm& form) {
+        if (state->screen) state->screen->addPartes(form);
+    };
+    c.guardado.multipart.enviar = [&service, state](MultipartForm form) -> QCoro::Task<Json> {
+        auto send = service.actualizarEmpresa(std::move(form));
+        const Json reply = co_await std::move(send);
+        const Json saved = EmpresaScreen::_parseEmpresa(reply);
+        (void)em::Empresa::fromJson(saved);
+        if (state->screen) state->screen->tomarGuardado(saved);
+        co_return reply;
+    };
+    c.botones.flecha = RecordFormConfig::Flecha::Ninguna;
+    c.botones.sinSegundo = true;
+    c.botones.iconoGuardar = QStringLiteral("save");
+    c.textos.tituloEditar = QStringLiteral("Datos de la Empresa");
+    c.textos.guardarEditar = QStringLiteral("Guardar cambios");
+    c.textos.actualizado = QStringLiteral("Datos de empresa actualizados correctamente");
+    c.textos.errorActualizar = QStringLiteral("Error al actualizar empresa: ");
+    return c;
+}
+
 }  // namespace
 
 EmpresaScreen::EmpresaScreen(EmpresaService& service, QWidget* parent)
     : EmpresaScreen(service, std::make_unique<ImageService>(), parent) {}
 
 EmpresaScreen::EmpresaScreen(EmpresaService& service, std::unique_ptr<ImageService> images, QWidget* parent)
-    : QWidget(parent), service_(service), images_(images ? std::move(images) : std::make_unique<ImageService>()) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 8, 12, 12);
-    outer->addWidget(makeScreenTitle(QStringLiteral("Datos de la Empresa"), this), 0, Qt::AlignHCenter);
-    stack_ = new QStackedWidget(this);
-    outer->addWidget(stack_, 1);
-    stack_->addWidget(busy_indicator::makePage(stack_));
+    : EmpresaScreen(service, std::move(images), std::make_shared<State>(), parent) {}
 
-    // The failed first read: its error and "Reintentar" in place of the form.
-    auto* errorPage = new QWidget(stack_);
-    auto* errorCol = new QVBoxLayout(errorPage);
-    errorCol->addStretch();
-    errorText_ = new QLabel(errorPage);
-    errorText_->setWordWrap(true);
-    errorText_->setAlignment(Qt::AlignCenter);
-    errorCol->addWidget(errorText_);
-    retry_ = new QPushButton(QStringLiteral("Reintentar"), errorPage);
-    retry_->setAccessibleName(QStringLiteral("Reintentar"));
-    errorCol->addWidget(retry_, 0, Qt::AlignHCenter);
-    errorCol->addStretch();
-    stack_->addWidget(errorPage);
+EmpresaScreen::EmpresaScreen(EmpresaService& service, std::unique_ptr<ImageService> images,
+                             std::shared_ptr<State> state, QWidget* parent)
+    : RecordFormScreen(empresaFormulario(service, state), std::nullopt, parent),
+      service_(service),
+      images_(images ? std::move(images) : std::make_unique<ImageService>()),
+      state_(std::move(state)) {
+    state_->screen = this;
+    // Under the fields: the economic activity, the settings card and the logos.
+    actividad_ = empresaCombo(QStringLiteral("Actividad económica"), this);
+    QWidget* block[] = {new FormFieldRow(QStringLiteral("Actividad económica"), actividad_, this), buildAjustes(),
+                        buildLogos()};
+    for (QWidget* w : block) insertarDespues("representante_legal", w);
+    validarAlGuardar(apiKeyRow_);
 
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* form = new QWidget(scroll);
-    auto* col = new QVBoxLayout(form);
-    col->setSpacing(12);
-    scroll->setWidget(form);
-    stack_->addWidget(scroll);
-
-    auto line = [form](QLineEdit*& out) {
-        out = new QLineEdit(form);
-        return out;
-    };
-    auto pair = [col, form](QWidget* a, QWidget* b) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(12);
-        row->addWidget(a, 1, Qt::AlignTop);
-        row->addWidget(b, 1, Qt::AlignTop);
-        col->addLayout(row);
-        (void)form;
-    };
-    razonRow_ = new FormFieldRow(QStringLiteral("Razón social *"), line(razon_), form);
-    razonRow_->setValidator([this] { return razon_->text().trimmed().isEmpty() ? QStringLiteral("Requerido") : QString(); });
-    pair(razonRow_, new FormFieldRow(QStringLiteral("Nombre comercial"), line(nombreComercial_), form));
-    direccion_ = new QPlainTextEdit(form);
-    direccion_->setTabChangesFocus(true);
-    direccion_->setFixedHeight(direccion_->fontMetrics().lineSpacing() * 2 + 16);
-    col->addWidget(new FormFieldRow(QStringLiteral("Dirección"), direccion_, form));
-    emailRow_ = new FormFieldRow(QStringLiteral("Email"), line(email_), form);
-    emailRow_->setValidator([this] {
-        static const QRegularExpression pattern(QStringLiteral("^[^@]+@[^@]+\\.[^@]+"));
-        const QString t = email_->text().trimmed();
-        return t.isEmpty() || pattern.match(t).hasMatch() ? QString() : QStringLiteral("Email inválido");
+    connect(propinas_, &QCheckBox::toggled, this, [this](bool on) {
+        state_->propinas = on;
+        applyState();
     });
-    pair(new FormFieldRow(QStringLiteral("Teléfono"), line(telefono_), form), emailRow_);
-    pair(new FormFieldRow(QStringLiteral("RTN"), line(rtn_), form),
-         new FormFieldRow(QStringLiteral("Sitio web"), line(sitioWeb_), form));
-    col->addWidget(new FormFieldRow(QStringLiteral("Representante legal"), line(representante_), form));
-    actividad_ = empresaCombo(QStringLiteral("Actividad económica"), form);
-    col->addWidget(new FormFieldRow(QStringLiteral("Actividad económica"), actividad_, form));
+    connect(ventaRapida_, &QCheckBox::toggled, this, [this](bool on) { state_->ventaRapida = on; });
+    connect(nubrapay_, &QCheckBox::toggled, this, [this](bool on) { state_->nubrapay = on; });
+    connect(modoPago_, &QComboBox::currentIndexChanged, this, [this] {
+        state_->modoPago = modoPago_->currentData().toString();
+        applyState();
+    });
+    connect(modoIsv_, &QComboBox::currentIndexChanged, this, [this] {
+        state_->modoIsv = modoIsv_->currentData().toString();
+        applyState();
+    });
+    connect(eye_, &QPushButton::clicked, this, [this] {
+        state_->keyVisible = !state_->keyVisible;
+        applyState();
+    });
+    connect(this, &RecordFormScreen::registroCargado, this, [this](const Json& e) { empresaCargada(e); });
+    auto follow = [this] {
+        state_->loading = isLoading();
+        state_->saving = isSaving();
+    };
+    connect(this, &RecordFormScreen::estadoCambiado, this, follow);
+    follow();
+    setActividad(QString());
+    applyState();
+    for (int i = 0; i < 3; ++i) showPreview(i);
+}
 
-    auto* settings = new QFrame(form);
+EmpresaScreen::~EmpresaScreen() = default;
+
+QWidget* EmpresaScreen::buildAjustes() {
+    auto* settings = new QFrame(this);
     settings->setObjectName(QStringLiteral("EmpresaAjustes"));
     settings->setStyleSheet(QStringLiteral("#EmpresaAjustes { border: 1px solid palette(mid); border-radius: 8px; }"));
     auto* sc = new QVBoxLayout(settings);
@@ -192,60 +228,33 @@ EmpresaScreen::EmpresaScreen(EmpresaService& service, std::unique_ptr<ImageServi
                    : QString();
     });
     sc->addWidget(apiKeyRow_);
-    col->addWidget(settings);
+    return settings;
+}
 
+QWidget* EmpresaScreen::buildLogos() {
+    auto* logos = new QWidget(this);
+    auto* col = new QVBoxLayout(logos);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
     for (int i = 0; i < 3; ++i) {
         const QString label = QString::fromUtf8(kEmpresaLogos[i].label);
         auto* row = new QHBoxLayout();
         logoButtons_[i] = new QPushButton(
-            MaterialIcons::icon(QStringLiteral("image"), palette().color(QPalette::ButtonText), 18), label, form);
+            MaterialIcons::icon(QStringLiteral("image"), palette().color(QPalette::ButtonText), 18), label, logos);
         logoButtons_[i]->setAccessibleName(label);
         logoButtons_[i]->setAutoDefault(false);
-        logoNames_[i] = new QLabel(form);
+        logoNames_[i] = new QLabel(logos);
         row->addWidget(logoButtons_[i]);
         row->addWidget(logoNames_[i], 1);
         col->addLayout(row);
-        previews_[i] = new RemotePhoto(QSize(240, 120), RemotePhoto::Fit::Height, 0, form);
+        previews_[i] = new RemotePhoto(QSize(240, 120), RemotePhoto::Fit::Height, 0, logos);
         previews_[i]->setAccessibleName(QStringLiteral("Vista previa: ") + label);
         col->addWidget(previews_[i], 0, Qt::AlignLeft);
         const Logo which = static_cast<Logo>(i);
         connect(logoButtons_[i], &QPushButton::clicked, this, [this, which] { _pickLogo(which); });
     }
-
-    guardar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("save"), palette().color(QPalette::ButtonText), 18),
-                               QStringLiteral("Guardar cambios"), form);
-    guardar_->setAccessibleName(QStringLiteral("Guardar cambios"));
-    guardar_->setAutoDefault(false);
-    col->addWidget(guardar_, 0, Qt::AlignRight);
-    col->addStretch();
-
-    connect(retry_, &QPushButton::clicked, this, [this] { _cargarEmpresa(); });
-    connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
-    connect(propinas_, &QCheckBox::toggled, this, [this](bool on) {
-        state_.propinas = on;
-        applyState();
-    });
-    connect(ventaRapida_, &QCheckBox::toggled, this, [this](bool on) { state_.ventaRapida = on; });
-    connect(nubrapay_, &QCheckBox::toggled, this, [this](bool on) { state_.nubrapay = on; });
-    connect(modoPago_, &QComboBox::currentIndexChanged, this, [this] {
-        state_.modoPago = modoPago_->currentData().toString();
-        applyState();
-    });
-    connect(modoIsv_, &QComboBox::currentIndexChanged, this, [this] {
-        state_.modoIsv = modoIsv_->currentData().toString();
-        applyState();
-    });
-    connect(eye_, &QPushButton::clicked, this, [this] {
-        state_.keyVisible = !state_.keyVisible;
-        applyState();
-    });
-    setActividad(QString());
-    applyState();
-    for (int i = 0; i < 3; ++i) showPreview(i);
-    QTimer::singleShot(0, this, [this] { _cargarEmpresa(); });
+    return logos;
 }
-
-EmpresaScreen::~EmpresaScreen() = default;
 
 Json EmpresaScreen::_parseEmpresa(const Json& reply) {
     if (!reply.is_object())
@@ -256,24 +265,13 @@ Json EmpresaScreen::_parseEmpresa(const Json& reply) {
 QString EmpresaScreen::logoAddress(const QString& baseUrl, const QString& stored) { return fotoUrl(baseUrl, stored); }
 
 QLineEdit* EmpresaScreen::field(const char* key) const {
-    const QString k = QString::fromLatin1(key);
-    if (k == QLatin1String("razon_social")) return razon_;
-    if (k == QLatin1String("nombre_comercial")) return nombreComercial_;
-    if (k == QLatin1String("telefono")) return telefono_;
-    if (k == QLatin1String("email")) return email_;
-    if (k == QLatin1String("rtn")) return rtn_;
-    if (k == QLatin1String("sitio_web")) return sitioWeb_;
-    if (k == QLatin1String("representante_legal")) return representante_;
-    if (k == QLatin1String("nubrapay_api_key")) return apiKey_;
-    return nullptr;
+    if (QLatin1String(key) == QLatin1String("nubrapay_api_key")) return apiKey_;
+    return lineEdit(key);
 }
 
 FormFieldRow* EmpresaScreen::row(const char* key) const {
-    const QString k = QString::fromLatin1(key);
-    if (k == QLatin1String("razon_social")) return razonRow_;
-    if (k == QLatin1String("email")) return emailRow_;
-    if (k == QLatin1String("nubrapay_api_key")) return apiKeyRow_;
-    return nullptr;
+    if (QLatin1String(key) == QLatin1String("nubrapay_api_key")) return apiKeyRow_;
+    return RecordFormScreen::row(key);
 }
 
 void EmpresaScreen::setActividad(const QString& value) {
@@ -291,153 +289,76 @@ void EmpresaScreen::setActividad(const QString& value) {
 void EmpresaScreen::applyState() {
     {
         const QSignalBlocker b1(propinas_), b2(modoPago_), b3(modoIsv_), b4(ventaRapida_), b5(nubrapay_);
-        propinas_->setChecked(state_.propinas);
-        modoPago_->setCurrentIndex(state_.modoPago == QLatin1String("planilla") ? 1 : 0);
-        modoIsv_->setCurrentIndex(state_.modoIsv == QLatin1String("inclusivo") ? 1 : 0);
-        ventaRapida_->setChecked(state_.ventaRapida);
-        nubrapay_->setChecked(state_.nubrapay);
+        propinas_->setChecked(state_->propinas);
+        modoPago_->setCurrentIndex(state_->modoPago == QLatin1String("planilla") ? 1 : 0);
+        modoIsv_->setCurrentIndex(state_->modoIsv == QLatin1String("inclusivo") ? 1 : 0);
+        ventaRapida_->setChecked(state_->ventaRapida);
+        nubrapay_->setChecked(state_->nubrapay);
     }
-    modoPago_->setEnabled(state_.propinas);
-    modoPagoInfo_->setText(state_.modoPago == QLatin1String("planilla")
+    modoPago_->setEnabled(state_->propinas);
+    modoPagoInfo_->setText(state_->modoPago == QLatin1String("planilla")
                                ? QStringLiteral("Las propinas se acumularán por vendedor y entrarán separadas en la planilla.")
                                : QStringLiteral("Las propinas se pagan en el momento y no se acumulan para planilla."));
     modoIsvInfo_->setText(
-        state_.modoIsv == QLatin1String("inclusivo")
+        state_->modoIsv == QLatin1String("inclusivo")
             ? QStringLiteral("El precio del producto ya incluye ISV. En Factura se desglosa sin aumentar el cobro.")
             : QStringLiteral("El precio del producto no incluye ISV. En Factura el impuesto se suma encima del subtotal."));
-    apiKey_->setEchoMode(state_.keyVisible ? QLineEdit::Normal : QLineEdit::Password);
-    const QString eyeName = state_.keyVisible ? QStringLiteral("Ocultar API Key") : QStringLiteral("Mostrar API Key");
-    eye_->setIcon(MaterialIcons::icon(state_.keyVisible ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+    apiKey_->setEchoMode(state_->keyVisible ? QLineEdit::Normal : QLineEdit::Password);
+    const QString eyeName = state_->keyVisible ? QStringLiteral("Ocultar API Key") : QStringLiteral("Mostrar API Key");
+    eye_->setIcon(MaterialIcons::icon(state_->keyVisible ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
                                       palette().color(QPalette::ButtonText), 18));
     eye_->setToolTip(eyeName);
     eye_->setAccessibleName(eyeName);
-    guardar_->setEnabled(!state_.saving && everLoaded_);
-    guardar_->setIcon(MaterialIcons::icon(state_.saving ? QStringLiteral("hourglass_empty") : QStringLiteral("save"),
-                                          palette().color(QPalette::ButtonText), 18));
 }
 
 void EmpresaScreen::showPreview(int i) {
-    if (state_.logos[i]) {
-        previews_[i]->showBytes(state_.logos[i]->bytes);
+    if (state_->logos[i]) {
+        previews_[i]->showBytes(state_->logos[i]->bytes);
         return;
     }
-    const QString stored = state_.empresa ? json_readers::textAt(*state_.empresa, kEmpresaLogos[i].key) : QString();
+    const QString stored = state_->empresa ? json_readers::textAt(*state_->empresa, kEmpresaLogos[i].key) : QString();
     if (stored.isEmpty()) previews_[i]->load(service_.client(), QString());
     else previews_[i]->load(service_.client(), logoAddress(service_.client().baseUrl(), stored));
 }
 
-void EmpresaScreen::fill(const Json& empresa) {
-    const em::Empresa e = em::Empresa::fromJson(empresa);  // a field of the wrong kind fails the read
-    state_.empresa = empresa;
-    razon_->setText(e.razonSocial.value_or(QString()));
-    nombreComercial_->setText(e.nombreComercial.value_or(QString()));
-    direccion_->setPlainText(e.direccion.value_or(QString()));
-    telefono_->setText(e.telefono.value_or(QString()));
-    email_->setText(e.email.value_or(QString()));
-    rtn_->setText(e.rtn.value_or(QString()));
-    sitioWeb_->setText(e.sitioWeb.value_or(QString()));
-    representante_->setText(e.representanteLegal.value_or(QString()));
+void EmpresaScreen::empresaCargada(const Json& empresa) {
+    const em::Empresa e = em::Empresa::fromJson(empresa);  // the kit's read checked it
+    state_->empresa = empresa;
     setActividad(e.actividadEconomica.value_or(QString()));
-    state_.propinas = e.propinasHabilitadas.value_or(false);
-    state_.modoPago = e.propinasModoPago == QStringLiteral("planilla") ? QStringLiteral("planilla") : QStringLiteral("momento");
-    state_.ventaRapida = e.ventaRapida.value_or(false);
-    state_.modoIsv = e.modoIsv == QStringLiteral("inclusivo") ? QStringLiteral("inclusivo") : QStringLiteral("exclusivo");
-    state_.nubrapay = e.nubrapayEnabled.value_or(false);
+    state_->propinas = e.propinasHabilitadas.value_or(false);
+    state_->modoPago = e.propinasModoPago == QStringLiteral("planilla") ? QStringLiteral("planilla") : QStringLiteral("momento");
+    state_->ventaRapida = e.ventaRapida.value_or(false);
+    state_->modoIsv = e.modoIsv == QStringLiteral("inclusivo") ? QStringLiteral("inclusivo") : QStringLiteral("exclusivo");
+    state_->nubrapay = e.nubrapayEnabled.value_or(false);
     apiKey_->setText(e.nubrapayApiKey.value_or(QString()));
+    applyState();
     for (int i = 0; i < 3; ++i) showPreview(i);
 }
 
-QCoro::Task<void> EmpresaScreen::_cargarEmpresa() {
-    const unsigned seq = ++loadSeq_;
-    QPointer<EmpresaScreen> self(this);
-    if (!everLoaded_) stack_->setCurrentIndex(0);
-    try {
-        auto request = service_.obtenerEmpresa();
-        const Json reply = co_await request;
-        if (!self || seq != loadSeq_) co_return;
-        fill(_parseEmpresa(reply));
-        everLoaded_ = true;
-    } catch (const std::exception& e) {
-        if (!self || seq != loadSeq_) co_return;
-        const QString text = QStringLiteral("Error al cargar empresa: ") + apiErrorText(e);
-        ToastService::show(this, text, true);
-        errorText_->setText(text);
-    }
-    state_.loading = false;
-    stack_->setCurrentIndex(everLoaded_ ? 2 : 1);
+void EmpresaScreen::tomarGuardado(const Json& saved) {
+    const em::Empresa e = em::Empresa::fromJson(saved);
+    state_->empresa = saved;
+    if (e.propinasHabilitadas) state_->propinas = *e.propinasHabilitadas;
+    if (e.propinasModoPago == QStringLiteral("planilla")) state_->modoPago = QStringLiteral("planilla");
+    if (e.ventaRapida) state_->ventaRapida = *e.ventaRapida;
+    if (e.modoIsv == QStringLiteral("inclusivo")) state_->modoIsv = QStringLiteral("inclusivo");
+    if (e.nubrapayEnabled) state_->nubrapay = *e.nubrapayEnabled;
+    if (e.nubrapayApiKey) apiKey_->setText(*e.nubrapayApiKey);
     applyState();
 }
 
-bool EmpresaScreen::validate() {
-    bool ok = razonRow_->validate();
-    ok = emailRow_->validate() && ok;
-    ok = apiKeyRow_->validate() && ok;
-    return ok;
-}
-
-MultipartForm EmpresaScreen::buildForm() const {
-    MultipartForm form;
-    if (state_.empresa) {
-        if (const auto id = json_readers::idOf(*state_.empresa)) form.addField(QStringLiteral("id"), QString::number(*id));
-    }
-    form.addField(QStringLiteral("razon_social"), razon_->text().trimmed());
-    form.addField(QStringLiteral("nombre_comercial"), nombreComercial_->text().trimmed());
-    form.addField(QStringLiteral("direccion"), direccion_->toPlainText().trimmed());
-    form.addField(QStringLiteral("telefono"), telefono_->text().trimmed());
-    form.addField(QStringLiteral("email"), email_->text().trimmed());
-    form.addField(QStringLiteral("rtn"), rtn_->text().trimmed());
-    form.addField(QStringLiteral("sitio_web"), sitioWeb_->text().trimmed());
-    form.addField(QStringLiteral("representante_legal"), representante_->text().trimmed());
+void EmpresaScreen::addPartes(MultipartForm& form) const {
     form.addField(QStringLiteral("actividad_economica"), actividad_->currentData().toString().trimmed());
-    form.addField(QStringLiteral("propinas_habilitadas"), empresaBool(state_.propinas));
-    form.addField(QStringLiteral("propinas_modo_pago"), state_.modoPago);
-    form.addField(QStringLiteral("venta_rapida"), empresaBool(state_.ventaRapida));
-    form.addField(QStringLiteral("modo_isv"), state_.modoIsv);
-    form.addField(QStringLiteral("nubrapay_enabled"), empresaBool(state_.nubrapay));
+    form.addField(QStringLiteral("propinas_habilitadas"), empresaBool(state_->propinas));
+    form.addField(QStringLiteral("propinas_modo_pago"), state_->modoPago);
+    form.addField(QStringLiteral("venta_rapida"), empresaBool(state_->ventaRapida));
+    form.addField(QStringLiteral("modo_isv"), state_->modoIsv);
+    form.addField(QStringLiteral("nubrapay_enabled"), empresaBool(state_->nubrapay));
     const QString key = apiKey_->text().trimmed();
     if (!key.isEmpty()) form.addField(QStringLiteral("nubrapay_api_key"), key);
     for (int i = 0; i < 3; ++i)
-        if (state_.logos[i])
-            form.addFile(QString::fromLatin1(kEmpresaLogos[i].key), state_.logos[i]->bytes, state_.logos[i]->name);
-    return form;
-}
-
-QCoro::Task<void> EmpresaScreen::_guardar() {
-    if (state_.saving) co_return;
-    if (!everLoaded_) {
-        ToastService::show(this, kRecordCargaFallida, true);
-        co_return;
-    }
-    if (!validate()) co_return;
-    MultipartForm form = buildForm();
-    state_.saving = true;
-    applyState();
-    QPointer<EmpresaScreen> self(this);
-    try {
-        auto request = service_.actualizarEmpresa(std::move(form));
-        const Json reply = co_await request;
-        if (!self) co_return;
-        const Json saved = _parseEmpresa(reply);
-        const em::Empresa e = em::Empresa::fromJson(saved);
-        state_.empresa = saved;
-        if (e.propinasHabilitadas) state_.propinas = *e.propinasHabilitadas;
-        if (e.propinasModoPago == QStringLiteral("planilla")) state_.modoPago = QStringLiteral("planilla");
-        if (e.ventaRapida) state_.ventaRapida = *e.ventaRapida;
-        if (e.modoIsv == QStringLiteral("inclusivo")) state_.modoIsv = QStringLiteral("inclusivo");
-        if (e.nubrapayEnabled) state_.nubrapay = *e.nubrapayEnabled;
-        if (e.nubrapayApiKey) apiKey_->setText(*e.nubrapayApiKey);
-        applyState();
-        auto reload = _cargarEmpresa();
-        co_await reload;
-        if (!self) co_return;
-        ToastService::show(this, QStringLiteral("Datos de empresa actualizados correctamente"), false, true);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        // A refusal keeps what was typed: nothing is read again over it.
-        ToastService::show(this, QStringLiteral("Error al actualizar empresa: ") + apiErrorText(e), true);
-    }
-    state_.saving = false;
-    applyState();
+        if (state_->logos[i])
+            form.addFile(QString::fromLatin1(kEmpresaLogos[i].key), state_->logos[i]->bytes, state_->logos[i]->name);
 }
 
 QCoro::Task<void> EmpresaScreen::_pickLogo(Logo which) {
@@ -447,7 +368,7 @@ QCoro::Task<void> EmpresaScreen::_pickLogo(Logo which) {
         auto task = images_->pickImageFromFile();
         std::optional<ImageData> img = co_await std::move(task);
         if (!self || !img) co_return;
-        state_.logos[i] = Picked{img->bytes, img->name};
+        state_->logos[i] = Picked{img->bytes, img->name};
         logoNames_[i]->setText(logoNames_[i]->fontMetrics().elidedText(img->name, Qt::ElideMiddle, 260));
         logoNames_[i]->setToolTip(img->name);
         showPreview(i);

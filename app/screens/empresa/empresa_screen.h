@@ -4,13 +4,14 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "widgets/records/record_form_screen.h"
 #include "widgets/widgets_fwd.h"
 
 class EmpresaService;
@@ -19,10 +20,12 @@ class MultipartForm;
 
 // "/empresa": the business's own record (names, contacts, RTN, economic activity), the
 // settings that steer selling (tips, ISV mode, quick sale, NubraPay and its key) and the
-// three logos, saved as one multipart form. A form whose record never loaded is not
-// shown (its save would blank the record): the error stands in its place with
-// "Reintentar". A refused update keeps what was typed and says why.
-class EmpresaScreen : public QWidget {
+// three logos, saved as one multipart form. A single-record form of the record kit: the
+// kit holds the text fields, the load, the failed-load page with "Reintentar", the save
+// and the reload after it; the economic activity, the settings card and the logos are
+// this screen's own block under the fields. A refused update keeps what was typed and
+// says why.
+class EmpresaScreen : public RecordFormScreen {
     Q_OBJECT
 public:
     enum class Logo { Color, Light, Ticket };
@@ -41,6 +44,7 @@ public:
         bool nubrapay = false;
         bool keyVisible = false;
         std::optional<Picked> logos[3];
+        QPointer<EmpresaScreen> screen;  // the kit's save callbacks reach the block through it
     };
 
     explicit EmpresaScreen(EmpresaService& service, QWidget* parent = nullptr);
@@ -54,16 +58,11 @@ public:
     // Where a stored logo is loaded from ("storage/…", "…imagenes/…", a bare name, a full address).
     static QString logoAddress(const QString& baseUrl, const QString& stored);
 
-    QCoro::Task<void> _cargarEmpresa();
-    QCoro::Task<void> _guardar();
     QCoro::Task<void> _pickLogo(Logo which);
-    // The form the save sends, in its order.
-    MultipartForm buildForm() const;
-    bool validate();
 
-    const State& state() const { return state_; }
+    const State& state() const { return *state_; }
     QLineEdit* field(const char* key) const;
-    QPlainTextEdit* direccionField() const { return direccion_; }
+    QPlainTextEdit* direccionField() const { return textEdit("direccion"); }
     FormFieldRow* row(const char* key) const;
     QComboBox* actividadCombo() const { return actividad_; }
     QCheckBox* propinasSwitch() const { return propinas_; }
@@ -78,36 +77,27 @@ public:
     QPushButton* logoButton(Logo which) const { return logoButtons_[int(which)]; }
     QLabel* logoName(Logo which) const { return logoNames_[int(which)]; }
     RemotePhoto* logoPreview(Logo which) const { return previews_[int(which)]; }
-    QPushButton* guardarButton() const { return guardar_; }
-    QStackedWidget* stack() const { return stack_; }
-    QLabel* errorText() const { return errorText_; }
-    QPushButton* retryButton() const { return retry_; }
+    QPushButton* guardarButton() const { return saveButton(); }
+
+    // The kit's save callbacks: the block's part of the update, after the kit's fields,
+    // and what a stored update answered (its switches and modes where it says them).
+    void addPartes(MultipartForm& form) const;
+    void tomarGuardado(const Json& empresa);
 
 private:
-    void fill(const Json& empresa);
+    EmpresaScreen(EmpresaService& service, std::unique_ptr<ImageService> images, std::shared_ptr<State> state,
+                  QWidget* parent);
+    QWidget* buildAjustes();
+    QWidget* buildLogos();
+    void empresaCargada(const Json& empresa);
     void applyState();
     void showPreview(int index);
     void setActividad(const QString& value);
 
     EmpresaService& service_;
     std::unique_ptr<ImageService> images_;
-    State state_;
-    bool everLoaded_ = false;
-    unsigned loadSeq_ = 0;
+    std::shared_ptr<State> state_;
 
-    QStackedWidget* stack_;
-    QLabel* errorText_;
-    QPushButton* retry_;
-    QLineEdit* razon_;
-    QLineEdit* nombreComercial_;
-    QPlainTextEdit* direccion_;
-    QLineEdit* telefono_;
-    QLineEdit* email_;
-    QLineEdit* rtn_;
-    QLineEdit* sitioWeb_;
-    QLineEdit* representante_;
-    FormFieldRow* razonRow_;
-    FormFieldRow* emailRow_;
     FormFieldRow* apiKeyRow_;
     QComboBox* actividad_;
     QCheckBox* propinas_;
@@ -122,5 +112,4 @@ private:
     QPushButton* logoButtons_[3];
     QLabel* logoNames_[3];
     RemotePhoto* previews_[3];
-    QPushButton* guardar_;
 };

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/http_client.h"
 #include "core/json_cast.h"
 #include "core/navigator.h"
 #include "core/record_replies.h"
@@ -38,7 +39,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     : QWidget(parent), config_(std::move(config)), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    QString titulo = id_ ? config_.textos.tituloEditar : config_.textos.tituloCrear;
+    QString titulo = editing() ? config_.textos.tituloEditar : config_.textos.tituloCrear;
     if (id_ && config_.textos.tituloConId) titulo += QString::number(*id_);
     const BackTitleBar bar = makeBackTitleBar(titulo, this);
     back_ = bar.back;
@@ -198,7 +199,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    save_ = new QPushButton(id_ ? config_.textos.guardarEditar : config_.textos.guardarCrear, body);
+    save_ = new QPushButton(editing() ? config_.textos.guardarEditar : config_.textos.guardarCrear, body);
     if (!config_.botones.iconoGuardar.isEmpty())
         save_->setIcon(MaterialIcons::icon(config_.botones.iconoGuardar, palette().color(QPalette::ButtonText), 18));
     save_->setAccessibleName(save_->text());
@@ -209,7 +210,8 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     cancel_->setAutoDefault(false);
     buttons->addWidget(save_);
     buttons->addWidget(cancel_);
-    buttons->addStretch();
+    if (config_.botones.sinSegundo) cancel_->hide();
+    else buttons->addStretch();
     fields->addLayout(buttons);
     fields->addStretch();
     scroll->setWidget(body);
@@ -222,14 +224,14 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     connect(cancel_, &QPushButton::clicked, this, [this] { leave(); });
     connect(back_, &QToolButton::clicked, this, [this] { leaveBack(); });
 
-    if (!id_)
+    if (!editing())
         for (const Editor& e : editors_) {
             if (e.field.textoInicial.isEmpty()) continue;
             if (auto* line = qobject_cast<QLineEdit*>(e.widget)) line->setText(e.field.textoInicial);
             else if (auto* text = qobject_cast<QPlainTextEdit*>(e.widget)) text->setPlainText(e.field.textoInicial);
             else if (auto* choice = qobject_cast<ChoiceField*>(e.widget)) choice->setValue(e.field.textoInicial.toStdString());
         }
-    loading_ = id_.has_value() || static_cast<bool>(config_.listas.leer);
+    loading_ = editing() || static_cast<bool>(config_.listas.leer);
     refresh();
     if (loading_) cargar();
 }
@@ -452,11 +454,10 @@ void RecordFormScreen::fill(const Json& record) {
 
 QCoro::Task<void> RecordFormScreen::cargar() {
     QPointer<RecordFormScreen> self(this);
-    auto obtener = config_.obtener;
     auto opciones = config_.listas.leer;
     const QString prefix = config_.errorCargar;
-    const std::string envoltorio = config_.envoltorio;
     const std::optional<qint64> id = id_;
+    const bool registro = editing();
     if (config_.listas.cuando == RecordFormConfig::CargaOpciones::JuntoConElRegistro && id && opciones) {
         auto first = cargarOpcionesAntes();
         co_await std::move(first);
@@ -471,7 +472,7 @@ QCoro::Task<void> RecordFormScreen::cargar() {
         auto task = cargarOpciones();
         const bool listas = co_await std::move(task);
         if (!self) co_return;
-        if (!listas && id) {
+        if (!listas && registro) {
             // The lists come first for the record's sake: without them the record is not
             // asked, and the failed-load page tells why.
             loadFailed_ = true;
@@ -483,14 +484,12 @@ QCoro::Task<void> RecordFormScreen::cargar() {
             co_return;
         }
     }
-    if (id) {
+    if (registro) {
         try {
-            auto task = obtener(*id);
+            auto task = leerRegistro();
             const Json reply = co_await std::move(task);
             if (!self) co_return;
-            const Json record = config_.registroDe ? config_.registroDe(reply) : record_replies::registro(reply, envoltorio);
-            fill(record);
-            emit registroCargado(record);
+            registroLeido(recordOf(reply));
             if (!self) co_return;
         } catch (const std::exception& e) {
             if (!self) co_return;
@@ -565,16 +564,18 @@ void RecordFormScreen::leaveBack() {
 QCoro::Task<void> RecordFormScreen::guardar() {
     // Once stored, the form sends nothing more: a second press would store it twice.
     if (saving_ || loading_ || stored_) co_return;
-    bool valid = true;
-    for (const Editor& e : editors_)
-        if (e.row && !e.row->validate()) valid = false;
-    if (!valid) co_return;
     // Saving over a record that never loaded, or without the lists its choices come
-    // from, would send blanks and clear what is stored.
+    // from, would send blanks and clear what is stored: told before any field's check.
     if (loadFailed_ || opcionesFallidas_ || opcionesCargando_ || saveBlocked_) {
         ToastService::show(this, kRecordCargaFallida, true);
         co_return;
     }
+    bool valid = true;
+    for (const Editor& e : editors_)
+        if (e.row && !e.row->validate()) valid = false;
+    for (FormFieldRow* row : filasMiembro_)
+        if (!row->validate()) valid = false;
+    if (!valid) co_return;
     const Json v = valores();
     if (config_.guardado.precheck) {
         const QString message = config_.guardado.precheck(v);
@@ -586,15 +587,20 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     saving_ = true;
     refresh();
     QPointer<RecordFormScreen> self(this);
-    const bool editing = id_.has_value();
-    const QString done = editing ? config_.textos.actualizado : config_.textos.creado;
-    const QString prefix = editing ? config_.textos.errorActualizar : config_.textos.errorCrear;
+    const bool edit = editing();
+    const QString done = edit ? config_.textos.actualizado : config_.textos.creado;
+    const QString prefix = edit ? config_.textos.errorActualizar : config_.textos.errorCrear;
     const bool neutral =
-        config_.textos.exitoNeutral || (editing ? config_.textos.exitoNeutralEditar : config_.textos.exitoNeutralCrear);
+        config_.textos.exitoNeutral || (edit ? config_.textos.exitoNeutralEditar : config_.textos.exitoNeutralCrear);
     try {
-        if (editing) {
+        if (config_.guardado.multipart.enviar) {
+            auto enviar = config_.guardado.multipart.enviar;
+            auto task = enviar(multipartDe(v));
+            co_await std::move(task);
+        } else if (edit) {
             auto actualizar = config_.guardado.actualizar;
-            auto task = actualizar(*id_, v);
+            // The one record (`obtenerUnico`) is saved under the id it was read with.
+            auto task = actualizar(id_ ? *id_ : registroId_.value_or(0), v);
             co_await std::move(task);
         } else {
             auto crear = config_.guardado.crear;
@@ -603,6 +609,15 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         }
         // A save that ends after the screen was left is dropped.
         if (!self) co_return;
+        if (config_.guardado.recargaYSeQueda) {
+            auto reload = recargar();
+            co_await std::move(reload);
+            if (!self) co_return;
+            ToastService::show(this, done, false, !neutral);
+            saving_ = false;
+            refresh();
+            co_return;
+        }
         ToastService::show(this, done, false, !neutral);
         saving_ = false;
         stored_ = true;
@@ -617,6 +632,54 @@ QCoro::Task<void> RecordFormScreen::guardar() {
     if (!self) co_return;
     saving_ = false;
     refresh();
+}
+
+void RecordFormScreen::validarAlGuardar(FormFieldRow* row) { filasMiembro_.append(row); }
+
+Json RecordFormScreen::recordOf(const Json& reply) const {
+    return config_.registroDe ? config_.registroDe(reply) : record_replies::registro(reply, config_.envoltorio);
+}
+
+QCoro::Task<Json> RecordFormScreen::leerRegistro() {
+    // Copied: the callback outlives a form closed while it runs.
+    auto unico = config_.obtenerUnico;
+    auto obtener = config_.obtener;
+    auto task = unico ? unico() : obtener(*id_);
+    co_return co_await std::move(task);
+}
+
+void RecordFormScreen::registroLeido(const Json& record) {
+    fill(record);
+    registroId_ = json_readers::idOf(record);
+    emit registroCargado(record);
+}
+
+QCoro::Task<void> RecordFormScreen::recargar() {
+    QPointer<RecordFormScreen> self(this);
+    const QString prefix = config_.errorCargar;
+    try {
+        auto task = leerRegistro();
+        const Json reply = co_await std::move(task);
+        if (!self) co_return;
+        registroLeido(recordOf(reply));
+    } catch (const std::exception& e) {
+        // The record loaded before: the form keeps what was sent and can save again.
+        if (self) ToastService::show(this, failureText(e, prefix), true);
+    }
+}
+
+MultipartForm RecordFormScreen::multipartDe(const Json& v) const {
+    MultipartForm form;
+    if (registroId_) form.addField(QStringLiteral("id"), QString::number(*registroId_));
+    for (const Editor& e : editors_) {
+        const Json& value = v[e.field.clave];
+        QString text;
+        if (value.is_boolean()) text = value.get<bool>() ? QStringLiteral("1") : QStringLiteral("0");
+        else text = json_readers::textOrEmpty(value);
+        form.addField(QString::fromStdString(e.field.clave), text);
+    }
+    if (config_.guardado.multipart.partes) config_.guardado.multipart.partes(form);
+    return form;
 }
 
 void RecordFormScreen::setSaveBlocked(bool blocked) {
@@ -641,7 +704,7 @@ void RecordFormScreen::refresh() {
         save_->setIcon(MaterialIcons::icon(saving_ ? QStringLiteral("hourglass_empty") : config_.botones.iconoGuardar,
                                            palette().color(QPalette::ButtonText), 18));
     if (!config_.textos.guardando.isEmpty())
-        save_->setText(saving_ ? config_.textos.guardando : (id_ ? config_.textos.guardarEditar : config_.textos.guardarCrear));
+        save_->setText(saving_ ? config_.textos.guardando : (editing() ? config_.textos.guardarEditar : config_.textos.guardarCrear));
     if (config_.botones.segundoDeshabilitado) cancel_->setEnabled(!saving_);
     emit estadoCambiado();
 }
@@ -665,7 +728,7 @@ void RecordFormScreen::makeRetryPage() {
 }
 
 void RecordFormScreen::retryLoad() {
-    if (loading_ || !id_) return;
+    if (loading_ || !editing()) return;
     loadFailed_ = false;
     loading_ = true;
     refresh();

@@ -41,11 +41,22 @@
 //   build the body they send. `ocupado`: while a save runs the busy page stands in place
 //   of the fields; `vaALista`: a successful save goes to `rutaLista` even with
 //   `volverAtras`.
+// - one record of its kind (the business's own): `obtenerUnico` reads it on opening, with
+//   no id, and the form edits it (`actualizar` gets the id the record was read with).
+// - `guardado.recargaYSeQueda`: a successful save stays on the form: the record is read
+//   again and refills every field, then the success toast; a failed read after it is told
+//   ("errorCargar") and the form keeps what was sent, still able to save.
+// - `guardado.multipart`: the save goes as a multipart form (files beside the fields):
+//   `id` when the loaded record has one, each field's value of `valores()` as text in
+//   order (a Switch "1" or "0", none ""), then what `partes` adds (the member's own
+//   fields and files); `enviar` sends it in place of `crear` and `actualizar`. A member's
+//   own field rows are checked with the kit's on save (validarAlGuardar()).
 // - navigation: the back arrow, the second button and a successful save go to
 //   `rutaLista`, or with `volverAtras` one step back (to `rutaLista` when there is none).
 // - `botones`: `flecha` (Flecha::Atras: only the back arrow steps back; Ninguna: no back
 //   arrow, the title standing as the form's heading), the second button's
-//   `segundoDeshabilitado` (while saving) and `estiloSegundo`, `iconoGuardar`.
+//   `segundoDeshabilitado` (while saving) and `estiloSegundo`, `iconoGuardar`; `sinSegundo`:
+//   the save button alone, at the form's right.
 // - `textos`: titles (`tituloConId` appends the route's id: "Editar Deducción #5"), the
 //   buttons (`guardarCrear`, `guardarEditar`, `guardando` while saving, `segundoBoton`
 //   "Volver" or "Cancelar"), the success toasts (green, or blue-grey with `exitoNeutral`,
@@ -89,6 +100,8 @@
 // What a save says when the record or the lists a form needs did not load: every form
 // of records says it in these words.
 inline const QString kRecordCargaFallida = QStringLiteral("No se pudo cargar el registro; vuelve a abrirlo.");
+
+class MultipartForm;
 
 struct RecordField {
     enum class Kind { Text, Lines, Decimal, Choice, Switch, Date, Tile, Time };
@@ -139,6 +152,7 @@ struct RecordFormConfig {
     QString rutaLista;
     bool volverAtras = false;
     std::function<QCoro::Task<Json>(qint64 id)> obtener;
+    std::function<QCoro::Task<Json>()> obtenerUnico;  // the one record, read with no id
     std::function<Json(const Json& reply)> registroDe;
     std::string envoltorio;
     QString errorCargar = QStringLiteral("Error al cargar: ");
@@ -158,6 +172,11 @@ struct RecordFormConfig {
         std::function<QCoro::Task<Json>(qint64 id, Json valores)> actualizar;
         bool ocupado = false;
         bool vaALista = false;
+        bool recargaYSeQueda = false;
+        struct Multipart {
+            std::function<void(MultipartForm& form)> partes;
+            std::function<QCoro::Task<Json>(MultipartForm form)> enviar;
+        } multipart;
     } guardado;
 
     struct Botones {
@@ -165,6 +184,7 @@ struct RecordFormConfig {
         bool segundoDeshabilitado = false;
         QString estiloSegundo;  // "outlined"; empty: the plain button
         QString iconoGuardar;
+        bool sinSegundo = false;
     } botones;
 
     struct Textos {
@@ -209,6 +229,8 @@ public:
     // A member's own lookup (read beside the kit's lists) that has not loaded keeps the
     // form from saving until it is released.
     void setSaveBlocked(bool blocked);
+    // A row of the member's own, checked with the fields when a save is asked.
+    void validarAlGuardar(FormFieldRow* row);
     FormFieldRow* row(const std::string& clave) const;
     QLineEdit* lineEdit(const std::string& clave) const;
     QPlainTextEdit* textEdit(const std::string& clave) const;
@@ -272,6 +294,12 @@ private:
     };
     QWidget* withDateButton(Editor& e, QWidget* parent);
     Json recordOf(const Json& reply) const;
+    // The form edits a record: one of an id, or the one record (`obtenerUnico`).
+    bool editing() const { return id_.has_value() || static_cast<bool>(config_.obtenerUnico); }
+    QCoro::Task<Json> leerRegistro();
+    void registroLeido(const Json& record);
+    QCoro::Task<void> recargar();
+    MultipartForm multipartDe(const Json& valores) const;
     QDate today() const;
     QCoro::Task<void> cargar();
     void fill(const Json& record);
@@ -298,6 +326,8 @@ private:
     bool loadFailed_ = false;
     bool opcionesFallidas_ = false;
     bool saveBlocked_ = false;
+    std::optional<qint64> registroId_;  // the loaded record's id (a multipart save sends it)
+    QList<FormFieldRow*> filasMiembro_;  // validarAlGuardar()
     bool opcionesCargando_ = false;
     RetryBar* opcionesBar_ = nullptr;
     QString opcionesError_;  // the lists' last failure
