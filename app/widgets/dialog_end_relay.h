@@ -22,12 +22,13 @@ public:
     }
 
     // Opens `dialog`, deleted once closed, and waits for its end; `read` takes the answer
-    // from it as it ends, while the dialog still exists.
+    // from it as it finishes. A dialog destroyed with its screen ends without finishing
+    // (its own part is already gone then): the answer stays empty.
     template <class Answer, class Dialog, class Read>
     static QCoro::Task<Answer> openAndRead(Dialog* dialog, Read read) {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         auto answer = std::make_shared<Answer>();
-        QObject::connect(dialog, &Dialog::ended, dialog, [dialog, answer, read] { *answer = read(dialog); });
+        QObject::connect(dialog, &Dialog::finished, dialog, [dialog, answer, read] { *answer = read(dialog); });
         dialog->open();
         auto waiting = wait(dialog);
         co_await std::move(waiting);

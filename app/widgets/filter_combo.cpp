@@ -1,8 +1,6 @@
 #include "widgets/filter_combo.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "models/json_readers.h"
 
@@ -25,18 +23,6 @@ void followFilterCombo(QComboBox* combo, QObject* context, QString& value, const
         value = v.isEmpty() ? none : v;
         if (changed) changed();
     });
-}
-
-QWidget* makeLabelledFilter(const QString& label, QComboBox* combo, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    auto* title = new QLabel(label, box);
-    title->setBuddy(combo);
-    col->addWidget(title);
-    col->addWidget(combo);
-    return box;
 }
 
 void fillSucursalFilter(QComboBox* combo, const Json& sucursales, const QString& elegida) {

@@ -18,10 +18,6 @@ void addFechaOrdenItems(QComboBox* combo);
 void followFilterCombo(QComboBox* combo, QObject* context, QString& value, const QString& none,
                        std::function<void()> changed);
 
-// `combo` under its visible label `label` (the label's buddy), in a box of its own that a
-// list moves between its wide row and its narrow column.
-QWidget* makeLabelledFilter(const QString& label, QComboBox* combo, QWidget* parent);
-
 // The branch filter's entries: "Todas las Sucursales" ("all") first, then each branch
 // object of `sucursales` by its "nombre" with its "id" as data; `elegida` chosen (none
 // when no entry holds it).

@@ -307,6 +307,8 @@ private slots:
                                       << "Error al obtener ingredientes: Base caída";
         QTest::newRow("text reply") << 200 << QByteArray(R"("nada")")
                                     << "Error al obtener ingredientes: Respuesta invalida del servidor";
+        QTest::newRow("a message, no list") << 200 << QByteArray(R"({"message":"ok"})")
+                                            << "Error al obtener ingredientes: la lista de ingredientes no es una lista";
     }
     void failedLoadsKeepTheRows() {
         QFETCH(int, status);

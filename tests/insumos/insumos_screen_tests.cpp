@@ -136,6 +136,19 @@ private slots:
         QCOMPARE(run.screen->vacioLabel()->isVisibleTo(run.screen), vacio);
     }
 
+    // A page that does not say which it is stands as the page asked for: the pager does
+    // not fall back to the first, so "next" does not ask for the same page again.
+    void aPageWithoutItsNumberIsThePageAskedFor() {
+        ScreenRun run;
+        run.f.backend.onJson(kInsumosGet, kList, insumosPage(Json::array({kgRow(1)}), 1, 3, 41));
+        run.open();
+        QCOMPARE(run.screen->pager()->pageText(), QStringLiteral("1 / 3"));
+        run.f.backend.onJson(kInsumosGet, kList,
+                             Json{{"data", Json::array({kgRow(2)})}, {"meta", {{"last_page", 3}, {"total", 41}}}});
+        run.screen->pager()->nextButton()->click();
+        QTRY_COMPARE(run.screen->pager()->pageText(), QStringLiteral("2 / 3"));
+    }
+
     void badRepliesKeepTheRows_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("not a map") << QByteArray("[1,2]");

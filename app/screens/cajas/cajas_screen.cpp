@@ -23,6 +23,7 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/filter_combo.h"
+#include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -87,7 +88,7 @@ CajasScreen::CajasScreen(CajasService& service, AuthService& auth, QWidget* pare
 
     sucursalCombo_ = new QComboBox(this);
     sucursalCombo_->setAccessibleName(QStringLiteral("Sucursal"));
-    sucursalBox_ = makeLabelledFilter(QStringLiteral("Sucursal"), sucursalCombo_, this);
+    sucursalBox_ = labelledField(QStringLiteral("Sucursal"), sucursalCombo_, this);
 
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18),
                                QStringLiteral("Agregar Caja"), this);

@@ -26,6 +26,7 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/filter_combo.h"
+#include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -165,14 +166,14 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     col->addLayout(titleRow);
 
     sucursalCombo_ = fclCombo(QStringLiteral("Sucursal"), this);
-    sucursalBox_ = makeLabelledFilter(QStringLiteral("Sucursal"), sucursalCombo_, this);
+    sucursalBox_ = labelledField(QStringLiteral("Sucursal"), sucursalCombo_, this);
 
     estadoCombo_ = fclCombo(QStringLiteral("Estado"), this);
     estadoCombo_->addItem(QStringLiteral("Todos"), QString());
     estadoCombo_->addItem(QStringLiteral("Abiertas"), kFclAbierta);
     estadoCombo_->addItem(QStringLiteral("Cerradas"), kFclCerrada);
     estadoCombo_->setCurrentIndex(-1);
-    auto* estadoBox = makeLabelledFilter(QStringLiteral("Estado"), estadoCombo_, this);
+    auto* estadoBox = labelledField(QStringLiteral("Estado"), estadoCombo_, this);
 
     filtroToggle_ = new QToolButton(this);
     filtroToggle_->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"), themeIconColor(), 22));

@@ -423,6 +423,9 @@ QCoro::Task<void> IngredientesScreen::obtenerIngredientes(int page) {
         if (!self) co_return;
         // A reply that a newer load superseded is dropped.
         if (seq != loadSeq_) co_return;
+        // A reply without its list of ingredients (a message, say) is a failed read, never an empty list.
+        if (reply.is_object() && !fieldOrNull(reply, "data").is_array())
+            throw JsonReadError(QStringLiteral("la lista de ingredientes no es una lista"));
         record_replies::tomarPagina(record_replies::paginaConMeta(reply), state_, false);
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;

@@ -285,6 +285,8 @@ QCoro::Task<void> InsumosScreen::_cargarInsumos(int page) {
         const Json reply = co_await request;
         if (!self || seq != loadSeq_) co_return;  // closed, or a newer load wins
         record_replies::tomarPagina(record_replies::paginaConMeta(reply), state_, false);
+        // A reply that does not say its page is the page asked for, not the first.
+        if (fieldOrNull(fieldOrNull(reply, "meta"), "current_page").is_null()) state_.currentPage = page;
     } catch (const std::exception& e) {
         if (!self || seq != loadSeq_) co_return;
         ToastService::show(this, QStringLiteral("Error al cargar insumos: ") + apiErrorText(e), true);

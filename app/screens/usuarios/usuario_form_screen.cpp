@@ -74,6 +74,8 @@ RecordFormConfig usFormulario(UsersService& service, bool edit, std::shared_ptr<
     c.obtener = [&service, state](qint64 id) -> QCoro::Task<Json> {
         auto read = service.obtenerUsuario(id);
         Json usuario = co_await std::move(read);
+        // A form closed meanwhile asks for no roles (its service may be gone with the page).
+        if (state->cerrado) co_return usuario;
         // Without the role list the user's own roles stand as the choices: no failure told.
         state->rolesLista = Json();
         try {
@@ -105,6 +107,8 @@ RecordFormConfig usFormulario(UsersService& service, bool edit, std::shared_ptr<
 }
 
 }  // namespace
+
+UsuarioFormScreen::~UsuarioFormScreen() { state_->cerrado = true; }
 
 UsuarioFormScreen::UsuarioFormScreen(UsersService& service, std::optional<qint64> id, QWidget* parent)
     : UsuarioFormScreen(service, id, std::make_shared<State>(), parent) {}

@@ -31,10 +31,12 @@ public:
         usuarios::RoleIds seleccionados;
         Json empleados = Json::array();
         std::optional<qint64> empleadoId;
+        bool cerrado = false;  // the form closed: a read still under way asks nothing more
     };
 
     // `id` none: the create form.
     UsuarioFormScreen(UsersService& service, std::optional<qint64> id, QWidget* parent = nullptr);
+    ~UsuarioFormScreen() override;
 
     bool isEdit() const { return edit_; }
     QCoro::Task<void> _fetchEmpleados();

@@ -249,6 +249,8 @@ QCoro::Task<void> PosEditarScreen::obtenerClientes() {
 }
 
 QCoro::Task<void> PosEditarScreen::cargarConfigPuntos() {
+    if (puntosCargando_) co_return;
+    puntosCargando_ = true;
     QPointer<PosEditarScreen> self(this);
     auto client = std::shared_ptr<PuntosService>(new PuntosService(ventas_.client()));
     Json r;
@@ -257,11 +259,13 @@ QCoro::Task<void> PosEditarScreen::cargarConfigPuntos() {
         r = co_await std::move(task);
     } catch (const std::exception& e) {
         if (!self) co_return;
+        puntosCargando_ = false;
         state_.falloPuntos = QStringLiteral("No se pudo cargar la configuración de puntos: ") + apiErrorText(e);
         emit loadApplied(QStringLiteral("puntos"));
         co_return;
     }
     if (!self) co_return;
+    puntosCargando_ = false;
     state_.falloPuntos.clear();
     if (r.is_array() && !r.empty()) r = r.front();
     if (r.is_object()) {

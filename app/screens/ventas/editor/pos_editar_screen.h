@@ -96,6 +96,7 @@ private:
     const bool esApartado_;
     PosEditarState state_;
     bool avisoLockPerdido_ = false;
+    bool puntosCargando_ = false;  // the points settings' read is under way: none other is sent
 
     EditLock* lock_ = nullptr;
     QLabel* titulo_ = nullptr;
