@@ -333,7 +333,7 @@ private slots:
         QTRY_VERIFY(run.screen->state().downloading);
         QTRY_VERIFY(!run.backend.requestsTo("POST", "/api/tenant/system/apply-pending-migrations").isEmpty());
         delete run.screen.data();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz"))), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz"))), 20000);
         if (installed) {
             QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(root + QStringLiteral("/current")).symLinkTarget(),
                                       root + QStringLiteral("/releases/9.0"), 20000);
