@@ -73,8 +73,7 @@ std::optional<double> Formatters::_toDouble(const Json& value) {
     return std::nullopt;  // booleans, lists and maps do not read as numbers
 }
 
-std::optional<double> Formatters::_toDouble(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return std::nullopt;
+bool Formatters::isNumber(const QVariant& value) {
     switch (value.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -85,16 +84,22 @@ std::optional<double> Formatters::_toDouble(const QVariant& value) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort: {
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> Formatters::_toDouble(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    if (isNumber(value)) {
         const double v = value.toDouble();
         if (!std::isfinite(v)) return std::nullopt;
         return v;
     }
-    case QMetaType::Bool:
-        return std::nullopt;
-    default:
-        return _toDouble(value.toString());
-    }
+    if (value.metaType().id() == QMetaType::Bool) return std::nullopt;
+    return _toDouble(value.toString());
 }
 
 QString Formatters::formatNumber(double value, const QString& pattern) {

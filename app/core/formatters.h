@@ -38,6 +38,9 @@ public:
     // 950 -> "950". Zero and values that are no number read "0".
     static QString compactNumber(double value);
 
+    // The value holds a number kind (a boolean is none).
+    static bool isNumber(const QVariant& value);
+
     // A value read as a real number, or none (null, unparsable text, other kinds).
     static std::optional<double> _toDouble(const Json& value);
     static std::optional<double> _toDouble(const QString& text);

@@ -29,6 +29,7 @@
 #include "widgets/material_icons.h"
 #include "shell/notification_bell.h"
 #include "models/empresas_model.h"
+#include "models/json_readers.h"
 
 namespace {
 
@@ -37,12 +38,6 @@ constexpr int kLogoHeight = 100;
 // The opacity of the light plate behind the app bar's title; the title paints the same
 // blend under its text.
 constexpr int kTitlePlateAlpha = 235;
-
-QString layoutTextOf(const Json& v) {
-    if (v.is_null()) return {};
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return QString::fromStdString(v.dump());
-}
 
 // The header's band: the brand gradient, left to right.
 class DrawerHeader : public QWidget {
@@ -158,7 +153,7 @@ bool LayoutScreen::empresaBool(const std::optional<Json>& empresa, const std::st
     auto it = empresa->find(key);
     if (it == empresa->end()) return false;
     if (it->is_boolean()) return it->get<bool>();
-    const QString t = layoutTextOf(*it).toLower().trimmed();
+    const QString t = json_readers::textOrEmpty(*it).toLower().trimmed();
     return t == QLatin1String("1") || t == QLatin1String("true");
 }
 
@@ -169,7 +164,7 @@ bool LayoutScreen::esRestaurante(const std::optional<Json>& empresa) {
 std::optional<QString> LayoutScreen::logoAddress(const Json& empresa, const QString& baseUrl) {
     if (!empresa.is_object()) return std::nullopt;
     auto it = empresa.find("logo");
-    const QString logo = it == empresa.end() ? QString() : layoutTextOf(*it).trimmed();
+    const QString logo = it == empresa.end() ? QString() : json_readers::textOrEmpty(*it).trimmed();
     if (logo.isEmpty()) return std::nullopt;
     return baseUrl + QStringLiteral("/imagenes/") + logo;
 }

@@ -3,12 +3,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent, QLabel* message) {
+QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent, QLabel* message, CaptionStyle style) {
     auto* box = new QWidget(parent);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
+    if (style == CaptionStyle::Plain) col->setSpacing(2);
     auto* caption = new QLabel(label, box);
+    if (style == CaptionStyle::Bold) {
+        QFont f = caption->font();
+        f.setBold(true);
+        caption->setFont(f);
+    }
     caption->setBuddy(field);
     col->addWidget(caption);
     col->addWidget(field);

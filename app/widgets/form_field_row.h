@@ -7,9 +7,14 @@
 
 #include "core/qt_fwd.h"
 
+// How a labelled field's caption reads: plain and close over its field (the forms), or
+// bold at the layout's usual spacing (the payment dialogs).
+enum class CaptionStyle { Plain, Bold };
+
 // A field with its caption above (the caption is its buddy) and, when given, its message
 // line below: for forms that name and check their fields themselves.
-QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent, QLabel* message = nullptr);
+QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent, QLabel* message = nullptr,
+                       CaptionStyle style = CaptionStyle::Plain);
 
 // A form row: the label, the editor, and the validator's message under it (hidden while
 // empty). The editor takes the label as its accessible name. validate() runs the

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 
 #include "clientes_fixture.h"
@@ -211,6 +212,17 @@ private slots:
         QVERIFY(!m->tarjetaAt(0).empresa);
         QVERIFY(m->tarjetaAt(1).empresa);
         QVERIFY(m->tarjetaAt(0).chips.contains(QStringLiteral("Saldo: L. 150.50")));
+    }
+
+    void aNameLikeMarkupTipsAsText() {
+        // A cell's tooltip, which Qt would render as rich text, reads back as the name.
+        Lista f;
+        const QString nombre = QStringLiteral("<b>Ana</b> & Cía");
+        f.reply = Json{{"data", Json::array({cliente(7, {{"nombre", nombre.toStdString()}})})}};
+        QVERIFY(f.open());
+        const QModelIndex cell = f.screen->model()->index(0, ClientesTableModel::Nombre);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), nombre);
+        QCOMPARE(QTextDocumentFragment::fromHtml(cell.data(Qt::ToolTipRole).toString()).toPlainText(), nombre);
     }
 
     void widthPicksTableOrCards() {

@@ -38,17 +38,17 @@ private slots:
         PosFixture f;
         f.catalogo = Json::array({producto(1, "Pan", 10, 50), producto(2, "Leche", 30, 50)});
         f.open(std::nullopt, std::nullopt, QSize(700, 700));
-        QVERIFY(!f.screen->dosPaneles());
-        QCOMPARE(f.screen->carritoButton()->text(), QStringLiteral("Carrito (0)"));
+        QVERIFY(!f.screen->panes()->dosPaneles());
+        QCOMPARE(f.screen->panes()->carritoButton()->text(), QStringLiteral("Carrito (0)"));
         f.screen->addToCart(f.screen->state().productos[0]);
         f.screen->addToCart(f.screen->state().productos[1]);
         f.screen->increment(1);
         // The button counts lines, the card units.
-        QCOMPARE(f.screen->carritoButton()->text(), QStringLiteral("Carrito (2)"));
-        QCOMPARE(f.screen->resumenArticulos()->text(), QStringLiteral("Artículos: 3"));
-        QCOMPARE(f.screen->resumenCobro()->text(), QStringLiteral("Total a cobrar: L. 70.00"));
+        QCOMPARE(f.screen->panes()->carritoButton()->text(), QStringLiteral("Carrito (2)"));
+        QCOMPARE(f.screen->panes()->resumenArticulos()->text(), QStringLiteral("Artículos: 3"));
+        QCOMPARE(f.screen->panes()->resumenCobro()->text(), QStringLiteral("Total a cobrar: L. 70.00"));
 
-        QTest::mouseClick(f.screen->carritoButton(), Qt::LeftButton);
+        QTest::mouseClick(f.screen->panes()->carritoButton(), Qt::LeftButton);
         QPointer<BottomSheet> sheet = f.screen->panes()->sheet();
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isVisible());
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(f.window->findChildren<BottomSheet*>().size(), 1);
         // The sheet's cart is the screen's: "Vaciar" there empties the screen's cart.
         QTest::mouseClick(f.screen->cart()->lines().front()->deleteButton(), Qt::LeftButton);
-        QCOMPARE(f.screen->carritoButton()->text(), QStringLiteral("Carrito (1)"));
+        QCOMPARE(f.screen->panes()->carritoButton()->text(), QStringLiteral("Carrito (1)"));
 
         if (how == QStringLiteral("esc")) {
             QTRY_VERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
@@ -68,17 +68,17 @@ private slots:
             QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
         } else if (how == QStringLiteral("wide")) {
             f.window->resize(1200, 700);
-            QTRY_VERIFY(f.screen->dosPaneles());
+            QTRY_VERIFY(f.screen->panes()->dosPaneles());
         } else {
             f.screen->hide();
         }
         QTRY_VERIFY(!sheet);
         QVERIFY(f.screen->panes()->isAncestorOf(f.screen->cart()));
         QCOMPARE(f.screen->cart()->isVisibleTo(f.screen), how == QStringLiteral("wide"));
-        QCOMPARE(f.screen->carritoButton()->isVisibleTo(f.screen), how != QStringLiteral("wide"));
+        QCOMPARE(f.screen->panes()->carritoButton()->isVisibleTo(f.screen), how != QStringLiteral("wide"));
         if (how == QStringLiteral("hidden")) return;
         // It opens again afterwards, or not at all beside the cart.
-        QTest::mouseClick(f.screen->carritoButton(), Qt::LeftButton);
+        QTest::mouseClick(f.screen->panes()->carritoButton(), Qt::LeftButton);
         QCOMPARE(bool(f.screen->panes()->sheet()), how != QStringLiteral("wide"));
     }
 
@@ -86,7 +86,7 @@ private slots:
         PosFixture f;
         f.open(std::nullopt, std::nullopt, QSize(700, 700));
         f.screen->addToCart(f.screen->state().productos.front());
-        QTest::mouseClick(f.screen->carritoButton(), Qt::LeftButton);
+        QTest::mouseClick(f.screen->panes()->carritoButton(), Qt::LeftButton);
         QPointer<BottomSheet> sheet = f.screen->panes()->sheet();
         QVERIFY(sheet);
         QPointer<CartPanel> cart = f.screen->cart();

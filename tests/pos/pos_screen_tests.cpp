@@ -626,28 +626,28 @@ private slots:
         PosFixture f;
         f.catalogo = Json::array({producto(1, "Pan", 10, 50)});
         f.open(std::nullopt, std::nullopt, QSize(824, 700));
-        QVERIFY(f.screen->dosPaneles());
+        QVERIFY(f.screen->panes()->dosPaneles());
         QVERIFY(f.screen->cart()->isVisibleTo(f.screen));
-        QVERIFY(!f.screen->carritoButton()->isVisibleTo(f.screen));
-        QCOMPARE(f.screen->gridColumns(), 3);
+        QVERIFY(!f.screen->panes()->carritoButton()->isVisibleTo(f.screen));
+        QCOMPARE(f.screen->catalogo()->grid()->columns(), 3);
         f.screen->addToCart(f.screen->state().productos.front());
         for (int i = 0; i < 4; ++i) f.screen->increment(0);
         f.window->resize(823, 700);
-        QTRY_VERIFY(!f.screen->dosPaneles());
+        QTRY_VERIFY(!f.screen->panes()->dosPaneles());
         QVERIFY(!f.screen->cart()->isVisibleTo(f.screen));
-        QVERIFY(f.screen->carritoButton()->isVisibleTo(f.screen));
-        QCOMPARE(f.screen->carritoButton()->accessibleName(), QStringLiteral("Carrito (1)"));
-        QCOMPARE(f.screen->resumenArticulos()->text(), QStringLiteral("Artículos: 5"));
-        QCOMPARE(f.screen->resumenCobro()->text(), QStringLiteral("Total a cobrar: L. 50.00"));
+        QVERIFY(f.screen->panes()->carritoButton()->isVisibleTo(f.screen));
+        QCOMPARE(f.screen->panes()->carritoButton()->accessibleName(), QStringLiteral("Carrito (1)"));
+        QCOMPARE(f.screen->panes()->resumenArticulos()->text(), QStringLiteral("Artículos: 5"));
+        QCOMPARE(f.screen->panes()->resumenCobro()->text(), QStringLiteral("Total a cobrar: L. 50.00"));
         // The cart opens in a sheet over the screen and comes back when closed.
-        QTest::mouseClick(f.screen->carritoButton(), Qt::LeftButton);
+        QTest::mouseClick(f.screen->panes()->carritoButton(), Qt::LeftButton);
         QPointer<BottomSheet> sheet = f.screen->panes()->sheet();
         QVERIFY(sheet);
         QTRY_VERIFY(f.screen->cart()->isVisible());
         QVERIFY(sheet->isAncestorOf(f.screen->cart()));
         QTest::mouseClick(f.screen->cart()->lines().front()->plusButton(), Qt::LeftButton);
         QCOMPARE(f.screen->state().items.front().cantidad, 6);
-        QCOMPARE(f.screen->resumenArticulos()->text(), QStringLiteral("Artículos: 6"));
+        QCOMPARE(f.screen->panes()->resumenArticulos()->text(), QStringLiteral("Artículos: 6"));
         sheet->close();
         QTRY_VERIFY(!sheet);
         QVERIFY(f.screen->isAncestorOf(f.screen->cart()));
@@ -656,10 +656,10 @@ private slots:
         const QList<QPair<int, int>> columns = {{1200, 4}, {1199, 3}, {800, 3}, {799, 2}};
         for (const auto& [width, cols] : columns) {
             f.window->resize(width, 700);
-            QTRY_COMPARE(f.screen->gridColumns(), cols);
+            QTRY_COMPARE(f.screen->catalogo()->grid()->columns(), cols);
         }
         f.window->resize(1200, 700);
-        QTRY_VERIFY(f.screen->dosPaneles());
+        QTRY_VERIFY(f.screen->panes()->dosPaneles());
         QVERIFY(f.screen->cart()->isVisibleTo(f.screen));
     }
 

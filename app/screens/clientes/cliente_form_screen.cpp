@@ -26,6 +26,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
+#include "screens/clientes/cliente_barra.h"
 #include "screens/clientes/clientes_formato.h"
 #include "utils/image_service.h"
 #include "utils/theme_style.h"
@@ -97,16 +98,13 @@ EditarClienteScreen::EditarClienteScreen(ClientesService& service, qint64 id, QW
 void ClienteFormScreen::buildUi() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 8);
-    auto* bar = new QHBoxLayout();
-    back_ = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this, 20);
-    bar->addWidget(back_);
-    bar->addStretch();
-    title_ = makeScreenTitle(edicion() ? QStringLiteral("Editar Cliente") : QStringLiteral("Nuevo Cliente"), this);
-    bar->addWidget(title_);
-    bar->addStretch();
-    verFoto_ = makeBarTextButton(QStringLiteral("image"), QStringLiteral("Ver foto"), this, 20);
-    bar->addWidget(verFoto_);
-    col->addLayout(bar);
+    const ClienteBarra bar =
+        clienteBarra(this, edicion() ? QStringLiteral("Editar Cliente") : QStringLiteral("Nuevo Cliente"),
+                     {{QStringLiteral("image"), QStringLiteral("Ver foto")}});
+    back_ = bar.back;
+    title_ = bar.title;
+    verFoto_ = bar.botones[0];
+    col->addLayout(bar.row);
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));

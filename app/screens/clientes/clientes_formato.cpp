@@ -1,14 +1,13 @@
 #include "screens/clientes/clientes_formato.h"
 
 #include "core/http_client.h"
+#include "core/record_replies.h"
 #include "models/json_readers.h"
+#include "utils/conteo_dinero.h"
 
 namespace clientes {
 
-QString texto(const Json& obj, const char* key) {
-    if (!obj.is_object()) return {};
-    return json_readers::tolerantText(json_readers::field(obj, key)).value_or(QString());
-}
+QString texto(const Json& obj, const char* key) { return json_readers::textAt(obj, key); }
 
 QString textoOGuion(const Json& obj, const char* key) { return json_readers::textOrDash(obj, key); }
 
@@ -19,13 +18,11 @@ std::optional<double> numero(const Json* value) {
     return std::nullopt;
 }
 
-QString dinero(double value) { return QStringLiteral("L. ") + QString::number(value, 'f', 2); }
-
-QString dinero(const Json* value) { return dinero(numero(value).value_or(0.0)); }
+QString dinero(const Json* value) { return dineroSimple(numero(value).value_or(0.0)); }
 
 QString formatMoney(const QString& text) {
     const std::optional<double> v = json_readers::parseDecimal(text);
-    return v ? dinero(*v) : text;
+    return v ? dineroSimple(*v) : text;
 }
 
 bool esMayorista(const Json* value) {
@@ -41,30 +38,13 @@ QString dosDecimales(const Json* value) {
     return v ? QString::number(*v, 'f', 2) : t;
 }
 
-namespace {
-int comoPagina(long long v) { return int(qBound(1LL, v, 1000000000LL)); }
-}  // namespace
-
-PaginaClientes leerPagina(const Json& reply, int requestedPage) {
-    PaginaClientes p;
-    p.currentPage = requestedPage;
-    p.lastPage = requestedPage;
-    if (reply.is_array()) {
-        p.rows = reply;
-        return p;
-    }
-    // An HTML page or an empty body is a failed read, never an empty page.
-    const Json& page = json_readers::objectReply(reply);
-    if (const Json* data = json_readers::field(page, "data")) {
-        if (!data->is_array()) throw JsonReadError(QStringLiteral("la lista de clientes no es una lista"));
-        p.rows = *data;
-    }
-    if (const Json* meta = json_readers::field(reply, "meta")) {
-        if (!meta->is_object()) throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
-        p.currentPage = comoPagina(json_readers::pageNumberOr(*meta, "current_page", requestedPage));
-        p.lastPage = comoPagina(json_readers::pageNumberOr(*meta, "last_page", requestedPage));
-        p.total = qMax(0LL, json_readers::pageNumberOr(*meta, "total", 0));
-    }
+record_replies::PageState leerPagina(const Json& reply, int requestedPage) {
+    record_replies::PageState p =
+        record_replies::leerPagina(reply, requestedPage, QStringLiteral("la lista de clientes no es una lista"));
+    // Stricter than the shared reading, which passes over such a `meta`: the list keeps
+    // what it shows rather than a page whose numbers it could not read.
+    if (const Json* meta = reply.is_object() ? json_readers::field(reply, "meta") : nullptr; meta && !meta->is_object())
+        throw JsonReadError(QStringLiteral("los datos de la página no son un objeto"));
     return p;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "core/json.h"
+#include "core/record_replies.h"
 
 namespace clientes {
 
@@ -24,9 +25,9 @@ QString texto(const Json& obj, const char* key);
 QString textoOGuion(const Json& obj, const char* key);
 // A number taken directly, a numeric text read as one; anything else none.
 std::optional<double> numero(const Json* value);
-// "L. " and two decimals without thousands separators; what does not read is 0.
+// "L. " and two decimals without thousands separators (dineroSimple); what does not read
+// is 0.
 QString dinero(const Json* value);
-QString dinero(double value);
 // The detail's money: the text read as a number gives "L. " and two decimals; a text
 // that does not read is shown as it is.
 QString formatMoney(const QString& text);
@@ -37,16 +38,9 @@ bool esMayorista(const Json* value);
 QString dosDecimales(const Json* value);
 
 
-// One page of a "/clientes" reply. A `data` that is not a list or a `meta` that is not an
-// object throws JsonReadError; unreadable page numbers fall back to the requested page
-// (and the total to 0).
-struct PaginaClientes {
-    Json rows = Json::array();
-    int currentPage = 1;
-    int lastPage = 1;
-    long long total = 0;
-};
-PaginaClientes leerPagina(const Json& reply, int requestedPage);
+// One page of a "/clientes" reply, read as record_replies::leerPagina reads it; a `meta`
+// that is not an object also throws JsonReadError.
+record_replies::PageState leerPagina(const Json& reply, int requestedPage);
 
 // The label a 422 message names its field with; `edicion` adds "credito".
 QString labelForField(const QString& key, bool edicion);

@@ -260,11 +260,7 @@ QCoro::Task<void> ClientesScreen::cargar(int page) {
     }
     if (!self || seq != loadSeq_) co_return;
     try {
-        clientes::PaginaClientes p = clientes::leerPagina(reply, page);
-        state_.rows = std::move(p.rows);
-        state_.currentPage = p.currentPage;
-        state_.lastPage = p.lastPage;
-        state_.total = p.total;
+        state_.setPage(clientes::leerPagina(reply, page));
         state_.loadError.clear();
         model_->setRows(state_.rows);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/record_replies.h"
 #include "core/qt_fwd.h"
 #include "widgets/widgets_fwd.h"
 
@@ -23,12 +24,7 @@ class ClientesScreen : public QWidget {
 public:
     static constexpr int kAnchoAmplio = 800;
 
-    struct State {
-        Json rows = Json::array();
-        int currentPage = 1;
-        int lastPage = 1;
-        long long total = 0;
-        bool loading = false;
+    struct State : record_replies::PagedListState {
         QString orden = QStringLiteral("Fecha creado Desc");
         QString tipoCliente = QStringLiteral("all");
         bool filtrosAbiertos = false;

@@ -40,46 +40,43 @@ constexpr int kMenu = 28;      // menu button side
 }  // namespace
 
 ClientesTableModel::ClientesTableModel(Permiso permiso, QObject* parent)
-    : QAbstractTableModel(parent), permiso_(std::move(permiso)) {}
-
-void ClientesTableModel::setRows(Json rows) {
-    beginResetModel();
-    rows_ = rows.is_array() ? std::move(rows) : Json::array();
-    lines_.assign(rows_.size(), std::nullopt);
-    endResetModel();
+    : RowsTableModel(parent), permiso_(std::move(permiso)) {
+    const auto guion = [](const char* key) {
+        return [key](const Json& r) { return clientes::textoOGuion(r, key); };
+    };
+    setColumns({{QStringLiteral("#"), [](const Json& r) { return clientes::texto(r, "id"); }},
+                {QStringLiteral("Nombre"), guion("nombre")},
+                {QStringLiteral("DNI"), guion("dni")},
+                {QStringLiteral("Tipo DNI"), guion("tipo_dni")},
+                {QStringLiteral("Email"), guion("email")},
+                {QStringLiteral("Teléfono"), guion("telefono")},
+                {QStringLiteral("Tipo"), guion("tipo_cliente")},
+                {QStringLiteral("Puntos"), &puntosDe},
+                {QStringLiteral("Saldo"),
+                 [](const Json& r) { return clientes::dinero(json_readers::field(r, "saldo")); }},
+                {QStringLiteral("Ciudad"), &ciudadDe}});
+    setActions(QStringLiteral("Acciones"), [this](const Json&) { return tableActions(); });
 }
 
-const ClientesTableModel::Line& ClientesTableModel::lineAt(int row) const {
-    auto& slot = lines_[static_cast<size_t>(row)];
-    if (slot) return *slot;
-    const Json& r = rowAt(row);
-    static const Json kVacio = Json::object();
-    const Json& o = r.is_object() ? r : kVacio;
-    using clientes::textoOGuion;
-    Line l;
-    l.cells = {clientes::texto(o, "id"),     textoOGuion(o, "nombre"),   textoOGuion(o, "dni"),
-               textoOGuion(o, "tipo_dni"),   textoOGuion(o, "email"),    textoOGuion(o, "telefono"),
-               textoOGuion(o, "tipo_cliente"), puntosDe(o),              clientes::dinero(json_readers::field(o, "saldo")),
-               ciudadDe(o),                  QString()};
-    l.tarjeta.titulo = l.cells[Nombre];
+ClienteTarjeta ClientesTableModel::tarjetaAt(int row) const {
+    const Json& o = rowAt(row);
+    const auto cell = [&](Column c) { return textAt(row, c); };
+    ClienteTarjeta t;
+    t.titulo = cell(Nombre);
     const QString tipoDni = clientes::texto(o, "tipo_dni");
     QString dni = clientes::texto(o, "dni");
     if (dni.isEmpty()) dni = QStringLiteral("-");
-    l.tarjeta.chips = {QStringLiteral("DNI: ") + dni + QLatin1Char(' ') + QLatin1Char('(') +
-                           (tipoDni.isEmpty() ? QStringLiteral("-") : tipoDni) + QLatin1Char(')'),
-                       QStringLiteral("Tipo: ") + l.cells[Tipo],
-                       QStringLiteral("Email: ") + l.cells[Email],
-                       QStringLiteral("Teléfono: ") + l.cells[Telefono],
-                       QStringLiteral("Ciudad: ") + l.cells[Ciudad],
-                       QStringLiteral("Puntos: ") + l.cells[Puntos],
-                       QStringLiteral("Saldo: ") + l.cells[Saldo]};
-    l.tarjeta.empresa = clientes::texto(o, "tipo_cliente") == QLatin1String("Empresa");
-    slot = std::move(l);
-    return *slot;
+    t.chips = {QStringLiteral("DNI: ") + dni + QLatin1Char(' ') + QLatin1Char('(') +
+                   (tipoDni.isEmpty() ? QStringLiteral("-") : tipoDni) + QLatin1Char(')'),
+               QStringLiteral("Tipo: ") + cell(Tipo),
+               QStringLiteral("Email: ") + cell(Email),
+               QStringLiteral("Teléfono: ") + cell(Telefono),
+               QStringLiteral("Ciudad: ") + cell(Ciudad),
+               QStringLiteral("Puntos: ") + cell(Puntos),
+               QStringLiteral("Saldo: ") + cell(Saldo)};
+    t.empresa = clientes::texto(o, "tipo_cliente") == QLatin1String("Empresa");
+    return t;
 }
-
-QString ClientesTableModel::textAt(int row, int column) const { return lineAt(row).cells.value(column); }
-const ClienteTarjeta& ClientesTableModel::tarjetaAt(int row) const { return lineAt(row).tarjeta; }
 
 QList<RowAction> ClientesTableModel::saldoActions() const {
     if (!permiso_(QStringLiteral("ventas.ver"))) return {};
@@ -100,38 +97,16 @@ QList<RowAction> ClientesTableModel::cardActions() const {
     return out;
 }
 
-int ClientesTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-int ClientesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
 QVariant ClientesTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const int c = index.column();
-    if (role == RowActionsDelegate::ActionsRole) {
-        if (c == Saldo) {
+    if (index.isValid() && index.column() == Saldo && index.row() < rowCount()) {
+        if (role == RowActionsDelegate::ActionsRole) {
             const auto a = saldoActions();
             return a.isEmpty() ? QVariant() : RowActionsDelegate::pack(a);
         }
-        if (c == Acciones) return RowActionsDelegate::pack(tableActions());
-        return {};
+        if (role == Qt::AccessibleTextRole && !saldoActions().isEmpty())
+            return textAt(index.row(), Saldo) + QStringLiteral(", Ventas");
     }
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return lineAt(index.row()).cells.value(c);
-    if (role == Qt::AccessibleTextRole) {
-        if (c == Acciones) return RowActionsDelegate::accessibleText(tableActions());
-        if (c == Saldo && !saldoActions().isEmpty())
-            return lineAt(index.row()).cells.value(c) + QStringLiteral(", Ventas");
-        return lineAt(index.row()).cells.value(c);
-    }
-    return {};
-}
-
-QVariant ClientesTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList names = {"#",        "Nombre", "DNI",    "Tipo DNI", "Email",   "Teléfono",
-                                      "Tipo",     "Puntos", "Saldo",  "Ciudad",   "Acciones"};
-    return names[section];
+    return RowsTableModel::data(index, role);
 }
 
 // --- cards --------------------------------------------------------------------------------

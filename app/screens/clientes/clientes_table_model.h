@@ -1,10 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <vector>
 
-#include <QAbstractTableModel>
 #include <QIdentityProxyModel>
 #include <QList>
 #include <QString>
@@ -14,6 +11,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "widgets/row_actions_delegate.h"
+#include "widgets/rows_table_model.h"
 
 // The texts a customer card shows: the name, the labelled chips and its tint.
 struct ClienteTarjeta {
@@ -22,11 +20,11 @@ struct ClienteTarjeta {
     bool empresa = false;
 };
 
-// One page of customers as the list's table: the texts of a row are computed the first
-// time it is asked for, so a page of thousands costs only the rows painted. "Saldo"
-// carries the "Ventas" action under its text and "Acciones" the "Ver"/"Editar" icons,
-// each by permission; the same model feeds the cards through tarjetaAt().
-class ClientesTableModel : public QAbstractTableModel {
+// One page of customers as the list's table (the shared rows model, whose cells are
+// computed the first time a row is asked for). "Saldo" carries the "Ventas" action under
+// its text and "Acciones" the "Ver"/"Editar" icons, each by permission; the same model
+// feeds the cards through tarjetaAt().
+class ClientesTableModel : public RowsTableModel {
     Q_OBJECT
 public:
     enum Column { Id, Nombre, Dni, TipoDni, Email, Telefono, Tipo, Puntos, Saldo, Ciudad, Acciones, ColumnCount };
@@ -34,31 +32,17 @@ public:
 
     explicit ClientesTableModel(Permiso permiso, QObject* parent = nullptr);
 
-    void setRows(Json rows);
-    const Json& rows() const { return rows_; }
-    const Json& rowAt(int row) const { return rows_[static_cast<size_t>(row)]; }
-    QString textAt(int row, int column) const;
     QList<RowAction> saldoActions() const;
     QList<RowAction> tableActions() const;
     // "Ver", "Editar", "Ver Ventas" by permission, in that order.
     QList<RowAction> cardActions() const;
-    const ClienteTarjeta& tarjetaAt(int row) const;
+    // Made from the row's cells.
+    ClienteTarjeta tarjetaAt(int row) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct Line {
-        QStringList cells;
-        ClienteTarjeta tarjeta;
-    };
-    const Line& lineAt(int row) const;
-
     Permiso permiso_;
-    Json rows_ = Json::array();
-    mutable std::vector<std::optional<Line>> lines_;
 };
 
 // The cards' view of the model: a card reads, and shows as its tooltip, the name and every

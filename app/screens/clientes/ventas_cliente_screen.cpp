@@ -54,7 +54,10 @@ VentasClienteScreen::VentasClienteScreen(VentasService& ventasService, ClientesS
     lista.puedeCobrar = [this](const Venta& v) {
         return ventas_cliente::puedeCobrar(v, session_.hasPermission(QStringLiteral("ventas.abonar")));
     };
-    iniciar(model_, std::move(lista));
+    const auto textos = [this](const Venta& v) {
+        return ventas_cliente::textosDe(v, session_.hasPermission(QStringLiteral("ventas.abonar")));
+    };
+    iniciar(model_, textos, std::move(lista));
 }
 
 VentasClienteScreen::~VentasClienteScreen() = default;
@@ -75,10 +78,6 @@ QCoro::Task<Json> VentasClienteScreen::leerVentas(int page) {
     auto task = ventasService().obtenerVentas(busqueda, page, filtros);
     Json reply = co_await std::move(task);
     co_return reply;
-}
-
-void VentasClienteScreen::ponerVentas(const std::vector<Venta>& ventas) {
-    model_->setVentas(ventas, session_.hasPermission(QStringLiteral("ventas.abonar")));
 }
 
 void VentasClienteScreen::elegirFiltro(const QString& tipoSaldo) {

@@ -22,9 +22,3 @@ VentasClienteTableModel::VentasClienteTableModel(QObject* parent)
                                 {QStringLiteral("Saldo"), &VCT::saldo},
                                 {QStringLiteral("Fecha"), &VCT::fecha}},
                                parent) {}
-
-void VentasClienteTableModel::setVentas(std::vector<ventas_model::Venta> ventas, bool permisoAbonar) {
-    VentasRegistroTableModel::setVentas(std::move(ventas), [permisoAbonar](const ventas_model::Venta& v) {
-        return ventas_cliente::textosDe(v, permisoAbonar);
-    });
-}

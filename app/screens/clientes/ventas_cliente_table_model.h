@@ -22,6 +22,4 @@ public:
     enum Column { Id, Documento, Estado, Condicion, Cobro, Total, Saldo, Fecha, Acciones, ColumnCount };
 
     explicit VentasClienteTableModel(QObject* parent = nullptr);
-
-    void setVentas(std::vector<ventas_model::Venta> ventas, bool permisoAbonar);
 };

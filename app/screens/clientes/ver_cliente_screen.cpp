@@ -21,6 +21,7 @@
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "core/session_view.h"
+#include "screens/clientes/cliente_barra.h"
 #include "screens/clientes/clientes_formato.h"
 #include "services/clientes_service.h"
 #include "utils/theme_style.h"
@@ -55,18 +56,14 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 8);
 
-    auto* bar = new QHBoxLayout();
-    back_ = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this, 20);
-    bar->addWidget(back_);
-    bar->addStretch();
-    title_ = makeScreenTitle(QStringLiteral("Detalle del Cliente"), this);
-    bar->addWidget(title_);
-    bar->addStretch();
-    historial_ = makeBarTextButton(QStringLiteral("history"), QStringLiteral("Bitácora de saldo"), this, 20);
-    editar_ = makeBarTextButton(QStringLiteral("edit"), QStringLiteral("Editar"), this, 20);
-    bar->addWidget(historial_);
-    bar->addWidget(editar_);
-    col->addLayout(bar);
+    const ClienteBarra bar = clienteBarra(this, QStringLiteral("Detalle del Cliente"),
+                                          {{QStringLiteral("history"), QStringLiteral("Bitácora de saldo")},
+                                           {QStringLiteral("edit"), QStringLiteral("Editar")}});
+    back_ = bar.back;
+    title_ = bar.title;
+    historial_ = bar.botones[0];
+    editar_ = bar.botones[1];
+    col->addLayout(bar.row);
 
     pages_ = new RecordPages(QStringLiteral("Cliente no encontrado"), this);
     connect(pages_, &RecordPages::retryRequested, this, [this] { cargar(); });

@@ -20,6 +20,7 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
+#include "screens/master/master_bar.h"
 #include "services/master_tenants_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
@@ -160,14 +161,10 @@ MasterNtfyNotificationsScreen::MasterNtfyNotificationsScreen(MasterTenantsServic
     pages_->addWidget(busy_indicator::makePage(pages_, 240, QStringLiteral("Cargando notificaciones")));
 
     auto* content = new QWidget(pages_);
-    auto* contentCol = new QVBoxLayout(content);
-    contentCol->setContentsMargins(0, 0, 0, 0);
-    contentCol->setSpacing(0);
-    const busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(content);
-    bar.title->setText(QStringLiteral("Notificaciones a Tenants"));
-    actualizar_ = makeBarButton(QStringLiteral("refresh"), QStringLiteral("Actualizar"), bar.bar);
-    bar.row->addWidget(actualizar_);
-    contentCol->addWidget(bar.bar);
+    const master_bar::Cabecera cabecera = master_bar::crear(content, QStringLiteral("Notificaciones a Tenants"),
+                                                            {{QStringLiteral("refresh"), QStringLiteral("Actualizar")}});
+    actualizar_ = cabecera.botones[0];
+    QVBoxLayout* contentCol = cabecera.column;
     area_ = new PullToRefreshArea(content);
     area_->setWidgetResizable(true);
     area_->setFrameShape(QFrame::NoFrame);

@@ -16,6 +16,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "screens/master/crear_tenant_dialog.h"
+#include "screens/master/master_bar.h"
 #include "services/master_tenants_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
@@ -46,16 +47,13 @@ QString MasterTenantsScreen::estadoDe(const Json& tenant) {
 MasterTenantsScreen::MasterTenantsScreen(MasterTenantsService& service, QWidget* parent)
     : QWidget(parent), service_(service) {
     setObjectName(QStringLiteral("MasterTenantsScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    const busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(this);
-    bar.title->setText(QStringLiteral("Administrar Tenants (Master)"));
-    crear_ = makeBarButton(QStringLiteral("add_business"), QStringLiteral("Crear tenant"), bar.bar);
-    actualizar_ = makeBarButton(QStringLiteral("refresh"), QStringLiteral("Actualizar"), bar.bar);
-    bar.row->addWidget(crear_);
-    bar.row->addWidget(actualizar_);
-    outer->addWidget(bar.bar);
+    const master_bar::Cabecera cabecera =
+        master_bar::crear(this, QStringLiteral("Administrar Tenants (Master)"),
+                          {{QStringLiteral("add_business"), QStringLiteral("Crear tenant")},
+                           {QStringLiteral("refresh"), QStringLiteral("Actualizar")}});
+    crear_ = cabecera.botones[0];
+    actualizar_ = cabecera.botones[1];
+    QVBoxLayout* outer = cabecera.column;
 
     auto* body = new QVBoxLayout();
     body->setContentsMargins(12, 12, 12, 12);

@@ -10,14 +10,13 @@
 #include "documents/abono_montos.h"
 #include "models/json_readers.h"
 #include "screens/ventas_registro/pago_partes.h"
+#include "widgets/form_field_row.h"
 
 namespace {
 
 const QString kEfectivo = QStringLiteral("Efectivo");
 
 }  // namespace
-
-using pago_partes::etiqueta;
 
 const QStringList& AgregarPagoDialog::metodos() {
     static const QStringList list = {kEfectivo, QStringLiteral("Tarjeta"), QStringLiteral("Transferencia"),
@@ -51,61 +50,39 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     title->setFont(tf);
     col->addWidget(title);
 
-    auto* metodoLabel = etiqueta(QStringLiteral("Método"), this);
     metodoCombo_ = new QComboBox(this);
     metodoCombo_->setAccessibleName(QStringLiteral("Método"));
     for (const QString& m : metodos()) metodoCombo_->addItem(m, m);
-    metodoLabel->setBuddy(metodoCombo_);
-    col->addWidget(metodoLabel);
-    col->addWidget(metodoCombo_);
+    col->addWidget(labelledField(QStringLiteral("Método"), metodoCombo_, this, nullptr, CaptionStyle::Bold));
 
-    auto* montoLabel = etiqueta(QStringLiteral("Monto"), this);
-    montoEdit_ = new QLineEdit(this);
-    montoEdit_->setAccessibleName(QStringLiteral("Monto"));
-    montoEdit_->setPlaceholderText(QStringLiteral("Máximo: ") + QString::number(maximo_, 'f', 2));
-    montoEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    montoLabel->setBuddy(montoEdit_);
-    col->addWidget(montoLabel);
-    col->addWidget(montoEdit_);
+    montoCampo_ = pago_partes::campoMonto(this, QStringLiteral("Monto"));
+    montoCampo_.campo->setPlaceholderText(QStringLiteral("Máximo: ") + QString::number(maximo_, 'f', 2));
+    col->addWidget(montoCampo_.box);
 
-    // Reference and receipt, for the methods other than cash.
-    const pago_partes::Comprobante comprobante = pago_partes::comprobante(this, QStringLiteral("Adjuntar"));
-    referenciaRow_ = comprobante.box;
-    referenciaEdit_ = comprobante.referencia;
-    adjuntar_ = comprobante.adjuntar;
-    archivoLabel_ = comprobante.archivo;
-    col->addWidget(referenciaRow_);
-
-    // Cash handed over and the change, for cash.
-    const pago_partes::CampoMonto entrega =
-        pago_partes::campoMonto(this, QStringLiteral("Monto entregado"), QStringLiteral("Cambio"));
-    efectivoRow_ = entrega.box;
-    entregadoEdit_ = entrega.campo;
-    cambioLabel_ = entrega.nota;
-    col->addWidget(efectivoRow_);
-
-    const pago_partes::Botones botones = pago_partes::botones(this);
-    cancelar_ = botones.cancelar;
-    agregar_ = botones.agregar;
-    col->addLayout(botones.row);
+    comprobante_ = pago_partes::comprobante(this, QStringLiteral("Adjuntar"));
+    col->addWidget(comprobante_.box);
+    entrega_ = pago_partes::campoMonto(this, QStringLiteral("Monto entregado"), QStringLiteral("Cambio"));
+    col->addWidget(entrega_.box);
+    botones_ = pago_partes::botones(this);
+    col->addLayout(botones_.row);
 
     connect(metodoCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QString m = i >= 0 ? metodoCombo_->itemData(i).toString() : QString();
         metodo_ = m.isEmpty() ? kEfectivo : m;
         refresh();
     });
-    connect(montoEdit_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    connect(montoCampo_.campo, &QLineEdit::textChanged, this, [this](const QString& t) {
         monto_ = leerMonto(t).value_or(0.0);
         refresh();
     });
-    connect(entregadoEdit_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    connect(entrega_.campo, &QLineEdit::textChanged, this, [this](const QString& t) {
         entregado_ = leerMonto(t).value_or(0.0);
         refresh();
     });
-    connect(referenciaEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { referencia_ = t; });
-    connect(adjuntar_, &QPushButton::clicked, this, &AgregarPagoDialog::adjuntar);
-    connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(agregar_, &QPushButton::clicked, this, [this] {
+    connect(comprobante_.referencia, &QLineEdit::textChanged, this, [this](const QString& t) { referencia_ = t; });
+    connect(comprobante_.adjuntar, &QPushButton::clicked, this, &AgregarPagoDialog::adjuntar);
+    connect(botones_.cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(botones_.agregar, &QPushButton::clicked, this, [this] {
         // The button is disabled when this fails; Enter on a field comes here too.
         if (!puedeAgregar()) return;
         pagos_model::Pago pago;
@@ -114,7 +91,7 @@ AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
         pago.montoEntregado = entregado_;
         const QString ref = referencia_.trimmed();
         if (!ref.isEmpty()) pago.referencia = ref;
-        resultado_ = pago_partes::borrador(std::move(pago), archivoNombre_, archivoRuta_, archivoBytes_);
+        resultado_ = pago_partes::borrador(std::move(pago), archivo_);
         accept();
     });
     refresh();
@@ -126,20 +103,18 @@ bool AgregarPagoDialog::puedeAgregar() const { return monto_ > 0 && !abono::exce
 
 void AgregarPagoDialog::refresh() {
     const bool efectivo = metodo_ == kEfectivo;
-    referenciaRow_->setVisible(!efectivo);
-    efectivoRow_->setVisible(efectivo);
-    cambioLabel_->setText(QStringLiteral("Cambio: L. ") + QString::number(entregado_ - monto_, 'f', 2));
-    archivoLabel_->setText(archivoNombre_ ? shortenFilename(*archivoNombre_) : QStringLiteral("Ningún archivo"));
-    archivoLabel_->setToolTip(archivoNombre_.value_or(QString()));
-    agregar_->setEnabled(puedeAgregar());
+    comprobante_.box->setVisible(!efectivo);
+    entrega_.box->setVisible(efectivo);
+    entrega_.nota->setText(QStringLiteral("Cambio: L. ") + QString::number(entregado_ - monto_, 'f', 2));
+    comprobante_.archivo->setText(archivo_ ? shortenFilename(archivo_->nombre) : QStringLiteral("Ningún archivo"));
+    comprobante_.archivo->setToolTip(archivo_ ? archivo_->nombre : QString());
+    botones_.agregar->setEnabled(puedeAgregar());
 }
 
 void AgregarPagoDialog::adjuntar() {
-    const auto archivo = pago_partes::elegirArchivo(this);
+    auto archivo = pago_partes::elegirArchivo(this);
     if (!archivo) return;
-    archivoBytes_ = archivo->bytes;
-    archivoNombre_ = archivo->nombre;
-    archivoRuta_ = archivo->ruta;
+    archivo_ = std::move(archivo);
     refresh();
 }
 

@@ -12,15 +12,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/qt_fwd.h"
-#include "models/pagos_model.h"
+#include "screens/ventas_registro/pago_partes.h"
 #include "widgets/ending_dialog.h"
-
-// One payment composed in the add-payment dialog, with the receipt picked for it.
-struct PagoDraft {
-    pagos_model::Pago pago;
-    std::optional<QByteArray> comprobanteBytes;
-    std::optional<QString> comprobanteNombre;
-};
 
 // "Agregar pago": composes one payment on account of at most `maximo` lempiras (a
 // thousandth over it is let through). Cash asks for the amount handed over and shows
@@ -51,16 +44,16 @@ public:
     const std::optional<PagoDraft>& resultado() const { return resultado_; }
 
     QComboBox* metodoCombo() const { return metodoCombo_; }
-    QLineEdit* montoEdit() const { return montoEdit_; }
-    QLineEdit* referenciaEdit() const { return referenciaEdit_; }
-    QPushButton* adjuntarButton() const { return adjuntar_; }
-    QLabel* archivoLabel() const { return archivoLabel_; }
-    QLineEdit* entregadoEdit() const { return entregadoEdit_; }
-    QLabel* cambioLabel() const { return cambioLabel_; }
-    QPushButton* cancelarButton() const { return cancelar_; }
-    QPushButton* agregarButton() const { return agregar_; }
-    QWidget* referenciaRow() const { return referenciaRow_; }
-    QWidget* efectivoRow() const { return efectivoRow_; }
+    QLineEdit* montoEdit() const { return montoCampo_.campo; }
+    QLineEdit* referenciaEdit() const { return comprobante_.referencia; }
+    QPushButton* adjuntarButton() const { return comprobante_.adjuntar; }
+    QLabel* archivoLabel() const { return comprobante_.archivo; }
+    QLineEdit* entregadoEdit() const { return entrega_.campo; }
+    QLabel* cambioLabel() const { return entrega_.nota; }
+    QPushButton* cancelarButton() const { return botones_.cancelar; }
+    QPushButton* agregarButton() const { return botones_.agregar; }
+    QWidget* referenciaRow() const { return comprobante_.box; }
+    QWidget* efectivoRow() const { return entrega_.box; }
 
 private:
     void adjuntar();
@@ -71,20 +64,14 @@ private:
     double monto_ = 0;
     double entregado_ = 0;
     QString referencia_;
-    std::optional<QString> archivoNombre_;
-    std::optional<QString> archivoRuta_;
-    std::optional<QByteArray> archivoBytes_;
+    std::optional<pago_partes::Archivo> archivo_;
     std::optional<PagoDraft> resultado_;
 
     QComboBox* metodoCombo_ = nullptr;
-    QLineEdit* montoEdit_ = nullptr;
-    QWidget* referenciaRow_ = nullptr;
-    QLineEdit* referenciaEdit_ = nullptr;
-    QPushButton* adjuntar_ = nullptr;
-    QLabel* archivoLabel_ = nullptr;
-    QWidget* efectivoRow_ = nullptr;
-    QLineEdit* entregadoEdit_ = nullptr;
-    QLabel* cambioLabel_ = nullptr;
-    QPushButton* cancelar_ = nullptr;
-    QPushButton* agregar_ = nullptr;
+    pago_partes::CampoMonto montoCampo_;
+    // Reference and receipt, for the methods other than cash.
+    pago_partes::Comprobante comprobante_;
+    // Cash handed over and the change, for cash.
+    pago_partes::CampoMonto entrega_;
+    pago_partes::Botones botones_;
 };

@@ -11,6 +11,7 @@
 #include "core/toast_service.h"
 #include "engine/plugin_registry.h"
 #include "utils/theme_style.h"
+#include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 
 namespace pago_partes {
@@ -25,21 +26,14 @@ QLabel* etiqueta(const QString& text, QWidget* parent) {
 
 CampoMonto campoMonto(QWidget* parent, const QString& nombre, const QString& nota) {
     CampoMonto c;
-    c.box = new QWidget(parent);
-    auto* col = new QVBoxLayout(c.box);
-    col->setContentsMargins(0, 0, 0, 0);
-    auto* label = etiqueta(nombre, c.box);
-    c.campo = new QLineEdit(c.box);
+    c.campo = new QLineEdit(parent);
     c.campo->setAccessibleName(nombre);
     c.campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    label->setBuddy(c.campo);
-    col->addWidget(label);
-    col->addWidget(c.campo);
     if (!nota.isEmpty()) {
-        c.nota = new QLabel(c.box);
+        c.nota = new QLabel(parent);
         c.nota->setObjectName(nota);
-        col->addWidget(c.nota);
     }
+    c.box = labelledField(nombre, c.campo, parent, c.nota, CaptionStyle::Bold);
     return c;
 }
 
@@ -103,13 +97,14 @@ std::optional<Archivo> elegirArchivo(QWidget* dialog) {
     return Archivo{QFileInfo(path).fileName(), path, file.readAll()};
 }
 
-PagoDraft borrador(pagos_model::Pago pago, const std::optional<QString>& nombre, const std::optional<QString>& ruta,
-                   const std::optional<QByteArray>& bytes) {
+PagoDraft borrador(pagos_model::Pago pago, const std::optional<Archivo>& archivo) {
     PagoDraft d;
     d.pago = std::move(pago);
-    d.pago.comprobantePath = ruta;
-    d.comprobanteBytes = bytes;
-    d.comprobanteNombre = nombre;
+    if (archivo) {
+        d.pago.comprobantePath = archivo->ruta;
+        d.comprobanteBytes = archivo->bytes;
+        d.comprobanteNombre = archivo->nombre;
+    }
     return d;
 }
 

@@ -15,16 +15,24 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/qt_fwd.h"
-#include "screens/ventas_registro/agregar_pago_dialog.h"
+#include "models/pagos_model.h"
 #include "widgets/dialog_end_relay.h"
+
+// One payment composed in a payment dialog, with the receipt picked for it.
+struct PagoDraft {
+    pagos_model::Pago pago;
+    std::optional<QByteArray> comprobanteBytes;
+    std::optional<QString> comprobanteNombre;
+};
 
 namespace pago_partes {
 
 // A bold caption.
 QLabel* etiqueta(const QString& text, QWidget* parent);
 
-// A box with the caption `nombre` over its number field (named the same) and, when
-// `nota` is given, a label under it with that object name (the change, the points' worth).
+// The labelled number field with a bold caption `nombre` (its accessible name too) and,
+// when `nota` is given, a label under it with that object name (the change, the points'
+// worth).
 struct CampoMonto {
     QWidget* box = nullptr;
     QLineEdit* campo = nullptr;
@@ -60,8 +68,7 @@ struct Archivo {
 std::optional<Archivo> elegirArchivo(QWidget* dialog);
 
 // The payment with the receipt picked for it.
-PagoDraft borrador(pagos_model::Pago pago, const std::optional<QString>& nombre, const std::optional<QString>& ruta,
-                   const std::optional<QByteArray>& bytes);
+PagoDraft borrador(pagos_model::Pago pago, const std::optional<Archivo>& archivo);
 
 // Opens the dialog window-modal and ends with its draft (none when cancelled or closed).
 // Deleted here, not on close, so that the result can still be read and a queued

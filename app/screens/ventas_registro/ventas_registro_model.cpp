@@ -1,6 +1,7 @@
 #include "screens/ventas_registro/ventas_registro_model.h"
 
 #include "core/date_format.h"
+#include "utils/conteo_dinero.h"
 
 namespace ventas_registro {
 
@@ -9,8 +10,6 @@ QString ventasRegistroGuion(const std::optional<QString>& v) {
     return v && !v->trimmed().isEmpty() ? *v : QStringLiteral("-");
 }
 }  // namespace
-
-QString dinero(double value) { return QStringLiteral("L. ") + QString::number(value, 'f', 2); }
 
 bool puedeCobrar(const ventas_model::Venta& v, bool permisoAbonar) {
     return permisoAbonar && v.estado == QLatin1String("Facturada") && v.condicionPago == QStringLiteral("Credito") &&
@@ -29,8 +28,8 @@ VentaTextos textosDe(const ventas_model::Venta& v, bool permisoAbonar, Reloj rel
     t.estado = v.estado;
     t.condicion = ventasRegistroGuion(v.condicionPago);
     t.cobro = ventasRegistroGuion(v.estadoCobro);
-    t.total = dinero(v.total);
-    t.saldo = dinero(v.saldoPendiente);
+    t.total = dineroSimple(v.total);
+    t.saldo = dineroSimple(v.saldoPendiente);
     const std::optional<QDateTime>& f = v.fecha ? v.fecha : v.updatedAt;
     if (!f || !f->isValid()) t.fecha = QStringLiteral("-");
     else if (reloj == Reloj::Honduras) t.fecha = backendTimeInHonduras(*f).toString(QStringLiteral("yyyy-MM-dd HH:mm"));

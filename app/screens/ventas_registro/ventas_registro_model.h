@@ -34,8 +34,6 @@ enum class Reloj {
     ComoVino,  // as written: a time read with a zone is UTC, one without stays as it came
 };
 
-// "L. " and two decimals, no thousands separator.
-QString dinero(double value);
 // A payment on account: an invoiced credit sale that still owes, for a user who may collect.
 bool puedeCobrar(const ventas_model::Venta& venta, bool permisoAbonar);
 QString cobrarTooltip(const ventas_model::Venta& venta);

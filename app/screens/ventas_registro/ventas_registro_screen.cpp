@@ -34,8 +34,10 @@ VentasRegistroScreen::VentasRegistroScreen(VentasService& ventasService, Config 
 
 VentasRegistroScreen::~VentasRegistroScreen() = default;
 
-void VentasRegistroScreen::iniciar(VentasRegistroTableModel* model, VentasRegistroLista::Config lista) {
-    buildUi(model, std::move(lista));
+void VentasRegistroScreen::iniciar(VentasRegistroTableModel* model, Textos textos, VentasRegistroLista::Config lista) {
+    model_ = model;
+    textos_ = std::move(textos);
+    buildUi(std::move(lista));
     refreshView();
     loadAll();
 }
@@ -96,7 +98,7 @@ QCoro::Task<void> VentasRegistroScreen::loadVentas(int page) {
         state_.currentPage = ventasRegistroPagina(r.currentPage);
         state_.lastPage = ventasRegistroPagina(r.lastPage);
         state_.total = r.total;
-        ponerVentas(state_.ventas);
+        model_->setVentas(state_.ventas, textos_);
         lista_->nuevaPagina(usaTabla());
         refreshView();
     } catch (const std::exception& e) {
@@ -128,7 +130,7 @@ void VentasRegistroScreen::volver() { Navigator::back(config_.volverA); }
 
 // --- view -----------------------------------------------------------------------------
 
-void VentasRegistroScreen::buildUi(VentasRegistroTableModel* model, VentasRegistroLista::Config lista) {
+void VentasRegistroScreen::buildUi(VentasRegistroLista::Config lista) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 8);
     title_ = makeScreenTitle(config_.titulo, this, false);
@@ -179,7 +181,7 @@ void VentasRegistroScreen::buildUi(VentasRegistroTableModel* model, VentasRegist
     connect(volver_, &QPushButton::clicked, this, &VentasRegistroScreen::volver);
 
     // The sales: the empty text, the failed read, the table or the cards.
-    lista_ = new VentasRegistroLista(model, std::move(lista), content);
+    lista_ = new VentasRegistroLista(model_, std::move(lista), content);
     connect(lista_, &VentasRegistroLista::facturaPedida, this, &VentasRegistroScreen::verFactura);
     connect(lista_, &VentasRegistroLista::cobroPedido, this, [this](qint64 id) { abrirCobro(id); });
     connect(lista_, &VentasRegistroLista::paginaPedida, this, [this](int page) { loadVentas(page); });

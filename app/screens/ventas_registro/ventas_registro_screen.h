@@ -2,6 +2,7 @@
 
 // Public face of the sales register: the screens of one record's sales (a customer's, a product's) are built on it.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -92,15 +93,15 @@ signals:
 
 protected:
     VentasRegistroScreen(VentasService& ventasService, Config config, QWidget* parent);
+    // The texts a sale of a page read shows in `model`.
+    using Textos = std::function<ventas_registro::VentaTextos(const ventas_model::Venta&)>;
     // Builds the page and starts the first read; the derived constructor calls it last.
-    void iniciar(VentasRegistroTableModel* model, VentasRegistroLista::Config lista);
+    void iniciar(VentasRegistroTableModel* model, Textos textos, VentasRegistroLista::Config lista);
 
     // The record (its reply checked and unwrapped) and one page of its sales. Both run as
     // part of the screen's own reads: after their await they touch nothing of the screen.
     virtual QCoro::Task<Json> leerRegistro() = 0;
     virtual QCoro::Task<Json> leerVentas(int page) = 0;
-    // The page just read into the screen's model.
-    virtual void ponerVentas(const std::vector<ventas_model::Venta>& ventas) = 0;
     // The header's texts under the name: the screen's figures, with the sales count.
     virtual void construirTextos(QWidget* texts, QVBoxLayout* layout, QLabel* ventasCount) = 0;
     // The header's texts from the state (the sales count is the base's).
@@ -116,7 +117,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildUi(VentasRegistroTableModel* model, VentasRegistroLista::Config lista);
+    void buildUi(VentasRegistroLista::Config lista);
     void refreshView();
     void layoutHeader();
 
@@ -124,6 +125,8 @@ private:
     const Config config_;
     State state_;
     quint64 ventasSeq_ = 0;  // the latest page asked; an older reply is dropped
+    VentasRegistroTableModel* model_ = nullptr;
+    Textos textos_;
 
     QLabel* title_ = nullptr;
     QStackedWidget* mainStack_ = nullptr;

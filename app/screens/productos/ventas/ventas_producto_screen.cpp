@@ -17,10 +17,6 @@ namespace vp = ventas_producto;
 
 namespace {
 
-QString textoDe(const Json& obj, const char* key) {
-    return json_readers::tolerantText(json_readers::field(obj, key)).value_or(QString());
-}
-
 VentasRegistroScreen::Config ventasProductoConfig() {
     VentasRegistroScreen::Config c;
     c.titulo = QStringLiteral("Ventas del producto");
@@ -58,7 +54,7 @@ VentasProductoScreen::VentasProductoScreen(VentasService& ventasService, Product
                            QStringLiteral("Fecha: ") + t.fecha};
     };
     lista.puedeCobrar = [](const Venta& v) { return vp::puedeCobrar(v); };
-    iniciar(model_, std::move(lista));
+    iniciar(model_, &vp::textosDe, std::move(lista));
 }
 
 VentasProductoScreen::~VentasProductoScreen() = default;
@@ -81,8 +77,6 @@ QCoro::Task<Json> VentasProductoScreen::leerVentas(int page) {
     co_return reply;
 }
 
-void VentasProductoScreen::ponerVentas(const std::vector<Venta>& ventas) { model_->setVentas(ventas); }
-
 void VentasProductoScreen::construirTextos(QWidget* texts, QVBoxLayout* tl, QLabel* ventasCount) {
     auto* infoBox = new QWidget(texts);
     auto* info = new FilaFluida(infoBox);
@@ -94,10 +88,10 @@ void VentasProductoScreen::construirTextos(QWidget* texts, QVBoxLayout* tl, QLab
 
 void VentasProductoScreen::mostrarCabecera() {
     const auto& producto = state().registro;
-    QString nombre = producto ? textoDe(*producto, "nombre") : QString();
+    QString nombre = producto ? json_readers::textAt(*producto, "nombre") : QString();
     if (nombre.isEmpty()) nombre = QStringLiteral("Producto #") + QString::number(productoId_);
     nombreLabel()->setText(nombre);
-    const QString codigo = producto ? textoDe(*producto, "codigo_barra") : QString();
+    const QString codigo = producto ? json_readers::textAt(*producto, "codigo_barra") : QString();
     codigo_->setText(QStringLiteral("Código: ") + codigo);
     codigo_->setVisible(!codigo.isEmpty());
 }

@@ -31,7 +31,6 @@ public:
 protected:
     QCoro::Task<Json> leerRegistro() override;
     QCoro::Task<Json> leerVentas(int page) override;
-    void ponerVentas(const std::vector<ventas_model::Venta>& ventas) override;
     void construirTextos(QWidget* texts, QVBoxLayout* layout, QLabel* ventasCount) override;
     void mostrarCabecera() override;
 

@@ -23,7 +23,3 @@ VentasProductoTableModel::VentasProductoTableModel(QObject* parent)
                                 {QStringLiteral("Saldo"), &VT::saldo},
                                 {QStringLiteral("Fecha"), &VT::fecha}},
                                parent) {}
-
-void VentasProductoTableModel::setVentas(std::vector<ventas_model::Venta> ventas) {
-    VentasRegistroTableModel::setVentas(std::move(ventas), &ventas_producto::textosDe);
-}

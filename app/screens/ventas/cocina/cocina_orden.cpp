@@ -4,6 +4,7 @@
 
 #include "core/date_format.h"
 #include "core/formatters.h"
+#include "models/json_readers.h"
 
 namespace cocina {
 
@@ -30,11 +31,7 @@ long long cocinaRedondeo(double d) {
 }
 }  // namespace
 
-QString texto(const Json* v) {
-    if (!v || v->is_null()) return {};
-    if (v->is_string()) return QString::fromStdString(v->get<std::string>());
-    return QString::fromStdString(v->dump());
-}
+QString texto(const Json* v) { return v ? json_readers::textOrEmpty(*v) : QString(); }
 
 bool flag(const Json* v) {
     if (!v) return false;

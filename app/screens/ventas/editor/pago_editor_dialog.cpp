@@ -17,6 +17,7 @@
 #include "screens/ventas/editor/pos_editar_logic.h"
 #include "screens/ventas_registro/pago_partes.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/form_field_row.h"
 
 namespace {
 
@@ -47,7 +48,6 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 8, 0);
 
-    col->addWidget(pago_partes::etiqueta(QStringLiteral("Método"), content));
     metodoCombo_ = new QComboBox(content);
     metodoCombo_->setAccessibleName(QStringLiteral("Método"));
     const std::pair<const char*, const char*> metodos[] = {{"Efectivo", "Efectivo"}, {"Tarjeta", "Tarjeta"},
@@ -56,34 +56,17 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
                                                            {"Saldo", "Saldo del cliente"},
                                                            {"Puntos", "Puntos del cliente"}};
     for (const auto& [value, label] : metodos) metodoCombo_->addItem(QString::fromUtf8(label), QString::fromUtf8(value));
-    col->addWidget(metodoCombo_);
+    col->addWidget(labelledField(QStringLiteral("Método"), metodoCombo_, content, nullptr, CaptionStyle::Bold));
 
-    const pago_partes::CampoMonto puntos =
-        pago_partes::campoMonto(content, QStringLiteral("Puntos"), QStringLiteral("EquivalentePuntos"));
-    puntosBox_ = puntos.box;
-    puntosEdit_ = puntos.campo;
-    equivalente_ = puntos.nota;
-    equivalente_->setWordWrap(true);
-    col->addWidget(puntosBox_);
-
-    const pago_partes::CampoMonto saldo = pago_partes::campoMonto(content, QStringLiteral("Monto"));
-    saldoBox_ = saldo.box;
-    saldoEdit_ = saldo.campo;
-    col->addWidget(saldoBox_);
-
-    const pago_partes::CampoMonto entrega =
-        pago_partes::campoMonto(content, QStringLiteral("Monto entregado"), QStringLiteral("CambioPago"));
-    entregaBox_ = entrega.box;
-    entregadoEdit_ = entrega.campo;
-    cambio_ = entrega.nota;
-    col->addWidget(entregaBox_);
-
-    const pago_partes::Comprobante comprobante = pago_partes::comprobante(content, QStringLiteral("Adjuntar comprobante"));
-    referenciaBox_ = comprobante.box;
-    referenciaEdit_ = comprobante.referencia;
-    adjuntar_ = comprobante.adjuntar;
-    archivo_ = comprobante.archivo;
-    col->addWidget(referenciaBox_);
+    puntosCampo_ = pago_partes::campoMonto(content, QStringLiteral("Puntos"), QStringLiteral("EquivalentePuntos"));
+    puntosCampo_.nota->setWordWrap(true);
+    col->addWidget(puntosCampo_.box);
+    saldoCampo_ = pago_partes::campoMonto(content, QStringLiteral("Monto"));
+    col->addWidget(saldoCampo_.box);
+    entrega_ = pago_partes::campoMonto(content, QStringLiteral("Monto entregado"), QStringLiteral("CambioPago"));
+    col->addWidget(entrega_.box);
+    comprobante_ = pago_partes::comprobante(content, QStringLiteral("Adjuntar comprobante"));
+    col->addWidget(comprobante_.box);
 
     clienteAviso_ = new QLabel(QStringLiteral("Debe seleccionar un cliente para usar Saldo/Puntos."), content);
     clienteAviso_->setStyleSheet(QStringLiteral("color: #C62828;"));
@@ -97,33 +80,31 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    const pago_partes::Botones botones = pago_partes::botones(this);
-    cancelar_ = botones.cancelar;
-    agregar_ = botones.agregar;
-    outer->addLayout(botones.row);
+    botones_ = pago_partes::botones(this);
+    outer->addLayout(botones_.row);
     resize(400, 460);
 
     connect(metodoCombo_, &QComboBox::activated, this,
             [this](int i) { elegirMetodo(i >= 0 ? metodoCombo_->itemData(i).toString() : QString()); });
-    connect(puntosEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    connect(puntosCampo_.campo, &QLineEdit::textEdited, this, [this](const QString& t) {
         puntos_ = leerNumero(t);
         refresh();
     });
-    connect(saldoEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    connect(saldoCampo_.campo, &QLineEdit::textEdited, this, [this](const QString& t) {
         monto_ = leerNumero(t);
         refresh();
     });
-    connect(entregadoEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    connect(entrega_.campo, &QLineEdit::textEdited, this, [this](const QString& t) {
         entregado_ = leerNumero(t);
         refresh();
     });
-    connect(referenciaEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { referencia_ = t; });
-    connect(adjuntar_, &QPushButton::clicked, this, &PagoEditorDialog::adjuntar);
-    connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(comprobante_.referencia, &QLineEdit::textEdited, this, [this](const QString& t) { referencia_ = t; });
+    connect(comprobante_.adjuntar, &QPushButton::clicked, this, &PagoEditorDialog::adjuntar);
+    connect(botones_.cancelar, &QPushButton::clicked, this, &QDialog::reject);
     // Enter on a field lands here too: it adds only while the payment is acceptable.
-    connect(agregar_, &QPushButton::clicked, this, [this] { confirmar(); });
+    connect(botones_.agregar, &QPushButton::clicked, this, [this] { confirmar(); });
     refresh();
-    entregadoEdit_->setFocus();
+    entrega_.campo->setFocus();
 }
 
 PagoEditorDialog::~PagoEditorDialog() { end(); }
@@ -145,9 +126,7 @@ void PagoEditorDialog::elegirMetodo(const QString& metodo) {
     referencia_.clear();
     entregado_ = 0;
     puntos_ = 0;
-    archivoNombre_.reset();
-    archivoRuta_.reset();
-    archivoBytes_.reset();
+    archivo_.reset();
     const double p = c_.pendiente;
     if (metodo_ == kPagoPuntos) {
         if (c_.valorPunto > 0) puntos_ = std::min(pagoRound(p / c_.valorPunto), c_.puntosDisponibles);
@@ -157,17 +136,15 @@ void PagoEditorDialog::elegirMetodo(const QString& metodo) {
     } else {
         monto_ = p;
     }
-    referenciaEdit_->clear();
-    entregadoEdit_->clear();
-    puntosEdit_->setText(puntos_ > 0 ? QString::number(puntos_, 'f', 2) : QString());
-    saldoEdit_->setText(QString::number(monto_, 'f', 2));
+    comprobante_.referencia->clear();
+    entrega_.campo->clear();
+    puntosCampo_.campo->setText(puntos_ > 0 ? QString::number(puntos_, 'f', 2) : QString());
+    saldoCampo_.campo->setText(QString::number(monto_, 'f', 2));
     refresh();
 }
 
 void PagoEditorDialog::setComprobante(const QString& nombre, const QString& ruta, const QByteArray& bytes) {
-    archivoNombre_ = nombre;
-    archivoRuta_ = ruta;
-    archivoBytes_ = bytes;
+    archivo_ = pago_partes::Archivo{nombre, ruta, bytes};
     refresh();
 }
 
@@ -194,45 +171,45 @@ void PagoEditorDialog::refresh() {
     const bool puntos = metodo_ == kPagoPuntos;
     const bool saldo = metodo_ == kPagoSaldo;
     const bool efectivo = metodo_ == kPagoEfectivo;
-    puntosBox_->setVisible(puntos);
-    saldoBox_->setVisible(saldo);
-    entregaBox_->setVisible(esEntrega());
-    referenciaBox_->setVisible(esEntrega() && !efectivo);
+    puntosCampo_.box->setVisible(puntos);
+    saldoCampo_.box->setVisible(saldo);
+    entrega_.box->setVisible(esEntrega());
+    comprobante_.box->setVisible(esEntrega() && !efectivo);
 
-    puntosEdit_->setPlaceholderText(QStringLiteral("Máximo: ") + QString::number(c_.puntosDisponibles, 'f', 2) +
+    puntosCampo_.campo->setPlaceholderText(QStringLiteral("Máximo: ") + QString::number(c_.puntosDisponibles, 'f', 2) +
                                     QStringLiteral(" pts"));
     if (c_.valorPunto > 0) {
-        equivalente_->setText(QStringLiteral("Equivalente: ") + pos_totales::money(valorPuntos()) +
+        puntosCampo_.nota->setText(QStringLiteral("Equivalente: ") + pos_totales::money(valorPuntos()) +
                               QStringLiteral(" (1 punto = L. ") + QString::number(c_.valorPunto, 'f', 2) +
                               QStringLiteral(")"));
-        equivalente_->setStyleSheet(QString());
+        puntosCampo_.nota->setStyleSheet(QString());
     } else if (!c_.falloPuntos.isEmpty()) {
-        equivalente_->setText(c_.falloPuntos);
-        equivalente_->setStyleSheet(QStringLiteral("color: #C62828;"));
+        puntosCampo_.nota->setText(c_.falloPuntos);
+        puntosCampo_.nota->setStyleSheet(QStringLiteral("color: #C62828;"));
     } else {
-        equivalente_->setText(QStringLiteral("No se encontró configuración de puntos (valor_punto)."));
-        equivalente_->setStyleSheet(QStringLiteral("color: #C62828;"));
+        puntosCampo_.nota->setText(QStringLiteral("No se encontró configuración de puntos (valor_punto)."));
+        puntosCampo_.nota->setStyleSheet(QStringLiteral("color: #C62828;"));
     }
-    saldoEdit_->setPlaceholderText(QStringLiteral("Disponible: ") + pos_totales::money(c_.saldoDisponible));
+    saldoCampo_.campo->setPlaceholderText(QStringLiteral("Disponible: ") + pos_totales::money(c_.saldoDisponible));
     if (efectivo) {
-        entregadoEdit_->setPlaceholderText(QStringLiteral("Dinero que entregó el cliente"));
-        cambio_->setText(QStringLiteral("Cambio: ") + pos_totales::money(cambioEfectivo()));
-        cambio_->setStyleSheet(QString());
-        cambio_->setVisible(true);
+        entrega_.campo->setPlaceholderText(QStringLiteral("Dinero que entregó el cliente"));
+        entrega_.nota->setText(QStringLiteral("Cambio: ") + pos_totales::money(cambioEfectivo()));
+        entrega_.nota->setStyleSheet(QString());
+        entrega_.nota->setVisible(true);
     } else {
-        entregadoEdit_->setPlaceholderText(QStringLiteral("Máximo: ") + pos_totales::money(c_.pendiente));
-        cambio_->setText(QStringLiteral("Cambio: ") + pos_totales::money(excedente()));
-        cambio_->setStyleSheet(QStringLiteral("color: #1565C0;"));
-        cambio_->setVisible(excedente() > kTolerancia);
+        entrega_.campo->setPlaceholderText(QStringLiteral("Máximo: ") + pos_totales::money(c_.pendiente));
+        entrega_.nota->setText(QStringLiteral("Cambio: ") + pos_totales::money(excedente()));
+        entrega_.nota->setStyleSheet(QStringLiteral("color: #1565C0;"));
+        entrega_.nota->setVisible(excedente() > kTolerancia);
     }
-    archivo_->setText(archivoNombre_ ? pos_editar::shortenFilename(*archivoNombre_)
-                                     : QStringLiteral("Ningún archivo seleccionado"));
-    archivo_->setToolTip(archivoNombre_.value_or(QString()));
+    comprobante_.archivo->setText(archivo_ ? pos_editar::shortenFilename(archivo_->nombre)
+                                          : QStringLiteral("Ningún archivo seleccionado"));
+    comprobante_.archivo->setToolTip(archivo_ ? archivo_->nombre : QString());
     clienteAviso_->setVisible(!esEntrega() && !c_.hayCliente);
     totales_->setText(QStringLiteral("Total a cobrar: ") + pos_totales::money(c_.totalCobro) + QStringLiteral("    ") +
                       QStringLiteral("Faltante: ") + pos_totales::money(c_.pendiente));
-    agregar_->setEnabled(puedeAgregar() && !confirmando_);
-    agregar_->setDefault(agregar_->isEnabled());
+    botones_.agregar->setEnabled(puedeAgregar() && !confirmando_);
+    botones_.agregar->setDefault(botones_.agregar->isEnabled());
 }
 
 void PagoEditorDialog::agregarPago() {
@@ -244,7 +221,7 @@ void PagoEditorDialog::agregarPago() {
     pago.montoEntregado = esEntrega() ? entregado_ : 0.0;
     if (metodo_ == kPagoPuntos) pago.puntos = puntos_;
     if (!referencia_.isEmpty()) pago.referencia = referencia_;
-    resultado_ = pago_partes::borrador(std::move(pago), archivoNombre_, archivoRuta_, archivoBytes_);
+    resultado_ = pago_partes::borrador(std::move(pago), archivo_);
     accept();
 }
 

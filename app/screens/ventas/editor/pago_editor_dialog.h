@@ -13,7 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/qt_fwd.h"
-#include "screens/ventas_registro/agregar_pago_dialog.h"
+#include "screens/ventas_registro/pago_partes.h"
 #include "widgets/ending_dialog.h"
 
 struct PagoEditorContexto {
@@ -44,18 +44,18 @@ public:
     const std::optional<PagoDraft>& resultado() const { return resultado_; }
 
     QComboBox* metodoCombo() const { return metodoCombo_; }
-    QLineEdit* puntosEdit() const { return puntosEdit_; }
-    QLabel* equivalenteLabel() const { return equivalente_; }
-    QLineEdit* saldoEdit() const { return saldoEdit_; }
-    QLineEdit* entregadoEdit() const { return entregadoEdit_; }
-    QLabel* cambioLabel() const { return cambio_; }
-    QLineEdit* referenciaEdit() const { return referenciaEdit_; }
-    QPushButton* adjuntarButton() const { return adjuntar_; }
-    QLabel* archivoLabel() const { return archivo_; }
+    QLineEdit* puntosEdit() const { return puntosCampo_.campo; }
+    QLabel* equivalenteLabel() const { return puntosCampo_.nota; }
+    QLineEdit* saldoEdit() const { return saldoCampo_.campo; }
+    QLineEdit* entregadoEdit() const { return entrega_.campo; }
+    QLabel* cambioLabel() const { return entrega_.nota; }
+    QLineEdit* referenciaEdit() const { return comprobante_.referencia; }
+    QPushButton* adjuntarButton() const { return comprobante_.adjuntar; }
+    QLabel* archivoLabel() const { return comprobante_.archivo; }
     QLabel* clienteAviso() const { return clienteAviso_; }
     QLabel* totalesLabel() const { return totales_; }
-    QPushButton* cancelarButton() const { return cancelar_; }
-    QPushButton* agregarButton() const { return agregar_; }
+    QPushButton* cancelarButton() const { return botones_.cancelar; }
+    QPushButton* agregarButton() const { return botones_.agregar; }
     // Sets a picked receipt as the file picker would.
     void setComprobante(const QString& nombre, const QString& ruta, const QByteArray& bytes);
 
@@ -77,27 +77,19 @@ private:
     double entregado_ = 0;
     QString referencia_;
     double puntos_ = 0;
-    std::optional<QString> archivoNombre_;
-    std::optional<QString> archivoRuta_;
-    std::optional<QByteArray> archivoBytes_;
+    std::optional<pago_partes::Archivo> archivo_;
     std::optional<PagoDraft> resultado_;
     bool confirmando_ = false;
 
     QComboBox* metodoCombo_ = nullptr;
-    QWidget* puntosBox_ = nullptr;
-    QLineEdit* puntosEdit_ = nullptr;
-    QLabel* equivalente_ = nullptr;
-    QWidget* saldoBox_ = nullptr;
-    QLineEdit* saldoEdit_ = nullptr;
-    QWidget* entregaBox_ = nullptr;
-    QLineEdit* entregadoEdit_ = nullptr;
-    QLabel* cambio_ = nullptr;
-    QWidget* referenciaBox_ = nullptr;
-    QLineEdit* referenciaEdit_ = nullptr;
-    QPushButton* adjuntar_ = nullptr;
-    QLabel* archivo_ = nullptr;
+    // The points, with their worth under them.
+    pago_partes::CampoMonto puntosCampo_;
+    // The customer's balance used.
+    pago_partes::CampoMonto saldoCampo_;
+    // The money handed over, with the change under it.
+    pago_partes::CampoMonto entrega_;
+    pago_partes::Comprobante comprobante_;
     QLabel* clienteAviso_ = nullptr;
     QLabel* totales_ = nullptr;
-    QPushButton* cancelar_ = nullptr;
-    QPushButton* agregar_ = nullptr;
+    pago_partes::Botones botones_;
 };

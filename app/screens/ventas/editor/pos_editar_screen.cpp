@@ -25,7 +25,6 @@
 #include "screens/ventas/pos/cart_panel.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_cargas.h"
-#include "screens/ventas/pos/pos_comun.h"
 #include "screens/ventas/pos/pos_dialogs.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "screens/ventas/pos/pos_panes.h"
@@ -61,7 +60,7 @@ PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& c
     lock_->setLostHandler([this](QString message) { return handleLostEditLock(std::move(message)); });
     connect(lock_, &EditLock::changed, this, &PosEditarScreen::refresh);
     buildUi();
-    PosComun::Hooks comunes;
+    Hooks comunes;
     comunes.refresh = [this] { refresh(); };
     comunes.entrada = [this](const std::vector<cart_item::CartItem>* lineas) { return state_.entradaEditor(lineas); };
     comunes.seleccionarCliente = [this](const clientes_model::Cliente& c) { seleccionarCliente(c); };
@@ -119,7 +118,6 @@ void PosEditarScreen::buildUi() {
     connect(cotizacion_, &QToolButton::clicked, this, [this] {
         Navigator::pushScreen(new CotizacionPdfScreen(ventaIdOperativo(), ventas_, nullptr));
     });
-    connect(cart_, &CartPanel::vaciar, this, &PosEditarScreen::clearCart);
     connect(cart_, &CartPanel::guardar, this, [this] { actualizarVenta(); });
     connect(cart_, &CartPanel::facturar, this, [this] { facturar(); });
     connect(cart_, &CartPanel::editarDescuento, this, [this] { abrirModalDescuento(); });
@@ -144,7 +142,7 @@ void PosEditarScreen::refresh() {
 
     const auto t = state_.totalesEditor();
     catalogo_->mostrar(state_, false, false);
-    CartPanelVista v = comun_->vistaCarrito(t);
+    CartPanelVista v = vistaCarrito(t);
     const bool puede = !state_.items.empty() && lock_->tieneLock() && !state_.ventaIncompleta && !state_.ocupado &&
                        !state_.cargaFallida();
     v.guardarHabilitado = puede;
@@ -219,7 +217,7 @@ QCoro::Task<void> PosEditarScreen::elegirFechaVencimiento() {
 
 QCoro::Task<void> PosEditarScreen::obtenerMesas() {
     QPointer<PosEditarScreen> self(this);
-    auto task = comun_->cargarMesas();
+    auto task = cargarMesas();
     co_await std::move(task);
     if (!self) co_return;
     emit loadApplied(QStringLiteral("mesas"));
@@ -328,7 +326,7 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
 
 void PosEditarScreen::clearCart() {
     state_.costoEnvio = 0;
-    comun_->clearCart();
+    PosBase::clearCart();
 }
 
 QCoro::Task<void> PosEditarScreen::abrirModalEnvio() {
@@ -346,11 +344,11 @@ QCoro::Task<void> PosEditarScreen::abrirModalEnvio() {
 }
 
 QCoro::Task<void> PosEditarScreen::abrirModalDescuento() {
-    return comun_->abrirModalDescuento(QStringLiteral("Subtotal productos: ") +
-                                       pos_totales::moneyCents(state_.totalesEditor().subtotalProductos));
+    return pedirDescuento(QStringLiteral("Subtotal productos: ") +
+                          pos_totales::moneyCents(state_.totalesEditor().subtotalProductos));
 }
 
-QCoro::Task<void> PosEditarScreen::abrirModalPropina() { return comun_->abrirModalPropina(true); }
+QCoro::Task<void> PosEditarScreen::abrirModalPropina() { return pedirPropina(true); }
 
 // ---- payments ----
 

@@ -28,7 +28,6 @@ public:
     ~PosEditarScreen() override;
 
     const PosEditarState& state() const { return state_; }
-    pos_totales::Totales totales() const { return state_.totalesEditor(); }
     EditLock* lock() const { return lock_; }
     qint64 ventaIdOperativo() const { return state_.ventaIdActual.value_or(ventaId_); }
     bool esApartado() const { return esApartado_; }
@@ -41,8 +40,8 @@ public:
     QCoro::Task<void> obtenerClientes();
     QCoro::Task<void> cargarConfigPuntos();
 
-    // The cart and the sale's parameters.
-    void clearCart();
+    // The cart and the sale's parameters. Clearing also drops the shipping.
+    void clearCart() override;
     void setCliente(std::optional<qint64> id);
     // The customer's choice, also recorded as the sale's own customer.
     void seleccionarCliente(const clientes_model::Cliente& cliente);

@@ -22,9 +22,11 @@
 #include "screens/ventas/lista/venta_card.h"
 #include "screens/ventas/lista/venta_dialogs.h"
 #include "screens/ventas/lista/ventas_table_model.h"
+#include "models/json_readers.h"
 #include "services/ventas_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/collapsible_filters.h"
+#include "widgets/filter_combo.h"
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -45,21 +47,6 @@ QString ventasErrorText(const std::exception& e) {
     QString t = apiErrorText(e);
     t.remove(QStringLiteral("Exception:"));
     return t.trimmed();
-}
-
-QString ventasIdText(const Json& v) {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    if (v.is_number_integer()) return QString::number(v.get<long long>());
-    if (v.is_null()) return {};
-    return QString::fromStdString(v.dump());
-}
-
-QString ventasText(const Json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key)) return {};
-    const Json& v = o[key];
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    if (v.is_null()) return {};
-    return QString::fromStdString(v.dump());
 }
 
 QString ventasIsoDate(const std::optional<QDate>& d) {
@@ -152,7 +139,7 @@ void VentasScreen::aplicarSucursalRestringida(const Json* disponibles) {
     QString id = userSucursalId();
     const bool admin = auth_.hasRole();
     if (id.isEmpty() && !admin && disponibles && disponibles->is_array() && !disponibles->empty())
-        id = ventasIdText((*disponibles)[0].is_object() && (*disponibles)[0].contains("id") ? (*disponibles)[0]["id"] : Json());
+        id = json_readers::textAt((*disponibles)[0], "id");
     if (id.isEmpty()) return;
     state_.sucursal = id;
     if (!admin) state_.vendedor = QStringLiteral("all");
@@ -590,16 +577,14 @@ void VentasScreen::buildUi() {
 void VentasScreen::fillCombos() {
     updatingCombos_ = true;
     const bool admin = auth_.hasRole();
-    sucursalCombo_->clear();
-    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    for (const Json& s : state_.sucursales)
-        if (s.is_object()) sucursalCombo_->addItem(ventasText(s, "nombre"), ventasIdText(s.contains("id") ? s["id"] : Json()));
+    fillSucursalFilter(sucursalCombo_, state_.sucursales, state_.sucursal);
     vendedorCombo_->clear();
     vendedorCombo_->addItem(QStringLiteral("Todos los Vendedores"), QStringLiteral("all"));
     for (const Json& v : state_.vendedores)
         if (v.is_object())
-            vendedorCombo_->addItem(ventasText(v, "nombre") + QLatin1Char(' ') + ventasText(v, "apellido"),
-                                    ventasIdText(v.contains("usuario_id") ? v["usuario_id"] : Json()));
+            vendedorCombo_->addItem(
+                json_readers::textAt(v, "nombre") + QLatin1Char(' ') + json_readers::textAt(v, "apellido"),
+                json_readers::textAt(v, "usuario_id"));
     auto select = [](QComboBox* c, const QString& value) {
         const int i = c->findData(value);
         c->setCurrentIndex(i >= 0 ? i : 0);

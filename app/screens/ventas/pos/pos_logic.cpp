@@ -4,56 +4,27 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/formatters.h"
 #include "documents/pos_totales.h"
+#include "models/empresas_model.h"
+#include "models/json_readers.h"
 #include "screens/ventas/pos/pos_state.h"
 
 namespace pos_logic {
 
-namespace {
-
-// The text form of a JSON value: a string as it is, other scalars as written.
-QString posJsonText(const Json& v) {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    if (v.is_null()) return {};
-    return QString::fromStdString(v.dump());
-}
-
-bool posIsNumberVariant(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
 EmpresaFlags leerEmpresa(const Json& reply) {
     EmpresaFlags f;
-    const Json* r = &reply;
-    if (r->is_object()) {
-        const auto e = r->find("empresa");
-        const auto d = r->find("data");
-        if (e != r->end() && e->is_object()) r = &*e;
-        else if (d != r->end() && d->is_object()) r = &*d;
-    }
+    const Json* r = &empresas_model::unwrapEmpresa(reply);
     if (!r->is_object()) return f;
-    if (const auto a = r->find("actividad_economica"); a != r->end()) f.actividadEconomica = posJsonText(*a).trimmed();
+    if (const auto a = r->find("actividad_economica"); a != r->end())
+        f.actividadEconomica = json_readers::textOrEmpty(*a).trimmed();
     if (const auto p = r->find("propinas_habilitadas"); p != r->end()) {
-        const QString t = posJsonText(*p);
+        const QString t = json_readers::textOrEmpty(*p);
         f.propinasHabilitadas = (p->is_boolean() && p->get<bool>()) || t == QStringLiteral("1") ||
                                 t.toLower() == QStringLiteral("true");
     }
-    if (const auto m = r->find("modo_isv"); m != r->end() && posJsonText(*m).trimmed().toLower() == QStringLiteral("inclusivo"))
+    if (const auto m = r->find("modo_isv");
+        m != r->end() && json_readers::textOrEmpty(*m).trimmed().toLower() == QStringLiteral("inclusivo"))
         f.modoIsv = QStringLiteral("inclusivo");
     return f;
 }
@@ -125,7 +96,7 @@ std::vector<cart_item::CartItem> itemsIniciales(const QVariantList& lineas,
 
         const QVariant c = m.value(QStringLiteral("cantidad"));
         qint64 cantidad = 1;
-        if (posIsNumberVariant(c)) {
+        if (Formatters::isNumber(c)) {
             const double d = std::trunc(c.toDouble());
             if (!std::isfinite(d) || std::fabs(d) > 9.0e15) continue;
             cantidad = qint64(d);
@@ -156,7 +127,7 @@ QString nombreVendedor(const Json& vendedor) {
     auto part = [&](const char* key) {
         if (!vendedor.is_object()) return QString();
         const auto it = vendedor.find(key);
-        return it == vendedor.end() ? QString() : posJsonText(*it);
+        return it == vendedor.end() ? QString() : json_readers::textOrEmpty(*it);
     };
     return (part("nombre") + QLatin1Char(' ') + part("apellido")).trimmed();
 }

@@ -2,19 +2,15 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
-#include "core/auth_service.h"
 #include "core/navigator.h"
 #include "screens/ventas/pos/cart_panel.h"
-#include "screens/ventas/pos/catalogo_grid.h"
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "screens/ventas/pos/pos_cargas.h"
 #include "screens/ventas/pos/pos_logic.h"
 #include "screens/ventas/pos/pos_panes.h"
-#include "services/productos_service.h"
 #include "services/ventas_service.h"
 #include "widgets/busy_indicator.h"
 
@@ -30,7 +26,7 @@ PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, Ven
       itemsIniciales_(std::move(itemsIniciales)) {
     setObjectName(QStringLiteral("PosScreen"));
     buildUi();
-    PosComun::Hooks comunes;
+    Hooks comunes;
     comunes.refresh = [this] { refresh(); };
     comunes.entrada = [this](const std::vector<cart_item::CartItem>* lineas) { return state_.entrada(lineas); };
     comunes.seleccionarCliente = [this](const clientes_model::Cliente& c) { seleccionarCliente(c); };
@@ -48,21 +44,6 @@ PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, Ven
 
 PosScreen::~PosScreen() = default;
 
-bool PosScreen::isAdmin() const { return auth_.hasRole(); }
-
-bool PosScreen::puedeDarDescuento() const { return comun_->puedeDarDescuento(); }
-
-QString PosScreen::pictureUrl(const productos_model::Producto& producto) const {
-    return comun_->pictureUrl(producto);
-}
-
-int PosScreen::gridColumns() const { return catalogo_->grid()->columns(); }
-
-bool PosScreen::dosPaneles() const { return panes_->dosPaneles(); }
-QPushButton* PosScreen::carritoButton() const { return panes_->carritoButton(); }
-QLabel* PosScreen::resumenArticulos() const { return panes_->resumenArticulos(); }
-QLabel* PosScreen::resumenCobro() const { return panes_->resumenCobro(); }
-
 // ---- view ----
 
 void PosScreen::buildUi() {
@@ -73,7 +54,6 @@ void PosScreen::buildUi() {
 
     crearPaneles(col);
 
-    connect(cart_, &CartPanel::vaciar, this, &PosScreen::clearCart);
     connect(cart_, &CartPanel::guardar, this, [this] { crearVenta(); });
     connect(cart_, &CartPanel::editarDescuento, this, [this] { abrirModalDescuento(); });
     connect(cart_, &CartPanel::editarPropina, this, [this] { abrirModalPropina(); });
@@ -82,7 +62,7 @@ void PosScreen::buildUi() {
 void PosScreen::refresh(PosCambio cambio) {
     const auto t = state_.totales();
     catalogo_->mostrar(state_, cambio.filtro, cambio.precios);
-    CartPanelVista v = comun_->vistaCarrito(t);
+    CartPanelVista v = vistaCarrito(t);
     v.guardarHabilitado = !state_.items.empty() && !state_.guardando;
     cart_->mostrar(v);
     panes_->mostrarResumen(int(state_.items.size()), t.unidades, t.totalCobro);
@@ -97,11 +77,6 @@ void PosScreen::showEvent(QShowEvent* e) {
 }
 
 // ---- parameters ----
-
-void PosScreen::setBusqueda(const QString& text) { comun_->setBusqueda(text); }
-void PosScreen::setCategory(std::optional<qint64> categoria) { comun_->setCategoria(categoria); }
-void PosScreen::setVendedor(std::optional<qint64> id) { comun_->setVendedor(id); }
-void PosScreen::setMesa(std::optional<qint64> id) { comun_->setMesa(id); }
 
 void PosScreen::setCliente(std::optional<qint64> id) {
     state_.clienteId = id;
@@ -125,7 +100,7 @@ void PosScreen::aplicarItemsIniciales() {
 
 QCoro::Task<void> PosScreen::obtenerMesas() {
     QPointer<PosScreen> self(this);
-    auto task = comun_->cargarMesas();
+    auto task = cargarMesas();
     const bool leidas = co_await std::move(task);
     if (!self) co_return;
     if (!leidas) toast(QStringLiteral("Error al obtener mesas"), true);
@@ -148,17 +123,13 @@ QCoro::Task<void> PosScreen::obtenerClientes() {
     emit loadApplied(QStringLiteral("clientes"));
 }
 
-// ---- cart ----
-
-void PosScreen::clearCart() { comun_->clearCart(); }
-
 // ---- editors ----
 
 QCoro::Task<void> PosScreen::abrirModalDescuento() {
-    return comun_->abrirModalDescuento(QStringLiteral("Subtotal: ") + pos_totales::moneyCents(state_.totales().subtotal));
+    return pedirDescuento(QStringLiteral("Subtotal: ") + pos_totales::moneyCents(state_.totales().subtotal));
 }
 
-QCoro::Task<void> PosScreen::abrirModalPropina() { return comun_->abrirModalPropina(false); }
+QCoro::Task<void> PosScreen::abrirModalPropina() { return pedirPropina(false); }
 
 // ---- the pending sale ----
 

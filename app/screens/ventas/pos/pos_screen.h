@@ -27,13 +27,10 @@ public:
     ~PosScreen() override;
 
     const PosState& state() const { return state_; }
-    pos_totales::Totales totales() const { return state_.totales(); }
 
     // Loads (started together on opening) beside the shared ones.
     QCoro::Task<void> obtenerMesas();
     QCoro::Task<void> obtenerClientes();
-
-    void clearCart();
 
     // The money editors.
     QCoro::Task<void> abrirModalDescuento();
@@ -41,26 +38,10 @@ public:
 
     QCoro::Task<void> crearVenta();
 
-    // Sale parameters.
-    void setCategory(std::optional<qint64> categoria);
-    void setBusqueda(const QString& text);
-    void setVendedor(std::optional<qint64> id);
-    void setMesa(std::optional<qint64> id);
+    // The customer, with the price rule.
     void setCliente(std::optional<qint64> id);
-
-    // The customer's choice (with the price rule).
     void seleccionarCliente(const clientes_model::Cliente& cliente);
     const clientes_model::Cliente* clienteSeleccionadoObj() const { return state_.clienteSeleccionado(); }
-
-    bool puedeDarDescuento() const;
-    bool isAdmin() const;
-    bool dosPaneles() const;
-    int gridColumns() const;
-    QString pictureUrl(const productos_model::Producto& producto) const;
-
-    QPushButton* carritoButton() const;
-    QLabel* resumenArticulos() const;
-    QLabel* resumenCobro() const;
 
 signals:
     void ventaTerminada();
