@@ -342,15 +342,7 @@ void DevolucionesScreen::fillSucursales() {
                         state_.sucursal + QLatin1Char('-') + QString::number(count);
     if (key == sucursalesKey_) return;
     sucursalesKey_ = key;
-    const QSignalBlocker block(sucursalCombo_);
-    sucursalCombo_->clear();
-    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    for (int i = 0; i < count; ++i) {
-        const Json& s = state_.sucursales[size_t(i)];
-        if (s.is_object()) sucursalCombo_->addItem(dt::campo(s, "nombre"), dt::campo(s, "id"));
-        else sucursalCombo_->addItem(dt::texto(s), dt::texto(s));
-    }
-    sucursalCombo_->setCurrentIndex(qMax(0, sucursalCombo_->findData(state_.sucursal)));
+    filtros_registro::llenarSucursales(sucursalCombo_, state_.sucursales, state_.sucursal);
 }
 
 void DevolucionesScreen::layoutFilters() {
@@ -380,11 +372,7 @@ void DevolucionesScreen::layoutFilters() {
 void DevolucionesScreen::refresh() {
     layoutFilters();
     fillSucursales();
-    {
-        const QSignalBlocker a(estadoCombo_), b(ordenCombo_);
-        estadoCombo_->setCurrentIndex(qMax(0, estadoCombo_->findData(state_.estado)));
-        ordenCombo_->setCurrentIndex(qMax(0, ordenCombo_->findData(state_.orden)));
-    }
+    filtros_registro::mostrarEstadoYOrden(estadoCombo_, ordenCombo_, state_);
     if (!state_.loading) {
         for (PagerBar* p : {view_->pager(), cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
         cardsTotal_->setText(QStringLiteral("Total: ") + QString::number(state_.total) + QStringLiteral(" devoluciones"));
