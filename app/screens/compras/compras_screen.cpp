@@ -94,11 +94,7 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     setObjectName(QStringLiteral("ComprasScreen"));
     auto* col = new QVBoxLayout(this);
     sucursalesFallo_ = new SucursalesFiltroBar([svc = &service_] { return svc->obtenerSucursales(); },
-                                               [this](std::optional<Json> lista) {
-                                                   if (lista) state_.sucursales = std::move(*lista);
-                                                   refresh();
-                                               },
-                                               this);
+                                               state_.sucursales, [this] { refresh(); }, this);
     col->addWidget(sucursalesFallo_);
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);

@@ -32,18 +32,20 @@ void mostrarEstadoYOrden(QComboBox* estado, QComboBox* orden, const FiltrosRegis
 
 }  // namespace filtros_registro
 
-SucursalesFiltroBar::SucursalesFiltroBar(std::function<QCoro::Task<Json>()> read,
-                                         std::function<void(std::optional<Json>)> leidas, QWidget* parent)
-    : RetryBar(parent), read_(std::move(read)), leidas_(std::move(leidas)) {
+SucursalesFiltroBar::SucursalesFiltroBar(std::function<QCoro::Task<Json>()> read, Json& sucursales,
+                                         std::function<void()> leido, QWidget* list)
+    : RetryBar(list), read_(std::move(read)), sucursales_(sucursales), leido_(std::move(leido)) {
     connect(this, &RetryBar::retryRequested, this, [this] { cargar(); });
 }
 
 QCoro::Task<void> SucursalesFiltroBar::cargar() {
+    // The bar goes with its list: while it lives, so do the list's branches.
     QPointer<SucursalesFiltroBar> self(this);
     auto read = readShownOn(this, read_, QStringLiteral("Error cargando sucursales: "));
     std::optional<Json> lista = co_await std::move(read);
     if (!self) co_return;
-    if (leidas_) leidas_(std::move(lista));
+    if (lista) sucursales_ = std::move(*lista);
+    if (leido_) leido_();
 }
 
 #include "moc_filtros_registro.cpp"

@@ -3,7 +3,6 @@
 // Public face of the purchases: the returns and expenses lists filter by branch through it.
 
 #include <functional>
-#include <optional>
 
 #include <QString>
 
@@ -36,18 +35,19 @@ void mostrarEstadoYOrden(QComboBox* estado, QComboBox* orden, const FiltrosRegis
 }  // namespace filtros_registro
 
 // The branch filter's lookup of a list (purchases, expenses), told above the list with
-// "Reintentar" when it failed: `leidas` gets what each read brought (none after a
-// failure, also told in a toast), while the bar lives.
+// "Reintentar" when it failed (and in a toast). A good read replaces `sucursales`, the
+// list's own; `leido` runs after every read. Both belong to the list the bar sits in.
 class SucursalesFiltroBar : public RetryBar {
     Q_OBJECT
 public:
-    SucursalesFiltroBar(std::function<QCoro::Task<Json>()> read, std::function<void(std::optional<Json>)> leidas,
-                        QWidget* parent);
+    SucursalesFiltroBar(std::function<QCoro::Task<Json>()> read, Json& sucursales, std::function<void()> leido,
+                        QWidget* list);
 
     // Reads the branches; "Reintentar" reads them again.
     QCoro::Task<void> cargar();
 
 private:
     std::function<QCoro::Task<Json>()> read_;
-    std::function<void(std::optional<Json>)> leidas_;
+    Json& sucursales_;
+    std::function<void()> leido_;
 };

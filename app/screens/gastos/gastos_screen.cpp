@@ -73,11 +73,7 @@ GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* p
     setObjectName(QStringLiteral("GastosScreen"));
     auto* col = new QVBoxLayout(this);
     sucursalesFallo_ = new SucursalesFiltroBar([svc = &service_] { return svc->obtenerSucursales(); },
-                                               [this](std::optional<Json> lista) {
-                                                   if (lista) state_.sucursales = std::move(*lista);
-                                                   refresh();
-                                               },
-                                               this);
+                                               state_.sucursales, [this] { refresh(); }, this);
     col->addWidget(sucursalesFallo_);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(8);
