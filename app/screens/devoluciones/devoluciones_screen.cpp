@@ -23,6 +23,7 @@
 #include "core/session_view.h"
 #include "screens/devoluciones/anular_devolucion_dialog.h"
 #include "screens/devoluciones/devolucion_texto.h"
+#include "screens/stock/fila_filtros.h"
 #include "services/devoluciones_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
@@ -117,13 +118,9 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18), QStringLiteral("Nueva"), this);
     nueva_->setAutoDefault(false);
 
-    wideHolder_ = new QWidget(this);
-    wideRow_ = new QHBoxLayout(wideHolder_);
-    wideRow_->setContentsMargins(0, 0, 0, 0);
-    // The row never holds the screen wider than its window: the layout switch decides.
-    wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    wideRow_->addStretch();
-    wideRow_->addStretch();
+    const FilaFiltros fila = makeFilaFiltros(this);
+    wideHolder_ = fila.holder;
+    wideRow_ = fila.row;
     col->addWidget(wideHolder_);
 
     filtrosCard_ = new FiltrosPanel(this);
