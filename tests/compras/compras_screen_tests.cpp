@@ -91,6 +91,20 @@ private slots:
         QCOMPARE(s->sucursalCombo()->currentText(), admin ? QStringLiteral("Centro") : QStringLiteral("Todas las Sucursales"));
     }
 
+    // A branch entry that is no record shows by its own text, a null one as an empty
+    // entry (never "null"), as the returns list shows them.
+    void plainBranchEntries() {
+        Fixture f;
+        f.backend.onJson(kGet, QStringLiteral("/productos/foraneas"), {{"sucursales", Json::array({"Centro", nullptr, 4})}});
+        f.backend.onJson(kGet, QStringLiteral("/compras"), page(comprasFilas()));
+        auto* s = f.show(new ComprasScreen(*f.service, f.session, std::nullopt));
+        QTRY_COMPARE(s->sucursalCombo()->count(), 4);
+        QCOMPARE(s->sucursalCombo()->itemText(1), QStringLiteral("Centro"));
+        QCOMPARE(s->sucursalCombo()->itemText(2), QString());
+        QCOMPARE(s->sucursalCombo()->itemData(2).toString(), QString());
+        QCOMPARE(s->sucursalCombo()->itemData(3).toString(), QStringLiteral("4"));
+    }
+
     void cellsAndActionsByRow() {
         Fixture f;
         f.backend.onJson(kGet, QStringLiteral("/compras"), page(comprasFilas()));

@@ -18,7 +18,6 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
-#include "screens/flujo_caja/operador_caja.h"
 #include "services/cajas_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
@@ -190,20 +189,12 @@ QCoro::Task<void> CajasScreen::_resolverCajaAsignada() {
     const auto& user = auth_.user();
     if (!user || !user->empleadoId) co_return;
     const QString empleado = QString::number(*user->empleadoId);
-    std::optional<QString> sucursal;
-    if (user->sucursalId) sucursal = QString::number(*user->sucursalId);
-    Json reply;
-    try {
-        auto read = service_.leerCajas(1, sucursal, 500);
-        reply = co_await std::move(read);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        state_.errorLectura = QStringLiteral("Error al obtener cajas: ") + apiErrorText(e);
-        co_return;
-    }
+    auto read = operador_caja::leerCajasDeSucursal(service_, user->sucursalId);
+    const operador_caja::CajasDeSucursal leidas = co_await std::move(read);
     if (!self) co_return;
-    state_.errorLectura.clear();
-    const Json& data = fieldOrNull(reply, "data");
+    state_.errorLectura = leidas.error;
+    if (!leidas.error.isEmpty()) co_return;
+    const Json& data = fieldOrNull(leidas.reply, "data");
     std::optional<QString> asignada;
     if (data.is_array()) {
         const Json vacia = Json::object();
@@ -224,25 +215,17 @@ QCoro::Task<void> CajasScreen::_obtenerCajas(int page) {
     // Only the latest load may fill the list: a slower reply to an older search is dropped.
     const int seq = ++loadSeq_;
     const bool admin = auth_.hasRole();
-    std::optional<qint64> cajaId;
-    if (!admin) {
-        const QString asignada = state_.cajaAsignada.value_or(QString());
-        cajaId = asignada.isEmpty() ? std::nullopt : json_readers::parseInteger(asignada);
-        if (!cajaId) {
-            state_.rows = Json::array();
-            state_.currentPage = 1;
-            state_.lastPage = 1;
-            state_.total = 0;
-            state_.loading = false;
-            model_->setRows(state_.rows);
-            refresh();
-            // An outage is told as such, not as a user without a register.
-            view_->setError(state_.errorLectura);
-            co_return;
-        }
+    const std::optional<qint64> cajaId = admin ? std::nullopt : state_.cajaAsignadaId();
+    if (!admin && !cajaId) {
+        state_.setPage({});
+        state_.loading = false;
+        model_->setRows(state_.rows);
+        refresh();
+        // An outage is told as such, not as a user without a register.
+        view_->setError(state_.errorLectura);
+        co_return;
     }
-    std::optional<QString> sucursal;
-    if (admin && state_.sucursal != QStringLiteral("all")) sucursal = state_.sucursal;
+    const std::optional<QString> sucursal = state_.sucursalFiltro(admin);
     state_.loading = true;
     refresh();
     Json reply;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -10,6 +8,8 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
+#include "screens/flujo_caja/operador_caja.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -22,20 +22,9 @@ class CajasService;
 class CajasScreen : public QWidget {
     Q_OBJECT
 public:
-    struct State {
-        Json rows = Json::array();
-        int currentPage = 1;
-        int lastPage = 1;
-        long long total = 0;
+    struct State : record_replies::PagedListState, operador_caja::Alcance {
         QString busqueda;
-        QString sucursal = QStringLiteral("all");
-        Json sucursales = Json::array();
-        std::optional<QString> cajaAsignada;
-        bool loading = false;
         bool masOpciones = false;
-        // Why the registers could not be read (an outage is not "no register"); empty
-        // after a good read.
-        QString errorLectura;
     };
 
     CajasScreen(CajasService& service, AuthService& auth, QWidget* parent = nullptr);

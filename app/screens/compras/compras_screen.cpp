@@ -28,7 +28,6 @@
 #include "utils/theme_style.h"
 #include "widgets/table_cards_view.h"
 #include "widgets/wide_table.h"
-#include "widgets/retry_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/filter_combo.h"
 #include "widgets/search_field.h"
@@ -94,10 +93,9 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
     : QWidget(parent), service_(service), session_(session), sucursalUsuario_(sucursalUsuario) {
     setObjectName(QStringLiteral("ComprasScreen"));
     auto* col = new QVBoxLayout(this);
-    // The branch filter's lookup, told above the list with "Reintentar" when it failed.
-    sucursalesFallo_ = new RetryBar(this);
+    sucursalesFallo_ = new SucursalesFiltroBar([svc = &service_] { return svc->obtenerSucursales(); },
+                                               state_.sucursales, [this] { refresh(); }, this);
     col->addWidget(sucursalesFallo_);
-    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { _cargarSucursales(); });
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
     auto* titleRow = new QHBoxLayout();
@@ -171,7 +169,7 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
 
     state_.sucursal = branch_list::defaultBranch(state_.sucursal, session_, sucursalUsuario_);
     refresh();
-    _cargarSucursales();
+    sucursalesFallo_->cargar();
     _load(1);
 }
 
@@ -184,17 +182,6 @@ QWidget* ComprasScreen::tablePage() const { return view_->tablePage(); }
 QPushButton* ComprasScreen::comprobanteButton(int row) const {
     QWidget* cell = table_->indexWidget(model_->index(row, kComprasColComprobante));
     return cell ? cell->findChild<QPushButton*>() : nullptr;
-}
-
-QCoro::Task<void> ComprasScreen::_cargarSucursales() {
-    QPointer<ComprasScreen> self(this);
-    auto* service = &service_;
-    auto read = readShownOn(sucursalesFallo_, [service] { return service->obtenerSucursales(); },
-                            QStringLiteral("Error cargando sucursales: "));
-    std::optional<Json> lista = co_await std::move(read);
-    if (!self) co_return;
-    if (lista) state_.sucursales = std::move(*lista);
-    refresh();
 }
 
 QCoro::Task<void> ComprasScreen::_load(int page) {
@@ -317,15 +304,7 @@ void ComprasScreen::fillSucursales() {
     const QString key = state_.sucursal + QLatin1Char('-') + QString::number(count);
     if (key == sucursalesKey_) return;
     sucursalesKey_ = key;
-    const QSignalBlocker block(sucursalCombo_);
-    sucursalCombo_->clear();
-    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    for (int i = 0; i < count; ++i) {
-        const Json& s = state_.sucursales[size_t(i)];
-        if (s.is_object()) sucursalCombo_->addItem(comprasTexto(s, "nombre"), comprasTexto(s, "id"));
-        else sucursalCombo_->addItem(json_readers::textForm(s), json_readers::textForm(s));
-    }
-    sucursalCombo_->setCurrentIndex(qMax(0, sucursalCombo_->findData(state_.sucursal)));
+    filtros_registro::llenarSucursales(sucursalCombo_, state_.sucursales, state_.sucursal);
 }
 
 void ComprasScreen::placeFilters() {
@@ -374,11 +353,7 @@ void ComprasScreen::fillComprobantes() {
 void ComprasScreen::refresh() {
     placeFilters();
     fillSucursales();
-    {
-        const QSignalBlocker a(estadoCombo_), b(ordenCombo_);
-        estadoCombo_->setCurrentIndex(qMax(0, estadoCombo_->findData(state_.estado)));
-        ordenCombo_->setCurrentIndex(qMax(0, ordenCombo_->findData(state_.orden)));
-    }
+    filtros_registro::mostrarEstadoYOrden(estadoCombo_, ordenCombo_, state_);
     // Permissions are asked anew on every rebuild.
     nueva_->setVisible(session_.hasPermission(QStringLiteral("compras.crear")));
     nueva_->setEnabled(!state_.loading);

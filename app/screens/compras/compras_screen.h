@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "core/record_replies.h"
+#include "screens/compras/filtros_registro.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -28,12 +29,7 @@ public:
     static constexpr int kAnchoFiltros = 800;
     static constexpr int kAnchoTabla = 1100;
 
-    struct State : record_replies::PagedListState {
-        QString sucursal = QStringLiteral("all");
-        QString orden = QStringLiteral("Fecha creado Desc");
-        QString estado = QStringLiteral("all");
-        Json sucursales = Json::array();
-    };
+    struct State : record_replies::PagedListState, FiltrosRegistro {};
 
     // `sucursalUsuario` is the branch of the signed-in user's record, when it has one.
     ComprasScreen(ComprasService& service, const SessionView& session, std::optional<qint64> sucursalUsuario,
@@ -41,7 +37,6 @@ public:
     ~ComprasScreen() override;
 
     QCoro::Task<void> _load(int page = 1);
-    QCoro::Task<void> _cargarSucursales();
     void _showAnularModal(qint64 id, const QString& proveedor);
     void runAction(int row, const QString& name);
 
@@ -108,5 +103,5 @@ private:
     RowActionsDelegate* delegate_;
     PagerBar* pager_;
     QPointer<AnularCompraDialog> anularDialog_;
-    RetryBar* sucursalesFallo_ = nullptr;  // the branch filter's failed lookup
+    SucursalesFiltroBar* sucursalesFallo_ = nullptr;  // the branch filter's failed lookup
 };

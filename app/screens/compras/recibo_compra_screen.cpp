@@ -5,15 +5,9 @@
 ReciboCompraScreen::ReciboCompraScreen(qint64 compraId, ComprasService& service, QWidget* parent)
     : ReciboRegistroScreen(recibo_registro::Tipo::Compra, QStringLiteral("Recibo compra #") + QString::number(compraId),
                            QStringLiteral("No se pudo cargar el recibo de compra"), service.client(),
-                           QStringLiteral("/compras"), parent),
-      id_(compraId),
-      service_(service) {
+                           [&service, compraId] { return service.obtenerCompra(compraId); }, QStringLiteral("/compras"),
+                           parent) {
     _load();
-}
-
-QCoro::Task<Json> ReciboCompraScreen::leerRegistro() {
-    QCoro::Task<Json> read = service_.obtenerCompra(id_);
-    co_return co_await std::move(read);
 }
 
 #include "moc_recibo_compra_screen.cpp"

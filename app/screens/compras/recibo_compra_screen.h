@@ -9,11 +9,4 @@ class ReciboCompraScreen : public ReciboRegistroScreen {
     Q_OBJECT
 public:
     ReciboCompraScreen(qint64 compraId, ComprasService& service, QWidget* parent = nullptr);
-
-protected:
-    QCoro::Task<Json> leerRegistro() override;
-
-private:
-    qint64 id_;
-    ComprasService& service_;
 };

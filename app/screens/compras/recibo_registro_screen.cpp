@@ -10,8 +10,13 @@
 #include "utils/logo_download.h"
 
 ReciboRegistroScreen::ReciboRegistroScreen(recibo_registro::Tipo tipo, const QString& titulo, const QString& fallo,
-                                           HttpClient& client, const QString& backFallback, QWidget* parent)
-    : TicketPdfScreen(titulo, parent, backFallback), tipo_(tipo), fallo_(fallo), client_(client) {
+                                           HttpClient& client, std::function<QCoro::Task<Json>()> leerRegistro,
+                                           const QString& backFallback, QWidget* parent)
+    : TicketPdfScreen(titulo, parent, backFallback),
+      tipo_(tipo),
+      leerRegistro_(std::move(leerRegistro)),
+      fallo_(fallo),
+      client_(client) {
     connect(this, &TicketPdfScreen::reintentar, this, [this] { _load(); });
     refresh();
 }
@@ -40,7 +45,7 @@ QCoro::Task<void> ReciboRegistroScreen::_load() {
     QByteArray logo;
     bool fallo = false;
     try {
-        QCoro::Task<Json> leer = leerRegistro();
+        QCoro::Task<Json> leer = leerRegistro_();
         Json reply = co_await std::move(leer);
         if (!self) co_return;
         record = reply.is_object() ? std::move(reply) : Json::object();

@@ -2,6 +2,7 @@
 
 // Public face: the expense receipt is the purchase receipt's twin.
 
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -38,15 +39,16 @@ signals:
     void loadEnded();
 
 protected:
+    // `leerRegistro` reads the record; a reply the receipt cannot take throws.
     ReciboRegistroScreen(recibo_registro::Tipo tipo, const QString& titulo, const QString& fallo, HttpClient& client,
-                         const QString& backFallback, QWidget* parent);
-    // The record's read; a reply the receipt cannot take throws.
-    virtual QCoro::Task<Json> leerRegistro() = 0;
+                         std::function<QCoro::Task<Json>()> leerRegistro, const QString& backFallback,
+                         QWidget* parent);
 
 private:
     void refresh();
 
     recibo_registro::Tipo tipo_;
+    std::function<QCoro::Task<Json>()> leerRegistro_;
     QString fallo_;
     HttpClient& client_;
     std::unique_ptr<EmpresaService> empresaService_;

@@ -23,6 +23,7 @@
 #include "core/session_view.h"
 #include "screens/devoluciones/anular_devolucion_dialog.h"
 #include "screens/devoluciones/devolucion_texto.h"
+#include "screens/stock/fila_filtros.h"
 #include "services/devoluciones_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
@@ -117,13 +118,9 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
     nueva_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), themeIconColor(), 18), QStringLiteral("Nueva"), this);
     nueva_->setAutoDefault(false);
 
-    wideHolder_ = new QWidget(this);
-    wideRow_ = new QHBoxLayout(wideHolder_);
-    wideRow_->setContentsMargins(0, 0, 0, 0);
-    // The row never holds the screen wider than its window: the layout switch decides.
-    wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    wideRow_->addStretch();
-    wideRow_->addStretch();
+    const FilaFiltros fila = makeFilaFiltros(this);
+    wideHolder_ = fila.holder;
+    wideRow_ = fila.row;
     col->addWidget(wideHolder_);
 
     filtrosCard_ = new FiltrosPanel(this);
@@ -342,15 +339,7 @@ void DevolucionesScreen::fillSucursales() {
                         state_.sucursal + QLatin1Char('-') + QString::number(count);
     if (key == sucursalesKey_) return;
     sucursalesKey_ = key;
-    const QSignalBlocker block(sucursalCombo_);
-    sucursalCombo_->clear();
-    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    for (int i = 0; i < count; ++i) {
-        const Json& s = state_.sucursales[size_t(i)];
-        if (s.is_object()) sucursalCombo_->addItem(dt::campo(s, "nombre"), dt::campo(s, "id"));
-        else sucursalCombo_->addItem(dt::texto(s), dt::texto(s));
-    }
-    sucursalCombo_->setCurrentIndex(qMax(0, sucursalCombo_->findData(state_.sucursal)));
+    filtros_registro::llenarSucursales(sucursalCombo_, state_.sucursales, state_.sucursal);
 }
 
 void DevolucionesScreen::layoutFilters() {
@@ -380,11 +369,7 @@ void DevolucionesScreen::layoutFilters() {
 void DevolucionesScreen::refresh() {
     layoutFilters();
     fillSucursales();
-    {
-        const QSignalBlocker a(estadoCombo_), b(ordenCombo_);
-        estadoCombo_->setCurrentIndex(qMax(0, estadoCombo_->findData(state_.estado)));
-        ordenCombo_->setCurrentIndex(qMax(0, ordenCombo_->findData(state_.orden)));
-    }
+    filtros_registro::mostrarEstadoYOrden(estadoCombo_, ordenCombo_, state_);
     if (!state_.loading) {
         for (PagerBar* p : {view_->pager(), cardsPager_}) p->setPage(state_.currentPage, state_.lastPage, state_.total);
         cardsTotal_->setText(QStringLiteral("Total: ") + QString::number(state_.total) + QStringLiteral(" devoluciones"));

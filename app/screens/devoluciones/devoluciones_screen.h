@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "core/record_replies.h"
+#include "screens/compras/filtros_registro.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -28,12 +29,8 @@ class DevolucionesScreen : public QWidget {
 public:
     static constexpr int kAnchoAmplio = 800;
 
-    struct State : record_replies::PagedListState {
+    struct State : record_replies::PagedListState, FiltrosRegistro {
         bool filtrosAbiertos = false;
-        QString sucursal = QStringLiteral("all");
-        QString orden = QStringLiteral("Fecha creado Desc");
-        QString estado = QStringLiteral("all");
-        Json sucursales = Json::array();
     };
 
     // `sucursalUsuario` is the branch of the signed-in user's record, when it has one.

@@ -20,7 +20,6 @@
 #include "core/navigator.h"
 #include "screens/flujo_caja/editar_flujo_dialog.h"
 #include "screens/flujo_caja/flujo_caja_ticket_screen.h"
-#include "screens/flujo_caja/operador_caja.h"
 #include "services/cajas_service.h"
 #include "services/flujo_caja_service.h"
 #include "utils/theme_style.h"
@@ -292,20 +291,12 @@ QCoro::Task<bool> FlujoCajaScreen::_resolverCajaAsignada() {
     const auto& user = auth_.user();
     if (!user || !user->empleadoId) co_return true;
     const User usuario = *user;
-    std::optional<QString> sucursal;
-    if (usuario.sucursalId) sucursal = QString::number(*usuario.sucursalId);
-    Json reply;
-    try {
-        auto read = cajas_.leerCajas(1, sucursal, 500);
-        reply = co_await std::move(read);
-    } catch (const std::exception& e) {
-        if (!self) co_return false;
-        state_.errorLectura = QStringLiteral("Error al obtener cajas: ") + apiErrorText(e);
-        co_return true;  // the list then says why it holds nothing
-    }
+    auto read = operador_caja::leerCajasDeSucursal(cajas_, usuario.sucursalId);
+    const operador_caja::CajasDeSucursal leidas = co_await std::move(read);
     if (!self) co_return false;
-    state_.errorLectura.clear();
-    const Json& data = fieldOrNull(reply, "data");
+    state_.errorLectura = leidas.error;
+    if (!leidas.error.isEmpty()) co_return true;  // the list then says why it holds nothing
+    const Json& data = fieldOrNull(leidas.reply, "data");
     if (!data.is_null() && !data.is_array()) co_return false;
     state_.cajaAsignada = operador_caja::primeraCajaOperada(usuario, data.is_null() ? Json::array() : data);
     co_return true;
@@ -314,25 +305,17 @@ QCoro::Task<bool> FlujoCajaScreen::_resolverCajaAsignada() {
 QCoro::Task<void> FlujoCajaScreen::_obtenerFlujos(int page) {
     QPointer<FlujoCajaScreen> self(this);
     const bool admin = auth_.hasRole();
-    std::optional<qint64> cajaId;
-    if (!admin) {
-        const QString asignada = state_.cajaAsignada.value_or(QString());
-        cajaId = asignada.isEmpty() ? std::nullopt : json_readers::parseInteger(asignada);
-        if (!cajaId) {
-            state_.rows = Json::array();
-            state_.currentPage = 1;
-            state_.lastPage = 1;
-            state_.total = 0;
-            state_.canOpen = false;
-            state_.loading = false;
-            refresh();
-            // An outage is told as such, not as a user without a register.
-            view_->setError(state_.errorLectura);
-            co_return;
-        }
+    const std::optional<qint64> cajaId = admin ? std::nullopt : state_.cajaAsignadaId();
+    if (!admin && !cajaId) {
+        state_.setPage({});
+        state_.canOpen = false;
+        state_.loading = false;
+        refresh();
+        // An outage is told as such, not as a user without a register.
+        view_->setError(state_.errorLectura);
+        co_return;
     }
-    std::optional<QString> sucursal;
-    if (admin && state_.sucursal != QStringLiteral("all")) sucursal = state_.sucursal;
+    const std::optional<QString> sucursal = state_.sucursalFiltro(admin);
     const std::optional<QString> estado = state_.estado;
     state_.loading = true;
     refresh();

@@ -12,7 +12,9 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "core/record_replies.h"
 #include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
+#include "screens/flujo_caja/operador_caja.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -33,18 +35,9 @@ QStringList fechaCelda(const Json& flujo, const QDate& hoy);
 class FlujoCajaScreen : public QWidget {
     Q_OBJECT
 public:
-    struct State {
-        Json rows = Json::array();
-        int currentPage = 1;
-        int lastPage = 1;
-        long long total = 0;
+    struct State : record_replies::PagedListState, operador_caja::Alcance {
         std::optional<QString> estado;
-        QString sucursal = QStringLiteral("all");
-        Json sucursales = Json::array();
-        std::optional<QString> cajaAsignada;
-        QString errorLectura;  // why the operated register could not be read; empty after a good read
         bool canOpen = false;
-        bool loading = false;
         bool guardando = false;  // a flow's correction is on its way: no second one meanwhile
         bool filtroSucursalVisible = false;
     };

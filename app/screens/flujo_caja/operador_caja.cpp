@@ -1,8 +1,10 @@
 #include "screens/flujo_caja/operador_caja.h"
 
+#include "core/api_error.h"
 #include "core/auth_service.h"
 #include "core/json_cast.h"
 #include "models/json_readers.h"
+#include "services/cajas_service.h"
 
 namespace operador_caja {
 
@@ -50,6 +52,30 @@ std::optional<QString> primeraCajaOperada(const User& user, const Json& cajas) {
         return textoId(id);
     }
     return std::nullopt;
+}
+
+std::optional<QString> Alcance::sucursalFiltro(bool admin) const {
+    if (!admin || sucursal == QStringLiteral("all")) return std::nullopt;
+    return sucursal;
+}
+
+std::optional<qint64> Alcance::cajaAsignadaId() const {
+    const QString asignada = cajaAsignada.value_or(QString());
+    if (asignada.isEmpty()) return std::nullopt;
+    return json_readers::parseInteger(asignada);
+}
+
+QCoro::Task<CajasDeSucursal> leerCajasDeSucursal(CajasService& cajas, std::optional<qint64> sucursalId) {
+    std::optional<QString> sucursal;
+    if (sucursalId) sucursal = QString::number(*sucursalId);
+    CajasDeSucursal leidas;
+    try {
+        auto read = cajas.leerCajas(1, sucursal, 500);
+        leidas.reply = co_await std::move(read);
+    } catch (const std::exception& e) {
+        leidas.error = QStringLiteral("Error al obtener cajas: ") + apiErrorText(e);
+    }
+    co_return leidas;
 }
 
 }  // namespace operador_caja

@@ -26,8 +26,8 @@
 #include "utils/display_text.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/retry_bar.h"
 #include "screens/compras/comprobante_viewer.h"
+#include "screens/compras/filtros_registro.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -72,10 +72,9 @@ GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* p
     : QWidget(parent), service_(service), auth_(auth) {
     setObjectName(QStringLiteral("GastosScreen"));
     auto* col = new QVBoxLayout(this);
-    // The branch filter's lookup, told above the list with "Reintentar" when it failed.
-    sucursalesFallo_ = new RetryBar(this);
+    sucursalesFallo_ = new SucursalesFiltroBar([svc = &service_] { return svc->obtenerSucursales(); },
+                                               state_.sucursales, [this] { refresh(); }, this);
     col->addWidget(sucursalesFallo_);
-    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { _cargarSucursales(); });
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(8);
     col->addWidget(makeScreenTitle(QStringLiteral("Gastos"), this));
@@ -159,7 +158,7 @@ GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* p
     // filtered by the administrator's branch while the branches are still coming.
     _aplicarSucursalAdminPorDefecto();
     refresh();
-    _cargarSucursales();
+    sucursalesFallo_->cargar();
     _load(1);
 }
 
@@ -204,17 +203,6 @@ void GastosScreen::_aplicarSucursalAdminPorDefecto() {
     if (state_.sucursal != kGastosTodas) return;
     const std::optional<QString> id = _adminSucursalId();
     if (id && !id->isEmpty()) state_.sucursal = *id;
-}
-
-QCoro::Task<void> GastosScreen::_cargarSucursales() {
-    QPointer<GastosScreen> self(this);
-    auto* service = &service_;
-    auto read = readShownOn(sucursalesFallo_, [service] { return service->obtenerSucursales(); },
-                            QStringLiteral("Error cargando sucursales: "));
-    std::optional<Json> lista = co_await std::move(read);
-    if (!self) co_return;
-    if (lista) state_.sucursales = std::move(*lista);
-    refresh();
 }
 
 void GastosScreen::applyReply(const Json& reply, int requested) {

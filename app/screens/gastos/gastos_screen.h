@@ -19,6 +19,7 @@ class AuthService;
 class GastoFila;
 class GastosFilasModel;
 class GastosService;
+class SucursalesFiltroBar;
 
 // "Gastos": one page of expenses filtered by a search text (on Enter) and a branch (an
 // administrator starts on their own), four row actions by condition, "Total: " counting
@@ -44,7 +45,6 @@ public:
 
     void _aplicarSucursalAdminPorDefecto();
     std::optional<QString> _adminSucursalId() const;
-    QCoro::Task<void> _cargarSucursales();
     QCoro::Task<void> _load(int page = 1);
     void _goNuevo();
     void _openReciboGasto(qint64 id);
@@ -95,5 +95,5 @@ private:
     GastosFilasModel* model_;
     TableCardsView* view_;
     PagerBar* pager_;
-    RetryBar* sucursalesFallo_ = nullptr;  // the branch filter's failed lookup
+    SucursalesFiltroBar* sucursalesFallo_ = nullptr;  // the branch filter's failed lookup
 };

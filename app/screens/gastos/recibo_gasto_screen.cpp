@@ -4,20 +4,24 @@
 
 #include "services/gastos_service.h"
 
-ReciboGastoScreen::ReciboGastoScreen(qint64 gastoId, GastosService& service, QWidget* parent)
-    : ReciboRegistroScreen(recibo_registro::Tipo::Gasto, QStringLiteral("Recibo gasto #") + QString::number(gastoId),
-                           QStringLiteral("No se pudo cargar el recibo de gasto"), service.client(),
-                           QStringLiteral("/gastos"), parent),
-      id_(gastoId),
-      service_(service) {
-    _load();
-}
+namespace {
 
-QCoro::Task<Json> ReciboGastoScreen::leerRegistro() {
-    QCoro::Task<Json> read = service_.obtenerGasto(id_);
+// The expense's read: a reply that is not an expense object fails it.
+QCoro::Task<Json> reciboGastoLeer(GastosService* service, qint64 id) {
+    QCoro::Task<Json> read = service->obtenerGasto(id);
     Json reply = co_await std::move(read);
     if (!reply.is_object()) throw std::runtime_error("Respuesta de gasto inválida");
     co_return reply;
+}
+
+}  // namespace
+
+ReciboGastoScreen::ReciboGastoScreen(qint64 gastoId, GastosService& service, QWidget* parent)
+    : ReciboRegistroScreen(recibo_registro::Tipo::Gasto, QStringLiteral("Recibo gasto #") + QString::number(gastoId),
+                           QStringLiteral("No se pudo cargar el recibo de gasto"), service.client(),
+                           [svc = &service, gastoId] { return reciboGastoLeer(svc, gastoId); },
+                           QStringLiteral("/gastos"), parent) {
+    _load();
 }
 
 #include "moc_recibo_gasto_screen.cpp"

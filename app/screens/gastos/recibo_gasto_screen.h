@@ -10,11 +10,4 @@ class ReciboGastoScreen : public ReciboRegistroScreen {
     Q_OBJECT
 public:
     ReciboGastoScreen(qint64 gastoId, GastosService& service, QWidget* parent = nullptr);
-
-protected:
-    QCoro::Task<Json> leerRegistro() override;
-
-private:
-    qint64 id_;
-    GastosService& service_;
 };

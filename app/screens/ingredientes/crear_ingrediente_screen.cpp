@@ -85,17 +85,7 @@ void CrearIngredienteScreen::buildUi() {
     QWidget* form = nullptr;
     QVBoxLayout* col = nullptr;
     QScrollArea* scroll = ingf::formPage(this, 760, &form, &col);
-    const ingf::Principales principales = ingf::principales(form, col);
-    nombre_ = principales.nombre;
-    nombreRow_ = principales.nombreRow;
-    unidad_ = principales.unidad;
-    tipo_ = principales.tipo;
-    connect(unidad_, &QComboBox::activated, this,
-            [this](int i) { state_.unidad = i < 0 ? QString() : unidad_->itemData(i).toString(); });
-
-    connect(tipo_, &QComboBox::activated, this, [this](int i) {
-        setTipo(i < 0 ? ingf::kSimple : tipo_->itemData(i).toString());
-    });
+    principales_ = ingf::principales(form, col, this, state_.unidad, [this](const QString& tipo) { setTipo(tipo); });
 
     // Simple: the opening stock at one branch.
     simple_ = new QWidget(form);
@@ -183,8 +173,8 @@ void CrearIngredienteScreen::buildUi() {
 
 void CrearIngredienteScreen::refresh() {
     const bool compuesto = state_.tipo == ingf::kCompuesto;
-    ingf::choose(tipo_, state_.tipo);
-    ingf::choose(unidad_, state_.unidad);
+    ingf::choose(principales_.tipo, state_.tipo);
+    ingf::choose(principales_.unidad, state_.unidad);
     ingf::choose(sucursalStock_, state_.sucursalStock);
     ingf::choose(sucursalLote_, state_.sucursalLote);
     simple_->setVisible(!compuesto);
@@ -218,7 +208,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarUnidades() {
         state_.unidades = unidades;
         state_.unidadesFallo.clear();
         state_.unidadesCargadas = true;
-        ingf::fill(unidad_, state_.unidades, state_.unidad);
+        ingf::fill(principales_.unidad, state_.unidades, state_.unidad);
     } catch (const std::exception& e) {
         if (!self) co_return;
         state_.unidadesFallo = QStringLiteral("Error unidades: ") + apiErrorText(e);
@@ -278,7 +268,7 @@ QCoro::Task<void> CrearIngredienteScreen::_cargarIngredienteParaDuplicar(qint64 
         const Json& stocksField = fieldOrNull(ing, "sucursales");
         const Json stocks = stocksField.is_array() ? stocksField : Json::array();
         componentes_->setRows(ComponentesEditor::leerComponentes(ing));
-        nombre_->setText(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")) + QStringLiteral(" + Copia"));
+        principales_.nombre->setText(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")) + QStringLiteral(" + Copia"));
         state_.unidad = ingf::unidadDe(ing);
         state_.tipo = ingf::tipoDe(ing);
         existencias_->setText(QStringLiteral("0"));  // stock is not copied
@@ -333,7 +323,7 @@ void CrearIngredienteScreen::setTipo(const QString& tipo) {
 }
 
 bool CrearIngredienteScreen::validarCampos() {
-    bool ok = nombreRow_->validate();
+    bool ok = principales_.nombreRow->validate();
     ok &= existenciasRow_->validate();
     ok &= cantidadLoteRow_->validate();
     ok &= umbralRow_->validate();
@@ -362,7 +352,7 @@ MultipartForm CrearIngredienteScreen::buildForm() const {
     auto numero = [](const QLineEdit* e) { return numberText(ingf::leerCantidad(e->text()).value_or(0.0)); };
     const bool conUmbral = !umbral_->text().trimmed().isEmpty();
     MultipartForm form;
-    form.addField(QStringLiteral("nombre"), nombre_->text().trimmed());
+    form.addField(QStringLiteral("nombre"), principales_.nombre->text().trimmed());
     form.addField(QStringLiteral("unidad_id"), state_.unidad);
     form.addField(QStringLiteral("tipo"), state_.tipo);
     if (state_.tipo == ingf::kSimple) {

@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "screens/ingredientes/ingrediente_form_parts.h"
 #include "widgets/widgets_fwd.h"
 
 class ComponentesEditor;
@@ -63,15 +64,15 @@ public:
     ComponentesEditor* componentes() const { return componentes_; }
     QLabel* titleLabel() const { return title_; }
     QToolButton* backButton() const { return back_; }
-    QLineEdit* nombreEdit() const { return nombre_; }
-    QComboBox* unidadCombo() const { return unidad_; }
-    QComboBox* tipoCombo() const { return tipo_; }
+    QLineEdit* nombreEdit() const { return principales_.nombre; }
+    QComboBox* unidadCombo() const { return principales_.unidad; }
+    QComboBox* tipoCombo() const { return principales_.tipo; }
     QComboBox* sucursalStockCombo() const { return sucursalStock_; }
     QComboBox* sucursalLoteCombo() const { return sucursalLote_; }
     QLineEdit* existenciasEdit() const { return existencias_; }
     QLineEdit* cantidadLoteEdit() const { return cantidadLote_; }
     QLineEdit* umbralEdit() const { return umbral_; }
-    FormFieldRow* nombreRow() const { return nombreRow_; }
+    FormFieldRow* nombreRow() const { return principales_.nombreRow; }
     FormFieldRow* existenciasRow() const { return existenciasRow_; }
     FormFieldRow* cantidadLoteRow() const { return cantidadLoteRow_; }
     FormFieldRow* umbralRow() const { return umbralRow_; }
@@ -100,15 +101,12 @@ private:
 
     QLabel* title_ = nullptr;
     QToolButton* back_ = nullptr;
-    QLineEdit* nombre_ = nullptr;
-    QComboBox* unidad_ = nullptr;
-    QComboBox* tipo_ = nullptr;
+    ingrediente_form::Principales principales_{};  // nombre, unidad, tipo
     QComboBox* sucursalStock_ = nullptr;
     QComboBox* sucursalLote_ = nullptr;
     QLineEdit* existencias_ = nullptr;
     QLineEdit* cantidadLote_ = nullptr;
     QLineEdit* umbral_ = nullptr;
-    FormFieldRow* nombreRow_ = nullptr;
     FormFieldRow* existenciasRow_ = nullptr;
     FormFieldRow* cantidadLoteRow_ = nullptr;
     FormFieldRow* umbralRow_ = nullptr;

@@ -111,15 +111,7 @@ void EditarIngredienteScreen::buildUi() {
     QWidget* form = nullptr;
     QVBoxLayout* col = nullptr;
     QScrollArea* scroll = ingf::formPage(stack_, 820, &form, &col);
-    const ingf::Principales principales = ingf::principales(form, col);
-    nombre_ = principales.nombre;
-    nombreRow_ = principales.nombreRow;
-    unidad_ = principales.unidad;
-    tipo_ = principales.tipo;
-    connect(unidad_, &QComboBox::activated, this,
-            [this](int i) { state_.unidad = i < 0 ? QString() : unidad_->itemData(i).toString(); });
-    connect(tipo_, &QComboBox::activated, this,
-            [this](int i) { setTipo(i < 0 ? ingf::kSimple : tipo_->itemData(i).toString()); });
+    principales_ = ingf::principales(form, col, this, state_.unidad, [this](const QString& tipo) { setTipo(tipo); });
 
     compuesto_ = new QWidget(form);
     auto* cc = new QVBoxLayout(compuesto_);
@@ -220,8 +212,8 @@ void EditarIngredienteScreen::setBusy(bool busy) {
 
 void EditarIngredienteScreen::refresh() {
     const bool compuesto = state_.tipo == ingf::kCompuesto;
-    ingf::choose(tipo_, state_.tipo);
-    ingf::choose(unidad_, state_.unidad);
+    ingf::choose(principales_.tipo, state_.tipo);
+    ingf::choose(principales_.unidad, state_.unidad);
     ingf::choose(sucursalLote_, state_.sucursalLote);
     ingf::choose(sucursalUmbral_, state_.sucursalUmbral);
     compuesto_->setVisible(compuesto);
@@ -313,16 +305,16 @@ QCoro::Task<void> EditarIngredienteScreen::_loadAll(bool keepForm) {
         state_.stocks = stocks.is_array() ? stocks : Json::array();
         // After a per-branch save the form keeps what the user has typed.
         if (!keepForm || !state_.loaded) {
-            nombre_->setText(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")));
+            principales_.nombre->setText(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")));
             state_.unidad = ingf::unidadDe(ing);
             // A stored type this form does not know is kept as it is, offered beside the two
             // it knows; saving would otherwise turn it into "Simple".
             state_.tipo = ingf::tipoDe(ing).isEmpty() ? ingf::kSimple : ingf::tipoDe(ing);
-            if (tipo_->findData(state_.tipo) < 0) tipo_->addItem(state_.tipo, state_.tipo);
+            if (principales_.tipo->findData(state_.tipo) < 0) principales_.tipo->addItem(state_.tipo, state_.tipo);
             componentes_->setRows(ComponentesEditor::leerComponentes(ing));
         }
         state_.loaded = true;
-        ingf::fill(unidad_, state_.unidades, state_.unidad);
+        ingf::fill(principales_.unidad, state_.unidades, state_.unidad);
         ingf::fill(sucursalLote_, state_.sucursales, state_.sucursalLote);
         ingf::fill(sucursalUmbral_, state_.sucursales, state_.sucursalUmbral);
         componentes_->setSucursales(state_.sucursales);
@@ -467,7 +459,7 @@ QCoro::Task<void> EditarIngredienteScreen::_guardar() {
         emit saveEnded();
         co_return;
     }
-    if (!nombreRow_->validate()) {
+    if (!principales_.nombreRow->validate()) {
         emit saveEnded();
         co_return;
     }
@@ -486,7 +478,7 @@ QCoro::Task<void> EditarIngredienteScreen::_guardar() {
         }
     }
     MultipartForm form;
-    form.addField(QStringLiteral("nombre"), nombre_->text().trimmed());
+    form.addField(QStringLiteral("nombre"), principales_.nombre->text().trimmed());
     form.addField(QStringLiteral("unidad_id"), state_.unidad);
     form.addField(QStringLiteral("tipo"), state_.tipo);
     if (compuesto) componentes_->appendTo(form);

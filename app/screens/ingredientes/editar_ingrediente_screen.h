@@ -11,6 +11,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "screens/ingredientes/ingrediente_form_parts.h"
 #include "widgets/widgets_fwd.h"
 
 class ComponentesEditor;
@@ -57,10 +58,10 @@ public:
     bool showsBusy() const;
     ComponentesEditor* componentes() const { return componentes_; }
     QToolButton* backButton() const { return back_; }
-    QLineEdit* nombreEdit() const { return nombre_; }
-    FormFieldRow* nombreRow() const { return nombreRow_; }
-    QComboBox* unidadCombo() const { return unidad_; }
-    QComboBox* tipoCombo() const { return tipo_; }
+    QLineEdit* nombreEdit() const { return principales_.nombre; }
+    FormFieldRow* nombreRow() const { return principales_.nombreRow; }
+    QComboBox* unidadCombo() const { return principales_.unidad; }
+    QComboBox* tipoCombo() const { return principales_.tipo; }
     QPushButton* guardarButton() const { return guardar_; }
     QPushButton* movimientosButton() const { return movimientos_; }
     QPushButton* volverButton() const { return volver_; }
@@ -99,10 +100,7 @@ private:
     QStackedWidget* stack_ = nullptr;
     QWidget* loadingPage_ = nullptr;
     QWidget* body_ = nullptr;
-    QLineEdit* nombre_ = nullptr;
-    FormFieldRow* nombreRow_ = nullptr;
-    QComboBox* unidad_ = nullptr;
-    QComboBox* tipo_ = nullptr;
+    ingrediente_form::Principales principales_{};  // nombre, unidad, tipo
     QWidget* compuesto_ = nullptr;
     ComponentesEditor* componentes_ = nullptr;
     QPushButton* guardar_ = nullptr;

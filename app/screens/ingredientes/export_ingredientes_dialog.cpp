@@ -1,6 +1,7 @@
 #include "screens/ingredientes/export_ingredientes_dialog.h"
 
 #include "documents/export_service.h"
+#include "screens/stock/export_por_existencias.h"
 #include "services/ingredientes_service.h"
 
 ExportIngredientesDialog::ExportIngredientesDialog(QWidget* screen, IngredientesService& service, QString sucursal,
@@ -33,13 +34,7 @@ QCoro::Task<ExportDialog::Fetched> fetchIngredientExport(IngredientesService* sv
 
 ExportDialog::Setup ExportIngredientesDialog::setup(IngredientesService& service, QString sucursal, QString tipo,
                                                     QString busqueda) {
-    Setup s;
-    s.titulo = QStringLiteral("Exportar Ingredientes");
-    s.texto = QStringLiteral("Los ingredientes se exportarán ordenados por existencias (menor a mayor).");
-    s.prefijo = QStringLiteral("Ingredientes_");
-    s.vacio = QStringLiteral("No hay ingredientes para exportar");
-    s.errorFetch = QStringLiteral("Error al exportar ingredientes: ");
-    s.fetchFallback = QStringLiteral("No se pudieron obtener los ingredientes");
+    Setup s = export_por_existencias::setup(QStringLiteral("Ingredientes"));
     IngredientesService* svc = &service;
     s.fetch = [svc, busqueda, sucursal, tipo] { return fetchIngredientExport(svc, busqueda, sucursal, tipo); };
     return s;

@@ -87,7 +87,8 @@ QScrollArea* formPage(QWidget* parent, int maxWidth, QWidget** form, QVBoxLayout
     return scroll;
 }
 
-Principales principales(QWidget* form, QVBoxLayout* column) {
+Principales principales(QWidget* form, QVBoxLayout* column, QObject* context, QString& unidad,
+                        std::function<void(const QString&)> tipoElegido) {
     Principales p{};
     p.nombre = new QLineEdit(form);
     p.nombreRow = new FormFieldRow(QStringLiteral("Nombre"), p.nombre, form);
@@ -102,6 +103,15 @@ Principales principales(QWidget* form, QVBoxLayout* column) {
     p.tipo->addItem(kSimple, kSimple);
     p.tipo->addItem(kCompuesto, kCompuesto);
     column->addWidget(new FormFieldRow(QStringLiteral("Tipo"), p.tipo, form));
+    QComboBox* unidadCombo = p.unidad;
+    QObject::connect(unidadCombo, &QComboBox::activated, context, [unidadCombo, &unidad](int i) {
+        unidad = i < 0 ? QString() : unidadCombo->itemData(i).toString();
+    });
+    QComboBox* tipoCombo = p.tipo;
+    QObject::connect(tipoCombo, &QComboBox::activated, context,
+                     [tipoCombo, tipoElegido = std::move(tipoElegido)](int i) {
+                         tipoElegido(i < 0 ? kSimple : tipoCombo->itemData(i).toString());
+                     });
     return p;
 }
 

@@ -3,6 +3,7 @@
 // Pieces the ingredient create and edit forms share: their selectors, captions and the
 // readings of an ingredient record.
 
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -31,14 +32,17 @@ QPushButton* button(const QString& icon, const QString& text, QWidget* parent, b
 QScrollArea* formPage(QWidget* parent, int maxWidth, QWidget** form, QVBoxLayout** column);
 
 // The fields both forms open with: "Nombre" (checked: "Ingrese nombre"), "Unidad" and
-// "Tipo" ("Simple" or "Compuesto"), added to `column`.
+// "Tipo" ("Simple" or "Compuesto"), added to `column`. While `context` lives, a chosen
+// unit is written to `unidad` (empty for none) and a chosen type goes to `tipoElegido`
+// ("Simple" for none).
 struct Principales {
     QLineEdit* nombre;
     FormFieldRow* nombreRow;
     QComboBox* unidad;
     QComboBox* tipo;
 };
-Principales principales(QWidget* form, QVBoxLayout* column);
+Principales principales(QWidget* form, QVBoxLayout* column, QObject* context, QString& unidad,
+                        std::function<void(const QString&)> tipoElegido);
 
 // The record's unit: `unidad_id`, else `unidades`.`id`, as text; empty for none.
 QString unidadDe(const Json& ingrediente);

@@ -24,6 +24,7 @@
 #include "screens/ingredientes/ingrediente_fila.h"
 #include "screens/ingredientes/produce_ingredient_dialog.h"
 #include "screens/ingredientes/transfer_ingredient_dialog.h"
+#include "screens/stock/fila_filtros.h"
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
 #include "utils/theme_style.h"
@@ -185,13 +186,9 @@ void IngredientesScreen::_aplicarSucursalAdminPorDefecto() {
 }
 
 void IngredientesScreen::_buildFiltrosDesktop() {
-    wideHolder_ = new QWidget(this);
-    wideRow_ = new QHBoxLayout(wideHolder_);
-    wideRow_->setContentsMargins(0, 0, 0, 0);
-    // The row never holds the screen wider than its window: the layout switch decides.
-    wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    wideRow_->addStretch();
-    wideRow_->addStretch();
+    const FilaFiltros fila = makeFilaFiltros(this);
+    wideHolder_ = fila.holder;
+    wideRow_ = fila.row;
 }
 
 void IngredientesScreen::_buildFiltrosMobile() {

@@ -14,7 +14,8 @@ MovimientosIngredienteScreen::MovimientosIngredienteScreen(IngredientesService& 
     : MovimientosScreenBase({QStringLiteral("Movimientos del ingrediente"), QStringLiteral("ingrediente"),
                              QStringLiteral("sucursales"), QStringLiteral("Ingrediente #"),
                              QStringLiteral("Sin movimientos para este ingrediente"), QStringLiteral("/ingredientes"),
-                             QStringLiteral("Movil")},
+                             QStringLiteral("Movil"),
+                             [&service, ingredienteId] { return service.obtenerMovimientosIngrediente(ingredienteId); }},
                             ingredienteId, parent),
       service_(service),
       session_(session) {
@@ -26,16 +27,7 @@ bool MovimientosIngredienteScreen::puedeAjustar() const {
     return session_.hasPermission(QStringLiteral("ingredientes.editar"));
 }
 
-QCoro::Task<Json> MovimientosIngredienteScreen::fetchMovimientos() {
-    IngredientesService& service = service_;
-    const qint64 id = ingredienteId();
-    QCoro::Task<Json> request = service.obtenerMovimientosIngrediente(id);
-    Json reply = co_await std::move(request);
-    co_return reply;
-}
-
 QStringList MovimientosIngredienteScreen::headerFacts() const {
-    namespace mp = movimientos_producto;
     const Json& ing = state().entidad;
     QStringList parts;
     const QString tipo = json_readers::textOrEmpty(fieldOrNull(ing, "tipo"));

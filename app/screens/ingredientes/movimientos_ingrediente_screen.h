@@ -19,7 +19,6 @@ public:
     qint64 ingredienteId() const { return entityId(); }
 
 protected:
-    QCoro::Task<Json> fetchMovimientos() override;
     QStringList headerFacts() const override;
     Json prepareRows(const Json& movimientos, const Json& stocks) const override;
     QCoro::Task<void> openAjuste(QString nombre, OnSaved onSaved) override;

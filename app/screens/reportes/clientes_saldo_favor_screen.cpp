@@ -113,12 +113,9 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
     generar_->setAutoDefault(false);
     col->addWidget(searchCard_);
 
-    tiles_ = new QWidget(this);
-    tiles_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* flow = new FilaFluida(tiles_, 12, 12);
-    tileList_ << new ReportTile(QStringLiteral("Clientes"), report_widgets::tileNeutral(), tiles_)
-              << new ReportTile(QStringLiteral("Total saldo a favor"), report_widgets::tileLightGreen(), tiles_);
-    for (ReportTile* t : tileList_) flow->addWidget(t);
+    tiles_ = new ReportTilesRow({{QStringLiteral("Clientes"), report_widgets::tileNeutral()},
+                                 {QStringLiteral("Total saldo a favor"), report_widgets::tileLightGreen()}},
+                                this);
     col->addWidget(tiles_);
 
     model_ = new SaldoFavorTableModel(this);
@@ -196,10 +193,9 @@ void ClientesSaldoFavorScreen::applyLayout(int width) {
 }
 
 void ClientesSaldoFavorScreen::refresh() {
-    tileList_[0]->setValue(json_readers::textAt(state_.resumen, "total_clientes", QStringLiteral("0")));
-    tileList_[1]->setValue(_fmtMoney(fieldOrNull(state_.resumen, "total_saldo_favor")));
-    // A failed load says so in place of the rows; its figures are not zeros to trust.
-    tiles_->setVisible(state_.loading || state_.error.isEmpty());
+    tiles_->tile(0)->setValue(json_readers::textAt(state_.resumen, "total_clientes", QStringLiteral("0")));
+    tiles_->tile(1)->setValue(_fmtMoney(fieldOrNull(state_.resumen, "total_saldo_favor")));
+    tiles_->followLoad(state_.loading, state_.error);
     generar_->setEnabled(!state_.loading);
     view_->setBusy(state_.loading);
     if (!state_.loading) view_->setError(state_.error);
@@ -239,6 +235,9 @@ void ClientesSaldoFavorScreen::_limpiar() {
     search_->clear();
     _cargarReporte();
 }
+
+QWidget* ClientesSaldoFavorScreen::tilesRow() const { return tiles_; }
+QList<ReportTile*> ClientesSaldoFavorScreen::tiles() const { return tiles_->tiles(); }
 
 QList<RecordCard*> ClientesSaldoFavorScreen::cards() const { return view_->cardsOf<RecordCard>(); }
 

@@ -12,6 +12,7 @@
 
 class ReportesService;
 class ReportTile;
+class ReportTilesRow;
 
 // The customers holding a balance in their favour, with their contact data, credit and
 // balance, and the count and sum over all of them; the search narrows the list on the
@@ -45,8 +46,8 @@ public:
     QToolButton* clearButton() const { return clear_; }
     QPushButton* generarButton() const { return generar_; }
     QWidget* searchCard() const { return searchCard_; }
-    QWidget* tilesRow() const { return tiles_; }
-    QList<ReportTile*> tiles() const { return tileList_; }
+    QWidget* tilesRow() const;
+    QList<ReportTile*> tiles() const;
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     QList<RecordCard*> cards() const;
@@ -78,8 +79,7 @@ private:
     FilaFluida* rowFlow_;
     QWidget* stackHolder_;
     QVBoxLayout* stackLayout_;
-    QWidget* tiles_;
-    QList<ReportTile*> tileList_;
+    ReportTilesRow* tiles_;
     RowsTableModel* model_;
     TableCardsView* view_;
 };

@@ -64,19 +64,12 @@ InventarioDanadoScreen::InventarioDanadoScreen(DamagedStockService& service, std
     buildFiltros();
     col->addWidget(filtros_);
 
-    tiles_ = new QWidget(this);
-    auto* flow = new FilaFluida(tiles_, 12, 12);
-    tiles_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    const QList<QPair<QString, QColor>> tiles{{QStringLiteral("Registros"), report_widgets::tileNeutral()},
-                                              {QStringLiteral("Cantidad total"), report_widgets::tileNeutral()},
-                                              {QStringLiteral("Recuperado"), report_widgets::tileLightGreen()},
-                                              {QStringLiteral("Desechado"), report_widgets::tileLightRed()},
-                                              {QStringLiteral("Pendiente"), report_widgets::tileLightAmber()}};
-    for (const auto& [caption, color] : tiles) {
-        auto* tile = new ReportTile(caption, color, tiles_);
-        flow->addWidget(tile);
-        tileList_ << tile;
-    }
+    tiles_ = new ReportTilesRow({{QStringLiteral("Registros"), report_widgets::tileNeutral()},
+                                 {QStringLiteral("Cantidad total"), report_widgets::tileNeutral()},
+                                 {QStringLiteral("Recuperado"), report_widgets::tileLightGreen()},
+                                 {QStringLiteral("Desechado"), report_widgets::tileLightRed()},
+                                 {QStringLiteral("Pendiente"), report_widgets::tileLightAmber()}},
+                                this);
     col->addWidget(tiles_);
 
     model_ = new RowsTableModel(this);
@@ -271,13 +264,12 @@ void InventarioDanadoScreen::refresh() {
     hastaButton_->setText(report_widgets::shownDate(state_.hasta));
     hastaButton_->setAccessibleDescription(hastaButton_->text());
     const Json& r = state_.resumen;
-    tileList_[0]->setValue(reportes_pdf::danadoRegistros(r));
-    tileList_[1]->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_cantidad")));
-    tileList_[2]->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_recuperado")));
-    tileList_[3]->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_desechado")));
-    tileList_[4]->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_pendiente")));
-    // A failed load says so in place of the rows; its figures are not zeros to trust.
-    tiles_->setVisible(state_.loading || state_.error.isEmpty());
+    tiles_->tile(0)->setValue(reportes_pdf::danadoRegistros(r));
+    tiles_->tile(1)->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_cantidad")));
+    tiles_->tile(2)->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_recuperado")));
+    tiles_->tile(3)->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_desechado")));
+    tiles_->tile(4)->setValue(reportes_pdf::danadoNumero(fieldOrNull(r, "total_pendiente")));
+    tiles_->followLoad(state_.loading, state_.error);
     generar_->setEnabled(!state_.loading);
     // The rows shown belong to the loaded filter: a new one is printed once it is loaded.
     const bool actions = !state_.loading && !filtroCambiado();
@@ -410,6 +402,9 @@ QCoro::Task<void> InventarioDanadoScreen::_exportarExcel() {
     if (!opened) PersistentMessageBar::showOn(this, QStringLiteral("Archivo generado en: ") + *path);
     emit exportEnded(true);
 }
+
+QWidget* InventarioDanadoScreen::tilesRow() const { return tiles_; }
+QList<ReportTile*> InventarioDanadoScreen::tiles() const { return tiles_->tiles(); }
 
 QList<RecordCard*> InventarioDanadoScreen::cards() const { return view_->cardsOf<RecordCard>(); }
 

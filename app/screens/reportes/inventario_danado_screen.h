@@ -16,6 +16,7 @@
 
 class DamagedStockService;
 class ReportTile;
+class ReportTilesRow;
 
 // What went into damaged stock in a date range, for all suppliers or one: five summary
 // tiles and the records (a table from 900 px of width, cards below), printed, shared as a
@@ -78,8 +79,8 @@ public:
     QComboBox* proveedorCombo() const { return proveedor_; }
     QPushButton* generarButton() const { return generar_; }
     QWidget* filterCard() const { return filtros_; }
-    QWidget* tilesRow() const { return tiles_; }
-    QList<ReportTile*> tiles() const { return tileList_; }
+    QWidget* tilesRow() const;
+    QList<ReportTile*> tiles() const;
     TableCardsView* view() const { return view_; }
     RowsTableModel* model() const { return model_; }
     QList<RecordCard*> cards() const;
@@ -124,8 +125,7 @@ private:
     QWidget* proveedorBox_;
     QComboBox* proveedor_;
     QPushButton* generar_;
-    QWidget* tiles_;
-    QList<ReportTile*> tileList_;
+    ReportTilesRow* tiles_;
     RowsTableModel* model_;
     TableCardsView* view_;
 };

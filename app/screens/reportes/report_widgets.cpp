@@ -6,6 +6,7 @@
 #include "utils/contrast.h"
 #include "utils/theme_style.h"
 #include "widgets/date_picker_dialog.h"
+#include "widgets/fila_fluida.h"
 
 namespace report_widgets {
 
@@ -73,3 +74,15 @@ void ReportTile::setValue(const QString& value) {
 
 QString ReportTile::value() const { return value_->text(); }
 QString ReportTile::caption() const { return caption_->text(); }
+
+ReportTilesRow::ReportTilesRow(const QList<QPair<QString, QColor>>& tiles, QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* flow = new FilaFluida(this, 12, 12);
+    for (const auto& [caption, color] : tiles) {
+        auto* tile = new ReportTile(caption, color, this);
+        flow->addWidget(tile);
+        tiles_ << tile;
+    }
+}
+
+void ReportTilesRow::followLoad(bool loading, const QString& error) { setVisible(loading || error.isEmpty()); }

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QDate>
 #include <QFrame>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -56,4 +58,20 @@ private:
     QColor background_;
     QLabel* value_;
     QLabel* caption_;
+};
+
+// A report's metric tiles, in a row that wraps when narrow, in the order given.
+class ReportTilesRow : public QWidget {
+    Q_OBJECT
+public:
+    // Each tile by its caption and background.
+    ReportTilesRow(const QList<QPair<QString, QColor>>& tiles, QWidget* parent);
+    QList<ReportTile*> tiles() const { return tiles_; }
+    ReportTile* tile(int index) const { return tiles_.at(index); }
+    // Shown while a load runs and after a good one; a failed load says so in place of the
+    // rows, and its figures are not zeros to trust.
+    void followLoad(bool loading, const QString& error);
+
+private:
+    QList<ReportTile*> tiles_;
 };

@@ -477,7 +477,7 @@ QCoro::Task<void> MovimientosScreenBase::load() {
     state_.loading = true;
     render();
     try {
-        QCoro::Task<Json> request = fetchMovimientos();
+        QCoro::Task<Json> request = config_.fetch();
         Json reply = co_await std::move(request);
         if (!self) co_return;
         const Json& objeto = json_readers::objectReply(reply);

@@ -42,6 +42,7 @@ public:
         QString emptyText;     // shown without movements
         QString backRoute;     // "Volver" without history
         QString movilLabel;    // the cards' segment
+        std::function<QCoro::Task<Json>()> fetch;  // reads the movements' reply
     };
     using OnSaved = std::function<QCoro::Task<void>()>;
 
@@ -87,7 +88,6 @@ protected:
     // The first draw and load; the derived screen calls it once it is built.
     void start();
 
-    virtual QCoro::Task<Json> fetchMovimientos() = 0;
     // The header's facts before "Movimientos: ".
     virtual QStringList headerFacts() const = 0;
     // Copies of the movement rows with their `stock_resultante`.

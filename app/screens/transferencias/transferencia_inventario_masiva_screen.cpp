@@ -29,8 +29,8 @@
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "screens/transferencias/transfer_detalle_dialog.h"
-#include "services/empresa_service.h"
 #include "services/transferencia_inventario_service.h"
+#include "screens/transferencias/transferencia_empresa.h"
 #include "widgets/back_title_row.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
@@ -260,11 +260,9 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_cargarContexto() {
         QCoro::Task<Json> sucursalesTask = service.obtenerSucursales();
         const Json sucursales = co_await std::move(sucursalesTask);
         if (!self) co_return;
-        EmpresaService empresas(service.client());
-        QCoro::Task<Json> empresaTask = empresas.obtenerEmpresa();
-        const Json reply = co_await std::move(empresaTask);
+        QCoro::Task<Json> empresaTask = transferencias::leerEmpresa(service.client());
+        const Json record = co_await std::move(empresaTask);
         if (!self) co_return;
-        const Json& record = empresas_model::unwrapEmpresa(reply);
         state_.sucursales = Json::array();
         // A branch whose id gives no integer could not be sent: it is not offered.
         for (const Json& s : sucursales)

@@ -9,12 +9,11 @@
 #include "core/api_client.h"
 #include "core/http_client.h"
 #include "core/json_cast.h"
-#include "models/empresas_model.h"
 #include "models/json_readers.h"
 #include "screens/transferencias/transferencia_pdf.h"
 #include "screens/transferencias/transferencia_textos.h"
-#include "services/empresa_service.h"
 #include "services/transferencia_inventario_service.h"
+#include "screens/transferencias/transferencia_empresa.h"
 #include "utils/logo_download.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/pdf_preview_widget.h"
@@ -97,11 +96,9 @@ QCoro::Task<void> TransferenciaInventarioPdfScreen::_load() {
         QCoro::Task<Json> loteTask = service.obtenerTransferencia(loteId_);
         Json lote = co_await std::move(loteTask);
         if (!self) co_return;
-        EmpresaService empresas(service.client());
-        QCoro::Task<Json> empresaTask = empresas.obtenerEmpresa();
-        const Json reply = co_await std::move(empresaTask);
+        QCoro::Task<Json> empresaTask = transferencias::leerEmpresa(service.client());
+        const Json record = co_await std::move(empresaTask);
         if (!self) co_return;
-        const Json& record = empresas_model::unwrapEmpresa(reply);
         state_.lote = std::move(lote);
         state_.empresa = record.is_object() ? record : Json::object();
         const QString nombre = logoName(state_.empresa);

@@ -18,6 +18,7 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
+#include "screens/catalogo/atributos/atributo_select.h"
 #include "services/reportes_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/date_picker_dialog.h"
@@ -297,12 +298,7 @@ void VentasPorAtributosPanel::rebuildFilterRows() {
         w.card = new QFrame(rowsHost_);
         w.card->setObjectName(QStringLiteral("FiltroAtributo"));
         w.card->setStyleSheet(QStringLiteral("#FiltroAtributo { border: 1px solid palette(mid); border-radius: 8px; }"));
-        SearchableSelectField::Params p;
-        p.label = QStringLiteral("Atributo");
-        p.hint = QStringLiteral("Selecciona un atributo");
-        p.searchHint = QStringLiteral("Buscar atributo...");
-        p.emptyText = QStringLiteral("No hay atributos registrados");
-        p.options = options;
+        SearchableSelectField::Params p = atributo_select::params(QStringLiteral("Atributo"), options);
         p.value = f.atributoId;
         p.selectedLabel = f.nombre;
         p.onChanged = [this, i](qint64 value) {

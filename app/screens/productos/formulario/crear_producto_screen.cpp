@@ -90,7 +90,8 @@ QCoro::Task<void> CrearProductoScreen::cargarProductoParaDuplicar(int id) {
         cargarDuplicado(s, reply);
         form_->refreshFromState();
         if (auto branch = parseIntText(s.sucursalId.value_or(QString()))) {
-            co_await cargarIngredientesPorSucursal(*branch, false);
+            auto ingredientes = cargarIngredientesDeSucursal(form_, service_, *branch, true, false);
+            co_await std::move(ingredientes);
             if (!self) co_return;
         }
         co_await cargarAtributosPorCategoria(s.categoriaId.value_or(QString()));
@@ -110,34 +111,11 @@ void CrearProductoScreen::onSucursalChanged(const QString& id) {
     auto& s = form_->state();
     s.sucursalId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     if (auto branch = parseIntText(id)) {
-        cargarIngredientesPorSucursal(*branch, true);
+        cargarIngredientesDeSucursal(form_, service_, *branch, true, true);
     } else {
         s.ingredientes = Json::array();
         s.receta.clear();
         form_->rebuild();
-    }
-}
-
-QCoro::Task<void> CrearProductoScreen::cargarIngredientesPorSucursal(int sucursalId, bool clearSelection) {
-    QPointer<CrearProductoScreen> self(this);
-    try {
-        QCoro::Task<Json> read = service_.leerTablasForaneas(sucursalId);
-        const Json r = co_await std::move(read);
-        if (!self) co_return;
-        auto& s = form_->state();
-        const Json* ing = member(r, "ingredientes");
-        s.ingredientes = ing && ing->is_array() ? *ing : Json::array();
-        if (const Json* a = member(r, "atributos"); a && a->is_array()) s.atributos = *a;
-        if (const Json* a = member(r, "atributos_sugeridos"); a && a->is_array()) {
-            s.atributosSugeridos.clear();
-            for (const auto& x : *a) s.atributosSugeridos.append(jsonText(x));
-        }
-        if (clearSelection) s.receta.clear();
-        else ensureSelectedIngredientesPresent(s);
-        form_->rebuild();
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        form_->toast(true, QStringLiteral("Error cargando ingredientes: ") + productoErrorText(e));
     }
 }
 

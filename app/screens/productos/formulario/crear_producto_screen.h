@@ -25,7 +25,6 @@ public:
 
     QCoro::Task<void> guardar();
     QCoro::Task<void> seleccionarFoto(QString source);
-    QCoro::Task<void> cargarIngredientesPorSucursal(int sucursalId, bool clearSelection = true);
     QCoro::Task<void> cargarAtributosPorCategoria(QString categoriaId);
 
 signals:

@@ -14,7 +14,7 @@ using namespace productos_form;
 EditarProductoScreen::EditarProductoScreen(ProductosService& service, int productoId, QWidget* parent)
     : QWidget(parent), service_(service), productoId_(productoId) {
     ProductoForm::Handlers h;
-    h.onCategoriaChanged = [this](const QString& id) { cargarAtributosPorCategoria(id); };
+    h.onCategoriaChanged = [this](const QString& id) { recargarAtributos(form_, service_, id, true); };
     h.onPickFoto = [this](const QString& source) { seleccionarFoto(source); };
     h.onGuardar = [this] { guardar(); };
     h.onVolver = [] { volverALista(); };
@@ -50,10 +50,12 @@ QCoro::Task<void> EditarProductoScreen::cargarForaneasYProducto() {
         const QString problem = cargarEdicion(s, reply, tablas, empresa);
         if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
         if (auto branch = parseIntText(s.sucursalId.value_or(QString()))) {
-            co_await cargarIngredientesPorSucursal(*branch);
+            auto ingredientes = cargarIngredientesDeSucursal(form_, service_, *branch, false, false);
+            co_await std::move(ingredientes);
             if (!self) co_return;
         }
-        co_await cargarAtributosPorCategoria(QString());
+        auto atributos = recargarAtributos(form_, service_, QString(), true);
+        co_await std::move(atributos);
         if (!self) co_return;
         ensureSelectedIngredientesPresent(form_->state());
         form_->state().tablasCargadas = true;
@@ -87,27 +89,6 @@ QCoro::Task<void> EditarProductoScreen::cargarFotoActual(QString url) {
         if (!self || form_->state().foto) co_return;
         form_->showPreviewBytes({});  // the placeholder
     }
-}
-
-QCoro::Task<void> EditarProductoScreen::cargarIngredientesPorSucursal(int sucursalId) {
-    QPointer<EditarProductoScreen> self(this);
-    try {
-        QCoro::Task<Json> read = service_.leerTablasForaneas(sucursalId);
-        const Json r = co_await std::move(read);
-        if (!self) co_return;
-        auto& s = form_->state();
-        const Json* ing = member(r, "ingredientes");
-        s.ingredientes = ing && ing->is_array() ? *ing : Json::array();
-        ensureSelectedIngredientesPresent(s);
-        form_->rebuild();
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        form_->toast(true, QStringLiteral("Error cargando ingredientes: ") + productoErrorText(e));
-    }
-}
-
-QCoro::Task<void> EditarProductoScreen::cargarAtributosPorCategoria(QString categoriaId) {
-    co_await productos_form::recargarAtributos(form_, service_, std::move(categoriaId), true);
 }
 
 QCoro::Task<void> EditarProductoScreen::seleccionarFoto(QString source) {

@@ -27,8 +27,6 @@ public:
 
     QCoro::Task<void> guardar();
     QCoro::Task<void> seleccionarFoto(QString source);
-    QCoro::Task<void> cargarIngredientesPorSucursal(int sucursalId);
-    QCoro::Task<void> cargarAtributosPorCategoria(QString categoriaId);
     // Opens "Configurar catalogo" (non-blocking); the screen rebuilds when it closes.
     CatalogoImagenesDialog* abrirCatalogoModal();
     CatalogoImagenesDialog* catalogoDialog() const;

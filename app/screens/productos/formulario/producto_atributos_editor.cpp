@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include "screens/catalogo/atributos/atributo_select.h"
 #include "widgets/material_icons.h"
 
 using namespace productos_form;
@@ -81,12 +82,7 @@ ProductoAtributosEditor::ProductoAtributosEditor(const Json& atributosDisponible
         c.card = frame;
         c.layout = new QBoxLayout(QBoxLayout::TopToBottom, frame);
         c.layout->setSpacing(8);
-        SearchableSelectField::Params params;
-        params.label = QStringLiteral("Atributo existente");
-        params.hint = QStringLiteral("Selecciona un atributo");
-        params.searchHint = QStringLiteral("Buscar atributo...");
-        params.emptyText = QStringLiteral("No hay atributos registrados");
-        params.options = options;
+        SearchableSelectField::Params params = atributo_select::params(QStringLiteral("Atributo existente"), options);
         params.value = fila.atributoId;
         params.selectedLabel = selectedLabel(fila, atributosDisponibles);
         params.onChanged = [this, i](int id) {

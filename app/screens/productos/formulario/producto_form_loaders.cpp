@@ -56,6 +56,21 @@ QString tipoDeRegistro(const Json& p) {
     return t.isEmpty() ? QStringLiteral("Estandar") : t;
 }
 
+// What a copy and an edit take alike from the stored product.
+void cargarCamposComunes(ProductoFormState& s, const Json& p) {
+    s.descripcion = textOf(p, "descripcion");
+    s.descripcionCatalogo = textOf(p, "descripcion_catalogo");
+    s.precioCatalogo = textOf(p, "precio_catalogo");
+    s.precio = textOf(p, "precio");
+    s.precioMayorista = member(p, "precio_mayorista") ? textOf(p, "precio_mayorista") : s.precio;
+    s.comision = textOf(p, "comision");
+    s.tipo = tipoDeRegistro(p);
+    cargarIds(s, p);
+    s.mostrarPrecioCatalogo = !esJsonFalse(p, "mostrar_precio_catalogo");
+    s.mostrarStockCatalogo = esJsonTrue(p, "mostrar_stock_catalogo");
+    s.catalogoDestacado = esJsonTrue(p, "catalogo_destacado");
+}
+
 }  // namespace
 
 Json productoDeRespuesta(const Json& reply) {
@@ -107,25 +122,15 @@ void cargarRecetaYAtributos(ProductoFormState& s, const Json& reply) {
 
 void cargarDuplicado(ProductoFormState& s, const Json& reply) {
     const Json p = productoDeRespuesta(reply);
+    cargarCamposComunes(s, p);
     s.nombre = textOf(p, "nombre") + QStringLiteral(" + Copia");
-    s.descripcion = textOf(p, "descripcion");
-    s.descripcionCatalogo = textOf(p, "descripcion_catalogo");
-    s.precioCatalogo = textOf(p, "precio_catalogo");
     s.codigoBarra.clear();
     s.precioCompra = member(p, "precio_compra") ? textOf(p, "precio_compra") : QStringLiteral("0");
-    s.precio = textOf(p, "precio");
-    s.precioMayorista = member(p, "precio_mayorista") ? textOf(p, "precio_mayorista") : s.precio;
-    s.tipo = tipoDeRegistro(p);
-    cargarIds(s, p);
     s.acumulaPuntos = boolValue(member(p, "acumula_puntos"));
     s.publicadoCatalogo = false;
-    s.mostrarPrecioCatalogo = !esJsonFalse(p, "mostrar_precio_catalogo");
-    s.mostrarStockCatalogo = esJsonTrue(p, "mostrar_stock_catalogo");
-    s.catalogoDestacado = esJsonTrue(p, "catalogo_destacado");
     s.sinLimite = boolValue(member(p, "sin_limite")) || s.tipo == QLatin1String("Servicio");
     s.producible = boolValue(member(p, "producible")) && !s.sinLimite;
     s.existencias = s.sinLimite ? QString() : QStringLiteral("0");
-    s.comision = textOf(p, "comision");
     s.catalogoSlug.clear();
     s.foto.reset();
     cargarRecetaYAtributos(s, reply);
@@ -143,23 +148,13 @@ QString cargarEdicion(ProductoFormState& s, const Json& reply, const Json& tabla
     s.catalogoImagenes = member(p, "catalogo_imagenes") ? listOf(p, "catalogo_imagenes") : listOf(p, "catalogoImagenes");
     aplicarTablas(s, tablas, true);
 
+    cargarCamposComunes(s, p);
     s.nombre = textOf(p, "nombre");
-    s.descripcion = textOf(p, "descripcion");
     s.catalogoSlug = textOf(p, "catalogo_slug");
-    s.descripcionCatalogo = textOf(p, "descripcion_catalogo");
-    s.precioCatalogo = textOf(p, "precio_catalogo");
     s.codigoBarra = textOf(p, "codigo_barra");
     s.precioCompra = textOf(p, "precio_compra");
-    s.precio = textOf(p, "precio");
-    s.precioMayorista = member(p, "precio_mayorista") ? textOf(p, "precio_mayorista") : s.precio;
-    s.comision = textOf(p, "comision");
-    s.tipo = tipoDeRegistro(p);
     s.acumulaPuntos = strictBool(member(p, "acumula_puntos"));
     s.publicadoCatalogo = esJsonTrue(p, "publicado_catalogo");
-    s.mostrarPrecioCatalogo = !esJsonFalse(p, "mostrar_precio_catalogo");
-    s.mostrarStockCatalogo = esJsonTrue(p, "mostrar_stock_catalogo");
-    s.catalogoDestacado = esJsonTrue(p, "catalogo_destacado");
-    cargarIds(s, p);
 
     s.sinLimite = strictBool(member(p, "sin_limite")) || textOf(p, "existencias") == QLatin1String("-1") ||
                   s.tipo == QLatin1String("Servicio");

@@ -68,6 +68,32 @@ QCoro::Task<bool> enviarProducto(ProductoForm* form, QCoro::Task<Json> request, 
     co_return false;
 }
 
+QCoro::Task<void> cargarIngredientesDeSucursal(ProductoForm* form, ProductosService& service, int sucursalId,
+                                               bool conAtributos, bool limpiarReceta) {
+    QPointer<ProductoForm> alive(form);
+    try {
+        QCoro::Task<Json> read = service.leerTablasForaneas(sucursalId);
+        const Json r = co_await std::move(read);
+        if (!alive) co_return;
+        auto& s = form->state();
+        const Json* ing = member(r, "ingredientes");
+        s.ingredientes = ing && ing->is_array() ? *ing : Json::array();
+        if (conAtributos) {
+            if (const Json* a = member(r, "atributos"); a && a->is_array()) s.atributos = *a;
+            if (const Json* a = member(r, "atributos_sugeridos"); a && a->is_array()) {
+                s.atributosSugeridos.clear();
+                for (const auto& x : *a) s.atributosSugeridos.append(jsonText(x));
+            }
+        }
+        if (limpiarReceta) s.receta.clear();
+        else ensureSelectedIngredientesPresent(s);
+        form->rebuild();
+    } catch (const std::exception& e) {
+        if (!alive) co_return;
+        form->toast(true, QStringLiteral("Error cargando ingredientes: ") + productoErrorText(e));
+    }
+}
+
 QCoro::Task<void> recargarAtributos(ProductoForm* form, ProductosService& service, QString categoriaId,
                                      bool quietWhileLoading) {
     QPointer<ProductoForm> alive(form);

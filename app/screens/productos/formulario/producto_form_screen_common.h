@@ -30,6 +30,13 @@ QCoro::Task<void> seleccionarFoto(ProductoForm* form, ImageService& images, QStr
 // accepted it and the form still exists.
 QCoro::Task<bool> enviarProducto(ProductoForm* form, QCoro::Task<Json> request, QString exito, QString fallo);
 
+// Reads the ingredients offered at a branch into the form, with `conAtributos` also the
+// attributes and their suggestions when the reply lists them; with `limpiarReceta` the
+// recipe starts over, else its chosen ingredients stay listed. A failure is told in the
+// form's toast. Nothing happens when the form closes meanwhile.
+QCoro::Task<void> cargarIngredientesDeSucursal(ProductoForm* form, ProductosService& service, int sucursalId,
+                                               bool conAtributos, bool limpiarReceta);
+
 // Reloads the attribute suggestions for a category (the form's own when empty) at the
 // form's branch. Silent on failure: the attribute rows stay as they are. With
 // `quietWhileLoading` a form still loading its product is not redrawn (the load does it).

@@ -1,6 +1,7 @@
 #include "screens/productos/lista/exportar_productos_dialog.h"
 
 #include "documents/export_service.h"
+#include "screens/stock/export_por_existencias.h"
 #include "services/productos_service.h"
 
 namespace {
@@ -35,13 +36,7 @@ ExportProductosDialog* ExportProductosDialog::show(QString busqueda, QString cat
 
 ExportDialog::Setup ExportProductosDialog::setup(ProductosService& service, QString busqueda, QString categoria,
                                                  QString marca, QString sucursal) {
-    Setup s;
-    s.titulo = QStringLiteral("Exportar Productos");
-    s.texto = QStringLiteral("Los productos se exportarán ordenados por existencias (menor a mayor).");
-    s.prefijo = QStringLiteral("Productos_");
-    s.vacio = QStringLiteral("No hay productos para exportar");
-    s.errorFetch = QStringLiteral("Error al exportar productos: ");
-    s.fetchFallback = QStringLiteral("No se pudieron obtener los productos");
+    Setup s = export_por_existencias::setup(QStringLiteral("Productos"));
     ProductosService* svc = &service;
     s.fetch = [svc, busqueda, categoria, marca, sucursal] {
         return fetchProductExport(svc, busqueda, categoria, marca, sucursal);

@@ -12,23 +12,15 @@ MovimientosProductoScreen::MovimientosProductoScreen(ProductosService& service, 
     : MovimientosScreenBase({QStringLiteral("Movimientos del producto"), QStringLiteral("producto"),
                              QStringLiteral("stocks_por_sucursal"), QStringLiteral("Producto #"),
                              QStringLiteral("Sin movimientos para este producto"), QStringLiteral("/productos"),
-                             QStringLiteral("Móvil")},
+                             QStringLiteral("Móvil"),
+                             [&service, productoId] { return service.obtenerMovimientosInventario(productoId); }},
                             productoId, parent),
       service_(service) {
     setObjectName(QStringLiteral("MovimientosProductoScreen"));
     start();
 }
 
-QCoro::Task<Json> MovimientosProductoScreen::fetchMovimientos() {
-    ProductosService& service = service_;
-    const int id = productoId();
-    QCoro::Task<Json> request = service.obtenerMovimientosInventario(id);
-    Json reply = co_await std::move(request);
-    co_return reply;
-}
-
 QStringList MovimientosProductoScreen::headerFacts() const {
-    namespace mp = movimientos_producto;
     const Json& p = state().entidad;
     const QString codigo = json_readers::textOrEmpty(fieldOrNull(p, "codigo_barra"));
     const Json& total = fieldOrNull(p, "existencias_total");
