@@ -211,6 +211,7 @@ public:
     ~RecordFormScreen() override;
 
     QCoro::Task<void> guardar();
+    const RecordFormConfig& config() const { return config_; }
     // Every field under its key, as a save sends it to the callbacks.
     Json valores() const;
     // A Decimal field's value of `valores()`: the number, or none for an empty field.
