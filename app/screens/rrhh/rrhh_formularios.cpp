@@ -43,25 +43,9 @@ std::optional<qint64> enteroDeTexto(const Json& value) {
 
 void listaDeEmpleado(RecordListConfig& c, std::optional<qint64> empleadoId,
                      std::function<QString(const Json&)> etiqueta) {
-    c.filas.origen = RecordListConfig::Origen::Local;
-    c.botones.agregar = QStringLiteral("Nuevo");
     c.textos.vacioEnTarjeta = true;
     c.tabla.barrasVisibles = true;
-    c.eliminar.neutral = true;
-    // Each action only with its key and an id, never shown disabled ("Ver" too needs its key).
-    c.acciones.ver = true;
-    c.acciones.ausentes = true;
-    c.filtroEmpleado.id = empleadoId;
-    c.filtroEmpleado.de = &contratos_screens::empleadoIdDeFila;
-    c.filtroEmpleado.etiqueta = std::move(etiqueta);
-}
-
-void formularioDeEmpleado(RecordFormConfig& c) {
-    c.textos.guardarCrear = QStringLiteral("Guardar");
-    c.textos.guardando = QStringLiteral("Guardando…");
-    c.botones.segundoDeshabilitado = true;
-    c.textos.exitoNeutralEditar = true;
-    c.volverAtras = true;
+    c.filtroEmpleado = record_filtros::empleado(empleadoId, std::move(etiqueta));
 }
 
 }  // namespace rrhh_formularios

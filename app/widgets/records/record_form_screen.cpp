@@ -34,6 +34,16 @@
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
+namespace record_fields {
+
+RecordField activo(std::function<bool(const Json&)> leer) {
+    RecordField f{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
+    f.leerSwitch = std::move(leer);
+    return f;
+}
+
+}  // namespace record_fields
+
 
 RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64> id, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), id_(id) {

@@ -63,19 +63,16 @@
 //   or on the edit form only with `exitoNeutralEditar`), the failure prefixes, and `error`
 //   (words every failure's toast in full from the error and the operation's text).
 // - `hoy`: today, for the date pickers (the clock's date when not given; setHoy()).
-// A member:
+// A member (its titles, toasts, `rutaLista` and its family's settings from its record's
+// noun, record_familias.h; the "Activo" switch from record_fields):
 //     RecordFormConfig c;
+//     record_familias::aplicar(c, kDeduccionNombre);  // "Nueva Deducción", "/deducciones", …
 //     RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
 //     nombre.requerido = true;
-//     c.campos = {nombre, RecordField{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")}};
-//     c.rutaLista = QStringLiteral("/deducciones");
+//     c.campos = {nombre, record_fields::activo()};
 //     c.obtener = [&service](qint64 id) { return service.obtenerDeduccion(id); };
 //     c.guardado.crear = [&service](Json v) { return service.crearDeduccion(v); };
 //     c.guardado.actualizar = [&service](qint64 id, Json v) { return service.actualizarDeduccion(id, v); };
-//     c.textos.tituloCrear = QStringLiteral("Nueva Deducción");
-//     c.textos.tituloEditar = QStringLiteral("Editar Deducción");
-//     c.textos.creado = QStringLiteral("Deducción creada");
-//     c.textos.actualizado = QStringLiteral("Deducción actualizada");
 // estadoCambiado() follows loading and saving.
 
 #include <functional>
@@ -134,6 +131,13 @@ struct RecordField {
     bool soloLectura = false;                     // Text: not editable
     std::function<QString(const QString& trimmed, const Json& valores)> validarCon;
 };
+
+// Fields most forms share.
+namespace record_fields {
+// The "Activo" switch (`activo`), on at start, the record's value read by `leer`
+// (record_values::activo when not given).
+RecordField activo(std::function<bool(const Json&)> leer = {});
+}  // namespace record_fields
 
 struct RecordFormConfig {
     // When an edit form's option lists load: after the record; before it, handed over as

@@ -3,7 +3,8 @@
 // The record kit's detail view: one screen class that every read-only view of a record
 // configures.
 //
-// How a member configures it (see the activities and deductions for examples):
+// How a member configures it (see the activities and deductions for examples; its
+// record's noun gives the texts, `rutaLista` and its family's header, record_familias.h):
 // - `obtener` gives the reply; the record is under `envoltorio` when that is there and
 //   not null, else the reply itself (record_replies::registro); a failed read toasts
 //   `errorCargar` + the error and shows `noEncontrado`.

@@ -11,6 +11,7 @@
 #include "documents/document_values.h"
 #include "documents/moneda_carta.h"
 #include "models/json_readers.h"
+#include "screens/crm/cotizaciones/cotizaciones_screens.h"
 #include "services/cotizaciones_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/records/lineas_editor.h"
@@ -176,6 +177,7 @@ CotizacionEditorScreen::CotizacionEditorScreen(CotizacionesService& service, std
     : RecordFormScreen(
           [&service, hook, editing = id.has_value()] {
               RecordFormConfig c;
+              record_familias::aplicar(c, cotizaciones_screens::kCotizacionNombre);
               RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
               fecha.requerido = true;
               RecordField notas{RecordField::Kind::Lines, "notas", QStringLiteral("Notas")};
@@ -186,12 +188,6 @@ CotizacionEditorScreen::CotizacionEditorScreen(CotizacionesService& service, std
                           fecha,
                           {RecordField::Kind::Text, "validez", QStringLiteral("Validez (días)")},
                           notas};
-              c.textos.tituloCrear = QStringLiteral("Nueva Cotización");
-              c.textos.tituloEditar = QStringLiteral("Editar Cotización");
-              c.textos.segundoBoton = QStringLiteral("Volver");
-              c.textos.creado = QStringLiteral("Cotización creada");
-              c.textos.actualizado = QStringLiteral("Cotización actualizada");
-              c.rutaLista = QStringLiteral("/cotizaciones");
               c.envoltorio = "cotizacion";
               c.guardado.precheck = [](const Json& v) {
                   return v.value("cliente_id", Json()).is_null() ? QStringLiteral("Seleccione un cliente") : QString();

@@ -12,12 +12,12 @@
 #include "models/json_readers.h"
 #include "services/oportunidades_service.h"
 #include "widgets/choice_field.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/retry_bar.h"
 
 namespace {
 const RecordNombre kOportunidadNombre{QStringLiteral("oportunidad"), QStringLiteral("oportunidades"),
-                                      RecordNombre::Femenino, RecordNombre::Familia::Crm};
+                                      RecordNombre::Femenino, RecordNombre::Familia::Crm, QStringLiteral("oportunidades")};
 }  // namespace
 
 namespace oportunidades_screens {
@@ -58,18 +58,10 @@ Json cuerpo(const Json& v) {
 
 RecordListConfig lista(OportunidadesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kOportunidadNombre);
-    c.filas.origen = RecordListConfig::Origen::Paged;
+    record_familias::aplicar(c, kOportunidadNombre);
     c.titulo = QStringLiteral("Prospectos");
     c.botones.agregar = QStringLiteral("Agregar Prospecto");
-    c.permiso = QStringLiteral("oportunidades");
-    c.ruta = QStringLiteral("/oportunidades");
     c.textos.sustantivo = QStringLiteral("prospectos");
-    // Its view and edit form have no other way in: a desktop user types no path.
-    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
-                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
-    c.tabla.anchoMinimo = 1100;
-    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
                   record_columns::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
                   record_columns::ruta(QStringLiteral("Usuario"), "usuario.name"),
@@ -88,7 +80,7 @@ RecordListConfig lista(OportunidadesService& service) {
 
 RecordFormConfig formulario(OportunidadesService& service, bool editar) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kOportunidadNombre);
+    record_familias::aplicar(c, kOportunidadNombre);
     RecordField etapa{RecordField::Kind::Text, "etapa", QStringLiteral("Etapa")};
     etapa.requerido = true;
     RecordField fuente{RecordField::Kind::Choice, "fuente", QStringLiteral("Fuente")};
@@ -105,7 +97,6 @@ RecordFormConfig formulario(OportunidadesService& service, bool editar) {
                 {RecordField::Kind::Text, "fecha_cierre", QStringLiteral("Fecha cierre (YYYY-MM-DD)")},
                 fuente,
                 descripcion};
-    c.rutaLista = QStringLiteral("/oportunidades");
     c.envoltorio = "oportunidad";
     c.guardado.precheck = [](const Json& v) {
         return v.value("cliente_id", Json()).is_null() ? QStringLiteral("Seleccione un cliente") : QString();
@@ -123,9 +114,7 @@ RecordFormConfig formulario(OportunidadesService& service, bool editar) {
 
 RecordViewConfig detalle(OportunidadesService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kOportunidadNombre);
-    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.rutaLista = QStringLiteral("/oportunidades");
+    record_familias::aplicar(c, kOportunidadNombre);
     c.envoltorio = "oportunidad";
     c.filas = {record_rows::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
                record_rows::ruta(QStringLiteral("Usuario"), "usuario.name"),

@@ -9,7 +9,7 @@
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/asistencias_service.h"
 #include "services/empleados_service.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ AsistenciaDatos asistenciaDatos(const Json& v) {
 
 namespace {
 const RecordNombre kAsistenciaNombre{QStringLiteral("asistencia"), QStringLiteral("asistencias"),
-                                     RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+                                     RecordNombre::Femenino, RecordNombre::Familia::Nomina, QStringLiteral("asistencias")};
 }  // namespace
 
 namespace asistencias_screens {
@@ -53,10 +53,8 @@ QString horaLabel(const Json& value) {
 
 RecordListConfig lista(AsistenciasService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    record_textos::aplicar(c, kAsistenciaNombre);
+    record_familias::aplicar(c, kAsistenciaNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
-    c.permiso = QStringLiteral("asistencias");
-    c.ruta = QStringLiteral("/asistencias");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.acciones.iconos = true;
     c.columnas = {
@@ -79,8 +77,8 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
 RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& empleados, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
-    record_textos::aplicar(c, kAsistenciaNombre);
-    rrhh_formularios::formularioDeEmpleado(c);
+    record_familias::aplicar(c, kAsistenciaNombre);
+    c.textos.exitoNeutralEditar = true;
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField fecha{K::Tile, "fecha", QStringLiteral("Fecha *")};
     fecha.marcador = QStringLiteral("Seleccione");
@@ -102,7 +100,6 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
     c.botones.flecha = RecordFormConfig::Flecha::Ninguna;
     c.botones.iconoGuardar = QStringLiteral("save");
     c.listas.error = QStringLiteral("Error cargando empleados: ");
-    c.rutaLista = QStringLiteral("/asistencias");
     // The employees first, then the record.
     c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.guardado.precheck = [edicion](const Json& v) {
@@ -119,13 +116,7 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
 
 RecordViewConfig detalle(AsistenciasService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kAsistenciaNombre);
-    c.cabecera = RecordViewConfig::Cabecera::Cerrar;
-    c.encabezado = QStringLiteral("Asistencia #");
-    c.encabezadoDeRuta = true;
-    c.rutaLista = QStringLiteral("/asistencias");
-    c.volverAtras = true;
-    c.filasEnNegrita = false;
+    record_familias::aplicar(c, kAsistenciaNombre);
     // The stored values as they came, unformatted.
     c.filas = {{QStringLiteral("Empleado"), &empleadoLabel},
                record_rows::texto(QStringLiteral("Fecha"), "fecha"),

@@ -7,7 +7,7 @@
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/empleados_service.h"
 #include "services/vacaciones_service.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ QString vacacionTexto(const Json& v, const char* key) { return json_readers::tex
 
 namespace {
 const RecordNombre kVacacionNombre{QStringLiteral("vacación"), QStringLiteral("vacaciones"),
-                                   RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+                                   RecordNombre::Femenino, RecordNombre::Familia::Nomina, QStringLiteral("vacaciones")};
 }  // namespace
 
 namespace vacaciones_screens {
@@ -36,10 +36,8 @@ QString fechaLabel(const Json& row, const char* key) {
 
 RecordListConfig lista(VacacionesService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    record_textos::aplicar(c, kVacacionNombre);
+    record_familias::aplicar(c, kVacacionNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
-    c.permiso = QStringLiteral("vacaciones");
-    c.ruta = QStringLiteral("/vacaciones");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.acciones.iconos = true;
     c.columnas = {
@@ -61,8 +59,8 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
 RecordFormConfig formulario(VacacionesService& service, EmpleadosService& empleados, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
-    record_textos::aplicar(c, kVacacionNombre);
-    rrhh_formularios::formularioDeEmpleado(c);
+    record_familias::aplicar(c, kVacacionNombre);
+    c.textos.exitoNeutralEditar = true;
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha inicio *")};
     inicio.marcador = QStringLiteral("Seleccione");
@@ -79,7 +77,6 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
     comentarios.lineas = 3;
     c.campos = {empleado, inicio, fin, estado, comentarios};
     c.listas.error = QStringLiteral("Error cargando empleados: ");
-    c.rutaLista = QStringLiteral("/vacaciones");
     c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.guardado.precheck = [edicion](const Json& v) {
         if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
@@ -103,13 +100,7 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
 
 RecordViewConfig detalle(VacacionesService& service, qint64 id) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kVacacionNombre);
-    c.titulo = QStringLiteral("Vacación #") + QString::number(id);
-    c.rutaLista = QStringLiteral("/vacaciones");
-    c.volverAtras = true;
-    c.sinVolver = true;
-    c.encabezadoDe = [](const Json&) { return QString(); };
-    c.filasEnNegrita = false;
+    record_familias::aplicar(c, kVacacionNombre, id);
     // The dates as stored, not reformatted.
     c.filas = {{QStringLiteral("Empleado"), &empleadoLabel},
                record_rows::texto(QStringLiteral("Inicio"), "fecha_inicio"),
