@@ -146,11 +146,8 @@ AsientoFormScreen::AsientoFormScreen(AsientosService& service, CuentasContablesS
               fecha.textoInicial = c.hoy.toString(QStringLiteral("yyyy-MM-dd"));
               RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción")};
               descripcion.lineas = 2;
-              RecordField tipo{RecordField::Kind::Choice, "tipo", QStringLiteral("Tipo")};
-              tipo.opciones = asiento_datos::tipos();
-              tipo.textoInicial = QStringLiteral("Manual");
-              tipo.siFalta = QStringLiteral("Manual");
-              c.campos = {fecha, descripcion, tipo};
+              c.campos = {fecha, descripcion,
+                          record_fields::eleccion("tipo", QStringLiteral("Tipo"), asiento_datos::tipos(), QStringLiteral("Manual"))};
               // The lines' checks, after the date's "Requerido". Saves run only once the
               // screen stands, so the editor is there.
               c.guardado.precheck = [editor](const Json&) {

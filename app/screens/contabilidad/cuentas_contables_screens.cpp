@@ -173,11 +173,10 @@ CuentaContableFormScreen::CuentaContableFormScreen(CuentasContablesService& serv
               codigo.requerido = true;
               RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
               nombre.requerido = true;
-              RecordField tipo{RecordField::Kind::Choice, "tipo", QStringLiteral("Tipo")};
-              tipo.opciones = {QStringLiteral("Activo"), QStringLiteral("Pasivo"), QStringLiteral("Capital"),
-                               QStringLiteral("Ingresos"), QStringLiteral("Gastos")};
-              tipo.textoInicial = QStringLiteral("Activo");
-              tipo.siFalta = QStringLiteral("Activo");
+              RecordField tipo = record_fields::eleccion(
+                  "tipo", QStringLiteral("Tipo"),
+                  {QStringLiteral("Activo"), QStringLiteral("Pasivo"), QStringLiteral("Capital"), QStringLiteral("Ingresos"),
+                   QStringLiteral("Gastos")});
               RecordField nivel{RecordField::Kind::Text, "nivel", QStringLiteral("Nivel")};
               nivel.textoInicial = QStringLiteral("1");
               nivel.leerTexto = [](const Json& r) { return json_readers::textAt(r, "nivel", QStringLiteral("1")); };

@@ -56,11 +56,8 @@ RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
     fin.requerido = true;
     fin.botonFecha = QStringLiteral("Fin");
     fin.textoInicial = QDate(year, 12, 31).toString(QStringLiteral("yyyy-MM-dd"));
-    RecordField estado{RecordField::Kind::Choice, "estado", QStringLiteral("Estado")};
-    estado.opciones = {QStringLiteral("Abierto"), QStringLiteral("Cerrado")};
-    estado.textoInicial = QStringLiteral("Abierto");
-    estado.siFalta = QStringLiteral("Abierto");
-    c.campos = {inicio, fin, estado};
+    c.campos = {inicio, fin,
+                record_fields::eleccion("estado", QStringLiteral("Estado"), {QStringLiteral("Abierto"), QStringLiteral("Cerrado")})};
     c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };
     c.guardado.crear = [&service](Json v) { return service.crearPeriodo(periodoCuerpo(v)); };
     c.guardado.actualizar = [&service](qint64 id, Json v) { return service.editarPeriodo(id, periodoCuerpo(v)); };

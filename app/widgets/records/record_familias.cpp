@@ -61,6 +61,13 @@ void aplicar(RecordListConfig& c, const RecordNombre& n) {
     c.textos.sustantivo = n.plural;
     c.permiso = n.recurso;
     c.ruta = n.ruta();
+    if (n.familia == Familia::Administracion) {
+        c.botones.agregar = QStringLiteral("Agregar ") + n.titulo();
+        c.botones.agregarAngosto = QStringLiteral("Nuevo");
+        c.textos.errorCarga = QStringLiteral("Error al obtener ") + n.plural + QStringLiteral(": ");
+        c.textos.vacio = QStringLiteral("Sin ") + n.plural;
+        return;
+    }
     if (n.familia == Familia::Crm) {
         c.botones.agregar = QStringLiteral("Agregar ") + n.titulo();
         c.textos.errorCarga = QStringLiteral("Error al obtener ") + n.plural + QStringLiteral(": ");
@@ -103,6 +110,7 @@ void aplicar(RecordListConfig& c, const RecordNombre& n) {
         c.eliminar.recargarPaginaActual = true;
         break;
     case Familia::Crm:
+    case Familia::Administracion:
         break;
     }
 }
@@ -139,6 +147,18 @@ void aplicar(RecordFormConfig& c, const RecordNombre& n) {
     case Familia::Contable:
         accounting_frame::formulario(c);
         break;
+    case Familia::Administracion:
+        c.textos.tituloCrear = QStringLiteral("Crear ") + n.titulo();
+        c.textos.guardarEditar = QStringLiteral("Guardar cambios");
+        c.botones.iconoGuardar = QStringLiteral("save");
+        c.textos.segundoBoton = QStringLiteral("Volver");
+        c.textos.creado += QStringLiteral(" correctamente");
+        c.textos.actualizado += QStringLiteral(" correctamente");
+        c.textos.errorCrear = QStringLiteral("Error al crear ") + n.singular + QStringLiteral(": ");
+        c.textos.errorActualizar = QStringLiteral("Error al actualizar ") + n.singular + QStringLiteral(": ");
+        c.errorCargar = QStringLiteral("Error al cargar ") + n.singular + QStringLiteral(": ");
+        c.botones.flecha = RecordFormConfig::Flecha::Atras;
+        break;
     }
 }
 
@@ -172,6 +192,8 @@ void aplicar(RecordViewConfig& c, const RecordNombre& n) {
         break;
     case Familia::Catalogo:
         c.titulo = QStringLiteral("Ver ") + n.titulo();
+        break;
+    case Familia::Administracion:
         break;
     case Familia::Crm:
         c.titulo = QStringLiteral("Detalle de ") + n.titulo();

@@ -47,6 +47,12 @@
 //   types no path); the form "Nueva Actividad", "Editar Actividad", "Volver", "Actividad
 //   creada" / "actualizada"; the view "Detalle de Actividad", "Actividad #", "No se
 //   encontró la actividad".
+// - Administracion (users, roles, the employee form): the list "Usuarios" with "Agregar
+//   Usuario" ("Nuevo" below the breakpoint), "Sin usuarios", "Error al obtener usuarios: ";
+//   the form "Crear Usuario", "Editar Usuario", "Guardar" / "Guardar cambios" with the save
+//   icon, "Volver", "Usuario creado correctamente" / "actualizado correctamente", "Error al
+//   crear usuario: ", "Error al actualizar usuario: ", "Error al cargar usuario: ", only
+//   the back arrow stepping back.
 // `completo` names the record in titles when it is longer than `singular` ("período
 // contable": "Nuevo Período Contable", "Eliminar período contable", "Período creado").
 
@@ -60,7 +66,7 @@ struct RecordViewConfig;
 
 struct RecordNombre {
     enum Genero { Masculino, Femenino };
-    enum class Familia { Nomina, Organizacion, Contable, Catalogo, Crm };
+    enum class Familia { Nomina, Organizacion, Contable, Catalogo, Crm, Administracion };
     RecordNombre(QString singular_, QString plural_, Genero genero_, Familia familia_, QString recurso_,
                  QString completo_ = {})
         : singular(std::move(singular_)), plural(std::move(plural_)), genero(genero_), familia(familia_),

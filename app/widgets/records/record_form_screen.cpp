@@ -42,6 +42,14 @@ RecordField activo(std::function<bool(const Json&)> leer) {
     return f;
 }
 
+RecordField eleccion(std::string clave, QString etiqueta, QStringList opciones, QString inicial) {
+    RecordField f{RecordField::Kind::Choice, std::move(clave), std::move(etiqueta)};
+    f.textoInicial = inicial.isEmpty() ? opciones.value(0) : inicial;
+    f.siFalta = f.textoInicial;
+    f.opciones = std::move(opciones);
+    return f;
+}
+
 }  // namespace record_fields
 
 

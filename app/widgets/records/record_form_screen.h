@@ -137,6 +137,9 @@ namespace record_fields {
 // The "Activo" switch (`activo`), on at start, the record's value read by `leer`
 // (record_values::activo when not given).
 RecordField activo(std::function<bool(const Json&)> leer = {});
+// A Choice of `opciones` holding `inicial` (the first option when not given) on the
+// create form and for a record without a value.
+RecordField eleccion(std::string clave, QString etiqueta, QStringList opciones, QString inicial = {});
 }  // namespace record_fields
 
 struct RecordFormConfig {

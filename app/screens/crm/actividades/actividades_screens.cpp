@@ -1,8 +1,5 @@
 #include "screens/crm/actividades/actividades_screens.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "core/record_service.h"
 #include "core/record_values.h"
 #include "models/json_readers.h"
@@ -72,18 +69,8 @@ RecordViewConfig detalle(ActividadesService& service) {
                record_rows::ruta(QStringLiteral("Fecha programada"), "fecha_programada")};
     // The description under its own caption, shown also when empty.
     c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
-        auto* caption = new QLabel(QStringLiteral("Descripción"), owner);
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
-        auto* text = new QLabel(json_readers::textAt(r, "descripcion"), owner);
-        text->setObjectName(QStringLiteral("descripcion"));
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setAccessibleName(QStringLiteral("Descripción"));
-        text->setAccessibleDescription(text->text());
-        column->addWidget(caption);
-        column->addWidget(text);
+        record_view_parts::parrafo(owner, column, QStringLiteral("Descripción"), json_readers::textAt(r, "descripcion"),
+                                   QStringLiteral("descripcion"));
     };
     c.obtener = [&service](qint64 id) { return service.obtenerActividad(id); };
     return c;

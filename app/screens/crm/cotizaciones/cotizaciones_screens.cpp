@@ -111,12 +111,7 @@ RecordViewConfig detalle(CotizacionesService& service) {
     // The notes, in the same card, only when there are some.
     c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
         const QString notas = docval::textOf(docval::at(r, "notas"));
-        if (notas.isEmpty()) return;
-        column->addWidget(cotizacionNegrita(QStringLiteral("Notas"), owner));
-        auto* text = record_view_parts::valor(notas, QStringLiteral("Notas"), owner);
-        text->setObjectName(QStringLiteral("notas"));
-        text->setWordWrap(true);
-        column->addWidget(text);
+        if (!notas.isEmpty()) record_view_parts::parrafo(owner, column, QStringLiteral("Notas"), notas, QStringLiteral("notas"));
     };
     c.debajo = cotizacionLineas;
     c.accionesTitulo = {{QStringLiteral("print"), QStringLiteral("Imprimir"), [](qint64 id) {

@@ -1,6 +1,5 @@
 #include "screens/crm/oportunidades/oportunidades_screens.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -128,19 +127,8 @@ RecordViewConfig detalle(OportunidadesService& service) {
                record_rows::ruta(QStringLiteral("Fuente"), "fuente")};
     c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
         const QString descripcion = json_readers::textAt(r, "descripcion");
-        if (descripcion.isEmpty()) return;
-        auto* caption = new QLabel(QStringLiteral("Descripción"), owner);
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
-        auto* text = new QLabel(descripcion, owner);
-        text->setObjectName(QStringLiteral("descripcion"));
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setAccessibleName(QStringLiteral("Descripción"));
-        text->setAccessibleDescription(descripcion);
-        column->addWidget(caption);
-        column->addWidget(text);
+        if (!descripcion.isEmpty())
+            record_view_parts::parrafo(owner, column, QStringLiteral("Descripción"), descripcion, QStringLiteral("descripcion"));
     };
     c.obtener = [&service](qint64 id) { return service.obtenerOportunidad(id); };
     return c;

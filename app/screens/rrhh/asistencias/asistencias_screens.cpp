@@ -89,12 +89,10 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
     RecordField salida{K::Time, "hora_salida", QStringLiteral("Hora salida")};
     salida.marcador = QStringLiteral("-");
     salida.horaInicial = QTime(17, 0);
-    RecordField estado{K::Choice, "estado", QStringLiteral("Estado *")};
-    estado.opciones = {QStringLiteral("presente"), QStringLiteral("ausente"), QStringLiteral("permiso"),
-                       QStringLiteral("vacaciones")};
-    estado.textoInicial = QStringLiteral("presente");
-    estado.siFalta = QStringLiteral("presente");
-    c.campos = {empleado, fecha, entrada, salida, estado};
+    c.campos = {empleado, fecha, entrada, salida,
+                record_fields::eleccion("estado", QStringLiteral("Estado *"),
+                                        {QStringLiteral("presente"), QStringLiteral("ausente"), QStringLiteral("permiso"),
+                                         QStringLiteral("vacaciones")})};
     c.textos.tituloCrear = QStringLiteral("Nueva asistencia");
     c.textos.tituloEditar = QStringLiteral("Editar asistencia #");
     c.botones.flecha = RecordFormConfig::Flecha::Ninguna;

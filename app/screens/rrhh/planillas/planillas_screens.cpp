@@ -134,20 +134,14 @@ RecordFormConfig formulario(PlanillasService& service, bool edicion, UsuarioActu
     record_familias::aplicar(c, kPlanillaNombre);
     RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha de inicio *")};
     inicio.marcador = QStringLiteral("Seleccione");
-    inicio.aniosRango = 20;
     RecordField fin{K::Tile, "fecha_fin", QStringLiteral("Fecha de fin *")};
     fin.marcador = QStringLiteral("Seleccione");
-    fin.aniosRango = 20;
     fin.abreEn = "fecha_inicio";
-    RecordField tipo{K::Choice, "tipo", QStringLiteral("Tipo")};
-    tipo.opciones = {QStringLiteral("Mensual"), QStringLiteral("Quincenal"), QStringLiteral("Semanal")};
-    tipo.textoInicial = QStringLiteral("Mensual");
-    tipo.siFalta = QStringLiteral("Mensual");
-    RecordField estado{K::Choice, "estado", QStringLiteral("Estado")};
-    estado.opciones = {QStringLiteral("Borrador"), QStringLiteral("Procesada"), QStringLiteral("Pagada")};
-    estado.textoInicial = QStringLiteral("Borrador");
-    estado.siFalta = QStringLiteral("Borrador");
-    c.campos = {inicio, fin, tipo, estado};
+    c.campos = {inicio, fin,
+                record_fields::eleccion("tipo", QStringLiteral("Tipo"),
+                                        {QStringLiteral("Mensual"), QStringLiteral("Quincenal"), QStringLiteral("Semanal")}),
+                record_fields::eleccion("estado", QStringLiteral("Estado"),
+                                        {QStringLiteral("Borrador"), QStringLiteral("Procesada"), QStringLiteral("Pagada")})};
     c.textos.exitoNeutralEditar = true;
     // The back arrow and "Cancelar" step back (the family's); a save goes to the list.
     c.guardado.vaALista = true;

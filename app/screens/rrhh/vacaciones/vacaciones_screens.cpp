@@ -69,13 +69,9 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
     fin.marcador = QStringLiteral("Seleccione");
     fin.aniosRango = 5;
     fin.abreEn = "fecha_inicio";
-    RecordField estado{K::Choice, "estado", QStringLiteral("Estado")};
-    estado.opciones = {QStringLiteral("Solicitada"), QStringLiteral("Aprobada"), QStringLiteral("Rechazada")};
-    estado.textoInicial = QStringLiteral("Solicitada");
-    estado.siFalta = QStringLiteral("Solicitada");
-    RecordField comentarios{K::Lines, "comentarios", QStringLiteral("Comentarios")};
-    comentarios.lineas = 3;
-    c.campos = {empleado, inicio, fin, estado, comentarios};
+    RecordField estado = record_fields::eleccion(
+        "estado", QStringLiteral("Estado"), {QStringLiteral("Solicitada"), QStringLiteral("Aprobada"), QStringLiteral("Rechazada")});
+    c.campos = {empleado, inicio, fin, estado, {K::Lines, "comentarios", QStringLiteral("Comentarios")}};
     c.listas.error = QStringLiteral("Error cargando empleados: ");
     c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
     c.guardado.precheck = [edicion](const Json& v) {
