@@ -68,7 +68,6 @@ RecordListConfig lista(ImpuestosService& service) {
     c.botones.agregar = QStringLiteral("Nuevo Impuesto");
     c.botones.agregarAngosto = QStringLiteral("Nuevo");
     c.angosto.modo = RecordListConfig::Angosto::Modo::SinMasOpciones;
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este impuesto? Puede estar relacionado a productos.");
     RowsTableModel::Column activo{QStringLiteral("Activo"), [](const Json&) { return QString(); }};
     activo.icon = impuestoIcono;
     activo.iconColor = impuestoColor;

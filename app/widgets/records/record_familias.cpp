@@ -107,6 +107,7 @@ void aplicar(RecordListConfig& c, const RecordNombre& n) {
         break;
     case Familia::Catalogo:
         c.textos.errorCarga = QStringLiteral("Error al obtener ") + n.plural + QStringLiteral(": ");
+        c.eliminar.pregunta += QStringLiteral(" Puede estar relacionad") + n.terminacion() + QStringLiteral(" a productos.");
         c.eliminar.recargarPaginaActual = true;
         break;
     case Familia::Crm:

@@ -38,9 +38,10 @@
 //   kit's words, "Error al crear: "); the view "Ver Moneda"; each screen in the accounting
 //   frame (accounting_frame.h), the list at least 900 px wide.
 // - Catalogo (catalogue masters and taxes): as Contable without the delete's title, the
-//   view and the frame, the form's failures naming the record ("Error al crear marca: ",
-//   "Error al actualizar marca: ", "Error al cargar marca: "); a delete reloads the page
-//   shown.
+//   view and the frame, the delete asking "¿Seguro que deseas eliminar esta marca? Puede
+//   estar relacionada a productos." and reloading the page shown, the form's failures
+//   naming the record ("Error al crear marca: ", "Error al actualizar marca: ", "Error al
+//   cargar marca: ").
 // - Crm: the list "Actividades" with "Agregar Actividad" and "Error al obtener
 //   actividades: ", strict page numbers, at least 1100 px wide, and the route actions
 //   "Ver" and "Editar" (the view and the edit form have no other way in: a desktop user

@@ -106,7 +106,6 @@ CatalogoFormValues valoresCatalogo(const Json& v) {
 RecordListConfig categoriasLista(CategoriasService& service) {
     RecordListConfig c;
     maestroLista(c, kCategoriaNombre);
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta categoría? Puede estar relacionada a productos.");
     // No "Ver": there is no category detail page to go to.
     c.acciones.ver = false;
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna(),
@@ -126,7 +125,6 @@ RecordListConfig categoriasLista(CategoriasService& service) {
 RecordListConfig marcasLista(MarcasService& service) {
     RecordListConfig c;
     maestroLista(c, kMarcaNombre);
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta marca? Puede estar relacionada a productos.");
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
     c.angosto.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
     c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarMarcas(busqueda, page); };
