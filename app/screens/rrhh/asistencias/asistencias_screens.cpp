@@ -131,9 +131,4 @@ AsistenciasScreen::AsistenciasScreen(AsistenciasService& service, const SessionV
                                      std::optional<qint64> empleadoId, QWidget* parent)
     : RecordListScreen(asistencias_screens::lista(service, empleadoId), session, parent) {}
 
-AsistenciaFormScreen::AsistenciaFormScreen(AsistenciasService& service, EmpleadosService& empleados,
-                                           std::optional<qint64> id, std::optional<qint64> empleadoRuta, QWidget* parent)
-    : FormularioConEmpleado(asistencias_screens::formulario(service, empleados, id.has_value()), id, empleadoRuta,
-                            parent) {}
-
 #include "moc_asistencias_screens.cpp"

@@ -113,9 +113,4 @@ VacacionesScreen::VacacionesScreen(VacacionesService& service, const SessionView
                                    std::optional<qint64> empleadoId, QWidget* parent)
     : RecordListScreen(vacaciones_screens::lista(service, empleadoId), session, parent) {}
 
-VacacionFormScreen::VacacionFormScreen(VacacionesService& service, EmpleadosService& empleados,
-                                       std::optional<qint64> id, std::optional<qint64> empleadoRuta, QWidget* parent)
-    : FormularioConEmpleado(vacaciones_screens::formulario(service, empleados, id.has_value()), id, empleadoRuta,
-                            parent) {}
-
 #include "moc_vacaciones_screens.cpp"
