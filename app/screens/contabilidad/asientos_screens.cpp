@@ -140,10 +140,8 @@ AsientoFormScreen::AsientoFormScreen(AsientosService& service, CuentasContablesS
               RecordFormConfig c;
               record_familias::aplicar(c, kAsientoNombre);
               c.hoy = hoy.isValid() ? hoy : accounting_frame::hoy();
-              RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
-              fecha.requerido = true;
-              fecha.botonFecha = QStringLiteral("Fecha");
-              fecha.textoInicial = c.hoy.toString(QStringLiteral("yyyy-MM-dd"));
+              RecordField fecha =
+                  record_fields::fecha("fecha", QStringLiteral("Fecha (YYYY-MM-DD)"), QStringLiteral("Fecha"), c.hoy);
               RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción")};
               descripcion.lineas = 2;
               c.campos = {fecha, descripcion,

@@ -73,12 +73,8 @@ RecordFormConfig formulario(BalancesService& service, QDate hoy) {
     record_familias::aplicar(c, kBalanceNombre);
     if (!hoy.isValid()) hoy = accounting_frame::hoy();
     c.hoy = hoy;
-    RecordField tipo{RecordField::Kind::Text, "tipo", QStringLiteral("Tipo")};
-    tipo.requerido = true;
-    RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
-    fecha.requerido = true;
-    fecha.botonFecha = QStringLiteral("Fecha");
-    fecha.textoInicial = hoy.toString(QStringLiteral("yyyy-MM-dd"));
+    RecordField tipo = record_fields::requerido("tipo", QStringLiteral("Tipo"));
+    RecordField fecha = record_fields::fecha("fecha", QStringLiteral("Fecha (YYYY-MM-DD)"), QStringLiteral("Fecha"), hoy);
     RecordField datos{RecordField::Kind::Lines, "datos", QStringLiteral("Datos (JSON)")};
     datos.lineas = 10;
     datos.textoInicial = QStringLiteral("{}");

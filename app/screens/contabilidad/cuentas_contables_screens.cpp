@@ -169,10 +169,6 @@ CuentaContableFormScreen::CuentaContableFormScreen(CuentasContablesService& serv
           [&service, &monedas, guardado, editing = id.has_value()] {
               RecordFormConfig c;
               record_familias::aplicar(c, kCuentaNombre);
-              RecordField codigo{RecordField::Kind::Text, "codigo", QStringLiteral("Código")};
-              codigo.requerido = true;
-              RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-              nombre.requerido = true;
               RecordField tipo = record_fields::eleccion(
                   "tipo", QStringLiteral("Tipo"),
                   {QStringLiteral("Activo"), QStringLiteral("Pasivo"), QStringLiteral("Capital"), QStringLiteral("Ingresos"),
@@ -182,8 +178,8 @@ CuentaContableFormScreen::CuentaContableFormScreen(CuentasContablesService& serv
               nivel.leerTexto = [](const Json& r) { return json_readers::textAt(r, "nivel", QStringLiteral("1")); };
               RecordField activa{RecordField::Kind::Switch, "activa", QStringLiteral("Activa")};
               activa.leerSwitch = [](const Json& v) { return record_values::banderaPredeterminada(v); };
-              c.campos = {codigo,
-                          nombre,
+              c.campos = {record_fields::requerido("codigo", QStringLiteral("Código")),
+                          record_fields::requerido("nombre", QStringLiteral("Nombre")),
                           tipo,
                           nivel,
                           {RecordField::Kind::Choice, "cuenta_padre_id", QStringLiteral("Cuenta padre (opcional)")},

@@ -87,11 +87,9 @@ RecordFormConfig formulario(ImpuestosService& service) {
     RecordFormConfig c;
     record_familias::aplicar(c, kImpuestoNombre);
     accounting_frame::formulario(c);
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-    nombre.requerido = true;
-    RecordField porcentaje{RecordField::Kind::Text, "porcentaje", QStringLiteral("Porcentaje (%)")};
-    porcentaje.requerido = true;
-    c.campos = {nombre, porcentaje, record_fields::activo(&record_values::verdaderoOUno)};
+    c.campos = {record_fields::requerido("nombre", QStringLiteral("Nombre")),
+                record_fields::requerido("porcentaje", QStringLiteral("Porcentaje (%)")),
+                record_fields::activo(&record_values::verdaderoOUno)};
     c.textos.segundoBoton = QStringLiteral("Cancelar");
     c.guardado.precheck = [](const Json& v) {
         return leerPorcentaje(json_readers::textAt(v, "porcentaje")) ? QString() : QStringLiteral("Porcentaje inválido");

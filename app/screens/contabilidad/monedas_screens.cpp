@@ -72,14 +72,11 @@ RecordListConfig lista(MonedasService& service) {
 RecordFormConfig formulario(MonedasService& service) {
     RecordFormConfig c;
     record_familias::aplicar(c, kMonedaNombre);
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre (singular)")};
-    nombre.requerido = true;
+    RecordField nombre = record_fields::requerido("nombre", QStringLiteral("Nombre (singular)"));
     RecordField plural{RecordField::Kind::Text, "nombre_plural", QStringLiteral("Nombre en plural (ej: Lempiras, Dólares)")};
     RecordField simbolo{RecordField::Kind::Text, "simbolo", QStringLiteral("Símbolo (ej: L, $, US$)")};
-    RecordField codigo{RecordField::Kind::Text, "codigo", QStringLiteral("Código (ej: HNL, USD)")};
-    codigo.requerido = true;
-    RecordField tasa{RecordField::Kind::Text, "tasa_cambio", QStringLiteral("Tasa de cambio")};
-    tasa.requerido = true;
+    RecordField codigo = record_fields::requerido("codigo", QStringLiteral("Código (ej: HNL, USD)"));
+    RecordField tasa = record_fields::requerido("tasa_cambio", QStringLiteral("Tasa de cambio"));
     tasa.validar = validarTasa;
     tasa.textoInicial = QStringLiteral("1.00");
     RecordField predeterminada{RecordField::Kind::Switch, "es_predeterminada", QStringLiteral("Es predeterminada")};

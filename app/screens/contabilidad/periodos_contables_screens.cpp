@@ -48,14 +48,10 @@ RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
     if (!hoy.isValid()) hoy = accounting_frame::hoy();
     c.hoy = hoy;
     const int year = hoy.year();
-    RecordField inicio{RecordField::Kind::Text, "fecha_inicio", QStringLiteral("Fecha inicio (YYYY-MM-DD)")};
-    inicio.requerido = true;
-    inicio.botonFecha = QStringLiteral("Inicio");
-    inicio.textoInicial = QDate(year, 1, 1).toString(QStringLiteral("yyyy-MM-dd"));
-    RecordField fin{RecordField::Kind::Text, "fecha_fin", QStringLiteral("Fecha fin (YYYY-MM-DD)")};
-    fin.requerido = true;
-    fin.botonFecha = QStringLiteral("Fin");
-    fin.textoInicial = QDate(year, 12, 31).toString(QStringLiteral("yyyy-MM-dd"));
+    RecordField inicio = record_fields::fecha("fecha_inicio", QStringLiteral("Fecha inicio (YYYY-MM-DD)"),
+                                              QStringLiteral("Inicio"), QDate(year, 1, 1));
+    RecordField fin = record_fields::fecha("fecha_fin", QStringLiteral("Fecha fin (YYYY-MM-DD)"), QStringLiteral("Fin"),
+                                           QDate(year, 12, 31));
     c.campos = {inicio, fin,
                 record_fields::eleccion("estado", QStringLiteral("Estado"), {QStringLiteral("Abierto"), QStringLiteral("Cerrado")})};
     c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };

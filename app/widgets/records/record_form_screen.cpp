@@ -36,6 +36,19 @@
 
 namespace record_fields {
 
+RecordField requerido(std::string clave, QString etiqueta, RecordField::Kind kind) {
+    RecordField f{kind, std::move(clave), std::move(etiqueta)};
+    f.requerido = true;
+    return f;
+}
+
+RecordField fecha(std::string clave, QString etiqueta, QString boton, QDate inicial) {
+    RecordField f = requerido(std::move(clave), std::move(etiqueta));
+    f.botonFecha = std::move(boton);
+    f.textoInicial = inicial.toString(QStringLiteral("yyyy-MM-dd"));
+    return f;
+}
+
 RecordField activo(std::function<bool(const Json&)> leer) {
     RecordField f{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
     f.leerSwitch = std::move(leer);

@@ -134,6 +134,11 @@ struct RecordField {
 
 // Fields most forms share.
 namespace record_fields {
+// A field that must be filled in (`requerido`), a line of text unless told.
+RecordField requerido(std::string clave, QString etiqueta, RecordField::Kind kind = RecordField::Kind::Text);
+// A required date typed as text ("Fecha (YYYY-MM-DD)") beside the date button `boton`;
+// the create form starts on `inicial` ("yyyy-MM-dd", empty for an invalid date).
+RecordField fecha(std::string clave, QString etiqueta, QString boton, QDate inicial);
 // The "Activo" switch (`activo`), on at start, the record's value read by `leer`
 // (record_values::activo when not given).
 RecordField activo(std::function<bool(const Json&)> leer = {});

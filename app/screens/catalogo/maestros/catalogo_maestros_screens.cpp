@@ -58,9 +58,7 @@ std::optional<QString> maestroOpcional(const Json& v) {
 
 QList<RecordField> maestroCampos(int campos) {
     QList<RecordField> out;
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-    nombre.requerido = true;
-    out << nombre;
+    out << record_fields::requerido("nombre", QStringLiteral("Nombre"));
     if (campos & Descripcion) out << RecordField{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción (opcional)")};
     if (campos & Catalogo) {
         RecordField publicado{RecordField::Kind::Switch, "publicado_catalogo", QStringLiteral("Mostrar en catálogo")};

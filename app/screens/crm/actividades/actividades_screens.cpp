@@ -34,8 +34,7 @@ RecordListConfig lista(ActividadesService& service) {
 RecordFormConfig formulario(ActividadesService& service) {
     RecordFormConfig c;
     record_familias::aplicar(c, kActividadNombre);
-    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción")};
-    descripcion.requerido = true;
+    RecordField descripcion = record_fields::requerido("descripcion", QStringLiteral("Descripción"), RecordField::Kind::Lines);
     RecordField fecha{RecordField::Kind::Text, "fecha_programada", QStringLiteral("Fecha programada (YYYY-MM-DD HH:MM)")};
     RecordField tipo{RecordField::Kind::Choice, "tipo", QStringLiteral("Tipo")};
     tipo.opciones = {QStringLiteral("Llamada"), QStringLiteral("Reunión"), QStringLiteral("Correo"), QStringLiteral("Tarea")};

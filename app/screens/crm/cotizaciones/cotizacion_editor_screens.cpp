@@ -178,8 +178,7 @@ CotizacionEditorScreen::CotizacionEditorScreen(CotizacionesService& service, std
           [&service, hook, editing = id.has_value()] {
               RecordFormConfig c;
               record_familias::aplicar(c, cotizaciones_screens::kCotizacionNombre);
-              RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
-              fecha.requerido = true;
+              RecordField fecha = record_fields::requerido("fecha", QStringLiteral("Fecha (YYYY-MM-DD)"));
               RecordField notas{RecordField::Kind::Lines, "notas", QStringLiteral("Notas")};
               notas.lineas = 3;
               c.campos = {{RecordField::Kind::Choice, "cliente_id", QStringLiteral("Cliente")},

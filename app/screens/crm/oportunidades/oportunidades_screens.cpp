@@ -80,8 +80,7 @@ RecordListConfig lista(OportunidadesService& service) {
 RecordFormConfig formulario(OportunidadesService& service, bool editar) {
     RecordFormConfig c;
     record_familias::aplicar(c, kOportunidadNombre);
-    RecordField etapa{RecordField::Kind::Text, "etapa", QStringLiteral("Etapa")};
-    etapa.requerido = true;
+    RecordField etapa = record_fields::requerido("etapa", QStringLiteral("Etapa"));
     RecordField fuente{RecordField::Kind::Choice, "fuente", QStringLiteral("Fuente")};
     fuente.opciones = {QStringLiteral("Referencia"), QStringLiteral("Llamada"), QStringLiteral("Correo"),
                        QStringLiteral("Web"), QStringLiteral("Otro")};

@@ -160,9 +160,8 @@ PedidoFormScreen::PedidoFormScreen(PedidosService& service, std::optional<qint64
           [&service, hook] {
               RecordFormConfig c;
               record_familias::aplicar(c, kPedidoNombre);
-              RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
-              fecha.requerido = true;
-              c.campos = {fecha, {RecordField::Kind::Text, "estado", QStringLiteral("Estado")}};
+              c.campos = {record_fields::requerido("fecha", QStringLiteral("Fecha (YYYY-MM-DD)")),
+                          {RecordField::Kind::Text, "estado", QStringLiteral("Estado")}};
               c.envoltorio = pedidos_screens::kPedidoRegistro;
               c.obtener = [&service](qint64 recordId) { return pedidos_screens::pedidoLeido(service, recordId); };
               c.guardado.crear = [&service, hook](Json v) { return service.crearPedido((*hook)(v)); };

@@ -26,8 +26,7 @@ RecordListConfig lista(BeneficiosService& service) {
 RecordFormConfig formulario(BeneficiosService& service) {
     RecordFormConfig c;
     record_familias::aplicar(c, kBeneficioNombre);
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
-    nombre.requerido = true;
+    RecordField nombre = record_fields::requerido("nombre", QStringLiteral("Nombre *"));
     // Any number: an amount has no bounds.
     RecordField monto{RecordField::Kind::Decimal, "monto", QStringLiteral("Monto")};
     monto.invalido = QStringLiteral("Monto inválido");

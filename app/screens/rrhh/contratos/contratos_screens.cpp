@@ -102,8 +102,7 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
     RecordField fin{K::Tile, "fecha_fin", QStringLiteral("Fecha fin")};
     fin.marcador = QStringLiteral("Opcional");
     fin.abreEn = "fecha_inicio";
-    RecordField salario{K::Decimal, "salario", QStringLiteral("Salario *")};
-    salario.requerido = true;
+    RecordField salario = record_fields::requerido("salario", QStringLiteral("Salario *"), K::Decimal);
     salario.invalido = QStringLiteral("Número inválido");
     RecordField tipo{K::Choice, "tipo_contrato", QStringLiteral("Tipo de contrato")};
     tipo.opciones = {QStringLiteral("Indefinido"), QStringLiteral("Temporal"), QStringLiteral("Por obra")};

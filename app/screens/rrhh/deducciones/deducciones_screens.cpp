@@ -33,8 +33,7 @@ RecordListConfig lista(DeduccionesService& service) {
 RecordFormConfig formulario(DeduccionesService& service) {
     RecordFormConfig c;
     record_familias::aplicar(c, kDeduccionNombre);
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
-    nombre.requerido = true;
+    RecordField nombre = record_fields::requerido("nombre", QStringLiteral("Nombre *"));
     RecordField porcentaje{RecordField::Kind::Decimal, "porcentaje", QStringLiteral("Porcentaje (0-100)")};
     porcentaje.invalido = QStringLiteral("Porcentaje inválido");
     porcentaje.rango = [](double p) { return p < 0 || p > 100 ? QStringLiteral("Debe estar entre 0 y 100") : QString(); };

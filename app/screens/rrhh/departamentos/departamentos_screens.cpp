@@ -134,9 +134,7 @@ int cantidadPuestos(const Json& r) {
 }
 
 RecordField campoNombre() {
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-    nombre.requerido = true;
-    return nombre;
+    return record_fields::requerido("nombre", QStringLiteral("Nombre"));
 }
 
 RecordField campoDescripcion() {
