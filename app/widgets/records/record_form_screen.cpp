@@ -582,6 +582,30 @@ QCoro::Task<void> RecordFormScreen::retryOpciones() {
     refresh();
 }
 
+void RecordFormScreen::leerForaneasAlAbrir(const std::string& clave, std::function<QCoro::Task<Json>()> leer,
+                                           std::function<void(const Json&)> tomar) {
+    foraneasBar_ = new RetryBar(this);
+    foraneasLeer_ = std::move(leer);
+    foraneasTomar_ = std::move(tomar);
+    insertarDespues(clave, foraneasBar_);
+    connect(foraneasBar_, &RetryBar::retryRequested, this, [this] { cargarForaneas(); });
+    cargarForaneas();
+}
+
+QCoro::Task<void> RecordFormScreen::cargarForaneas() {
+    QPointer<RecordFormScreen> self(this);
+    auto leer = foraneasLeer_;
+    foraneasPendientes_ = true;
+    setSaveBlocked(true);
+    auto read = readShownOn(foraneasBar_, leer, QStringLiteral("Error cargando datos: "));
+    const std::optional<Json> foraneas = co_await std::move(read);
+    if (!self) co_return;
+    if (foraneas) foraneasTomar_(*foraneas);
+    setSaveBlocked(!foraneas);
+    foraneasPendientes_ = false;
+    emit foraneasCargadas();
+}
+
 void RecordFormScreen::leave() {
     if (config_.volverAtras) Navigator::back(config_.rutaLista);
     else Navigator::go(config_.rutaLista);

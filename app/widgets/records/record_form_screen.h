@@ -33,7 +33,8 @@
 //   reads them (after the record, before it, or with it); `opcionesCargadas` hands them
 //   over; lists that fail are told above the fields with `error` and "Reintentar", and the
 //   form cannot save until they load; lists read before the record that fail end the read
-//   on the failed-load page.
+//   on the failed-load page. A member's own lookups, read as the form opens and told under
+//   one of its fields, are leerForaneasAlAbrir()'s.
 // - `guardado`: `precheck` on all values (a toast, nothing sent), then `crear(valores)` /
 //   `actualizar(id, valores)`, where `valores()` holds each field under its key: texts
 //   trimmed, a Decimal as a number or null, a Choice's value (null for none), a Switch as
@@ -242,6 +243,10 @@ public:
     // A member's own lookup (read beside the kit's lists) that has not loaded keeps the
     // form from saving until it is released.
     void setSaveBlocked(bool blocked);
+    // The lookups of leerForaneasAlAbrir(): being read; the bar that tells them (none
+    // when the form reads none).
+    bool foraneasPendientes() const { return foraneasPendientes_; }
+    RetryBar* foraneasBar() const { return foraneasBar_; }
     // A row of the member's own, checked with the fields when a save is asked.
     void validarAlGuardar(FormFieldRow* row);
     FormFieldRow* row(const std::string& clave) const;
@@ -292,9 +297,17 @@ signals:
     void opcionesCargadas(const Json& opciones);
     // Loading or saving began or ended (the member's own buttons follow them).
     void estadoCambiado();
+    // A read of leerForaneasAlAbrir()'s lookups ended, whether they came or not.
+    void foraneasCargadas();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Lookups of the member's own, beside the option lists, read as the form opens: the
+    // form shows at once; the read is told on a RetryBar placed under the field `clave`
+    // (readShownOn, "Error cargando datos: "; "Reintentar" reads again), and the form
+    // cannot save until they came; `tomar` takes them.
+    void leerForaneasAlAbrir(const std::string& clave, std::function<QCoro::Task<Json>()> leer,
+                             std::function<void(const Json&)> tomar);
 
 private:
     struct Editor {
@@ -328,6 +341,7 @@ private:
     QCoro::Task<void> cargarOpcionesAntes();
     QCoro::Task<bool> cargarOpciones();
     QCoro::Task<void> retryOpciones();
+    QCoro::Task<void> cargarForaneas();
     void showTile(const std::string& clave);
     void showTimeTile(const std::string& clave);
 
@@ -344,6 +358,10 @@ private:
     bool opcionesCargando_ = false;
     RetryBar* opcionesBar_ = nullptr;
     QString opcionesError_;  // the lists' last failure
+    RetryBar* foraneasBar_ = nullptr;  // leerForaneasAlAbrir()
+    std::function<QCoro::Task<Json>()> foraneasLeer_;
+    std::function<void(const Json&)> foraneasTomar_;
+    bool foraneasPendientes_ = false;
     QList<Editor> editors_;
     QLabel* title_;
     QToolButton* back_;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <QLineEdit>
-#include <QPointer>
 
 #include "core/record_replies.h"
 #include "core/record_service.h"
@@ -15,7 +14,6 @@
 #include "services/cotizaciones_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/records/lineas_editor.h"
-#include "widgets/retry_bar.h"
 
 namespace cotizacion_editor {
 
@@ -321,29 +319,14 @@ void CotizacionEditorScreen::_cambiarMoneda(const std::optional<QString>& id) {
 }
 
 CrearCotizacionesScreen::CrearCotizacionesScreen(CotizacionesService& service, QWidget* parent)
-    : CotizacionEditorScreen(service, std::nullopt, parent), service_(service), retry_(new RetryBar(this)) {
-    insertarDespues("moneda_id", retry_);
-    connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
-    _cargarForaneas();
-}
-
-QCoro::Task<void> CrearCotizacionesScreen::_cargarForaneas() {
-    QPointer<CrearCotizacionesScreen> self(this);
-    CotizacionesService& service = service_;
-    pendientes_ = true;
-    // Without its customers and currencies the form cannot save: they are told on the bar.
-    setSaveBlocked(true);
-    auto read = readShownOn(
-        retry_, [&service] { return service.obtenerForaneas(); }, QStringLiteral("Error cargando datos: "));
-    const std::optional<Json> foraneas = co_await std::move(read);
-    if (!self) co_return;
-    if (foraneas) {
-        tomarForaneas(*foraneas);
-        elegirMoneda(QString());
-    }
-    setSaveBlocked(!foraneas);
-    pendientes_ = false;
-    emit foraneasCargadas();
+    : CotizacionEditorScreen(service, std::nullopt, parent) {
+    // Without its customers and currencies the form cannot save.
+    leerForaneasAlAbrir(
+        "moneda_id", [&service] { return service.obtenerForaneas(); },
+        [this](const Json& f) {
+            tomarForaneas(f);
+            elegirMoneda(QString());
+        });
 }
 
 EditarCotizacionesScreen::EditarCotizacionesScreen(CotizacionesService& service, qint64 id, QWidget* parent)

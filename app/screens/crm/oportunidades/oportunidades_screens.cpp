@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <QPointer>
 
 #include "core/formatters.h"
 #include "core/record_service.h"
@@ -12,7 +11,6 @@
 #include "services/oportunidades_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/records/record_familias.h"
-#include "widgets/retry_bar.h"
 
 namespace {
 const RecordNombre kOportunidadNombre{QStringLiteral("oportunidad"), QStringLiteral("oportunidades"),
@@ -136,7 +134,7 @@ RecordViewConfig detalle(OportunidadesService& service) {
 }  // namespace oportunidades_screens
 
 OportunidadFormScreen::OportunidadFormScreen(OportunidadesService& service, std::optional<qint64> id, QWidget* parent)
-    : RecordFormScreen(oportunidades_screens::formulario(service, id.has_value()), id, parent), service_(service) {
+    : RecordFormScreen(oportunidades_screens::formulario(service, id.has_value()), id, parent) {
     for (const char* key : {"probabilidad", "valor_estimado"})
         lineEdit(key)->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(this, &RecordFormScreen::opcionesCargadas, this, [this](const Json& f) { tomarForaneas(f); });
@@ -150,36 +148,16 @@ OportunidadFormScreen::OportunidadFormScreen(OportunidadesService& service, std:
             choice(key)->setValue(value);
         }
     });
-    if (!id) {
-        retry_ = new RetryBar(this);
-        insertarDespues("usuario_id", retry_);
-        connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
-        _cargarForaneas();
-    }
+    // Without its customers and users the create form cannot save.
+    if (!id)
+        leerForaneasAlAbrir(
+            "usuario_id", [&service] { return service.obtenerOportunidadesForaneas(); },
+            [this](const Json& f) { tomarForaneas(f); });
 }
 
 void OportunidadFormScreen::tomarForaneas(const Json& f) {
     choice("cliente_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("clientes", Json()), "nombre"));
     choice("usuario_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("usuarios", Json()), "name"));
-}
-
-QCoro::Task<void> OportunidadFormScreen::_cargarForaneas() {
-    if (!retry_) co_return;  // the edit form reads them with the record
-    QPointer<OportunidadFormScreen> self(this);
-    OportunidadesService& service = service_;
-    pendientes_ = true;
-    // Without its customers and users the form cannot save: they are told on the bar.
-    setSaveBlocked(true);
-    auto read = readShownOn(
-        retry_, [&service] { return service.obtenerOportunidadesForaneas(); }, QStringLiteral("Error cargando datos: "));
-    const std::optional<Json> foraneas = co_await std::move(read);
-    if (!self) co_return;
-    if (foraneas) {
-        tomarForaneas(*foraneas);
-    }
-    setSaveBlocked(!foraneas);
-    pendientes_ = false;
-    emit foraneasCargadas();
 }
 
 #include "moc_oportunidades_screens.cpp"
