@@ -48,6 +48,29 @@ void listaDeEmpleado(RecordListConfig& c, std::optional<qint64> empleadoId,
     c.filtroEmpleado = record_filtros::empleado(empleadoId, std::move(etiqueta));
 }
 
+void formularioDeEmpleado(RecordFormConfig& c, EmpleadosService& empleados, bool edicion, QList<RecordField> campos,
+                          std::function<QString(const Json&)> fechas) {
+    c.textos.exitoNeutralEditar = true;
+    const QString empleado = edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *");
+    c.campos = {{RecordField::Kind::Choice, "empleado_id", empleado}};
+    c.campos << campos;
+    c.listas.error = QStringLiteral("Error cargando empleados: ");
+    // The employees first, then the record.
+    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+    c.listas.leer = [&empleados] { return opcionesEmpleados(empleados); };
+    c.guardado.precheck = [edicion, fechas = std::move(fechas)](const Json& v) {
+        if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
+        return fechas(v);
+    };
+}
+
+RecordField diaDeEmpleado(std::string clave, QString etiqueta) {
+    RecordField f{RecordField::Kind::Tile, std::move(clave), std::move(etiqueta)};
+    f.marcador = QStringLiteral("Seleccione");
+    f.aniosRango = 5;
+    return f;
+}
+
 }  // namespace rrhh_formularios
 
 FormularioConEmpleado::FormularioConEmpleado(RecordFormConfig config, std::optional<qint64> id,

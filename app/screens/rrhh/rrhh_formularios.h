@@ -36,6 +36,16 @@ std::optional<qint64> enteroDeTexto(const Json& value);
 void listaDeEmpleado(RecordListConfig& c, std::optional<qint64> empleadoId,
                      std::function<QString(const Json&)> etiqueta);
 
+// What the forms of an employee's attendance and vacations (FormularioConEmpleado) add to
+// their family's: the employee menu `empleado_id` ("Empleado *", on edit "Empleado") and
+// then `campos`; the employees read before the record ("Error cargando empleados: "); a
+// neutral edit success; a create without an employee refused ("Seleccione empleado"),
+// then `fechas` tells what the dates lack.
+void formularioDeEmpleado(RecordFormConfig& c, EmpleadosService& empleados, bool edicion, QList<RecordField> campos,
+                          std::function<QString(const Json&)> fechas);
+// A date tile of those forms: "Seleccione" while empty, five years either side.
+RecordField diaDeEmpleado(std::string clave, QString etiqueta);
+
 }  // namespace rrhh_formularios
 
 // A record form with the employee menu `empleado_id` over opcionesEmpleados: its entries

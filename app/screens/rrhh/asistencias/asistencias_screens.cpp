@@ -78,34 +78,23 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
     using K = RecordField::Kind;
     RecordFormConfig c;
     record_familias::aplicar(c, kAsistenciaNombre);
-    c.textos.exitoNeutralEditar = true;
-    RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
-    RecordField fecha{K::Tile, "fecha", QStringLiteral("Fecha *")};
-    fecha.marcador = QStringLiteral("Seleccione");
-    fecha.aniosRango = 5;
     RecordField entrada{K::Time, "hora_entrada", QStringLiteral("Hora entrada")};
     entrada.marcador = QStringLiteral("-");
     entrada.horaInicial = QTime(8, 0);
     RecordField salida{K::Time, "hora_salida", QStringLiteral("Hora salida")};
     salida.marcador = QStringLiteral("-");
     salida.horaInicial = QTime(17, 0);
-    c.campos = {empleado, fecha, entrada, salida,
-                record_fields::eleccion("estado", QStringLiteral("Estado *"),
-                                        {QStringLiteral("presente"), QStringLiteral("ausente"), QStringLiteral("permiso"),
-                                         QStringLiteral("vacaciones")})};
+    rrhh_formularios::formularioDeEmpleado(
+        c, empleados, edicion,
+        {rrhh_formularios::diaDeEmpleado("fecha", QStringLiteral("Fecha *")), entrada, salida,
+         record_fields::eleccion("estado", QStringLiteral("Estado *"),
+                                 {QStringLiteral("presente"), QStringLiteral("ausente"), QStringLiteral("permiso"),
+                                  QStringLiteral("vacaciones")})},
+        [](const Json& v) { return fieldOrNull(v, "fecha").is_null() ? QStringLiteral("Seleccione fecha") : QString(); });
     c.textos.tituloCrear = QStringLiteral("Nueva asistencia");
     c.textos.tituloEditar = QStringLiteral("Editar asistencia #");
     c.botones.flecha = RecordFormConfig::Flecha::Ninguna;
     c.botones.iconoGuardar = QStringLiteral("save");
-    c.listas.error = QStringLiteral("Error cargando empleados: ");
-    // The employees first, then the record.
-    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-    c.guardado.precheck = [edicion](const Json& v) {
-        if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
-        if (fieldOrNull(v, "fecha").is_null()) return QStringLiteral("Seleccione fecha");
-        return QString();
-    };
-    c.listas.leer = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
     c.obtener = [&service](qint64 id) { return service.obtenerAsistencia(id); };
     c.guardado.crear = [&service](Json v) { return service.crearAsistencia(asistenciaDatos(v)); };
     c.guardado.actualizar = [&service](qint64 id, Json v) { return service.actualizarAsistencia(id, asistenciaDatos(v)); };

@@ -60,27 +60,18 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
     using K = RecordField::Kind;
     RecordFormConfig c;
     record_familias::aplicar(c, kVacacionNombre);
-    c.textos.exitoNeutralEditar = true;
-    RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
-    RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha inicio *")};
-    inicio.marcador = QStringLiteral("Seleccione");
-    inicio.aniosRango = 5;
-    RecordField fin{K::Tile, "fecha_fin", QStringLiteral("Fecha fin *")};
-    fin.marcador = QStringLiteral("Seleccione");
-    fin.aniosRango = 5;
+    RecordField fin = rrhh_formularios::diaDeEmpleado("fecha_fin", QStringLiteral("Fecha fin *"));
     fin.abreEn = "fecha_inicio";
     RecordField estado = record_fields::eleccion(
         "estado", QStringLiteral("Estado"), {QStringLiteral("Solicitada"), QStringLiteral("Aprobada"), QStringLiteral("Rechazada")});
-    c.campos = {empleado, inicio, fin, estado, {K::Lines, "comentarios", QStringLiteral("Comentarios")}};
-    c.listas.error = QStringLiteral("Error cargando empleados: ");
-    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-    c.guardado.precheck = [edicion](const Json& v) {
-        if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
-        if (fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null())
-            return QStringLiteral("Seleccione fechas");
-        return QString();
-    };
-    c.listas.leer = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
+    rrhh_formularios::formularioDeEmpleado(
+        c, empleados, edicion,
+        {rrhh_formularios::diaDeEmpleado("fecha_inicio", QStringLiteral("Fecha inicio *")), fin, estado,
+         {K::Lines, "comentarios", QStringLiteral("Comentarios")}},
+        [](const Json& v) {
+            const bool sinFechas = fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null();
+            return sinFechas ? QStringLiteral("Seleccione fechas") : QString();
+        });
     c.obtener = [&service](qint64 id) { return service.obtenerVacacion(id); };
     c.guardado.crear = [&service](Json v) {
         const qint64 empleadoId = rrhh_formularios::enteroDeTexto(fieldOrNull(v, "empleado_id")).value_or(0);
