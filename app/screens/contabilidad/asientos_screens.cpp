@@ -17,20 +17,18 @@
 #include "services/asientos_service.h"
 #include "services/cuentas_contables_service.h"
 #include "widgets/records/accounting_frame.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
 
 namespace {
 const RecordNombre kAsientoNombre{QStringLiteral("asiento"), QStringLiteral("asientos"),
-                                  RecordNombre::Masculino, RecordNombre::Familia::Contable};
+                                  RecordNombre::Masculino, RecordNombre::Familia::Contable, QStringLiteral("asientos")};
 }  // namespace
 
 namespace asientos_screens {
 
 namespace {
-
-const QString kAsientosRuta = QStringLiteral("/asientos");
 
 QString asientoGuion(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
@@ -104,11 +102,9 @@ QString cuentaDeLinea(const Json& linea) {
 
 RecordListConfig lista(AsientosService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kAsientoNombre);
-    accounting_frame::lista(c, 1100);
+    record_familias::aplicar(c, kAsientoNombre);
+    c.tabla.anchoMinimo = 1100;
     c.busqueda.hint = QStringLiteral("Buscar asiento...");
-    c.permiso = QStringLiteral("asientos");
-    c.ruta = kAsientosRuta;
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Fecha"), "fecha"),
                   record_columns::textoOGuion(QStringLiteral("Descripción"), "descripcion"),
@@ -122,9 +118,7 @@ RecordListConfig lista(AsientosService& service) {
 
 RecordViewConfig detalle(AsientosService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kAsientoNombre);
-    accounting_frame::detalle(c);
-    c.rutaLista = kAsientosRuta;
+    record_familias::aplicar(c, kAsientoNombre);
     c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Fecha"), "fecha"),
                record_rows::ruta(QStringLiteral("Tipo"), "tipo"), record_rows::ruta(QStringLiteral("Estado"), "estado"),
                record_rows::ruta(QStringLiteral("Descripción"), "descripcion")};
@@ -144,24 +138,14 @@ AsientoFormScreen::AsientoFormScreen(AsientosService& service, CuentasContablesS
     : RecordFormScreen(
           [&service, &cuentas, editor, hoy, editing = id.has_value()] {
               RecordFormConfig c;
-              accounting_frame::formulario(c);
+              record_familias::aplicar(c, kAsientoNombre);
               c.hoy = hoy.isValid() ? hoy : accounting_frame::hoy();
-              RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
-              fecha.requerido = true;
-              fecha.botonFecha = QStringLiteral("Fecha");
-              fecha.textoInicial = c.hoy.toString(QStringLiteral("yyyy-MM-dd"));
+              RecordField fecha =
+                  record_fields::fecha("fecha", QStringLiteral("Fecha (YYYY-MM-DD)"), QStringLiteral("Fecha"), c.hoy);
               RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción")};
               descripcion.lineas = 2;
-              RecordField tipo{RecordField::Kind::Choice, "tipo", QStringLiteral("Tipo")};
-              tipo.opciones = asiento_datos::tipos();
-              tipo.textoInicial = QStringLiteral("Manual");
-              tipo.siFalta = QStringLiteral("Manual");
-              c.campos = {fecha, descripcion, tipo};
-              c.textos.tituloCrear = QStringLiteral("Nuevo Asiento");
-              c.textos.tituloEditar = QStringLiteral("Editar Asiento");
-              c.textos.creado = QStringLiteral("Asiento creado");
-              c.textos.actualizado = QStringLiteral("Asiento actualizado");
-              c.rutaLista = QStringLiteral("/asientos");
+              c.campos = {fecha, descripcion,
+                          record_fields::eleccion("tipo", QStringLiteral("Tipo"), asiento_datos::tipos(), QStringLiteral("Manual"))};
               // The lines' checks, after the date's "Requerido". Saves run only once the
               // screen stands, so the editor is there.
               c.guardado.precheck = [editor](const Json&) {

@@ -10,11 +10,11 @@
 #include "screens/contabilidad/balance_datos.h"
 #include "services/balances_service.h"
 #include "widgets/records/accounting_frame.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kBalanceNombre{QStringLiteral("balance"), QStringLiteral("balances"),
-                                  RecordNombre::Masculino, RecordNombre::Familia::Contable};
+                                  RecordNombre::Masculino, RecordNombre::Familia::Contable, QStringLiteral("balances")};
 }  // namespace
 
 namespace balances_screens {
@@ -60,10 +60,7 @@ QString validarDatos(const Json& valores) {
 
 RecordListConfig lista(BalancesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kBalanceNombre);
-    accounting_frame::lista(c, 900);
-    c.permiso = QStringLiteral("balances");
-    c.ruta = QStringLiteral("/balances");
+    record_familias::aplicar(c, kBalanceNombre);
     c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Tipo"), "tipo"),
                   record_columns::textoOGuion(QStringLiteral("Fecha"), "fecha")};
     c.filas.listar = [&service](QString, int page, QueryItems) { return service.obtenerBalances(page); };
@@ -73,22 +70,16 @@ RecordListConfig lista(BalancesService& service) {
 
 RecordFormConfig formulario(BalancesService& service, QDate hoy) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kBalanceNombre);
-    accounting_frame::formulario(c);
+    record_familias::aplicar(c, kBalanceNombre);
     if (!hoy.isValid()) hoy = accounting_frame::hoy();
     c.hoy = hoy;
-    RecordField tipo{RecordField::Kind::Text, "tipo", QStringLiteral("Tipo")};
-    tipo.requerido = true;
-    RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
-    fecha.requerido = true;
-    fecha.botonFecha = QStringLiteral("Fecha");
-    fecha.textoInicial = hoy.toString(QStringLiteral("yyyy-MM-dd"));
+    RecordField tipo = record_fields::requerido("tipo", QStringLiteral("Tipo"));
+    RecordField fecha = record_fields::fecha("fecha", QStringLiteral("Fecha (YYYY-MM-DD)"), QStringLiteral("Fecha"), hoy);
     RecordField datos{RecordField::Kind::Lines, "datos", QStringLiteral("Datos (JSON)")};
     datos.lineas = 10;
     datos.textoInicial = QStringLiteral("{}");
     datos.leerTexto = balance_datos::texto;
     c.campos = {tipo, fecha, datos};
-    c.rutaLista = QStringLiteral("/balances");
     c.guardado.precheck = validarDatos;
     c.obtener = [&service](qint64 id) { return service.obtenerBalance(id); };
     c.guardado.crear = [&service](Json v) { return service.crearBalance(balanceCuerpo(v)); };
@@ -98,9 +89,7 @@ RecordFormConfig formulario(BalancesService& service, QDate hoy) {
 
 RecordViewConfig detalle(BalancesService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kBalanceNombre);
-    accounting_frame::detalle(c);
-    c.rutaLista = QStringLiteral("/balances");
+    record_familias::aplicar(c, kBalanceNombre);
     c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Tipo"), "tipo"),
                record_rows::ruta(QStringLiteral("Fecha"), "fecha")};
     c.extra = balanceDatosBloque;

@@ -14,20 +14,18 @@
 #include "services/monedas_service.h"
 #include "widgets/chip_paint.h"
 #include "widgets/records/accounting_frame.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/retry_bar.h"
 
 namespace {
 const RecordNombre kCuentaNombre{QStringLiteral("cuenta"), QStringLiteral("cuentas"),
                                  RecordNombre::Femenino, RecordNombre::Familia::Contable,
-                                 QStringLiteral("cuenta contable")};
+                                 QStringLiteral("cuentas_contables"), QStringLiteral("cuenta contable")};
 }  // namespace
 
 namespace cuentas_screens {
 
 namespace {
-
-const QString kCuentasRuta = QStringLiteral("/cuentas-contables");
 
 bool cuentaActiva(const Json& record) { return record_values::banderaPredeterminada(fieldOrNull(record, "activa")); }
 
@@ -119,14 +117,12 @@ QCoro::Task<Json> cargarCatalogos(MonedasService& monedas, CuentasContablesServi
 
 RecordListConfig lista(CuentasContablesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kCuentaNombre);
-    accounting_frame::lista(c, 1100);
+    record_familias::aplicar(c, kCuentaNombre);
+    c.tabla.anchoMinimo = 1100;
     c.titulo = QStringLiteral("Cuentas Contables");
     c.busqueda.hint = QStringLiteral("Buscar cuenta... (código o nombre)");
     c.botones.agregar = QStringLiteral("Nueva");
-    c.permiso = QStringLiteral("cuentas_contables");
-    c.ruta = kCuentasRuta;
-    c.botones.rutaNueva = kCuentasRuta + QStringLiteral("/nueva");
+    c.botones.rutaNueva = c.ruta + QStringLiteral("/nueva");
     c.eliminar.preguntaDe = accounting_frame::preguntaConNombre;
     c.columnas = {record_columns::idOGuion(),
                   record_columns::textoOGuion(QStringLiteral("Código"), "codigo"),
@@ -142,9 +138,7 @@ RecordListConfig lista(CuentasContablesService& service) {
 
 RecordViewConfig detalle(CuentasContablesService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kCuentaNombre);
-    accounting_frame::detalle(c);
-    c.rutaLista = kCuentasRuta;
+    record_familias::aplicar(c, kCuentaNombre);
     c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"),
                record_rows::ruta(QStringLiteral("Código"), "codigo"),
                record_rows::ruta(QStringLiteral("Nombre"), "nombre"),
@@ -174,33 +168,23 @@ CuentaContableFormScreen::CuentaContableFormScreen(CuentasContablesService& serv
     : RecordFormScreen(
           [&service, &monedas, guardado, editing = id.has_value()] {
               RecordFormConfig c;
-              accounting_frame::formulario(c);
-              RecordField codigo{RecordField::Kind::Text, "codigo", QStringLiteral("Código")};
-              codigo.requerido = true;
-              RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-              nombre.requerido = true;
-              RecordField tipo{RecordField::Kind::Choice, "tipo", QStringLiteral("Tipo")};
-              tipo.opciones = {QStringLiteral("Activo"), QStringLiteral("Pasivo"), QStringLiteral("Capital"),
-                               QStringLiteral("Ingresos"), QStringLiteral("Gastos")};
-              tipo.textoInicial = QStringLiteral("Activo");
-              tipo.siFalta = QStringLiteral("Activo");
+              record_familias::aplicar(c, kCuentaNombre);
+              RecordField tipo = record_fields::eleccion(
+                  "tipo", QStringLiteral("Tipo"),
+                  {QStringLiteral("Activo"), QStringLiteral("Pasivo"), QStringLiteral("Capital"), QStringLiteral("Ingresos"),
+                   QStringLiteral("Gastos")});
               RecordField nivel{RecordField::Kind::Text, "nivel", QStringLiteral("Nivel")};
               nivel.textoInicial = QStringLiteral("1");
               nivel.leerTexto = [](const Json& r) { return json_readers::textAt(r, "nivel", QStringLiteral("1")); };
               RecordField activa{RecordField::Kind::Switch, "activa", QStringLiteral("Activa")};
               activa.leerSwitch = [](const Json& v) { return record_values::banderaPredeterminada(v); };
-              c.campos = {codigo,
-                          nombre,
+              c.campos = {record_fields::requerido("codigo", QStringLiteral("Código")),
+                          record_fields::requerido("nombre", QStringLiteral("Nombre")),
                           tipo,
                           nivel,
                           {RecordField::Kind::Choice, "cuenta_padre_id", QStringLiteral("Cuenta padre (opcional)")},
                           {RecordField::Kind::Choice, "moneda_id", QStringLiteral("Moneda (opcional)")},
                           activa};
-              c.textos.tituloCrear = QStringLiteral("Nueva Cuenta Contable");
-              c.textos.tituloEditar = QStringLiteral("Editar Cuenta Contable");
-              c.textos.creado = QStringLiteral("Cuenta creada");
-              c.textos.actualizado = QStringLiteral("Cuenta actualizada");
-              c.rutaLista = QStringLiteral("/cuentas-contables");
               c.guardado.precheck = [](const Json& v) {
                   return cuentas_screens::nivel(json_readers::textAt(v, "nivel")) ? QString()
                                                                                    : QStringLiteral("Nivel inválido");

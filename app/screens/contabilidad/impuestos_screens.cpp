@@ -12,12 +12,12 @@
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
 #include "widgets/records/accounting_frame.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
 const RecordNombre kImpuestoNombre{QStringLiteral("impuesto"), QStringLiteral("impuestos"),
-                                   RecordNombre::Masculino, RecordNombre::Familia::Catalogo};
+                                   RecordNombre::Masculino, RecordNombre::Familia::Catalogo, QStringLiteral("impuestos")};
 }  // namespace
 
 namespace impuestos_screens {
@@ -62,16 +62,12 @@ QString porcentajeTexto(const Json& row) {
 
 RecordListConfig lista(ImpuestosService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kImpuestoNombre);
+    record_familias::aplicar(c, kImpuestoNombre);
     accounting_frame::listaFiscal(c);
     c.acciones.ver = false;
     c.botones.agregar = QStringLiteral("Nuevo Impuesto");
     c.botones.agregarAngosto = QStringLiteral("Nuevo");
     c.angosto.modo = RecordListConfig::Angosto::Modo::SinMasOpciones;
-    c.permiso = QStringLiteral("impuestos");
-    c.ruta = QStringLiteral("/impuestos");
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este impuesto? Puede estar relacionado a productos.");
-    c.eliminar.recargarPaginaActual = true;
     RowsTableModel::Column activo{QStringLiteral("Activo"), [](const Json&) { return QString(); }};
     activo.icon = impuestoIcono;
     activo.iconColor = impuestoColor;
@@ -89,18 +85,12 @@ RecordListConfig lista(ImpuestosService& service) {
 
 RecordFormConfig formulario(ImpuestosService& service) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kImpuestoNombre);
+    record_familias::aplicar(c, kImpuestoNombre);
     accounting_frame::formulario(c);
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-    nombre.requerido = true;
-    RecordField porcentaje{RecordField::Kind::Text, "porcentaje", QStringLiteral("Porcentaje (%)")};
-    porcentaje.requerido = true;
-    RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
-    activo.inicial = true;
-    activo.leerSwitch = [](const Json& v) { return record_values::verdaderoOUno(v); };
-    c.campos = {nombre, porcentaje, activo};
+    c.campos = {record_fields::requerido("nombre", QStringLiteral("Nombre")),
+                record_fields::requerido("porcentaje", QStringLiteral("Porcentaje (%)")),
+                record_fields::activo(&record_values::verdaderoOUno)};
     c.textos.segundoBoton = QStringLiteral("Cancelar");
-    c.rutaLista = QStringLiteral("/impuestos");
     c.guardado.precheck = [](const Json& v) {
         return leerPorcentaje(json_readers::textAt(v, "porcentaje")) ? QString() : QStringLiteral("Porcentaje inválido");
     };

@@ -6,11 +6,11 @@
 #include "services/monedas_service.h"
 #include "widgets/chip_paint.h"
 #include "widgets/records/accounting_frame.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kMonedaNombre{QStringLiteral("moneda"), QStringLiteral("monedas"),
-                                 RecordNombre::Femenino, RecordNombre::Familia::Contable};
+                                 RecordNombre::Femenino, RecordNombre::Familia::Contable, QStringLiteral("monedas")};
 }  // namespace
 
 namespace monedas_screens {
@@ -48,13 +48,10 @@ QString preguntaEliminar(const Json& row) { return accounting_frame::preguntaCon
 
 RecordListConfig lista(MonedasService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kMonedaNombre);
+    record_familias::aplicar(c, kMonedaNombre);
     c.textos.sustantivo.clear();  // the pager counts the currencies without a noun
-    accounting_frame::lista(c, 900);
     c.busqueda.hint = QStringLiteral("Buscar moneda... (código o nombre)");
     c.botones.agregar = QStringLiteral("Nueva");
-    c.permiso = QStringLiteral("monedas");
-    c.ruta = QStringLiteral("/monedas");
     c.botones.rutaNueva = QStringLiteral("/monedas/nueva");
     // "Editar" and "Eliminar" are left out without their keys.
     c.acciones.editarDeshabilitado = false;
@@ -74,16 +71,12 @@ RecordListConfig lista(MonedasService& service) {
 
 RecordFormConfig formulario(MonedasService& service) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kMonedaNombre);
-    accounting_frame::formulario(c);
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre (singular)")};
-    nombre.requerido = true;
+    record_familias::aplicar(c, kMonedaNombre);
+    RecordField nombre = record_fields::requerido("nombre", QStringLiteral("Nombre (singular)"));
     RecordField plural{RecordField::Kind::Text, "nombre_plural", QStringLiteral("Nombre en plural (ej: Lempiras, Dólares)")};
     RecordField simbolo{RecordField::Kind::Text, "simbolo", QStringLiteral("Símbolo (ej: L, $, US$)")};
-    RecordField codigo{RecordField::Kind::Text, "codigo", QStringLiteral("Código (ej: HNL, USD)")};
-    codigo.requerido = true;
-    RecordField tasa{RecordField::Kind::Text, "tasa_cambio", QStringLiteral("Tasa de cambio")};
-    tasa.requerido = true;
+    RecordField codigo = record_fields::requerido("codigo", QStringLiteral("Código (ej: HNL, USD)"));
+    RecordField tasa = record_fields::requerido("tasa_cambio", QStringLiteral("Tasa de cambio"));
     tasa.validar = validarTasa;
     tasa.textoInicial = QStringLiteral("1.00");
     RecordField predeterminada{RecordField::Kind::Switch, "es_predeterminada", QStringLiteral("Es predeterminada")};
@@ -92,7 +85,6 @@ RecordFormConfig formulario(MonedasService& service) {
     c.campos = {nombre, plural, simbolo, codigo, tasa, predeterminada};
     c.textos.guardarEditar = QStringLiteral("Guardar");
     c.textos.segundoBoton = QStringLiteral("Cancelar");
-    c.rutaLista = QStringLiteral("/monedas");
     // The reply itself is the record (the service makes sure it is an object); a failed
     // read goes back to the list rather than offer an empty form.
     c.registroDe = [](const Json& reply) { return reply; };
@@ -114,9 +106,7 @@ RecordFormConfig formulario(MonedasService& service) {
 
 RecordViewConfig detalle(MonedasService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kMonedaNombre);
-    accounting_frame::detalle(c);
-    c.rutaLista = QStringLiteral("/monedas");
+    record_familias::aplicar(c, kMonedaNombre);
     c.anchoEtiqueta = 180;
     c.dosPuntos = false;
     c.estiloVolver = QStringLiteral("primary");

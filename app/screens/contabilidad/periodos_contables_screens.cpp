@@ -5,12 +5,12 @@
 #include "models/json_readers.h"
 #include "services/periodos_contables_service.h"
 #include "widgets/records/accounting_frame.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kPeriodoNombre{QStringLiteral("período"), QStringLiteral("períodos"),
                                   RecordNombre::Masculino, RecordNombre::Familia::Contable,
-                                  QStringLiteral("período contable")};
+                                  QStringLiteral("periodos_contables"), QStringLiteral("período contable")};
 }  // namespace
 
 namespace periodos_screens {
@@ -32,11 +32,8 @@ Json periodoCuerpo(const Json& v) {
 
 RecordListConfig lista(PeriodosContablesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kPeriodoNombre);
-    accounting_frame::lista(c, 900);
+    record_familias::aplicar(c, kPeriodoNombre);
     c.titulo = QStringLiteral("Períodos Contables");
-    c.permiso = QStringLiteral("periodos_contables");
-    c.ruta = QStringLiteral("/periodos-contables");
     c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Inicio"), "fecha_inicio"),
                   record_columns::textoOGuion(QStringLiteral("Fin"), "fecha_fin"),
                   record_columns::textoOGuion(QStringLiteral("Estado"), "estado")};
@@ -47,25 +44,16 @@ RecordListConfig lista(PeriodosContablesService& service) {
 
 RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kPeriodoNombre);
-    accounting_frame::formulario(c);
+    record_familias::aplicar(c, kPeriodoNombre);
     if (!hoy.isValid()) hoy = accounting_frame::hoy();
     c.hoy = hoy;
     const int year = hoy.year();
-    RecordField inicio{RecordField::Kind::Text, "fecha_inicio", QStringLiteral("Fecha inicio (YYYY-MM-DD)")};
-    inicio.requerido = true;
-    inicio.botonFecha = QStringLiteral("Inicio");
-    inicio.textoInicial = QDate(year, 1, 1).toString(QStringLiteral("yyyy-MM-dd"));
-    RecordField fin{RecordField::Kind::Text, "fecha_fin", QStringLiteral("Fecha fin (YYYY-MM-DD)")};
-    fin.requerido = true;
-    fin.botonFecha = QStringLiteral("Fin");
-    fin.textoInicial = QDate(year, 12, 31).toString(QStringLiteral("yyyy-MM-dd"));
-    RecordField estado{RecordField::Kind::Choice, "estado", QStringLiteral("Estado")};
-    estado.opciones = {QStringLiteral("Abierto"), QStringLiteral("Cerrado")};
-    estado.textoInicial = QStringLiteral("Abierto");
-    estado.siFalta = QStringLiteral("Abierto");
-    c.campos = {inicio, fin, estado};
-    c.rutaLista = QStringLiteral("/periodos-contables");
+    RecordField inicio = record_fields::fecha("fecha_inicio", QStringLiteral("Fecha inicio (YYYY-MM-DD)"),
+                                              QStringLiteral("Inicio"), QDate(year, 1, 1));
+    RecordField fin = record_fields::fecha("fecha_fin", QStringLiteral("Fecha fin (YYYY-MM-DD)"), QStringLiteral("Fin"),
+                                           QDate(year, 12, 31));
+    c.campos = {inicio, fin,
+                record_fields::eleccion("estado", QStringLiteral("Estado"), {QStringLiteral("Abierto"), QStringLiteral("Cerrado")})};
     c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };
     c.guardado.crear = [&service](Json v) { return service.crearPeriodo(periodoCuerpo(v)); };
     c.guardado.actualizar = [&service](qint64 id, Json v) { return service.editarPeriodo(id, periodoCuerpo(v)); };
@@ -74,9 +62,7 @@ RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
 
 RecordViewConfig detalle(PeriodosContablesService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kPeriodoNombre);
-    accounting_frame::detalle(c);
-    c.rutaLista = QStringLiteral("/periodos-contables");
+    record_familias::aplicar(c, kPeriodoNombre);
     c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Inicio"), "fecha_inicio"),
                record_rows::ruta(QStringLiteral("Fin"), "fecha_fin"), record_rows::ruta(QStringLiteral("Estado"), "estado")};
     c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };

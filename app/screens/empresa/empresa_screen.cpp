@@ -69,8 +69,7 @@ QString empresaBool(bool on) { return on ? QStringLiteral("1") : QStringLiteral(
 // that stays on the screen and reads the record again.
 RecordFormConfig empresaFormulario(EmpresaService& service, std::shared_ptr<EmpresaScreen::State> state) {
     RecordFormConfig c;
-    RecordField razon(RecordField::Kind::Text, "razon_social", QStringLiteral("Razón social *"));
-    razon.requerido = true;
+    RecordField razon = record_fields::requerido("razon_social", QStringLiteral("Razón social *"));
     razon.pareja = true;
     RecordField direccion(RecordField::Kind::Lines, "direccion", QStringLiteral("Dirección"));
     direccion.lineas = 2;

@@ -3,25 +3,21 @@
 #include "models/json_readers.h"
 #include "services/roles_permisos_service.h"
 #include "widgets/record_card.h"
+#include "widgets/records/record_familias.h"
 
 namespace roles_screens {
 
 namespace {
 
-template <class T>
-Json rolesAsRows(const std::vector<T>& list) {
-    Json rows = Json::array();
-    for (const T& e : list) rows.push_back(e.toJson());
-    return rows;
-}
+const RecordNombre kRolNombre{QStringLiteral("rol"), QStringLiteral("roles"), RecordNombre::Masculino,
+                              RecordNombre::Familia::Administracion, QStringLiteral("roles")};
 
-// What both lists share: the columns, the cards, the search and the narrow layout.
-RecordListConfig rolesComun(const QString& titulo, const QString& hint, const QString& sustantivo) {
-    RecordListConfig c;
+// What both lists share: "Buscar rol...", the columns, the cards, the search, the narrow
+// layout, and the rows read whole through `leer` (the service's list of roles or permissions).
+template <class Leer>
+void rolesComun(RecordListConfig& c, const QString& singular, Leer leer) {
     c.filas.origen = RecordListConfig::Origen::Local;
-    c.titulo = titulo;
-    c.busqueda.hint = hint;
-    c.textos.sustantivo = sustantivo;
+    c.busqueda.hint = QStringLiteral("Buscar ") + singular + QStringLiteral("...");
     c.columnas = {record_columns::texto(QStringLiteral("#"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
                   record_columns::texto(QStringLiteral("Descripción"), "descripcion")};
     c.columnas[0].alignment = Qt::AlignCenter;
@@ -37,7 +33,13 @@ RecordListConfig rolesComun(const QString& titulo, const QString& hint, const QS
         const QString descripcion = json_readers::textAt(r, "descripcion");
         if (!descripcion.isEmpty()) card.addChip(QStringLiteral("Descripción: ") + descripcion, QStringLiteral("notes"));
     };
-    return c;
+    c.filas.listarTodo = [leer]() -> QCoro::Task<Json> {
+        auto task = leer();
+        const auto entries = co_await std::move(task);
+        Json rows = Json::array();
+        for (const auto& e : entries) rows.push_back(e.toJson());
+        co_return rows;
+    };
 }
 
 }  // namespace
@@ -51,39 +53,28 @@ bool coincide(const Json& row, const QString& typed) {
 }
 
 RecordListConfig roles(RolesPermisosService& service) {
-    RecordListConfig c = rolesComun(QStringLiteral("Roles"), QStringLiteral("Buscar rol..."), QStringLiteral("roles"));
-    c.botones.agregar = QStringLiteral("Agregar Rol");
-    c.botones.agregarAngosto = QStringLiteral("Nuevo");
-    c.permiso = QStringLiteral("roles");
-    c.ruta = QStringLiteral("/roles");
-    c.textos.vacio = QStringLiteral("Sin roles");
-    c.textos.errorCarga = QStringLiteral("Error al obtener roles: ");
+    RecordListConfig c;
+    record_familias::aplicar(c, kRolNombre);
+    rolesComun(c, kRolNombre.singular, [&service] { return service.getRoles(); });
     c.acciones.porRuta = {{QStringLiteral("Editar rol"), QStringLiteral("edit"), QStringLiteral("/editar/"),
                        QStringLiteral("roles.editar"), QStringLiteral("Editar")}};
     c.botones.abrirEncima = true;
     c.tabla.anchos = {80, 280, 340};
-    c.filas.listarTodo = [&service]() -> QCoro::Task<Json> {
-        auto task = service.getRoles();
-        const auto entries = co_await std::move(task);
-        co_return rolesAsRows(entries);
-    };
     return c;
 }
 
+// The permission catalogue is read-only: no add button, no actions, no permission key.
 RecordListConfig permisos(RolesPermisosService& service) {
-    RecordListConfig c =
-        rolesComun(QStringLiteral("Permisos"), QStringLiteral("Buscar permiso..."), QStringLiteral("permisos"));
+    RecordListConfig c;
+    rolesComun(c, QStringLiteral("permiso"), [&service] { return service.getPermisos(); });
+    c.titulo = QStringLiteral("Permisos");
     c.ruta = QStringLiteral("/permisos");
+    c.textos.sustantivo = QStringLiteral("permisos");
     c.textos.vacio = QStringLiteral("Sin permisos");
     c.textos.errorCarga = QStringLiteral("Error al obtener permisos: ");
     c.acciones.mostrar = false;
     c.botones.sinAgregar = true;
     c.tabla.anchos = {80, 280, 440};
-    c.filas.listarTodo = [&service]() -> QCoro::Task<Json> {
-        auto task = service.getPermisos();
-        const auto entries = co_await std::move(task);
-        co_return rolesAsRows(entries);
-    };
     return c;
 }
 

@@ -43,25 +43,32 @@ std::optional<qint64> enteroDeTexto(const Json& value) {
 
 void listaDeEmpleado(RecordListConfig& c, std::optional<qint64> empleadoId,
                      std::function<QString(const Json&)> etiqueta) {
-    c.filas.origen = RecordListConfig::Origen::Local;
-    c.botones.agregar = QStringLiteral("Nuevo");
     c.textos.vacioEnTarjeta = true;
     c.tabla.barrasVisibles = true;
-    c.eliminar.neutral = true;
-    // Each action only with its key and an id, never shown disabled ("Ver" too needs its key).
-    c.acciones.ver = true;
-    c.acciones.ausentes = true;
-    c.filtroEmpleado.id = empleadoId;
-    c.filtroEmpleado.de = &contratos_screens::empleadoIdDeFila;
-    c.filtroEmpleado.etiqueta = std::move(etiqueta);
+    c.filtroEmpleado = record_filtros::empleado(empleadoId, std::move(etiqueta));
 }
 
-void formularioDeEmpleado(RecordFormConfig& c) {
-    c.textos.guardarCrear = QStringLiteral("Guardar");
-    c.textos.guardando = QStringLiteral("Guardando…");
-    c.botones.segundoDeshabilitado = true;
+void formularioDeEmpleado(RecordFormConfig& c, EmpleadosService& empleados, bool edicion, QList<RecordField> campos,
+                          std::function<QString(const Json&)> fechas) {
     c.textos.exitoNeutralEditar = true;
-    c.volverAtras = true;
+    const QString empleado = edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *");
+    c.campos = {{RecordField::Kind::Choice, "empleado_id", empleado}};
+    c.campos << campos;
+    c.listas.error = QStringLiteral("Error cargando empleados: ");
+    // The employees first, then the record.
+    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
+    c.listas.leer = [&empleados] { return opcionesEmpleados(empleados); };
+    c.guardado.precheck = [edicion, fechas = std::move(fechas)](const Json& v) {
+        if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
+        return fechas(v);
+    };
+}
+
+RecordField diaDeEmpleado(std::string clave, QString etiqueta) {
+    RecordField f{RecordField::Kind::Tile, std::move(clave), std::move(etiqueta)};
+    f.marcador = QStringLiteral("Seleccione");
+    f.aniosRango = 5;
+    return f;
 }
 
 }  // namespace rrhh_formularios

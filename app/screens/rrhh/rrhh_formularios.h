@@ -30,17 +30,21 @@ QString nombreEmpleado(const Json& empleado);
 // A value's text read as a whole number ("5" and 5 give 5; 5.0, "5.5" and null give none).
 std::optional<qint64> enteroDeTexto(const Json& value);
 
-// What the local lists of an employee's records (attendance, vacations, contracts) are
-// alike: optionally of one employee (`empleadoId`, with the filter card, each row's
-// employee read by contratos_screens::empleadoIdDeFila and named by `etiqueta`), "Nuevo",
-// the empty text in a card, both scroll bars always shown, "Ver", "Editar" and
-// "Eliminar" only with their keys and an id, a delete told in a neutral toast.
+// What the payroll lists of an employee's records (attendance, vacations, contracts) add
+// to their family's: optionally of one employee (`empleadoId`, with the filter card, the
+// employee named by `etiqueta`), the empty text in a card, both scroll bars always shown.
 void listaDeEmpleado(RecordListConfig& c, std::optional<qint64> empleadoId,
                      std::function<QString(const Json&)> etiqueta);
-// What their forms are alike: "Guardar" to create, "Guardando…" and the second button
-// off while saving, an edit's success told in a neutral toast, and back to where the
-// form was opened from.
-void formularioDeEmpleado(RecordFormConfig& c);
+
+// What the forms of an employee's attendance and vacations (FormularioConEmpleado) add to
+// their family's: the employee menu `empleado_id` ("Empleado *", on edit "Empleado") and
+// then `campos`; the employees read before the record ("Error cargando empleados: "); a
+// neutral edit success; a create without an employee refused ("Seleccione empleado"),
+// then `fechas` tells what the dates lack.
+void formularioDeEmpleado(RecordFormConfig& c, EmpleadosService& empleados, bool edicion, QList<RecordField> campos,
+                          std::function<QString(const Json&)> fechas);
+// A date tile of those forms: "Seleccione" while empty, five years either side.
+RecordField diaDeEmpleado(std::string clave, QString etiqueta);
 
 }  // namespace rrhh_formularios
 

@@ -15,8 +15,10 @@
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
+#include "screens/usuarios/usuarios_screen.h"
 #include "services/users_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/retry_bar.h"
 #include "widgets/vinculacion_info_banner.h"
@@ -47,6 +49,7 @@ Json usIdentidad(const Json& v) {
 
 RecordFormConfig usFormulario(UsersService& service, bool edit, std::shared_ptr<UsuarioFormScreen::State> state) {
     RecordFormConfig c;
+    record_familias::aplicar(c, usuarios_screens::kUsuarioNombre);
     RecordField nombre(RecordField::Kind::Text, "name", QStringLiteral("Nombre *"));
     nombre.validar = [](const QString& t) { return usuarios::validarNombre(t); };
     RecordField usuario(RecordField::Kind::Text, "username", QStringLiteral("Usuario"));
@@ -59,18 +62,6 @@ RecordFormConfig usFormulario(UsersService& service, bool edit, std::shared_ptr<
     password.validar = [edit](const QString& t) { return usuarios::validarPassword(t, !edit); };
     password.leerTexto = [](const Json&) { return QString(); };  // never shown, whatever the record holds
     c.campos = {nombre, usuario, email, password};
-    c.textos.tituloCrear = QStringLiteral("Crear Usuario");
-    c.textos.tituloEditar = QStringLiteral("Editar Usuario");
-    c.textos.guardarEditar = QStringLiteral("Guardar cambios");
-    c.botones.iconoGuardar = QStringLiteral("save");
-    c.textos.segundoBoton = QStringLiteral("Volver");
-    c.textos.creado = QStringLiteral("Usuario creado correctamente");
-    c.textos.actualizado = QStringLiteral("Usuario actualizado correctamente");
-    c.errorCargar = QStringLiteral("Error al cargar usuario: ");
-    c.textos.errorCrear = QStringLiteral("Error al crear usuario: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar usuario: ");
-    c.rutaLista = QStringLiteral("/usuarios");
-    c.botones.flecha = RecordFormConfig::Flecha::Atras;
     c.obtener = [&service, state](qint64 id) -> QCoro::Task<Json> {
         auto read = service.obtenerUsuario(id);
         Json usuario = co_await std::move(read);

@@ -4,20 +4,17 @@
 #include "screens/usuarios/usuario_datos.h"
 #include "services/users_service.h"
 #include "widgets/record_card.h"
+#include "widgets/records/record_familias.h"
 
 namespace usuarios_screens {
 
+const RecordNombre kUsuarioNombre{QStringLiteral("usuario"), QStringLiteral("usuarios"), RecordNombre::Masculino,
+                                  RecordNombre::Familia::Administracion, QStringLiteral("usuarios")};
+
 RecordListConfig lista(UsersService& service) {
     RecordListConfig c;
-    c.titulo = QStringLiteral("Usuarios");
+    record_familias::aplicar(c, kUsuarioNombre);
     c.encabezado = QStringLiteral("Listado de usuarios");
-    c.botones.agregar = QStringLiteral("Agregar Usuario");
-    c.botones.agregarAngosto = QStringLiteral("Nuevo");
-    c.permiso = QStringLiteral("usuarios");
-    c.ruta = QStringLiteral("/usuarios");
-    c.textos.sustantivo = QStringLiteral("usuarios");
-    c.textos.errorCarga = QStringLiteral("Error al obtener usuarios: ");
-    c.textos.vacio = QStringLiteral("Sin usuarios");
     c.angosto.modo = RecordListConfig::Angosto::Modo::PanelYMenu;
     c.botones.actualizar = true;
     c.botones.actualizarPaginaActual = true;

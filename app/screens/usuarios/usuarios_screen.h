@@ -4,11 +4,14 @@
 // cards with their menu and chips below, and the ways into a user's detail, its edit form
 // and the create form.
 
+#include "widgets/records/record_familias.h"
 #include "widgets/records/record_members.h"
 
 class UsersService;
 
 namespace usuarios_screens {
+// The user's noun, which the list and the form take their texts and route from.
+extern const RecordNombre kUsuarioNombre;
 RecordListConfig lista(UsersService& service);
 }  // namespace usuarios_screens
 

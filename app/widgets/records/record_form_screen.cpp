@@ -34,6 +34,37 @@
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
+namespace record_fields {
+
+RecordField requerido(std::string clave, QString etiqueta, RecordField::Kind kind) {
+    RecordField f{kind, std::move(clave), std::move(etiqueta)};
+    f.requerido = true;
+    return f;
+}
+
+RecordField fecha(std::string clave, QString etiqueta, QString boton, QDate inicial) {
+    RecordField f = requerido(std::move(clave), std::move(etiqueta));
+    f.botonFecha = std::move(boton);
+    f.textoInicial = inicial.toString(QStringLiteral("yyyy-MM-dd"));
+    return f;
+}
+
+RecordField activo(std::function<bool(const Json&)> leer) {
+    RecordField f{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
+    f.leerSwitch = std::move(leer);
+    return f;
+}
+
+RecordField eleccion(std::string clave, QString etiqueta, QStringList opciones, QString inicial) {
+    RecordField f{RecordField::Kind::Choice, std::move(clave), std::move(etiqueta)};
+    f.textoInicial = inicial.isEmpty() ? opciones.value(0) : inicial;
+    f.siFalta = f.textoInicial;
+    f.opciones = std::move(opciones);
+    return f;
+}
+
+}  // namespace record_fields
+
 
 RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64> id, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), id_(id) {
@@ -549,6 +580,30 @@ QCoro::Task<void> RecordFormScreen::retryOpciones() {
     if (!self) co_return;
     opcionesCargando_ = false;
     refresh();
+}
+
+void RecordFormScreen::leerForaneasAlAbrir(const std::string& clave, std::function<QCoro::Task<Json>()> leer,
+                                           std::function<void(const Json&)> tomar) {
+    foraneasBar_ = new RetryBar(this);
+    foraneasLeer_ = std::move(leer);
+    foraneasTomar_ = std::move(tomar);
+    insertarDespues(clave, foraneasBar_);
+    connect(foraneasBar_, &RetryBar::retryRequested, this, [this] { cargarForaneas(); });
+    cargarForaneas();
+}
+
+QCoro::Task<void> RecordFormScreen::cargarForaneas() {
+    QPointer<RecordFormScreen> self(this);
+    auto leer = foraneasLeer_;
+    foraneasPendientes_ = true;
+    setSaveBlocked(true);
+    auto read = readShownOn(foraneasBar_, leer, QStringLiteral("Error cargando datos: "));
+    const std::optional<Json> foraneas = co_await std::move(read);
+    if (!self) co_return;
+    if (foraneas) foraneasTomar_(*foraneas);
+    setSaveBlocked(!foraneas);
+    foraneasPendientes_ = false;
+    emit foraneasCargadas();
 }
 
 void RecordFormScreen::leave() {

@@ -33,7 +33,8 @@
 //   reads them (after the record, before it, or with it); `opcionesCargadas` hands them
 //   over; lists that fail are told above the fields with `error` and "Reintentar", and the
 //   form cannot save until they load; lists read before the record that fail end the read
-//   on the failed-load page.
+//   on the failed-load page. A member's own lookups, read as the form opens and told under
+//   one of its fields, are leerForaneasAlAbrir()'s.
 // - `guardado`: `precheck` on all values (a toast, nothing sent), then `crear(valores)` /
 //   `actualizar(id, valores)`, where `valores()` holds each field under its key: texts
 //   trimmed, a Decimal as a number or null, a Choice's value (null for none), a Switch as
@@ -63,19 +64,16 @@
 //   or on the edit form only with `exitoNeutralEditar`), the failure prefixes, and `error`
 //   (words every failure's toast in full from the error and the operation's text).
 // - `hoy`: today, for the date pickers (the clock's date when not given; setHoy()).
-// A member:
+// A member (its titles, toasts, `rutaLista` and its family's settings from its record's
+// noun, record_familias.h; the "Activo" switch from record_fields):
 //     RecordFormConfig c;
+//     record_familias::aplicar(c, kDeduccionNombre);  // "Nueva Deducción", "/deducciones", …
 //     RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
 //     nombre.requerido = true;
-//     c.campos = {nombre, RecordField{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")}};
-//     c.rutaLista = QStringLiteral("/deducciones");
+//     c.campos = {nombre, record_fields::activo()};
 //     c.obtener = [&service](qint64 id) { return service.obtenerDeduccion(id); };
 //     c.guardado.crear = [&service](Json v) { return service.crearDeduccion(v); };
 //     c.guardado.actualizar = [&service](qint64 id, Json v) { return service.actualizarDeduccion(id, v); };
-//     c.textos.tituloCrear = QStringLiteral("Nueva Deducción");
-//     c.textos.tituloEditar = QStringLiteral("Editar Deducción");
-//     c.textos.creado = QStringLiteral("Deducción creada");
-//     c.textos.actualizado = QStringLiteral("Deducción actualizada");
 // estadoCambiado() follows loading and saving.
 
 #include <functional>
@@ -134,6 +132,21 @@ struct RecordField {
     bool soloLectura = false;                     // Text: not editable
     std::function<QString(const QString& trimmed, const Json& valores)> validarCon;
 };
+
+// Fields most forms share.
+namespace record_fields {
+// A field that must be filled in (`requerido`), a line of text unless told.
+RecordField requerido(std::string clave, QString etiqueta, RecordField::Kind kind = RecordField::Kind::Text);
+// A required date typed as text ("Fecha (YYYY-MM-DD)") beside the date button `boton`;
+// the create form starts on `inicial` ("yyyy-MM-dd", empty for an invalid date).
+RecordField fecha(std::string clave, QString etiqueta, QString boton, QDate inicial);
+// The "Activo" switch (`activo`), on at start, the record's value read by `leer`
+// (record_values::activo when not given).
+RecordField activo(std::function<bool(const Json&)> leer = {});
+// A Choice of `opciones` holding `inicial` (the first option when not given) on the
+// create form and for a record without a value.
+RecordField eleccion(std::string clave, QString etiqueta, QStringList opciones, QString inicial = {});
+}  // namespace record_fields
 
 struct RecordFormConfig {
     // When an edit form's option lists load: after the record; before it, handed over as
@@ -211,6 +224,7 @@ public:
     ~RecordFormScreen() override;
 
     QCoro::Task<void> guardar();
+    const RecordFormConfig& config() const { return config_; }
     // Every field under its key, as a save sends it to the callbacks.
     Json valores() const;
     // A Decimal field's value of `valores()`: the number, or none for an empty field.
@@ -229,6 +243,10 @@ public:
     // A member's own lookup (read beside the kit's lists) that has not loaded keeps the
     // form from saving until it is released.
     void setSaveBlocked(bool blocked);
+    // The lookups of leerForaneasAlAbrir(): being read; the bar that tells them (none
+    // when the form reads none).
+    bool foraneasPendientes() const { return foraneasPendientes_; }
+    RetryBar* foraneasBar() const { return foraneasBar_; }
     // A row of the member's own, checked with the fields when a save is asked.
     void validarAlGuardar(FormFieldRow* row);
     FormFieldRow* row(const std::string& clave) const;
@@ -279,9 +297,17 @@ signals:
     void opcionesCargadas(const Json& opciones);
     // Loading or saving began or ended (the member's own buttons follow them).
     void estadoCambiado();
+    // A read of leerForaneasAlAbrir()'s lookups ended, whether they came or not.
+    void foraneasCargadas();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Lookups of the member's own, beside the option lists, read as the form opens: the
+    // form shows at once; the read is told on a RetryBar placed under the field `clave`
+    // (readShownOn, "Error cargando datos: "; "Reintentar" reads again), and the form
+    // cannot save until they came; `tomar` takes them.
+    void leerForaneasAlAbrir(const std::string& clave, std::function<QCoro::Task<Json>()> leer,
+                             std::function<void(const Json&)> tomar);
 
 private:
     struct Editor {
@@ -315,6 +341,7 @@ private:
     QCoro::Task<void> cargarOpcionesAntes();
     QCoro::Task<bool> cargarOpciones();
     QCoro::Task<void> retryOpciones();
+    QCoro::Task<void> cargarForaneas();
     void showTile(const std::string& clave);
     void showTimeTile(const std::string& clave);
 
@@ -331,6 +358,10 @@ private:
     bool opcionesCargando_ = false;
     RetryBar* opcionesBar_ = nullptr;
     QString opcionesError_;  // the lists' last failure
+    RetryBar* foraneasBar_ = nullptr;  // leerForaneasAlAbrir()
+    std::function<QCoro::Task<Json>()> foraneasLeer_;
+    std::function<void(const Json&)> foraneasTomar_;
+    bool foraneasPendientes_ = false;
     QList<Editor> editors_;
     QLabel* title_;
     QToolButton* back_;

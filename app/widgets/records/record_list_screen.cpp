@@ -81,6 +81,27 @@ RowsTableModel::Column bandera(const QString& title, const char* key, const QStr
 
 }  // namespace record_columns
 
+namespace record_filtros {
+
+RecordListConfig::FiltroEmpleado empleado(std::optional<qint64> id, std::function<QString(const Json&)> etiqueta) {
+    RecordListConfig::FiltroEmpleado f;
+    f.id = id;
+    f.de = [](const Json& row) -> std::optional<qint64> {
+        const Json* v = json_readers::field(row, "empleado_id");
+        if (!v) {
+            const Json& empleado = fieldOrNull(row, "empleado");
+            if (!empleado.is_object()) return std::nullopt;
+            v = json_readers::field(empleado, "id");
+            if (!v) return std::nullopt;
+        }
+        return json_readers::parseInteger(json_readers::textForm(*v));
+    };
+    f.etiqueta = std::move(etiqueta);
+    return f;
+}
+
+}  // namespace record_filtros
+
 namespace {
 
 void agrandarTitulo(RecordCard& card) {

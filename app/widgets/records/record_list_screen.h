@@ -3,7 +3,8 @@
 // The record kit's list: one screen class that every list of records configures (the
 // catalogue masters, CRM, human resources, accounting, administration); a member adds no
 // table, pager, buttons or delete dialog of its own. A member names its screen (`titulo`,
-// `permiso`, `ruta`, `columnas`) and fills the parts it needs; every part has defaults
+// `permiso`, `ruta`, `columnas`; a record's noun gives the first three and its family's
+// settings, record_familias.h) and fills the parts it needs; every part has defaults
 // that make a plain paged table:
 // - `filas`: where the rows come from. Origen::Paged asks the backend one page at a time
 //   (`listar` with the search, the page and the filters that are sent; "Total: " and the
@@ -53,24 +54,18 @@
 // - `filtroEmpleado`: the route's employee (`id`): a card "Filtrado por empleado: " + the
 //   label of the first loaded row of that employee (`de`, `etiqueta`), else "#" + the id,
 //   with "Quitar filtro" back to `ruta`; only that employee's rows unless not
-//   `filtraFilas`; the add button carries "?empleado_id=".
+//   `filtraFilas`; the add button carries "?empleado_id=". record_filtros::empleado()
+//   reads a row's employee as the HR records hold it.
 // - `textos`: `sustantivo` (plural, lower case: "Total: 7 actividades"), `errorCarga` (a
 //   failed load's toast prefix, or `error` words it in full), `vacio` (the empty text;
 //   `vacioTarjetas` below the breakpoint; `vacioEnTarjeta` centred inside a card).
 // A member:
 //     RecordListConfig c;
-//     c.titulo = QStringLiteral("Deducciones");
-//     c.permiso = QStringLiteral("deducciones");
-//     c.ruta = QStringLiteral("/deducciones");
+//     record_familias::aplicar(c, kDeduccionNombre);  // "Deducciones", "/deducciones", local rows, "Nuevo", …
 //     c.columnas = {record_columns::texto(QStringLiteral("Nombre"), "nombre"), record_columns::activo()};
-//     c.filas.origen = RecordListConfig::Origen::Local;
 //     c.filas.listarTodo = [&service] { return service.listarDeducciones(); };
-//     c.busqueda.hint = QStringLiteral("Buscar deducción");
 //     c.busqueda.claves = {"nombre"};
-//     c.botones.agregar = QStringLiteral("Nuevo");
 //     c.eliminar.enviar = [&service](qint64 id) { return service.eliminarDeduccion(id); };
-//     c.eliminar.hecho = QStringLiteral("Deducción eliminada");
-//     c.textos.sustantivo = QStringLiteral("deducciones");
 // Only the latest load's reply is shown and only it ends the busy state; a failed load
 // keeps the rows shown (and says so in a toast), or shows its error with "Reintentar"
 // when nothing was ever shown. insertarArriba() places a member's block over the toolbar,
@@ -237,6 +232,14 @@ struct RecordListConfig {
         bool vacioEnTarjeta = false;
     } textos;
 };
+
+// Filters several lists share.
+namespace record_filtros {
+// The employee filter of the route's employee `id` (none: no filter): a row's employee is
+// its `empleado_id`, else the `id` of its `empleado` object, the text read as a whole
+// number; the card names the employee by `etiqueta` of their first row.
+RecordListConfig::FiltroEmpleado empleado(std::optional<qint64> id, std::function<QString(const Json&)> etiqueta);
+}  // namespace record_filtros
 
 class RecordListScreen : public QWidget {
     Q_OBJECT

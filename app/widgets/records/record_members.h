@@ -8,7 +8,7 @@
 //     using EditarBeneficioScreen = RecordEditar<&beneficios_screens::formulario>;
 //     using VerBeneficioScreen = RecordVer<&beneficios_screens::detalle>;
 // Its configuration functions take their standard texts from the record's noun
-// (record_textos.h). `Base` is a member's own subclass of the kit's screen that takes the same arguments
+// (record_familias.h). `Base` is a member's own subclass of the kit's screen that takes the same arguments
 // (the catalogue forms' accessors). A screen that adds members or is looked up by its
 // type (qobject_cast, findChild) is a class of its own, with Q_OBJECT; these add nothing
 // to the meta-object, so they are found as the kit's screen they are.

@@ -56,6 +56,18 @@ QLabel* valor(const QString& text, const QString& name, QWidget* parent) {
     return label;
 }
 
+void parrafo(QWidget* owner, QVBoxLayout* column, const QString& titulo, const QString& texto, const QString& objeto) {
+    auto* caption = new QLabel(titulo, owner);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    QLabel* text = valor(texto, titulo, owner);
+    text->setObjectName(objeto);
+    text->setWordWrap(true);
+    column->addWidget(caption);
+    column->addWidget(text);
+}
+
 void tarjetaLineas(QWidget* owner, QVBoxLayout* column, QLabel* heading, const QList<LineaVista>& lineas) {
     auto* card = new QFrame(owner);
     card->setFrameShape(QFrame::StyledPanel);

@@ -3,7 +3,8 @@
 // The record kit's detail view: one screen class that every read-only view of a record
 // configures.
 //
-// How a member configures it (see the activities and deductions for examples):
+// How a member configures it (see the activities and deductions for examples; its
+// record's noun gives the texts, `rutaLista` and its family's header, record_familias.h):
 // - `obtener` gives the reply; the record is under `envoltorio` when that is there and
 //   not null, else the reply itself (record_replies::registro); a failed read toasts
 //   `errorCargar` + the error and shows `noEncontrado`.
@@ -107,6 +108,9 @@ RecordViewConfig::Fila textoOGuion(const QString& label, const char* key);
 namespace record_view_parts {
 // A selectable value, named for the accessibility interface, its text also its description.
 QLabel* valor(const QString& text, const QString& name, QWidget* parent);
+// A bold caption ("Descripción", "Notas") and the text under it: a selectable `valor`
+// named by the caption, wrapped, its object name `objeto`.
+void parrafo(QWidget* owner, QVBoxLayout* column, const QString& titulo, const QString& texto, const QString& objeto);
 // One line of a record's lines card, as shown: the product, "x3", the price and the amount.
 struct LineaVista {
     QString producto, cantidad, precio, subtotal;

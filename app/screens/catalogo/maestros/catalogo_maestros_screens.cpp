@@ -6,15 +6,15 @@
 #include "services/marcas_service.h"
 #include "services/unidades_service.h"
 #include "widgets/record_card.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kCategoriaNombre{QStringLiteral("categoría"), QStringLiteral("categorías"),
-                                    RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
-const RecordNombre kMarcaNombre{QStringLiteral("marca"), QStringLiteral("marcas"),
-                                RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
-const RecordNombre kUnidadNombre{QStringLiteral("unidad"), QStringLiteral("unidades"),
-                                 RecordNombre::Femenino, RecordNombre::Familia::Catalogo};
+                                    RecordNombre::Femenino, RecordNombre::Familia::Catalogo, QStringLiteral("categorias")};
+const RecordNombre kMarcaNombre{QStringLiteral("marca"), QStringLiteral("marcas"), RecordNombre::Femenino,
+                                RecordNombre::Familia::Catalogo, QStringLiteral("marcas")};
+const RecordNombre kUnidadNombre{QStringLiteral("unidad"), QStringLiteral("unidades"), RecordNombre::Femenino,
+                                 RecordNombre::Familia::Catalogo, QStringLiteral("unidades")};
 }  // namespace
 
 namespace catalogo_maestros {
@@ -42,24 +42,13 @@ RowsTableModel::Column maestroDescripcionColumna() {
     return {QStringLiteral("Descripción"), [](const Json& r) { return maestroDescripcion(r); }};
 }
 
-// What the three lists share: the table from 800 px with cards below it, ids only as
-// JSON integers, and a delete that reloads the page shown.
-// A master's list on "/<ruta>" under the permission `ruta`: its catalogue texts, "Buscar
-// marca..." and "Agregar Marca", ids read as integers, a delete reloading the page shown.
-void maestroLista(RecordListConfig& c, const RecordNombre& nombre, const QString& ruta) {
-    record_textos::aplicar(c, nombre);
+// What the three lists share beyond their family's: "Buscar marca...", "Agregar Marca",
+// and ids read only as JSON integers (the table from 800 px with cards below it).
+void maestroLista(RecordListConfig& c, const RecordNombre& nombre) {
+    record_familias::aplicar(c, nombre);
     c.busqueda.hint = QStringLiteral("Buscar ") + nombre.singular + QStringLiteral("...");
     c.botones.agregar = QStringLiteral("Agregar ") + nombre.titulo();
-    c.permiso = ruta;
-    c.ruta = QLatin1Char('/') + ruta;
     c.filas.idDe = [](const Json& r) { return json_readers::jsonInteger(fieldOrNull(r, "id")); };
-    c.eliminar.recargarPaginaActual = true;
-}
-
-// A master's form with its catalogue texts, going back to "/<ruta>".
-void maestroFormulario(RecordFormConfig& c, const RecordNombre& nombre, const QString& ruta) {
-    record_textos::aplicar(c, nombre);
-    c.rutaLista = QLatin1Char('/') + ruta;
 }
 
 std::optional<QString> maestroOpcional(const Json& v) {
@@ -69,9 +58,7 @@ std::optional<QString> maestroOpcional(const Json& v) {
 
 QList<RecordField> maestroCampos(int campos) {
     QList<RecordField> out;
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-    nombre.requerido = true;
-    out << nombre;
+    out << record_fields::requerido("nombre", QStringLiteral("Nombre"));
     if (campos & Descripcion) out << RecordField{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción (opcional)")};
     if (campos & Catalogo) {
         RecordField publicado{RecordField::Kind::Switch, "publicado_catalogo", QStringLiteral("Mostrar en catálogo")};
@@ -81,6 +68,24 @@ QList<RecordField> maestroCampos(int campos) {
     }
     if (campos & Simbolo) out << RecordField{RecordField::Kind::Text, "simbolo", QStringLiteral("Símbolo (opcional)")};
     return out;
+}
+
+using MaestroCrear = std::function<QCoro::Task<Json>(const CatalogoFormValues&)>;
+using MaestroActualizar = std::function<QCoro::Task<Json>(qint64 id, const CatalogoFormValues&)>;
+
+// A master's form: its family's texts, the name and the `campos` of its kind, each save
+// handing the form's values as the catalogue clients take them (valoresCatalogo).
+RecordFormConfig maestroFormulario(const RecordNombre& nombre, int campos, std::function<QCoro::Task<Json>(qint64)> obtener,
+                                   MaestroCrear crear, MaestroActualizar actualizar) {
+    RecordFormConfig c;
+    record_familias::aplicar(c, nombre);
+    c.campos = maestroCampos(campos);
+    c.obtener = std::move(obtener);
+    c.guardado.crear = [crear = std::move(crear)](Json j) { return crear(valoresCatalogo(j)); };
+    c.guardado.actualizar = [actualizar = std::move(actualizar)](qint64 id, Json j) {
+        return actualizar(id, valoresCatalogo(j));
+    };
+    return c;
 }
 
 }  // namespace
@@ -98,8 +103,7 @@ CatalogoFormValues valoresCatalogo(const Json& v) {
 
 RecordListConfig categoriasLista(CategoriasService& service) {
     RecordListConfig c;
-    maestroLista(c, kCategoriaNombre, QStringLiteral("categorias"));
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta categoría? Puede estar relacionada a productos.");
+    maestroLista(c, kCategoriaNombre);
     // No "Ver": there is no category detail page to go to.
     c.acciones.ver = false;
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna(),
@@ -118,8 +122,7 @@ RecordListConfig categoriasLista(CategoriasService& service) {
 
 RecordListConfig marcasLista(MarcasService& service) {
     RecordListConfig c;
-    maestroLista(c, kMarcaNombre, QStringLiteral("marcas"));
-    c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta marca? Puede estar relacionada a productos.");
+    maestroLista(c, kMarcaNombre);
     c.columnas = {maestroId(), maestroNombre(), maestroDescripcionColumna()};
     c.angosto.tarjeta = [](RecordCard& card, const Json& r) { card.addLine(QStringLiteral("Descripción: ") + maestroDescripcion(r)); };
     c.filas.listar = [&service](QString busqueda, int page, QueryItems) { return service.listarMarcas(busqueda, page); };
@@ -129,7 +132,7 @@ RecordListConfig marcasLista(MarcasService& service) {
 
 RecordListConfig unidadesLista(UnidadesService& service) {
     RecordListConfig c;
-    maestroLista(c, kUnidadNombre, QStringLiteral("unidades"));
+    maestroLista(c, kUnidadNombre);
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar esta unidad? Esta acción no se puede deshacer.");
     c.acciones.ver = true;
     c.columnas = {maestroId(), maestroNombre(),
@@ -141,43 +144,28 @@ RecordListConfig unidadesLista(UnidadesService& service) {
 }
 
 RecordFormConfig categoriaForm(CategoriasService& service) {
-    RecordFormConfig c;
-    maestroFormulario(c, kCategoriaNombre, QStringLiteral("categorias"));
-    c.campos = maestroCampos(Descripcion | Catalogo);
-    c.obtener = [&service](qint64 id) { return service.obtenerCategoria(id); };
-    c.guardado.crear = [&service](Json j) {
-        const CatalogoFormValues v = valoresCatalogo(j);
-        return service.crearCategoria(v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
-    };
-    c.guardado.actualizar = [&service](qint64 id, Json j) {
-        const CatalogoFormValues v = valoresCatalogo(j);
-        return service.actualizarCategoria(id, v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
-    };
-    return c;
+    return maestroFormulario(
+        kCategoriaNombre, Descripcion | Catalogo, [&service](qint64 id) { return service.obtenerCategoria(id); },
+        [&service](const CatalogoFormValues& v) {
+            return service.crearCategoria(v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
+        },
+        [&service](qint64 id, const CatalogoFormValues& v) {
+            return service.actualizarCategoria(id, v.nombre, v.descripcion, v.publicadoCatalogo, v.catalogoSlug);
+        });
 }
 
 RecordFormConfig marcaForm(MarcasService& service) {
-    RecordFormConfig c;
-    maestroFormulario(c, kMarcaNombre, QStringLiteral("marcas"));
-    c.campos = maestroCampos(Descripcion);
-    c.obtener = [&service](qint64 id) { return service.obtenerMarca(id); };
-    c.guardado.crear = [&service](Json j) {
-        const CatalogoFormValues v = valoresCatalogo(j); return service.crearMarca(v.nombre, v.descripcion); };
-    c.guardado.actualizar = [&service](qint64 id, Json j) {
-        const CatalogoFormValues v = valoresCatalogo(j); return service.actualizarMarca(id, v.nombre, v.descripcion); };
-    return c;
+    return maestroFormulario(
+        kMarcaNombre, Descripcion, [&service](qint64 id) { return service.obtenerMarca(id); },
+        [&service](const CatalogoFormValues& v) { return service.crearMarca(v.nombre, v.descripcion); },
+        [&service](qint64 id, const CatalogoFormValues& v) { return service.actualizarMarca(id, v.nombre, v.descripcion); });
 }
 
 RecordFormConfig unidadForm(UnidadesService& service) {
-    RecordFormConfig c;
-    maestroFormulario(c, kUnidadNombre, QStringLiteral("unidades"));
-    c.campos = maestroCampos(Simbolo);
-    c.obtener = [&service](qint64 id) { return service.obtenerUnidad(id); };
-    c.guardado.crear = [&service](Json j) {
-        const CatalogoFormValues v = valoresCatalogo(j); return service.crearUnidad(v.nombre, v.simbolo); };
-    c.guardado.actualizar = [&service](qint64 id, Json j) {
-        const CatalogoFormValues v = valoresCatalogo(j); return service.actualizarUnidad(id, v.nombre, v.simbolo); };
-    return c;
+    return maestroFormulario(
+        kUnidadNombre, Simbolo, [&service](qint64 id) { return service.obtenerUnidad(id); },
+        [&service](const CatalogoFormValues& v) { return service.crearUnidad(v.nombre, v.simbolo); },
+        [&service](qint64 id, const CatalogoFormValues& v) { return service.actualizarUnidad(id, v.nombre, v.simbolo); });
 }
 
 }  // namespace catalogo_maestros

@@ -1,33 +1,22 @@
 #include "screens/crm/actividades/actividades_screens.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "core/record_service.h"
 #include "core/record_values.h"
 #include "models/json_readers.h"
 #include "services/actividades_service.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kActividadNombre{QStringLiteral("actividad"), QStringLiteral("actividades"),
-                                    RecordNombre::Femenino, RecordNombre::Familia::Crm};
+                                    RecordNombre::Femenino, RecordNombre::Familia::Crm, QStringLiteral("actividades")};
 }  // namespace
 
 namespace actividades_screens {
 
 RecordListConfig lista(ActividadesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kActividadNombre);
-    c.filas.origen = RecordListConfig::Origen::Paged;
+    record_familias::aplicar(c, kActividadNombre);
     c.busqueda.hint = QStringLiteral("Buscar por descripción...");
-    c.permiso = QStringLiteral("actividades");
-    c.ruta = QStringLiteral("/actividades");
-    // Its view and edit form have no other way in: a desktop user types no path.
-    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
-                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
-    c.tabla.anchoMinimo = 1100;
-    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     // The branch list stays empty and the choice is never sent: only "Todas" is offered.
     c.filtros = {{QStringLiteral("Sucursal"), {{QStringLiteral("Todas"), 0}}, 0, QString()}};
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
@@ -44,15 +33,13 @@ RecordListConfig lista(ActividadesService& service) {
 
 RecordFormConfig formulario(ActividadesService& service) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kActividadNombre);
-    RecordField descripcion{RecordField::Kind::Lines, "descripcion", QStringLiteral("Descripción")};
-    descripcion.requerido = true;
+    record_familias::aplicar(c, kActividadNombre);
+    RecordField descripcion = record_fields::requerido("descripcion", QStringLiteral("Descripción"), RecordField::Kind::Lines);
     RecordField fecha{RecordField::Kind::Text, "fecha_programada", QStringLiteral("Fecha programada (YYYY-MM-DD HH:MM)")};
     RecordField tipo{RecordField::Kind::Choice, "tipo", QStringLiteral("Tipo")};
     tipo.opciones = {QStringLiteral("Llamada"), QStringLiteral("Reunión"), QStringLiteral("Correo"), QStringLiteral("Tarea")};
     RecordField estado{RecordField::Kind::Text, "estado", QStringLiteral("Estado")};
     c.campos = {descripcion, fecha, tipo, estado};
-    c.rutaLista = QStringLiteral("/actividades");
     c.envoltorio = "actividad";
     // The body's keys in the backend's order; a kind not chosen goes as null.
     const auto cuerpo = [](const Json& v) {
@@ -71,9 +58,7 @@ RecordFormConfig formulario(ActividadesService& service) {
 
 RecordViewConfig detalle(ActividadesService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kActividadNombre);
-    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.rutaLista = QStringLiteral("/actividades");
+    record_familias::aplicar(c, kActividadNombre);
     c.envoltorio = "actividad";
     c.filas = {record_rows::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
                record_rows::ruta(QStringLiteral("Oportunidad"), "oportunidad.etapa"),
@@ -83,18 +68,8 @@ RecordViewConfig detalle(ActividadesService& service) {
                record_rows::ruta(QStringLiteral("Fecha programada"), "fecha_programada")};
     // The description under its own caption, shown also when empty.
     c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
-        auto* caption = new QLabel(QStringLiteral("Descripción"), owner);
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
-        auto* text = new QLabel(json_readers::textAt(r, "descripcion"), owner);
-        text->setObjectName(QStringLiteral("descripcion"));
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setAccessibleName(QStringLiteral("Descripción"));
-        text->setAccessibleDescription(text->text());
-        column->addWidget(caption);
-        column->addWidget(text);
+        record_view_parts::parrafo(owner, column, QStringLiteral("Descripción"), json_readers::textAt(r, "descripcion"),
+                                   QStringLiteral("descripcion"));
     };
     c.obtener = [&service](qint64 id) { return service.obtenerActividad(id); };
     return c;

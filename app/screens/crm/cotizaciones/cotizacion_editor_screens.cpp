@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <QLineEdit>
-#include <QPointer>
 
 #include "core/record_replies.h"
 #include "core/record_service.h"
@@ -11,10 +10,10 @@
 #include "documents/document_values.h"
 #include "documents/moneda_carta.h"
 #include "models/json_readers.h"
+#include "screens/crm/cotizaciones/cotizaciones_screens.h"
 #include "services/cotizaciones_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/records/lineas_editor.h"
-#include "widgets/retry_bar.h"
 
 namespace cotizacion_editor {
 
@@ -176,8 +175,8 @@ CotizacionEditorScreen::CotizacionEditorScreen(CotizacionesService& service, std
     : RecordFormScreen(
           [&service, hook, editing = id.has_value()] {
               RecordFormConfig c;
-              RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
-              fecha.requerido = true;
+              record_familias::aplicar(c, cotizaciones_screens::kCotizacionNombre);
+              RecordField fecha = record_fields::requerido("fecha", QStringLiteral("Fecha (YYYY-MM-DD)"));
               RecordField notas{RecordField::Kind::Lines, "notas", QStringLiteral("Notas")};
               notas.lineas = 3;
               c.campos = {{RecordField::Kind::Choice, "cliente_id", QStringLiteral("Cliente")},
@@ -186,12 +185,6 @@ CotizacionEditorScreen::CotizacionEditorScreen(CotizacionesService& service, std
                           fecha,
                           {RecordField::Kind::Text, "validez", QStringLiteral("Validez (días)")},
                           notas};
-              c.textos.tituloCrear = QStringLiteral("Nueva Cotización");
-              c.textos.tituloEditar = QStringLiteral("Editar Cotización");
-              c.textos.segundoBoton = QStringLiteral("Volver");
-              c.textos.creado = QStringLiteral("Cotización creada");
-              c.textos.actualizado = QStringLiteral("Cotización actualizada");
-              c.rutaLista = QStringLiteral("/cotizaciones");
               c.envoltorio = "cotizacion";
               c.guardado.precheck = [](const Json& v) {
                   return v.value("cliente_id", Json()).is_null() ? QStringLiteral("Seleccione un cliente") : QString();
@@ -326,29 +319,14 @@ void CotizacionEditorScreen::_cambiarMoneda(const std::optional<QString>& id) {
 }
 
 CrearCotizacionesScreen::CrearCotizacionesScreen(CotizacionesService& service, QWidget* parent)
-    : CotizacionEditorScreen(service, std::nullopt, parent), service_(service), retry_(new RetryBar(this)) {
-    insertarDespues("moneda_id", retry_);
-    connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
-    _cargarForaneas();
-}
-
-QCoro::Task<void> CrearCotizacionesScreen::_cargarForaneas() {
-    QPointer<CrearCotizacionesScreen> self(this);
-    CotizacionesService& service = service_;
-    pendientes_ = true;
-    // Without its customers and currencies the form cannot save: they are told on the bar.
-    setSaveBlocked(true);
-    auto read = readShownOn(
-        retry_, [&service] { return service.obtenerForaneas(); }, QStringLiteral("Error cargando datos: "));
-    const std::optional<Json> foraneas = co_await std::move(read);
-    if (!self) co_return;
-    if (foraneas) {
-        tomarForaneas(*foraneas);
-        elegirMoneda(QString());
-    }
-    setSaveBlocked(!foraneas);
-    pendientes_ = false;
-    emit foraneasCargadas();
+    : CotizacionEditorScreen(service, std::nullopt, parent) {
+    // Without its customers and currencies the form cannot save.
+    leerForaneasAlAbrir(
+        "moneda_id", [&service] { return service.obtenerForaneas(); },
+        [this](const Json& f) {
+            tomarForaneas(f);
+            elegirMoneda(QString());
+        });
 }
 
 EditarCotizacionesScreen::EditarCotizacionesScreen(CotizacionesService& service, qint64 id, QWidget* parent)

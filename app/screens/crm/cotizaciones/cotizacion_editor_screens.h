@@ -90,19 +90,9 @@ class CrearCotizacionesScreen : public CotizacionEditorScreen {
     Q_OBJECT
 public:
     explicit CrearCotizacionesScreen(CotizacionesService& service, QWidget* parent = nullptr);
-    // Run at opening; the form shows at once and fills when the lookups arrive. A failure
-    // is told under the empty pick lists, with "Reintentar".
-    QCoro::Task<void> _cargarForaneas();
-    bool foraneasPendientes() const { return pendientes_; }
-    RetryBar* retryBar() const { return retry_; }
-
-signals:
-    void foraneasCargadas();
-
-private:
-    CotizacionesService& service_;
-    bool pendientes_ = true;
-    RetryBar* retry_;
+    // The lookups, read at opening (leerForaneasAlAbrir): the form fills when they arrive;
+    // a failure is told under the empty pick lists, with "Reintentar".
+    RetryBar* retryBar() const { return foraneasBar(); }
 };
 
 class EditarCotizacionesScreen : public CotizacionEditorScreen {

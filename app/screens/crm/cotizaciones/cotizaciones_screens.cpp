@@ -14,14 +14,12 @@
 #include "models/json_readers.h"
 #include "printing/cotizacion_impresa.h"
 #include "services/cotizaciones_service.h"
-#include "widgets/records/record_textos.h"
-
-namespace {
-const RecordNombre kCotizacionNombre{QStringLiteral("cotización"), QStringLiteral("cotizaciones"),
-                                     RecordNombre::Femenino, RecordNombre::Familia::Crm};
-}  // namespace
+#include "widgets/records/record_familias.h"
 
 namespace cotizaciones_screens {
+
+const RecordNombre kCotizacionNombre{QStringLiteral("cotización"), QStringLiteral("cotizaciones"),
+                                     RecordNombre::Femenino, RecordNombre::Familia::Crm, QStringLiteral("cotizaciones")};
 
 namespace {
 
@@ -70,16 +68,9 @@ QString tasa(const Json& r) {
 
 RecordListConfig lista(CotizacionesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kCotizacionNombre);
-    c.filas.origen = RecordListConfig::Origen::Paged;
+    record_familias::aplicar(c, kCotizacionNombre);
     c.busqueda.hint = QStringLiteral("Buscar por cliente...");
-    c.permiso = QStringLiteral("cotizaciones");
-    c.ruta = QStringLiteral("/cotizaciones");
-    c.tabla.anchoMinimo = 1100;
-    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
-    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
-                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")},
-                      {QStringLiteral("Imprimir"), QStringLiteral("print"), QStringLiteral("/print/")}};
+    c.acciones.porRuta.append({QStringLiteral("Imprimir"), QStringLiteral("print"), QStringLiteral("/print/")});
     // The state goes as `estado`; "all" (the first entry) is left out of the query.
     c.filtros = {{QStringLiteral("Estado"), {{QStringLiteral("Todos los estados"), "all"}}, "all", QStringLiteral("estado")}};
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
@@ -102,9 +93,7 @@ RecordListConfig lista(CotizacionesService& service) {
 
 RecordViewConfig detalle(CotizacionesService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kCotizacionNombre);
-    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.rutaLista = QStringLiteral("/cotizaciones");
+    record_familias::aplicar(c, kCotizacionNombre);
     // Opened over the list: the way back returns to it.
     c.volverAtras = true;
     c.envoltorio = "cotizacion";
@@ -122,12 +111,7 @@ RecordViewConfig detalle(CotizacionesService& service) {
     // The notes, in the same card, only when there are some.
     c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
         const QString notas = docval::textOf(docval::at(r, "notas"));
-        if (notas.isEmpty()) return;
-        column->addWidget(cotizacionNegrita(QStringLiteral("Notas"), owner));
-        auto* text = record_view_parts::valor(notas, QStringLiteral("Notas"), owner);
-        text->setObjectName(QStringLiteral("notas"));
-        text->setWordWrap(true);
-        column->addWidget(text);
+        if (!notas.isEmpty()) record_view_parts::parrafo(owner, column, QStringLiteral("Notas"), notas, QStringLiteral("notas"));
     };
     c.debajo = cotizacionLineas;
     c.accionesTitulo = {{QStringLiteral("print"), QStringLiteral("Imprimir"), [](qint64 id) {

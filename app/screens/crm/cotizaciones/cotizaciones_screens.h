@@ -6,11 +6,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "widgets/records/record_familias.h"
 #include "widgets/records/record_members.h"
 
 class CotizacionesService;
 
 namespace cotizaciones_screens {
+// The quotation's noun, which its list, view and editor take their texts and routes from.
+extern const RecordNombre kCotizacionNombre;
 RecordListConfig lista(CotizacionesService& service);
 RecordViewConfig detalle(CotizacionesService& service);
 // The view's rate text: "1" when `tasa_cambio` is absent (or null), a number as its decimal text,

@@ -1,10 +1,8 @@
 #include "screens/crm/oportunidades/oportunidades_screens.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <QPointer>
 
 #include "core/formatters.h"
 #include "core/record_service.h"
@@ -12,12 +10,11 @@
 #include "models/json_readers.h"
 #include "services/oportunidades_service.h"
 #include "widgets/choice_field.h"
-#include "widgets/records/record_textos.h"
-#include "widgets/retry_bar.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kOportunidadNombre{QStringLiteral("oportunidad"), QStringLiteral("oportunidades"),
-                                      RecordNombre::Femenino, RecordNombre::Familia::Crm};
+                                      RecordNombre::Femenino, RecordNombre::Familia::Crm, QStringLiteral("oportunidades")};
 }  // namespace
 
 namespace oportunidades_screens {
@@ -58,18 +55,10 @@ Json cuerpo(const Json& v) {
 
 RecordListConfig lista(OportunidadesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kOportunidadNombre);
-    c.filas.origen = RecordListConfig::Origen::Paged;
+    record_familias::aplicar(c, kOportunidadNombre);
     c.titulo = QStringLiteral("Prospectos");
     c.botones.agregar = QStringLiteral("Agregar Prospecto");
-    c.permiso = QStringLiteral("oportunidades");
-    c.ruta = QStringLiteral("/oportunidades");
     c.textos.sustantivo = QStringLiteral("prospectos");
-    // Its view and edit form have no other way in: a desktop user types no path.
-    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
-                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
-    c.tabla.anchoMinimo = 1100;
-    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
                   record_columns::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
                   record_columns::ruta(QStringLiteral("Usuario"), "usuario.name"),
@@ -88,9 +77,8 @@ RecordListConfig lista(OportunidadesService& service) {
 
 RecordFormConfig formulario(OportunidadesService& service, bool editar) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kOportunidadNombre);
-    RecordField etapa{RecordField::Kind::Text, "etapa", QStringLiteral("Etapa")};
-    etapa.requerido = true;
+    record_familias::aplicar(c, kOportunidadNombre);
+    RecordField etapa = record_fields::requerido("etapa", QStringLiteral("Etapa"));
     RecordField fuente{RecordField::Kind::Choice, "fuente", QStringLiteral("Fuente")};
     fuente.opciones = {QStringLiteral("Referencia"), QStringLiteral("Llamada"), QStringLiteral("Correo"),
                        QStringLiteral("Web"), QStringLiteral("Otro")};
@@ -105,7 +93,6 @@ RecordFormConfig formulario(OportunidadesService& service, bool editar) {
                 {RecordField::Kind::Text, "fecha_cierre", QStringLiteral("Fecha cierre (YYYY-MM-DD)")},
                 fuente,
                 descripcion};
-    c.rutaLista = QStringLiteral("/oportunidades");
     c.envoltorio = "oportunidad";
     c.guardado.precheck = [](const Json& v) {
         return v.value("cliente_id", Json()).is_null() ? QStringLiteral("Seleccione un cliente") : QString();
@@ -123,9 +110,7 @@ RecordFormConfig formulario(OportunidadesService& service, bool editar) {
 
 RecordViewConfig detalle(OportunidadesService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kOportunidadNombre);
-    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
-    c.rutaLista = QStringLiteral("/oportunidades");
+    record_familias::aplicar(c, kOportunidadNombre);
     c.envoltorio = "oportunidad";
     c.filas = {record_rows::ruta(QStringLiteral("Cliente"), "cliente.nombre"),
                record_rows::ruta(QStringLiteral("Usuario"), "usuario.name"),
@@ -139,19 +124,8 @@ RecordViewConfig detalle(OportunidadesService& service) {
                record_rows::ruta(QStringLiteral("Fuente"), "fuente")};
     c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {
         const QString descripcion = json_readers::textAt(r, "descripcion");
-        if (descripcion.isEmpty()) return;
-        auto* caption = new QLabel(QStringLiteral("Descripción"), owner);
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
-        auto* text = new QLabel(descripcion, owner);
-        text->setObjectName(QStringLiteral("descripcion"));
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setAccessibleName(QStringLiteral("Descripción"));
-        text->setAccessibleDescription(descripcion);
-        column->addWidget(caption);
-        column->addWidget(text);
+        if (!descripcion.isEmpty())
+            record_view_parts::parrafo(owner, column, QStringLiteral("Descripción"), descripcion, QStringLiteral("descripcion"));
     };
     c.obtener = [&service](qint64 id) { return service.obtenerOportunidad(id); };
     return c;
@@ -160,7 +134,7 @@ RecordViewConfig detalle(OportunidadesService& service) {
 }  // namespace oportunidades_screens
 
 OportunidadFormScreen::OportunidadFormScreen(OportunidadesService& service, std::optional<qint64> id, QWidget* parent)
-    : RecordFormScreen(oportunidades_screens::formulario(service, id.has_value()), id, parent), service_(service) {
+    : RecordFormScreen(oportunidades_screens::formulario(service, id.has_value()), id, parent) {
     for (const char* key : {"probabilidad", "valor_estimado"})
         lineEdit(key)->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(this, &RecordFormScreen::opcionesCargadas, this, [this](const Json& f) { tomarForaneas(f); });
@@ -174,36 +148,16 @@ OportunidadFormScreen::OportunidadFormScreen(OportunidadesService& service, std:
             choice(key)->setValue(value);
         }
     });
-    if (!id) {
-        retry_ = new RetryBar(this);
-        insertarDespues("usuario_id", retry_);
-        connect(retry_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
-        _cargarForaneas();
-    }
+    // Without its customers and users the create form cannot save.
+    if (!id)
+        leerForaneasAlAbrir(
+            "usuario_id", [&service] { return service.obtenerOportunidadesForaneas(); },
+            [this](const Json& f) { tomarForaneas(f); });
 }
 
 void OportunidadFormScreen::tomarForaneas(const Json& f) {
     choice("cliente_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("clientes", Json()), "nombre"));
     choice("usuario_id")->setEntries(oportunidades_screens::oportunidadEntradas(f.value("usuarios", Json()), "name"));
-}
-
-QCoro::Task<void> OportunidadFormScreen::_cargarForaneas() {
-    if (!retry_) co_return;  // the edit form reads them with the record
-    QPointer<OportunidadFormScreen> self(this);
-    OportunidadesService& service = service_;
-    pendientes_ = true;
-    // Without its customers and users the form cannot save: they are told on the bar.
-    setSaveBlocked(true);
-    auto read = readShownOn(
-        retry_, [&service] { return service.obtenerOportunidadesForaneas(); }, QStringLiteral("Error cargando datos: "));
-    const std::optional<Json> foraneas = co_await std::move(read);
-    if (!self) co_return;
-    if (foraneas) {
-        tomarForaneas(*foraneas);
-    }
-    setSaveBlocked(!foraneas);
-    pendientes_ = false;
-    emit foraneasCargadas();
 }
 
 #include "moc_oportunidades_screens.cpp"

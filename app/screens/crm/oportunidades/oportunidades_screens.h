@@ -28,21 +28,12 @@ class OportunidadFormScreen : public RecordFormScreen {
 public:
     OportunidadFormScreen(OportunidadesService& service, std::optional<qint64> id, QWidget* parent = nullptr);
 
-    // The create form's lookups, at opening: the form shows at once; a failure is told
+    // The create form's lookups, read at opening (leerForaneasAlAbrir): a failure is told
     // under the empty menus, with "Reintentar".
-    QCoro::Task<void> _cargarForaneas();
-    bool foraneasPendientes() const { return pendientes_; }
-    RetryBar* retryBar() const { return retry_; }
-
-signals:
-    void foraneasCargadas();
+    RetryBar* retryBar() const { return foraneasBar(); }
 
 private:
     void tomarForaneas(const Json& foraneas);
-
-    OportunidadesService& service_;
-    bool pendientes_ = false;
-    RetryBar* retry_ = nullptr;
 };
 
 using CrearOportunidadesScreen = RecordFormCrear<OportunidadFormScreen, OportunidadesService>;

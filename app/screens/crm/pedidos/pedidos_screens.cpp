@@ -13,11 +13,11 @@
 #include "models/json_readers.h"
 #include "services/pedidos_service.h"
 #include "widgets/records/lineas_editor.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kPedidoNombre{QStringLiteral("pedido"), QStringLiteral("pedidos"),
-                                 RecordNombre::Masculino, RecordNombre::Familia::Crm};
+                                 RecordNombre::Masculino, RecordNombre::Familia::Crm, QStringLiteral("pedidos")};
 }  // namespace
 
 namespace pedidos_screens {
@@ -115,16 +115,8 @@ Json cuerpo(const Json& v, const Json& lineas) {
 
 RecordListConfig lista(PedidosService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kPedidoNombre);
-    c.filas.origen = RecordListConfig::Origen::Paged;
+    record_familias::aplicar(c, kPedidoNombre);
     c.busqueda.hint = QStringLiteral("Buscar por estado...");
-    c.permiso = QStringLiteral("pedidos");
-    c.ruta = QStringLiteral("/pedidos");
-    // Its view and edit form have no other way in: a desktop user types no path.
-    c.acciones.porRuta = {{QStringLiteral("Ver"), QStringLiteral("visibility"), QStringLiteral("/ver/")},
-                      {QStringLiteral("Editar"), QStringLiteral("edit"), QStringLiteral("/editar/")}};
-    c.tabla.anchoMinimo = 1100;
-    c.filas.paginas = RecordListConfig::Paginas::Estrictas;
     // The branch list stays empty and the choice is never sent: only "Todas" is offered.
     c.filtros = {{QStringLiteral("Sucursal"), {{QStringLiteral("Todas"), 0}}, 0, QString()}};
     c.columnas = {record_columns::ruta(QStringLiteral("#"), "id"),
@@ -141,10 +133,8 @@ RecordListConfig lista(PedidosService& service) {
 
 RecordViewConfig detalle(PedidosService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kPedidoNombre);
-    c.cabecera = RecordViewConfig::Cabecera::TitleBar;
+    record_familias::aplicar(c, kPedidoNombre);
     c.encabezadoPuntos = 22;
-    c.rutaLista = QStringLiteral("/pedidos");
     c.envoltorio = kPedidoRegistro;
     // Unlike the list, "Venta" shows the invoice number alone.
     c.filas = {record_rows::ruta(QStringLiteral("Venta"), "venta.numero_factura"),
@@ -169,16 +159,10 @@ PedidoFormScreen::PedidoFormScreen(PedidosService& service, std::optional<qint64
     : RecordFormScreen(
           [&service, hook] {
               RecordFormConfig c;
-              RecordField fecha{RecordField::Kind::Text, "fecha", QStringLiteral("Fecha (YYYY-MM-DD)")};
-              fecha.requerido = true;
-              c.campos = {fecha, {RecordField::Kind::Text, "estado", QStringLiteral("Estado")}};
-              c.textos.tituloCrear = QStringLiteral("Nuevo Pedido");
-              c.textos.tituloEditar = QStringLiteral("Editar Pedido");
-              c.textos.segundoBoton = QStringLiteral("Volver");
-              c.textos.creado = QStringLiteral("Pedido creado");
-              c.textos.actualizado = QStringLiteral("Pedido actualizado");
-              c.rutaLista = QStringLiteral("/pedidos");
-              c.envoltorio = "pedido";
+              record_familias::aplicar(c, kPedidoNombre);
+              c.campos = {record_fields::requerido("fecha", QStringLiteral("Fecha (YYYY-MM-DD)")),
+                          {RecordField::Kind::Text, "estado", QStringLiteral("Estado")}};
+              c.envoltorio = pedidos_screens::kPedidoRegistro;
               c.obtener = [&service](qint64 recordId) { return pedidos_screens::pedidoLeido(service, recordId); };
               c.guardado.crear = [&service, hook](Json v) { return service.crearPedido((*hook)(v)); };
               c.guardado.actualizar = [&service, hook](qint64 recordId, Json v) {

@@ -9,7 +9,7 @@
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/asistencias_service.h"
 #include "services/empleados_service.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ AsistenciaDatos asistenciaDatos(const Json& v) {
 
 namespace {
 const RecordNombre kAsistenciaNombre{QStringLiteral("asistencia"), QStringLiteral("asistencias"),
-                                     RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+                                     RecordNombre::Femenino, RecordNombre::Familia::Nomina, QStringLiteral("asistencias")};
 }  // namespace
 
 namespace asistencias_screens {
@@ -53,10 +53,8 @@ QString horaLabel(const Json& value) {
 
 RecordListConfig lista(AsistenciasService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    record_textos::aplicar(c, kAsistenciaNombre);
+    record_familias::aplicar(c, kAsistenciaNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
-    c.permiso = QStringLiteral("asistencias");
-    c.ruta = QStringLiteral("/asistencias");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.acciones.iconos = true;
     c.columnas = {
@@ -79,38 +77,24 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
 RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& empleados, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
-    record_textos::aplicar(c, kAsistenciaNombre);
-    rrhh_formularios::formularioDeEmpleado(c);
-    RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
-    RecordField fecha{K::Tile, "fecha", QStringLiteral("Fecha *")};
-    fecha.marcador = QStringLiteral("Seleccione");
-    fecha.aniosRango = 5;
+    record_familias::aplicar(c, kAsistenciaNombre);
     RecordField entrada{K::Time, "hora_entrada", QStringLiteral("Hora entrada")};
     entrada.marcador = QStringLiteral("-");
     entrada.horaInicial = QTime(8, 0);
     RecordField salida{K::Time, "hora_salida", QStringLiteral("Hora salida")};
     salida.marcador = QStringLiteral("-");
     salida.horaInicial = QTime(17, 0);
-    RecordField estado{K::Choice, "estado", QStringLiteral("Estado *")};
-    estado.opciones = {QStringLiteral("presente"), QStringLiteral("ausente"), QStringLiteral("permiso"),
-                       QStringLiteral("vacaciones")};
-    estado.textoInicial = QStringLiteral("presente");
-    estado.siFalta = QStringLiteral("presente");
-    c.campos = {empleado, fecha, entrada, salida, estado};
+    rrhh_formularios::formularioDeEmpleado(
+        c, empleados, edicion,
+        {rrhh_formularios::diaDeEmpleado("fecha", QStringLiteral("Fecha *")), entrada, salida,
+         record_fields::eleccion("estado", QStringLiteral("Estado *"),
+                                 {QStringLiteral("presente"), QStringLiteral("ausente"), QStringLiteral("permiso"),
+                                  QStringLiteral("vacaciones")})},
+        [](const Json& v) { return fieldOrNull(v, "fecha").is_null() ? QStringLiteral("Seleccione fecha") : QString(); });
     c.textos.tituloCrear = QStringLiteral("Nueva asistencia");
     c.textos.tituloEditar = QStringLiteral("Editar asistencia #");
     c.botones.flecha = RecordFormConfig::Flecha::Ninguna;
     c.botones.iconoGuardar = QStringLiteral("save");
-    c.listas.error = QStringLiteral("Error cargando empleados: ");
-    c.rutaLista = QStringLiteral("/asistencias");
-    // The employees first, then the record.
-    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-    c.guardado.precheck = [edicion](const Json& v) {
-        if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
-        if (fieldOrNull(v, "fecha").is_null()) return QStringLiteral("Seleccione fecha");
-        return QString();
-    };
-    c.listas.leer = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
     c.obtener = [&service](qint64 id) { return service.obtenerAsistencia(id); };
     c.guardado.crear = [&service](Json v) { return service.crearAsistencia(asistenciaDatos(v)); };
     c.guardado.actualizar = [&service](qint64 id, Json v) { return service.actualizarAsistencia(id, asistenciaDatos(v)); };
@@ -119,13 +103,7 @@ RecordFormConfig formulario(AsistenciasService& service, EmpleadosService& emple
 
 RecordViewConfig detalle(AsistenciasService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kAsistenciaNombre);
-    c.cabecera = RecordViewConfig::Cabecera::Cerrar;
-    c.encabezado = QStringLiteral("Asistencia #");
-    c.encabezadoDeRuta = true;
-    c.rutaLista = QStringLiteral("/asistencias");
-    c.volverAtras = true;
-    c.filasEnNegrita = false;
+    record_familias::aplicar(c, kAsistenciaNombre);
     // The stored values as they came, unformatted.
     c.filas = {{QStringLiteral("Empleado"), &empleadoLabel},
                record_rows::texto(QStringLiteral("Fecha"), "fecha"),
@@ -141,10 +119,5 @@ RecordViewConfig detalle(AsistenciasService& service) {
 AsistenciasScreen::AsistenciasScreen(AsistenciasService& service, const SessionView& session,
                                      std::optional<qint64> empleadoId, QWidget* parent)
     : RecordListScreen(asistencias_screens::lista(service, empleadoId), session, parent) {}
-
-AsistenciaFormScreen::AsistenciaFormScreen(AsistenciasService& service, EmpleadosService& empleados,
-                                           std::optional<qint64> id, std::optional<qint64> empleadoRuta, QWidget* parent)
-    : FormularioConEmpleado(asistencias_screens::formulario(service, empleados, id.has_value()), id, empleadoRuta,
-                            parent) {}
 
 #include "moc_asistencias_screens.cpp"

@@ -34,27 +34,21 @@ public:
                       QWidget* parent = nullptr);
 };
 
-class AsistenciaFormScreen : public FormularioConEmpleado {
-    Q_OBJECT
-protected:
-    AsistenciaFormScreen(AsistenciasService& service, EmpleadosService& empleados, std::optional<qint64> id,
-                       std::optional<qint64> empleadoRuta, QWidget* parent);
-};
-
-class CrearAsistenciaScreen : public AsistenciaFormScreen {
+class CrearAsistenciaScreen : public FormularioConEmpleado {
     Q_OBJECT
 public:
     CrearAsistenciaScreen(AsistenciasService& service, EmpleadosService& empleados, std::optional<qint64> empleadoId,
                           QWidget* parent = nullptr)
-        : AsistenciaFormScreen(service, empleados, std::nullopt, empleadoId, parent) {}
+        : FormularioConEmpleado(asistencias_screens::formulario(service, empleados, false), std::nullopt, empleadoId,
+                                parent) {}
 };
 
-class EditarAsistenciaScreen : public AsistenciaFormScreen {
+class EditarAsistenciaScreen : public FormularioConEmpleado {
     Q_OBJECT
 public:
     EditarAsistenciaScreen(AsistenciasService& service, EmpleadosService& empleados, qint64 id,
                            QWidget* parent = nullptr)
-        : AsistenciaFormScreen(service, empleados, id, std::nullopt, parent) {}
+        : FormularioConEmpleado(asistencias_screens::formulario(service, empleados, true), id, std::nullopt, parent) {}
 };
 
 using VerAsistenciaScreen = RecordVer<&asistencias_screens::detalle>;

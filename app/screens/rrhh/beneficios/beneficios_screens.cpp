@@ -2,25 +2,18 @@
 
 #include "models/json_readers.h"
 #include "services/beneficios_service.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kBeneficioNombre{QStringLiteral("beneficio"), QStringLiteral("beneficios"),
-                                    RecordNombre::Masculino, RecordNombre::Familia::Nomina};
+                                    RecordNombre::Masculino, RecordNombre::Familia::Nomina, QStringLiteral("beneficios")};
 }  // namespace
 
 namespace beneficios_screens {
 
 RecordListConfig lista(BeneficiosService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kBeneficioNombre);
-    c.filas.origen = RecordListConfig::Origen::Local;
-    c.botones.agregar = QStringLiteral("Nuevo");
-    c.permiso = QStringLiteral("beneficios");
-    c.ruta = QStringLiteral("/beneficios");
-    c.eliminar.neutral = true;
-    c.acciones.ver = true;
-    c.acciones.ausentes = true;
+    record_familias::aplicar(c, kBeneficioNombre);
     c.columnas = {record_columns::texto(QStringLiteral("ID"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
                   record_columns::texto(QStringLiteral("Monto"), "monto"), record_columns::activo()};
     // Name and amount are searched, as typed: digits find a benefit by its amount.
@@ -32,19 +25,13 @@ RecordListConfig lista(BeneficiosService& service) {
 
 RecordFormConfig formulario(BeneficiosService& service) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kBeneficioNombre);
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
-    nombre.requerido = true;
+    record_familias::aplicar(c, kBeneficioNombre);
+    RecordField nombre = record_fields::requerido("nombre", QStringLiteral("Nombre *"));
     // Any number: an amount has no bounds.
     RecordField monto{RecordField::Kind::Decimal, "monto", QStringLiteral("Monto")};
     monto.invalido = QStringLiteral("Monto inválido");
-    RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
-    c.campos = {nombre, monto, activo};
-    c.textos.guardando = QStringLiteral("Guardando…");
-    c.botones.segundoDeshabilitado = true;
+    c.campos = {nombre, monto, record_fields::activo()};
     c.textos.exitoNeutral = true;
-    c.rutaLista = QStringLiteral("/beneficios");
-    c.volverAtras = true;
     c.obtener = [&service](qint64 id) { return service.obtenerBeneficio(id); };
     c.guardado.crear = [&service](Json v) {
         return service.crearBeneficio(json_readers::textAt(v, "nombre"), RecordFormScreen::numero(v["monto"]),
@@ -59,14 +46,8 @@ RecordFormConfig formulario(BeneficiosService& service) {
 
 RecordViewConfig detalle(BeneficiosService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kBeneficioNombre);
-    c.cabecera = RecordViewConfig::Cabecera::Cerrar;
-    c.encabezado = QStringLiteral("Beneficio #");
-    c.encabezadoDeRuta = true;
+    record_familias::aplicar(c, kBeneficioNombre);
     c.noEncontrado = QStringLiteral("No se encontró el beneficio");
-    c.rutaLista = QStringLiteral("/beneficios");
-    c.volverAtras = true;
-    c.filasEnNegrita = false;
     c.filas = {record_rows::texto(QStringLiteral("Nombre"), "nombre"), record_rows::texto(QStringLiteral("Monto"), "monto"),
                record_rows::siNo()};
     c.obtener = [&service](qint64 id) { return service.obtenerBeneficio(id); };

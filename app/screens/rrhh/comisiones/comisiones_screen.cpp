@@ -12,7 +12,6 @@
 #include "documents/cents.h"
 #include "documents/cents_text.h"
 #include "models/json_readers.h"
-#include "screens/rrhh/contratos/contratos_screens.h"
 #include "services/comisiones_service.h"
 #include "widgets/table_cards_view.h"
 
@@ -124,10 +123,8 @@ RecordListConfig lista(ComisionesService& service, std::optional<qint64> emplead
          }},
     };
     // The backend filters by employee; the card only names the employee.
-    c.filtroEmpleado.id = empleadoId;
+    c.filtroEmpleado = record_filtros::empleado(empleadoId, &empleadoLabel);
     c.filtroEmpleado.filtraFilas = false;
-    c.filtroEmpleado.de = &contratos_screens::empleadoIdDeFila;
-    c.filtroEmpleado.etiqueta = &empleadoLabel;
     c.busqueda.textos = [](const Json& r) {
         return QStringList{empleadoLabel(r), productoLabel(r), ventaLabel(r), json_readers::textAt(r, "tipo"),
                            json_readers::textAt(r, "descripcion"), fechaLabel(r)};

@@ -15,12 +15,12 @@
 #include "services/monedas_service.h"
 #include "services/puestos_service.h"
 #include "widgets/choice_field.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
 const RecordNombre kContratoNombre{QStringLiteral("contrato"), QStringLiteral("contratos"),
-                                   RecordNombre::Masculino, RecordNombre::Familia::Nomina};
+                                   RecordNombre::Masculino, RecordNombre::Familia::Nomina, QStringLiteral("contratos")};
 
 QString contratoTexto(const Json& r, const char* key) { return json_readers::textAt(r, key); }
 
@@ -92,8 +92,8 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
                                     MonedasService& monedas, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
-    record_textos::aplicar(c, kContratoNombre);
-    rrhh_formularios::formularioDeEmpleado(c);
+    record_familias::aplicar(c, kContratoNombre);
+    c.textos.exitoNeutralEditar = true;
     RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
     RecordField puesto{K::Choice, "puesto_id", QStringLiteral("Puesto *")};
     RecordField moneda{K::Choice, "moneda_id", QStringLiteral("Moneda *")};
@@ -102,8 +102,7 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
     RecordField fin{K::Tile, "fecha_fin", QStringLiteral("Fecha fin")};
     fin.marcador = QStringLiteral("Opcional");
     fin.abreEn = "fecha_inicio";
-    RecordField salario{K::Decimal, "salario", QStringLiteral("Salario *")};
-    salario.requerido = true;
+    RecordField salario = record_fields::requerido("salario", QStringLiteral("Salario *"), K::Decimal);
     salario.invalido = QStringLiteral("Número inválido");
     RecordField tipo{K::Choice, "tipo_contrato", QStringLiteral("Tipo de contrato")};
     tipo.opciones = {QStringLiteral("Indefinido"), QStringLiteral("Temporal"), QStringLiteral("Por obra")};
@@ -115,7 +114,6 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
     c.textos.guardarEditar = QStringLiteral("Guardar cambios");
     c.errorCargar = QStringLiteral("Error cargando datos: ");
     c.listas.error = QStringLiteral("Error cargando datos: ");
-    c.rutaLista = QStringLiteral("/contratos");
     c.listas.cuando = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
     c.guardado.precheck = [edicion](const Json& v) {
         if (edicion) {
@@ -143,17 +141,6 @@ RecordFormConfig formularioContrato(ContratosService& contratos, EmpleadosServic
 }  // namespace
 
 namespace contratos_screens {
-
-std::optional<qint64> empleadoIdDeFila(const Json& row) {
-    const Json* v = json_readers::field(row, "empleado_id");
-    if (!v) {
-        const Json& empleado = fieldOrNull(row, "empleado");
-        if (!empleado.is_object()) return std::nullopt;
-        v = json_readers::field(empleado, "id");
-        if (!v) return std::nullopt;
-    }
-    return json_readers::parseInteger(json_readers::textForm(*v));
-}
 
 QString empleadoLabel(const Json& empleado) {
     if (!empleado.is_object()) return {};
@@ -226,11 +213,9 @@ QList<ChoiceField::Entry> entradasPor(const Json& registros) {
 
 RecordListConfig lista(ContratosService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    record_textos::aplicar(c, kContratoNombre);
+    record_familias::aplicar(c, kContratoNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId,
                                       [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); });
-    c.permiso = QStringLiteral("contratos");
-    c.ruta = QStringLiteral("/contratos");
     c.columnas = {
         record_columns::texto(QStringLiteral("ID"), "id"),
         {QStringLiteral("Empleado"), [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); }},
@@ -252,13 +237,7 @@ RecordListConfig lista(ContratosService& service, std::optional<qint64> empleado
 
 RecordViewConfig detalle(ContratosService& service, qint64 id) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kContratoNombre);
-    c.titulo = QStringLiteral("Contrato #") + QString::number(id);
-    c.rutaLista = QStringLiteral("/contratos");
-    c.volverAtras = true;
-    c.sinVolver = true;
-    c.encabezadoDe = [](const Json&) { return QString(); };
-    c.filasEnNegrita = false;
+    record_familias::aplicar(c, kContratoNombre, id);
     auto relacion = [](const QString& label, const char* key) {
         const std::string k = key;
         return RecordViewConfig::Fila{label, [k](const Json& r) { return labelFrom(fieldOrNull(r, k)); }};

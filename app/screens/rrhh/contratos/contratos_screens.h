@@ -19,9 +19,6 @@ namespace contratos_screens {
 RecordListConfig lista(ContratosService& service, std::optional<qint64> empleadoId);
 RecordViewConfig detalle(ContratosService& service, qint64 id);
 
-// The row's employee: `empleado_id`, else the `id` of the `empleado` object, its text read
-// as a whole number.
-std::optional<qint64> empleadoIdDeFila(const Json& row);
 // An `empleado` object's `nombre` and `apellido`, joined by a blank and trimmed; empty
 // for anything else.
 QString empleadoLabel(const Json& empleado);

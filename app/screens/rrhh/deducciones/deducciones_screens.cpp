@@ -2,11 +2,11 @@
 
 #include "models/json_readers.h"
 #include "services/deducciones_service.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 const RecordNombre kDeduccionNombre{QStringLiteral("deducción"), QStringLiteral("deducciones"),
-                                    RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+                                    RecordNombre::Femenino, RecordNombre::Familia::Nomina, QStringLiteral("deducciones")};
 }  // namespace
 
 namespace deducciones_screens {
@@ -19,14 +19,7 @@ QString validarReglaPorcentajeMonto(const Json& v) {
 
 RecordListConfig lista(DeduccionesService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kDeduccionNombre);
-    c.filas.origen = RecordListConfig::Origen::Local;
-    c.botones.agregar = QStringLiteral("Nuevo");
-    c.permiso = QStringLiteral("deducciones");
-    c.ruta = QStringLiteral("/deducciones");
-    c.eliminar.neutral = true;
-    c.acciones.ver = true;
-    c.acciones.ausentes = true;
+    record_familias::aplicar(c, kDeduccionNombre);
     c.columnas = {record_columns::texto(QStringLiteral("ID"), "id"), record_columns::texto(QStringLiteral("Nombre"), "nombre"),
                   record_columns::texto(QStringLiteral("%"), "porcentaje"),
                   record_columns::texto(QStringLiteral("Monto fijo"), "monto_fijo"), record_columns::activo()};
@@ -39,22 +32,16 @@ RecordListConfig lista(DeduccionesService& service) {
 
 RecordFormConfig formulario(DeduccionesService& service) {
     RecordFormConfig c;
-    record_textos::aplicar(c, kDeduccionNombre);
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre *")};
-    nombre.requerido = true;
+    record_familias::aplicar(c, kDeduccionNombre);
+    RecordField nombre = record_fields::requerido("nombre", QStringLiteral("Nombre *"));
     RecordField porcentaje{RecordField::Kind::Decimal, "porcentaje", QStringLiteral("Porcentaje (0-100)")};
     porcentaje.invalido = QStringLiteral("Porcentaje inválido");
     porcentaje.rango = [](double p) { return p < 0 || p > 100 ? QStringLiteral("Debe estar entre 0 y 100") : QString(); };
     RecordField monto{RecordField::Kind::Decimal, "monto_fijo", QStringLiteral("Monto fijo")};
     monto.invalido = QStringLiteral("Monto inválido");
     monto.rango = [](double m) { return m < 0 ? QStringLiteral("Debe ser >= 0") : QString(); };
-    RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
-    c.campos = {nombre, porcentaje, monto, activo};
-    c.textos.guardando = QStringLiteral("Guardando…");
-    c.botones.segundoDeshabilitado = true;
+    c.campos = {nombre, porcentaje, monto, record_fields::activo()};
     c.textos.exitoNeutral = true;
-    c.rutaLista = QStringLiteral("/deducciones");
-    c.volverAtras = true;
     c.guardado.precheck = validarReglaPorcentajeMonto;
     c.obtener = [&service](qint64 id) { return service.obtenerDeduccion(id); };
     c.guardado.crear = [&service](Json v) {
@@ -70,13 +57,7 @@ RecordFormConfig formulario(DeduccionesService& service) {
 
 RecordViewConfig detalle(DeduccionesService& service) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kDeduccionNombre);
-    c.cabecera = RecordViewConfig::Cabecera::Cerrar;
-    c.encabezado = QStringLiteral("Deducción #");
-    c.encabezadoDeRuta = true;
-    c.rutaLista = QStringLiteral("/deducciones");
-    c.volverAtras = true;
-    c.filasEnNegrita = false;
+    record_familias::aplicar(c, kDeduccionNombre);
     c.filas = {record_rows::texto(QStringLiteral("Nombre"), "nombre"), record_rows::texto(QStringLiteral("Porcentaje"), "porcentaje"),
                record_rows::texto(QStringLiteral("Monto fijo"), "monto_fijo"),
                record_rows::siNo()};

@@ -12,7 +12,7 @@
 #include "widgets/chip_paint.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 
@@ -116,7 +116,8 @@ void departamentoDetalle(QWidget* owner, QVBoxLayout* column, const Json& r) {
 
 namespace {
 const RecordNombre kDepartamentoNombre{QStringLiteral("departamento"), QStringLiteral("departamentos"),
-                                       RecordNombre::Masculino, RecordNombre::Familia::Nomina};
+                                       RecordNombre::Masculino, RecordNombre::Familia::Organizacion,
+                                       QStringLiteral("departamentos")};
 }  // namespace
 
 namespace departamentos_screens {
@@ -132,31 +133,8 @@ int cantidadPuestos(const Json& r) {
     return p.is_array() ? static_cast<int>(p.size()) : 0;
 }
 
-void listaOrganizacion(RecordListConfig& c, const RecordNombre& n) {
-    record_textos::aplicar(c, n);
-    const QString cosa = n.mayuscula();
-    c.textos.vacio = QStringLiteral("Sin ") + n.plural;
-    c.filas.origen = RecordListConfig::Origen::Local;
-    c.botones.agregar = QStringLiteral("Nuevo");
-    c.eliminar.error = QStringLiteral("Error al eliminar: ");
-    c.acciones.ver = true;
-    c.acciones.iconos = true;
-    c.angosto.modo = RecordListConfig::Angosto::Modo::PanelYMenu;
-    c.columnas = {{QStringLiteral("ID"), [](const Json& r) {
-                       const std::optional<qint64> id = record_values::rowId(r);
-                       return id ? QString::number(*id) : QStringLiteral("-");
-                   }}};
-    c.angosto.tituloTarjeta = [cosa](const Json& r) {
-        const QString nombre = departamentoTexto(r, "nombre");
-        return nombre.isEmpty() ? cosa + QStringLiteral(" #") + departamentoTexto(r, "id") : nombre;
-    };
-    c.busqueda.recortada = true;
-}
-
 RecordField campoNombre() {
-    RecordField nombre{RecordField::Kind::Text, "nombre", QStringLiteral("Nombre")};
-    nombre.requerido = true;
-    return nombre;
+    return record_fields::requerido("nombre", QStringLiteral("Nombre"));
 }
 
 RecordField campoDescripcion() {
@@ -170,34 +148,12 @@ std::optional<QString> descripcionDe(const Json& v) {
     return d.isEmpty() ? std::nullopt : std::optional<QString>(d);
 }
 
-void formularioOrganizacion(RecordFormConfig& c, const RecordNombre& n) {
-    record_textos::aplicar(c, n);
-    c.textos.tituloEditar = QStringLiteral("Editar ") + n.titulo();
-    c.textos.tituloConId = false;
-    c.textos.errorCrear = QStringLiteral("Error al crear: ");
-    c.textos.errorActualizar = QStringLiteral("Error al actualizar: ");
-}
-
-void detalleOrganizacion(RecordViewConfig& c, const RecordNombre& n) {
-    record_textos::aplicar(c, n);
-    const QString cosa = n.mayuscula();
-    c.titulo = QStringLiteral("Ver ") + n.titulo();
-    c.noEncontrado = QStringLiteral("No se encontró el ") + n.singular;
-    c.sinVolver = true;
-    c.anchoTarjeta = 800;
-    c.encabezadoDe = [cosa](const Json& r) {
-        const QString nombre = departamentoTexto(r, "nombre");
-        return nombre.isEmpty() ? cosa : nombre;
-    };
-}
-
 RecordListConfig lista(DepartamentosService& service) {
     RecordListConfig c;
-    listaOrganizacion(c, kDepartamentoNombre);
-    c.permiso = QStringLiteral("departamentos");
-    c.ruta = QStringLiteral("/departamentos");
+    record_familias::aplicar(c, kDepartamentoNombre);
     c.eliminar.preguntaDe = [](const Json& r) { return preguntaEliminar(departamentoTexto(r, "nombre")); };
-    c.columnas += {
+    c.columnas = {
+        record_columns::idOGuion(QStringLiteral("ID")),
         {QStringLiteral("Nombre"), [](const Json& r) { return departamentoOGuion(r, "nombre"); }},
         {QStringLiteral("Descripción"), [](const Json& r) { return departamentoOGuion(r, "descripcion"); }},
         record_columns::bandera(),
@@ -212,11 +168,8 @@ RecordListConfig lista(DepartamentosService& service) {
 
 RecordFormConfig formulario(DepartamentosService& service) {
     RecordFormConfig c;
-    formularioOrganizacion(c, kDepartamentoNombre);
-    RecordField activo{RecordField::Kind::Switch, "activo", QStringLiteral("Activo")};
-    activo.leerSwitch = &record_values::banderaPredeterminada;
-    c.campos = {campoNombre(), campoDescripcion(), activo};
-    c.rutaLista = QStringLiteral("/departamentos");
+    record_familias::aplicar(c, kDepartamentoNombre);
+    c.campos = {campoNombre(), campoDescripcion(), record_fields::activo(&record_values::banderaPredeterminada)};
     c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
     c.guardado.crear = [&service](Json v) {
         return service.crearDepartamento(json_readers::textAt(v, "nombre"), descripcionDe(v), v["activo"].get<bool>());
@@ -230,8 +183,7 @@ RecordFormConfig formulario(DepartamentosService& service) {
 
 RecordViewConfig detalle(DepartamentosService& service) {
     RecordViewConfig c;
-    detalleOrganizacion(c, kDepartamentoNombre);
-    c.rutaLista = QStringLiteral("/departamentos");
+    record_familias::aplicar(c, kDepartamentoNombre);
     c.extra = &departamentoDetalle;
     c.obtener = [&service](qint64 id) { return service.obtenerDepartamento(id); };
     return c;

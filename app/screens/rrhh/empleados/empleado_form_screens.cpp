@@ -16,12 +16,16 @@
 #include "utils/image_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/remote_photo.h"
 #include "widgets/vinculacion_info_banner.h"
 
 namespace {
 
 const QString kSinUsuarioAsignado = QStringLiteral("Solo usuarios sin empleado asignado");
+
+const RecordNombre kEmpleadoNombre{QStringLiteral("empleado"), QStringLiteral("empleados"), RecordNombre::Masculino,
+                                   RecordNombre::Familia::Administracion, QStringLiteral("empleados")};
 
 QString validarEmailEmpleado(const QString& t) {
     static const QRegularExpression email(QStringLiteral("^[^@]+@[^@]+\\.[^@]+"));
@@ -77,6 +81,43 @@ QCoro::Task<Json> obtenerRegistroEmpleado(EmpleadosService& service, qint64 id) 
     co_return empleados_screens::registroEmpleado(reply);
 }
 
+// The fields of both modes, in pairs from the form's width: the create form asks the
+// identity's type, the edit form the state; the edit form shows the stored dates.
+QList<RecordField> camposEmpleado(bool edicion) {
+    using K = RecordField::Kind;
+    const QString ast = edicion ? QString() : QStringLiteral(" *");
+    RecordField identidad = campoEmpleado(K::Text, "identidad", QStringLiteral("Identidad") + ast, !edicion, !edicion);
+    if (edicion) identidad.nota = QStringLiteral("Editable para reutilizar perfiles de empleado");
+    RecordField tipo = campoEmpleado(K::Choice, "tipo_identidad", QStringLiteral("Tipo de identidad"));
+    tipo.opciones = {QStringLiteral("DNI"), QStringLiteral("Pasaporte"), QStringLiteral("RTN")};
+    RecordField email = campoEmpleado(K::Text, "email", QStringLiteral("Email"), false, true);
+    email.validar = &validarEmailEmpleado;
+    RecordField ingreso = campoEmpleado(K::Date, "fecha_ingreso", QStringLiteral("Fecha de ingreso") + ast, true, true);
+    RecordField nacimiento = campoEmpleado(K::Date, "fecha_nacimiento", QStringLiteral("Fecha de nacimiento") + ast, true);
+    // The edit form shows the stored dates read-only; an empty one can still be picked,
+    // or the record could never be saved.
+    ingreso.fechaSoloVacia = nacimiento.fechaSoloVacia = edicion;
+    RecordField salario = campoEmpleado(K::Text, "salario_base", QStringLiteral("Salario base") + ast, true, true);
+    salario.validar = &validarMontoEmpleado;
+    RecordField comision = campoEmpleado(K::Text, "comision", QStringLiteral("Comisión (Saldo)"));
+    comision.validar = &validarMontoEmpleado;
+    RecordField sucursal = campoEmpleado(K::Choice, "sucursal_id", edicion ? QStringLiteral("Sucursal") : QStringLiteral("Sucursal *"),
+                                         false, !edicion);
+    RecordField usuario = campoEmpleado(K::Choice, "usuario_id", QStringLiteral("Usuario vinculado (opcional)"));
+    usuario.nota = kSinUsuarioAsignado;
+    RecordField estado = campoEmpleado(K::Choice, "estado", QStringLiteral("Estado *"));
+    estado.opciones = {QStringLiteral("Activo"), QStringLiteral("Inactivo"), QStringLiteral("Suspendido")};
+    QList<RecordField> campos{campoEmpleado(K::Text, "nombre", QStringLiteral("Nombre *"), true, true),
+                              campoEmpleado(K::Text, "apellido", QStringLiteral("Apellido *"), true), identidad};
+    if (!edicion) campos << tipo;
+    campos << email << campoEmpleado(K::Text, "telefono", QStringLiteral("Teléfono") + ast, true) << ingreso
+           << nacimiento << campoEmpleado(K::Text, "direccion", QStringLiteral("Dirección") + ast, true) << salario
+           << comision << campoEmpleado(K::Lines, "observaciones", QStringLiteral("Observaciones")) << sucursal;
+    if (edicion) campos << estado;
+    campos << usuario;
+    return campos;
+}
+
 }  // namespace
 
 namespace empleados_screens {
@@ -115,52 +156,12 @@ Json registroEmpleado(const Json& reply) {
 
 RecordFormConfig formularioEmpleado(EmpleadosService& service, std::optional<qint64> id,
                                     std::shared_ptr<EmpleadoFormExtra> extra) {
-    using K = RecordField::Kind;
     const bool edicion = id.has_value();
     RecordFormConfig c;
-    const QString ast = edicion ? QString() : QStringLiteral(" *");
-    RecordField identidad = campoEmpleado(K::Text, "identidad", QStringLiteral("Identidad") + ast, !edicion, !edicion);
-    if (edicion) identidad.nota = QStringLiteral("Editable para reutilizar perfiles de empleado");
-    RecordField tipo = campoEmpleado(K::Choice, "tipo_identidad", QStringLiteral("Tipo de identidad"));
-    tipo.opciones = {QStringLiteral("DNI"), QStringLiteral("Pasaporte"), QStringLiteral("RTN")};
-    RecordField email = campoEmpleado(K::Text, "email", QStringLiteral("Email"), false, true);
-    email.validar = &validarEmailEmpleado;
-    RecordField ingreso = campoEmpleado(K::Date, "fecha_ingreso", QStringLiteral("Fecha de ingreso") + ast, true, true);
-    RecordField nacimiento = campoEmpleado(K::Date, "fecha_nacimiento", QStringLiteral("Fecha de nacimiento") + ast, true);
-    // The edit form shows the stored dates read-only; an empty one can still be picked,
-    // or the record could never be saved.
-    ingreso.fechaSoloVacia = nacimiento.fechaSoloVacia = edicion;
-    RecordField salario = campoEmpleado(K::Text, "salario_base", QStringLiteral("Salario base") + ast, true, true);
-    salario.validar = &validarMontoEmpleado;
-    RecordField comision = campoEmpleado(K::Text, "comision", QStringLiteral("Comisión (Saldo)"));
-    comision.validar = &validarMontoEmpleado;
-    RecordField observaciones = campoEmpleado(K::Lines, "observaciones", QStringLiteral("Observaciones"));
-    observaciones.lineas = 3;
-    RecordField sucursal = campoEmpleado(K::Choice, "sucursal_id", edicion ? QStringLiteral("Sucursal") : QStringLiteral("Sucursal *"),
-                                         false, !edicion);
-    RecordField usuario = campoEmpleado(K::Choice, "usuario_id", QStringLiteral("Usuario vinculado (opcional)"));
-    usuario.nota = kSinUsuarioAsignado;
-    RecordField estado = campoEmpleado(K::Choice, "estado", QStringLiteral("Estado *"));
-    estado.opciones = {QStringLiteral("Activo"), QStringLiteral("Inactivo"), QStringLiteral("Suspendido")};
-
-    c.campos = {campoEmpleado(K::Text, "nombre", QStringLiteral("Nombre *"), true, true),
-                campoEmpleado(K::Text, "apellido", QStringLiteral("Apellido *"), true), identidad};
-    if (!edicion) c.campos << tipo;
-    c.campos << email
-             << campoEmpleado(K::Text, "telefono", QStringLiteral("Teléfono") + ast, true) << ingreso << nacimiento
-             << campoEmpleado(K::Text, "direccion", QStringLiteral("Dirección") + ast, true) << salario << comision
-             << observaciones << sucursal;
-    if (edicion) c.campos << estado;
-    c.campos << usuario;
-
-    c.textos.tituloCrear = QStringLiteral("Crear Empleado");
-    c.textos.tituloEditar = QStringLiteral("Editar Empleado");
-    c.textos.guardarCrear = QStringLiteral("Guardar");
-    c.textos.guardarEditar = QStringLiteral("Guardar cambios");
-    c.botones.iconoGuardar = QStringLiteral("save");
-    c.textos.segundoBoton = QStringLiteral("Volver");
-    c.textos.creado = QStringLiteral("Empleado creado correctamente");
-    c.textos.actualizado = QStringLiteral("Empleado actualizado correctamente");
+    record_familias::aplicar(c, kEmpleadoNombre);
+    c.campos = camposEmpleado(edicion);
+    // Failures are worded in full (friendlyError): the operations' texts stand alone as its
+    // fallbacks, without the colon.
     c.textos.errorCrear = QStringLiteral("Error al crear empleado");
     c.textos.errorActualizar = QStringLiteral("Error al actualizar empleado");
     c.errorCargar = QStringLiteral("Error al cargar empleado");
@@ -168,8 +169,6 @@ RecordFormConfig formularioEmpleado(EmpleadosService& service, std::optional<qin
     c.textos.error = [edicion](const std::exception& e, const QString& fallback) {
         return empleados_texto::friendlyError(e, fallback, edicion);
     };
-    c.rutaLista = QStringLiteral("/empleados");
-    c.botones.flecha = RecordFormConfig::Flecha::Atras;
     if (!edicion) {
         c.guardado.precheck = [](const Json& v) {
             return valorTexto(v, "sucursal_id").isEmpty() ? QStringLiteral("Selecciona una sucursal") : QString();

@@ -64,6 +64,45 @@ RowsTableModel::Column empleadoColumna(const QString& title, QString (*cell)(con
     return {title, [cell](const Json& r) { return cell(r); }};
 }
 
+// A card: the state's chip in its colour, the id in small grey letters, then the identity,
+// the branch, the phone and the email.
+void empleadoTarjeta(RecordCard& card, const Json& r) {
+    using empleados_texto::oGuion;
+    using empleados_texto::texto;
+    const QString estadoTexto = empleados_texto::estado(r);
+    card.setTrailingChip(estadoTexto);
+    if (QLabel* chip = card.trailingChip())
+        chip->setStyleSheet(QStringLiteral("background-color: %1; color: white; border-radius: 10px; padding: 2px 8px;")
+                                .arg(empleados_texto::colorEstado(estadoTexto).name()));
+    QLabel* id = card.addLine(QStringLiteral("ID: ") + texto(r, "id"));
+    QFont small = id->font();
+    if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.85);
+    id->setFont(small);
+    id->setStyleSheet(QStringLiteral("color: #757575;"));
+    card.addLine(QStringLiteral("Identidad: ") + empleados_texto::identidad(r));
+    card.addLine(QStringLiteral("Sucursal: ") + empleados_texto::sucursal(r));
+    card.addLine(QStringLiteral("Teléfono: ") + oGuion(r, "telefono"));
+    card.addLine(QStringLiteral("Email: ") + oGuion(r, "email"));
+}
+
+// The branch (`sucursalInicial` chosen, "all" for none), department and order menus,
+// each sent under its key; the lookups fill the first two once they come.
+QList<RecordListConfig::Filtro> empleadoFiltros(const QString& sucursalInicial) {
+    return {
+        {QStringLiteral("Sucursal"), {{QStringLiteral("Todas las sucursales"), "all"}}, Json(sucursalInicial.toStdString()),
+         QStringLiteral("sucursal_id")},
+        {QStringLiteral("Departamento"), {{QStringLiteral("Todos los departamentos"), "all"}}, "all",
+         QStringLiteral("departamento_id")},
+        {QStringLiteral("Orden"),
+         {{QStringLiteral("Fecha creado Desc"), "Fecha creado Desc"},
+          {QStringLiteral("Fecha creado Asc"), "Fecha creado Asc"},
+          {QStringLiteral("Nombre Asc"), "Nombre Asc"},
+          {QStringLiteral("Nombre Desc"), "Nombre Desc"}},
+         "Fecha creado Desc",
+         QStringLiteral("orden")},
+    };
+}
+
 }  // namespace
 
 namespace empleados_screens {
@@ -77,7 +116,6 @@ Json paginaEmpleados(const Json& reply) {
 RecordListConfig lista(EmpleadosService& service, const QString& sucursalInicial) {
     using namespace empleados_texto;
     RecordListConfig c;
-    c.filas.origen = RecordListConfig::Origen::Paged;
     c.titulo = QStringLiteral("Empleados");
     c.busqueda.hint = QStringLiteral("Buscar empleado...");
     c.botones.agregar = QStringLiteral("Agregar");
@@ -99,19 +137,7 @@ RecordListConfig lista(EmpleadosService& service, const QString& sucursalInicial
     c.textos.vacio = QStringLiteral("No se encontraron empleados con los filtros actuales.");
     c.textos.vacioTarjetas = QStringLiteral("No se encontraron empleados");
     c.botones.agregarVacio = QStringLiteral("Agregar Empleado");
-    c.filtros = {
-        {QStringLiteral("Sucursal"), {{QStringLiteral("Todas las sucursales"), "all"}}, Json(sucursalInicial.toStdString()),
-         QStringLiteral("sucursal_id")},
-        {QStringLiteral("Departamento"), {{QStringLiteral("Todos los departamentos"), "all"}}, "all",
-         QStringLiteral("departamento_id")},
-        {QStringLiteral("Orden"),
-         {{QStringLiteral("Fecha creado Desc"), "Fecha creado Desc"},
-          {QStringLiteral("Fecha creado Asc"), "Fecha creado Asc"},
-          {QStringLiteral("Nombre Asc"), "Nombre Asc"},
-          {QStringLiteral("Nombre Desc"), "Nombre Desc"}},
-         "Fecha creado Desc",
-         QStringLiteral("orden")},
-    };
+    c.filtros = empleadoFiltros(sucursalInicial);
     c.columnas = {
         {QStringLiteral("ID"), [](const Json& r) { return texto(r, "id"); }},
         empleadoColumna(QStringLiteral("Nombre"), &nombreCompleto),
@@ -122,22 +148,7 @@ RecordListConfig lista(EmpleadosService& service, const QString& sucursalInicial
         empleadoColumna(QStringLiteral("Estado"), &empleados_texto::estado),
     };
     c.angosto.tituloTarjeta = [](const Json& r) { return nombreCompleto(r); };
-    c.angosto.tarjeta = [](RecordCard& card, const Json& r) {
-        const QString estadoTexto = empleados_texto::estado(r);
-        card.setTrailingChip(estadoTexto);
-        if (QLabel* chip = card.trailingChip())
-            chip->setStyleSheet(QStringLiteral("background-color: %1; color: white; border-radius: 10px; padding: 2px 8px;")
-                                    .arg(empleados_texto::colorEstado(estadoTexto).name()));
-        QLabel* id = card.addLine(QStringLiteral("ID: ") + texto(r, "id"));
-        QFont small = id->font();
-        if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.85);
-        id->setFont(small);
-        id->setStyleSheet(QStringLiteral("color: #757575;"));
-        card.addLine(QStringLiteral("Identidad: ") + empleados_texto::identidad(r));
-        card.addLine(QStringLiteral("Sucursal: ") + empleados_texto::sucursal(r));
-        card.addLine(QStringLiteral("Teléfono: ") + oGuion(r, "telefono"));
-        card.addLine(QStringLiteral("Email: ") + oGuion(r, "email"));
-    };
+    c.angosto.tarjeta = &empleadoTarjeta;
     c.filas.listar = [&service](QString busqueda, int page, QueryItems filtros) {
         return listarEmpleadosPagina(service, std::move(busqueda), page, std::move(filtros));
     };

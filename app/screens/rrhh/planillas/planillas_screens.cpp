@@ -19,7 +19,7 @@
 #include "services/planillas_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/rows_table_model.h"
 
 namespace {
@@ -79,7 +79,7 @@ void planillaDetalles(QWidget* owner, QVBoxLayout* column, const Json& planilla)
 
 namespace {
 const RecordNombre kPlanillaNombre{QStringLiteral("planilla"), QStringLiteral("planillas"),
-                                   RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+                                   RecordNombre::Femenino, RecordNombre::Familia::Nomina, QStringLiteral("planillas")};
 }  // namespace
 
 namespace planillas_screens {
@@ -105,16 +105,9 @@ Json detallesDe(const Json& planilla) {
 
 RecordListConfig lista(PlanillasService& service) {
     RecordListConfig c;
-    record_textos::aplicar(c, kPlanillaNombre);
-    c.filas.origen = RecordListConfig::Origen::Local;
-    c.botones.agregar = QStringLiteral("Nuevo");
-    c.permiso = QStringLiteral("planillas");
-    c.ruta = QStringLiteral("/planillas");
+    record_familias::aplicar(c, kPlanillaNombre);
     c.textos.vacioEnTarjeta = true;
     c.tabla.barrasVisibles = true;
-    c.eliminar.neutral = true;
-    c.acciones.ver = true;
-    c.acciones.ausentes = true;
     c.acciones.iconos = true;
     // The values exactly as received (dates are not reformatted).
     c.columnas = {
@@ -138,30 +131,19 @@ RecordListConfig lista(PlanillasService& service) {
 RecordFormConfig formulario(PlanillasService& service, bool edicion, UsuarioActual usuario) {
     using K = RecordField::Kind;
     RecordFormConfig c;
-    record_textos::aplicar(c, kPlanillaNombre);
+    record_familias::aplicar(c, kPlanillaNombre);
     RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha de inicio *")};
     inicio.marcador = QStringLiteral("Seleccione");
-    inicio.aniosRango = 20;
     RecordField fin{K::Tile, "fecha_fin", QStringLiteral("Fecha de fin *")};
     fin.marcador = QStringLiteral("Seleccione");
-    fin.aniosRango = 20;
     fin.abreEn = "fecha_inicio";
-    RecordField tipo{K::Choice, "tipo", QStringLiteral("Tipo")};
-    tipo.opciones = {QStringLiteral("Mensual"), QStringLiteral("Quincenal"), QStringLiteral("Semanal")};
-    tipo.textoInicial = QStringLiteral("Mensual");
-    tipo.siFalta = QStringLiteral("Mensual");
-    RecordField estado{K::Choice, "estado", QStringLiteral("Estado")};
-    estado.opciones = {QStringLiteral("Borrador"), QStringLiteral("Procesada"), QStringLiteral("Pagada")};
-    estado.textoInicial = QStringLiteral("Borrador");
-    estado.siFalta = QStringLiteral("Borrador");
-    c.campos = {inicio, fin, tipo, estado};
-    c.textos.guardarCrear = QStringLiteral("Guardar");
-    c.textos.guardando = QStringLiteral("Guardando…");
-    c.botones.segundoDeshabilitado = true;
+    c.campos = {inicio, fin,
+                record_fields::eleccion("tipo", QStringLiteral("Tipo"),
+                                        {QStringLiteral("Mensual"), QStringLiteral("Quincenal"), QStringLiteral("Semanal")}),
+                record_fields::eleccion("estado", QStringLiteral("Estado"),
+                                        {QStringLiteral("Borrador"), QStringLiteral("Procesada"), QStringLiteral("Pagada")})};
     c.textos.exitoNeutralEditar = true;
-    c.rutaLista = QStringLiteral("/planillas");
-    // The back arrow and "Cancelar" step back; a save goes to the list.
-    c.volverAtras = true;
+    // The back arrow and "Cancelar" step back (the family's); a save goes to the list.
     c.guardado.vaALista = true;
     c.guardado.precheck = [edicion, usuario](const Json& v) {
         if (fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null())
@@ -183,13 +165,7 @@ RecordFormConfig formulario(PlanillasService& service, bool edicion, UsuarioActu
 
 RecordViewConfig detalle(PlanillasService& service, qint64 id) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kPlanillaNombre);
-    c.titulo = QStringLiteral("Planilla #") + QString::number(id);
-    c.rutaLista = QStringLiteral("/planillas");
-    c.volverAtras = true;
-    c.sinVolver = true;
-    c.encabezadoDe = [](const Json&) { return QString(); };
-    c.filasEnNegrita = false;
+    record_familias::aplicar(c, kPlanillaNombre, id);
     c.anchoTarjeta = 1100;
     c.filas = {record_rows::texto(QStringLiteral("Inicio"), "fecha_inicio"),
                record_rows::texto(QStringLiteral("Fin"), "fecha_fin"),

@@ -15,7 +15,7 @@
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
@@ -68,7 +68,7 @@ QCoro::Task<Json> obtenerRegistroPuesto(PuestosService& service, qint64 id) {
 
 namespace {
 const RecordNombre kPuestoNombre{QStringLiteral("puesto"), QStringLiteral("puestos"),
-                                 RecordNombre::Masculino, RecordNombre::Familia::Nomina};
+                                 RecordNombre::Masculino, RecordNombre::Familia::Organizacion, QStringLiteral("puestos")};
 }  // namespace
 
 namespace puestos_screens {
@@ -96,16 +96,15 @@ Json registroPuesto(const Json& reply) {
 
 RecordListConfig lista(PuestosService& service) {
     RecordListConfig c;
-    departamentos_screens::listaOrganizacion(c, kPuestoNombre);
-    c.permiso = QStringLiteral("puestos");
-    c.ruta = QStringLiteral("/puestos");
+    record_familias::aplicar(c, kPuestoNombre);
     // The table scrolls both ways with its bars always shown.
     c.tabla.barrasVisibles = true;
     c.eliminar.preguntaDe = [](const Json& r) { return departamentos_screens::preguntaEliminar(puestoTexto(r, "nombre")); };
     // "Ver" for every row with an id; "Editar" shown, enabled with the key.
     c.acciones.verNecesitaPermiso = false;
     c.acciones.editarDeshabilitado = true;
-    c.columnas += {
+    c.columnas = {
+        record_columns::idOGuion(QStringLiteral("ID")),
         {QStringLiteral("Nombre"), [](const Json& r) { return puestoOGuion(puestoTexto(r, "nombre")); }},
         {QStringLiteral("Departamento"), [](const Json& r) { return puestoOGuion(puestoDepartamento(r)); }},
         {QStringLiteral("Descripción"), [](const Json& r) { return puestoOGuion(puestoTexto(r, "descripcion")); }},
@@ -121,12 +120,11 @@ RecordListConfig lista(PuestosService& service) {
 
 RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& departamentos, bool edicion) {
     RecordFormConfig c;
-    departamentos_screens::formularioOrganizacion(c, kPuestoNombre);
+    record_familias::aplicar(c, kPuestoNombre);
     RecordField departamento{RecordField::Kind::Choice, "departamento_id", QStringLiteral("Departamento")};
     departamento.eleccionRequerida = QStringLiteral("Seleccione un departamento");
     c.campos = {departamento, departamentos_screens::campoNombre(), departamentos_screens::campoDescripcion()};
     c.listas.error = edicion ? QStringLiteral("Error cargando puesto: ") : QStringLiteral("Error cargando departamentos: ");
-    c.rutaLista = QStringLiteral("/puestos");
     // The departments first, then the position, shown together.
     c.listas.cuando = RecordFormConfig::CargaOpciones::JuntoConElRegistro;
     c.listas.leer = [&departamentos] { return departamentos.listarDepartamentos(); };
@@ -144,8 +142,7 @@ RecordFormConfig formulario(PuestosService& puestos, DepartamentosService& depar
 
 RecordViewConfig detalle(PuestosService& service) {
     RecordViewConfig c;
-    departamentos_screens::detalleOrganizacion(c, kPuestoNombre);
-    c.rutaLista = QStringLiteral("/puestos");
+    record_familias::aplicar(c, kPuestoNombre);
     c.extra = &puestoDetalle;
     c.obtener = [&service](qint64 id) { return service.obtenerPuesto(id); };
     return c;

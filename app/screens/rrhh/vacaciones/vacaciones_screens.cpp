@@ -7,7 +7,7 @@
 #include "screens/rrhh/rrhh_formularios.h"
 #include "services/empleados_service.h"
 #include "services/vacaciones_service.h"
-#include "widgets/records/record_textos.h"
+#include "widgets/records/record_familias.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ QString vacacionTexto(const Json& v, const char* key) { return json_readers::tex
 
 namespace {
 const RecordNombre kVacacionNombre{QStringLiteral("vacación"), QStringLiteral("vacaciones"),
-                                   RecordNombre::Femenino, RecordNombre::Familia::Nomina};
+                                   RecordNombre::Femenino, RecordNombre::Familia::Nomina, QStringLiteral("vacaciones")};
 }  // namespace
 
 namespace vacaciones_screens {
@@ -36,10 +36,8 @@ QString fechaLabel(const Json& row, const char* key) {
 
 RecordListConfig lista(VacacionesService& service, std::optional<qint64> empleadoId) {
     RecordListConfig c;
-    record_textos::aplicar(c, kVacacionNombre);
+    record_familias::aplicar(c, kVacacionNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
-    c.permiso = QStringLiteral("vacaciones");
-    c.ruta = QStringLiteral("/vacaciones");
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.acciones.iconos = true;
     c.columnas = {
@@ -61,33 +59,19 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
 RecordFormConfig formulario(VacacionesService& service, EmpleadosService& empleados, bool edicion) {
     using K = RecordField::Kind;
     RecordFormConfig c;
-    record_textos::aplicar(c, kVacacionNombre);
-    rrhh_formularios::formularioDeEmpleado(c);
-    RecordField empleado{K::Choice, "empleado_id", edicion ? QStringLiteral("Empleado") : QStringLiteral("Empleado *")};
-    RecordField inicio{K::Tile, "fecha_inicio", QStringLiteral("Fecha inicio *")};
-    inicio.marcador = QStringLiteral("Seleccione");
-    inicio.aniosRango = 5;
-    RecordField fin{K::Tile, "fecha_fin", QStringLiteral("Fecha fin *")};
-    fin.marcador = QStringLiteral("Seleccione");
-    fin.aniosRango = 5;
+    record_familias::aplicar(c, kVacacionNombre);
+    RecordField fin = rrhh_formularios::diaDeEmpleado("fecha_fin", QStringLiteral("Fecha fin *"));
     fin.abreEn = "fecha_inicio";
-    RecordField estado{K::Choice, "estado", QStringLiteral("Estado")};
-    estado.opciones = {QStringLiteral("Solicitada"), QStringLiteral("Aprobada"), QStringLiteral("Rechazada")};
-    estado.textoInicial = QStringLiteral("Solicitada");
-    estado.siFalta = QStringLiteral("Solicitada");
-    RecordField comentarios{K::Lines, "comentarios", QStringLiteral("Comentarios")};
-    comentarios.lineas = 3;
-    c.campos = {empleado, inicio, fin, estado, comentarios};
-    c.listas.error = QStringLiteral("Error cargando empleados: ");
-    c.rutaLista = QStringLiteral("/vacaciones");
-    c.listas.cuando = RecordFormConfig::CargaOpciones::AntesDelRegistro;
-    c.guardado.precheck = [edicion](const Json& v) {
-        if (!edicion && fieldOrNull(v, "empleado_id").is_null()) return QStringLiteral("Seleccione empleado");
-        if (fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null())
-            return QStringLiteral("Seleccione fechas");
-        return QString();
-    };
-    c.listas.leer = [&empleados] { return rrhh_formularios::opcionesEmpleados(empleados); };
+    RecordField estado = record_fields::eleccion(
+        "estado", QStringLiteral("Estado"), {QStringLiteral("Solicitada"), QStringLiteral("Aprobada"), QStringLiteral("Rechazada")});
+    rrhh_formularios::formularioDeEmpleado(
+        c, empleados, edicion,
+        {rrhh_formularios::diaDeEmpleado("fecha_inicio", QStringLiteral("Fecha inicio *")), fin, estado,
+         {K::Lines, "comentarios", QStringLiteral("Comentarios")}},
+        [](const Json& v) {
+            const bool sinFechas = fieldOrNull(v, "fecha_inicio").is_null() || fieldOrNull(v, "fecha_fin").is_null();
+            return sinFechas ? QStringLiteral("Seleccione fechas") : QString();
+        });
     c.obtener = [&service](qint64 id) { return service.obtenerVacacion(id); };
     c.guardado.crear = [&service](Json v) {
         const qint64 empleadoId = rrhh_formularios::enteroDeTexto(fieldOrNull(v, "empleado_id")).value_or(0);
@@ -103,13 +87,7 @@ RecordFormConfig formulario(VacacionesService& service, EmpleadosService& emplea
 
 RecordViewConfig detalle(VacacionesService& service, qint64 id) {
     RecordViewConfig c;
-    record_textos::aplicar(c, kVacacionNombre);
-    c.titulo = QStringLiteral("Vacación #") + QString::number(id);
-    c.rutaLista = QStringLiteral("/vacaciones");
-    c.volverAtras = true;
-    c.sinVolver = true;
-    c.encabezadoDe = [](const Json&) { return QString(); };
-    c.filasEnNegrita = false;
+    record_familias::aplicar(c, kVacacionNombre, id);
     // The dates as stored, not reformatted.
     c.filas = {{QStringLiteral("Empleado"), &empleadoLabel},
                record_rows::texto(QStringLiteral("Inicio"), "fecha_inicio"),
@@ -125,10 +103,5 @@ RecordViewConfig detalle(VacacionesService& service, qint64 id) {
 VacacionesScreen::VacacionesScreen(VacacionesService& service, const SessionView& session,
                                    std::optional<qint64> empleadoId, QWidget* parent)
     : RecordListScreen(vacaciones_screens::lista(service, empleadoId), session, parent) {}
-
-VacacionFormScreen::VacacionFormScreen(VacacionesService& service, EmpleadosService& empleados,
-                                       std::optional<qint64> id, std::optional<qint64> empleadoRuta, QWidget* parent)
-    : FormularioConEmpleado(vacaciones_screens::formulario(service, empleados, id.has_value()), id, empleadoRuta,
-                            parent) {}
 
 #include "moc_vacaciones_screens.cpp"

@@ -33,26 +33,20 @@ public:
                      QWidget* parent = nullptr);
 };
 
-class VacacionFormScreen : public FormularioConEmpleado {
-    Q_OBJECT
-protected:
-    VacacionFormScreen(VacacionesService& service, EmpleadosService& empleados, std::optional<qint64> id,
-                       std::optional<qint64> empleadoRuta, QWidget* parent);
-};
-
-class CrearVacacionScreen : public VacacionFormScreen {
+class CrearVacacionScreen : public FormularioConEmpleado {
     Q_OBJECT
 public:
     CrearVacacionScreen(VacacionesService& service, EmpleadosService& empleados, std::optional<qint64> empleadoId,
                         QWidget* parent = nullptr)
-        : VacacionFormScreen(service, empleados, std::nullopt, empleadoId, parent) {}
+        : FormularioConEmpleado(vacaciones_screens::formulario(service, empleados, false), std::nullopt, empleadoId,
+                                parent) {}
 };
 
-class EditarVacacionScreen : public VacacionFormScreen {
+class EditarVacacionScreen : public FormularioConEmpleado {
     Q_OBJECT
 public:
     EditarVacacionScreen(VacacionesService& service, EmpleadosService& empleados, qint64 id, QWidget* parent = nullptr)
-        : VacacionFormScreen(service, empleados, id, std::nullopt, parent) {}
+        : FormularioConEmpleado(vacaciones_screens::formulario(service, empleados, true), id, std::nullopt, parent) {}
 };
 
 class VerVacacionScreen : public RecordViewScreen {
