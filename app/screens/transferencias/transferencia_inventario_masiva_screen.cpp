@@ -31,7 +31,7 @@
 #include "screens/transferencias/transfer_detalle_dialog.h"
 #include "services/empresa_service.h"
 #include "services/transferencia_inventario_service.h"
-#include "widgets/back_title_row.h"
+#include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
 #include "widgets/date_picker_dialog.h"
@@ -75,7 +75,8 @@ TransferenciaInventarioMasivaScreen::~TransferenciaInventarioMasivaScreen() = de
 void TransferenciaInventarioMasivaScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    const BackTitleRow bar = makeBackTitleRow(QStringLiteral("Transferencia Masiva"), this);
+    const BackTitleBar bar =
+        makeBackTitleBar(QStringLiteral("Transferencia Masiva"), this, TitlePlace::RestOfRow);
     bar.row->setContentsMargins(12, 8, 12, 0);
     back_ = bar.back;
     // Balances the back button so that the title stays centred.
