@@ -59,10 +59,13 @@ public:
     static Json storedRecord(const Json& reply);
     // DELETE "<base>/<id>"; the reply's body is not read.
     QCoro::Task<void> eliminar(qint64 id) const;
+    // GET "<base>/foraneas", the lookups a form needs: the reply as it came, which the
+    // member reads by its own rule.
+    QCoro::Task<Json> foraneas() const;
 
-    // The accounting members' reads and saves: the reply, whatever its shape (a save's
-    // reply may be text or null) (its keys are
-    // text already: normalizeJson would only copy it).
+    // Reads and saves that hand back the reply whatever its shape, for a member that reads it
+    // by its own rule (the accounting members; a record that may come wrapped): a save's
+    // reply may be text or null (its keys are text already: normalizeJson would only copy it).
     QCoro::Task<Json> obtenerRespuesta(qint64 id) const;
     QCoro::Task<Json> crearRespuesta(Json body) const;
     QCoro::Task<Json> actualizarRespuesta(qint64 id, Json body) const;
