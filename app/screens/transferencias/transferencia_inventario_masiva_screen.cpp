@@ -75,12 +75,9 @@ TransferenciaInventarioMasivaScreen::~TransferenciaInventarioMasivaScreen() = de
 void TransferenciaInventarioMasivaScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    const BackTitleBar bar =
-        makeBackTitleBar(QStringLiteral("Transferencia Masiva"), this, TitlePlace::RestOfRow);
+    const BackTitleBar bar = makeBackTitleBar(QStringLiteral("Transferencia Masiva"), this);
     bar.row->setContentsMargins(12, 8, 12, 0);
     back_ = bar.back;
-    // Balances the back button so that the title stays centred.
-    bar.row->addSpacing(back_->sizeHint().width());
     outer->addLayout(bar.row);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/productos")); });
     // The branches' (or the company's) failed read, with "Reintentar": no line can be
