@@ -16,7 +16,7 @@
 
 #include <xlsxwriter.h>
 
-#include "engine/lazy_library.h"
+#include "core/lazy_calls.h"
 #include "vok/system_libraries.h"
 
 #include "documents/export_cells.h"
@@ -125,18 +125,15 @@ struct XlsxCalls {
 };
 
 const XlsxCalls& xlsxCalls() {
-    static const XlsxCalls* const calls = []() -> const XlsxCalls* {
-        vok::engine::LazyLibrary lib(vok::build::kXlsxwriterLibrary);
-        static const XlsxCalls table{
-            VOK_LAZY_FUNCTION(lib, workbook_new_opt),       VOK_LAZY_FUNCTION(lib, workbook_add_worksheet),
-            VOK_LAZY_FUNCTION(lib, workbook_add_format),    VOK_LAZY_FUNCTION(lib, format_set_bold),
-            VOK_LAZY_FUNCTION(lib, worksheet_set_column),   VOK_LAZY_FUNCTION(lib, worksheet_write_string),
-            VOK_LAZY_FUNCTION(lib, workbook_close),         VOK_LAZY_FUNCTION(lib, lxw_strerror),
-        };
-        if (lib.usable()) return &table;
-        qWarning("XLSX no disponible: %s", lib.error().c_str());
-        return nullptr;
-    }();
+    static const XlsxCalls* const calls =
+        openLazyCalls<XlsxCalls>(vok::build::kXlsxwriterLibrary, "XLSX", [](vok::engine::LazyLibrary& lib) {
+            return XlsxCalls{
+                VOK_LAZY_FUNCTION(lib, workbook_new_opt),       VOK_LAZY_FUNCTION(lib, workbook_add_worksheet),
+                VOK_LAZY_FUNCTION(lib, workbook_add_format),    VOK_LAZY_FUNCTION(lib, format_set_bold),
+                VOK_LAZY_FUNCTION(lib, worksheet_set_column),   VOK_LAZY_FUNCTION(lib, worksheet_write_string),
+                VOK_LAZY_FUNCTION(lib, workbook_close),         VOK_LAZY_FUNCTION(lib, lxw_strerror),
+            };
+        });
     if (!calls) throw ExportWriteError("no se pudo abrir la biblioteca de libros XLSX");
     return *calls;
 }
