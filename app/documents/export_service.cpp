@@ -256,6 +256,19 @@ ExportService::Result run(const QString& fileName, const char* okMessage, const 
     return std::nullopt;
 }
 
+// `run` on a worker thread: tens of thousands of rows are written while the window keeps
+// painting. `write` owns what it writes.
+template <class WriteFn>
+QCoro::Task<ExportService::Result> runOnWorker(QString fileName, const char* okMessage, const char* failMessage,
+                                               WriteFn write) {
+    QFuture<ExportService::Result> writing =
+        QtConcurrent::run([fileName = std::move(fileName), okMessage, failMessage, write = std::move(write)] {
+            return run(fileName, okMessage, failMessage, [&write](const QString& path) { write(path); });
+        });
+    co_await writing;
+    co_return writing.result();
+}
+
 }  // namespace
 
 QString ExportService::escapeCsv(const QString& value) {
@@ -391,22 +404,13 @@ QCoro::Task<ExportService::Result> ExportService::exportProductosToExcel(QString
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportProductosToCSV(QString fileName, ProductExportTable rows) {
-    // Tens of thousands of rows: written on a worker thread, the window keeps painting.
-    QFuture<Result> writing = QtConcurrent::run([fileName = std::move(fileName), rows = std::move(rows)] {
-        return run(fileName, "CSV guardado en: ", "Error exportando CSV: ",
-                   [&](const QString& path) { writeProductosCsv(path, rows); });
-    });
-    co_await writing;
-    co_return writing.result();
+    return runOnWorker(std::move(fileName), "CSV guardado en: ", "Error exportando CSV: ",
+                       [rows = std::move(rows)](const QString& path) { writeProductosCsv(path, rows); });
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportProductosToExcel(QString fileName, ProductExportTable rows) {
-    QFuture<Result> writing = QtConcurrent::run([fileName = std::move(fileName), rows = std::move(rows)] {
-        return run(fileName, "Excel guardado en: ", "Error exportando productos: ",
-                   [&](const QString& path) { writeProductosXlsx(path, rows); });
-    });
-    co_await writing;
-    co_return writing.result();
+    return runOnWorker(std::move(fileName), "Excel guardado en: ", "Error exportando productos: ",
+                       [rows = std::move(rows)](const QString& path) { writeProductosXlsx(path, rows); });
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportDamagedStockReportToExcel(QString desde, QString hasta,
