@@ -41,7 +41,8 @@ public:
     // is left), then `page`, then the member's filters in their order.
     static QueryItems pageQuery(const QString& busqueda, int page, const QueryItems& filtros = {},
                                 const QString& searchKey = QStringLiteral("q"));
-    // The accounting lists' query: `page`, `per_page`, then `busqueda` trimmed when
+    // The query of a list paged with a page size (the accounting lists, the customer
+    // subscriptions and their plans): `page`, `per_page`, then `busqueda` trimmed when
     // something is left.
     static QueryItems accountingQuery(int page, int perPage, const QString& busqueda = {});
 
