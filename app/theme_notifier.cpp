@@ -17,12 +17,6 @@ const QString kSecondary = QStringLiteral("secondaryColor");
 const QString kTertiary = QStringLiteral("tertiaryColor");
 const QString kColoresId = QStringLiteral("coloresId");
 
-quint32 readArgb(const QString& key, quint32 fallback) {
-    const auto v = PreferencesStore::instance().getInt(key);
-    if (!v) return fallback;
-    return static_cast<quint32>(static_cast<quint64>(*v) & 0xFFFFFFFFull);
-}
-
 }  // namespace
 
 ThemeNotifier::ThemeNotifier(QObject* parent) : QObject(parent) { loadTheme(); }
@@ -32,9 +26,9 @@ ThemeNotifier::~ThemeNotifier() = default;
 void ThemeNotifier::loadTheme() {
     auto& prefs = PreferencesStore::instance();
     isDark_ = prefs.getBool(kIsDark).value_or(false);
-    primary_ = readArgb(kPrimary, kDefaultPrimary);
-    secondary_ = readArgb(kSecondary, kDefaultSecondary);
-    tertiary_ = readArgb(kTertiary, kDefaultTertiary);
+    primary_ = prefs.getArgb(kPrimary).value_or(kDefaultPrimary);
+    secondary_ = prefs.getArgb(kSecondary).value_or(kDefaultSecondary);
+    tertiary_ = prefs.getArgb(kTertiary).value_or(kDefaultTertiary);
     coloresId_ = prefs.getInt(kColoresId);
     emit changed();
 }

@@ -46,6 +46,17 @@ QByteArray findHeader(const QList<QPair<QByteArray, QByteArray>>& headers, const
     return {};
 }
 
+// The header's value replaced where the list holds it (its name in any case), else added.
+void putHeader(QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name, const QByteArray& value) {
+    for (auto& h : headers) {
+        if (sameName(h.first, name)) {
+            h.second = value;
+            return;
+        }
+    }
+    headers.append({name, value});
+}
+
 }  // namespace
 
 HttpError::HttpError(Kind k, QString msg, QUrl u) : kind(k), message(std::move(msg)), url(std::move(u)) {}
@@ -126,15 +137,7 @@ bool RequestOptions::hasHeader(const QByteArray& name) const {
     return false;
 }
 
-void RequestOptions::setHeader(const QByteArray& name, const QByteArray& value) {
-    for (auto& h : headers) {
-        if (sameName(h.first, name)) {
-            h.second = value;
-            return;
-        }
-    }
-    headers.append({name, value});
-}
+void RequestOptions::setHeader(const QByteArray& name, const QByteArray& value) { putHeader(headers, name, value); }
 
 QByteArray HttpResponse::header(const QByteArray& name) const { return findHeader(headers, name); }
 
@@ -397,13 +400,7 @@ void HttpClient::addInterceptor(std::shared_ptr<RequestInterceptor> interceptor)
 }
 
 void HttpClient::setDefaultHeader(const QByteArray& name, const QByteArray& value) {
-    for (auto& h : defaultHeaders_) {
-        if (sameName(h.first, name)) {
-            h.second = value;
-            return;
-        }
-    }
-    defaultHeaders_.append({name, value});
+    putHeader(defaultHeaders_, name, value);
 }
 
 void HttpClient::setSslConfiguration(const QSslConfiguration& config) {

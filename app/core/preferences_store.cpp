@@ -1,5 +1,7 @@
 #include "core/preferences_store.h"
 
+#include <limits>
+
 #include <QSettings>
 #include <QStringList>
 
@@ -43,6 +45,18 @@ std::optional<qint64> PreferencesStore::getInt(const QString& key) const {
     bool ok = false;
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<int> PreferencesStore::getInt32(const QString& key) const {
+    const std::optional<qint64> v = getInt(key);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(*v);
+}
+
+std::optional<quint32> PreferencesStore::getArgb(const QString& key) const {
+    const std::optional<qint64> v = getInt(key);
+    if (!v) return std::nullopt;
+    return static_cast<quint32>(static_cast<quint64>(*v) & 0xFFFFFFFFull);
 }
 
 std::optional<double> PreferencesStore::getDouble(const QString& key) const {

@@ -16,6 +16,10 @@ public:
     std::optional<QString> getString(const QString& key) const;
     std::optional<bool> getBool(const QString& key) const;
     std::optional<qint64> getInt(const QString& key) const;
+    // getInt, when the value also fits in an int.
+    std::optional<int> getInt32(const QString& key) const;
+    // A colour stored as its 32-bit ARGB integer: the low 32 bits of getInt.
+    std::optional<quint32> getArgb(const QString& key) const;
     std::optional<double> getDouble(const QString& key) const;
     QStringList getStringList(const QString& key) const;
 

@@ -102,6 +102,12 @@ QCoro::Task<void> RecordService::eliminar(qint64 id) const {
     co_await std::move(task);
 }
 
+QCoro::Task<Json> RecordService::foraneas() const {
+    auto task = send(Verb::Get, QStringLiteral("/foraneas"));
+    HttpResponse r = co_await std::move(task);
+    co_return r.data;
+}
+
 QCoro::Task<Json> RecordService::obtenerRespuesta(qint64 id) const {
     auto task = send(Verb::Get, idPath(id));
     HttpResponse r = co_await std::move(task);

@@ -41,7 +41,8 @@ public:
     // is left), then `page`, then the member's filters in their order.
     static QueryItems pageQuery(const QString& busqueda, int page, const QueryItems& filtros = {},
                                 const QString& searchKey = QStringLiteral("q"));
-    // The accounting lists' query: `page`, `per_page`, then `busqueda` trimmed when
+    // The query of a list paged with a page size (the accounting lists, the customer
+    // subscriptions and their plans): `page`, `per_page`, then `busqueda` trimmed when
     // something is left.
     static QueryItems accountingQuery(int page, int perPage, const QString& busqueda = {});
 
@@ -59,10 +60,13 @@ public:
     static Json storedRecord(const Json& reply);
     // DELETE "<base>/<id>"; the reply's body is not read.
     QCoro::Task<void> eliminar(qint64 id) const;
+    // GET "<base>/foraneas", the lookups a form needs: the reply as it came, which the
+    // member reads by its own rule.
+    QCoro::Task<Json> foraneas() const;
 
-    // The accounting members' reads and saves: the reply, whatever its shape (a save's
-    // reply may be text or null) (its keys are
-    // text already: normalizeJson would only copy it).
+    // Reads and saves that hand back the reply whatever its shape, for a member that reads it
+    // by its own rule (the accounting members; a record that may come wrapped): a save's
+    // reply may be text or null (its keys are text already: normalizeJson would only copy it).
     QCoro::Task<Json> obtenerRespuesta(qint64 id) const;
     QCoro::Task<Json> crearRespuesta(Json body) const;
     QCoro::Task<Json> actualizarRespuesta(qint64 id, Json body) const;

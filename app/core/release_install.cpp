@@ -21,7 +21,7 @@
 
 #include "core/version_text.h"
 #include "engine/first_start.h"
-#include "engine/lazy_library.h"
+#include "core/lazy_calls.h"
 #include "vok/system_libraries.h"
 
 namespace release_install {
@@ -61,39 +61,36 @@ struct ArchiveCalls {
 };
 
 const ArchiveCalls* archiveCalls() {
-    static const ArchiveCalls* const calls = []() -> const ArchiveCalls* {
-        vok::engine::LazyLibrary lib(vok::build::kArchiveLibrary);
-        static const ArchiveCalls table{
-            VOK_LAZY_FUNCTION(lib, archive_read_new),
-            VOK_LAZY_FUNCTION(lib, archive_read_free),
-            VOK_LAZY_FUNCTION(lib, archive_write_disk_new),
-            VOK_LAZY_FUNCTION(lib, archive_write_free),
-            VOK_LAZY_FUNCTION(lib, archive_error_string),
-            VOK_LAZY_FUNCTION(lib, archive_read_support_filter_all),
-            VOK_LAZY_FUNCTION(lib, archive_read_support_format_tar),
-            VOK_LAZY_FUNCTION(lib, archive_write_disk_set_options),
-            VOK_LAZY_FUNCTION(lib, archive_read_open_filename),
-            VOK_LAZY_FUNCTION(lib, archive_read_next_header),
-            VOK_LAZY_FUNCTION(lib, archive_entry_pathname_utf8),
-            VOK_LAZY_FUNCTION(lib, archive_entry_pathname),
-            VOK_LAZY_FUNCTION(lib, archive_entry_filetype),
-            VOK_LAZY_FUNCTION(lib, archive_entry_symlink_utf8),
-            VOK_LAZY_FUNCTION(lib, archive_entry_symlink),
-            VOK_LAZY_FUNCTION(lib, archive_entry_hardlink),
-            VOK_LAZY_FUNCTION(lib, archive_entry_set_hardlink),
-            VOK_LAZY_FUNCTION(lib, archive_entry_set_pathname),
-            VOK_LAZY_FUNCTION(lib, archive_entry_perm),
-            VOK_LAZY_FUNCTION(lib, archive_entry_set_perm),
-            VOK_LAZY_FUNCTION(lib, archive_write_header),
-            VOK_LAZY_FUNCTION(lib, archive_entry_size),
-            VOK_LAZY_FUNCTION(lib, archive_read_data_block),
-            VOK_LAZY_FUNCTION(lib, archive_write_data_block),
-            VOK_LAZY_FUNCTION(lib, archive_write_finish_entry),
-        };
-        if (lib.usable()) return &table;
-        qWarning("libarchive no disponible: %s", lib.error().c_str());
-        return nullptr;
-    }();
+    static const ArchiveCalls* const calls =
+        openLazyCalls<ArchiveCalls>(vok::build::kArchiveLibrary, "libarchive", [](vok::engine::LazyLibrary& lib) {
+            return ArchiveCalls{
+                VOK_LAZY_FUNCTION(lib, archive_read_new),
+                VOK_LAZY_FUNCTION(lib, archive_read_free),
+                VOK_LAZY_FUNCTION(lib, archive_write_disk_new),
+                VOK_LAZY_FUNCTION(lib, archive_write_free),
+                VOK_LAZY_FUNCTION(lib, archive_error_string),
+                VOK_LAZY_FUNCTION(lib, archive_read_support_filter_all),
+                VOK_LAZY_FUNCTION(lib, archive_read_support_format_tar),
+                VOK_LAZY_FUNCTION(lib, archive_write_disk_set_options),
+                VOK_LAZY_FUNCTION(lib, archive_read_open_filename),
+                VOK_LAZY_FUNCTION(lib, archive_read_next_header),
+                VOK_LAZY_FUNCTION(lib, archive_entry_pathname_utf8),
+                VOK_LAZY_FUNCTION(lib, archive_entry_pathname),
+                VOK_LAZY_FUNCTION(lib, archive_entry_filetype),
+                VOK_LAZY_FUNCTION(lib, archive_entry_symlink_utf8),
+                VOK_LAZY_FUNCTION(lib, archive_entry_symlink),
+                VOK_LAZY_FUNCTION(lib, archive_entry_hardlink),
+                VOK_LAZY_FUNCTION(lib, archive_entry_set_hardlink),
+                VOK_LAZY_FUNCTION(lib, archive_entry_set_pathname),
+                VOK_LAZY_FUNCTION(lib, archive_entry_perm),
+                VOK_LAZY_FUNCTION(lib, archive_entry_set_perm),
+                VOK_LAZY_FUNCTION(lib, archive_write_header),
+                VOK_LAZY_FUNCTION(lib, archive_entry_size),
+                VOK_LAZY_FUNCTION(lib, archive_read_data_block),
+                VOK_LAZY_FUNCTION(lib, archive_write_data_block),
+                VOK_LAZY_FUNCTION(lib, archive_write_finish_entry),
+            };
+        });
     return calls;
 }
 

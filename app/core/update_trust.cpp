@@ -9,7 +9,7 @@
 #include <QHostAddress>
 #include <QUrl>
 
-#include "engine/lazy_library.h"
+#include "core/lazy_calls.h"
 #include "vok/system_libraries.h"
 
 namespace update_trust {
@@ -28,17 +28,14 @@ struct CryptoCalls {
 };
 
 const CryptoCalls* cryptoCalls() {
-    static const CryptoCalls* const calls = []() -> const CryptoCalls* {
-        vok::engine::LazyLibrary lib(vok::build::kCryptoLibrary);
-        static const CryptoCalls table{
-            VOK_LAZY_FUNCTION(lib, EVP_PKEY_new_raw_public_key), VOK_LAZY_FUNCTION(lib, EVP_PKEY_free),
-            VOK_LAZY_FUNCTION(lib, EVP_MD_CTX_new),              VOK_LAZY_FUNCTION(lib, EVP_MD_CTX_free),
-            VOK_LAZY_FUNCTION(lib, EVP_DigestVerifyInit),        VOK_LAZY_FUNCTION(lib, EVP_DigestVerify),
-        };
-        if (lib.usable()) return &table;
-        qWarning("libcrypto no disponible: %s", lib.error().c_str());
-        return nullptr;
-    }();
+    static const CryptoCalls* const calls =
+        openLazyCalls<CryptoCalls>(vok::build::kCryptoLibrary, "libcrypto", [](vok::engine::LazyLibrary& lib) {
+            return CryptoCalls{
+                VOK_LAZY_FUNCTION(lib, EVP_PKEY_new_raw_public_key), VOK_LAZY_FUNCTION(lib, EVP_PKEY_free),
+                VOK_LAZY_FUNCTION(lib, EVP_MD_CTX_new),              VOK_LAZY_FUNCTION(lib, EVP_MD_CTX_free),
+                VOK_LAZY_FUNCTION(lib, EVP_DigestVerifyInit),        VOK_LAZY_FUNCTION(lib, EVP_DigestVerify),
+            };
+        });
     return calls;
 }
 

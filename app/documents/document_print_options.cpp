@@ -1,7 +1,5 @@
 #include "documents/document_print_options.h"
 
-#include <limits>
-
 #include <QString>
 
 #include "core/preferences_store.h"
@@ -20,8 +18,7 @@ DocumentPrintOptions DocumentPrintOptionsService::load() {
     DocumentPrintOptions o;
     o.showCodigoBarra = p.getBool(kKeyCodigoBarra).value_or(o.showCodigoBarra);
     o.showDescripcion = p.getBool(kKeyDescripcion).value_or(o.showDescripcion);
-    const auto t = p.getInt(kKeyTemplate);
-    if (t && *t >= std::numeric_limits<int>::min() && *t <= std::numeric_limits<int>::max()) o.posTemplate = int(*t);
+    o.posTemplate = p.getInt32(kKeyTemplate).value_or(o.posTemplate);
     o.printLogo = p.getBool(kKeyLogo).value_or(o.printLogo);
     o.autoPrintKitchenTicket = p.getBool(kKeyKitchen).value_or(o.autoPrintKitchenTicket);
     o.mostrarPreciosConIsv = p.getBool(kKeyPreciosIsv).value_or(o.mostrarPreciosConIsv);

@@ -16,7 +16,7 @@
 
 #include <xlsxwriter.h>
 
-#include "engine/lazy_library.h"
+#include "core/lazy_calls.h"
 #include "vok/system_libraries.h"
 
 #include "documents/export_cells.h"
@@ -125,18 +125,15 @@ struct XlsxCalls {
 };
 
 const XlsxCalls& xlsxCalls() {
-    static const XlsxCalls* const calls = []() -> const XlsxCalls* {
-        vok::engine::LazyLibrary lib(vok::build::kXlsxwriterLibrary);
-        static const XlsxCalls table{
-            VOK_LAZY_FUNCTION(lib, workbook_new_opt),       VOK_LAZY_FUNCTION(lib, workbook_add_worksheet),
-            VOK_LAZY_FUNCTION(lib, workbook_add_format),    VOK_LAZY_FUNCTION(lib, format_set_bold),
-            VOK_LAZY_FUNCTION(lib, worksheet_set_column),   VOK_LAZY_FUNCTION(lib, worksheet_write_string),
-            VOK_LAZY_FUNCTION(lib, workbook_close),         VOK_LAZY_FUNCTION(lib, lxw_strerror),
-        };
-        if (lib.usable()) return &table;
-        qWarning("XLSX no disponible: %s", lib.error().c_str());
-        return nullptr;
-    }();
+    static const XlsxCalls* const calls =
+        openLazyCalls<XlsxCalls>(vok::build::kXlsxwriterLibrary, "XLSX", [](vok::engine::LazyLibrary& lib) {
+            return XlsxCalls{
+                VOK_LAZY_FUNCTION(lib, workbook_new_opt),       VOK_LAZY_FUNCTION(lib, workbook_add_worksheet),
+                VOK_LAZY_FUNCTION(lib, workbook_add_format),    VOK_LAZY_FUNCTION(lib, format_set_bold),
+                VOK_LAZY_FUNCTION(lib, worksheet_set_column),   VOK_LAZY_FUNCTION(lib, worksheet_write_string),
+                VOK_LAZY_FUNCTION(lib, workbook_close),         VOK_LAZY_FUNCTION(lib, lxw_strerror),
+            };
+        });
     if (!calls) throw ExportWriteError("no se pudo abrir la biblioteca de libros XLSX");
     return *calls;
 }
@@ -257,6 +254,19 @@ ExportService::Result run(const QString& fileName, const char* okMessage, const 
         qDebug().noquote() << QString::fromUtf8(failMessage) + QStringLiteral("error desconocido");
     }
     return std::nullopt;
+}
+
+// `run` on a worker thread: tens of thousands of rows are written while the window keeps
+// painting. `write` owns what it writes.
+template <class WriteFn>
+QCoro::Task<ExportService::Result> runOnWorker(QString fileName, const char* okMessage, const char* failMessage,
+                                               WriteFn write) {
+    QFuture<ExportService::Result> writing =
+        QtConcurrent::run([fileName = std::move(fileName), okMessage, failMessage, write = std::move(write)] {
+            return run(fileName, okMessage, failMessage, [&write](const QString& path) { write(path); });
+        });
+    co_await writing;
+    co_return writing.result();
 }
 
 }  // namespace
@@ -394,22 +404,13 @@ QCoro::Task<ExportService::Result> ExportService::exportProductosToExcel(QString
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportProductosToCSV(QString fileName, ProductExportTable rows) {
-    // Tens of thousands of rows: written on a worker thread, the window keeps painting.
-    QFuture<Result> writing = QtConcurrent::run([fileName = std::move(fileName), rows = std::move(rows)] {
-        return run(fileName, "CSV guardado en: ", "Error exportando CSV: ",
-                   [&](const QString& path) { writeProductosCsv(path, rows); });
-    });
-    co_await writing;
-    co_return writing.result();
+    return runOnWorker(std::move(fileName), "CSV guardado en: ", "Error exportando CSV: ",
+                       [rows = std::move(rows)](const QString& path) { writeProductosCsv(path, rows); });
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportProductosToExcel(QString fileName, ProductExportTable rows) {
-    QFuture<Result> writing = QtConcurrent::run([fileName = std::move(fileName), rows = std::move(rows)] {
-        return run(fileName, "Excel guardado en: ", "Error exportando productos: ",
-                   [&](const QString& path) { writeProductosXlsx(path, rows); });
-    });
-    co_await writing;
-    co_return writing.result();
+    return runOnWorker(std::move(fileName), "Excel guardado en: ", "Error exportando productos: ",
+                       [rows = std::move(rows)](const QString& path) { writeProductosXlsx(path, rows); });
 }
 
 QCoro::Task<ExportService::Result> ExportService::exportDamagedStockReportToExcel(QString desde, QString hasta,

@@ -20,19 +20,18 @@ struct TotalesAcc {
     bool excede = false;
     std::int64_t add(std::int64_t a, std::int64_t b) {
         std::int64_t out = 0;
-        if (__builtin_add_overflow(a, b, &out)) {
-            excede = true;
-            return a;
-        }
-        return out;
+        const bool overflow = __builtin_add_overflow(a, b, &out);
+        return kept(overflow, a, out);
     }
     std::int64_t sub(std::int64_t a, std::int64_t b) {
         std::int64_t out = 0;
-        if (__builtin_sub_overflow(a, b, &out)) {
-            excede = true;
-            return a;
-        }
-        return out;
+        const bool overflow = __builtin_sub_overflow(a, b, &out);
+        return kept(overflow, a, out);
+    }
+    // The result, or the first operand unchanged when the operation overflowed.
+    std::int64_t kept(bool overflow, std::int64_t a, std::int64_t out) {
+        if (overflow) excede = true;
+        return overflow ? a : out;
     }
     void check(std::int64_t v) {
         if (v > kMaxCents || v < -kMaxCents) excede = true;

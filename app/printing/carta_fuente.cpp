@@ -11,15 +11,16 @@
 
 namespace carta_fuente {
 
-QCoro::Task<Fuente> leer(qint64 ventaId, VentasService& ventasService) {
-    Fuente f;
-    f.posTemplate = DocumentPrintOptionsService::load().posTemplate;
-    f.accent = loadSecondaryPdfColor();
-    f.record = co_await ventasService.obtenerFactura(ventaId);
-    if (!docval::at(f.record, "venta").is_object()) throw std::invalid_argument("La respuesta de la factura no trae la venta");
-    const QString url = carta_pdf::logoUrl(docval::at(f.record, "empresa"));
-    f.logo = co_await logo_download::descargarLogo(url);
-    co_return f;
+QCoro::Task<Entrada> leer(qint64 ventaId, VentasService& ventasService, Eleccion eleccion) {
+    Entrada in;
+    static_cast<Eleccion&>(in) = std::move(eleccion);
+    in.posTemplate = DocumentPrintOptionsService::load().posTemplate;
+    in.accent = loadSecondaryPdfColor();
+    in.record = co_await ventasService.obtenerFactura(ventaId);
+    if (!docval::at(in.record, "venta").is_object()) throw std::invalid_argument("La respuesta de la factura no trae la venta");
+    const QString url = carta_pdf::logoUrl(docval::at(in.record, "empresa"));
+    in.logo = co_await logo_download::descargarLogo(url);
+    co_return in;
 }
 
 }  // namespace carta_fuente

@@ -148,12 +148,10 @@ QByteArray buildPdf(const Entrada& in) {
 
 QCoro::Task<QByteArray> buildCotizacionPdfCarta(qint64 ventaId, VentasService& ventasService, Json moneda,
                                                 bool showCodigoBarra, bool showDescripcion, double tasaBase) {
-    QCoro::Task<carta_fuente::Fuente> read = carta_fuente::leer(ventaId, ventasService);
-    cotizacion_carta::Entrada in;
-    static_cast<carta_fuente::Fuente&>(in) = co_await std::move(read);
-    in.moneda = std::move(moneda);
-    in.showCodigoBarra = showCodigoBarra;
-    in.showDescripcion = showDescripcion;
-    in.tasaBase = tasaBase;
+    QCoro::Task<carta_fuente::Entrada> read = carta_fuente::leer(
+        ventaId, ventasService,
+        {.moneda = std::move(moneda), .showCodigoBarra = showCodigoBarra, .showDescripcion = showDescripcion,
+         .tasaBase = tasaBase});
+    const cotizacion_carta::Entrada in = co_await std::move(read);
     co_return cotizacion_carta::buildPdf(in);
 }

@@ -16,13 +16,9 @@ class VentasService;
 
 namespace cotizacion_carta {
 
-// The sale read (record, logo, print template, accent) and the choices of this print.
-struct Entrada : carta_fuente::Fuente {
-    Json moneda;      // null: the sale's own `moneda`
-    bool showCodigoBarra = true;
-    bool showDescripcion = false;
-    double tasaBase = 1;
-};
+// The sale read (record, logo, print template, accent) and the choices of this print;
+// the invoice's ISV choice is not read.
+using Entrada = carta_fuente::Entrada;
 
 // `updated_at`, else `fecha`, as a local moment; invalid when empty or unparsable.
 QDateTime baseDate(const Json& venta);

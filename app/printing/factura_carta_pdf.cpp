@@ -185,13 +185,13 @@ QByteArray buildPdf(const Entrada& in) {
 QCoro::Task<QByteArray> buildFacturaCartaPdf(qint64 ventaId, VentasService& ventasService, Json moneda,
                                              bool mostrarPreciosConIsv, bool showCodigoBarra, bool showDescripcion,
                                              double tasaBase) {
-    QCoro::Task<carta_fuente::Fuente> read = carta_fuente::leer(ventaId, ventasService);
-    factura_carta::Entrada in;
-    static_cast<carta_fuente::Fuente&>(in) = co_await std::move(read);
-    in.moneda = std::move(moneda);
-    in.mostrarPreciosConIsv = mostrarPreciosConIsv;
-    in.showCodigoBarra = showCodigoBarra;
-    in.showDescripcion = showDescripcion;
-    in.tasaBase = tasaBase;
+    QCoro::Task<carta_fuente::Entrada> read = carta_fuente::leer(
+        ventaId, ventasService,
+        {.moneda = std::move(moneda),
+         .mostrarPreciosConIsv = mostrarPreciosConIsv,
+         .showCodigoBarra = showCodigoBarra,
+         .showDescripcion = showDescripcion,
+         .tasaBase = tasaBase});
+    const factura_carta::Entrada in = co_await std::move(read);
     co_return factura_carta::buildPdf(in);
 }

@@ -14,15 +14,8 @@ class VentasService;
 
 namespace factura_carta {
 
-// What one build works from, fetched and read beforehand: the sale read (record, logo,
-// print template, accent) and the choices of this print.
-struct Entrada : carta_fuente::Fuente {
-    Json moneda;          // null: no currency chosen
-    bool mostrarPreciosConIsv = false;
-    bool showCodigoBarra = true;
-    bool showDescripcion = false;
-    double tasaBase = 1;
-};
+// The sale read (record, logo, print template, accent) and the choices of this print.
+using Entrada = carta_fuente::Entrada;
 
 // Throws std::invalid_argument when `venta` is no map, std::runtime_error when the faces
 // cannot be loaded.

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <QBuffer>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include "printing/pdf_page_size.h"
 #include "printing/pdf_text_lines.h"
@@ -46,41 +43,31 @@ void Flow::image(const QImage& img, double width) {
 }
 
 QByteArray paintPage(const std::vector<Item>& items, const QSizeF& size) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(pdf_text_lines::kDpi);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        QPainter p;
-        if (!p.begin(&writer)) throw std::runtime_error("No se pudo generar el PDF");
-        p.translate(0, pdfTopShiftPixels(writer, size.height()));
-        constexpr double k = pdf_text_lines::kPxPerPt;
-        auto px = [](const QRectF& b) { return QRectF(b.x() * k, b.y() * k, b.width() * k, b.height() * k); };
-        for (const Item& item : items) {
-            switch (item.kind) {
-            case Item::Kind::Fill:
-                p.fillRect(px(item.box), item.color);
-                break;
-            case Item::Kind::Rule:
-                p.fillRect(px(item.box), Qt::black);
-                break;
-            case Item::Kind::Image:
-                p.drawImage(px(item.box), item.image);
-                break;
-            case Item::Kind::Text:
-                p.setPen(item.color);
-                p.setFont(item.font);
-                p.drawText(px(item.box), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, item.text);
-                break;
-            }
+    ExactPagesPdf pdf(pdf_text_lines::kDpi);
+    if (!pdf.beginPage(size)) throw std::runtime_error("No se pudo generar el PDF");
+    QPainter& p = pdf.painter();
+    p.translate(0, pdf.topShift());
+    constexpr double k = pdf_text_lines::kPxPerPt;
+    auto px = [](const QRectF& b) { return QRectF(b.x() * k, b.y() * k, b.width() * k, b.height() * k); };
+    for (const Item& item : items) {
+        switch (item.kind) {
+        case Item::Kind::Fill:
+            p.fillRect(px(item.box), item.color);
+            break;
+        case Item::Kind::Rule:
+            p.fillRect(px(item.box), Qt::black);
+            break;
+        case Item::Kind::Image:
+            p.drawImage(px(item.box), item.image);
+            break;
+        case Item::Kind::Text:
+            p.setPen(item.color);
+            p.setFont(item.font);
+            p.drawText(px(item.box), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, item.text);
+            break;
         }
-        p.end();
     }
-    buffer.close();
-    return fixPdfMediaBoxes(out, size);
+    return pdf.finish();
 }
 
 }  // namespace pdf_flow

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <QBuffer>
 #include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 
@@ -38,4 +41,39 @@ QByteArray fixPdfMediaBoxes(QByteArray pdf, QSizeF exactPt) {
         pdf.replace(m.capturedStart(2), nh.size(), nh);
     }
     return pdf;
+}
+
+ExactPagesPdf::ExactPagesPdf(int dpi)
+    : buffer_(std::make_unique<QBuffer>(&out_)), painter_(std::make_unique<QPainter>()) {
+    buffer_->open(QIODevice::WriteOnly);
+    writer_ = std::make_unique<QPdfWriter>(buffer_.get());
+    writer_->setResolution(dpi);
+    writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+// The painter ends before the writer goes, the writer before its buffer.
+ExactPagesPdf::~ExactPagesPdf() {
+    if (painter_->isActive()) painter_->end();
+    painter_.reset();
+    writer_.reset();
+}
+
+bool ExactPagesPdf::beginPage(const QSizeF& pagePt) {
+    writer_->setPageSize(QPageSize(pagePt, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    const bool first = pages_.empty();
+    pages_.push_back(pagePt);
+    if (first) return painter_->begin(writer_.get());
+    return writer_->newPage();
+}
+
+QPaintDevice* ExactPagesPdf::device() const { return writer_.get(); }
+
+double ExactPagesPdf::topShift() const { return pdfTopShiftPixels(*writer_, pages_.back().height()); }
+
+QByteArray ExactPagesPdf::finish() {
+    painter_->end();
+    writer_.reset();
+    buffer_->close();
+    for (const QSizeF& page : pages_) out_ = fixPdfMediaBoxes(out_, page);
+    return out_;
 }

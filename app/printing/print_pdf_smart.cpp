@@ -45,8 +45,7 @@ PdfColor pdfColorFromArgb(quint32 argb) {
 
 namespace {
 QColor pdfColorLoad(const char* key, quint32 fallback) {
-    const auto stored = PreferencesStore::instance().getInt(QString::fromLatin1(key));
-    const quint32 argb = stored ? quint32(quint64(*stored) & 0xFFFFFFFFu) : fallback;
+    const quint32 argb = PreferencesStore::instance().getArgb(QString::fromLatin1(key)).value_or(fallback);
     const PdfColor c = pdfColorFromArgb(argb);
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
 }

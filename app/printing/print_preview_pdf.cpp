@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextLayout>
 
@@ -135,39 +131,24 @@ QByteArray buildEscPosMultiDocumentPdf(const std::vector<EscPosLines>& documents
     pages.reserve(documents.size());
     for (const EscPosLines& d : documents) pages.push_back(layoutEscPosPage(d));
 
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPreviewDpi);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (pages.empty()) pages.push_back({QSizeF(kPageWidthPt, 72), {}});
-        QPainter painter;
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            const PreviewPage& page = pages[i];
-            writer.setPageSize(QPageSize(page.size, QPageSize::Point, QString(), QPageSize::ExactMatch));
-            if (i == 0) {
-                if (!painter.begin(&writer)) return QByteArray();
-            } else {
-                writer.newPage();
-            }
-            painter.save();
-            painter.translate(0, pdfTopShiftPixels(writer, page.size.height()));
-            painter.setPen(Qt::black);
-            for (const DrawnItem& item : page.items) {
-                painter.setFont(item.font);
-                const QRectF px(item.box.x() * kPxPerPt, item.box.y() * kPxPerPt, item.box.width() * kPxPerPt,
-                                item.box.height() * kPxPerPt);
-                painter.drawText(px, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, item.text);
-            }
-            painter.restore();
+    if (pages.empty()) pages.push_back({QSizeF(kPageWidthPt, 72), {}});
+    ExactPagesPdf pdf(kPreviewDpi);
+    QPainter& painter = pdf.painter();
+    for (const PreviewPage& page : pages) {
+        if (!pdf.beginPage(page.size)) return QByteArray();
+        // Each page from the painter's first state: no page's pen or font leaks into the next.
+        painter.save();
+        painter.translate(0, pdf.topShift());
+        painter.setPen(Qt::black);
+        for (const DrawnItem& item : page.items) {
+            painter.setFont(item.font);
+            const QRectF px(item.box.x() * kPxPerPt, item.box.y() * kPxPerPt, item.box.width() * kPxPerPt,
+                            item.box.height() * kPxPerPt);
+            painter.drawText(px, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, item.text);
         }
-        painter.end();
+        painter.restore();
     }
-    buffer.close();
-    for (const PreviewPage& page : pages) out = fixPdfMediaBoxes(out, page.size);
-    return out;
+    return pdf.finish();
 }
 
 QByteArray buildEscPosLinesPdf(const EscPosLines& lines) { return buildEscPosMultiDocumentPdf({lines}); }

@@ -1,8 +1,5 @@
 #include "printing/printer_settings.h"
 
-#include <limits>
-#include <optional>
-
 #include "core/preferences_store.h"
 
 namespace {
@@ -12,20 +9,14 @@ const QString kKeyFeed = QStringLiteral("printer.pos.feedLines");
 const QString kKeyCut = QStringLiteral("printer.pos.autoCut");
 const QString kKeyUseDefault = QStringLiteral("printer.win.useDefault");
 const QString kKeyWinName = QStringLiteral("printer.win.name");
-
-int settingsInt(const PreferencesStore& p, const QString& key, int fallback) {
-    const std::optional<qint64> v = p.getInt(key);
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return fallback;
-    return int(*v);
-}
 }  // namespace
 
 PrinterSettings PrinterSettingsService::load() {
     const PreferencesStore& p = PreferencesStore::instance();
     PrinterSettings s;
     s.posIp = p.getString(kKeyPosIp).value_or(s.posIp);
-    s.posPort = settingsInt(p, kKeyPosPort, s.posPort);
-    s.posFeedLines = settingsInt(p, kKeyFeed, s.posFeedLines);
+    s.posPort = p.getInt32(kKeyPosPort).value_or(s.posPort);
+    s.posFeedLines = p.getInt32(kKeyFeed).value_or(s.posFeedLines);
     s.posAutoCut = p.getBool(kKeyCut).value_or(s.posAutoCut);
     s.winUseDefault = p.getBool(kKeyUseDefault).value_or(s.winUseDefault);
     s.winName = p.getString(kKeyWinName).value_or(s.winName);

@@ -1,13 +1,13 @@
 #include "services/contratos_service.h"
 
-#include "core/http_client.h"
 #include "core/record_replies.h"
 
 QCoro::Task<Json> ContratosService::listarContratos() { return records_.listar({}, RecordService::ListReply::Local); }
 
 QCoro::Task<Json> ContratosService::obtenerContrato(qint64 id) {
-    HttpResponse r = co_await client_->get(QStringLiteral("/contratos/") + QString::number(id));
-    co_return record_replies::registroEnvuelto(r.data, "contrato");
+    auto task = records_.obtenerRespuesta(id);
+    const Json reply = co_await std::move(task);
+    co_return record_replies::registroEnvuelto(reply, "contrato");
 }
 
 QCoro::Task<Json> ContratosService::crearContrato(ContratoDatos d) {

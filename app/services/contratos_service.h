@@ -29,7 +29,7 @@ struct ContratoDatos {
 // fails). Failures reach the caller.
 class ContratosService {
 public:
-    explicit ContratosService(HttpClient& client) : client_(&client), records_(client, QStringLiteral("/contratos")) {}
+    explicit ContratosService(HttpClient& client) : records_(client, QStringLiteral("/contratos")) {}
 
     QCoro::Task<Json> listarContratos();
     // The record however deep its envelopes; "Respuesta no es un objeto JSON" when none is left.
@@ -43,6 +43,5 @@ public:
     QCoro::Task<void> eliminarContrato(qint64 id);
 
 private:
-    HttpClient* client_;
     RecordService records_;
 };

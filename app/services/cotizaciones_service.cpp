@@ -1,6 +1,5 @@
 #include "services/cotizaciones_service.h"
 
-#include "core/http_client.h"
 #include "models/json_readers.h"
 
 QueryItems CotizacionesService::query(const QString& busqueda, int page, const QString& estado) {
@@ -22,9 +21,8 @@ QCoro::Task<Json> CotizacionesService::actualizarCotizacion(qint64 id, Json body
 }
 
 QCoro::Task<Json> CotizacionesService::obtenerForaneas() {
-    const QString path = records_.basePath() + QStringLiteral("/foraneas");
-    auto task = client_->get(path);
-    HttpResponse r = co_await std::move(task);
+    auto task = records_.foraneas();
+    const Json reply = co_await std::move(task);
     // A reply that is no object holds no lists: a failed read, never "no choices".
-    co_return Json(json_readers::objectReply(r.data));
+    co_return Json(json_readers::objectReply(reply));
 }

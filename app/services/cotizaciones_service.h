@@ -12,10 +12,10 @@ class HttpClient;
 // REST client of the CRM quotations ("/cotizaciones"), used by the list, the detail
 // view, the editor and the printed quotation. The list comes back as the record kit's
 // paged reply; a read or a save must answer an object; the lookups come back as an
-// object (anything else as an empty one). Failures reach the caller.
+// object (anything else fails the read). Failures reach the caller.
 class CotizacionesService {
 public:
-    explicit CotizacionesService(HttpClient& client) : client_(&client), records_(client, QStringLiteral("/cotizaciones")) {}
+    explicit CotizacionesService(HttpClient& client) : records_(client, QStringLiteral("/cotizaciones")) {}
 
     // `q` = the search trimmed (only when something is left), `page`, then `estado`
     // unless it is "all" (or empty).
@@ -30,6 +30,5 @@ public:
     static QueryItems query(const QString& busqueda, int page, const QString& estado);
 
 private:
-    HttpClient* client_;
     RecordService records_;
 };

@@ -1,6 +1,6 @@
 #include "services/ingredientes_service.h"
 #include "services/list_query.h"
-#include "services/transfer_body.h"
+#include "services/stock_bodies.h"
 
 #include <stdexcept>
 
@@ -11,8 +11,6 @@ QString ingredientesPath(qint64 id, const char* tail = "") {
 }
 
 }  // namespace
-
-bool detailPresent(const QString& text) { return !text.trimmed().isEmpty(); }
 
 QCoro::Task<Json> IngredientesService::obtenerIngredientes(int page, QString sucursal, QString tipo, QString busqueda,
                                                            int perPage) {
@@ -83,13 +81,7 @@ QCoro::Task<void> IngredientesService::transferir(qint64 ingredienteId, qint64 s
 
 Json IngredientesService::ajusteBody(qint64 sucursalId, const QString& tipo, double cantidad, const QString& motivo,
                                      const QString& detalle) {
-    Json body = Json::object();
-    body["sucursal_id"] = sucursalId;
-    body["tipo"] = tipo.toStdString();
-    body["cantidad"] = cantidad;
-    body["motivo"] = motivo.toStdString();
-    if (detailPresent(detalle)) body["detalle"] = detalle.toStdString();
-    return body;
+    return stockAdjustBody(sucursalId, tipo, cantidad, motivo, detalle);
 }
 
 QCoro::Task<Json> IngredientesService::ajustarStockIngrediente(qint64 id, qint64 sucursalId, QString tipo, double cantidad,

@@ -53,6 +53,3 @@ public:
 private:
     HttpClient* client_;
 };
-
-// A detail worth sending: something is left after trimming the blanks.
-bool detailPresent(const QString& text);

@@ -1,6 +1,5 @@
 #include "services/oportunidades_service.h"
 
-#include "core/http_client.h"
 #include "models/json_readers.h"
 
 namespace {
@@ -42,8 +41,7 @@ QCoro::Task<Json> OportunidadesService::actualizarOportunidad(qint64 id, Json bo
 }
 
 QCoro::Task<Json> OportunidadesService::obtenerOportunidadesForaneas() {
-    const QString path = records_.basePath() + QStringLiteral("/foraneas");
-    auto task = client_->get(path);
-    HttpResponse r = co_await std::move(task);
-    co_return foraneas(r.data);
+    auto task = records_.foraneas();
+    const Json reply = co_await std::move(task);
+    co_return foraneas(reply);
 }

@@ -14,8 +14,7 @@ class HttpClient;
 // There is no delete. Failures reach the caller.
 class OportunidadesService {
 public:
-    explicit OportunidadesService(HttpClient& client)
-        : client_(&client), records_(client, QStringLiteral("/oportunidades")) {}
+    explicit OportunidadesService(HttpClient& client) : records_(client, QStringLiteral("/oportunidades")) {}
 
     // GET with the query `page` alone: the list has no search.
     QCoro::Task<Json> listarOportunidades(int page);
@@ -32,6 +31,5 @@ public:
     static Json foraneas(const Json& reply);
 
 private:
-    HttpClient* client_;
     RecordService records_;
 };

@@ -6,9 +6,9 @@
 QCoro::Task<Json> PlanillasService::listarPlanillas() { return records_.listar({}, RecordService::ListReply::Local); }
 
 QCoro::Task<Json> PlanillasService::obtenerPlanilla(qint64 id) {
-    auto task = client_->get(QStringLiteral("/planillas/") + QString::number(id));
-    HttpResponse r = co_await std::move(task);
-    co_return record_replies::registroEnvuelto(r.data, "planilla");
+    auto task = records_.obtenerRespuesta(id);
+    const Json reply = co_await std::move(task);
+    co_return record_replies::registroEnvuelto(reply, "planilla");
 }
 
 QCoro::Task<Json> PlanillasService::crearPlanilla(QString fechaInicio, QString fechaFin, QString tipo, QString estado,

@@ -1,6 +1,6 @@
 #include "services/productos_service.h"
 #include "services/productos_export_rows.h"
-#include "services/transfer_body.h"
+#include "services/stock_bodies.h"
 #include "models/json_readers.h"
 #include "services/list_query.h"
 
@@ -118,12 +118,7 @@ QCoro::Task<std::vector<HistoryEntry>> ProductosService::listarHistorial(QString
 Json ProductosService::ajusteStockBody(qint64 sucursalId, const QString& tipo, double cantidad, const QString& motivo,
                                        const QString& detalle, std::optional<double> precioCompra,
                                        std::optional<double> precio, std::optional<double> precioMayorista) {
-    Json body = Json::object();
-    body["sucursal_id"] = sucursalId;
-    body["tipo"] = tipo.toStdString();
-    body["cantidad"] = cantidad;
-    body["motivo"] = motivo.toStdString();
-    if (!detalle.trimmed().isEmpty()) body["detalle"] = detalle.toStdString();
+    Json body = stockAdjustBody(sucursalId, tipo, cantidad, motivo, detalle);
     if (precioCompra) body["precio_compra"] = *precioCompra;
     if (precio) body["precio"] = *precio;
     if (precioMayorista) body["precio_mayorista"] = *precioMayorista;

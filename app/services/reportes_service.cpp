@@ -11,6 +11,11 @@ Json reportesIdFiltro(const QString& text) {
     const std::optional<qint64> n = json_readers::parseInteger(text);
     return n ? Json(*n) : Json(nullptr);
 }
+
+// The date range of a report's query.
+QueryItems reportesRango(const QString& fechaDesde, const QString& fechaHasta) {
+    return {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}};
+}
 }  // namespace
 
 QCoro::Task<Json> ReportesService::obtenerVentasPorAtributos(Json atributos, std::optional<QString> categoriaId,
@@ -34,23 +39,19 @@ QCoro::Task<Json> ReportesService::obtenerReporte(QString path, QueryItems query
 }
 
 QCoro::Task<Json> ReportesService::obtenerDetallesVentas(QString fechaDesde, QString fechaHasta) {
-    return obtenerReporte(QStringLiteral("/reportes/detalles-ventas"),
-                          {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}});
+    return obtenerReporte(QStringLiteral("/reportes/detalles-ventas"), reportesRango(fechaDesde, fechaHasta));
 }
 
 QCoro::Task<Json> ReportesService::obtenerVentasFacturas(QString fechaDesde, QString fechaHasta) {
-    return obtenerReporte(QStringLiteral("/reportes/ventas-facturas"),
-                          {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}});
+    return obtenerReporte(QStringLiteral("/reportes/ventas-facturas"), reportesRango(fechaDesde, fechaHasta));
 }
 
 QCoro::Task<Json> ReportesService::obtenerComprasGastos(QString fechaDesde, QString fechaHasta) {
-    return obtenerReporte(QStringLiteral("/reportes/compras-gastos"),
-                          {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}});
+    return obtenerReporte(QStringLiteral("/reportes/compras-gastos"), reportesRango(fechaDesde, fechaHasta));
 }
 
 QCoro::Task<Json> ReportesService::obtenerGanancias(QString fechaDesde, QString fechaHasta) {
-    return obtenerReporte(QStringLiteral("/reportes/ganancias"),
-                          {{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}});
+    return obtenerReporte(QStringLiteral("/reportes/ganancias"), reportesRango(fechaDesde, fechaHasta));
 }
 
 QCoro::Task<Json> ReportesService::obtenerClientesSaldoFavor(QString busqueda) {
@@ -62,7 +63,7 @@ QCoro::Task<Json> ReportesService::obtenerClientesSaldoFavor(QString busqueda) {
 
 QCoro::Task<Json> ReportesService::obtenerBalanceIngredientesProductos(QString fechaDesde, QString fechaHasta,
                                                                        QString sucursalId) {
-    QueryItems query{{QStringLiteral("fecha_desde"), queryText(fechaDesde)}, {QStringLiteral("fecha_hasta"), queryText(fechaHasta)}};
+    QueryItems query = reportesRango(fechaDesde, fechaHasta);
     if (!sucursalId.isEmpty() && sucursalId != QStringLiteral("all"))
         query.append({QStringLiteral("sucursal_id"), queryText(sucursalId)});
     return obtenerReporte(QStringLiteral("/reportes/balance-ingredientes-productos"), std::move(query));

@@ -4,6 +4,7 @@
 
 #include "core/http_client.h"
 #include "core/json_cast.h"
+#include "core/record_service.h"
 
 namespace {
 
@@ -89,11 +90,7 @@ Json SuscripcionesClientesService::planBody(const PlanDatos& d) {
 
 QCoro::Task<Json> SuscripcionesClientesService::obtenerSuscripciones(QString busqueda, QString estado, int page,
                                                                      QString planId) {
-    QueryItems q;
-    q.append({QStringLiteral("page"), QString::number(page)});
-    q.append({QStringLiteral("per_page"), QStringLiteral("20")});
-    const QString b = busqueda.trimmed();
-    if (!b.isEmpty()) q.append({QStringLiteral("busqueda"), b});
+    QueryItems q = RecordService::accountingQuery(page, 20, busqueda);
     if (estado != QLatin1String("all")) q.append({QStringLiteral("estado"), queryText(estado)});
     if (planId != QLatin1String("all")) q.append({QStringLiteral("plan_id"), queryText(planId)});
     co_return co_await getMap(kSuscripcionesBase, std::move(q));
@@ -132,11 +129,7 @@ QCoro::Task<Json> SuscripcionesClientesService::renovarFacturarSuscripcion(qint6
 // ---- plans -------------------------------------------------------------------------
 
 QCoro::Task<Json> SuscripcionesClientesService::obtenerPlanes(QString activo, QString busqueda, int page) {
-    QueryItems q;
-    q.append({QStringLiteral("page"), QString::number(page)});
-    q.append({QStringLiteral("per_page"), QStringLiteral("20")});
-    const QString b = busqueda.trimmed();
-    if (!b.isEmpty()) q.append({QStringLiteral("busqueda"), b});
+    QueryItems q = RecordService::accountingQuery(page, 20, busqueda);
     if (activo != QLatin1String("all")) q.append({QStringLiteral("activo"), queryText(activo)});
     co_return co_await getMap(kSuscripcionesBase + QStringLiteral("/planes"), std::move(q));
 }

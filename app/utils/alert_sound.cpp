@@ -4,7 +4,7 @@
 
 #include <canberra.h>
 
-#include "engine/lazy_library.h"
+#include "core/lazy_calls.h"
 #include "vok/system_libraries.h"
 
 AlertSound::~AlertSound() = default;
@@ -20,16 +20,15 @@ struct CanberraCalls {
 };
 
 const CanberraCalls* canberraCalls() {
-    static const CanberraCalls* const calls = []() -> const CanberraCalls* {
-        vok::engine::LazyLibrary lib(vok::build::kCanberraLibrary);
-        static const CanberraCalls table{
-            VOK_LAZY_FUNCTION(lib, ca_context_create),
-            VOK_LAZY_FUNCTION(lib, ca_context_change_props),
-            VOK_LAZY_FUNCTION(lib, ca_context_play),
-            VOK_LAZY_FUNCTION(lib, ca_context_destroy),
-        };
-        return lib.usable() ? &table : nullptr;
-    }();
+    static const CanberraCalls* const calls =
+        openLazyCalls<CanberraCalls>(vok::build::kCanberraLibrary, nullptr, [](vok::engine::LazyLibrary& lib) {
+            return CanberraCalls{
+                VOK_LAZY_FUNCTION(lib, ca_context_create),
+                VOK_LAZY_FUNCTION(lib, ca_context_change_props),
+                VOK_LAZY_FUNCTION(lib, ca_context_play),
+                VOK_LAZY_FUNCTION(lib, ca_context_destroy),
+            };
+        });
     return calls;
 }
 

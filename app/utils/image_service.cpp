@@ -20,7 +20,7 @@
 
 #include "vok/system_libraries.h"
 
-#include "engine/lazy_library.h"
+#include "core/lazy_calls.h"
 #include "engine/plugin_registry.h"
 
 namespace {
@@ -233,24 +233,21 @@ struct HeifCalls {
 
 // Null when libheif cannot be opened: the photo then does not decode, as a damaged one.
 const HeifCalls* heifCalls() {
-    static const HeifCalls* const calls = []() -> const HeifCalls* {
-        vok::engine::LazyLibrary lib(vok::build::kHeifLibrary);
-        static const HeifCalls table{
-            VOK_LAZY_FUNCTION(lib, heif_context_alloc),
-            VOK_LAZY_FUNCTION(lib, heif_context_read_from_memory_without_copy),
-            VOK_LAZY_FUNCTION(lib, heif_context_get_primary_image_handle),
-            VOK_LAZY_FUNCTION(lib, heif_decode_image),
-            VOK_LAZY_FUNCTION(lib, heif_image_get_width),
-            VOK_LAZY_FUNCTION(lib, heif_image_get_height),
-            VOK_LAZY_FUNCTION(lib, heif_image_get_plane_readonly),
-            VOK_LAZY_FUNCTION(lib, heif_image_release),
-            VOK_LAZY_FUNCTION(lib, heif_image_handle_release),
-            VOK_LAZY_FUNCTION(lib, heif_context_free),
-        };
-        if (lib.usable()) return &table;
-        qWarning("HEIC no disponible: %s", lib.error().c_str());
-        return nullptr;
-    }();
+    static const HeifCalls* const calls =
+        openLazyCalls<HeifCalls>(vok::build::kHeifLibrary, "HEIC", [](vok::engine::LazyLibrary& lib) {
+            return HeifCalls{
+                VOK_LAZY_FUNCTION(lib, heif_context_alloc),
+                VOK_LAZY_FUNCTION(lib, heif_context_read_from_memory_without_copy),
+                VOK_LAZY_FUNCTION(lib, heif_context_get_primary_image_handle),
+                VOK_LAZY_FUNCTION(lib, heif_decode_image),
+                VOK_LAZY_FUNCTION(lib, heif_image_get_width),
+                VOK_LAZY_FUNCTION(lib, heif_image_get_height),
+                VOK_LAZY_FUNCTION(lib, heif_image_get_plane_readonly),
+                VOK_LAZY_FUNCTION(lib, heif_image_release),
+                VOK_LAZY_FUNCTION(lib, heif_image_handle_release),
+                VOK_LAZY_FUNCTION(lib, heif_context_free),
+            };
+        });
     return calls;
 }
 

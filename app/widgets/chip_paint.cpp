@@ -23,11 +23,13 @@ int chipIconSize(const QFontMetrics& fm) { return fm.height(); }
 
 }  // namespace
 
-QString paintCellFrame(QPainter* painter, QStyleOptionViewItem opt) {
+QString paintCellFrame(QPainter* painter, QStyleOptionViewItem opt, CellIcon icon) {
     const QString text = opt.text;
     opt.text.clear();
-    opt.icon = QIcon();
-    opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    if (icon == CellIcon::Cleared) {
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     return text;

@@ -25,9 +25,10 @@ inline QColor rojo() { return QColor(0xC6, 0x28, 0x28); }
 // (white unless told); a text too long for the cell is elided.
 void paintChip(QPainter* painter, const QRect& cell, const QFont& font, const QString& text, const QColor& background,
                const QString& icon = QString(), const QColor& foreground = Qt::white);
-// A delegate's cell drawn by the style without its text or icon (background, selection,
-// focus), for a delegate that paints the content itself; gives the text. `opt` is the
-// cell's option after initStyleOption.
-QString paintCellFrame(QPainter* painter, QStyleOptionViewItem opt);
+// A delegate's cell drawn by the style without its text, and without its icon unless
+// kept (background, selection, focus), for a delegate that paints the content itself;
+// gives the text. `opt` is the cell's option after initStyleOption.
+enum class CellIcon { Cleared, Kept };
+QString paintCellFrame(QPainter* painter, QStyleOptionViewItem opt, CellIcon icon = CellIcon::Cleared);
 // The width such a chip takes for `text` (without elision).
 int chipWidth(const QFont& font, const QString& text, bool withIcon);

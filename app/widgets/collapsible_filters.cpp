@@ -1,29 +1,25 @@
 #include "widgets/collapsible_filters.h"
 
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+#include "widgets/filtros_panel.h"
 
 CollapsibleFilters::CollapsibleFilters(QWidget* parent) : QWidget(parent) {
     hostLayout_ = new QVBoxLayout(this);
     hostLayout_->setContentsMargins(0, 0, 0, 0);
-    toggle_ = new QToolButton(this);
-    toggle_->setText(QStringLiteral("Filtros"));
-    toggle_->setAccessibleName(QStringLiteral("Filtros"));
-    toggle_->setCheckable(true);
-    toggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toggle_->setArrowType(Qt::DownArrow);
-    hostLayout_->addWidget(toggle_);
+    panel_ = new FiltrosPanel(this);
+    hostLayout_->addWidget(panel_);
     body_ = new QWidget(this);
     hostLayout_->addWidget(body_);
-    connect(toggle_, &QToolButton::toggled, this, [this](bool on) {
-        toggle_->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
-        body_->setVisible(!narrow_ || on);
-        emit toggled(on);
-    });
+    connect(panel_, &FiltrosPanel::openChanged, this, &CollapsibleFilters::toggled);
 }
 
+QToolButton* CollapsibleFilters::toggle() const { return panel_->header(); }
+
 void CollapsibleFilters::clear() {
+    hostLayout_->removeWidget(body_);
+    panel_->bodyLayout()->removeWidget(body_);
     delete body_->layout();
     for (QLabel* l : labels_) delete l;
     labels_.clear();
@@ -33,9 +29,11 @@ QVBoxLayout* CollapsibleFilters::layOutNarrow(bool open) {
     narrow_ = true;
     clear();
     auto* column = new QVBoxLayout(body_);
-    toggle_->show();
-    toggle_->setChecked(open);
-    body_->setVisible(open);
+    column->setContentsMargins(0, 0, 0, 0);
+    panel_->bodyLayout()->addWidget(body_);
+    body_->show();
+    panel_->show();
+    panel_->setOpen(open);
     return column;
 }
 
@@ -52,8 +50,9 @@ void CollapsibleFilters::addLabelled(QVBoxLayout* column, const QString& label, 
 void CollapsibleFilters::layOutWide() {
     narrow_ = false;
     clear();
-    toggle_->hide();
-    body_->setVisible(true);
+    panel_->hide();
+    hostLayout_->insertWidget(hostLayout_->indexOf(panel_) + 1, body_);
+    body_->show();
 }
 
 #include "moc_collapsible_filters.cpp"

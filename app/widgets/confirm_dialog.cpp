@@ -13,20 +13,12 @@
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& cancelText,
                              const QString& confirmText, QWidget* parent, bool cancelIsDefault)
     : EndingDialog(parent) {
-    setWindowTitle(title);
     setObjectName(QStringLiteral("ConfirmDialog"));
-    setAccessibleName(title);
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(title, this);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
+    QVBoxLayout* col = addTitledColumn(this, title);
     auto* body = new QLabel(text, this);
     body->setObjectName(QStringLiteral("ConfirmText"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    col->addWidget(heading);
     col->addWidget(body);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();

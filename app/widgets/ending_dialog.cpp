@@ -1,6 +1,7 @@
 #include "widgets/ending_dialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,6 +41,19 @@ EndingDialog::AnswerRow EndingDialog::addAnswerRow(QVBoxLayout* column, const QS
     connect(out.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(out.ok, &QPushButton::clicked, this, &QDialog::accept);
     return out;
+}
+
+QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title) {
+    dialog->setWindowTitle(title);
+    dialog->setAccessibleName(title);
+    auto* column = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    heading->setFont(f);
+    column->addWidget(heading);
+    return column;
 }
 
 #include "moc_ending_dialog.cpp"

@@ -35,3 +35,7 @@ protected:
 private:
     bool ended_ = false;
 };
+
+// The column of a dialog headed by its title: `title` becomes the dialog's window title and
+// accessible name, and stands in bold, 1.2 times the text size, at the top of the column.
+QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title);

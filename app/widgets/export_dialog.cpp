@@ -13,17 +13,10 @@
 
 #include "core/api_error.h"
 #include "core/toast_service.h"
+#include "widgets/ending_dialog.h"
 
 ExportDialog::ExportDialog(QWidget* screen, Setup setup) : QDialog(screen), screen_(screen), setup_(std::move(setup)) {
-    setWindowTitle(setup_.titulo);
-    setAccessibleName(windowTitle());
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, setup_.titulo);
     auto* body = new QLabel(setup_.texto + QStringLiteral("\n\n¿Qué formato prefieres?"), this);
     body->setWordWrap(true);
     col->addWidget(body);

@@ -11,12 +11,12 @@ void FailedPage::setError(const QString& error) const {
     text->setAccessibleName(error);
 }
 
-FailedPage addFailedPage(QStackedWidget* stack, QObject* context, std::function<void()> retry) {
-    const busy_indicator::RetryPage made = busy_indicator::makeRetryPage(stack, QString(), QString());
+FailedPage addFailedPage(QStackedWidget* stack, QObject* context, std::function<void()> retry, const QString& title) {
+    const busy_indicator::RetryPage made = busy_indicator::makeRetryPage(stack, title, QString());
     made.text->setTextFormat(Qt::PlainText);
     stack->addWidget(made.page);
     QObject::connect(made.retry, &QPushButton::clicked, context, [retry = std::move(retry)] {
         if (retry) retry();
     });
-    return {made.page, made.text, made.retry};
+    return {made.page, made.text, made.retry, made.bar};
 }

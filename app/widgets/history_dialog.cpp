@@ -136,15 +136,7 @@ QString HistoryDialog::usuario(const HistoryEntry& e) {
 }
 
 HistoryDialog::HistoryDialog(const QString& title, QWidget* parent) : EndingDialog(parent) {
-    setWindowTitle(title);
-    setAccessibleName(title);
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(title, this);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, title);
 
     stack_ = new QStackedWidget(this);
     stack_->setFixedWidth(920);

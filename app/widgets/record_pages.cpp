@@ -2,20 +2,16 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-#include "widgets/busy_indicator.h"
-#include "widgets/failed_page.h"
-
-RecordPages::RecordPages(const QString& notFoundText, QWidget* parent) : QStackedWidget(parent) {
+RecordPages::RecordPages(const QString& notFoundText, QWidget* parent, const QString& failedTitle)
+    : QStackedWidget(parent) {
     loading_ = busy_indicator::makePage(this);
     addWidget(loading_);
     notFound_ = new QLabel(notFoundText, this);
     notFound_->setAlignment(Qt::AlignCenter);
     addWidget(notFound_);
-    const FailedPage failed = addFailedPage(this, this, [this] { emit retryRequested(); });
-    failed_ = failed.page;
-    failedText_ = failed.text;
-    retry_ = failed.retry;
+    failed_ = addFailedPage(this, this, [this] { emit retryRequested(); }, failedTitle);
 }
 
 void RecordPages::setRecordPage(QWidget* page) {
@@ -29,12 +25,28 @@ void RecordPages::showLoading() { setCurrentWidget(loading_); }
 void RecordPages::showNotFound() { setCurrentWidget(notFound_); }
 
 void RecordPages::showFailed(const QString& error) {
-    FailedPage{failed_, failedText_, retry_}.setError(error);
-    setCurrentWidget(failed_);
+    failed_.setError(error);
+    setCurrentWidget(failed_.page);
 }
 
 void RecordPages::showRecord() {
     if (record_) setCurrentWidget(record_);
+}
+
+DocumentPages makeDocumentPages(QWidget* screen, const QString& failedTitle) {
+    DocumentPages d;
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    d.pages = new RecordPages(QString(), screen, failedTitle);
+    outer->addWidget(d.pages);
+    auto* document = new QWidget(d.pages);
+    d.column = new QVBoxLayout(document);
+    d.column->setContentsMargins(0, 0, 0, 0);
+    d.column->setSpacing(0);
+    d.bar = busy_indicator::makePrimaryBar(document);
+    d.column->addWidget(d.bar.bar);
+    d.pages->setRecordPage(document);
+    return d;
 }
 
 #include "moc_record_pages.cpp"

@@ -3,6 +3,8 @@
 #include <QStackedWidget>
 
 #include "core/qt_fwd.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 
 // The body of a screen that shows one record: the loading bar until the read ends, then
 // the record's own page, a centred "not found" text, or the failed read's error with
@@ -10,7 +12,8 @@
 class RecordPages : public QStackedWidget {
     Q_OBJECT
 public:
-    RecordPages(const QString& notFoundText, QWidget* parent = nullptr);
+    // `failedTitle` heads the failed read's page (a document's name); none by default.
+    RecordPages(const QString& notFoundText, QWidget* parent = nullptr, const QString& failedTitle = QString());
 
     // The record's page (made as a child of this widget); shown by `showRecord`.
     void setRecordPage(QWidget* page);
@@ -20,13 +23,16 @@ public:
     void showRecord();
     // The failed read's page with `error`; "Reintentar" emits retryRequested.
     void showFailed(const QString& error);
+    bool recordShown() const { return record_ && currentWidget() == record_; }
 
     QWidget* loadingPage() const { return loading_; }
     QLabel* notFoundLabel() const { return notFound_; }
     QWidget* recordPage() const { return record_; }
-    QWidget* failedPage() const { return failed_; }
-    QLabel* failedLabel() const { return failedText_; }
-    QPushButton* retryButton() const { return retry_; }
+    QWidget* failedPage() const { return failed_.page; }
+    QLabel* failedLabel() const { return failed_.text; }
+    QPushButton* retryButton() const { return failed_.retry; }
+    // The failed page's top row, for a back button.
+    QHBoxLayout* failedBar() const { return failed_.bar; }
 
 signals:
     void retryRequested();
@@ -35,7 +41,15 @@ private:
     QWidget* loading_;
     QLabel* notFound_;
     QWidget* record_ = nullptr;
-    QWidget* failed_;
-    QLabel* failedText_;
-    QPushButton* retry_;
+    FailedPage failed_;
 };
+
+// The pages of a screen that reads one document (an invoice, a route sheet): RecordPages
+// filling `screen`, its failed read headed `failedTitle`, and as the record's page a column
+// without margins or spacing under a bar in the theme's primary colour, which the screen fills.
+struct DocumentPages {
+    RecordPages* pages = nullptr;
+    QVBoxLayout* column = nullptr;  // the document's column, holding the bar
+    busy_indicator::PrimaryBar bar;
+};
+DocumentPages makeDocumentPages(QWidget* screen, const QString& failedTitle);

@@ -140,10 +140,7 @@ void RowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QString text = paintCellFrame(painter, opt, CellIcon::Kept);
     painter->save();
     painter->setClipRect(option.rect);
     const QFontMetrics fm(opt.font);

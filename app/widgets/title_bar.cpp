@@ -12,14 +12,21 @@ BackTitleBar makeBackTitleBar(const QString& title, QWidget* parent, TitlePlace 
     b.back = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), parent);
     b.row->addWidget(b.back);
     b.title = makeScreenTitle(title, parent);
-    if (place == TitlePlace::BesideBack) {
+    switch (place) {
+    case TitlePlace::BesideBack:
         b.row->setContentsMargins(0, 0, 0, 0);
         b.row->addWidget(b.title);
         b.row->addStretch();
-        return b;
+        break;
+    case TitlePlace::RestOfRow:
+        b.row->setContentsMargins(0, 0, 0, 0);
+        b.row->addWidget(b.title, 1);
+        break;
+    case TitlePlace::Centred:
+        b.row->setContentsMargins(8, 8, 8, 0);
+        b.row->addWidget(b.title, 1);
+        b.row->addSpacing(b.back->sizeHint().width());
+        break;
     }
-    b.row->setContentsMargins(8, 8, 8, 0);
-    b.row->addWidget(b.title, 1);
-    b.row->addSpacing(b.back->sizeHint().width());
     return b;
 }

@@ -2,6 +2,7 @@
 
 #include "core/http_client.h"
 #include "services/ingredientes_service.h"
+#include "services/stock_bodies.h"
 #include "support/service_fixture.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"

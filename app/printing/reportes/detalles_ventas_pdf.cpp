@@ -254,9 +254,6 @@ QByteArray buildDetallesVentasPdf(const Json& reply, const QDate& desde, const Q
             sectionTitle(w, QStringLiteral("Top 10 clientes"), accent);
             w.gap(6);
             carta_pdf::TableLook look;
-            look.padding = 5;
-            look.border = 0.6;
-            look.borderColor = kLineGrey;
             look.headerBackground = accent;
             look.textSize = 12;
             look.collapse = true;

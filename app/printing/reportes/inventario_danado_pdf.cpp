@@ -33,7 +33,6 @@ constexpr double kDanadoFixedColumn = 55;
 constexpr double kDanadoBoxWidth = 120;
 constexpr double kDanadoBoxGap = 8;
 const QColor kDanadoGrey200(0xEE, 0xEE, 0xEE);
-const QColor kDanadoGrey300(0xE0, 0xE0, 0xE0);
 
 // The five summary boxes in a row that wraps: value in 12 bold above its caption in 9.
 void danadoBoxes(carta_pdf::BlockWriter& w, const std::vector<std::pair<QString, QString>>& boxes) {
@@ -163,7 +162,6 @@ QByteArray buildInventarioDanadoPdf(const Json& rows, const Json& resumen, const
     carta_pdf::TableLook look;
     look.padding = 4;
     look.border = 0.4;
-    look.borderColor = kDanadoGrey300;
     look.headerBackground = accent;
     look.textSize = 8;
 

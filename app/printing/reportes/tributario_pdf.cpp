@@ -104,6 +104,16 @@ void tribTable(carta_pdf::BlockWriter& w, const std::vector<TribColumn>& columns
     paintedTable(w, cols, cells, look, 2, options);
 }
 
+// One list of the expenses report: its title, its table and its total at the right.
+void tribSeccion(carta_pdf::BlockWriter& w, const QString& titulo, const std::vector<TribColumn>& columns,
+                 const std::vector<const Json*>& rows, const QString& total, const QColor& accent) {
+    w.line(titulo, reportStyle(11, true, accent));
+    w.gap(4);
+    tribTable(w, columns, rows, accent);
+    w.gap(4);
+    w.line(total, reportStyle(10, true, Qt::black, Qt::AlignRight));
+}
+
 // Both documents: Helvetica, 28-point margins, text that wraps anywhere it must.
 QByteArray tribRender(const std::function<void(carta_pdf::BlockWriter&)>& fill) {
     pdf_fonts::ensureRegistered();
@@ -163,33 +173,23 @@ QByteArray _buildComprasGastosPdf(const Json& reply, const QDate& desde, const Q
         tribHeading(w, reply, QStringLiteral("Reporte de Egresos (Compras y Gastos) para Declaración Tributaria"), desde,
                     hasta, accent);
         w.gap(12);
-        w.line(QStringLiteral("Compras"), reportStyle(11, true, accent));
-        w.gap(4);
-        tribTable(w,
-                  {{QStringLiteral("Fecha"), "fecha", false, 1.3},
-                   {QStringLiteral("Comprobante"), "comprobante", false, 1.6},
-                   {QStringLiteral("Proveedor"), "proveedor", false, 2.4},
-                   {QStringLiteral("RTN"), "rtn", false, 1.6},
-                   {QStringLiteral("Sucursal"), "sucursal", false, 1.4},
-                   {QStringLiteral("Total"), "total", true, 1.3}},
-                  compras, accent);
-        w.gap(4);
-        w.line(QStringLiteral("Total compras: L. ") + _fmt(tribAt(totales, "total_compras")),
-               reportStyle(10, true, Qt::black, Qt::AlignRight));
+        tribSeccion(w, QStringLiteral("Compras"),
+                    {{QStringLiteral("Fecha"), "fecha", false, 1.3},
+                     {QStringLiteral("Comprobante"), "comprobante", false, 1.6},
+                     {QStringLiteral("Proveedor"), "proveedor", false, 2.4},
+                     {QStringLiteral("RTN"), "rtn", false, 1.6},
+                     {QStringLiteral("Sucursal"), "sucursal", false, 1.4},
+                     {QStringLiteral("Total"), "total", true, 1.3}},
+                    compras, QStringLiteral("Total compras: L. ") + _fmt(tribAt(totales, "total_compras")), accent);
         w.gap(12);
-        w.line(QStringLiteral("Gastos"), reportStyle(11, true, accent));
-        w.gap(4);
-        tribTable(w,
-                  {{QStringLiteral("Fecha"), "fecha", false, 1.3},
-                   {QStringLiteral("Comprobante"), "comprobante", false, 1.5},
-                   {QStringLiteral("Descripción"), "descripcion", false, 2.6},
-                   {QStringLiteral("Proveedor"), "proveedor", false, 1.6},
-                   {QStringLiteral("Método"), "metodo_pago", false, 1.4},
-                   {QStringLiteral("Total"), "total", true, 1.3}},
-                  gastos, accent);
-        w.gap(4);
-        w.line(QStringLiteral("Total gastos: L. ") + _fmt(tribAt(totales, "total_gastos")),
-               reportStyle(10, true, Qt::black, Qt::AlignRight));
+        tribSeccion(w, QStringLiteral("Gastos"),
+                    {{QStringLiteral("Fecha"), "fecha", false, 1.3},
+                     {QStringLiteral("Comprobante"), "comprobante", false, 1.5},
+                     {QStringLiteral("Descripción"), "descripcion", false, 2.6},
+                     {QStringLiteral("Proveedor"), "proveedor", false, 1.6},
+                     {QStringLiteral("Método"), "metodo_pago", false, 1.4},
+                     {QStringLiteral("Total"), "total", true, 1.3}},
+                    gastos, QStringLiteral("Total gastos: L. ") + _fmt(tribAt(totales, "total_gastos")), accent);
         rule(w, accent, kTribWidth);
         w.line(QStringLiteral("Total egresos: L. ") + _fmt(tribAt(totales, "total_egresos")),
                reportStyle(13, true, accent, Qt::AlignRight));

@@ -24,7 +24,7 @@
 #include "screens/compras/buscar_item_compra_dialog.h"
 #include "screens/compras/detalle_compra_row.h"
 #include "services/compras_service.h"
-#include "widgets/back_title_row.h"
+#include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/dialog_end_relay.h"
@@ -63,7 +63,7 @@ CrearCompraScreen::~CrearCompraScreen() = default;
 void CrearCompraScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    const BackTitleRow bar = makeBackTitleRow(QStringLiteral("Nueva Compra"), this);
+    const BackTitleBar bar = makeBackTitleBar(QStringLiteral("Nueva Compra"), this, TitlePlace::RestOfRow);
     bar.row->setContentsMargins(12, 8, 12, 0);
     back_ = bar.back;
     outer->addLayout(bar.row);

@@ -23,7 +23,7 @@
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
 #include "utils/number_text.h"
-#include "widgets/back_title_row.h"
+#include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/retry_bar.h"
@@ -68,8 +68,9 @@ CrearIngredienteScreen::~CrearIngredienteScreen() = default;
 void CrearIngredienteScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 12);
-    const BackTitleRow bar =
-        makeBackTitleRow(duplicar_ ? QStringLiteral("Duplicar Ingrediente") : QStringLiteral("Nuevo Ingrediente"), this);
+    const BackTitleBar bar =
+        makeBackTitleBar(duplicar_ ? QStringLiteral("Duplicar Ingrediente") : QStringLiteral("Nuevo Ingrediente"), this,
+                         TitlePlace::RestOfRow);
     back_ = bar.back;
     title_ = bar.title;
     outer->addLayout(bar.row);

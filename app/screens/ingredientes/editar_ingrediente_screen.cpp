@@ -25,7 +25,7 @@
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
 #include "utils/number_text.h"
-#include "widgets/back_title_row.h"
+#include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
 #include "widgets/form_field_row.h"
@@ -94,7 +94,7 @@ EditarIngredienteScreen::~EditarIngredienteScreen() = default;
 void EditarIngredienteScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 12);
-    const BackTitleRow bar = makeBackTitleRow(QStringLiteral("Editar Ingrediente"), this);
+    const BackTitleBar bar = makeBackTitleBar(QStringLiteral("Editar Ingrediente"), this, TitlePlace::RestOfRow);
     back_ = bar.back;
     outer->addLayout(bar.row);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });

@@ -26,7 +26,7 @@
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
 #include "utils/theme_style.h"
-#include "widgets/back_title_row.h"
+#include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "screens/stock/stock_dialog_support.h"
@@ -83,7 +83,8 @@ VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, Product
     : QWidget(parent), service_(service), productos_(productos), session_(session), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleRow titleRow = makeBackTitleRow(QStringLiteral("Detalle de Ingrediente"), this);
+    const BackTitleBar titleRow =
+        makeBackTitleBar(QStringLiteral("Detalle de Ingrediente"), this, TitlePlace::RestOfRow);
     QHBoxLayout* bar = titleRow.row;
     back_ = titleRow.back;
     duplicar_ = verIngredienteButton(QStringLiteral("content_copy"), QStringLiteral("Duplicar"), this);

@@ -17,7 +17,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
-#include "widgets/back_title_row.h"
+#include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/failed_page.h"
 #include "widgets/form_field_row.h"
@@ -69,8 +69,8 @@ ProveedorFormScreen::ProveedorFormScreen(ProveedoresService& service, std::optio
     state_.busy = id.has_value();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleRow bar =
-        makeBackTitleRow(id ? QStringLiteral("Editar Proveedor") : QStringLiteral("Nuevo Proveedor"), this);
+    const BackTitleBar bar = makeBackTitleBar(id ? QStringLiteral("Editar Proveedor") : QStringLiteral("Nuevo Proveedor"),
+                                              this, TitlePlace::RestOfRow);
     back_ = bar.back;
     col->addLayout(bar.row);
 

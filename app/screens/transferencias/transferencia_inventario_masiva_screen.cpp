@@ -31,7 +31,7 @@
 #include "screens/transferencias/transfer_detalle_dialog.h"
 #include "services/transferencia_inventario_service.h"
 #include "screens/transferencias/transferencia_empresa.h"
-#include "widgets/back_title_row.h"
+#include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
 #include "widgets/date_picker_dialog.h"
@@ -75,11 +75,9 @@ TransferenciaInventarioMasivaScreen::~TransferenciaInventarioMasivaScreen() = de
 void TransferenciaInventarioMasivaScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    const BackTitleRow bar = makeBackTitleRow(QStringLiteral("Transferencia Masiva"), this);
+    const BackTitleBar bar = makeBackTitleBar(QStringLiteral("Transferencia Masiva"), this);
     bar.row->setContentsMargins(12, 8, 12, 0);
     back_ = bar.back;
-    // Balances the back button so that the title stays centred.
-    bar.row->addSpacing(back_->sizeHint().width());
     outer->addLayout(bar.row);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/productos")); });
     // The branches' (or the company's) failed read, with "Reintentar": no line can be

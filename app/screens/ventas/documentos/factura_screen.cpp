@@ -36,7 +36,7 @@
 #include "utils/open_with_desktop.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/document_pages.h"
+#include "widgets/record_pages.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
 #include "widgets/pdf_preview_widget.h"
@@ -79,18 +79,17 @@ FacturaScreen::FacturaScreen(qint64 id, VentasService& ventas, AuthService& auth
     : QWidget(parent), id_(id), ventas_(ventas), auth_(auth) {
     setObjectName(QStringLiteral("FacturaScreen"));
     const ThemeColors& theme = currentThemeColors();
-    const DocumentPages pages =
-        makeDocumentPages(this, QStringLiteral("Factura"), QStringLiteral("No se pudo cargar la factura"));
-    stack_ = pages.stack;
+    const DocumentPages pages = makeDocumentPages(this, QStringLiteral("Factura"));
+    pages_ = pages.pages;
 
     // Failed view.
-    pages.failed.bar->insertWidget(0, facturaBackButton(pages.failed.page, themeIconColor()));
-    failedText_ = pages.failed.text;
-    retry_ = pages.failed.retry;
-    connect(retry_, &QPushButton::clicked, this, [this] { loadFactura(); });
+    pages_->failedBar()->insertWidget(0, facturaBackButton(pages_->failedPage(), themeIconColor()));
+    failedText_ = pages_->failedLabel();
+    retry_ = pages_->retryButton();
+    connect(pages_, &RecordPages::retryRequested, this, [this] { loadFactura(); });
 
     // Loaded view.
-    QWidget* loaded = pages.document;
+    QWidget* loaded = pages_->recordPage();
     QVBoxLayout* lcol = pages.column;
     header_ = pages.bar.bar;
     title_ = pages.bar.title;
@@ -160,7 +159,7 @@ FacturaScreen::~FacturaScreen() {
     if (sheet_) sheet_->close();
 }
 
-bool FacturaScreen::loadedShown() const { return stack_->currentIndex() == DocumentPages::kDocument; }
+bool FacturaScreen::loadedShown() const { return pages_->recordShown(); }
 
 QString FacturaScreen::title() const {
     const bool factura = textOf(at(state_.venta, "tipo_documento")) == QLatin1String("Factura");
@@ -232,15 +231,15 @@ QCoro::Task<void> FacturaScreen::loadFactura() {
 
 void FacturaScreen::refreshView() {
     if (state_.loading) {
-        stack_->setCurrentIndex(DocumentPages::kLoading);
+        pages_->showLoading();
         return;
     }
     if (state_.loadFailed || !state_.venta.is_object()) {
-        stack_->setCurrentIndex(DocumentPages::kFailed);
+        pages_->showFailed(QStringLiteral("No se pudo cargar la factura"));
         return;
     }
     title_->setText(title());
-    stack_->setCurrentIndex(DocumentPages::kDocument);
+    pages_->showRecord();
     rebuildActions();
     rebuildPreviews();
 }

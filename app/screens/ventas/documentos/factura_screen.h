@@ -122,7 +122,7 @@ private:
     bool actionsBuilt_ = false;
     QSet<QString> busyActions_;  // the labels of the actions whose job runs
 
-    QStackedWidget* stack_ = nullptr;
+    RecordPages* pages_ = nullptr;
     QLabel* failedText_ = nullptr;
     QPushButton* retry_ = nullptr;
     QWidget* header_ = nullptr;

@@ -25,7 +25,7 @@
 #include "utils/logo_download.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/document_pages.h"
+#include "widgets/record_pages.h"
 #include "widgets/material_icons.h"
 
 namespace {
@@ -61,14 +61,13 @@ RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasServ
     : QWidget(parent), ventaId_(ventaId), ventas_(ventasService) {
     setObjectName(QStringLiteral("RutaDeliveryScreen"));
     const ThemeColors& theme = currentThemeColors();
-    const DocumentPages pages =
-        makeDocumentPages(this, QStringLiteral("Hoja de ruta"), QStringLiteral("No se pudo cargar la venta"));
-    stack_ = pages.stack;
-    errorText_ = pages.failed.text;
-    retry_ = pages.failed.retry;
-    connect(retry_, &QPushButton::clicked, this, [this] { loadVenta(); });
+    const DocumentPages pages = makeDocumentPages(this, QStringLiteral("Hoja de ruta"));
+    pages_ = pages.pages;
+    errorText_ = pages_->failedLabel();
+    retry_ = pages_->retryButton();
+    connect(pages_, &RecordPages::retryRequested, this, [this] { loadVenta(); });
 
-    QWidget* sheet = pages.document;
+    QWidget* sheet = pages_->recordPage();
     QVBoxLayout* scol = pages.column;
     header_ = pages.bar.bar;
     title_ = pages.bar.title;
@@ -129,7 +128,7 @@ RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasServ
     loadVenta();
 }
 
-bool RutaDeliveryScreen::sheetShown() const { return stack_->currentIndex() == DocumentPages::kDocument; }
+bool RutaDeliveryScreen::sheetShown() const { return pages_->recordShown(); }
 
 QString RutaDeliveryScreen::formatDate(const Json& value) {
     Json venta = Json::object();
@@ -182,15 +181,15 @@ QCoro::Task<void> RutaDeliveryScreen::loadLogo(QString url) {
 
 void RutaDeliveryScreen::refreshView() {
     if (state_.loading) {
-        stack_->setCurrentIndex(DocumentPages::kLoading);
+        pages_->showLoading();
         return;
     }
     if (state_.error || !state_.venta.is_object()) {
-        stack_->setCurrentIndex(DocumentPages::kFailed);
+        pages_->showFailed(QStringLiteral("No se pudo cargar la venta"));
         return;
     }
     fillCard();
-    stack_->setCurrentIndex(DocumentPages::kDocument);
+    pages_->showRecord();
 }
 
 void RutaDeliveryScreen::fillCard() {

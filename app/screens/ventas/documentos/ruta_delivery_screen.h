@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class VentasService;
 
@@ -66,7 +67,7 @@ private:
     QByteArray logoBytes_;
     bool printing_ = false;
 
-    QStackedWidget* stack_ = nullptr;
+    RecordPages* pages_ = nullptr;
     QLabel* errorText_ = nullptr;
     QPushButton* retry_ = nullptr;
     QWidget* header_ = nullptr;

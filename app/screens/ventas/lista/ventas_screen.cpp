@@ -422,8 +422,6 @@ void VentasScreen::buildUi() {
     col->addLayout(bar);
 
     filters_ = new CollapsibleFilters(this);
-    filters_->toggle()->setIcon(
-        MaterialIcons::icon(QStringLiteral("filter_list"), palette().color(QPalette::Text), 18));
     QWidget* filtersBody = filters_->body();
     connect(filters_, &CollapsibleFilters::toggled, this, [this](bool on) { state_.filtrosExpandidos = on; });
 
