@@ -25,6 +25,7 @@
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/dialog_end_relay.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -274,17 +275,14 @@ NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
     emptyText_->setProperty("variant", "muted");
     col->addWidget(emptyText_);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
+    const ScrollPage page = makeScrollPage(this);
+    scroll_ = page.scroll;
     scroll_->setFixedWidth(680);
     scroll_->setMaximumHeight(420);
-    auto* holder = new QWidget;
-    list_ = new QVBoxLayout(holder);
+    list_ = page.layout;
     list_->setContentsMargins(0, 0, 6, 0);
     list_->setSpacing(10);
     list_->addStretch();
-    scroll_->setWidget(holder);
     col->addWidget(scroll_);
 
     auto* actions = new QHBoxLayout;

@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "widgets/scroll_page.h"
+
 BottomSheet::BottomSheet(QWidget* anchor) : QWidget(anchor->window()), window_(anchor->window()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("BottomSheet"));
@@ -28,12 +30,9 @@ BottomSheet::BottomSheet(QWidget* anchor) : QWidget(anchor->window()), window_(a
     handle->setStyleSheet(QStringLiteral("background: #bdbdbd; border-radius: 2px;"));
     col->addWidget(handle, 0, Qt::AlignHCenter);
 
-    scroll_ = new QScrollArea(panel_);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body_ = new QWidget(scroll_);
-    content_ = new QVBoxLayout(body_);
+    const ScrollPage page = makeScrollPage(panel_, Sideways::Never);
+    body_ = page.column;
+    content_ = page.layout;
     content_->setContentsMargins(20, 8, 20, 8);
     content_->setSpacing(6);
     title_ = new QLabel(body_);
@@ -47,8 +46,7 @@ BottomSheet::BottomSheet(QWidget* anchor) : QWidget(anchor->window()), window_(a
     subtitle_->hide();
     content_->addWidget(title_);
     content_->addWidget(subtitle_);
-    scroll_->setWidget(body_);
-    col->addWidget(scroll_, 1);
+    col->addWidget(page.scroll, 1);
 
     window_->installEventFilter(this);
     hide();

@@ -51,7 +51,6 @@ private:
 
     QWidget* window_;
     QFrame* panel_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* content_ = nullptr;
     QLabel* title_ = nullptr;

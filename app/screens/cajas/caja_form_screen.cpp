@@ -52,22 +52,34 @@ QString cfError(const std::exception& e) {
     return t.isEmpty() ? QStringLiteral("error desconocido") : t;
 }
 
+// What both cash-register screens open with: the title beside a back arrow that goes to
+// the list, over a stacked body that shows "Cargando caja" first.
+struct CajaPaginas {
+    QStackedWidget* stack = nullptr;
+    QWidget* loading = nullptr;
+};
+CajaPaginas cfPaginas(QWidget* screen, const QString& title) {
+    auto* col = new QVBoxLayout(screen);
+    col->setContentsMargins(12, 8, 12, 12);
+    const BackTitleBar titleBar = makeBackTitleBar(title, screen, TitlePlace::BesideBack);
+    col->addLayout(titleBar.row);
+    QObject::connect(titleBar.back, &QToolButton::clicked, screen, [] { Navigator::go(QStringLiteral("/cajas")); });
+    CajaPaginas p;
+    p.stack = new QStackedWidget(screen);
+    p.loading = busy_indicator::makePage(p.stack, 240, QStringLiteral("Cargando caja"));
+    p.stack->addWidget(p.loading);
+    col->addWidget(p.stack, 1);
+    return p;
+}
+
 }  // namespace
 
 CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursales, EmpleadosService& empleados,
                                std::optional<qint64> cajaId, QWidget* parent)
     : QWidget(parent), cajas_(cajas), sucursalesService_(sucursales), empleadosService_(empleados), cajaId_(cajaId) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleBar titleBar = makeBackTitleBar(
-        isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"), this, TitlePlace::BesideBack);
-    QHBoxLayout* bar = titleBar.row;
-    QToolButton* atras = titleBar.back;
-    col->addLayout(bar);
-
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Cargando caja"));
-    stack_->addWidget(loadingPage_);
+    const CajaPaginas paginas = cfPaginas(this, isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"));
+    stack_ = paginas.stack;
+    loadingPage_ = paginas.loading;
     formPage_ = new QWidget(stack_);
     auto* outer = new QHBoxLayout(formPage_);
     auto* form = new QWidget(formPage_);
@@ -110,9 +122,7 @@ CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursale
     f->addLayout(row);
     f->addStretch();
     stack_->addWidget(formPage_);
-    col->addWidget(stack_, 1);
 
-    connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     connect(guardar_, &QPushButton::clicked, this, [this] { _guardar(); });
     connect(loadError_, &RetryBar::retryRequested, this, [this] { _cargar(); });
@@ -266,15 +276,9 @@ QCoro::Task<void> CajaFormScreen::_guardar() {
 }
 
 VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : QWidget(parent), cajas_(cajas), id_(id) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(12, 8, 12, 12);
-    const BackTitleBar titleBar = makeBackTitleBar(QStringLiteral("Detalle de Caja"), this, TitlePlace::BesideBack);
-    QHBoxLayout* bar = titleBar.row;
-    QToolButton* atras = titleBar.back;
-    col->addLayout(bar);
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Cargando caja"));
-    stack_->addWidget(loadingPage_);
+    const CajaPaginas paginas = cfPaginas(this, QStringLiteral("Detalle de Caja"));
+    stack_ = paginas.stack;
+    loadingPage_ = paginas.loading;
     vacio_ = new QLabel(QStringLiteral("No se encontró la caja"), stack_);
     vacio_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(vacio_);
@@ -294,8 +298,6 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
     pcol->addWidget(volver_, 0, Qt::AlignLeft);
     pcol->addStretch();
     stack_->addWidget(cardPage_);
-    col->addWidget(stack_, 1);
-    connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     refresh();
     _cargar();

@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryFile>
 #include <QToolButton>
@@ -30,7 +29,6 @@
 #include "screens/clientes/clientes_formato.h"
 #include "utils/image_service.h"
 #include "utils/theme_style.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/failed_page.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/form_field_row.h"
@@ -38,6 +36,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/remote_photo.h"
 #include "widgets/retry_bar.h"
+#include "widgets/scroll_page.h"
 #include "widgets/searchable_select_field.h"
 
 namespace {
@@ -106,13 +105,10 @@ void ClienteFormScreen::buildUi() {
     verFoto_ = bar.botones[0];
     col->addLayout(bar.row);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* pageCol = new QVBoxLayout(page);
+    const LoadingScrollStack pages = makeLoadingScrollStack(this);
+    stack_ = pages.stack;
+    QWidget* page = pages.form.column;
+    QVBoxLayout* pageCol = pages.form.layout;
     form_ = new QWidget(page);
     partes_ = new QBoxLayout(QBoxLayout::LeftToRight, form_);
     partes_->setContentsMargins(0, 0, 0, 0);
@@ -236,8 +232,6 @@ void ClienteFormScreen::buildUi() {
     botones_->addWidget(guardar_);
     pageCol->addLayout(botones_);
     pageCol->addStretch();
-    scroll->setWidget(page);
-    stack_->addWidget(scroll);
     const FailedPage failed = addFailedPage(stack_, this, [this] { cargarTodo(); });
     failedPage_ = failed.page;
     failedText_ = failed.text;

@@ -19,6 +19,7 @@
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -49,13 +50,10 @@ CrearClienteRapidoForm::CrearClienteRapidoForm(ClientesService& clientes, QWidge
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     col->addWidget(heading);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
+    const ScrollPage page = makeScrollPage(this, Sideways::Never);
+    QWidget* content = page.column;
     content->setFixedWidth(480);
-    auto* form = new QVBoxLayout(content);
+    QVBoxLayout* form = page.layout;
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(8);
 
@@ -80,9 +78,8 @@ CrearClienteRapidoForm::CrearClienteRapidoForm(ClientesService& clientes, QWidge
     mayorista_->setAccessibleName(QStringLiteral("Cliente mayorista"));
     form->addWidget(mayorista_);
     form->addStretch(1);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(480 + 16);
-    col->addWidget(scroll, 1);
+    page.scroll->setMinimumWidth(480 + 16);
+    col->addWidget(page.scroll, 1);
 
     auto* actions = new QHBoxLayout();
     actions->addStretch(1);

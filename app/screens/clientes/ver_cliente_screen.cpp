@@ -32,6 +32,7 @@
 #include "widgets/history_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_photo.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -67,11 +68,9 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
 
     pages_ = new RecordPages(QStringLiteral("Cliente no encontrado"), this);
     connect(pages_, &RecordPages::retryRequested, this, [this] { cargar(); });
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    content_ = new QWidget(scroll);
-    auto* cl = new QVBoxLayout(content_);
+    const ScrollPage page = makeScrollPage(pages_);
+    content_ = page.column;
+    QVBoxLayout* cl = page.layout;
     card_ = new QFrame(content_);
     card_->setObjectName(QStringLiteral("ClienteCard"));
     card_->setFrameShape(QFrame::StyledPanel);
@@ -112,8 +111,7 @@ VerClienteScreen::VerClienteScreen(ClientesService& service, const SessionView& 
     volver_->setAccessibleName(QStringLiteral("Volver"));
     cl->addWidget(volver_, 0, Qt::AlignLeft);
     cl->addStretch();
-    scroll->setWidget(content_);
-    pages_->setRecordPage(scroll);
+    pages_->setRecordPage(page.scroll);
     col->addWidget(pages_, 1);
 
     connect(back_, &QToolButton::clicked, this, &VerClienteScreen::volver);

@@ -31,6 +31,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
+#include "widgets/scroll_page.h"
 #include "screens/stock/stock_dialog_support.h"
 
 namespace {
@@ -70,11 +71,10 @@ void CrearCompraScreen::buildUi() {
     connect(back_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/compras")); });
 
     stack_ = new QStackedWidget(this);
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    formColumn_ = new QVBoxLayout(page);
+    const ScrollPage form = makeScrollPage(stack_);
+    stack_->addWidget(form.scroll);
+    QWidget* page = form.column;
+    formColumn_ = form.layout;
     partes_ = new QBoxLayout(QBoxLayout::TopToBottom);
     formColumn_->addLayout(partes_);
 
@@ -168,8 +168,6 @@ void CrearCompraScreen::buildUi() {
     connect(foraneasFallo_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
     guardar_->setEnabled(false);
 
-    scroll->setWidget(page);
-    stack_->addWidget(scroll);
     busyPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Guardando"));
     stack_->addWidget(busyPage_);
     outer->addWidget(stack_, 1);

@@ -24,6 +24,7 @@
 #include "widgets/record_pages.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& session, qint64 id, QWidget* parent)
     : QWidget(parent), service_(service), session_(session), id_(id) {
@@ -52,11 +53,10 @@ VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& ses
     vacio_->setAccessibleName(vacio_->text());
     stack_->addWidget(vacio_);
 
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    cardPage_ = new QWidget(scroll);
-    auto* pcol = new QVBoxLayout(cardPage_);
+    const ScrollPage page = makeScrollPage(stack_);
+    stack_->addWidget(page.scroll);
+    cardPage_ = page.column;
+    QVBoxLayout* pcol = page.layout;
     card_ = new QFrame(cardPage_);
     card_->setFrameShape(QFrame::StyledPanel);
     card_->installEventFilter(this);
@@ -106,8 +106,6 @@ VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& ses
     vrow->addStretch();
     pcol->addLayout(vrow);
     pcol->addStretch();
-    scroll->setWidget(cardPage_);
-    stack_->addWidget(scroll);
     const FailedPage failed = addFailedPage(stack_, this, [this] { _load(); });
     failedPage_ = failed.page;
     failedText_ = failed.text;

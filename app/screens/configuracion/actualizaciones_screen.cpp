@@ -35,9 +35,9 @@
 #include "core/update_trust.h"
 #include "utils/open_with_desktop.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/centered_column.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     const busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(this);
     bar.title->setText(QStringLiteral("Configuración de Actualizaciones"));
     outer->addWidget(bar.bar);
-    const CenteredColumn page = makeCenteredColumn(this, 720);
+    const ScrollPage page = makeCenteredColumn(this, 720);
     page.layout->setContentsMargins(16, 16, 16, 16);
     outer->addWidget(page.scroll, 1);
 

@@ -25,9 +25,9 @@
 #include "services/catalogo_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/centered_column.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -299,7 +299,7 @@ void CatalogoConfiguracionScreen::buildUi() {
 
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));
-    const CenteredColumn body = makeCenteredColumn(stack_, 760);
+    const ScrollPage body = makeCenteredColumn(stack_, 760);
     QScrollArea* scroll = body.scroll;
     QWidget* column = body.column;
     QVBoxLayout* col = body.layout;

@@ -18,6 +18,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -143,11 +144,9 @@ void ImpresorasScreen::buildUi() {
     bar->addWidget(saveIcon_);
     pageCol->addLayout(bar);
 
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* form = new QWidget(scroll);
-    auto* col = new QVBoxLayout(form);
+    const ScrollPage body = makeScrollPage(page);
+    QWidget* form = body.column;
+    QVBoxLayout* col = body.layout;
     col->setSpacing(10);
 
     col->addWidget(impresorasHeading(QStringLiteral("Impresora POS (Red)"), form));
@@ -193,8 +192,7 @@ void ImpresorasScreen::buildUi() {
     col->addWidget(saveButton_);
     col->addStretch();
 
-    scroll->setWidget(form);
-    pageCol->addWidget(scroll, 1);
+    pageCol->addWidget(body.scroll, 1);
     stack_->addWidget(page);
     outer->addWidget(stack_);
 }

@@ -22,8 +22,8 @@
 #include "models/json_readers.h"
 #include "services/puntos_service.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/centered_column.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ void PuntosScreen::buildUi() {
     stack_ = new QStackedWidget(this);
     stack_->addWidget(busy_indicator::makePage(stack_));
 
-    const CenteredColumn body = makeCenteredColumn(stack_, 720);
+    const ScrollPage body = makeCenteredColumn(stack_, 720);
     QScrollArea* scroll = body.scroll;
     QWidget* column = body.column;
     QVBoxLayout* col = body.layout;

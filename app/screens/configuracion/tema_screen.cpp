@@ -21,6 +21,7 @@
 #include "theme_notifier.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -207,11 +208,9 @@ void TemaScreen::buildUi() {
     bar->addWidget(save_);
     outer->addLayout(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* col = new QVBoxLayout(page);
+    const ScrollPage body = makeScrollPage(this);
+    QWidget* page = body.column;
+    QVBoxLayout* col = body.layout;
     for (SectionUi& s : sections_) buildSection(page, col, s);
     note_ = new QLabel(QStringLiteral("Guardar: almacena esta configuración en la base de datos (API /colores) y en este "
                                       "dispositivo.\nAl iniciar sesión en cualquier equipo, se vuelve a descargar y "
@@ -222,8 +221,7 @@ void TemaScreen::buildUi() {
     note_->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
     col->addWidget(note_);
     col->addStretch();
-    scroll->setWidget(page);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(body.scroll, 1);
 }
 
 #include "moc_tema_screen.cpp"

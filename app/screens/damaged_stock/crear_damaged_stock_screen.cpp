@@ -24,10 +24,10 @@
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/centered_column.h"
 #include "widgets/form_field_row.h"
 #include "widgets/retry_bar.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace dsm = damaged_stock_model;
 namespace dst = damaged_stock_texto;
@@ -73,7 +73,7 @@ CrearDamagedStockScreen::CrearDamagedStockScreen(DamagedStockService& service, Q
     pages_ = new QStackedWidget(this);
     col->addWidget(pages_, 1);
 
-    const CenteredColumn body = makeCenteredColumn(pages_, kIngresoAnchoMaximo);
+    const ScrollPage body = makeCenteredColumn(pages_, kIngresoAnchoMaximo);
     QWidget* form = body.column;
     QVBoxLayout* fcol = body.layout;
     fcol->setSpacing(10);

@@ -20,9 +20,9 @@
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/centered_column.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace dsm = damaged_stock_model;
 namespace dst = damaged_stock_texto;
@@ -52,7 +52,7 @@ ResolverDamagedStockScreen::ResolverDamagedStockScreen(DamagedStockService& serv
     col->addWidget(pages_, 1);
     pages_->addWidget(busy_indicator::makePage(pages_));
 
-    const CenteredColumn body = makeCenteredColumn(pages_, kResolverAnchoMaximo);
+    const ScrollPage body = makeCenteredColumn(pages_, kResolverAnchoMaximo);
     QWidget* form = body.column;
     QVBoxLayout* fcol = body.layout;
 

@@ -29,6 +29,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace dt = devolucion_texto;
 
@@ -95,16 +96,12 @@ void DevolucionFormScreen::buildUi() {
     title_->setAlignment(Qt::AlignCenter);
     col->addWidget(title_);
 
-    stack_ = new QStackedWidget(this);
-    busyPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(busyPage_);
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    formPage_ = scroll;
-    auto* page = new QWidget(scroll);
-    auto* form = new QVBoxLayout(page);
+    const LoadingScrollStack pages = makeLoadingScrollStack(this, Sideways::Never);
+    stack_ = pages.stack;
+    busyPage_ = pages.loading;
+    formPage_ = pages.form.scroll;
+    QWidget* page = pages.form.column;
+    QVBoxLayout* form = pages.form.layout;
     form->setContentsMargins(0, 0, 8, 0);
 
     errorBox_ = new QWidget(page);
@@ -187,8 +184,6 @@ void DevolucionFormScreen::buildUi() {
     botones->addStretch();
     form->addLayout(botones);
     form->addStretch(1);
-    scroll->setWidget(page);
-    stack_->addWidget(formPage_);
     col->addWidget(stack_, 1);
 
     connect(sucursal_, &QComboBox::activated, this, [this](int i) {

@@ -24,6 +24,7 @@
 #include "screens/flujo_caja/flujo_caja_ticket_screen.h"
 #include "services/flujo_caja_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/scroll_page.h"
 #include "widgets/title_bar.h"
 
 namespace fct = flujo_caja_ticket;
@@ -82,19 +83,10 @@ ConteoCajaScreen::ConteoCajaScreen(FlujoCajaService& service, qint64 flujoId, Au
     fcol->addStretch();
     stack_->addWidget(failedPage_);
 
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    contentPage_ = scroll;
-    auto* holder = new QWidget(scroll);
-    auto* hrow = new QHBoxLayout(holder);
-    auto* column = new QWidget(holder);
-    column->setMaximumWidth(760);
-    auto* ccol = new QVBoxLayout(column);
-    hrow->addStretch();
-    hrow->addWidget(column, 1);
-    hrow->addStretch();
-    scroll->setWidget(holder);
+    const ScrollPage content = makeCenteredColumn(stack_, 760, -1, Gutters::None);
+    contentPage_ = content.scroll;
+    QWidget* column = content.column;
+    QVBoxLayout* ccol = content.layout;
 
     QFrame* resumenCard = conteoCard(column);
     resumen_ = new QVBoxLayout(resumenCard);

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +33,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -99,14 +99,10 @@ void GastoFormScreen::buildUi() {
     bar.row->addSpacing(back_->sizeHint().width());  // keeps the title centred
     col->addWidget(bar_);
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* page = new QWidget(scroll);
-    auto* form = new QVBoxLayout(page);
+    const LoadingScrollStack pages = makeLoadingScrollStack(this, Sideways::Never);
+    stack_ = pages.stack;
+    QWidget* page = pages.form.column;
+    QVBoxLayout* form = pages.form.layout;
     form->setContentsMargins(16, 12, 16, 16);
     form->setSpacing(10);
     // The expense's and its lookups' failed read, told at the top of the form with
@@ -218,8 +214,6 @@ void GastoFormScreen::buildUi() {
     guardar_->setAutoDefault(false);
     form->addWidget(guardar_);
     form->addStretch();
-    scroll->setWidget(page);
-    stack_->addWidget(scroll);
     col->addWidget(stack_, 1);
 
     connect(back_, &QToolButton::clicked, this, [] { Navigator::back(QStringLiteral("/gastos")); });

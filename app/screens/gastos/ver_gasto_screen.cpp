@@ -22,6 +22,7 @@
 #include "widgets/record_pages.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -54,11 +55,9 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
 
     pages_ = new RecordPages(QStringLiteral("Gasto no encontrado"), this);
     connect(pages_, &RecordPages::retryRequested, this, [this] { _load(); });
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* cl = new QVBoxLayout(content);
+    const ScrollPage page = makeScrollPage(pages_);
+    QWidget* content = page.column;
+    QVBoxLayout* cl = page.layout;
     cl->setContentsMargins(12, 12, 12, 12);
     card_ = new QFrame(content);
     card_->setObjectName(QStringLiteral("GastoCard"));
@@ -84,8 +83,7 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
     volver_->setAccessibleName(QStringLiteral("Volver"));
     cl->addWidget(volver_, 0, Qt::AlignLeft);
     cl->addStretch();
-    scroll->setWidget(content);
-    pages_->setRecordPage(scroll);
+    pages_->setRecordPage(page.scroll);
     col->addWidget(pages_, 1);
 
     connect(back_, &QToolButton::clicked, this, &VerGastoScreen::volver);

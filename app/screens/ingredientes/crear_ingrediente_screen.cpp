@@ -27,6 +27,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/retry_bar.h"
+#include "widgets/scroll_page.h"
 #include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
@@ -83,9 +84,10 @@ void CrearIngredienteScreen::buildUi() {
         if (!state_.sucursalesFallo.isEmpty()) _cargarSucursales();
     });
 
-    QWidget* form = nullptr;
-    QVBoxLayout* col = nullptr;
-    QScrollArea* scroll = ingf::formPage(this, 760, &form, &col);
+    const ScrollPage page = makeCenteredColumn(this, 760, 10, Gutters::None);
+    QScrollArea* scroll = page.scroll;
+    QWidget* form = page.column;
+    QVBoxLayout* col = page.layout;
     principales_ = ingf::principales(form, col, this, state_.unidad, [this](const QString& tipo) { setTipo(tipo); });
 
     // Simple: the opening stock at one branch.

@@ -29,6 +29,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
 #include "widgets/form_field_row.h"
+#include "widgets/scroll_page.h"
 #include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
@@ -108,9 +109,10 @@ void EditarIngredienteScreen::buildUi() {
     stack_ = new QStackedWidget(this);
     loadingPage_ = busy_indicator::makePage(stack_);
     stack_->addWidget(loadingPage_);
-    QWidget* form = nullptr;
-    QVBoxLayout* col = nullptr;
-    QScrollArea* scroll = ingf::formPage(stack_, 820, &form, &col);
+    const ScrollPage page = makeCenteredColumn(stack_, 820, 10, Gutters::None);
+    QScrollArea* scroll = page.scroll;
+    QWidget* form = page.column;
+    QVBoxLayout* col = page.layout;
     principales_ = ingf::principales(form, col, this, state_.unidad, [this](const QString& tipo) { setTipo(tipo); });
 
     compuesto_ = new QWidget(form);

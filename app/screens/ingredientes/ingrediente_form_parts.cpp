@@ -1,11 +1,9 @@
 #include "screens/ingredientes/ingrediente_form_parts.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/json_cast.h"
@@ -68,23 +66,6 @@ QPushButton* button(const QString& icon, const QString& text, QWidget* parent, b
     b->setAutoDefault(false);
     if (primary) b->setProperty("variant", QStringLiteral("primary"));
     return b;
-}
-
-QScrollArea* formPage(QWidget* parent, int maxWidth, QWidget** form, QVBoxLayout** column) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* pageRow = new QHBoxLayout(page);
-    *form = new QWidget(page);
-    (*form)->setMaximumWidth(maxWidth);
-    pageRow->addStretch();
-    pageRow->addWidget(*form, 1);
-    pageRow->addStretch();
-    *column = new QVBoxLayout(*form);
-    (*column)->setSpacing(10);
-    scroll->setWidget(page);
-    return scroll;
 }
 
 Principales principales(QWidget* form, QVBoxLayout* column, QObject* context, QString& unidad,

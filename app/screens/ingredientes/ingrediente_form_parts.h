@@ -28,9 +28,6 @@ QLabel* caption(const QString& text, QWidget* parent);  // bold
 QLabel* note(const QString& text, QWidget* parent);     // small, muted
 QPushButton* button(const QString& icon, const QString& text, QWidget* parent, bool primary = false);
 
-// The scrolling page of a form: a centred column at most `maxWidth` wide.
-QScrollArea* formPage(QWidget* parent, int maxWidth, QWidget** form, QVBoxLayout** column);
-
 // The fields both forms open with: "Nombre" (checked: "Ingrese nombre"), "Unidad" and
 // "Tipo" ("Simple" or "Compuesto"), added to `column`. While `context` lives, a chosen
 // unit is written to `unidad` (empty for none) and a chosen type goes to `tipoElegido`

@@ -8,7 +8,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +24,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/form_field_row.h"
 #include "widgets/retry_bar.h"
+#include "widgets/scroll_page.h"
 
 namespace it = insumos_texto;
 
@@ -78,13 +78,10 @@ InsumoFormScreen::InsumoFormScreen(InsumosService& insumos, CategoriasService& c
         _cargarCatalogos();
     });
 
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(busy_indicator::makePage(pages_));
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* form = new QVBoxLayout(body);
+    const LoadingScrollStack pages = makeLoadingScrollStack(this);
+    pages_ = pages.stack;
+    QWidget* body = pages.form.column;
+    QVBoxLayout* form = pages.form.layout;
     form->setContentsMargins(0, 8, 0, 8);
 
     nombre_ = new QLineEdit(body);
@@ -123,8 +120,6 @@ InsumoFormScreen::InsumoFormScreen(InsumosService& insumos, CategoriasService& c
     guardando_->hide();
     form->addWidget(guardar_);
     form->addStretch(1);
-    scroll->setWidget(body);
-    pages_->addWidget(scroll);
     col->addWidget(pages_, 1);
 
     connect(categoria_, &QComboBox::activated, this, [this](int index) {

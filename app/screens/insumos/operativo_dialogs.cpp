@@ -22,6 +22,7 @@
 #include "widgets/dialog_end_relay.h"
 #include "widgets/form_field_row.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/scroll_page.h"
 #include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
@@ -76,13 +77,10 @@ ItemOperativoDialog::ItemOperativoDialog(QWidget* parent, InventarioOperativoSer
     setWindowTitle(title);
     setAccessibleName(title);
     auto* column = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
+    const ScrollPage page = makeScrollPage(this, Sideways::Never);
+    QWidget* body = page.column;
     body->setFixedWidth(620);
-    auto* form = new QVBoxLayout(body);
+    QVBoxLayout* form = page.layout;
     form->setContentsMargins(0, 0, 0, 0);
 
     nombre_ = campoOperativo(body);
@@ -127,9 +125,8 @@ ItemOperativoDialog::ItemOperativoDialog(QWidget* parent, InventarioOperativoSer
     const Json activo = item_ ? fieldOrNull(*item_, "activo") : Json();
     activo_->setChecked(!(activo.is_boolean() && !activo.get<bool>()));
     form->addWidget(activo_);
-    scroll->setWidget(body);
-    scroll->setMinimumWidth(640);
-    column->addWidget(scroll, 1);
+    page.scroll->setMinimumWidth(640);
+    column->addWidget(page.scroll, 1);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();

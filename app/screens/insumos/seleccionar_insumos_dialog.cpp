@@ -19,6 +19,7 @@
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -77,15 +78,12 @@ SeleccionarInsumosDialog::SeleccionarInsumosDialog(InsumosService& service, QWid
     empty_ = new QLabel(QStringLiteral("No hay insumos disponibles"), stack_);
     empty_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(empty_);
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    rowsHost_ = new QWidget(scroll);
-    rows_ = new QVBoxLayout(rowsHost_);
+    const ScrollPage list = makeScrollPage(stack_);
+    rowsHost_ = list.column;
+    rows_ = list.layout;
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->addStretch();
-    scroll->setWidget(rowsHost_);
-    stack_->addWidget(scroll);
+    stack_->addWidget(list.scroll);
     // A failed read of the supplies: its error and "Reintentar", never "No hay insumos".
     fallo_ = new RetryBar(stack_);
     stack_->addWidget(fallo_);

@@ -25,7 +25,6 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/button_spinner.h"
-#include "widgets/centered_column.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"

@@ -11,6 +11,7 @@
 #include "core/navigator.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace mesa_screen_parts {
 
@@ -41,11 +42,9 @@ void irALista() {
 
 PaginaFormulario formulario(bool conEstado, QWidget* parent) {
     PaginaFormulario out;
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* form = new QVBoxLayout(body);
+    const ScrollPage page = makeScrollPage(parent);
+    QWidget* body = page.column;
+    QVBoxLayout* form = page.layout;
     out.campos = new MesaCampos(conEstado, body);
     form->addWidget(out.campos);
     auto* buttons = new QHBoxLayout();
@@ -57,8 +56,7 @@ PaginaFormulario formulario(bool conEstado, QWidget* parent) {
     buttons->addStretch(1);
     form->addLayout(buttons);
     form->addStretch(1);
-    scroll->setWidget(body);
-    out.page = scroll;
+    out.page = page.scroll;
     return out;
 }
 

@@ -18,10 +18,10 @@
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "widgets/title_bar.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/failed_page.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 #include "services/proveedores_service.h"
 
 namespace {
@@ -74,14 +74,12 @@ ProveedorFormScreen::ProveedorFormScreen(ProveedoresService& service, std::optio
     back_ = bar.back;
     col->addLayout(bar.row);
 
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(loadingPage_);
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* form = new QVBoxLayout(body);
+    const LoadingScrollStack pages = makeLoadingScrollStack(this);
+    stack_ = pages.stack;
+    loadingPage_ = pages.loading;
+    formPage_ = pages.form.scroll;
+    QWidget* body = pages.form.column;
+    QVBoxLayout* form = pages.form.layout;
     nombre_ = new QLineEdit(body);
     nombreRow_ = new FormFieldRow(QStringLiteral("Nombre"), nombre_, body);
     nombreRow_->setValidator(
@@ -109,9 +107,6 @@ ProveedorFormScreen::ProveedorFormScreen(ProveedoresService& service, std::optio
     buttons->addStretch(1);
     form->addLayout(buttons);
     form->addStretch(1);
-    scroll->setWidget(body);
-    formPage_ = scroll;
-    stack_->addWidget(formPage_);
     const FailedPage failed = addFailedPage(stack_, this, [this] { _cargar(); });
     failedPage_ = failed.page;
     failedText_ = failed.text;

@@ -38,6 +38,7 @@
 #include "utils/theme_style.h"
 #include "widgets/button_spinner.h"
 #include "widgets/form_field_row.h"
+#include "widgets/scroll_page.h"
 #include "widgets/title_bar.h"
 
 namespace {
@@ -173,13 +174,11 @@ void SelfRegistrationScreen::buildUi() {
 QVBoxLayout* SelfRegistrationScreen::_centeredCard(QWidget* page) {
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    pageColumn->addWidget(scroll);
+    const ScrollPage body = makeScrollPage(page);
+    pageColumn->addWidget(body.scroll);
 
-    auto* area = new QWidget(scroll);
-    auto* centre = new QVBoxLayout(area);
+    QWidget* area = body.column;
+    QVBoxLayout* centre = body.layout;
     centre->setContentsMargins(24, 24, 24, 24);
     centre->addStretch(1);
     auto* row = new QHBoxLayout;
@@ -194,7 +193,6 @@ QVBoxLayout* SelfRegistrationScreen::_centeredCard(QWidget* page) {
     row->addStretch(1);
     centre->addLayout(row);
     centre->addStretch(1);
-    scroll->setWidget(area);
 
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 24);

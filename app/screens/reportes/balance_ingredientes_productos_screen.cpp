@@ -25,6 +25,7 @@
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/scroll_page.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
@@ -185,13 +186,11 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
     errorCol->addWidget(retry_, 0, Qt::AlignHCenter);
     errorCol->addStretch();
 
-    auto* scroll = new QScrollArea(body_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setAccessibleName(QStringLiteral("Reporte de balance"));
-    contentPage_ = scroll;
-    auto* content = new QWidget(scroll);
-    auto* list = new QVBoxLayout(content);
+    const ScrollPage page = makeScrollPage(body_);
+    page.scroll->setAccessibleName(QStringLiteral("Reporte de balance"));
+    contentPage_ = page.scroll;
+    QWidget* content = page.column;
+    QVBoxLayout* list = page.layout;
     list->setContentsMargins(0, 0, 4, 0);
     list->setSpacing(12);
 
@@ -305,7 +304,6 @@ BalanceIngredientesProductosScreen::BalanceIngredientesProductosScreen(ReportesS
     list->addWidget(balanceTableCard(content, QStringLiteral("BalanceProductos"),
                                      QStringLiteral("Productos vendidos en el periodo"), productosView_));
     list->addStretch();
-    scroll->setWidget(content);
 
     body_->addWidget(loadingPage_);
     body_->addWidget(errorPage_);

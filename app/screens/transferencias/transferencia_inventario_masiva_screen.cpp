@@ -42,6 +42,7 @@
 #include "widgets/rows_table_model.h"
 #include "screens/stock/stock_dialog_support.h"
 #include "widgets/table_cards_view.h"
+#include "widgets/scroll_page.h"
 
 namespace sds = stock_dialog_support;
 
@@ -88,11 +89,10 @@ void TransferenciaInventarioMasivaScreen::buildUi() {
     connect(contextoFallo_, &RetryBar::retryRequested, this, [this] { _cargarContexto(); });
 
     stack_ = new QStackedWidget(this);
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* col = new QVBoxLayout(page);
+    const ScrollPage form = makeScrollPage(stack_);
+    stack_->addWidget(form.scroll);
+    QWidget* page = form.column;
+    QVBoxLayout* col = form.layout;
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(12);
 
@@ -175,8 +175,6 @@ void TransferenciaInventarioMasivaScreen::buildUi() {
     col->addStretch();
     connect(transferir_, &QPushButton::clicked, this, [this] { _guardar(); });
 
-    scroll->setWidget(page);
-    stack_->addWidget(scroll);
     busyPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Transfiriendo"));
     stack_->addWidget(busyPage_);
     outer->addWidget(stack_, 1);

@@ -28,7 +28,7 @@
 #include "core/formatters.h"
 #include "core/json_cast.h"
 #include "widgets/material_icons.h"
-#include "widgets/busy_indicator.h"
+#include "widgets/scroll_page.h"
 
 using json_readers::field;
 using json_readers::textForm;
@@ -308,15 +308,11 @@ void AbonarVentaDialog::buildUi() {
     title_->setFont(tf);
     col->addWidget(title_);
 
-    stack_ = new QStackedWidget(this);
-    QWidget* loading = busy_indicator::makePage(stack_, 200, QStringLiteral("Cargando venta"));
-    stack_->addWidget(loading);
-
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* bl = new QVBoxLayout(body);
+    const LoadingScrollStack pages =
+        makeLoadingScrollStack(this, Sideways::AsNeeded, 200, QStringLiteral("Cargando venta"));
+    stack_ = pages.stack;
+    QWidget* body = pages.form.column;
+    QVBoxLayout* bl = pages.form.layout;
 
     auto wrapRow = [&](std::initializer_list<QLabel**> labels) {
         auto* holder = new QWidget(body);
@@ -366,8 +362,6 @@ void AbonarVentaDialog::buildUi() {
     excede_->setStyleSheet(QStringLiteral("color: #d32f2f;"));
     bl->addWidget(excede_);
     bl->addStretch();
-    scroll->setWidget(body);
-    stack_->addWidget(scroll);
     falloPage_ = new QWidget(stack_);
     auto* falloCol = new QVBoxLayout(falloPage_);
     falloCol->addStretch();

@@ -31,6 +31,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
+#include "widgets/scroll_page.h"
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
@@ -87,12 +88,10 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     stack_->addWidget(busy_indicator::makePage(stack_));
     auto* formPage = new QWidget(stack_);
     auto* formCol = new QVBoxLayout(formPage);
-    auto* scroll = new QScrollArea(formPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
+    const ScrollPage page = makeScrollPage(formPage);
+    QWidget* body = page.column;
     body->setMaximumWidth(720);
-    auto* fields = new QVBoxLayout(body);
+    QVBoxLayout* fields = page.layout;
     fields->setSpacing(12);
     body_ = body;
     fields_ = fields;
@@ -245,8 +244,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     else buttons->addStretch();
     fields->addLayout(buttons);
     fields->addStretch();
-    scroll->setWidget(body);
-    formCol->addWidget(scroll);
+    formCol->addWidget(page.scroll);
     stack_->addWidget(formPage);
     makeRetryPage();
     col->addWidget(stack_, 1);

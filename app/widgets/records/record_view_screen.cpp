@@ -18,6 +18,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_pages.h"
+#include "widgets/scroll_page.h"
 #include "widgets/title_bar.h"
 
 namespace record_rows {
@@ -118,11 +119,9 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
     }
 
     pages_ = new RecordPages(config_.noEncontrado, this);
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    recordPage_ = new QWidget(scroll);
-    auto* page = new QVBoxLayout(recordPage_);
+    const ScrollPage body = makeScrollPage(pages_);
+    recordPage_ = body.column;
+    QVBoxLayout* page = body.layout;
     page->setContentsMargins(16, 12, 16, 16);
     page->setSpacing(12);
 
@@ -198,8 +197,7 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
         connect(volver_, &QPushButton::clicked, this, [this] { leave(); });
     }
     page->addStretch(1);
-    scroll->setWidget(recordPage_);
-    pages_->setRecordPage(scroll);
+    pages_->setRecordPage(body.scroll);
     col->addWidget(pages_, 1);
 
     applyAccountingLayout();

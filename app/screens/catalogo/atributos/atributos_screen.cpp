@@ -29,6 +29,7 @@
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/scroll_page.h"
 #include "widgets/search_field.h"
 #include "widgets/table_cards_view.h"
 
@@ -45,12 +46,9 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
     : QWidget(parent), atributos_(atributos), reportes_(reportes), session_(session) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
-    auto* col = new QVBoxLayout(body);
+    const ScrollPage page = makeScrollPage(this, Sideways::Never);
+    QWidget* body = page.column;
+    QVBoxLayout* col = page.layout;
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(10);
     col->addWidget(makeScreenTitle(QStringLiteral("Atributos"), body));
@@ -98,8 +96,7 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
                 [this](std::optional<QString> id) { cargarForaneas(id ? *id : QString()); });
     }
     col->addStretch();
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
+    outer->addWidget(page.scroll);
 
     connect(search_, &QLineEdit::textChanged, this, [this] { cargar(1); });
     connect(agregar_, &QPushButton::clicked, this, [this] { abrirDialogoAtributo(); });

@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -30,11 +29,11 @@
 #include "screens/catalogo/combos/combo_item_card.h"
 #include "services/combos_service.h"
 #include "services/productos_service.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
+#include "widgets/scroll_page.h"
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
@@ -97,15 +96,11 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
         _load();
     });
 
-    stack_ = new QStackedWidget(this);
-    stack_->addWidget(busy_indicator::makePage(stack_));
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body_ = new QWidget(scroll);
+    const LoadingScrollStack pages = makeLoadingScrollStack(this, Sideways::Never);
+    stack_ = pages.stack;
+    body_ = pages.form.column;
     body_->installEventFilter(this);
-    auto* fields = new QVBoxLayout(body_);
+    QVBoxLayout* fields = pages.form.layout;
     fields->setContentsMargins(16, 12, 16, 16);
     fields->setSpacing(12);
 
@@ -209,8 +204,6 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
     buttons->addStretch();
     fields->addLayout(buttons);
     fields->addStretch();
-    scroll->setWidget(body_);
-    stack_->addWidget(scroll);
     col->addWidget(stack_, 1);
 
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/combos")); });

@@ -40,6 +40,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_photo.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -334,16 +335,13 @@ void VerProductoScreen::buildUi() {
         cargar();
     });
 
-    auto* scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    contenido_ = scroll;
-    auto* cuerpo = new QWidget(scroll);
-    scroll->setWidget(cuerpo);
-    auto* columna = new QVBoxLayout(cuerpo);
+    const ScrollPage page = makeScrollPage(stack_);
+    contenido_ = page.scroll;
+    QWidget* cuerpo = page.column;
+    QVBoxLayout* columna = page.layout;
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(12);
-    stack_->addWidget(scroll);
+    stack_->addWidget(page.scroll);
 
     // Main card.
     auto* principal = tarjeta(cuerpo);

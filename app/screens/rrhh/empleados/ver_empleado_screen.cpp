@@ -26,6 +26,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/record_pages.h"
 #include "widgets/remote_photo.h"
+#include "widgets/scroll_page.h"
 #include "widgets/title_bar.h"
 
 namespace {
@@ -128,11 +129,9 @@ VerEmpleadoScreen::VerEmpleadoScreen(EmpleadosService& service, qint64 id, QWidg
         if (!loading_) cargar();
     });
 
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* cl = new QVBoxLayout(content);
+    const ScrollPage page = makeScrollPage(pages_);
+    QWidget* content = page.column;
+    QVBoxLayout* cl = page.layout;
     cl->setContentsMargins(16, 12, 16, 16);
     cl->setSpacing(0);
 
@@ -203,8 +202,7 @@ VerEmpleadoScreen::VerEmpleadoScreen(EmpleadosService& service, qint64 id, QWidg
                   160);
     cl->addWidget(datos);
     cl->addStretch(1);
-    scroll->setWidget(content);
-    pages_->setRecordPage(scroll);
+    pages_->setRecordPage(page.scroll);
     col->addWidget(pages_, 1);
 
     cargar();

@@ -16,6 +16,7 @@
 #include "core/toast_service.h"
 #include "documents/document_values.h"
 #include "widgets/form_field_row.h"
+#include "widgets/scroll_page.h"
 
 namespace factura_ajuste {
 
@@ -122,11 +123,9 @@ AjustePagosDialog::AjustePagosDialog(std::vector<factura_ajuste::Fila> filas, QW
     auto* title = new QLabel(windowTitle(), this);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
     outer->addWidget(title);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* col = new QVBoxLayout(body);
+    const ScrollPage page = makeScrollPage(this);
+    QWidget* body = page.column;
+    QVBoxLayout* col = page.layout;
     for (std::size_t i = 0; i < filas_.size(); ++i) {
         const factura_ajuste::Fila& f = filas_[i];
         auto* card = new QFrame(body);
@@ -163,8 +162,7 @@ AjustePagosDialog::AjustePagosDialog(std::vector<factura_ajuste::Fila> filas, QW
         col->addWidget(card);
     }
     col->addStretch();
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(page.scroll, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);

@@ -18,6 +18,7 @@
 #include "screens/ventas_registro/pago_partes.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_field_row.h"
+#include "widgets/scroll_page.h"
 
 namespace {
 
@@ -40,12 +41,10 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     auto* outer = new QVBoxLayout(this);
     auto* title = pago_partes::etiqueta(windowTitle(), this);
     outer->addWidget(title);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedWidth(350 + 24);
-    auto* content = new QWidget(scroll);
-    auto* col = new QVBoxLayout(content);
+    const ScrollPage body = makeScrollPage(this);
+    body.scroll->setFixedWidth(350 + 24);
+    QWidget* content = body.column;
+    QVBoxLayout* col = body.layout;
     col->setContentsMargins(0, 0, 8, 0);
 
     metodoCombo_ = new QComboBox(content);
@@ -77,8 +76,7 @@ PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* 
     totales_->setWordWrap(true);
     col->addWidget(totales_);
     col->addStretch();
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(body.scroll, 1);
 
     botones_ = pago_partes::botones(this);
     outer->addLayout(botones_.row);
