@@ -43,16 +43,17 @@ EndingDialog::AnswerRow EndingDialog::addAnswerRow(QVBoxLayout* column, const QS
     return out;
 }
 
-QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title) {
+QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title, QLabel** heading) {
     dialog->setWindowTitle(title);
     dialog->setAccessibleName(title);
     auto* column = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(title, dialog);
-    QFont f = heading->font();
+    auto* label = new QLabel(title, dialog);
+    QFont f = label->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
-    column->addWidget(heading);
+    label->setFont(f);
+    column->addWidget(label);
+    if (heading) *heading = label;
     return column;
 }
 

@@ -37,5 +37,6 @@ private:
 };
 
 // The column of a dialog headed by its title: `title` becomes the dialog's window title and
-// accessible name, and stands in bold, 1.2 times the text size, at the top of the column.
-QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title);
+// accessible name, and stands in bold, 1.2 times the text size, at the top of the column
+// (that label in `heading`, when asked for).
+QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title, QLabel** heading = nullptr);
