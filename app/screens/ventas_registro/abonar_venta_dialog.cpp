@@ -298,7 +298,8 @@ QCoro::Task<void> AbonarVentaDialog::guardarAbono() {
 
 void AbonarVentaDialog::buildUi() {
     QVBoxLayout* col =
-        addTitledColumn(this, QStringLiteral("Cobrar / Abonar venta #") + QString::number(ventaId_), &title_);
+        addTitledColumn(this, QStringLiteral("Cobrar / Abonar venta #") + QString::number(ventaId_), HeadingLook::Larger,
+                        &title_);
 
     stack_ = new QStackedWidget(this);
     QWidget* loading = busy_indicator::makePage(stack_, 200, QStringLiteral("Cargando venta"));
