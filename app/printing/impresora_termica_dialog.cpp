@@ -12,14 +12,7 @@
 
 ImpresoraTermicaDialog::ImpresoraTermicaDialog(int puerto, QWidget* parent) : EndingDialog(parent) {
     const QString titulo = QString::fromUtf8("Impresora térmica (IP:Puerto)");
-    setWindowTitle(titulo);
-    setAccessibleName(titulo);
-    auto* col = new QVBoxLayout(this);
-    auto* title = new QLabel(titulo, this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    col->addWidget(title);
+    QVBoxLayout* col = addTitledColumn(this, titulo, HeadingLook::Bold);
     auto* hint = new QLabel(QString::fromUtf8(
                                 "Configura la impresora en Configuración > Impresoras para no volver a pedir estos datos."),
                             this);

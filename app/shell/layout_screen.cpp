@@ -27,6 +27,7 @@
 #include "widgets/accessible_names.h"
 #include "shell/animated_title.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 #include "shell/notification_bell.h"
 #include "models/empresas_model.h"
 #include "models/json_readers.h"
@@ -203,11 +204,9 @@ void LayoutScreen::buildAppBar(QVBoxLayout* column) {
     row->addSpacing(6);
 
     // The gradient title is dark at its ends; a light plate keeps it readable on the bar.
-    auto* plate = new QFrame(appBar_);
-    plate->setObjectName(QStringLiteral("titlePlate"));
-    plate->setStyleSheet(QStringLiteral("QFrame#titlePlate { background-color: rgba(255, 255, 255, %1);"
-                                        " border-radius: 12px; }")
-                             .arg(kTitlePlateAlpha));
+    QFrame* plate = makeStyledFrame(
+        appBar_, QStringLiteral("titlePlate"),
+        QStringLiteral("background-color: rgba(255, 255, 255, %1); border-radius: 12px;").arg(kTitlePlateAlpha));
     auto* plateRow = new QHBoxLayout(plate);
     plateRow->setContentsMargins(12, 3, 12, 3);
     title_ = new AnimatedGradientTitle(QStringLiteral("VOK"), plate);

@@ -25,7 +25,9 @@
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/dialog_end_relay.h"
+#include "widgets/plain_label.h"
 #include "widgets/scroll_page.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -178,26 +180,16 @@ QCoro::Task<void> NotificationBell::openNotificationsCenter() {
 NtfyNotificationCard::NtfyNotificationCard(const NtfyNotificationItem& m, QWidget* parent)
     : QFrame(parent), id_(m.id), link_(m.click.value_or(QString()).trimmed()) {
     const ThemeColors& c = currentThemeColors();
-    setObjectName(QStringLiteral("ntfyCard"));
-    setStyleSheet(QStringLiteral("QFrame#ntfyCard { background-color: %1; border: 1px solid %2; border-radius: 10px; }")
-                      .arg(cssColor(c.surface), cssColor(c.outline)));
+    setFrameLook(this, QStringLiteral("ntfyCard"), outlinedLook(10, cssColor(c.outline), cssColor(c.surface)));
     if (!link_.isEmpty()) setCursor(Qt::PointingHandCursor);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(14, 10, 14, 10);
     auto* top = new QHBoxLayout;
     // Whoever can publish to a topic writes the title: it is text, never markup.
-    auto* head = new QLabel(m.headline(), this);
-    head->setTextFormat(Qt::PlainText);
-    QFont bold = head->font();
-    bold.setBold(true);
-    head->setFont(bold);
-    top->addWidget(head, 1);
+    top->addWidget(makePlainLabel(m.headline(), this, {.wrap = false, .bold = true}), 1);
     top->addWidget(chipLabel(QStringLiteral("P") + QString::number(m.priority), priorityColor(m.priority), this));
     v->addLayout(top);
-    auto* body = new QLabel(m.message, this);
-    body->setWordWrap(true);
-    body->setTextFormat(Qt::PlainText);
-    v->addWidget(body);
+    v->addWidget(makePlainLabel(m.message, this));
     auto* meta = new QHBoxLayout;
     meta->setSpacing(6);
     topic_ = metaPill(QString(), this);
@@ -256,9 +248,7 @@ NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
     titleRow->addWidget(chip_, 0, Qt::AlignTop);
     col->addLayout(titleRow);
 
-    errorBox_ = new QLabel(this);
-    errorBox_->setTextFormat(Qt::PlainText);  // the server's or the network's words
-    errorBox_->setWordWrap(true);
+    errorBox_ = makePlainLabel(QString(), this);  // the server's or the network's words
     errorBox_->setFixedWidth(680);
     errorBox_->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px; padding: 10px; }")
                                  .arg(cssColor(c.error), tint(c.error, 0.12)));

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/scroll_page.h"
+#include "widgets/styled_frame.h"
 
 BottomSheet::BottomSheet(QWidget* anchor) : QWidget(anchor->window()), window_(anchor->window()) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -18,11 +19,10 @@ BottomSheet::BottomSheet(QWidget* anchor) : QWidget(anchor->window()), window_(a
     setAccessibleName(QStringLiteral("Hoja de opciones"));
     setFocusPolicy(Qt::StrongFocus);
 
-    panel_ = new QFrame(this);
-    panel_->setObjectName(QStringLiteral("BottomSheetPanel"));
+    panel_ = makeStyledFrame(this, QStringLiteral("BottomSheetPanel"),
+                             QStringLiteral("background: palette(base); border-top-left-radius: 16px;"
+                                            " border-top-right-radius: 16px;"));
     panel_->setAutoFillBackground(true);
-    panel_->setStyleSheet(QStringLiteral("#BottomSheetPanel { background: palette(base); border-top-left-radius: 16px;"
-                                         " border-top-right-radius: 16px; }"));
     auto* col = new QVBoxLayout(panel_);
     col->setContentsMargins(0, 8, 0, 8);
     auto* handle = new QFrame(panel_);

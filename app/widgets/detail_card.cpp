@@ -4,35 +4,18 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* detailCardText(QWidget* parent, bool bold, double scale = 1.0) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setBold(bold);
-    if (scale != 1.0) f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    return l;
-}
-
-}  // namespace
+#include "widgets/plain_label.h"
 
 DetailCard::DetailCard(const QStringList& labels, QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 12);
-    title_ = detailCardText(this, true, 1.4);
-    title_->setWordWrap(true);
-    title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    title_ = makePlainLabel(QString(), this, {.selectable = true, .bold = true, .scale = 1.4});
     col->addWidget(title_);
     for (const QString& label : labels) {
         auto* row = new QHBoxLayout();
-        QLabel* l = detailCardText(this, true);
-        l->setText(label + QStringLiteral(": "));
-        QLabel* v = detailCardText(this, false);
-        v->setWordWrap(true);
-        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QLabel* l = makePlainLabel(label + QStringLiteral(": "), this, {.wrap = false, .bold = true});
+        QLabel* v = makePlainLabel(QString(), this, {.selectable = true});
         row->addWidget(l, 0, Qt::AlignTop);
         row->addWidget(v, 1);
         col->addLayout(row);

@@ -43,16 +43,23 @@ EndingDialog::AnswerRow EndingDialog::addAnswerRow(QVBoxLayout* column, const QS
     return out;
 }
 
-QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title) {
+QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title, HeadingLook look, QLabel** heading) {
     dialog->setWindowTitle(title);
     dialog->setAccessibleName(title);
     auto* column = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(title, dialog);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
-    column->addWidget(heading);
+    auto* label = new QLabel(title, dialog);
+    if (look == HeadingLook::Bold14pt) {
+        label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
+    } else if (look == HeadingLook::Bold16px) {
+        label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    } else {
+        QFont f = label->font();
+        f.setBold(true);
+        if (look == HeadingLook::Larger) f.setPointSizeF(f.pointSizeF() * 1.2);
+        label->setFont(f);
+    }
+    column->addWidget(label);
+    if (heading) *heading = label;
     return column;
 }
 

@@ -36,6 +36,12 @@ private:
     bool ended_ = false;
 };
 
+// How a dialog's heading stands out: bold at 1.2 times the text size, bold at the text size,
+// or bold at a fixed 14 pt or 16 px, the sizes some dialogs chose.
+enum class HeadingLook { Larger, Bold, Bold14pt, Bold16px };
+
 // The column of a dialog headed by its title: `title` becomes the dialog's window title and
-// accessible name, and stands in bold, 1.2 times the text size, at the top of the column.
-QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title);
+// accessible name, and stands at the top of the column as `look` says (that label in
+// `heading`, when asked for).
+QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title, HeadingLook look = HeadingLook::Larger,
+                             QLabel** heading = nullptr);

@@ -14,6 +14,7 @@
 #include "core/api_error.h"
 #include "core/toast_service.h"
 #include "widgets/ending_dialog.h"
+#include "widgets/styled_frame.h"
 
 ExportDialog::ExportDialog(QWidget* screen, Setup setup) : QDialog(screen), screen_(screen), setup_(std::move(setup)) {
     QVBoxLayout* col = addTitledColumn(this, setup_.titulo);
@@ -95,10 +96,10 @@ QCoro::Task<void> ExportDialog::exportar(Formato formato, QPointer<QWidget> scre
 // --- persistent bar -------------------------------------------------------------------
 
 PersistentMessageBar::PersistentMessageBar(const QString& text, QWidget* screen) : QFrame(screen) {
-    setObjectName(QStringLiteral("PersistentMessageBar"));
-    setStyleSheet(QStringLiteral("#PersistentMessageBar { background: #37474F; border-radius: 6px; }"
-                                 "#PersistentMessageBar QLabel, #PersistentMessageBar QPushButton { color: white; }"
-                                 "#PersistentMessageBar QPushButton { background: transparent; border: none; }"));
+    setFrameLook(this, QStringLiteral("PersistentMessageBar"),
+                 QStringLiteral("background: #37474F; border-radius: 6px;"),
+                 QStringLiteral("#PersistentMessageBar QLabel, #PersistentMessageBar QPushButton { color: white; }"
+                                "#PersistentMessageBar QPushButton { background: transparent; border: none; }"));
     auto* row = new QHBoxLayout(this);
     label_ = new QLabel(text, this);
     label_->setWordWrap(true);

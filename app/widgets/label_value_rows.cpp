@@ -7,21 +7,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "widgets/plain_label.h"
+
 void LabelValueRows::addGrid(QWidget* owner, QBoxLayout* column, const QStringList& labels, int labelWidth) {
     auto* grid = new QGridLayout();
     grid->setColumnStretch(1, 1);
     for (const QString& label : labels) {
         const int r = grid->rowCount();
-        auto* l = new QLabel(label, owner);
-        l->setTextFormat(Qt::PlainText);
-        QFont bf = l->font();
-        bf.setBold(true);
-        l->setFont(bf);
+        QLabel* l = makePlainLabel(label, owner, {.wrap = false, .bold = true});
         l->setFixedWidth(labelWidth);
-        auto* v = new QLabel(owner);
-        v->setTextFormat(Qt::PlainText);  // values come from the backend or the user
-        v->setWordWrap(true);
-        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QLabel* v = makePlainLabel(QString(), owner, {.selectable = true});
         v->setAccessibleName(label);
         grid->addWidget(l, r, 0, Qt::AlignTop);
         grid->addWidget(v, r, 1);

@@ -18,6 +18,7 @@
 #include "utils/file_share.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 
 // The pages, one under the other, each rendered when it is first painted at the
 // current width and kept until the width changes.
@@ -104,10 +105,8 @@ PdfPreviewWidget::PdfPreviewWidget(QWidget* parent) : QWidget(parent) {
     auto* errorPage = new QWidget(stack_);
     auto* errorCol = new QVBoxLayout(errorPage);
     errorCol->addStretch();
-    error_ = new QLabel(errorText_, errorPage);
+    error_ = makePlainLabel(errorText_, errorPage);
     error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
-    error_->setTextFormat(Qt::PlainText);
     errorCol->addWidget(error_);
     retry_ = new QPushButton(QStringLiteral("Reintentar"), errorPage);
     retry_->setAccessibleName(QStringLiteral("Reintentar"));

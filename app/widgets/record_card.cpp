@@ -9,26 +9,25 @@
 
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
+#include "widgets/styled_frame.h"
 
 RecordCard::RecordCard(const QString& title, QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("RecordCard"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("#RecordCard { border: 1px solid palette(mid); border-radius: 8px; }"));
+    setLook(outlinedLook(8));
     setAccessibleName(title);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(12, 10, 12, 10);
     column_->setSpacing(6);
     head_ = new QHBoxLayout();
-    title_ = new QLabel(title, this);
-    title_->setTextFormat(Qt::PlainText);  // a record's name is text, never markup
-    title_->setWordWrap(true);
-    QFont bold = title_->font();
-    bold.setBold(true);
-    title_->setFont(bold);
-    title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    title_ = makePlainLabel(title, this, {.selectable = true, .bold = true});
     head_->addWidget(title_, 1);
     column_->addLayout(head_);
 }
+
+void RecordCard::setLook(const QString& look) { setFrameLook(this, QStringLiteral("RecordCard"), look); }
+
+void RecordCard::setBorderless() { setLook(QStringLiteral("border: none; background: transparent;")); }
 
 QLabel* RecordCard::makeChip(const QString& text, const QString& icon, QWidget* parent) const {
     QString shown = text.toHtmlEscaped();
@@ -94,10 +93,7 @@ QFrame* RecordCard::addDivider() {
 QLabel* RecordCard::titleLabel() const { return title_; }
 
 QLabel* RecordCard::addLine(const QString& text) {
-    auto* l = new QLabel(text, this);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel* l = makePlainLabel(text, this, {.selectable = true});
     column_->insertWidget(column_->count() - (chipsRow_ ? 1 : 0) - (buttonsRow_ ? 1 : 0), l);
     lines_ << l;
     return l;

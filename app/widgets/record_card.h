@@ -18,6 +18,11 @@ public:
 
     explicit RecordCard(const QString& title, QWidget* parent = nullptr);
 
+    // The card's frame in place of its outline in the palette's mid tone: `look` as style-sheet
+    // declarations (see setFrameLook); borderless for a row or a frame that draws its own.
+    void setLook(const QString& look);
+    void setBorderless();
+
     void setTrailingChip(const QString& text, const QString& icon = QString());
     void setTrailingMenu(const QList<RowAction>& actions);
     QLabel* addLine(const QString& text);

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
+#include "widgets/styled_frame.h"
 
 VinculacionInfoBanner::Content VinculacionInfoBanner::_content(const QString& variant) {
     if (variant == QLatin1String("crear_usuario"))
@@ -30,11 +32,10 @@ VinculacionInfoBanner::Content VinculacionInfoBanner::_content(const QString& va
 VinculacionInfoBanner::VinculacionInfoBanner(const QString& variant, QWidget* parent) : QFrame(parent) {
     const Content c = _content(variant);
     icon_ = c.icon;
-    setObjectName(QStringLiteral("VinculacionInfoBanner"));
     // Fixed blues in both modes: an information panel reads the same on light and dark.
-    setStyleSheet(QStringLiteral("#VinculacionInfoBanner { background: #E3F2FD; border: 1px solid #90CAF9;"
-                                 " border-radius: 8px; }"
-                                 "#VinculacionInfoBanner QLabel { color: #0D47A1; background: transparent; }"));
+    setFrameLook(this, QStringLiteral("VinculacionInfoBanner"),
+                 outlinedLook(8, QStringLiteral("#90CAF9"), QStringLiteral("#E3F2FD")),
+                 QStringLiteral("#VinculacionInfoBanner QLabel { color: #0D47A1; background: transparent; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
@@ -45,15 +46,8 @@ VinculacionInfoBanner::VinculacionInfoBanner(const QString& variant, QWidget* pa
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout();
     col->setSpacing(4);
-    title_ = new QLabel(c.title, this);
-    title_->setTextFormat(Qt::PlainText);
-    QFont bold = title_->font();
-    bold.setBold(true);
-    title_->setFont(bold);
-    title_->setWordWrap(true);
-    text_ = new QLabel(c.text, this);
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
+    title_ = makePlainLabel(c.title, this, {.bold = true});
+    text_ = makePlainLabel(c.text, this);
     QFont small = text_->font();
     if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.9);
     else if (small.pixelSize() > 0) small.setPixelSize(qMax(9, small.pixelSize() - 1));

@@ -144,12 +144,7 @@ QVariant ClienteBusquedaModel::data(const QModelIndex& index, int role) const {
 ClienteBusquedaDialog::ClienteBusquedaDialog(const ClienteBusquedaConfig& config,
                                                    std::vector<ClienteBusquedaFila> filas, QWidget* parent)
     : EndingDialog(parent), config_(config) {
-    setWindowTitle(config_.titulo);
-    setAccessibleName(config_.titulo);
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(config_.titulo, this);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, config_.titulo, HeadingLook::Bold16px);
 
     auto* content = new QWidget(this);
     content->setFixedWidth(config_.ancho);

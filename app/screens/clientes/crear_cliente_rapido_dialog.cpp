@@ -43,12 +43,7 @@ QComboBox* rapidoMenu(const QString& accessibleName, const QStringList& entries,
 
 CrearClienteRapidoForm::CrearClienteRapidoForm(ClientesService& clientes, QWidget* parent)
     : EndingDialog(parent), clientes_(clientes) {
-    setWindowTitle(QStringLiteral("Nuevo cliente"));
-    setAccessibleName(QStringLiteral("Nuevo cliente"));
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Nuevo cliente"), this);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Nuevo cliente"), HeadingLook::Bold16px);
 
     const ScrollPage page = makeScrollPage(this, Sideways::Never);
     QWidget* content = page.column;

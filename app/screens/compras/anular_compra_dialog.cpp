@@ -12,16 +12,8 @@ AnularCompraDialog::AnularCompraDialog(qint64 id, const std::optional<QString>& 
                                        QWidget* parent)
     : BusyConfirmDialog(parent), id_(id) {
     const QString titulo = QStringLiteral("Anular compra #") + QString::number(id);
-    setWindowTitle(titulo);
-    setAccessibleName(titulo);
-    auto* col = new QVBoxLayout(this);
+    QVBoxLayout* col = addTitledColumn(this, titulo);
     col->setSpacing(10);
-    auto* title = new QLabel(titulo, this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    title->setFont(bold);
-    col->addWidget(title);
     if (proveedor && !proveedor->isEmpty()) col->addWidget(new QLabel(QStringLiteral("Proveedor: ") + *proveedor, this));
     auto* text = new QLabel(aviso, this);
     text->setWordWrap(true);

@@ -37,31 +37,11 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/scroll_page.h"
+#include "widgets/styled_frame.h"
 
 namespace {
-
-QFrame* actualizacionCard(QWidget* parent, const QString& background = {}) {
-    auto* card = new QFrame(parent);
-    card->setFrameShape(QFrame::StyledPanel);
-    const QString name = QStringLiteral("ActualizacionCard%1").arg(quintptr(card));
-    card->setObjectName(name);
-    if (!background.isEmpty())
-        card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }").arg(name, background));
-    return card;
-}
-
-QLabel* actualizacionText(const QString& text, QWidget* parent, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
 
 // Shows the file selected in the desktop's file manager; false when none answers.
 QCoro::Task<bool> actualizacionShowItem(QString path) {
@@ -152,11 +132,11 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     outer->addWidget(page.scroll, 1);
 
     // The running version.
-    auto* actual = actualizacionCard(page.column);
+    auto* actual = makePanelCard(page.column);
     auto* actualRow = new QHBoxLayout(actual);
     auto* actualText = new QVBoxLayout();
-    actualText->addWidget(actualizacionText(QStringLiteral("Versión Actual"), actual, true));
-    version_ = actualizacionText(QString(), actual, true);
+    actualText->addWidget(makePlainLabel(QStringLiteral("Versión Actual"), actual, {.bold = true}));
+    version_ = makePlainLabel(QString(), actual, {.bold = true});
     version_->setStyleSheet(QStringLiteral("color: #2E7D32;"));
     actualText->addWidget(version_);
     actualRow->addLayout(actualText, 1);
@@ -169,15 +149,15 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
 
     // One of: checking, a failed first check, up to date, update available.
     cards_ = new QStackedWidget(page.column);
-    auto* checking = actualizacionCard(cards_);
+    auto* checking = makePanelCard(cards_);
     auto* checkingRow = new QHBoxLayout(checking);
     checkingRow->addWidget(busy_indicator::makeBar(checking, 80, QStringLiteral("Verificando")));
-    checkingRow->addWidget(actualizacionText(QStringLiteral("Verificando actualizaciones..."), checking), 1);
+    checkingRow->addWidget(makePlainLabel(QStringLiteral("Verificando actualizaciones..."), checking), 1);
     cards_->addWidget(checking);
 
-    auto* failed = actualizacionCard(cards_, QStringLiteral("#FDECEA"));
+    auto* failed = makePanelCard(cards_, QStringLiteral("#FDECEA"));
     auto* failedCol = new QVBoxLayout(failed);
-    error_ = actualizacionText(QString(), failed);
+    error_ = makePlainLabel(QString(), failed);
     failedCol->addWidget(error_);
     retry_ = new QPushButton(QStringLiteral("Reintentar"), failed);
     retry_->setAccessibleName(QStringLiteral("Reintentar"));
@@ -185,28 +165,28 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     connect(retry_, &QPushButton::clicked, this, [this] { _checkForUpdates(); });
     cards_->addWidget(failed);
 
-    auto* current = actualizacionCard(cards_, QStringLiteral("#E8F5E9"));
+    auto* current = makePanelCard(cards_, QStringLiteral("#E8F5E9"));
     auto* currentRow = new QHBoxLayout(current);
     auto* check = new QLabel(current);
     check->setPixmap(MaterialIcons::icon(QStringLiteral("check_circle"), QColor(0x2E, 0x7D, 0x32), 28).pixmap(28, 28));
     currentRow->addWidget(check);
-    currentRow->addWidget(actualizacionText(QStringLiteral("Tu aplicación está actualizada"), current, true), 1);
+    currentRow->addWidget(makePlainLabel(QStringLiteral("Tu aplicación está actualizada"), current, {.bold = true}), 1);
     cards_->addWidget(current);
 
-    auto* available = actualizacionCard(cards_, QStringLiteral("#E3F2FD"));
+    auto* available = makePanelCard(cards_, QStringLiteral("#E3F2FD"));
     auto* availableCol = new QVBoxLayout(available);
     auto* head = new QHBoxLayout();
     auto* updateIcon = new QLabel(available);
     updateIcon->setPixmap(MaterialIcons::icon(QStringLiteral("system_update"), QColor(0x15, 0x65, 0xC0), 28).pixmap(28, 28));
     head->addWidget(updateIcon);
-    head->addWidget(actualizacionText(QStringLiteral("¡Actualización disponible!"), available, true), 1);
+    head->addWidget(makePlainLabel(QStringLiteral("¡Actualización disponible!"), available, {.bold = true}), 1);
     availableCol->addLayout(head);
-    offered_ = actualizacionText(QString(), available, true);
+    offered_ = makePlainLabel(QString(), available, {.bold = true});
     availableCol->addWidget(offered_);
-    published_ = actualizacionText(QString(), available);
+    published_ = makePlainLabel(QString(), available);
     availableCol->addWidget(published_);
-    availableCol->addWidget(actualizacionText(QStringLiteral("Cambios:"), available, true));
-    changes_ = actualizacionText(QString(), available);
+    availableCol->addWidget(makePlainLabel(QStringLiteral("Cambios:"), available, {.bold = true}));
+    changes_ = makePlainLabel(QString(), available);
     availableCol->addWidget(changes_);
     action_ = new QStackedWidget(available);
     descargar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("download"), palette().buttonText().color(), 18),
@@ -216,7 +196,7 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     auto* progress = new QWidget(action_);
     auto* progressCol = new QVBoxLayout(progress);
     progressCol->setContentsMargins(0, 0, 0, 0);
-    progressText_ = actualizacionText(QString(), progress);
+    progressText_ = makePlainLabel(QString(), progress);
     progressCol->addWidget(progressText_);
     progressBar_ = new QProgressBar(progress);
     progressBar_->setRange(0, 1000);
@@ -227,7 +207,8 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     auto* installed = new QWidget(action_);
     auto* installedCol = new QVBoxLayout(installed);
     installedCol->setContentsMargins(0, 0, 0, 0);
-    installedText_ = actualizacionText(QStringLiteral("Actualización instalada. Se usará al reiniciar VOK."), installed, true);
+    installedText_ =
+        makePlainLabel(QStringLiteral("Actualización instalada. Se usará al reiniciar VOK."), installed, {.bold = true});
     installedCol->addWidget(installedText_);
     reiniciar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("restart_alt"), palette().buttonText().color(), 18),
                                  QStringLiteral("Reiniciar ahora"), installed);
@@ -240,17 +221,17 @@ ConfiguracionActualizacionesScreen::ConfiguracionActualizacionesScreen(QString d
     cards_->addWidget(available);
     page.layout->addWidget(cards_);
 
-    auto* informacion = actualizacionCard(page.column);
+    auto* informacion = makePanelCard(page.column);
     auto* infoCol = new QVBoxLayout(informacion);
-    infoCol->addWidget(actualizacionText(QStringLiteral("Información"), informacion, true));
+    infoCol->addWidget(makePlainLabel(QStringLiteral("Información"), informacion, {.bold = true}));
     const QString host = QUrl(service_->downloadBase()).host();
-    info_ = actualizacionText(QStringList{QStringLiteral("• Las actualizaciones se descargan desde ") + host,
-                                          QStringLiteral("• Windows: Se descarga y ejecuta el instalador automáticamente"),
-                                          QStringLiteral("• Android/iOS: Se abre la tienda de aplicaciones correspondiente"),
-                                          QStringLiteral("• macOS: Se descarga y se actualiza automáticamente"),
-                                          QStringLiteral("• Linux: Se descarga, se verifica y se instala el paquete")}
-                                  .join(QLatin1Char('\n')),
-                              informacion);
+    info_ = makePlainLabel(QStringList{QStringLiteral("• Las actualizaciones se descargan desde ") + host,
+                                       QStringLiteral("• Windows: Se descarga y ejecuta el instalador automáticamente"),
+                                       QStringLiteral("• Android/iOS: Se abre la tienda de aplicaciones correspondiente"),
+                                       QStringLiteral("• macOS: Se descarga y se actualiza automáticamente"),
+                                       QStringLiteral("• Linux: Se descarga, se verifica y se instala el paquete")}
+                               .join(QLatin1Char('\n')),
+                           informacion);
     infoCol->addWidget(info_);
     page.layout->addWidget(informacion);
     page.layout->addStretch(1);

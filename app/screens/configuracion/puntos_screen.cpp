@@ -24,6 +24,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ QString puntosErrorText(const std::exception& e) {
 
 QString dos(double v) { return QString::number(v, 'f', 2); }
 QString uno(double v) { return QString::number(v, 'f', 1); }
-
-QFrame* puntosCard(QWidget* parent, const QString& background = {}) {
-    auto* card = new QFrame(parent);
-    card->setFrameShape(QFrame::StyledPanel);
-    if (!background.isEmpty())
-        card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }")
-                                .arg(QStringLiteral("PuntosCard%1").arg(quintptr(card)), background));
-    card->setObjectName(QStringLiteral("PuntosCard%1").arg(quintptr(card)));
-    return card;
-}
 
 QLabel* puntosText(const QString& text, QWidget* parent, const QString& style = {}) {
     auto* l = new QLabel(text, parent);
@@ -216,7 +207,7 @@ void PuntosScreen::buildUi() {
 
     // 1. What the points are for.
     {
-        QFrame* card = puntosCard(column);
+        QFrame* card = makePanelCard(column);
         auto* c = new QVBoxLayout(card);
         auto* head = new QHBoxLayout();
         auto* icon = new QLabel(card);
@@ -236,7 +227,7 @@ void PuntosScreen::buildUi() {
 
     // 2. The two numbers.
     {
-        QFrame* card = puntosCard(column);
+        QFrame* card = makePanelCard(column);
         auto* c = new QVBoxLayout(card);
         const QString grey = QStringLiteral("color: #616161;");
         const QString italic = QStringLiteral("font-style: italic;");
@@ -269,7 +260,7 @@ void PuntosScreen::buildUi() {
 
     // 3. The worked example.
     {
-        QFrame* card = puntosCard(column, QStringLiteral("#F3E5F5"));
+        QFrame* card = makePanelCard(column, QStringLiteral("#F3E5F5"));
         auto* c = new QVBoxLayout(card);
         auto* head = new QHBoxLayout();
         auto* icon = new QLabel(card);
@@ -291,10 +282,10 @@ void PuntosScreen::buildUi() {
         e->addWidget(factorRow_);
         e->addWidget(valorRow_);
         e->addWidget(montoRow_);
-        auto* box = new QFrame(ejemplo);
-        box->setObjectName(QStringLiteral("PuntosResultado"));
-        box->setStyleSheet(QStringLiteral("QFrame#PuntosResultado { background: #FFFFFF; border: 2px solid #7B1FA2; "
-                                          "border-radius: 8px; } QFrame#PuntosResultado QLabel { color: #212121; }"));
+        QFrame* box = makeStyledFrame(ejemplo, QStringLiteral("PuntosResultado"),
+                                      QStringLiteral("background: #FFFFFF; border: 2px solid #7B1FA2; "
+                                                     "border-radius: 8px;"),
+                                      QStringLiteral("QFrame#PuntosResultado QLabel { color: #212121; }"));
         auto* b = new QVBoxLayout(box);
         b->addWidget(new QLabel(QStringLiteral("Puntos que ganaría el cliente:"), box));
         puntos_ = puntosHeading(QString(), box, 1.6);

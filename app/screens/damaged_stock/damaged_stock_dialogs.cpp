@@ -29,14 +29,8 @@ QString fechaHoraDanado(const QDateTime& when) { return when.toString(QStringLit
 
 DamagedStockDetalleDialog::DamagedStockDetalleDialog(const dsm::DamagedStock& record, QWidget* parent)
     : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Detalle - Item #") + QString::number(record.id));
-    setAccessibleName(windowTitle());
-    auto* col = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    col->addWidget(title);
+    QVBoxLayout* col =
+        addTitledColumn(this, QStringLiteral("Detalle - Item #") + QString::number(record.id), HeadingLook::Bold);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -23,6 +23,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
+#include "widgets/styled_frame.h"
 
 namespace dsm = damaged_stock_model;
 namespace dst = damaged_stock_texto;
@@ -32,13 +33,6 @@ namespace {
 constexpr int kResolverAnchoMaximo = 800;
 
 bool esRecuperado(const QString& resultado) { return resultado == QLatin1String("RECUPERADO"); }
-
-QFrame* tarjetaResolver(const QString& objectName, const QString& style, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(objectName);
-    card->setStyleSheet(QStringLiteral("#%1 { %2 border-radius: 8px; }").arg(objectName, style));
-    return card;
-}
 
 }  // namespace
 
@@ -56,12 +50,12 @@ ResolverDamagedStockScreen::ResolverDamagedStockScreen(DamagedStockService& serv
     QWidget* form = body.column;
     QVBoxLayout* fcol = body.layout;
 
-    info_ = tarjetaResolver(QStringLiteral("InfoDanado"), QStringLiteral("border: 1px solid #E0E0E0;"), form);
+    info_ = makeStyledFrame(form, QStringLiteral("InfoDanado"), outlinedLook(8, QStringLiteral("#E0E0E0")));
     infoColumn_ = new QVBoxLayout(info_);
     fcol->addWidget(info_);
 
-    auto* resolver = tarjetaResolver(QStringLiteral("ResolverDanado"),
-                                     QStringLiteral("background: #E3F2FD; border: 1px solid #BBDEFB;"), form);
+    QFrame* resolver = makeStyledFrame(form, QStringLiteral("ResolverDanado"),
+                                       outlinedLook(8, QStringLiteral("#BBDEFB"), QStringLiteral("#E3F2FD")));
     auto* rcol = new QVBoxLayout(resolver);
     auto* rhead = new QLabel(QStringLiteral("Resolver Item"), resolver);
     QFont bold = rhead->font();
@@ -96,8 +90,8 @@ ResolverDamagedStockScreen::ResolverDamagedStockScreen(DamagedStockService& serv
     rcol->addWidget(new FormFieldRow(QStringLiteral("Notas / Observaciones"), notas_, resolver));
     fcol->addWidget(resolver);
 
-    auto* aviso = tarjetaResolver(QStringLiteral("AvisoDanado"),
-                                  QStringLiteral("background: #FFF3E0; border: 1px solid #FFB74D;"), form);
+    QFrame* aviso = makeStyledFrame(form, QStringLiteral("AvisoDanado"),
+                                    outlinedLook(8, QStringLiteral("#FFB74D"), QStringLiteral("#FFF3E0")));
     auto* arow = new QHBoxLayout(aviso);
     auto* aicon = new QLabel(aviso);
     aicon->setPixmap(MaterialIcons::icon(QStringLiteral("warning"), QColor(0xEF, 0x6C, 0x00), 22).pixmap(22, 22));
@@ -205,10 +199,9 @@ void ResolverDamagedStockScreen::buildInfo() {
 void ResolverDamagedStockScreen::refresh() {
     const bool recuperar = esRecuperado(resultado());
     box_->setProperty("resultado", resultado());
-    box_->setStyleSheet(QStringLiteral("#ConsecuenciasDanado { background: %1; border: 1px solid %2; "
-                                       "border-radius: 6px; }")
-                            .arg(recuperar ? QStringLiteral("#E8F5E9") : QStringLiteral("#FFEBEE"),
-                                 recuperar ? QStringLiteral("#4CAF50") : QStringLiteral("#F44336")));
+    setFrameLook(box_, QStringLiteral("ConsecuenciasDanado"),
+                 outlinedLook(6, recuperar ? QStringLiteral("#4CAF50") : QStringLiteral("#F44336"),
+                              recuperar ? QStringLiteral("#E8F5E9") : QStringLiteral("#FFEBEE")));
     boxIcon_->setPixmap(MaterialIcons::icon(QStringLiteral("info"),
                                             recuperar ? QColor(0x4C, 0xAF, 0x50) : QColor(0xF4, 0x43, 0x36), 22)
                             .pixmap(22, 22));

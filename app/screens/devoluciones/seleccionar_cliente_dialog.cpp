@@ -61,13 +61,8 @@ QVariant ClientesFiltroModel::data(const QModelIndex& index, int role) const {
 }
 
 SeleccionarClienteDialog::SeleccionarClienteDialog(const Json& clientes, QWidget* parent) : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Seleccionar cliente"));
-    setAccessibleName(QStringLiteral("Seleccionar cliente"));
     setFixedWidth(500);
-    auto* col = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Seleccionar cliente"), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
-    col->addWidget(title);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Seleccionar cliente"), HeadingLook::Bold14pt);
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("Nombre / RTN / teléfono..."));
     search_->setAccessibleName(QStringLiteral("Nombre / RTN / teléfono..."));

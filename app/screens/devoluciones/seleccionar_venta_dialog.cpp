@@ -51,13 +51,8 @@ SeleccionarVentaDialog::SeleccionarVentaDialog(DevolucionesService& service, qin
                                                QSet<QString> tomadas, QWidget* context, QWidget* parent)
     : EndingDialog(parent), service_(service), clienteId_(clienteId), sucursalId_(sucursalId),
       tomadas_(std::move(tomadas)), context_(context) {
-    setWindowTitle(QStringLiteral("Seleccionar producto vendido"));
-    setAccessibleName(QStringLiteral("Seleccionar producto vendido"));
     setFixedWidth(500);
-    auto* col = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Seleccionar producto vendido"), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
-    col->addWidget(title);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Seleccionar producto vendido"), HeadingLook::Bold14pt);
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("Buscar por factura, producto, código..."));
     search_->setAccessibleName(QStringLiteral("Buscar por factura, producto, código..."));

@@ -24,6 +24,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/remote_photo.h"
+#include "widgets/styled_frame.h"
 
 namespace em = empresas_model;
 
@@ -175,9 +176,7 @@ EmpresaScreen::EmpresaScreen(EmpresaService& service, std::unique_ptr<ImageServi
 EmpresaScreen::~EmpresaScreen() = default;
 
 QWidget* EmpresaScreen::buildAjustes() {
-    auto* settings = new QFrame(this);
-    settings->setObjectName(QStringLiteral("EmpresaAjustes"));
-    settings->setStyleSheet(QStringLiteral("#EmpresaAjustes { border: 1px solid palette(mid); border-radius: 8px; }"));
+    QFrame* settings = makeStyledFrame(this, QStringLiteral("EmpresaAjustes"), outlinedLook(8));
     auto* sc = new QVBoxLayout(settings);
     sc->setSpacing(6);
     auto divider = [settings, sc] {

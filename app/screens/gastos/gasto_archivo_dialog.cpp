@@ -9,15 +9,7 @@
 #include "widgets/dialog_end_relay.h"
 
 GastoArchivoDialog::GastoArchivoDialog(const ComprobanteElegido& archivo, QWidget* parent) : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Comprobante seleccionado"));
-    setAccessibleName(QStringLiteral("Comprobante seleccionado"));
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Comprobante seleccionado"), this);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Comprobante seleccionado"));
     pdf_ = archivo.fileName.toLower().endsWith(QLatin1String(".pdf"));
     QImage image;
     if (!pdf_) image.loadFromData(archivo.bytes);

@@ -11,6 +11,7 @@
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void GastoFila::build(bool listRow) {
         auto* row = new QHBoxLayout(body_);
         row->setContentsMargins(12, 6, 8, 6);
         card_ = new RecordCard(titulo, body_);
-        card_->setStyleSheet(QStringLiteral("#RecordCard { border: none; background: transparent; }"));
+        card_->setBorderless();
         card_->addLine(v[0] + kGastoPunto + v[1]);
         card_->addLine(v[2] + kGastoPunto + v[3]);
         card_->addLine(v[4] + kGastoPunto + v[5]);
@@ -96,7 +97,7 @@ void GastoFila::build(bool listRow) {
         auto* col = new QVBoxLayout(body_);
         col->setContentsMargins(8, 6, 8, 6);
         card_ = new RecordCard(titulo, body_);
-        card_->setStyleSheet(QStringLiteral("#RecordCard { border: 1px solid #E0E0E0; border-radius: 8px; }"));
+        card_->setLook(outlinedLook(8, QStringLiteral("#E0E0E0")));
         card_->addLine(v[0] + kGastoPunto + v[1]);
         for (int i = 2; i < v.size(); ++i) card_->addLine(v[i]);
         for (const RowAction& a : acciones_) {

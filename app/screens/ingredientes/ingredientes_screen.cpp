@@ -324,7 +324,7 @@ QWidget* IngredientesScreen::_buildCard(int row, QWidget* parent) {
     linea->addWidget(badge, 0, Qt::AlignTop);
     auto* card = new RecordCard(nombreIngredienteDe(r), frame);
     card->setProperty("tipo", frame->property("tipo"));
-    card->setStyleSheet(QStringLiteral("#RecordCard { border: none; background: transparent; }"));
+    card->setBorderless();
     linea->addWidget(card, 1);
     QLabel* idLine = card->addLine(QStringLiteral("ID: ") + idTexto(r));
     idLine->setStyleSheet(QStringLiteral("color: #616161; font-size: 9pt;"));

@@ -29,6 +29,7 @@
 #include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "screens/stock/stock_dialog_support.h"
 
 namespace sds = stock_dialog_support;
@@ -45,23 +46,12 @@ QFrame* verIngredienteCard(QWidget* parent, QVBoxLayout** column) {
     return card;
 }
 
-QLabel* verIngredienteBold(const QString& text, QWidget* parent, double scale = 1.0) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setBold(true);
-    if (scale != 1.0) f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    return l;
-}
-
 // One label row: the label and ": " in bold, then the value ("-" when absent).
 QWidget* _kv(const QString& label, const Json& value, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(verIngredienteBold(label + QStringLiteral(": "), row));
+    h->addWidget(makePlainLabel(label + QStringLiteral(": "), row, {.bold = true}));
     auto* v = new QLabel(value.is_null() ? QStringLiteral("-") : json_readers::textOrEmpty(value), row);
     v->setTextFormat(Qt::PlainText);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -196,7 +186,8 @@ QWidget* VerIngredienteScreen::buildContent() {
 
     QVBoxLayout* c1 = nullptr;
     QFrame* datos = verIngredienteCard(page, &c1);
-    c1->addWidget(verIngredienteBold(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")), datos, 1.4));
+    c1->addWidget(
+        makePlainLabel(json_readers::textOrEmpty(fieldOrNull(ing, "nombre")), datos, {.bold = true, .scale = 1.4}));
     c1->addWidget(_kv(QStringLiteral("ID"), fieldOrNull(ing, "id"), datos));
     c1->addWidget(_kv(QStringLiteral("Unidad"), fieldOrNull(fieldOrNull(ing, "unidades"), "nombre"), datos));
     c1->addWidget(_kv(QStringLiteral("Tipo"), fieldOrNull(ing, "tipo"), datos));
@@ -212,7 +203,7 @@ QWidget* VerIngredienteScreen::buildContent() {
 
     QVBoxLayout* c2 = nullptr;
     QFrame* stocks = verIngredienteCard(page, &c2);
-    c2->addWidget(verIngredienteBold(QStringLiteral("Stocks por Sucursal"), stocks));
+    c2->addWidget(makePlainLabel(QStringLiteral("Stocks por Sucursal"), stocks, {.bold = true}));
     if (state_.stocks.empty()) c2->addWidget(new QLabel(QStringLiteral("Sin stocks registrados"), stocks));
     for (size_t i = 0; i < state_.stocks.size(); ++i) {
         const Json& row = state_.stocks[i];
@@ -240,7 +231,7 @@ QWidget* VerIngredienteScreen::buildContent() {
         QVBoxLayout* c3 = nullptr;
         QFrame* comps = verIngredienteCard(page, &c3);
         c3->setSpacing(6);
-        c3->addWidget(verIngredienteBold(QStringLiteral("Componentes"), comps));
+        c3->addWidget(makePlainLabel(QStringLiteral("Componentes"), comps, {.bold = true}));
         const Json& lista = fieldOrNull(ing, "componentes");
         if (!lista.is_array() || lista.empty()) c3->addWidget(new QLabel(QStringLiteral("Sin componentes"), comps));
         if (lista.is_array()) {

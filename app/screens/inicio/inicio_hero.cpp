@@ -10,6 +10,7 @@
 
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -83,9 +84,8 @@ InicioHeroCard::InicioHeroCard(QList<Social> socials, QWidget* parent) : QFrame(
     col->addStretch(1);
     body_->addWidget(main_, 7);
 
-    panel_ = new QFrame(this);
-    panel_->setObjectName(QStringLiteral("inicioContexto"));
-    panel_->setStyleSheet(QStringLiteral("#inicioContexto { background: rgba(255,255,255,0.14); border-radius: 18px; }"));
+    panel_ = makeStyledFrame(this, QStringLiteral("inicioContexto"),
+                             QStringLiteral("background: rgba(255,255,255,0.14); border-radius: 18px;"));
     auto* pcol = new QVBoxLayout(panel_);
     pcol->setContentsMargins(16, 16, 16, 16);
     pcol->setSpacing(10);

@@ -29,6 +29,7 @@
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/screen_title_row.h"
+#include "widgets/styled_frame.h"
 #include "widgets/table_cards_view.h"
 
 namespace it = insumos_texto;
@@ -209,9 +210,7 @@ QWidget* InsumosScreen::_buildCard(int row, QWidget* parent) {
     const Json& r = model_->rowAt(row);
     const double stock = stockInsumoDe(r);
     const bool bajo = stock < kStockSuficiente;
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QStringLiteral("InsumoCard"));
-    frame->setStyleSheet(QStringLiteral("#InsumoCard { border: 1px solid #E0E0E0; border-radius: 8px; }"));
+    QFrame* frame = makeStyledFrame(parent, QStringLiteral("InsumoCard"), outlinedLook(8, QStringLiteral("#E0E0E0")));
     auto* linea = new QHBoxLayout(frame);
     linea->setContentsMargins(10, 10, 4, 4);
     auto* tile = new QLabel(frame);
@@ -228,7 +227,7 @@ QWidget* InsumosScreen::_buildCard(int row, QWidget* parent) {
     linea->addWidget(tile, 0, Qt::AlignTop);
 
     auto* card = new RecordCard(it::textoDe(fieldOrNull(r, "nombre")), frame);
-    card->setStyleSheet(QStringLiteral("#RecordCard { border: none; background: transparent; }"));
+    card->setBorderless();
     linea->addWidget(card, 1);
     QLabel* fecha = card->addLine(QStringLiteral("Actualizado: ") + _formatDate(fechaInsumoDe(r)));
     fecha->setStyleSheet(QStringLiteral("color: #757575; font-size: 9pt;"));

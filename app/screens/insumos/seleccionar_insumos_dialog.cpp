@@ -20,6 +20,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
 #include "widgets/scroll_page.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -54,18 +55,9 @@ double SeleccionarInsumosDialog::leerCantidad(const QString& text) {
 SeleccionarInsumosDialog::SeleccionarInsumosDialog(InsumosService& service, QWidget* parent)
     : EndingDialog(parent), service_(service) {
     setObjectName(QStringLiteral("SeleccionarInsumosDialog"));
-    setWindowTitle(QStringLiteral("Seleccionar Insumos Entregados"));
-    setAccessibleName(windowTitle());
     setFixedWidth(600 + 2 * 12);
-    auto* col = new QVBoxLayout(this);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Seleccionar Insumos Entregados"));
     col->setContentsMargins(12, 12, 12, 12);
-
-    auto* title = new QLabel(windowTitle(), this);
-    QFont tf = title->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.2);
-    title->setFont(tf);
-    col->addWidget(title);
 
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("Buscar insumo..."));
@@ -173,9 +165,8 @@ void SeleccionarInsumosDialog::rebuildRows() {
         const double stock = json_readers::tolerantReal(row.is_object() ? json_readers::field(row, "stock_actual")
                                                                          : nullptr)
                                  .value_or(0.0);
-        auto* card = new QFrame(rowsHost_);
-        card->setObjectName(QStringLiteral("InsumoCard"));
-        card->setStyleSheet(QStringLiteral("#InsumoCard { border: 1px solid #E0E0E0; border-radius: 8px; }"));
+        QFrame* card =
+            makeStyledFrame(rowsHost_, QStringLiteral("InsumoCard"), outlinedLook(8, QStringLiteral("#E0E0E0")));
         auto* line = new QHBoxLayout(card);
         auto* texts = new QVBoxLayout();
         auto* name = new QLabel(card);

@@ -27,6 +27,7 @@
 #include "utils/theme_style.h"
 #include "shell/animated_title.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 #include "shell/toast_host.h"
 
 namespace {
@@ -169,10 +170,8 @@ void LoginScreen::buildUi() {
 
     title_ = new AnimatedGradientTitle(QStringLiteral("VOK"), card);
     // The gradient is dark at both ends; a light plate under it keeps it readable on the card.
-    auto* plate = new QFrame(card);
-    plate->setObjectName(QStringLiteral("titlePlate"));
-    plate->setStyleSheet(QStringLiteral("QFrame#titlePlate { background-color: rgba(255, 255, 255, 235);"
-                                        " border-radius: 14px; }"));
+    QFrame* plate = makeStyledFrame(card, QStringLiteral("titlePlate"),
+                                    QStringLiteral("background-color: rgba(255, 255, 255, 235); border-radius: 14px;"));
     auto* plateLayout = new QHBoxLayout(plate);
     plateLayout->setContentsMargins(18, 6, 18, 6);
     title_->setParent(plate);

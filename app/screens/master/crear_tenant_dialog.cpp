@@ -22,15 +22,7 @@ QLineEdit* crearTenantField(QFormLayout* form, const QString& label, const QStri
 
 CrearTenantDialog::CrearTenantDialog(QWidget* parent) : EndingDialog(parent) {
     setObjectName(QStringLiteral("CrearTenantDialog"));
-    setWindowTitle(QStringLiteral("Crear tenant"));
-    setAccessibleName(QStringLiteral("Crear tenant"));
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Crear tenant"), this);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Crear tenant"));
     auto* form = new QFormLayout();
     nombre_ = crearTenantField(form, QStringLiteral("Nombre"), QString(), this);
     correo_ = crearTenantField(form, QStringLiteral("Correo (opcional)"), QStringLiteral("correo@empresa.com"), this);

@@ -28,8 +28,10 @@
 #include "widgets/fila_fluida.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/pull_to_refresh_area.h"
 #include "widgets/retry_bar.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -37,31 +39,15 @@ const QString kNtfyAccionesEjemplo =
     QStringLiteral("[{\"action\":\"view\",\"label\":\"Abrir sitio\",\"url\":\"https://nubra.hn\",\"clear\":true}]");
 
 QFrame* ntfyCard(QWidget* parent, QVBoxLayout** column, const QString& background = {}) {
-    auto* card = new QFrame(parent);
-    const QString name = QStringLiteral("ntfyMasterCard%1").arg(quintptr(card));
-    card->setObjectName(name);
-    card->setFrameShape(QFrame::StyledPanel);
-    if (!background.isEmpty())
-        card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }").arg(name, background));
+    QFrame* card = makePanelCard(parent, background);
     *column = new QVBoxLayout(card);
     (*column)->setContentsMargins(16, 14, 16, 14);
     (*column)->setSpacing(8);
     return card;
 }
 
-QLabel* ntfyText(const QString& text, QWidget* parent, bool bold = false, bool help = false) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.1);
-        l->setFont(f);
-    }
-    if (help) l->setProperty("variant", "muted");
-    return l;
-}
+// A card's heading.
+const PlainLook kNtfyHeading{.bold = true, .scale = 1.1};
 
 QLabel* ntfyChip(const QString& text, QWidget* parent) {
     const ThemeColors& c = currentThemeColors();
@@ -181,24 +167,24 @@ MasterNtfyNotificationsScreen::MasterNtfyNotificationsScreen(MasterTenantsServic
     // Card 1: what the screen is for.
     QVBoxLayout* c1 = nullptr;
     col->addWidget(ntfyCard(column, &c1));
-    brand_ = ntfyText(QString(), column, true);
+    brand_ = makePlainLabel(QString(), column, kNtfyHeading);
     c1->addWidget(brand_);
-    c1->addWidget(ntfyText(QStringLiteral("Envía avisos manuales a los administradores de un tenant específico. Puedes "
-                                          "completar todos los campos soportados actualmente por la integración ntfy de "
-                                          "Kernova."),
-                           column));
+    c1->addWidget(makePlainLabel(QStringLiteral("Envía avisos manuales a los administradores de un tenant específico. "
+                                                "Puedes completar todos los campos soportados actualmente por la "
+                                                "integración ntfy de Kernova."),
+                                 column));
 
     // Card 2: the destination.
     QVBoxLayout* c2 = nullptr;
     col->addWidget(ntfyCard(column, &c2));
-    c2->addWidget(ntfyText(QStringLiteral("Destino de la notificación"), column, true));
-    destino_ = ntfyText(QString(), column);
+    c2->addWidget(makePlainLabel(QStringLiteral("Destino de la notificación"), column, kNtfyHeading));
+    destino_ = makePlainLabel(QString(), column);
     c2->addWidget(destino_);
     tenant_ = new QComboBox(column);
     tenant_->setAccessibleName(QStringLiteral("Tenant destino"));
     c2->addWidget(labelledField(QStringLiteral("Tenant destino"), tenant_, column));
-    c2->addWidget(ntfyText(QStringLiteral("Solo los usuarios con rol Admin de este tenant recibirán el aviso."), column,
-                           false, true));
+    c2->addWidget(makePlainLabel(QStringLiteral("Solo los usuarios con rol Admin de este tenant recibirán el aviso."),
+                                 column, {.muted = true}));
     tenantChips_ = new QWidget(column);
     new FilaFluida(tenantChips_, 8, 6);
     c2->addWidget(tenantChips_);
@@ -206,24 +192,26 @@ MasterNtfyNotificationsScreen::MasterNtfyNotificationsScreen(MasterTenantsServic
     // Card 3: the message.
     QVBoxLayout* c3 = nullptr;
     col->addWidget(ntfyCard(column, &c3));
-    c3->addWidget(ntfyText(QStringLiteral("Contenido del mensaje"), column, true));
+    c3->addWidget(makePlainLabel(QStringLiteral("Contenido del mensaje"), column, kNtfyHeading));
     titulo_ = new QLineEdit(column);
     titulo_->setMaxLength(kMaxTitulo);
-    tituloCount_ = ntfyText(QStringLiteral("0/%1").arg(kMaxTitulo), column, false, true);
+    tituloCount_ = makePlainLabel(QStringLiteral("0/%1").arg(kMaxTitulo), column, {.muted = true});
     c3->addWidget(new FormFieldRow(QStringLiteral("Título"), titulo_, column));
-    c3->addWidget(ntfyText(QStringLiteral("Opcional. Si lo dejas vacío, ntfy mostrará solo el mensaje."), column, false, true));
+    c3->addWidget(makePlainLabel(QStringLiteral("Opcional. Si lo dejas vacío, ntfy mostrará solo el mensaje."), column,
+                                 {.muted = true}));
     c3->addWidget(tituloCount_, 0, Qt::AlignRight);
     connect(titulo_, &QLineEdit::textChanged, this,
             [this](const QString& t) { tituloCount_->setText(QStringLiteral("%1/%2").arg(t.size()).arg(kMaxTitulo)); });
 
-    mensajeCount_ = ntfyText(QStringLiteral("0/%1").arg(kMaxMensaje), column, false, true);
+    mensajeCount_ = makePlainLabel(QStringLiteral("0/%1").arg(kMaxMensaje), column, {.muted = true});
     mensaje_ = ntfyLines(column, kMaxMensaje, mensajeCount_);
     mensajeRow_ = new FormFieldRow(QStringLiteral("Mensaje"), mensaje_, column);
     mensajeRow_->setValidator([this] {
         return mensaje_->toPlainText().trimmed().isEmpty() ? QStringLiteral("Escribe el mensaje a enviar.") : QString();
     });
     c3->addWidget(mensajeRow_);
-    c3->addWidget(ntfyText(QStringLiteral("Obligatorio. Este texto llegará a escritorio y móvil."), column, false, true));
+    c3->addWidget(makePlainLabel(QStringLiteral("Obligatorio. Este texto llegará a escritorio y móvil."), column,
+                                 {.muted = true}));
     c3->addWidget(mensajeCount_, 0, Qt::AlignRight);
 
     priority_ = new QComboBox(column);
@@ -232,31 +220,34 @@ MasterNtfyNotificationsScreen::MasterNtfyNotificationsScreen(MasterTenantsServic
 
     tags_ = new QLineEdit(column);
     c3->addWidget(new FormFieldRow(QStringLiteral("Tags"), tags_, column));
-    c3->addWidget(ntfyText(QStringLiteral("Opcional. Separa por coma, por ejemplo: loudspeaker, warning, office"), column,
-                           false, true));
+    c3->addWidget(makePlainLabel(QStringLiteral("Opcional. Separa por coma, por ejemplo: loudspeaker, warning, office"),
+                                 column, {.muted = true}));
     click_ = new QLineEdit(column);
     clickRow_ = new FormFieldRow(QStringLiteral("Click URL"), click_, column);
     clickRow_->setValidator([this] { return ntfyUrlError(click_->text()); });
     c3->addWidget(clickRow_);
-    c3->addWidget(ntfyText(QStringLiteral("Opcional. Si lo dejas como está, usará el enlace principal configurado para la "
-                                          "notificación."),
-                           column, false, true));
+    c3->addWidget(makePlainLabel(QStringLiteral("Opcional. Si lo dejas como está, usará el enlace principal configurado "
+                                                "para la notificación."),
+                                 column, {.muted = true}));
     icon_ = new QLineEdit(column);
     iconRow_ = new FormFieldRow(QStringLiteral("Icon URL"), icon_, column);
     iconRow_->setValidator([this] { return ntfyUrlError(icon_->text()); });
     c3->addWidget(iconRow_);
-    c3->addWidget(ntfyText(QStringLiteral("Opcional. Debe ser una URL pública HTTPS si quieres que ntfy muestre un ícono."),
-                           column, false, true));
+    c3->addWidget(
+        makePlainLabel(QStringLiteral("Opcional. Debe ser una URL pública HTTPS si quieres que ntfy muestre un ícono."),
+                       column, {.muted = true}));
     markdown_ = new QCheckBox(QStringLiteral("Interpretar Markdown"), column);
     markdown_->setAccessibleName(QStringLiteral("Interpretar Markdown"));
     c3->addWidget(markdown_);
-    c3->addWidget(ntfyText(QStringLiteral("Actívalo si el cuerpo del mensaje incluye formato Markdown compatible con ntfy."),
-                           column, false, true));
+    c3->addWidget(
+        makePlainLabel(QStringLiteral("Actívalo si el cuerpo del mensaje incluye formato Markdown compatible con ntfy."),
+                       column, {.muted = true}));
     connect(markdown_, &QCheckBox::toggled, this, [this](bool on) { state_.markdown = on; });
     acciones_ = ntfyLines(column, 1 << 20, nullptr);
     c3->addWidget(new FormFieldRow(QStringLiteral("Acciones (JSON)"), acciones_, column));
-    c3->addWidget(ntfyText(QStringLiteral("Opcional. Usa un arreglo JSON de acciones ntfy, por ejemplo ") + kNtfyAccionesEjemplo,
-                           column, false, true));
+    c3->addWidget(makePlainLabel(QStringLiteral("Opcional. Usa un arreglo JSON de acciones ntfy, por ejemplo ") +
+                                     kNtfyAccionesEjemplo,
+                                 column, {.muted = true}));
 
     auto* buttons = new QHBoxLayout();
     enviar_ = new QPushButton(QStringLiteral("Enviar notificación"), column);
@@ -274,11 +265,11 @@ MasterNtfyNotificationsScreen::MasterNtfyNotificationsScreen(MasterTenantsServic
     // Card 4: the last send.
     QVBoxLayout* c4 = nullptr;
     resultCard_ = ntfyCard(column, &c4, QStringLiteral("#E8F5E9"));
-    c4->addWidget(ntfyText(QStringLiteral("Último envío"), resultCard_, true));
-    resultTenant_ = ntfyText(QString(), resultCard_);
-    resultRol_ = ntfyText(QString(), resultCard_);
-    resultTopic_ = ntfyText(QString(), resultCard_);
-    resultEstado_ = ntfyText(QString(), resultCard_);
+    c4->addWidget(makePlainLabel(QStringLiteral("Último envío"), resultCard_, kNtfyHeading));
+    resultTenant_ = makePlainLabel(QString(), resultCard_);
+    resultRol_ = makePlainLabel(QString(), resultCard_);
+    resultTopic_ = makePlainLabel(QString(), resultCard_);
+    resultEstado_ = makePlainLabel(QString(), resultCard_);
     for (QLabel* l : {resultTenant_, resultRol_, resultTopic_, resultEstado_}) c4->addWidget(l);
     col->addWidget(resultCard_);
     col->addStretch(1);

@@ -23,6 +23,7 @@
 #include "services/negocio_inteligente_service.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/date_picker_dialog.h"
+#include "widgets/plain_label.h"
 #include "widgets/retry_bar.h"
 
 namespace {
@@ -46,10 +47,8 @@ std::optional<double> metaMonto(const QString& typed) {
 }
 
 QLabel* metaError(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = makePlainLabel(QString(), parent);
     label->setStyleSheet(QStringLiteral("color: #C62828;"));
-    label->setWordWrap(true);
     label->hide();
     return label;
 }
@@ -78,20 +77,11 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
     : EndingDialog(parent), service_(service), empleados_(empleados), meta_(std::move(meta)),
       hoy_(hoy.isValid() ? hoy : HondurasClock::today()) {
     const QString titulo = edita() ? QStringLiteral("Editar meta") : QStringLiteral("Nueva meta");
-    setWindowTitle(titulo);
-    setAccessibleName(titulo);
     setObjectName(QStringLiteral("metaFormDialog"));
     setFixedWidth(kMetaDialogWidth);
     const Json m = meta_.value_or(Json::object());
 
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(titulo, this);
-    heading->setTextFormat(Qt::PlainText);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
-    heading->setFont(hf);
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, titulo);
     auto* grid = new QGridLayout;
     col->addLayout(grid);
     int row = 0;
@@ -148,10 +138,8 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
 
     empleado_ = metaCombo(QStringLiteral("Empleado"), this);
     empleadoId_ = metaTexto(m, "asignado_a");
-    empleadoHint_ = new QLabel(QStringLiteral("Selecciona primero una sucursal para filtrar empleados."), this);
-    empleadoHint_->setTextFormat(Qt::PlainText);
-    empleadoHint_->setWordWrap(true);
-    empleadoHint_->setProperty("variant", QStringLiteral("muted"));
+    empleadoHint_ =
+        makePlainLabel(QStringLiteral("Selecciona primero una sucursal para filtrar empleados."), this, {.muted = true});
     empleadosBusy_ = busy_indicator::makeBar(this, kMetaDialogWidth, QStringLiteral("Cargando empleados"));
     empleadosBusy_->setFixedHeight(3);
     QVBoxLayout* empleadoBox = add(QStringLiteral("Empleado"), empleado_);

@@ -28,6 +28,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/pull_to_refresh_area.h"
 
 namespace {
@@ -114,13 +115,7 @@ void MetasNegocioScreen::rebuild() {
             card->setAccessibleName(nombre);
             auto* c = new QVBoxLayout(card);
             auto* head = new QHBoxLayout;
-            auto* title = new QLabel(nombre, card);
-            title->setTextFormat(Qt::PlainText);
-            QFont f = title->font();
-            f.setBold(true);
-            title->setFont(f);
-            title->setWordWrap(true);
-            head->addWidget(title, 1);
+            head->addWidget(makePlainLabel(nombre, card, {.bold = true}), 1);
             auto* chip = new QLabel(metasTexto(meta, "tipo"), card);
             chip->setTextFormat(Qt::PlainText);
             chip->setStyleSheet(QStringLiteral("background: #EDE7F6; border-radius: 10px; padding: 2px 10px;"));
@@ -140,11 +135,7 @@ void MetasNegocioScreen::rebuild() {
                                QStringLiteral("Fin: ") + metasTexto(meta, "fecha_fin")};
             const QString asignado = metasTexto(meta, "asignado_nombre").trimmed();
             if (!asignado.isEmpty()) lineas << QStringLiteral("Asignado: ") + asignado;
-            auto* datos = new QLabel(lineas.join(QStringLiteral("   ")), card);
-            datos->setTextFormat(Qt::PlainText);
-            datos->setWordWrap(true);
-            datos->setProperty("variant", QStringLiteral("muted"));
-            c->addWidget(datos);
+            c->addWidget(makePlainLabel(lineas.join(QStringLiteral("   ")), card, {.muted = true}));
             if (editar || eliminar) {
                 auto* actions = new QHBoxLayout;
                 actions->addStretch();

@@ -23,6 +23,7 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/pull_to_refresh_area.h"
 
 using loose_values::asDouble;
@@ -47,24 +48,10 @@ QFrame* asistenteCard(const QString& title, QWidget* parent, QVBoxLayout** conte
     card->setAccessibleName(title);
     auto* col = new QVBoxLayout(card);
     if (!title.isEmpty()) {
-        auto* t = new QLabel(title, card);
-        t->setTextFormat(Qt::PlainText);
-        QFont f = t->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.1);
-        t->setFont(f);
-        col->addWidget(t);
+        col->addWidget(makePlainLabel(title, card, {.wrap = false, .bold = true, .scale = 1.1}));
     }
     *content = col;
     return card;
-}
-
-QLabel* asistenteLine(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
 }
 
 }  // namespace
@@ -114,7 +101,7 @@ void NegocioInteligenteScreen::rebuild() {
         // A failed read shows no usage of "0 / 0" nor "no report" texts: it says so, with
         // "Reintentar".
         col->addStretch();
-        auto* text = asistenteLine(*state_.error, page);
+        auto* text = makePlainLabel(*state_.error, page, {.selectable = true});
         text->setProperty("variant", QStringLiteral("error"));
         text->setAlignment(Qt::AlignCenter);
         col->addWidget(text);
@@ -134,11 +121,11 @@ void NegocioInteligenteScreen::rebuild() {
     // 1. Usage.
     QVBoxLayout* c = nullptr;
     col->addWidget(asistenteCard(QString(), page, &c));
-    uso_ = asistenteLine(QStringLiteral("Uso diario de reportes: %1 / %2 (disponibles: %3)")
-                             .arg(asInt(fieldOrNull(e, "usados_hoy")))
-                             .arg(asInt(fieldOrNull(e, "limite_diario")))
-                             .arg(asInt(fieldOrNull(e, "disponibles_hoy"))),
-                         page);
+    uso_ = makePlainLabel(QStringLiteral("Uso diario de reportes: %1 / %2 (disponibles: %3)")
+                              .arg(asInt(fieldOrNull(e, "usados_hoy")))
+                              .arg(asInt(fieldOrNull(e, "limite_diario")))
+                              .arg(asInt(fieldOrNull(e, "disponibles_hoy"))),
+                          page, {.selectable = true});
     c->addWidget(uso_);
     auto* buttons = new QHBoxLayout;
     generar_ = new QPushButton(QStringLiteral("Generar reporte IA"), page);
@@ -159,7 +146,8 @@ void NegocioInteligenteScreen::rebuild() {
     buttons->addStretch();
     c->addLayout(buttons);
     if (!puedeGenerar) {
-        auto* aviso = asistenteLine(QStringLiteral("Tu usuario no tiene permisos para generar reportes."), page);
+        auto* aviso = makePlainLabel(QStringLiteral("Tu usuario no tiene permisos para generar reportes."), page,
+                                     {.selectable = true});
         aviso->setStyleSheet(QStringLiteral("color: #EF6C00;"));
         c->addWidget(aviso);
     }
@@ -168,16 +156,19 @@ void NegocioInteligenteScreen::rebuild() {
     col->addWidget(asistenteCard(QStringLiteral("Asistente de Crecimiento TALOR"), page, &c));
     const Json reporte = asMap(fieldOrNull(e, "reporte_hoy"));
     if (reporte.empty()) {
-        c->addWidget(asistenteLine(QStringLiteral("Aun no hay reporte de hoy. Genera uno para recibir recomendaciones."), page));
+        c->addWidget(makePlainLabel(QStringLiteral("Aun no hay reporte de hoy. Genera uno para recibir recomendaciones."),
+                                    page, {.selectable = true}));
     } else {
-        c->addWidget(asistenteLine(asistenteTexto(reporte, "contenido"), page));
-        c->addWidget(asistenteLine(QStringLiteral("Generado: ") + asistenteTexto(reporte, "fecha_generacion"), page));
+        c->addWidget(makePlainLabel(asistenteTexto(reporte, "contenido"), page, {.selectable = true}));
+        c->addWidget(makePlainLabel(QStringLiteral("Generado: ") + asistenteTexto(reporte, "fecha_generacion"), page,
+                                    {.selectable = true}));
     }
 
     // 3. Priority customers.
     col->addWidget(asistenteCard(QStringLiteral("Clientes prioritarios"), page, &c));
     const Json clientes = asMapList(fieldOrNull(asMap(fieldOrNull(reporte, "datos_crudos")), "clientes_prioritarios"));
-    if (clientes.empty()) c->addWidget(asistenteLine(QStringLiteral("Sin clientes prioritarios por ahora."), page));
+    if (clientes.empty())
+        c->addWidget(makePlainLabel(QStringLiteral("Sin clientes prioritarios por ahora."), page, {.selectable = true}));
     for (size_t i = 0; i < clientes.size() && i < size_t(kAsistenteClientes); ++i) {
         const Json& cl = clientes[i];
         auto* row = new QHBoxLayout;
@@ -211,7 +202,8 @@ void NegocioInteligenteScreen::rebuild() {
     // 4. The goals' summary.
     col->addWidget(asistenteCard(QStringLiteral("Resumen de metas"), page, &c));
     const Json metas = asMapList(fieldOrNull(e, "metas"));
-    if (metas.empty()) c->addWidget(asistenteLine(QStringLiteral("Aun no hay metas registradas."), page));
+    if (metas.empty())
+        c->addWidget(makePlainLabel(QStringLiteral("Aun no hay metas registradas."), page, {.selectable = true}));
     for (size_t i = 0; i < metas.size() && i < size_t(kAsistenteMetas); ++i) {
         const Json& m = metas[i];
         auto* nombre = new QLabel(asistenteTexto(m, "nombre", QStringLiteral("Meta")), page);

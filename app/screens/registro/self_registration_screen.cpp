@@ -39,6 +39,7 @@
 #include "widgets/button_spinner.h"
 #include "widgets/form_field_row.h"
 #include "widgets/scroll_page.h"
+#include "widgets/styled_frame.h"
 #include "widgets/title_bar.h"
 
 namespace {
@@ -131,9 +132,8 @@ void SelfRegistrationScreen::buildUi() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    ui_.appBar = new QFrame(this);
-    ui_.appBar->setObjectName(QStringLiteral("signUpAppBar"));
-    ui_.appBar->setStyleSheet(QStringLiteral("QFrame#signUpAppBar { border-bottom: 1px solid palette(mid); }"));
+    ui_.appBar =
+        makeStyledFrame(this, QStringLiteral("signUpAppBar"), QStringLiteral("border-bottom: 1px solid palette(mid);"));
     auto* barColumn = new QVBoxLayout(ui_.appBar);
     barColumn->setContentsMargins(0, 0, 0, 8);
     BackTitleBar bar = makeBackTitleBar(QString(), ui_.appBar);
@@ -183,12 +183,10 @@ QVBoxLayout* SelfRegistrationScreen::_centeredCard(QWidget* page) {
     centre->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* card = new QFrame(area);
-    card->setObjectName(QStringLiteral("signUpCard"));
+    QFrame* card = makeStyledFrame(area, QStringLiteral("signUpCard"),
+                                   outlinedLook(14, QStringLiteral("palette(mid)"), QStringLiteral("palette(base)")));
     card->setMaximumWidth(kCardMaxWidth);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    card->setStyleSheet(QStringLiteral("QFrame#signUpCard { background-color: palette(base); border: 1px solid palette(mid);"
-                                       " border-radius: 14px; }"));
     row->addWidget(card, 100);
     row->addStretch(1);
     centre->addLayout(row);
@@ -305,9 +303,7 @@ QWidget* SelfRegistrationScreen::buildCaptcha() {
     QWidget* parent = card->parentWidget();
     card->addWidget(sign_up_ui::heading(QStringLiteral("Confirmación anti-bot"), parent));
     card->addWidget(sign_up_ui::line(QStringLiteral("Resuelve la operación para continuar."), parent));
-    auto* box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("signUpQuestionBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#signUpQuestionBox { border: 1px solid palette(mid); border-radius: 12px; }"));
+    QFrame* box = makeStyledFrame(parent, QStringLiteral("signUpQuestionBox"), outlinedLook(12));
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(16, 18, 16, 18);
     ui_.captchaQuestion = new QLabel(box);

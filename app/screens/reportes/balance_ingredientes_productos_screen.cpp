@@ -24,8 +24,10 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/scroll_page.h"
+#include "widgets/styled_frame.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
@@ -428,10 +430,9 @@ void BalanceIngredientesProductosScreen::fillBody(const Json& reply) {
                 _cantidad(fieldOrNull(a, "existencias_actuales")) + QLatin1Char(' ') + unidad,
             QStringLiteral("Umbral siguiente día: ") + _cantidad(fieldOrNull(a, "stock_minimo")) +
                 QStringLiteral(" | Sugerido: ") + _cantidad(fieldOrNull(a, "faltante_siguiente_dia"))};
-        auto* box = new QFrame(alertasBox_);
-        box->setObjectName(QStringLiteral("BalanceAlerta"));
-        box->setStyleSheet(QStringLiteral("#BalanceAlerta { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                               .arg(cssColor(balanceAlpha(kBalanceRed, 0.06)), cssColor(balanceAlpha(kBalanceRed, 0.16))));
+        QFrame* box = makeStyledFrame(alertasBox_, QStringLiteral("BalanceAlerta"),
+                                      outlinedLook(8, cssColor(balanceAlpha(kBalanceRed, 0.16)),
+                                                   cssColor(balanceAlpha(kBalanceRed, 0.06))));
         box->setAccessibleName(lines.join(QLatin1Char('\n')));
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(10, 8, 10, 8);
@@ -443,15 +444,8 @@ void BalanceIngredientesProductosScreen::fillBody(const Json& reply) {
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
         for (int i = 0; i < lines.size(); ++i) {
-            auto* l = new QLabel(lines[i], box);
-            l->setTextFormat(Qt::PlainText);
-            l->setWordWrap(true);
+            QLabel* l = makePlainLabel(lines[i], box, {.bold = i == 0});
             l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-            if (i == 0) {
-                QFont f = l->font();
-                f.setBold(true);
-                l->setFont(f);
-            }
             texts->addWidget(l);
         }
         h->addWidget(icon, 0, Qt::AlignTop);

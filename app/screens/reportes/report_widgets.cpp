@@ -7,15 +7,11 @@
 #include "utils/theme_style.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/fila_fluida.h"
+#include "widgets/styled_frame.h"
 
 namespace report_widgets {
 
-QFrame* makeCard(QWidget* parent, const QString& name) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("#%1 { border: 1px solid palette(mid); border-radius: 10px; }").arg(name));
-    return card;
-}
+QFrame* makeCard(QWidget* parent, const QString& name) { return makeStyledFrame(parent, name, outlinedLook(10)); }
 
 QColor tileNeutral() { return currentThemeColors().surfaceVariant; }
 QColor tileLightGreen() { return QColor(0xC8, 0xE6, 0xC9); }
@@ -46,10 +42,10 @@ QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickRangeEnd(QWidget* parent
 
 ReportTile::ReportTile(const QString& caption, const QColor& background, QWidget* parent)
     : QFrame(parent), background_(background) {
-    setObjectName(QStringLiteral("ReportTile"));
     const QColor ink = contrast::readableOn(background);
-    setStyleSheet(QStringLiteral("#ReportTile { background: %1; border-radius: 12px; } #ReportTile QLabel { color: %2; }")
-                      .arg(cssColor(background), cssColor(ink)));
+    setFrameLook(this, QStringLiteral("ReportTile"),
+                 QStringLiteral("background: %1; border-radius: 12px;").arg(cssColor(background)),
+                 QStringLiteral("#ReportTile QLabel { color: %1; }").arg(cssColor(ink)));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(2);

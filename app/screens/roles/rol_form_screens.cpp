@@ -25,6 +25,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/records/record_form_screen.h"
+#include "widgets/styled_frame.h"
 
 namespace rp = roles_permisos;
 
@@ -248,9 +249,7 @@ EditarRolScreen::EditarRolScreen(RolesPermisosService& service, qint64 id, QWidg
     auto* holder = new QWidget(stack_);
     auto* holderRow = new QHBoxLayout(holder);
     holderRow->setContentsMargins(0, 0, 0, 0);
-    auto* card = new QFrame(holder);
-    card->setObjectName(QStringLiteral("EditarRolCard"));
-    card->setStyleSheet(QStringLiteral("#EditarRolCard { border: 1px solid palette(mid); border-radius: 8px; }"));
+    QFrame* card = makeStyledFrame(holder, QStringLiteral("EditarRolCard"), outlinedLook(8));
     card->setMaximumWidth(900);
     holderRow->addStretch(0);
     holderRow->addWidget(card, 100);

@@ -29,6 +29,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
+#include "widgets/styled_frame.h"
 #include "widgets/table_cards_view.h"
 #include "core/json_cast.h"
 #include "utils/display_text.h"
@@ -144,9 +145,8 @@ public:
 };
 
 QLabel* metricBox(const QString& label, const QColor& color, QLabel** valueOut, QWidget* parent) {
-    auto* box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("metric"));
-    box->setStyleSheet(QStringLiteral("#metric { background-color: %1; border-radius: 8px; }").arg(color.name()));
+    QFrame* box = makeStyledFrame(parent, QStringLiteral("metric"),
+                                  QStringLiteral("background-color: %1; border-radius: 8px;").arg(color.name()));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(14, 8, 14, 8);
     col->setSpacing(2);

@@ -55,16 +55,8 @@ const QStringList& DetalleCaiDialog::etiquetas() {
 
 DetalleCaiDialog::DetalleCaiDialog(const Json& cai, QWidget* parent)
     : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Detalle CAI"));
-    setAccessibleName(QStringLiteral("Detalle CAI"));
     resize(460, 360);
-    auto* col = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Detalle CAI"), this);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    titulo->setFont(f);
-    col->addWidget(titulo);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Detalle CAI"));
     // Long codes wrap; a small window scrolls.
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

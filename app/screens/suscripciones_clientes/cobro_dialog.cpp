@@ -20,6 +20,7 @@
 #include "screens/suscripciones_clientes/suscripciones_valores.h"
 #include "widgets/dialog_end_relay.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 
 namespace sv = suscripciones_valores;
 namespace su = suscripciones_ui;
@@ -72,9 +73,8 @@ CobroDialog::CobroDialog(const Json& row, bool ofrecerDocumentos, bool ofrecerSi
     auto* c = new QVBoxLayout(content);
     c->setContentsMargins(0, 0, 0, 0);
 
-    auto* box = new QFrame(content);
-    box->setObjectName(QStringLiteral("CobroResumen"));
-    box->setStyleSheet(QStringLiteral("QFrame#CobroResumen { background: rgba(127,127,127,40); border-radius: 8px; }"));
+    QFrame* box = makeStyledFrame(content, QStringLiteral("CobroResumen"),
+                                  QStringLiteral("background: rgba(127,127,127,40); border-radius: 8px;"));
     auto* bl = new QVBoxLayout(box);
     auto* cliente = new QLabel(sv::textoAnidado(row, "cliente", "nombre", QStringLiteral("Cliente")), box);
     QFont bf = cliente->font();
@@ -236,16 +236,8 @@ QCoro::Task<std::optional<CobroPedido>> CobroDialog::abrir(QWidget* parent, Json
 // --- renewal history ----------------------------------------------------------------
 
 RenovacionesDialog::RenovacionesDialog(const Json& renovaciones, QWidget* parent) : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Historial de renovaciones"));
-    setAccessibleName(QStringLiteral("Historial de renovaciones"));
     setObjectName(QStringLiteral("RenovacionesDialog"));
-    auto* col = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Historial de renovaciones"), this);
-    QFont tf = title->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.2);
-    title->setFont(tf);
-    col->addWidget(title);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Historial de renovaciones"));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

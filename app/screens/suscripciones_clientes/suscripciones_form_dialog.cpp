@@ -14,17 +14,9 @@
 
 SuscripcionesFormDialog::SuscripcionesFormDialog(bool edita, Textos textos, QWidget* parent)
     : EndingDialog(parent), edita_(edita), textos_(std::move(textos)) {
-    setWindowTitle(textos_.titulo);
-    setAccessibleName(textos_.titulo);
     setObjectName(textos_.nombre);
 
-    col_ = new QVBoxLayout(this);
-    auto* heading = new QLabel(textos_.titulo, this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
-    heading->setFont(hf);
-    col_->addWidget(heading);
+    col_ = addTitledColumn(this, textos_.titulo);
 
     content_ = new QWidget(this);
     content_->setFixedWidth(suscripciones_ui::dialogWidth(parent, textos_.ancho));

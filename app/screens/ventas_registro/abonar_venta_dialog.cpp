@@ -84,9 +84,6 @@ QString montoTexto(double v) { return textForm(Json(v)); }
 AbonarVentaDialog::AbonarVentaDialog(VentasService& ventasService, qint64 ventaId, QWidget* parent)
     : EndingDialog(parent), ventas_(ventasService), ventaId_(ventaId) {
     setObjectName(QStringLiteral("AbonarVentaDialog"));
-    const QString titulo = QStringLiteral("Cobrar / Abonar venta #") + QString::number(ventaId_);
-    setWindowTitle(titulo);
-    setAccessibleName(titulo);
     resize(560, 640);
     buildUi();
     refresh();
@@ -300,13 +297,9 @@ QCoro::Task<void> AbonarVentaDialog::guardarAbono() {
 // --- view -----------------------------------------------------------------------------
 
 void AbonarVentaDialog::buildUi() {
-    auto* col = new QVBoxLayout(this);
-    title_ = new QLabel(windowTitle(), this);
-    QFont tf = title_->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.2);
-    title_->setFont(tf);
-    col->addWidget(title_);
+    QVBoxLayout* col =
+        addTitledColumn(this, QStringLiteral("Cobrar / Abonar venta #") + QString::number(ventaId_), HeadingLook::Larger,
+                        &title_);
 
     const LoadingScrollStack pages =
         makeLoadingScrollStack(this, Sideways::AsNeeded, 200, QStringLiteral("Cargando venta"));

@@ -38,17 +38,8 @@ QString AgregarPagoDialog::shortenFilename(const QString& name) {
 AgregarPagoDialog::AgregarPagoDialog(double maximo, QWidget* parent)
     : EndingDialog(parent), maximo_(maximo), metodo_(kEfectivo) {
     setObjectName(QStringLiteral("AgregarPagoDialog"));
-    setWindowTitle(QStringLiteral("Agregar pago"));
-    setAccessibleName(QStringLiteral("Agregar pago"));
     setMinimumWidth(360);
-    auto* col = new QVBoxLayout(this);
-
-    auto* title = new QLabel(QStringLiteral("Agregar pago"), this);
-    QFont tf = title->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.2);
-    title->setFont(tf);
-    col->addWidget(title);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Agregar pago"));
 
     metodoCombo_ = new QComboBox(this);
     metodoCombo_->setAccessibleName(QStringLiteral("Método"));

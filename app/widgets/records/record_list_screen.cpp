@@ -31,6 +31,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/narrow_filter_toggle.h"
 #include "widgets/pager_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/record_card.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/search_field.h"
@@ -735,9 +736,7 @@ void RecordListScreen::buildFiltroEmpleado() {
     card->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 6, 8, 6);
-    filtroLabel_ = new QLabel(card);
-    filtroLabel_->setTextFormat(Qt::PlainText);
-    filtroLabel_->setWordWrap(true);
+    filtroLabel_ = makePlainLabel(QString(), card);
     row->addWidget(filtroLabel_, 1);
     quitarFiltro_ = new QPushButton(
         MaterialIcons::icon(QStringLiteral("close"), palette().color(QPalette::ButtonText), 18),

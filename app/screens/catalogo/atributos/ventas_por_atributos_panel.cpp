@@ -28,6 +28,7 @@
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/searchable_select_field.h"
+#include "widgets/styled_frame.h"
 #include "widgets/table_cards_view.h"
 
 namespace {
@@ -49,8 +50,7 @@ constexpr int kRowBreakpoint = 760;
 VentasPorAtributosPanel::VentasPorAtributosPanel(ReportesService& reportes, std::function<QDate()> today,
                                                  QWidget* parent)
     : QFrame(parent), reportes_(reportes), today_(std::move(today)) {
-    setObjectName(QStringLiteral("VentasPorAtributosPanel"));
-    setStyleSheet(QStringLiteral("#VentasPorAtributosPanel { border: 1px solid palette(mid); border-radius: 10px; }"));
+    setFrameLook(this, QStringLiteral("VentasPorAtributosPanel"), outlinedLook(10));
     setAccessibleName(QStringLiteral("Reporte de ventas por atributos"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 12, 14, 12);
@@ -295,9 +295,7 @@ void VentasPorAtributosPanel::rebuildFilterRows() {
     for (size_t i = 0; i < filtros_.size(); ++i) {
         const Filtro& f = filtros_[i];
         RowWidgets w;
-        w.card = new QFrame(rowsHost_);
-        w.card->setObjectName(QStringLiteral("FiltroAtributo"));
-        w.card->setStyleSheet(QStringLiteral("#FiltroAtributo { border: 1px solid palette(mid); border-radius: 8px; }"));
+        w.card = makeStyledFrame(rowsHost_, QStringLiteral("FiltroAtributo"), outlinedLook(8));
         SearchableSelectField::Params p = atributo_select::params(QStringLiteral("Atributo"), options);
         p.value = f.atributoId;
         p.selectedLabel = f.nombre;

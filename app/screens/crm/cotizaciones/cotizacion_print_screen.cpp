@@ -23,20 +23,19 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 
 namespace {
 
 QLabel* cotPrintLabel(const QString& text, QWidget* parent, bool bold = false, double pointSize = 0,
                       Qt::Alignment align = Qt::AlignLeft) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = makePlainLabel(text, parent, {.selectable = true, .bold = bold});
     label->setAlignment(align);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont f = label->font();
-    f.setBold(bold);
-    if (pointSize > 0) f.setPointSizeF(pointSize);
-    label->setFont(f);
+    if (pointSize > 0) {
+        QFont f = label->font();
+        f.setPointSizeF(pointSize);
+        label->setFont(f);
+    }
     label->setAccessibleName(text);
     return label;
 }

@@ -39,6 +39,7 @@
 #include "printing/pdf_print.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/remote_photo.h"
 #include "widgets/scroll_page.h"
 
@@ -356,17 +357,12 @@ void VerProductoScreen::buildUi() {
         fila->addStretch(1);
         pl->addLayout(fila);
     }
-    nombre_ = new QLabel(principal);
-    nombre_->setTextFormat(Qt::PlainText);
-    nombre_->setWordWrap(true);
+    nombre_ = makePlainLabel(QString(), principal, {.bold = true});
     QFont nf = nombre_->font();
     nf.setPointSize(22);
-    nf.setBold(true);
     nombre_->setFont(nf);
     pl->addWidget(nombre_);
-    descripcion_ = new QLabel(principal);
-    descripcion_->setTextFormat(Qt::PlainText);
-    descripcion_->setWordWrap(true);
+    descripcion_ = makePlainLabel(QString(), principal);
     QFont df = descripcion_->font();
     df.setPointSize(14);
     descripcion_->setFont(df);
@@ -443,9 +439,7 @@ void VerProductoScreen::buildUi() {
         pl->addWidget(vistaPrevia_, 0, Qt::AlignLeft);
         paginasVista_ = new QLabel(principal);
         pl->addWidget(paginasVista_);
-        avisoEtiqueta_ = new QLabel(principal);
-        avisoEtiqueta_->setTextFormat(Qt::PlainText);
-        avisoEtiqueta_->setWordWrap(true);
+        avisoEtiqueta_ = makePlainLabel(QString(), principal);
         avisoEtiqueta_->setStyleSheet(QStringLiteral("color: #c62828;"));
         avisoEtiqueta_->hide();
         pl->addWidget(avisoEtiqueta_);

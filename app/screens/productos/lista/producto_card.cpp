@@ -9,6 +9,7 @@
 
 #include "core/formatters.h"
 #include "widgets/actions_menu_button.h"
+#include "widgets/styled_frame.h"
 
 namespace pd = productos_display;
 
@@ -51,9 +52,9 @@ private:
 ProductoCard::ProductoCard(const Json& row, bool totalizar, bool consultaGlobal,
                            const QList<QPair<QString, bool>>& menu, QWidget* parent)
     : QFrame(parent) {
-    setObjectName(QStringLiteral("ProductoCard"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("#ProductoCard { background: palette(base); border: 1px solid #e0e0e0; border-radius: 10px; }"));
+    setFrameLook(this, QStringLiteral("ProductoCard"),
+                 outlinedLook(10, QStringLiteral("#e0e0e0"), QStringLiteral("palette(base)")));
     stock_ = pd::cardStock(row, totalizar);
     const QString tipo = pd::text(row, "tipo");
 

@@ -92,15 +92,7 @@ QStringList GananciaProyeccionDialog::resultLines(const GananciaProyeccion& p) {
 }
 
 GananciaProyeccionDialog::GananciaProyeccionDialog(QWidget* parent) : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Proyección de ganancia"));
-    setAccessibleName(windowTitle());
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
-    heading->setFont(hf);
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Proyección de ganancia"));
 
     stack_ = new QStackedWidget(this);
     stack_->setFixedWidth(420);

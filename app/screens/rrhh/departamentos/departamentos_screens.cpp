@@ -11,6 +11,7 @@
 #include "services/departamentos_service.h"
 #include "widgets/chip_paint.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/record_card.h"
 #include "widgets/records/record_familias.h"
 
@@ -61,9 +62,7 @@ void departamentoDetalle(QWidget* owner, QVBoxLayout* column, const Json& r) {
     chipRow->addStretch(1);
     column->addLayout(chipRow);
     const QString descripcion = departamentoTexto(r, "descripcion");
-    auto* desc = new QLabel(descripcion.isEmpty() ? QStringLiteral("Sin descripción") : descripcion, owner);
-    desc->setTextFormat(Qt::PlainText);
-    desc->setWordWrap(true);
+    QLabel* desc = makePlainLabel(descripcion.isEmpty() ? QStringLiteral("Sin descripción") : descripcion, owner);
     desc->setObjectName(QStringLiteral("departamentoDescripcion"));
     column->addWidget(desc);
     auto* line = new QFrame(owner);
@@ -101,9 +100,7 @@ void departamentoDetalle(QWidget* owner, QVBoxLayout* column, const Json& r) {
         texts->addWidget(name);
         const QString pd = json_readers::textAt(*p, "descripcion");
         if (!pd.isEmpty()) {
-            auto* sub = new QLabel(pd, owner);
-            sub->setTextFormat(Qt::PlainText);
-            sub->setWordWrap(true);
+            QLabel* sub = makePlainLabel(pd, owner);
             sub->setProperty("role", QStringLiteral("hint"));
             texts->addWidget(sub);
         }

@@ -24,6 +24,7 @@
 #include "services/empleados_service.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/record_pages.h"
 #include "widgets/remote_photo.h"
 #include "widgets/scroll_page.h"
@@ -40,10 +41,7 @@ QFrame* verEmpleadoTarjeta(QWidget* parent) {
 }
 
 QLabel* verEmpleadoLinea(QWidget* parent, QVBoxLayout* col) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel* l = makePlainLabel(QString(), parent, {.selectable = true});
     col->addWidget(l);
     return l;
 }

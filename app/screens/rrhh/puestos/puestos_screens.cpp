@@ -14,6 +14,7 @@
 #include "services/puestos_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/record_card.h"
 #include "widgets/records/record_familias.h"
 #include "widgets/table_cards_view.h"
@@ -51,9 +52,7 @@ void puestoDetalle(QWidget* owner, QVBoxLayout* column, const Json& r) {
     row->addWidget(dep, 1);
     column->addLayout(row);
     const QString descripcion = puestoTexto(r, "descripcion");
-    auto* desc = new QLabel(descripcion.isEmpty() ? QStringLiteral("Sin descripción") : descripcion, owner);
-    desc->setTextFormat(Qt::PlainText);
-    desc->setWordWrap(true);
+    QLabel* desc = makePlainLabel(descripcion.isEmpty() ? QStringLiteral("Sin descripción") : descripcion, owner);
     desc->setObjectName(QStringLiteral("puestoDescripcion"));
     column->addWidget(desc);
 }

@@ -20,21 +20,19 @@
 #include "services/ventas_service.h"
 #include "utils/alert_sound.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
 QLabel* cocinaTile(QWidget* parent, QHBoxLayout* row, const QString& title, const QColor& color) {
-    auto* box = new QFrame(parent);
     QColor tint = color;
     tint.setAlpha(26);
-    box->setObjectName(QStringLiteral("KitchenStatBox"));
-    box->setStyleSheet(QStringLiteral("#KitchenStatBox { background: rgba(%1,%2,%3,%4); border: 1px solid %5;"
-                                      " border-radius: 10px; }")
-                           .arg(color.red())
-                           .arg(color.green())
-                           .arg(color.blue())
-                           .arg(tint.alpha())
-                           .arg(color.name()));
+    const QString fill = QStringLiteral("rgba(%1,%2,%3,%4)")
+                             .arg(color.red())
+                             .arg(color.green())
+                             .arg(color.blue())
+                             .arg(tint.alpha());
+    QFrame* box = makeStyledFrame(parent, QStringLiteral("KitchenStatBox"), outlinedLook(10, color.name(), fill));
     auto* col = new QVBoxLayout(box);
     auto* t = new QLabel(title, box);
     t->setStyleSheet(QStringLiteral("color: #757575; font-size: 12pt;"));

@@ -115,14 +115,9 @@ QLineEdit* ajusteField(QWidget* parent, const QString& label, const QString& tex
 
 AjustePagosDialog::AjustePagosDialog(std::vector<factura_ajuste::Fila> filas, QWidget* parent)
     : EndingDialog(parent), filas_(std::move(filas)) {
-    setWindowTitle(QStringLiteral("Ajustar pagos de la factura"));
-    setAccessibleName(windowTitle());
     setModal(true);
     resize(520, 480);
-    auto* outer = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
-    outer->addWidget(title);
+    QVBoxLayout* outer = addTitledColumn(this, QStringLiteral("Ajustar pagos de la factura"), HeadingLook::Bold14pt);
     const ScrollPage page = makeScrollPage(this);
     QWidget* body = page.column;
     QVBoxLayout* col = page.layout;
@@ -192,14 +187,9 @@ std::vector<factura_ajuste::Fila> AjustePagosDialog::filas() const {
 }
 
 RevertirVentaDialog::RevertirVentaDialog(QWidget* parent) : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Revertir venta"));
-    setAccessibleName(windowTitle());
     setModal(true);
     resize(460, 360);
-    auto* col = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
-    col->addWidget(title);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Revertir venta"), HeadingLook::Bold14pt);
     auto* text = new QLabel(QStringLiteral("Esta acción anulará la venta actual y devolverá los productos al inventario. "
                                            "Luego se abrirá el POS con los productos precargados para crear una nueva venta."),
                             this);

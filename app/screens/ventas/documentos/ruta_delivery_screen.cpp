@@ -27,6 +27,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/record_pages.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -90,12 +91,10 @@ RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasServ
     auto* holder = new QWidget(scroll);
     auto* hcol = new QHBoxLayout(holder);
     hcol->setContentsMargins(16, 16, 16, 16);
-    card_ = new QFrame(holder);
-    card_->setObjectName(QStringLiteral("RutaCard"));
+    card_ = makeStyledFrame(holder, QStringLiteral("RutaCard"),
+                            outlinedLook(8, cssColor(theme.outline), cssColor(theme.surface)));
     card_->setMaximumWidth(800);
     card_->setAutoFillBackground(true);
-    card_->setStyleSheet(QStringLiteral("#RutaCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                             .arg(cssColor(theme.surface), cssColor(theme.outline)));
     auto* ccol = new QVBoxLayout(card_);
     ccol->setContentsMargins(20, 20, 20, 20);
     ccol->setSpacing(6);
@@ -112,9 +111,7 @@ RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasServ
     telefono_ = rutaLine(card_, ccol, 16, false);
     ccol->addSpacing(8);
     rutaLine(card_, ccol, 16, true)->setText(QStringLiteral("Dirección principal:"));
-    auto* box = new QFrame(card_);
-    box->setObjectName(QStringLiteral("RutaDireccion"));
-    box->setStyleSheet(QStringLiteral("#RutaDireccion { border: 1px solid #9e9e9e; border-radius: 4px; }"));
+    QFrame* box = makeStyledFrame(card_, QStringLiteral("RutaDireccion"), outlinedLook(4, QStringLiteral("#9e9e9e")));
     auto* bcol = new QVBoxLayout(box);
     bcol->setContentsMargins(8, 8, 8, 8);
     direccion_ = rutaLine(box, bcol, 16, false);

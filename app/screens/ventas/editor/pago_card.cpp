@@ -10,11 +10,11 @@
 #include "screens/ventas_registro/pago_partes.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 
 
 PagoCard::PagoCard(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("PagoCard"));
-    setStyleSheet(QStringLiteral("#PagoCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    setFrameLook(this, QStringLiteral("PagoCard"), outlinedLook(10, QStringLiteral("#E0E0E0")));
     auto* col = new QVBoxLayout(this);
 
     auto* condRow = new QHBoxLayout();

@@ -16,14 +16,7 @@ QDate RangoFechasDialog::primerDia() { return QDate(2020, 1, 1); }
 QDate RangoFechasDialog::ultimoDia(QDate hoy) { return QDate(hoy.year() + 1, 12, 31); }
 
 RangoFechasDialog::RangoFechasDialog(QDate desde, QDate hasta, QDate hoy, QWidget* parent) : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Rango de fechas"));
-    setAccessibleName(QStringLiteral("Rango de fechas"));
-    auto* col = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Rango de fechas"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    col->addWidget(title);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Rango de fechas"), HeadingLook::Bold);
     auto* grid = new QGridLayout();
     auto calendar = [&](const QString& name, QDate date, int column) {
         auto* label = new QLabel(name, this);

@@ -11,6 +11,7 @@
 #include "widgets/actions_menu_button.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 struct VentaCardFamilia {
@@ -29,9 +30,7 @@ VentaCardFamilia ventaCardFamilia(const QString& estado) {
 VentaCard::VentaCard(const ventas_model::Venta& v, const QList<ventas_acciones::Accion>& menu, QWidget* parent)
     : QFrame(parent) {
     const VentaCardFamilia f = ventaCardFamilia(v.estado);
-    setObjectName(QStringLiteral("VentaCard"));
-    setStyleSheet(QStringLiteral("#VentaCard { background: %1; border-radius: 12px; border: 1px solid %2; }")
-                      .arg(f.c50.name(), f.c100.name()));
+    setFrameLook(this, QStringLiteral("VentaCard"), outlinedLook(12, f.c100.name(), f.c50.name()));
     auto* col = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
     auto* icon = new QLabel(MaterialIcons::glyph(f.icon), this);

@@ -21,6 +21,15 @@ QPlainTextEdit* ventaDialogField(QWidget* parent, const QString& label, const QS
     f->setTabChangesFocus(true);
     return f;
 }
+
+QString ventaDialogTitulo(VentaAccionDialog::Tipo tipo, const QString& id) {
+    switch (tipo) {
+    case VentaAccionDialog::Tipo::Eliminar: return QStringLiteral("Eliminar venta #") + id;
+    case VentaAccionDialog::Tipo::Anular: return QStringLiteral("Anular venta #") + id;
+    case VentaAccionDialog::Tipo::Notas: return QStringLiteral("Notas de la venta #") + id;
+    }
+    return {};
+}
 }  // namespace
 
 QStringList VentaAccionDialog::eliminarParrafos(const ventas_model::Venta& v) {
@@ -41,20 +50,13 @@ VentaAccionDialog::VentaAccionDialog(Tipo tipo, const ventas_model::Venta& v, QW
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     const QString id = QString::number(v.id);
-    auto* col = new QVBoxLayout(this);
+    QVBoxLayout* col = addTitledColumn(this, ventaDialogTitulo(tipo, id));
     col->setSpacing(12);
-    auto* title = new QLabel(this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    title->setFont(bold);
-    col->addWidget(title);
 
     QString cancelText, confirmText, icon;
     QString confirmStyle;
     switch (tipo) {
     case Tipo::Eliminar: {
-        title->setText(QStringLiteral("Eliminar venta #") + id);
         const QStringList ps = eliminarParrafos(v);
         for (int i = 0; i < ps.size(); ++i) addParagraph(col, ps[i], i == ps.size() - 1);
         cancelText = QStringLiteral("Cancelar");
@@ -64,7 +66,6 @@ VentaAccionDialog::VentaAccionDialog(Tipo tipo, const ventas_model::Venta& v, QW
         break;
     }
     case Tipo::Anular:
-        title->setText(QStringLiteral("Anular venta #") + id);
         addParagraph(col, QStringLiteral("Esta acción marcará la venta como Anulada, revertirá pagos y restaurará "
                                          "inventario en el backend."),
                      false);
@@ -79,7 +80,6 @@ VentaAccionDialog::VentaAccionDialog(Tipo tipo, const ventas_model::Venta& v, QW
         confirmStyle = QStringLiteral("QPushButton { background: #ff1744; color: white; padding: 6px 12px; }");
         break;
     case Tipo::Notas:
-        title->setText(QStringLiteral("Notas de la venta #") + id);
         col->addWidget(new QLabel(QStringLiteral("Notas"), this));
         field_ = ventaDialogField(this, QStringLiteral("Notas"), QString(), v.notas.value_or(QString()), 420);
         col->addWidget(field_);
@@ -87,9 +87,6 @@ VentaAccionDialog::VentaAccionDialog(Tipo tipo, const ventas_model::Venta& v, QW
         confirmText = QStringLiteral("Guardar");
         break;
     }
-    setWindowTitle(title->text());
-    setAccessibleName(title->text());
-
     auto* row = new QHBoxLayout();
     row->addStretch();
     cancel_ = new QPushButton(cancelText, this);

@@ -31,6 +31,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/row_actions_accessible.h"
+#include "widgets/styled_frame.h"
 #include "widgets/table_cards_view.h"
 
 namespace va = ventas_acciones;
@@ -485,9 +486,7 @@ void VentasScreen::buildUi() {
     view_->setEmptyText(esApartados() ? QStringLiteral("No hay apartados disponibles")
                                       : QStringLiteral("No hay ventas disponibles"),
                         TableCardsView::EmptyPlace::Cards);
-    QWidget* tablePage = view_->tablePage();
-    tablePage->setObjectName(QStringLiteral("VentasTablaCard"));
-    tablePage->setStyleSheet(QStringLiteral("#VentasTablaCard { border: 1px solid #e0e0e0; border-radius: 8px; }"));
+    setFrameLook(view_->tablePage(), QStringLiteral("VentasTablaCard"), outlinedLook(8, QStringLiteral("#e0e0e0")));
     view_->cardsArea()->setObjectName(QStringLiteral("VentasCards"));
     table_ = view_->table();
     table_->setAccessibleName(titulo_);

@@ -12,6 +12,7 @@
 
 #include "utils/placeholder_picture.h"
 #include "widgets/remote_image_cache.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ QPixmap posPicture(RemoteImageCache* cache, const QString& url, QSize size) {
 }
 
 CartLineWidget::CartLineWidget(RemoteImageCache* cache, QWidget* parent) : QFrame(parent), cache_(cache) {
-    setObjectName(QStringLiteral("CartLine"));
-    setStyleSheet(QStringLiteral("#CartLine { border: 1px solid #E0E0E0; border-radius: 8px; }"));
+    setFrameLook(this, QStringLiteral("CartLine"), outlinedLook(8, QStringLiteral("#E0E0E0")));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 6, 8, 6);
     col->setSpacing(4);
@@ -169,9 +169,7 @@ CartPanel::CartPanel(RemoteImageCache* cache, QWidget* parent) : QScrollArea(par
     col->setContentsMargins(4, 4, 4, 4);
     col->setSpacing(8);
 
-    auto* card = new QFrame(content);
-    card->setObjectName(QStringLiteral("CartCard"));
-    card->setStyleSheet(QStringLiteral("#CartCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    QFrame* card = makeStyledFrame(content, QStringLiteral("CartCard"), outlinedLook(10, QStringLiteral("#E0E0E0")));
     auto* cardCol = new QVBoxLayout(card);
     auto* header = new QHBoxLayout();
     auto* title = new QLabel(QStringLiteral("Carrito"), card);
@@ -203,9 +201,8 @@ CartPanel::CartPanel(RemoteImageCache* cache, QWidget* parent) : QScrollArea(par
                                            " font-weight: bold; } QPushButton:disabled { background: #A5D6A7; }"));
     col->addWidget(guardar_);
 
-    auto* resumenCard = new QFrame(content);
-    resumenCard->setObjectName(QStringLiteral("ResumenCard"));
-    resumenCard->setStyleSheet(QStringLiteral("#ResumenCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    QFrame* resumenCard =
+        makeStyledFrame(content, QStringLiteral("ResumenCard"), outlinedLook(10, QStringLiteral("#E0E0E0")));
     auto* rc = new QVBoxLayout(resumenCard);
     resumen_ = new ResumenRapido(resumenCard);
     rc->addWidget(resumen_);

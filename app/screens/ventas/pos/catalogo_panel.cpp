@@ -23,6 +23,7 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ QWidget* catalogoLabeled(const QString& label, QWidget* field, QWidget* parent) 
 }  // namespace
 
 CatalogoPanel::CatalogoPanel(RemoteImageCache* cache, QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("CatalogoPanel"));
-    setStyleSheet(QStringLiteral("#CatalogoPanel { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    setFrameLook(this, QStringLiteral("CatalogoPanel"), outlinedLook(10, QStringLiteral("#E0E0E0")));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 8, 8, 8);
     col->setSpacing(6);

@@ -265,12 +265,7 @@ QVariant PosCombosModel::data(const QModelIndex& index, int role) const {
 // ---- the dialog ----
 
 PosCombosDialog::PosCombosDialog(std::vector<Json> combos, QWidget* parent) : EndingDialog(parent) {
-    setWindowTitle(QStringLiteral("Seleccionar combo"));
-    setAccessibleName(QStringLiteral("Seleccionar combo"));
-    auto* col = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Seleccionar combo"), this);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    col->addWidget(heading);
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Seleccionar combo"), HeadingLook::Bold16px);
     auto* content = new QWidget(this);
     content->setFixedWidth(640);
     auto* cc = new QVBoxLayout(content);

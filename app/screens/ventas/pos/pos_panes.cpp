@@ -11,6 +11,7 @@
 #include "screens/ventas/pos/catalogo_panel.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/material_icons.h"
+#include "widgets/styled_frame.h"
 
 PosPanes::PosPanes(CatalogoPanel* catalogo, CartPanel* cart, QWidget* parent)
     : QWidget(parent), catalogo_(catalogo), cart_(cart) {
@@ -37,9 +38,8 @@ PosPanes::PosPanes(CatalogoPanel* catalogo, CartPanel* cart, QWidget* parent)
     carritoButton_->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color:"
                                                  " palette(highlighted-text); border-radius: 20px; padding: 0 16px; }"));
     bar->addWidget(carritoButton_);
-    auto* card = new QFrame(summaryBar_);
-    card->setObjectName(QStringLiteral("PosSummaryCard"));
-    card->setStyleSheet(QStringLiteral("#PosSummaryCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    QFrame* card =
+        makeStyledFrame(summaryBar_, QStringLiteral("PosSummaryCard"), outlinedLook(10, QStringLiteral("#E0E0E0")));
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(10, 4, 10, 4);
     resumenArticulos_ = new QLabel(card);

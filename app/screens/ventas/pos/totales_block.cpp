@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/styled_frame.h"
+
 namespace {
 const QString kTotalesVerde = QStringLiteral("#2E7D32");
 const QString kTotalesNaranja = QStringLiteral("#EF6C00");
@@ -161,10 +163,9 @@ ResumenRapido::ResumenRapido(QWidget* parent) : QWidget(parent) {
     row->setSpacing(8);
     const QString titles[3] = {QStringLiteral("Artículos"), QStringLiteral("Promedio"), QStringLiteral("Total")};
     for (int i = 0; i < 3; ++i) {
-        auto* box = new QFrame(this);
-        box->setObjectName(QStringLiteral("ResumenBox"));
-        box->setStyleSheet(QStringLiteral("#ResumenBox { background: #263238; border-radius: 10px; }"
-                                          " QLabel { color: white; }"));
+        QFrame* box = makeStyledFrame(this, QStringLiteral("ResumenBox"),
+                                      QStringLiteral("background: #263238; border-radius: 10px;"),
+                                      QStringLiteral("QLabel { color: white; }"));
         auto* b = new QVBoxLayout(box);
         b->setContentsMargins(10, 6, 10, 6);
         titulos_[i] = new QLabel(titles[i], box);
