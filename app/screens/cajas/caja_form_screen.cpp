@@ -23,7 +23,6 @@
 #include "services/empleados_service.h"
 #include "services/sucursales_service.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/failed_page.h"
 #include "widgets/record_pages.h"
 #include "widgets/retry_bar.h"
 #include "widgets/title_bar.h"
@@ -272,17 +271,9 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
     QHBoxLayout* bar = titleBar.row;
     QToolButton* atras = titleBar.back;
     col->addLayout(bar);
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Cargando caja"));
-    stack_->addWidget(loadingPage_);
-    vacio_ = new QLabel(QStringLiteral("No se encontró la caja"), stack_);
-    vacio_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(vacio_);
-    const FailedPage failed = addFailedPage(stack_, this, [this] { _cargar(); });
-    failedPage_ = failed.page;
-    failedText_ = failed.text;
-    retry_ = failed.retry;
-    cardPage_ = new QWidget(stack_);
+    pages_ = new RecordPages(QStringLiteral("No se encontró la caja"), this, QString(), QStringLiteral("Cargando caja"));
+    connect(pages_, &RecordPages::retryRequested, this, [this] { _cargar(); });
+    cardPage_ = new QWidget(pages_);
     auto* pcol = new QVBoxLayout(cardPage_);
     auto* card = new QFrame(cardPage_);
     card->setFrameShape(QFrame::StyledPanel);
@@ -293,8 +284,8 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
     volver_->setAccessibleName(QStringLiteral("Volver"));
     pcol->addWidget(volver_, 0, Qt::AlignLeft);
     pcol->addStretch();
-    stack_->addWidget(cardPage_);
-    col->addWidget(stack_, 1);
+    pages_->setRecordPage(cardPage_);
+    col->addWidget(pages_, 1);
     connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     refresh();
@@ -322,15 +313,7 @@ QCoro::Task<void> VerCajaScreen::_cargar() {
 }
 
 void VerCajaScreen::refresh() {
-    if (loading_) {
-        stack_->setCurrentWidget(loadingPage_);
-        return;
-    }
-    if (!caja_) {
-        FailedPage{failedPage_, failedText_, retry_}.setError(error_);
-        stack_->setCurrentWidget(error_.isEmpty() ? static_cast<QWidget*>(vacio_) : failedPage_);
-        return;
-    }
+    if (!pages_->showUnlessFound(loading_, caja_.has_value(), error_)) return;
     while (QLayoutItem* item = card_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -361,11 +344,13 @@ void VerCajaScreen::refresh() {
         l->setAccessibleName(label + QStringLiteral(": ") + value);
         card_->addWidget(l);
     }
-    stack_->setCurrentWidget(cardPage_);
+    pages_->showRecord();
 }
 
+QPushButton* VerCajaScreen::retryButton() const { return pages_->retryButton(); }
+
 QStringList VerCajaScreen::shownTexts() const {
-    if (!caja_) return {error_.isEmpty() ? vacio_->text() : error_};
+    if (!caja_) return {error_.isEmpty() ? pages_->notFoundLabel()->text() : error_};
     QStringList out;
     for (int i = 0; i < card_->count(); ++i)
         if (auto* l = qobject_cast<QLabel*>(card_->itemAt(i)->widget()))
