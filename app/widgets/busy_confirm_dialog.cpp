@@ -21,6 +21,11 @@ void BusyConfirmDialog::setBusy(bool busy) {
     confirm_->setEnabled(!busy);
 }
 
+void BusyConfirmDialog::succeed() {
+    setBusy(false);
+    accept();
+}
+
 void BusyConfirmDialog::reject() {
     if (busy_) return;
     EndingDialog::reject();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "core/qt_fwd.h"
 #include "widgets/ending_dialog.h"
 
@@ -13,9 +15,24 @@ public:
     explicit BusyConfirmDialog(QWidget* parent = nullptr);
     ~BusyConfirmDialog() override;
 
+    // Opens `dialog` in place of the one `slot` holds (which closes), window-modal and
+    // deleted once closed; each confirmation hands it to `onConfirmed` while `context` lives.
+    template <class Dialog, class OnConfirmed>
+    static void openIn(QPointer<Dialog>& slot, Dialog* dialog, QObject* context, OnConfirmed onConfirmed) {
+        if (slot) slot->close();
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::WindowModal);
+        slot = dialog;
+        QObject::connect(dialog, &BusyConfirmDialog::confirmed, context,
+                         [dialog, onConfirmed] { onConfirmed(QPointer<Dialog>(dialog)); });
+        dialog->open();
+    }
+
     bool isBusy() const { return busy_; }
     // Both buttons off while busy; a dialog adds its own busy look.
     virtual void setBusy(bool busy);
+    // The screen's request went through: the dialog leaves its busy state and closes, accepted.
+    void succeed();
 
     void reject() override;
 

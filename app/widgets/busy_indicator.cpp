@@ -80,8 +80,13 @@ QLabel* makeScreenTitle(const QString& text, QWidget* parent, bool accent) {
 }
 
 QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent, int iconSize) {
+    return makeBarButton(icon, name, parent, iconSize, themeIconColor());
+}
+
+QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent, int iconSize,
+                           const QColor& colour) {
     auto* b = new QToolButton(parent);
-    b->setIcon(MaterialIcons::icon(icon, themeIconColor(), iconSize));
+    b->setIcon(MaterialIcons::icon(icon, colour, iconSize));
     b->setToolTip(name);
     b->setAccessibleName(name);
     return b;

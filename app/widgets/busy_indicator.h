@@ -4,6 +4,8 @@
 
 #include "core/qt_fwd.h"
 
+class QColor;
+
 // The small building blocks every screen starts with: the moving bar shown while
 // something loads, a page holding it centred, and the screen's title.
 namespace busy_indicator {
@@ -41,5 +43,8 @@ QLabel* makeScreenTitle(const QString& text, QWidget* parent, bool accent = true
 // An icon button of a screen's top bar (back, print, refresh…), its icon `iconSize` px;
 // its name is its tooltip and its accessible name.
 QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent, int iconSize = 22);
+// The same drawn in `colour` rather than the theme's icon colour.
+QToolButton* makeBarButton(const QString& icon, const QString& name, QWidget* parent, int iconSize,
+                           const QColor& colour);
 // The same with its name beside the icon.
 QToolButton* makeBarTextButton(const QString& icon, const QString& name, QWidget* parent, int iconSize = 22);

@@ -4,9 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-RecordPages::RecordPages(const QString& notFoundText, QWidget* parent, const QString& failedTitle)
+RecordPages::RecordPages(const QString& notFoundText, QWidget* parent, const QString& failedTitle,
+                         const QString& loadingName)
     : QStackedWidget(parent) {
-    loading_ = busy_indicator::makePage(this);
+    loading_ = busy_indicator::makePage(this, 240, loadingName);
     addWidget(loading_);
     notFound_ = new QLabel(notFoundText, this);
     notFound_->setAlignment(Qt::AlignCenter);
@@ -31,6 +32,13 @@ void RecordPages::showFailed(const QString& error) {
 
 void RecordPages::showRecord() {
     if (record_) setCurrentWidget(record_);
+}
+
+bool RecordPages::showUnlessFound(bool loading, bool found, const QString& error) {
+    if (loading) showLoading();
+    else if (!found && !error.isEmpty()) showFailed(error);
+    else if (!found) showNotFound();
+    return !loading && found;
 }
 
 DocumentPages makeDocumentPages(QWidget* screen, const QString& failedTitle) {

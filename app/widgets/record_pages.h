@@ -13,7 +13,9 @@ class RecordPages : public QStackedWidget {
     Q_OBJECT
 public:
     // `failedTitle` heads the failed read's page (a document's name); none by default.
-    RecordPages(const QString& notFoundText, QWidget* parent = nullptr, const QString& failedTitle = QString());
+    // `loadingName` names the loading bar for screen readers.
+    RecordPages(const QString& notFoundText, QWidget* parent = nullptr, const QString& failedTitle = QString(),
+                const QString& loadingName = QStringLiteral("Cargando"));
 
     // The record's page (made as a child of this widget); shown by `showRecord`.
     void setRecordPage(QWidget* page);
@@ -24,6 +26,11 @@ public:
     // The failed read's page with `error`; "Reintentar" emits retryRequested.
     void showFailed(const QString& error);
     bool recordShown() const { return record_ && currentWidget() == record_; }
+    // How the read stands when it did not bring the record: the loading page while
+    // `loading`; after it, without a record (`found` false), the failed read's `error`, or
+    // "not found" when there is none. True when the record is there: the caller fills its
+    // page and shows it.
+    bool showUnlessFound(bool loading, bool found, const QString& error);
 
     QWidget* loadingPage() const { return loading_; }
     QLabel* notFoundLabel() const { return notFound_; }

@@ -23,7 +23,6 @@
 #include "services/empleados_service.h"
 #include "services/sucursales_service.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/failed_page.h"
 #include "widgets/record_pages.h"
 #include "widgets/retry_bar.h"
 #include "widgets/title_bar.h"
@@ -53,23 +52,14 @@ QString cfError(const std::exception& e) {
 }
 
 // What both cash-register screens open with: the title beside a back arrow that goes to
-// the list, over a stacked body that shows "Cargando caja" first.
-struct CajaPaginas {
-    QStackedWidget* stack = nullptr;
-    QWidget* loading = nullptr;
-};
-CajaPaginas cfPaginas(QWidget* screen, const QString& title) {
+// the list; the body goes in the column returned.
+QVBoxLayout* cfColumna(QWidget* screen, const QString& title) {
     auto* col = new QVBoxLayout(screen);
     col->setContentsMargins(12, 8, 12, 12);
     const BackTitleBar titleBar = makeBackTitleBar(title, screen, TitlePlace::BesideBack);
     col->addLayout(titleBar.row);
     QObject::connect(titleBar.back, &QToolButton::clicked, screen, [] { Navigator::go(QStringLiteral("/cajas")); });
-    CajaPaginas p;
-    p.stack = new QStackedWidget(screen);
-    p.loading = busy_indicator::makePage(p.stack, 240, QStringLiteral("Cargando caja"));
-    p.stack->addWidget(p.loading);
-    col->addWidget(p.stack, 1);
-    return p;
+    return col;
 }
 
 }  // namespace
@@ -77,9 +67,11 @@ CajaPaginas cfPaginas(QWidget* screen, const QString& title) {
 CajaFormScreen::CajaFormScreen(CajasService& cajas, SucursalesService& sucursales, EmpleadosService& empleados,
                                std::optional<qint64> cajaId, QWidget* parent)
     : QWidget(parent), cajas_(cajas), sucursalesService_(sucursales), empleadosService_(empleados), cajaId_(cajaId) {
-    const CajaPaginas paginas = cfPaginas(this, isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"));
-    stack_ = paginas.stack;
-    loadingPage_ = paginas.loading;
+    QVBoxLayout* col = cfColumna(this, isEdit() ? QStringLiteral("Editar Caja") : QStringLiteral("Nueva Caja"));
+    stack_ = new QStackedWidget(this);
+    loadingPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Cargando caja"));
+    stack_->addWidget(loadingPage_);
+    col->addWidget(stack_, 1);
     formPage_ = new QWidget(stack_);
     auto* outer = new QHBoxLayout(formPage_);
     auto* form = new QWidget(formPage_);
@@ -276,17 +268,10 @@ QCoro::Task<void> CajaFormScreen::_guardar() {
 }
 
 VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : QWidget(parent), cajas_(cajas), id_(id) {
-    const CajaPaginas paginas = cfPaginas(this, QStringLiteral("Detalle de Caja"));
-    stack_ = paginas.stack;
-    loadingPage_ = paginas.loading;
-    vacio_ = new QLabel(QStringLiteral("No se encontró la caja"), stack_);
-    vacio_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(vacio_);
-    const FailedPage failed = addFailedPage(stack_, this, [this] { _cargar(); });
-    failedPage_ = failed.page;
-    failedText_ = failed.text;
-    retry_ = failed.retry;
-    cardPage_ = new QWidget(stack_);
+    QVBoxLayout* col = cfColumna(this, QStringLiteral("Detalle de Caja"));
+    pages_ = new RecordPages(QStringLiteral("No se encontró la caja"), this, QString(), QStringLiteral("Cargando caja"));
+    connect(pages_, &RecordPages::retryRequested, this, [this] { _cargar(); });
+    cardPage_ = new QWidget(pages_);
     auto* pcol = new QVBoxLayout(cardPage_);
     auto* card = new QFrame(cardPage_);
     card->setFrameShape(QFrame::StyledPanel);
@@ -297,7 +282,8 @@ VerCajaScreen::VerCajaScreen(CajasService& cajas, qint64 id, QWidget* parent) : 
     volver_->setAccessibleName(QStringLiteral("Volver"));
     pcol->addWidget(volver_, 0, Qt::AlignLeft);
     pcol->addStretch();
-    stack_->addWidget(cardPage_);
+    pages_->setRecordPage(cardPage_);
+    col->addWidget(pages_, 1);
     connect(volver_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas")); });
     refresh();
     _cargar();
@@ -324,15 +310,7 @@ QCoro::Task<void> VerCajaScreen::_cargar() {
 }
 
 void VerCajaScreen::refresh() {
-    if (loading_) {
-        stack_->setCurrentWidget(loadingPage_);
-        return;
-    }
-    if (!caja_) {
-        FailedPage{failedPage_, failedText_, retry_}.setError(error_);
-        stack_->setCurrentWidget(error_.isEmpty() ? static_cast<QWidget*>(vacio_) : failedPage_);
-        return;
-    }
+    if (!pages_->showUnlessFound(loading_, caja_.has_value(), error_)) return;
     while (QLayoutItem* item = card_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -363,11 +341,13 @@ void VerCajaScreen::refresh() {
         l->setAccessibleName(label + QStringLiteral(": ") + value);
         card_->addWidget(l);
     }
-    stack_->setCurrentWidget(cardPage_);
+    pages_->showRecord();
 }
 
+QPushButton* VerCajaScreen::retryButton() const { return pages_->retryButton(); }
+
 QStringList VerCajaScreen::shownTexts() const {
-    if (!caja_) return {error_.isEmpty() ? vacio_->text() : error_};
+    if (!caja_) return {error_.isEmpty() ? pages_->notFoundLabel()->text() : error_};
     QStringList out;
     for (int i = 0; i < card_->count(); ++i)
         if (auto* l = qobject_cast<QLabel*>(card_->itemAt(i)->widget()))

@@ -104,7 +104,7 @@ public:
     const std::optional<Json>& caja() const { return caja_; }
     // "Label: value" of the card's rows, "No se encontró la caja", or the failed read's text.
     QStringList shownTexts() const;
-    QPushButton* retryButton() const { return retry_; }
+    QPushButton* retryButton() const;
     QPushButton* volverButton() const { return volver_; }
 
 private:
@@ -115,12 +115,7 @@ private:
     bool loading_ = true;
     std::optional<Json> caja_;
     QString error_;  // the failed read, told with "Reintentar" (a 404 is "not found")
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QLabel* vacio_;
-    QWidget* failedPage_;
-    QLabel* failedText_;
-    QPushButton* retry_;
+    RecordPages* pages_;
     QWidget* cardPage_;
     class QVBoxLayout* card_;
     QPushButton* volver_;

@@ -5,16 +5,14 @@
 #include <QToolButton>
 
 #include "widgets/busy_indicator.h"
+#include "widgets/title_bar.h"
 
 ClienteBarra clienteBarra(QWidget* screen, const QString& title, const QList<QPair<QString, QString>>& botones) {
+    const BackTitleBar bar = makeBackTitleBar(title, screen, TitlePlace::BetweenStretches, 20);
     ClienteBarra b;
-    b.row = new QHBoxLayout();
-    b.back = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), screen, 20);
-    b.row->addWidget(b.back);
-    b.row->addStretch();
-    b.title = makeScreenTitle(title, screen);
-    b.row->addWidget(b.title);
-    b.row->addStretch();
+    b.row = bar.row;
+    b.back = bar.back;
+    b.title = bar.title;
     for (const auto& [icon, name] : botones) b.botones.append(makeBarTextButton(icon, name, screen, 20));
     for (QToolButton* boton : b.botones) b.row->addWidget(boton);
     return b;

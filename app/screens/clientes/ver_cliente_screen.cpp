@@ -190,15 +190,7 @@ void VerClienteScreen::refresh() {
     const bool conId = state_.cliente && json_readers::field(*state_.cliente, "id");
     historial_->setVisible(conId);
     editar_->setVisible(conId && session_.hasPermission(QStringLiteral("clientes.editar")));
-    if (state_.busy) {
-        pages_->showLoading();
-        return;
-    }
-    if (!state_.cliente) {
-        if (!state_.error.isEmpty()) pages_->showFailed(state_.error);
-        else pages_->showNotFound();
-        return;
-    }
+    if (!pages_->showUnlessFound(state_.busy, state_.cliente.has_value(), state_.error)) return;
     const Json& c = *state_.cliente;
     heading_->title()->setText(QStringLiteral("Cliente #") + recibido(c, "id"));
     verFoto_->setVisible(!clientes::texto(c, "foto").isEmpty());

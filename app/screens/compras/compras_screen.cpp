@@ -249,17 +249,12 @@ void ComprasScreen::runAction(int row, const QString& name) {
 void ComprasScreen::_showAnularModal(qint64 id, const QString& proveedor) {
     // One void at a time: while one runs, its dialog stays and no second one opens.
     if (anularDialog_ && anularDialog_->isBusy()) return;
-    if (anularDialog_) anularDialog_->close();
     auto* d = new AnularCompraDialog(
         id, proveedor,
         QStringLiteral("Esta acción marcará la compra como Anulada y revertirá sus efectos en inventario según el "
                        "backend."),
         this);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    anularDialog_ = d;
-    connect(d, &AnularCompraDialog::confirmed, this, [this, d] { anular(QPointer<AnularCompraDialog>(d)); });
-    d->open();
+    BusyConfirmDialog::openIn(anularDialog_, d, this, [this](QPointer<AnularCompraDialog> dialog) { anular(dialog); });
 }
 
 QCoro::Task<void> ComprasScreen::anular(QPointer<AnularCompraDialog> dialog) {
@@ -279,10 +274,7 @@ QCoro::Task<void> ComprasScreen::anular(QPointer<AnularCompraDialog> dialog) {
     }
     if (!self) co_return;
     if (ok) {
-        if (dialog) {
-            dialog->setBusy(false);
-            dialog->accept();
-        }
+        if (dialog) dialog->succeed();
         QCoro::Task<void> reload = _load(state_.currentPage);
         co_await std::move(reload);
         if (!self) co_return;

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 
 #include "core/api_error.h"
@@ -19,9 +18,8 @@
 #include "services/compras_service.h"
 #include "utils/theme_style.h"
 #include "models/json_readers.h"
-#include "widgets/busy_indicator.h"
-#include "widgets/failed_page.h"
 #include "widgets/record_pages.h"
+#include "widgets/title_bar.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
@@ -31,13 +29,10 @@ VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& ses
     setObjectName(QStringLiteral("VerCompraScreen"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
-    auto* bar = new QHBoxLayout();
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor(), 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    bar->addWidget(back_);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de la Compra"), this), 1);
+    const BackTitleBar titleBar =
+        makeBackTitleBar(QStringLiteral("Detalle de la Compra"), this, TitlePlace::RestOfRow, 20);
+    QHBoxLayout* bar = titleBar.row;
+    back_ = titleBar.back;
     anular_ = new QToolButton(this);
     anular_->setIcon(MaterialIcons::icon(QStringLiteral("cancel"), QColor(0xD3, 0x2F, 0x2F), 22));
     anular_->setToolTip(QStringLiteral("Anular compra"));
@@ -45,16 +40,11 @@ VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& ses
     bar->addWidget(anular_);
     col->addLayout(bar);
 
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Cargando compra"));
-    stack_->addWidget(loadingPage_);
-    vacio_ = new QLabel(QStringLiteral("Compra no encontrada"), stack_);
-    vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setAccessibleName(vacio_->text());
-    stack_->addWidget(vacio_);
+    pages_ = new RecordPages(QStringLiteral("Compra no encontrada"), this, QString(), QStringLiteral("Cargando compra"));
+    pages_->notFoundLabel()->setAccessibleName(pages_->notFoundLabel()->text());
+    connect(pages_, &RecordPages::retryRequested, this, [this] { _load(); });
 
-    const ScrollPage page = makeScrollPage(stack_);
-    stack_->addWidget(page.scroll);
+    const ScrollPage page = makeScrollPage(pages_);
     cardPage_ = page.column;
     QVBoxLayout* pcol = page.layout;
     card_ = new QFrame(cardPage_);
@@ -106,10 +96,8 @@ VerCompraScreen::VerCompraScreen(ComprasService& service, const SessionView& ses
     vrow->addStretch();
     pcol->addLayout(vrow);
     pcol->addStretch();
-    const FailedPage failed = addFailedPage(stack_, this, [this] { _load(); });
-    failedPage_ = failed.page;
-    failedText_ = failed.text;
-    col->addWidget(stack_, 1);
+    pages_->setRecordPage(page.scroll);
+    col->addWidget(pages_, 1);
 
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(back_), static_cast<QAbstractButton*>(volver_)})
         connect(b, &QAbstractButton::clicked, this, [] { Navigator::back(QStringLiteral("/compras")); });
@@ -128,7 +116,10 @@ QString VerCompraScreen::totalText(double total) {
     return cents::twoDecimals(total);
 }
 
-QWidget* VerCompraScreen::currentContent() const { return stack_->currentWidget(); }
+QWidget* VerCompraScreen::currentContent() const { return pages_->currentWidget(); }
+QLabel* VerCompraScreen::emptyLabel() const { return pages_->notFoundLabel(); }
+QWidget* VerCompraScreen::failedPage() const { return pages_->failedPage(); }
+QLabel* VerCompraScreen::failedLabel() const { return pages_->failedLabel(); }
 QWidget* VerCompraScreen::cardWidget() const { return card_; }
 
 QString VerCompraScreen::rowValue(const QString& label) const {
@@ -174,15 +165,7 @@ bool VerCompraScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void VerCompraScreen::refresh() {
     anular_->setVisible(!loading_ && compra_ && compra_->id && session_.hasPermission(QStringLiteral("compras.anular")));
-    if (loading_) {
-        stack_->setCurrentWidget(loadingPage_);
-        return;
-    }
-    if (!compra_) {
-        FailedPage{failedPage_, failedText_}.setError(error_);
-        stack_->setCurrentWidget(error_.isEmpty() ? static_cast<QWidget*>(vacio_) : failedPage_);
-        return;
-    }
+    if (!pages_->showUnlessFound(loading_, compra_.has_value(), error_)) return;
     const compras_model::Compras& c = *compra_;
     titulo_->setText(QStringLiteral("Compra #") + (c.id ? QString::number(*c.id) : QString()));
     titulo_->setAccessibleName(titulo_->text());
@@ -196,7 +179,7 @@ void VerCompraScreen::refresh() {
         rows_[i].second->setText(values[i]);
         rows_[i].second->setAccessibleName(rows_[i].first + QStringLiteral(": ") + values[i]);
     }
-    stack_->setCurrentWidget(stack_->widget(2));
+    pages_->showRecord();
     placeHeader();
 }
 
@@ -204,15 +187,10 @@ void VerCompraScreen::_showAnularModal() {
     if (!compra_ || !compra_->id || !session_.hasPermission(QStringLiteral("compras.anular"))) return;
     // One void at a time: while one runs, its dialog stays and no second one opens.
     if (anularDialog_ && anularDialog_->isBusy()) return;
-    if (anularDialog_) anularDialog_->close();
     auto* d = new AnularCompraDialog(
         *compra_->id, std::nullopt,
         QStringLiteral("Esta acción marcará la compra como Anulada y revertirá inventario en el backend."), this);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    anularDialog_ = d;
-    connect(d, &AnularCompraDialog::confirmed, this, [this, d] { anular(QPointer<AnularCompraDialog>(d)); });
-    d->open();
+    BusyConfirmDialog::openIn(anularDialog_, d, this, [this](QPointer<AnularCompraDialog> dialog) { anular(dialog); });
 }
 
 QCoro::Task<void> VerCompraScreen::anular(QPointer<AnularCompraDialog> dialog) {
@@ -226,10 +204,7 @@ QCoro::Task<void> VerCompraScreen::anular(QPointer<AnularCompraDialog> dialog) {
         QCoro::Task<Json> request = service_.anularCompra(id, notas);
         co_await std::move(request);
         if (!self) co_return;
-        if (dialog) {
-            dialog->setBusy(false);
-            dialog->accept();
-        }
+        if (dialog) dialog->succeed();
         ToastService::show(this, QStringLiteral("Compra anulada"), false, true);
         emit anulacionDone();
         // Going away may end this screen at once.

@@ -9,6 +9,7 @@
 
 #include "core/qt_fwd.h"
 #include "models/compras_model.h"
+#include "widgets/widgets_fwd.h"
 
 class AnularCompraDialog;
 class ComprasService;
@@ -37,10 +38,10 @@ public:
     QPushButton* comprobanteButton() const { return comprobante_; }
     QPushButton* volverButton() const { return volver_; }
     QLabel* titleLabel() const { return titulo_; }
-    QLabel* emptyLabel() const { return vacio_; }
+    QLabel* emptyLabel() const;
     // The failed read's page: its text and "Reintentar" (a 404 is "Compra no encontrada").
-    QWidget* failedPage() const { return failedPage_; }
-    QLabel* failedLabel() const { return failedText_; }
+    QWidget* failedPage() const;
+    QLabel* failedLabel() const;
     QWidget* currentContent() const;
     QWidget* cardWidget() const;
     // The value shown in the row labelled `label` ("Fecha", "Proveedor", "Sucursal", "Total").
@@ -66,15 +67,11 @@ private:
     bool loading_ = true;
     std::optional<compras_model::Compras> compra_;
     QString error_;
-    QWidget* failedPage_ = nullptr;
-    QLabel* failedText_ = nullptr;
     bool headerOneRow_ = true;
 
     QToolButton* back_;
     QToolButton* anular_;
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QLabel* vacio_;
+    RecordPages* pages_;
     QWidget* cardPage_;
     QFrame* card_;
     QBoxLayout* header_;

@@ -23,11 +23,12 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "services/catalogo_service.h"
-#include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -287,11 +288,7 @@ void CatalogoConfiguracionScreen::buildUi() {
     outer->setSpacing(0);
     busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(this);
     bar.title->setText(QStringLiteral("Catalogo"));
-    back_ = new QToolButton(bar.bar);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), currentThemeColors().onPrimary, 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    back_->setAutoRaise(true);
+    back_ = makePrimaryBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), bar.bar);
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/")); });
     bar.row->insertWidget(0, back_);
     bar.row->addSpacing(back_->sizeHint().width());
@@ -388,11 +385,9 @@ void CatalogoConfiguracionScreen::buildUi() {
     col->addStretch();
     stack_->addWidget(scroll);
 
-    const busy_indicator::RetryPage fallo = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    const FailedPage fallo = addFailedPage(stack_, this, [this] { cargar(); });
     loadError_ = fallo.text;
     retry_ = fallo.retry;
-    connect(retry_, &QPushButton::clicked, this, [this] { cargar(); });
-    stack_->addWidget(fallo.page);
     outer->addWidget(stack_, 1);
 }
 

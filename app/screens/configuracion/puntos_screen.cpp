@@ -22,6 +22,7 @@
 #include "models/json_readers.h"
 #include "services/puntos_service.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
 #include "widgets/styled_frame.h"
@@ -329,11 +330,9 @@ void PuntosScreen::buildUi() {
     col->addStretch();
 
     stack_->addWidget(scroll);
-    const busy_indicator::RetryPage fallo = busy_indicator::makeRetryPage(stack_, QString(), QString());
+    const FailedPage fallo = addFailedPage(stack_, this, [this] { loadConfiguracion(); });
     loadError_ = fallo.text;
     retry_ = fallo.retry;
-    connect(retry_, &QPushButton::clicked, this, [this] { loadConfiguracion(); });
-    stack_->addWidget(fallo.page);
     outer->addWidget(stack_, 1);
 
     for (QLineEdit* f : {factor_, valorPunto_, monto_})

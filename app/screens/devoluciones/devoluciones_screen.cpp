@@ -259,13 +259,9 @@ void DevolucionesScreen::runAction(const Json& row, const QString& name) {
 void DevolucionesScreen::_showAnularModal(const Json& row) {
     const std::optional<qint64> id = json_readers::parseInteger(dt::campo(row, "id"));
     if (!id) return;
-    if (anularDialog_) anularDialog_->close();
     auto* d = new AnularDevolucionDialog(*id, this);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    anularDialog_ = d;
-    connect(d, &AnularDevolucionDialog::confirmed, this, [this, d] { anular(QPointer<AnularDevolucionDialog>(d)); });
-    d->open();
+    BusyConfirmDialog::openIn(anularDialog_, d, this,
+                              [this](QPointer<AnularDevolucionDialog> dialog) { anular(dialog); });
 }
 
 QCoro::Task<void> DevolucionesScreen::anular(QPointer<AnularDevolucionDialog> dialog) {
@@ -282,10 +278,7 @@ QCoro::Task<void> DevolucionesScreen::anular(QPointer<AnularDevolucionDialog> di
             ToastService::show(this, dt::texto(*error), true);
         } else {
             ToastService::show(this, QStringLiteral("Devolución anulada"), false, true);
-            if (dialog) {
-                dialog->setBusy(false);
-                dialog->accept();
-            }
+            if (dialog) dialog->succeed();
             _load(state_.currentPage);
         }
     } catch (const std::exception& e) {

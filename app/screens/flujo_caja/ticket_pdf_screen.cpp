@@ -12,6 +12,7 @@
 #include "core/navigator.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/pdf_preview_widget.h"
+#include "widgets/title_bar.h"
 
 TicketPdfScreen::TicketPdfScreen(const QString& title, QWidget* parent, const QString& backFallback)
     : QWidget(parent), title_(title) {
@@ -19,15 +20,11 @@ TicketPdfScreen::TicketPdfScreen(const QString& title, QWidget* parent, const QS
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 8);
 
-    auto* bar = new QHBoxLayout();
-    volver_ = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this);
+    const BackTitleBar bar = makeBackTitleBar(title, this, TitlePlace::BetweenStretches);
+    volver_ = bar.back;
     imprimir_ = makeBarButton(QStringLiteral("print"), QStringLiteral("Imprimir"), this);
-    bar->addWidget(volver_);
-    bar->addStretch();
-    bar->addWidget(makeScreenTitle(title, this));
-    bar->addStretch();
-    bar->addWidget(imprimir_);
-    col->addLayout(bar);
+    bar.row->addWidget(imprimir_);
+    col->addLayout(bar.row);
 
     stack_ = new QStackedWidget(this);
     loading_ = busy_indicator::makePage(stack_, 240, QStringLiteral("Cargando ticket"));

@@ -34,6 +34,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
 #include "widgets/scroll_page.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -90,11 +91,7 @@ void GastoFormScreen::buildUi() {
     bar_ = bar.bar;
     title_ = bar.title;
     title_->setText(isEdit() ? QStringLiteral("Editar Gasto") : QStringLiteral("Registrar Gasto"));
-    back_ = new QToolButton(bar.bar);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), currentThemeColors().onPrimary, 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    back_->setAutoRaise(true);
+    back_ = makePrimaryBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), bar.bar);
     bar.row->insertWidget(0, back_);
     bar.row->addSpacing(back_->sizeHint().width());  // keeps the title centred
     col->addWidget(bar_);

@@ -20,6 +20,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/label_value_rows.h"
 #include "widgets/record_pages.h"
+#include "widgets/title_bar.h"
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
@@ -38,18 +39,9 @@ VerGastoScreen::VerGastoScreen(GastosService& service, const SessionView& sessio
 
     busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(this);
     bar.title->setText(QStringLiteral("Detalle del Gasto"));
-    const QColor onBar = currentThemeColors().onPrimary;
-    back_ = new QToolButton(bar.bar);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), onBar, 20));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    back_->setAutoRaise(true);
+    back_ = makePrimaryBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), bar.bar);
     bar.row->insertWidget(0, back_);
-    editar_ = new QToolButton(bar.bar);
-    editar_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), onBar, 20));
-    editar_->setToolTip(QStringLiteral("Editar"));
-    editar_->setAccessibleName(QStringLiteral("Editar"));
-    editar_->setAutoRaise(true);
+    editar_ = makePrimaryBarButton(QStringLiteral("edit"), QStringLiteral("Editar"), bar.bar);
     bar.row->addWidget(editar_);
     col->addWidget(bar.bar);
 
@@ -143,15 +135,7 @@ void VerGastoScreen::volver() { Navigator::back(QStringLiteral("/gastos")); }
 
 void VerGastoScreen::refresh() {
     editar_->setVisible(state_.gasto && state_.gasto->id && session_.hasPermission(kVerGastoEditar));
-    if (state_.loading) {
-        pages_->showLoading();
-        return;
-    }
-    if (!state_.gasto) {
-        if (!state_.error.isEmpty()) pages_->showFailed(state_.error);
-        else pages_->showNotFound();
-        return;
-    }
+    if (!pages_->showUnlessFound(state_.loading, state_.gasto.has_value(), state_.error)) return;
     namespace gt = gastos_texto;
     const gastos_model::Gastos& g = *state_.gasto;
     heading_->title()->setText(QStringLiteral("Gasto #") + (g.id ? QString::number(*g.id) : QString()));

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,8 +25,8 @@
 #include "services/ingredientes_service.h"
 #include "services/productos_service.h"
 #include "utils/theme_style.h"
+#include "widgets/record_pages.h"
 #include "widgets/title_bar.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/plain_label.h"
 #include "screens/stock/stock_dialog_support.h"
@@ -83,26 +82,17 @@ VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, Product
     bar->addWidget(duplicar_);
     col->addLayout(bar);
 
-    stack_ = new QStackedWidget(this);
-    loadingPage_ = busy_indicator::makePage(stack_);
-    stack_->addWidget(loadingPage_);
-    notFound_ = new QLabel(QStringLiteral("No se encontró el ingrediente"), stack_);
-    notFound_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(notFound_);
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(stack_, QString(), QString());
-    failedPage_ = failed.page;
-    failedText_ = failed.text;
-    connect(failed.retry, &QPushButton::clicked, this, [this] {
+    pages_ = new RecordPages(QStringLiteral("No se encontró el ingrediente"), this);
+    connect(pages_, &RecordPages::retryRequested, this, [this] {
         state_.loading = true;
         refresh();
         _cargar();
     });
-    stack_->addWidget(failedPage_);
-    scroll_ = new QScrollArea(stack_);
+    scroll_ = new QScrollArea(pages_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    stack_->addWidget(scroll_);
-    col->addWidget(stack_, 1);
+    pages_->setRecordPage(scroll_);
+    col->addWidget(pages_, 1);
 
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/ingredientes")); });
     connect(duplicar_, &QPushButton::clicked, this,
@@ -114,7 +104,11 @@ VerIngredienteScreen::VerIngredienteScreen(IngredientesService& service, Product
 
 VerIngredienteScreen::~VerIngredienteScreen() = default;
 
-QWidget* VerIngredienteScreen::currentPage() const { return stack_->currentWidget(); }
+QWidget* VerIngredienteScreen::currentPage() const { return pages_->currentWidget(); }
+QWidget* VerIngredienteScreen::loadingPage() const { return pages_->loadingPage(); }
+QLabel* VerIngredienteScreen::notFoundLabel() const { return pages_->notFoundLabel(); }
+QWidget* VerIngredienteScreen::failedPage() const { return pages_->failedPage(); }
+QLabel* VerIngredienteScreen::failedLabel() const { return pages_->failedLabel(); }
 
 QCoro::Task<void> VerIngredienteScreen::_cargar() {
     QPointer<VerIngredienteScreen> self(this);
@@ -154,22 +148,14 @@ QCoro::Task<void> VerIngredienteScreen::_cargar() {
 void VerIngredienteScreen::refresh() {
     const bool loaded = state_.ingrediente.is_object();
     duplicar_->setVisible(!state_.loading && loaded);
-    if (state_.loading) {
-        stack_->setCurrentWidget(loadingPage_);
-        return;
-    }
-    if (!loaded) {
-        failedText_->setText(state_.loadError);
-        stack_->setCurrentWidget(state_.loadError.isEmpty() ? static_cast<QWidget*>(notFound_) : failedPage_);
-        return;
-    }
+    if (!pages_->showUnlessFound(state_.loading, loaded, state_.loadError)) return;
     // The scroll position survives a reload.
     const int y = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
     QWidget* old = scroll_->takeWidget();
     content_ = buildContent();
     scroll_->setWidget(content_);
     if (old) old->deleteLater();
-    stack_->setCurrentWidget(scroll_);
+    pages_->showRecord();
     scroll_->verticalScrollBar()->setValue(y);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "widgets/widgets_fwd.h"
 
 class IngredientesService;
 class ProductosService;
@@ -38,10 +39,10 @@ public:
     QToolButton* volverButton() const { return back_; }
     QPushButton* duplicarButton() const { return duplicar_; }
     QWidget* currentPage() const;
-    QWidget* loadingPage() const { return loadingPage_; }
-    QLabel* notFoundLabel() const { return notFound_; }
-    QWidget* failedPage() const { return failedPage_; }
-    QLabel* failedLabel() const { return failedText_; }
+    QWidget* loadingPage() const;
+    QLabel* notFoundLabel() const;
+    QWidget* failedPage() const;
+    QLabel* failedLabel() const;
     QWidget* content() const { return content_; }
     // The texts of the stock lines ("<branch>|<stock>") and component lines ("<name>|<quantity>").
     QStringList stockLines() const;
@@ -63,11 +64,7 @@ private:
     State state_;
     QToolButton* back_;
     QPushButton* duplicar_;
-    QStackedWidget* stack_;
-    QWidget* loadingPage_;
-    QLabel* notFound_;
-    QWidget* failedPage_;
-    QLabel* failedText_;
+    RecordPages* pages_;
     QScrollArea* scroll_;
     QWidget* content_ = nullptr;
     QWidget* componentes_ = nullptr;

@@ -9,23 +9,18 @@
 #include "screens/mesas/mesa_form.h"
 
 #include "core/navigator.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
+#include "widgets/title_bar.h"
 
 namespace mesa_screen_parts {
 
 QHBoxLayout* barraTitulo(const QString& titulo, QWidget* parent, QToolButton** back) {
-    auto* bar = new QHBoxLayout();
-    auto* b = new QToolButton(parent);
-    b->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), parent->palette().color(QPalette::ButtonText), 20));
-    b->setToolTip(QStringLiteral("Volver"));
-    b->setAccessibleName(QStringLiteral("Volver"));
-    QObject::connect(b, &QToolButton::clicked, parent, [] { irALista(); });
-    bar->addWidget(b);
-    bar->addWidget(makeScreenTitle(titulo, parent), 1);
-    *back = b;
-    return bar;
+    const BackTitleBar bar =
+        makeBackTitleBar(titulo, parent, TitlePlace::RestOfRow, 20, parent->palette().color(QPalette::ButtonText));
+    QObject::connect(bar.back, &QToolButton::clicked, parent, [] { irALista(); });
+    *back = bar.back;
+    return bar.row;
 }
 
 QPushButton* boton(const QString& icon, const QString& text, QWidget* parent) {

@@ -328,12 +328,7 @@ void MovimientosScreenBase::buildUi() {
 
     bodyStack_->addWidget(content);
     // The first read failed: nothing to show but its error and "Reintentar".
-    const busy_indicator::RetryPage failed = busy_indicator::makeRetryPage(bodyStack_, QString(), QString());
-    failedPage_ = failed.page;
-    failedText_ = failed.text;
-    failedText_->setTextFormat(Qt::PlainText);
-    connect(failed.retry, &QPushButton::clicked, this, [this] { load(); });
-    bodyStack_->addWidget(failedPage_);
+    failed_ = addFailedPage(bodyStack_, this, [this] { load(); });
     outer->addWidget(bodyStack_, 1);
 }
 
@@ -378,11 +373,10 @@ QStringList MovimientosScreenBase::chipTexts() const {
 
 void MovimientosScreenBase::render() {
     const bool failed = !state_.loading && !state_.error.isEmpty() && !state_.entidad.is_object();
-    failedText_->setText(state_.error);
-    failedText_->setAccessibleName(state_.error);
+    failed_.setError(state_.error);
     reloadBar_->setError(failed ? QString() : state_.error);
     if (state_.loading) bodyStack_->setCurrentIndex(0);
-    else if (failed) bodyStack_->setCurrentWidget(failedPage_);
+    else if (failed) bodyStack_->setCurrentWidget(failed_.page);
     else bodyStack_->setCurrentIndex(1);
     renderHeader();
     renderChips();

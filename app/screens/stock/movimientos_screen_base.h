@@ -17,6 +17,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "widgets/failed_page.h"
 #include "widgets/widgets_fwd.h"
 
 class MovimientosTableModel;
@@ -75,7 +76,7 @@ public:
     QListView* cards() const { return cards_; }
     MovimientosTableModel* model() const { return model_; }
     QWidget* listArea() const;
-    QWidget* failedPage() const { return failedPage_; }
+    QWidget* failedPage() const { return failed_.page; }
     RetryBar* reloadBar() const { return reloadBar_; }
 
 protected:
@@ -131,6 +132,5 @@ private:
     QListView* cards_ = nullptr;
     MovimientosTableModel* model_ = nullptr;
     RetryBar* reloadBar_ = nullptr;
-    QWidget* failedPage_ = nullptr;
-    QLabel* failedText_ = nullptr;
+    FailedPage failed_;
 };

@@ -12,9 +12,8 @@
 #include "models/json_readers.h"
 #include "core/navigator.h"
 #include "services/unidades_service.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/record_pages.h"
-#include "widgets/material_icons.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -42,15 +41,11 @@ QLabel* verUnidadFila(const QString& label, QWidget* parent, QVBoxLayout* col) {
 VerUnidadScreen::VerUnidadScreen(UnidadesService& service, qint64 id, QWidget* parent)
     : QWidget(parent), service_(service), unidadId_(id) {
     auto* col = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout();
-    back_ = new QToolButton(this);
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), palette().color(QPalette::ButtonText), 22));
-    back_->setToolTip(QStringLiteral("Volver"));
-    back_->setAccessibleName(QStringLiteral("Volver"));
-    bar->addWidget(back_);
-    bar->addWidget(makeScreenTitle(QStringLiteral("Detalle de Unidad"), this), 1);
-    bar->addSpacing(back_->sizeHint().width());
-    col->addLayout(bar);
+    const BackTitleBar bar = makeBackTitleBar(QStringLiteral("Detalle de Unidad"), this, TitlePlace::RestOfRow, 22,
+                                              palette().color(QPalette::ButtonText));
+    back_ = bar.back;
+    bar.row->addSpacing(back_->sizeHint().width());  // keeps the title centred
+    col->addLayout(bar.row);
 
     pages_ = new RecordPages(QStringLiteral("No se encontró la unidad"), this);
     connect(pages_, &RecordPages::retryRequested, this, [this] {
@@ -123,18 +118,7 @@ QCoro::Task<void> VerUnidadScreen::cargar() {
 }
 
 void VerUnidadScreen::refresh() {
-    if (loading_) {
-        pages_->showLoading();
-        return;
-    }
-    if (!unidad_ && !error_.isEmpty()) {
-        pages_->showFailed(error_);
-        return;
-    }
-    if (!unidad_) {
-        pages_->showNotFound();
-        return;
-    }
+    if (!pages_->showUnlessFound(loading_, unidad_.has_value(), error_)) return;
     nombre_->setText(json_readers::textAt(*unidad_, "nombre"));
     id_->setText(json_readers::textAt(*unidad_, "id", QStringLiteral("-")));
     simbolo_->setText(json_readers::textAt(*unidad_, "simbolo", QStringLiteral("-")));

@@ -20,10 +20,10 @@
 #include "printing/cotizacion_impresa_pdf.h"
 #include "printing/pdf_print.h"
 #include "services/cotizaciones_service.h"
-#include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/plain_label.h"
+#include "widgets/title_bar.h"
 
 namespace {
 
@@ -38,15 +38,6 @@ QLabel* cotPrintLabel(const QString& text, QWidget* parent, bool bold = false, d
     }
     label->setAccessibleName(text);
     return label;
-}
-
-QToolButton* cotPrintBarButton(const QString& icon, const QString& name, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(MaterialIcons::icon(icon, currentThemeColors().onPrimary, 22));
-    b->setToolTip(name);
-    b->setAccessibleName(name);
-    b->setAutoRaise(true);
-    return b;
 }
 
 }  // namespace
@@ -68,9 +59,9 @@ CotizacionPrintScreen::CotizacionPrintScreen(CotizacionesService& service, qint6
     lc->setSpacing(0);
     busy_indicator::PrimaryBar bar = busy_indicator::makePrimaryBar(loadedPage_);
     title_ = bar.title;
-    QToolButton* back = cotPrintBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), bar.bar);
+    QToolButton* back = makePrimaryBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), bar.bar, 22);
     bar.row->insertWidget(0, back);
-    print_ = cotPrintBarButton(QStringLiteral("print"), QStringLiteral("Imprimir PDF"), bar.bar);
+    print_ = makePrimaryBarButton(QStringLiteral("print"), QStringLiteral("Imprimir PDF"), bar.bar, 22);
     bar.row->addWidget(print_);
     lc->addWidget(bar.bar);
     auto* scroll = new QScrollArea(loadedPage_);

@@ -281,10 +281,7 @@ void VerProductoScreen::buildUi() {
     col->setContentsMargins(12, 8, 12, 8);
 
     auto* bar = new QHBoxLayout();
-    atras_ = new QToolButton(this);
-    atras_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor()));
-    atras_->setToolTip(QStringLiteral("Volver"));
-    atras_->setAccessibleName(QStringLiteral("Volver"));
+    atras_ = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this, 24);
     connect(atras_, &QToolButton::clicked, this, [this] { irA(caminoDeVuelta()); });
     bar->addWidget(atras_);
     auto* titulo = new QLabel(QStringLiteral("Detalle de Producto"), this);

@@ -107,10 +107,7 @@ void ProductoForm::buildUi() {
     const bool editar = modo_ == Modo::Editar;
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();
-    auto* back = new QToolButton(this);
-    back->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), themeIconColor()));
-    back->setToolTip(QStringLiteral("Volver"));
-    back->setAccessibleName(QStringLiteral("Volver"));
+    QToolButton* back = makeBarButton(QStringLiteral("arrow_back"), QStringLiteral("Volver"), this, 24);
     connect(back, &QToolButton::clicked, this, [this] {
         if (handlers_.onVolver) handlers_.onVolver();
     });

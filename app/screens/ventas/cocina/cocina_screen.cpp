@@ -20,6 +20,7 @@
 #include "services/ventas_service.h"
 #include "utils/alert_sound.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/failed_page.h"
 #include "widgets/styled_frame.h"
 
 namespace {
@@ -227,12 +228,10 @@ void CocinaScreen::buildUi() {
     grid_->setAccessibleName(QStringLiteral("Órdenes"));
     body_->addWidget(grid_);
     // The screen's title stands above already: the page brings only its text and button.
-    auto retry = busy_indicator::makeRetryPage(body_, QString(), QString());
+    const FailedPage retry = addFailedPage(body_, this, [this] { cargarOrdenes(false); });
     if (QLayoutItem* t = retry.bar->itemAt(0); t && t->widget()) t->widget()->hide();
     errorText_ = retry.text;
     retry_ = retry.retry;
-    connect(retry_, &QPushButton::clicked, this, [this] { cargarOrdenes(false); });
-    body_->addWidget(retry.page);
     col->addWidget(body_, 1);
 }
 
