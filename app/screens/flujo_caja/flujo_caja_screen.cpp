@@ -231,10 +231,8 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
         placeFilters();
     });
     connect(view_->pager(), &PagerBar::pageRequested, this, [this](int page) { _obtenerFlujos(page); });
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row < 0 || row >= model_->rowCount()) return;
-        runAction(model_->rowAt(row), name, false);
-    });
+    model_->connectActions(view_->delegate(), this,
+                           [this](const Json& row, const QString& name) { runAction(row, name, false); });
     connect(view_, &TableCardsView::wideChanged, this, [this] { placeFilters(); });
 
     fillSucursales();

@@ -79,11 +79,11 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
     auto* inner = new QVBoxLayout(searchCard_);
     inner->setContentsMargins(12, 12, 12, 12);
     rowHolder_ = new QWidget(searchCard_);
-    rowFlow_ = new FilaFluida(rowHolder_, 12, 8);
+    auto* rowFlow = new FilaFluida(rowHolder_, 12, 8);
     stackHolder_ = new QWidget(searchCard_);
-    stackLayout_ = new QVBoxLayout(stackHolder_);
-    stackLayout_->setContentsMargins(0, 0, 0, 0);
-    stackLayout_->setSpacing(8);
+    auto* stackLayout = new QVBoxLayout(stackHolder_);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
+    stackLayout->setSpacing(8);
     inner->addWidget(rowHolder_);
     inner->addWidget(stackHolder_);
 
@@ -111,6 +111,10 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
                                QStringLiteral("Generar reporte"), searchCard_);
     generar_->setAccessibleName(QStringLiteral("Generar reporte"));
     generar_->setAutoDefault(false);
+    // In one row the field is 320 px wide; stacked, it takes the card's width.
+    searchRow_.add({searchBox_, {rowFlow}, {stackLayout}, 320});
+    searchRow_.add({generar_, {rowFlow}, {stackLayout}});
+    searchRow_.setShowOnMove(true);
     col->addWidget(searchCard_);
 
     tiles_ = new ReportTilesRow({{QStringLiteral("Clientes"), report_widgets::tileNeutral()},
@@ -167,27 +171,9 @@ void ClientesSaldoFavorScreen::resizeEvent(QResizeEvent* event) {
 void ClientesSaldoFavorScreen::applyLayout(int width) {
     const bool oneRow = width >= kSaldoSearchRow;
     const bool wide = width >= kSaldoTableWidth;
-    if (wide != wide_ || !placed_) view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
+    if (wide != wide_ || !searchRow_.isPlaced()) view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
     wide_ = wide;
-    if (placed_ && oneRow == oneRow_) return;
-    placed_ = true;
-    oneRow_ = oneRow;
-    for (QWidget* w : {searchBox_, static_cast<QWidget*>(generar_)}) {
-        rowFlow_->removeWidget(w);
-        stackLayout_->removeWidget(w);
-    }
-    if (oneRow) {
-        searchBox_->setFixedWidth(320);
-        rowFlow_->addWidget(searchBox_);
-        rowFlow_->addWidget(generar_);
-    } else {
-        searchBox_->setMinimumWidth(0);
-        searchBox_->setMaximumWidth(QWIDGETSIZE_MAX);
-        stackLayout_->addWidget(searchBox_);
-        stackLayout_->addWidget(generar_);
-    }
-    searchBox_->show();
-    generar_->show();
+    if (!searchRow_.apply(oneRow)) return;
     rowHolder_->setVisible(oneRow);
     stackHolder_->setVisible(!oneRow);
 }

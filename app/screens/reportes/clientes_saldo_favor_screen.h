@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/widgets_fwd.h"
 
 class ReportesService;
@@ -41,7 +42,7 @@ public:
     void _limpiar();
 
     bool isWide() const { return wide_; }
-    bool searchInOneRow() const { return oneRow_; }
+    bool searchInOneRow() const { return searchRow_.isWide(); }
     QLineEdit* searchField() const { return search_; }
     QToolButton* clearButton() const { return clear_; }
     QPushButton* generarButton() const { return generar_; }
@@ -67,8 +68,7 @@ private:
     State state_;
     unsigned loadSeq_ = 0;
     bool wide_ = true;
-    bool oneRow_ = true;
-    bool placed_ = false;
+    FilterLayoutSwitch searchRow_;
 
     QWidget* searchCard_;
     QWidget* searchBox_;
@@ -76,9 +76,7 @@ private:
     QToolButton* clear_;
     QPushButton* generar_;
     QWidget* rowHolder_;
-    FilaFluida* rowFlow_;
     QWidget* stackHolder_;
-    QVBoxLayout* stackLayout_;
     ReportTilesRow* tiles_;
     RowsTableModel* model_;
     TableCardsView* view_;

@@ -2,6 +2,7 @@
 #include "core/honduras_clock.h"
 
 #include <limits>
+#include <utility>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -111,11 +112,11 @@ void InventarioDanadoScreen::buildFiltros() {
     auto* inner = new QVBoxLayout(filtros_);
     inner->setContentsMargins(12, 12, 12, 12);
     wideRow_ = new QWidget(filtros_);
-    wideFlow_ = new FilaFluida(wideRow_, 12, 8);
+    auto* wideFlow = new FilaFluida(wideRow_, 12, 8);
     narrowColumn_ = new QWidget(filtros_);
-    narrowLayout_ = new QVBoxLayout(narrowColumn_);
-    narrowLayout_->setContentsMargins(0, 0, 0, 0);
-    narrowLayout_->setSpacing(8);
+    auto* narrowLayout = new QVBoxLayout(narrowColumn_);
+    narrowLayout->setContentsMargins(0, 0, 0, 0);
+    narrowLayout->setSpacing(8);
     inner->addWidget(wideRow_);
     inner->addWidget(narrowColumn_);
 
@@ -159,6 +160,13 @@ void InventarioDanadoScreen::buildFiltros() {
     generar_->setAutoDefault(false);
     generar_->setFixedHeight(kDanadoFiltroAlto);
 
+    // A wrapping row when wide (the date buttons and the supplier at fixed widths), one
+    // column when narrow.
+    const std::pair<QWidget*, int> enFila[] = {{desdeLabel_, 0},   {desdeButton_, 180},  {hastaLabel_, 0},
+                                               {hastaButton_, 180}, {proveedorBox_, 300}, {generar_, 0}};
+    for (const auto& [w, width] : enFila) filtrosFila_.add({w, {wideFlow}, {narrowLayout}, width});
+    filtrosFila_.setShowOnMove(true);
+
     connect(desdeButton_, &QPushButton::clicked, this, [this] { _pickDesde(); });
     connect(hastaButton_, &QPushButton::clicked, this, [this] { _pickHasta(); });
     connect(generar_, &QPushButton::clicked, this, [this] { _cargarReporte(); });
@@ -175,29 +183,7 @@ void InventarioDanadoScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void InventarioDanadoScreen::applyLayout(bool wide) {
-    if (placed_ && wide == wide_) return;
-    placed_ = true;
-    wide_ = wide;
-    const QList<QWidget*> items{desdeLabel_, desdeButton_, hastaLabel_, hastaButton_, proveedorBox_, generar_};
-    for (QWidget* w : items) {
-        wideFlow_->removeWidget(w);
-        narrowLayout_->removeWidget(w);
-    }
-    for (QWidget* w : items) {
-        if (wide) {
-            wideRow_->layout()->addWidget(w);
-        } else {
-            w->setMinimumWidth(0);
-            w->setMaximumWidth(QWIDGETSIZE_MAX);
-            narrowLayout_->addWidget(w);
-        }
-        w->show();
-    }
-    if (wide) {
-        desdeButton_->setFixedWidth(180);
-        hastaButton_->setFixedWidth(180);
-        proveedorBox_->setFixedWidth(300);
-    }
+    if (!filtrosFila_.apply(wide)) return;
     // In the row the labels stand beside their buttons, centred on them; stacked, above.
     for (QLabel* l : {desdeLabel_, hastaLabel_}) {
         l->setMinimumHeight(wide ? kDanadoFiltroAlto : 0);

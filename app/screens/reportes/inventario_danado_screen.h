@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/widgets_fwd.h"
 
 class DamagedStockService;
@@ -70,7 +71,7 @@ public:
     // Picks the supplier by its id text ("all" for every one), as the drop-down does.
     void selectProveedor(const QString& id);
 
-    bool isWide() const { return wide_; }
+    bool isWide() const { return filtrosFila_.isWide(); }
     QToolButton* excelButton() const { return excel_; }
     QToolButton* pdfButton() const { return pdf_; }
     QToolButton* printButton() const { return print_; }
@@ -107,17 +108,14 @@ private:
     std::function<QDate()> today_;
     State state_;
     unsigned loadSeq_ = 0;
-    bool wide_ = true;
-    bool placed_ = false;
+    FilterLayoutSwitch filtrosFila_;
 
     QToolButton* excel_;
     QToolButton* pdf_;
     QToolButton* print_;
     QWidget* filtros_;
     QWidget* wideRow_;
-    FilaFluida* wideFlow_;
     QWidget* narrowColumn_;
-    QVBoxLayout* narrowLayout_;
     QLabel* desdeLabel_;
     QLabel* hastaLabel_;
     QPushButton* desdeButton_;
