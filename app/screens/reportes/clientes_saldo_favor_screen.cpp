@@ -22,7 +22,6 @@
 #include "utils/contrast.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
@@ -74,18 +73,7 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
     col->addWidget(makeScreenTitle(title, this));
 
     // The search card: the field (its label above, the clear button at its end) and the button.
-    searchCard_ = report_widgets::makeCard(this, QStringLiteral("SaldoFavorBusqueda"));
-    searchCard_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
-    auto* inner = new QVBoxLayout(searchCard_);
-    inner->setContentsMargins(12, 12, 12, 12);
-    rowHolder_ = new QWidget(searchCard_);
-    auto* rowFlow = new FilaFluida(rowHolder_, 12, 8);
-    stackHolder_ = new QWidget(searchCard_);
-    auto* stackLayout = new QVBoxLayout(stackHolder_);
-    stackLayout->setContentsMargins(0, 0, 0, 0);
-    stackLayout->setSpacing(8);
-    inner->addWidget(rowHolder_);
-    inner->addWidget(stackHolder_);
+    searchCard_ = new ReportFilterCard(QStringLiteral("SaldoFavorBusqueda"), this);
 
     searchBox_ = new QWidget(searchCard_);
     auto* boxCol = new QVBoxLayout(searchBox_);
@@ -111,10 +99,9 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
                                QStringLiteral("Generar reporte"), searchCard_);
     generar_->setAccessibleName(QStringLiteral("Generar reporte"));
     generar_->setAutoDefault(false);
-    // In one row the field is 320 px wide; stacked, it takes the card's width.
-    searchRow_.add({searchBox_, {rowFlow}, {stackLayout}, 320});
-    searchRow_.add({generar_, {rowFlow}, {stackLayout}});
-    searchRow_.setShowOnMove(true);
+    // In one row the field is 320 px wide.
+    searchCard_->addControl(searchBox_, 320);
+    searchCard_->addControl(generar_);
     col->addWidget(searchCard_);
 
     tiles_ = new ReportTilesRow({{QStringLiteral("Clientes"), report_widgets::tileNeutral()},
@@ -163,6 +150,9 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
 
 ClientesSaldoFavorScreen::~ClientesSaldoFavorScreen() = default;
 
+bool ClientesSaldoFavorScreen::searchInOneRow() const { return searchCard_->isWide(); }
+QWidget* ClientesSaldoFavorScreen::searchCard() const { return searchCard_; }
+
 void ClientesSaldoFavorScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout(event->size().width());
@@ -171,11 +161,9 @@ void ClientesSaldoFavorScreen::resizeEvent(QResizeEvent* event) {
 void ClientesSaldoFavorScreen::applyLayout(int width) {
     const bool oneRow = width >= kSaldoSearchRow;
     const bool wide = width >= kSaldoTableWidth;
-    if (wide != wide_ || !searchRow_.isPlaced()) view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
+    if (wide != wide_ || !searchCard_->isPlaced()) view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
     wide_ = wide;
-    if (!searchRow_.apply(oneRow)) return;
-    rowHolder_->setVisible(oneRow);
-    stackHolder_->setVisible(!oneRow);
+    searchCard_->apply(oneRow);
 }
 
 void ClientesSaldoFavorScreen::refresh() {

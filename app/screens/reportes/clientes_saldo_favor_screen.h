@@ -8,10 +8,10 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
-#include "widgets/filter_layout_switch.h"
 #include "widgets/widgets_fwd.h"
 
 class ReportesService;
+class ReportFilterCard;
 class ReportTile;
 class ReportTilesRow;
 
@@ -42,11 +42,11 @@ public:
     void _limpiar();
 
     bool isWide() const { return wide_; }
-    bool searchInOneRow() const { return searchRow_.isWide(); }
+    bool searchInOneRow() const;
     QLineEdit* searchField() const { return search_; }
     QToolButton* clearButton() const { return clear_; }
     QPushButton* generarButton() const { return generar_; }
-    QWidget* searchCard() const { return searchCard_; }
+    QWidget* searchCard() const;
     QWidget* tilesRow() const;
     QList<ReportTile*> tiles() const;
     TableCardsView* view() const { return view_; }
@@ -68,15 +68,12 @@ private:
     State state_;
     unsigned loadSeq_ = 0;
     bool wide_ = true;
-    FilterLayoutSwitch searchRow_;
 
-    QWidget* searchCard_;
+    ReportFilterCard* searchCard_;
     QWidget* searchBox_;
     QLineEdit* search_;
     QToolButton* clear_;
     QPushButton* generar_;
-    QWidget* rowHolder_;
-    QWidget* stackHolder_;
     ReportTilesRow* tiles_;
     RowsTableModel* model_;
     TableCardsView* view_;
