@@ -11,6 +11,13 @@
 
 RowsTableModel::RowsTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+void RowsTableModel::connectActions(RowActionsDelegate* delegate, QObject* context,
+                                    std::function<void(const Json& row, const QString& name)> run) const {
+    connect(delegate, &RowActionsDelegate::actionTriggered, context, [this, run = std::move(run)](int row, const QString& name) {
+        if (row >= 0 && row < rowCount()) run(rowAt(row), name);
+    });
+}
+
 void RowsTableModel::setColumns(QList<Column> columns) {
     beginResetModel();
     columns_ = std::move(columns);

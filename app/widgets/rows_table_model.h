@@ -60,6 +60,10 @@ public:
     // runs), leaving the rows and their cells as they are.
     void refreshActions();
     QString textAt(int row, int column) const;
+    // Sends each action `delegate` triggers on a row this model holds to `run`, with the
+    // row and the action's name, while `context` lives.
+    void connectActions(RowActionsDelegate* delegate, QObject* context,
+                        std::function<void(const Json& row, const QString& name)> run) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -142,9 +142,7 @@ CajasScreen::CajasScreen(CajasService& service, AuthService& auth, QWidget* pare
     });
     connect(agregar_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/cajas/nueva")); });
     connect(view_->pager(), &PagerBar::pageRequested, this, [this](int page) { _obtenerCajas(page); });
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
-    });
+    model_->connectActions(view_->delegate(), this, [this](const Json& row, const QString& name) { runAction(row, name); });
     connect(view_, &TableCardsView::wideChanged, this, [this] { placeFilters(); });
 
     fillSucursales();

@@ -1,5 +1,7 @@
 #include "screens/clientes/clientes_screen.h"
 
+#include <utility>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -82,8 +84,10 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
 
     // Wide: one centred row of fixed widths.
     wideRow_ = new QWidget(this);
-    wideLayout_ = new QHBoxLayout(wideRow_);
-    wideLayout_->setContentsMargins(0, 0, 0, 0);
+    auto* wideLayout = new QHBoxLayout(wideRow_);
+    wideLayout->setContentsMargins(0, 0, 0, 0);
+    wideLayout->addStretch();
+    wideLayout->addStretch();
     col->addWidget(wideRow_);
 
     // Narrow: the "Filtros" card, closed at first, and the add button under it.
@@ -107,6 +111,21 @@ ClientesScreen::ClientesScreen(ClientesService& service, const SessionView& sess
     auto* nh = new QHBoxLayout(nuevoHolder_);
     nh->setContentsMargins(0, 0, 0, 0);
     col->addWidget(nuevoHolder_);
+    // Between the row's stretches the filters take their widths as far as the row has
+    // room: a fixed sum would hold the window wider than 800 px. The view is chosen in
+    // the narrow layout only.
+    const std::pair<QWidget*, int> enFila[] = {{search_, 260}, {tipo_, 220}, {orden_, 220}};
+    int posicion = 1;
+    for (const auto& [w, max] : enFila) {
+        w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        filtrosFila_.add({.widget = w,
+                          .wide = {.layout = wideLayout, .index = posicion++},
+                          .narrow = {.layout = filtrosLayout_},
+                          .wideMinWidth = 120,
+                          .wideMaxWidth = max});
+    }
+    filtrosFila_.add({.widget = vista_, .narrow = {.layout = filtrosLayout_}});
+    filtrosFila_.add({.widget = nuevo_, .wide = {.layout = wideLayout, .index = posicion}, .narrow = {.layout = nh}});
 
     model_ = new ClientesTableModel([this](const QString& k) { return session_.hasPermission(k); }, this);
 
@@ -275,38 +294,7 @@ QCoro::Task<void> ClientesScreen::cargar(int page) {
 
 void ClientesScreen::layoutFilters() {
     const bool amplio = esAmplio();
-    if (!medido_ || amplio != amplioAplicado_) {
-        medido_ = true;
-        amplioAplicado_ = amplio;
-        if (amplio) {
-            for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(tipo_), static_cast<QWidget*>(orden_)})
-                filtrosLayout_->removeWidget(w);
-            nuevoHolder_->layout()->removeWidget(nuevo_);
-            wideLayout_->addStretch();
-            wideLayout_->addWidget(search_);
-            wideLayout_->addWidget(tipo_);
-            wideLayout_->addWidget(orden_);
-            wideLayout_->addWidget(nuevo_);
-            wideLayout_->addStretch();
-            // Their widths, as far as the row has room: a fixed sum would hold the window
-            // wider than 800 px.
-            for (auto [w, max] : {std::pair<QWidget*, int>{search_, 260}, {tipo_, 220}, {orden_, 220}}) {
-                w->setMinimumWidth(120);
-                w->setMaximumWidth(max);
-                w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            }
-        } else {
-            // Drop the stretches the wide row had.
-            while (QLayoutItem* item = wideLayout_->takeAt(0)) delete item;
-            for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(tipo_),
-                               static_cast<QWidget*>(orden_), static_cast<QWidget*>(vista_)}) {
-                w->setMinimumWidth(0);
-                w->setMaximumWidth(QWIDGETSIZE_MAX);
-                filtrosLayout_->addWidget(w);
-            }
-            nuevoHolder_->layout()->addWidget(nuevo_);
-        }
-    }
+    filtrosFila_.apply(amplio);
     wideRow_->setVisible(amplio);
     filtrosCard_->setVisible(!amplio);
     // The view can be chosen in the narrow layout only.
@@ -331,7 +319,7 @@ void ClientesScreen::refresh() {
 
 void ClientesScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!medido_ || esAmplio() != amplioAplicado_) refresh();
+    if (!filtrosFila_.isPlaced() || esAmplio() != filtrosFila_.isWide()) refresh();
 }
 
 #include "moc_clientes_screen.cpp"

@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/record_replies.h"
 #include "core/qt_fwd.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/widgets_fwd.h"
 
 class ClienteCardDelegate;
@@ -82,8 +83,7 @@ private:
     const SessionView& session_;
     State state_;
     unsigned loadSeq_ = 0;
-    bool amplioAplicado_ = false;
-    bool medido_ = false;
+    FilterLayoutSwitch filtrosFila_;
 
     QToolButton* actualizar_ = nullptr;
     QLineEdit* search_ = nullptr;
@@ -92,7 +92,6 @@ private:
     QComboBox* vista_ = nullptr;
     QPushButton* nuevo_ = nullptr;
     QWidget* wideRow_ = nullptr;
-    QHBoxLayout* wideLayout_ = nullptr;
     QFrame* filtrosCard_ = nullptr;
     QToolButton* filtrosHeader_ = nullptr;
     QWidget* filtrosBody_ = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/compras/compras_screen.h"
 
 #include <climits>
+#include <utility>
 #include <stdexcept>
 
 #include <QBoxLayout>
@@ -130,6 +131,9 @@ ComprasScreen::ComprasScreen(ComprasService& service, const SessionView& session
         filtros_->addWidget(w);
     filtros_->addStretch();
     col->addWidget(filtrosHolder);
+    // The row only turns into a column: the filters keep their places, at fixed widths in the row.
+    const std::pair<QWidget*, int> enFila[] = {{search_, 260}, {sucursalCombo_, 220}, {estadoCombo_, 200}, {ordenCombo_, 200}};
+    for (const auto& [w, px] : enFila) filtrosFila_.add({.widget = w, .wideWidth = px});
 
     model_ = new RowsTableModel(this);
     model_->setColumns({{QStringLiteral("#"), [](const Json& r) { return comprasTexto(r, "id"); }},
@@ -301,19 +305,8 @@ void ComprasScreen::fillSucursales() {
 
 void ComprasScreen::placeFilters() {
     const bool wide = width() >= kAnchoFiltros;
-    if (placed_ && wide == wide_) return;
-    placed_ = true;
-    wide_ = wide;
+    if (!filtrosFila_.apply(wide)) return;
     filtros_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    const std::pair<QWidget*, int> fixed[] = {{search_, 260}, {sucursalCombo_, 220}, {estadoCombo_, 200}, {ordenCombo_, 200}};
-    for (const auto& [w, px] : fixed) {
-        if (wide) {
-            w->setFixedWidth(px);
-        } else {
-            w->setMinimumWidth(0);
-            w->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
-    }
     filtros_->setAlignment(nueva_, wide ? Qt::Alignment() : Qt::AlignLeft);
 }
 

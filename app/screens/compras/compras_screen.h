@@ -12,6 +12,7 @@
 #include "core/qt_fwd.h"
 #include "core/record_replies.h"
 #include "screens/compras/filtros_registro.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -65,7 +66,7 @@ public:
     // The "Ver" button of a row's "Comprobante" cell, or null for "-".
     QPushButton* comprobanteButton(int row) const;
     AnularCompraDialog* anularDialog() const;
-    bool filtersInOneRow() const { return wide_; }
+    bool filtersInOneRow() const { return filtrosFila_.isWide(); }
 
 signals:
     void loaded();         // a load has ended (also one whose reply was dropped)
@@ -88,8 +89,7 @@ private:
     State state_;
     quint64 loadSeq_ = 0;
     QString sucursalesKey_;
-    bool wide_ = true;
-    bool placed_ = false;
+    FilterLayoutSwitch filtrosFila_;
 
     QBoxLayout* filtros_;
     QLineEdit* search_;

@@ -91,6 +91,13 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
     col->addWidget(wideHolder_);
     filtrosPanel_ = new FiltrosPanel(this);
     col->addWidget(filtrosPanel_);
+    // Wide, one wrapping row, the search and the drop-downs at fixed widths; narrow, the
+    // "Filtros" column.
+    QList<QWidget*> campos{searchBox_};
+    campos << combos_ << buscar_ << nuevo_;
+    const int anchosEnFila[] = {300, 200, 180, 180, 180};
+    for (int i = 0; i < campos.size(); ++i)
+        filtrosFila_.add({campos[i], {wideHolder_->layout()}, {filtrosPanel_->bodyLayout()}, i < 5 ? anchosEnFila[i] : 0});
 
     totalLabel_ = new QLabel(this);
     QFont bold = totalLabel_->font();
@@ -159,7 +166,7 @@ QString DamagedStockScreen::totalTexto(long long total) {
 
 void DamagedStockScreen::buildFiltros() {
     wideHolder_ = new QWidget(this);
-    wideRow_ = new FilaFluida(wideHolder_, 12, 8);
+    new FilaFluida(wideHolder_, 12, 8);  // the wrapping row the filters move into when wide
     wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto labelled = [this](const QString& label, QWidget* editor, QLabel** labelOut) {
@@ -225,7 +232,7 @@ void DamagedStockScreen::buildFiltros() {
     connect(search_, &QLineEdit::returnPressed, this, [this] { _load(1); });
     connect(buscar_, &QPushButton::clicked, this, [this] { _load(1); });
     // The narrow button reloads the page shown on return, the wide one page 1.
-    connect(nuevo_, &QPushButton::clicked, this, [this] { _nuevoIngreso(!wide_); });
+    connect(nuevo_, &QPushButton::clicked, this, [this] { _nuevoIngreso(!filtrosFila_.isWide()); });
 }
 
 void DamagedStockScreen::fillSucursales() {
@@ -248,37 +255,16 @@ void DamagedStockScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void DamagedStockScreen::applyLayout(bool wide) {
-    if (wide == wide_ && placedWide_ >= 0) return;
-    wide_ = wide;
-    QList<QWidget*> campos{searchBox_};
-    campos << combos_ << buscar_ << nuevo_;
-    QVBoxLayout* column = filtrosPanel_->bodyLayout();
-    for (QWidget* w : campos) {
-        wideRow_->removeWidget(w);
-        column->removeWidget(w);
-    }
-    const int widths[] = {300, 200, 180, 180, 180};
-    for (int i = 0; i < campos.size(); ++i) {
-        QWidget* w = campos[i];
-        if (wide) {
-            if (i < 5) w->setFixedWidth(widths[i]);
-            wideRow_->addWidget(w);
-        } else {
-            w->setMinimumWidth(0);
-            w->setMaximumWidth(QWIDGETSIZE_MAX);
-            column->addWidget(w);
-        }
-    }
+    if (!filtrosFila_.apply(wide)) return;
     // Only the wide search field carries its label.
     searchLabel_->setVisible(wide);
-    placedWide_ = wide ? 1 : 0;
     view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
     refresh();
 }
 
 void DamagedStockScreen::refresh() {
-    wideHolder_->setVisible(wide_);
-    filtrosPanel_->setVisible(!wide_);
+    wideHolder_->setVisible(filtrosFila_.isWide());
+    filtrosPanel_->setVisible(!filtrosFila_.isWide());
     filtrosPanel_->setOpen(state_.filtrosAbiertos);
     // Permissions are asked anew on every rebuild.
     nuevo_->setVisible(session_.hasPermission(QStringLiteral("damaged_stock.crear")));

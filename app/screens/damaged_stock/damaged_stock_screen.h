@@ -13,6 +13,7 @@
 #include "core/qt_fwd.h"
 #include "core/write_reply.h"
 #include "models/damaged_stock_model.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -72,7 +73,7 @@ public:
     RowsTableModel* model() const { return model_; }
     PagerBar* pager() const { return pager_; }
     QList<RecordCard*> cards() const;
-    bool isWide() const { return wide_; }
+    bool isWide() const { return filtrosFila_.isWide(); }
     QList<RowAction> acciones(const damaged_stock_model::DamagedStock& record) const;
 
 protected:
@@ -96,8 +97,7 @@ private:
     State state_;
     std::vector<damaged_stock_model::DamagedStock> shown_;
     unsigned loadSeq_ = 0;
-    bool wide_ = true;
-    int placedWide_ = -1;
+    FilterLayoutSwitch filtrosFila_;
 
     QToolButton* actualizar_;
     QWidget* searchBox_;
@@ -111,7 +111,6 @@ private:
     QPushButton* buscar_;
     QPushButton* nuevo_;
     QWidget* wideHolder_;
-    FilaFluida* wideRow_;
     FiltrosPanel* filtrosPanel_;
     QLabel* totalLabel_;
     QLabel* vacio_;

@@ -30,7 +30,6 @@
 #include "widgets/filter_combo.h"
 #include "widgets/search_field.h"
 #include "widgets/filtros_panel.h"
-#include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -120,12 +119,20 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
 
     const FilaFiltros fila = makeFilaFiltros(this);
     wideHolder_ = fila.holder;
-    wideRow_ = fila.row;
     col->addWidget(wideHolder_);
 
     filtrosCard_ = new FiltrosPanel(this);
-    filtrosColumn_ = filtrosCard_->bodyLayout();
     col->addWidget(filtrosCard_);
+    // Wide, centred between the row's two stretches (the search at least 240 px); narrow,
+    // one under the other in "Filtros".
+    int enFila = 1;
+    for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(sucursalCombo_),
+                       static_cast<QWidget*>(estadoCombo_), static_cast<QWidget*>(ordenCombo_),
+                       static_cast<QWidget*>(nueva_)})
+        filtrosFila_.add({.widget = w,
+                          .wide = {.layout = fila.row, .index = enFila++},
+                          .narrow = {.layout = filtrosCard_->bodyLayout()},
+                          .wideMinWidth = w == search_ ? 240 : 0});
 
     model_ = new DevolucionesTableModel(this);
     model_->setColumns({{QStringLiteral("#"), devolucionIdTexto},
@@ -174,9 +181,7 @@ DevolucionesScreen::DevolucionesScreen(DevolucionesService& service, const Sessi
         refresh();
     });
     connect(view_, &TableCardsView::wideChanged, this, [this] { refresh(); });
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
-    });
+    model_->connectActions(view_->delegate(), this, [this](const Json& row, const QString& name) { runAction(row, name); });
     for (PagerBar* p : {view_->pager(), cardsPager_})
         connect(p, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
 
@@ -337,19 +342,9 @@ void DevolucionesScreen::fillSucursales() {
 
 void DevolucionesScreen::layoutFilters() {
     const bool wide = view_->isWide();
-    const std::initializer_list<QBoxLayout*> all = {wideRow_, filtrosColumn_};
-    const int placed = wide ? 1 : 0;
-    if (placed != placedWide_) {
-        int i = wide ? 1 : 0;
-        QBoxLayout* target = wide ? static_cast<QBoxLayout*>(wideRow_) : filtrosColumn_;
-        for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(sucursalCombo_),
-                           static_cast<QWidget*>(estadoCombo_), static_cast<QWidget*>(ordenCombo_),
-                           static_cast<QWidget*>(nueva_)})
-            placeInLayout(target, w, i++, all);
-        search_->setMinimumWidth(wide ? 240 : 0);
+    if (filtrosFila_.apply(wide)) {
         nueva_->setText(wide ? QStringLiteral("Nueva") : QStringLiteral("Nueva Devolución"));
         nueva_->setAccessibleName(nueva_->text());
-        placedWide_ = placed;
     }
     wideHolder_->setVisible(wide);
     filtrosCard_->setVisible(!wide);

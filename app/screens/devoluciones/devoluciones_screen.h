@@ -13,6 +13,7 @@
 #include "core/qt_fwd.h"
 #include "core/record_replies.h"
 #include "screens/compras/filtros_registro.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -81,7 +82,7 @@ private:
     std::optional<qint64> sucursalUsuario_;
     State state_;
     QString sucursalesKey_;
-    int placedWide_ = -1;
+    FilterLayoutSwitch filtrosFila_;
 
     QToolButton* actualizar_;
     QLineEdit* search_;
@@ -90,9 +91,7 @@ private:
     QComboBox* ordenCombo_;
     QPushButton* nueva_;
     QWidget* wideHolder_;
-    QHBoxLayout* wideRow_;
     FiltrosPanel* filtrosCard_;
-    QVBoxLayout* filtrosColumn_;
     QStackedWidget* content_;
     RowsTableModel* model_;
     TableCardsView* view_;

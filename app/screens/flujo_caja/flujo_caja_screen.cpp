@@ -179,14 +179,17 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     filtroToggle_->setToolTip(QStringLiteral("Filtrar por sucursal"));
     filtroToggle_->setAccessibleName(QStringLiteral("Filtrar por sucursal"));
 
-    filtrosRow_ = new QHBoxLayout();
-    filtrosRow_->addWidget(sucursalBox_);
-    filtrosRow_->addWidget(estadoBox);
-    filtrosRow_->addWidget(filtroToggle_, 0, Qt::AlignBottom);
-    filtrosRow_->addStretch();
-    col->addLayout(filtrosRow_);
-    narrowColumn_ = new QVBoxLayout();
-    col->addLayout(narrowColumn_);
+    auto* filtrosRow = new QHBoxLayout();
+    filtrosRow->addWidget(sucursalBox_);
+    filtrosRow->addWidget(estadoBox);
+    filtrosRow->addWidget(filtroToggle_, 0, Qt::AlignBottom);
+    filtrosRow->addStretch();
+    col->addLayout(filtrosRow);
+    auto* narrowColumn = new QVBoxLayout();
+    col->addLayout(narrowColumn);
+    // The branch filter leads the row when wide and stands under it when narrow.
+    filtrosFila_.add({.widget = sucursalBox_, .wide = {.layout = filtrosRow, .index = 0}, .narrow = {.layout = narrowColumn}});
+    filtrosFila_.setPlaced(true);
 
     model_ = new RowsTableModel(this);
     model_->setColumns({
@@ -231,10 +234,8 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
         placeFilters();
     });
     connect(view_->pager(), &PagerBar::pageRequested, this, [this](int page) { _obtenerFlujos(page); });
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row < 0 || row >= model_->rowCount()) return;
-        runAction(model_->rowAt(row), name, false);
-    });
+    model_->connectActions(view_->delegate(), this,
+                           [this](const Json& row, const QString& name) { runAction(row, name, false); });
     connect(view_, &TableCardsView::wideChanged, this, [this] { placeFilters(); });
 
     fillSucursales();
@@ -462,15 +463,8 @@ void FlujoCajaScreen::placeFilters() {
     const bool admin = auth_.hasRole();
     const bool wide = view_->isWide();
     filtroToggle_->setVisible(admin && !wide);
-    if (wide) {
-        if (narrowColumn_->indexOf(sucursalBox_) >= 0) narrowColumn_->removeWidget(sucursalBox_);
-        if (filtrosRow_->indexOf(sucursalBox_) < 0) filtrosRow_->insertWidget(0, sucursalBox_);
-        sucursalBox_->setVisible(admin);
-    } else {
-        if (filtrosRow_->indexOf(sucursalBox_) >= 0) filtrosRow_->removeWidget(sucursalBox_);
-        if (narrowColumn_->indexOf(sucursalBox_) < 0) narrowColumn_->addWidget(sucursalBox_);
-        sucursalBox_->setVisible(admin && state_.filtroSucursalVisible);
-    }
+    filtrosFila_.apply(wide);
+    sucursalBox_->setVisible(admin && (wide || state_.filtroSucursalVisible));
 }
 
 void FlujoCajaScreen::refresh() {

@@ -15,6 +15,7 @@
 #include "core/record_replies.h"
 #include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
 #include "screens/flujo_caja/operador_caja.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -80,10 +81,9 @@ private:
     CajasService& cajas_;
     AuthService& auth_;
     State state_;
+    FilterLayoutSwitch filtrosFila_;
 
     QPushButton* abrir_;
-    QHBoxLayout* filtrosRow_;
-    QVBoxLayout* narrowColumn_;
     QWidget* sucursalBox_;
     QComboBox* sucursalCombo_;
     QComboBox* estadoCombo_;

@@ -105,6 +105,10 @@ GastosScreen::GastosScreen(GastosService& service, AuthService& auth, QWidget* p
     fila->addWidget(actualizar_);
     fila->addWidget(nuevo_);
     col->addWidget(toolbar_);
+    // One row (the search taking what is left) or one column; the branch at 220 px in the row.
+    toolbarFila_.add({.widget = search_, .wide = {toolbarLayout_, 1}, .narrow = {toolbarLayout_}});
+    toolbarFila_.add({.widget = sucursalCombo_, .wide = {toolbarLayout_}, .narrow = {toolbarLayout_}, .wideWidth = 220});
+    toolbarFila_.add({.widget = botones_, .wide = {toolbarLayout_}, .narrow = {toolbarLayout_}});
 
     // The list: one framed column of rows (each lays itself out by its width), "Sin
     // gastos", or a failed read in place of the rows; the pager under it all, always shown.
@@ -169,27 +173,14 @@ QLabel* GastosScreen::vacioLabel() const { return view_->emptyLabel(); }
 
 void GastosScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool enFila = event->size().width() >= kToolbarEnFila;
-    if (enFila != toolbarEnFila_ || !toolbarPlaced_) placeToolbar(enFila);
+    placeToolbar(event->size().width() >= kToolbarEnFila);
 }
 
 void GastosScreen::placeToolbar(bool enFila) {
-    toolbarEnFila_ = enFila;
-    toolbarPlaced_ = true;
-    while (toolbarLayout_->count() > 0) delete toolbarLayout_->takeAt(0);  // the widgets stay; only their places change
+    if (!toolbarFila_.apply(enFila)) return;
     toolbarLayout_->setDirection(enFila ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    toolbarLayout_->addWidget(search_, enFila ? 1 : 0);
-    toolbarLayout_->addWidget(sucursalCombo_);
-    toolbarLayout_->addWidget(botones_);
-    if (enFila) {
-        sucursalCombo_->setFixedWidth(220);
-        // In one row the two buttons keep to one line.
-        botones_->setMinimumWidth(actualizar_->sizeHint().width() + nuevo_->sizeHint().width() + 8);
-    } else {
-        sucursalCombo_->setMinimumWidth(0);
-        sucursalCombo_->setMaximumWidth(QWIDGETSIZE_MAX);
-        botones_->setMinimumWidth(0);
-    }
+    // In one row the two buttons keep to one line.
+    botones_->setMinimumWidth(enFila ? actualizar_->sizeHint().width() + nuevo_->sizeHint().width() + 8 : 0);
 }
 
 std::optional<QString> GastosScreen::_adminSucursalId() const {

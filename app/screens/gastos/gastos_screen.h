@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "models/gastos_model.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -64,7 +65,7 @@ public:
     QList<GastoFila*> filas() const;
     TableCardsView* view() const { return view_; }
     QWidget* currentBody() const;
-    bool toolbarEnFila() const { return toolbarEnFila_; }
+    bool toolbarEnFila() const { return toolbarFila_.isWide(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -80,8 +81,7 @@ private:
     AuthService& auth_;
     State state_;
     unsigned loadSeq_ = 0;
-    bool toolbarEnFila_ = true;
-    bool toolbarPlaced_ = false;
+    FilterLayoutSwitch toolbarFila_;
     int sucursalesShown_ = -1;
     QString sucursalShown_;
 

@@ -30,7 +30,6 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/filtros_panel.h"
-#include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -160,9 +159,7 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
         refresh();
     });
     connect(view_, &TableCardsView::wideChanged, this, [this] { refresh(); });
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
-    });
+    model_->connectActions(view_->delegate(), this, [this](const Json& row, const QString& name) { runAction(row, name); });
     connect(view_->pager(), &PagerBar::pageRequested, this, [this](int page) { obtenerIngredientes(page); });
 
     _aplicarSucursalAdminPorDefecto();
@@ -186,52 +183,44 @@ void IngredientesScreen::_aplicarSucursalAdminPorDefecto() {
 }
 
 void IngredientesScreen::_buildFiltrosDesktop() {
-    const FilaFiltros fila = makeFilaFiltros(this);
-    wideHolder_ = fila.holder;
-    wideRow_ = fila.row;
+    wideHolder_ = makeFilaFiltros(this).holder;
 }
 
 void IngredientesScreen::_buildFiltrosMobile() {
     filtrosCard_ = new FiltrosPanel(this);
-    filtrosColumn_ = filtrosCard_->bodyLayout();
+    QVBoxLayout* filtrosColumn = filtrosCard_->bodyLayout();
     sucursalLabel_ = new QLabel(QStringLiteral("Sucursal"), filtrosCard_->body());
     sucursalLabel_->setBuddy(sucursalCombo_);
     tipoLabel_ = new QLabel(QStringLiteral("Tipo"), filtrosCard_->body());
     tipoLabel_->setBuddy(tipoCombo_);
-    filtrosColumn_->addWidget(sucursalLabel_);
-    filtrosColumn_->addWidget(tipoLabel_);
+    filtrosColumn->addWidget(sucursalLabel_);
+    filtrosColumn->addWidget(tipoLabel_);
 
     narrowButtons_ = new QWidget(this);
-    narrowButtonsRow_ = new QHBoxLayout(narrowButtons_);
-    narrowButtonsRow_->setContentsMargins(0, 0, 0, 0);
+    auto* narrowButtonsRow = new QHBoxLayout(narrowButtons_);
+    narrowButtonsRow->setContentsMargins(0, 0, 0, 0);
+
+    // Wide, centred between the row's two stretches (the search at least 220 px); narrow,
+    // the search and each drop-down under its caption in "Filtros", the buttons under it.
+    QLayout* wideRow = wideHolder_->layout();
+    filtrosFila_.add({.widget = search_,
+                      .wide = {.layout = wideRow, .index = 1},
+                      .narrow = {.layout = filtrosColumn, .index = 0},
+                      .wideMinWidth = 220});
+    filtrosFila_.add({.widget = sucursalCombo_,
+                      .wide = {.layout = wideRow, .index = 2},
+                      .narrow = {.layout = filtrosColumn, .after = sucursalLabel_}});
+    filtrosFila_.add({.widget = tipoCombo_,
+                      .wide = {.layout = wideRow, .index = 3},
+                      .narrow = {.layout = filtrosColumn, .after = tipoLabel_}});
+    filtrosFila_.add({.widget = agregar_, .wide = {.layout = wideRow, .index = 4}, .narrow = {.layout = narrowButtonsRow}});
+    filtrosFila_.add({.widget = exportar_, .wide = {.layout = wideRow, .index = 5}, .narrow = {.layout = narrowButtonsRow}});
 }
 
 void IngredientesScreen::layoutFilters() {
     const bool wide = view_->isWide();
     const bool puedeCrear = session_.hasPermission(QStringLiteral("ingredientes.crear"));
-    const std::initializer_list<QBoxLayout*> all = {wideRow_, filtrosColumn_, narrowButtonsRow_};
-    const int placed = wide ? 1 : 0;
-    if (placed == placedWide_) {
-        // The controls already stand where this width wants them.
-    } else if (wide) {
-        // Centred between the row's two stretches.
-        int i = 1;
-        for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(sucursalCombo_),
-                           static_cast<QWidget*>(tipoCombo_), static_cast<QWidget*>(agregar_),
-                           static_cast<QWidget*>(exportar_)})
-            placeInLayout(wideRow_, w, i++, all);
-        search_->setMinimumWidth(220);
-        agregar_->setText(QStringLiteral("Agregar Ingrediente"));
-    } else {
-        placeInLayout(filtrosColumn_, search_, 0, all);
-        placeInLayout(filtrosColumn_, sucursalCombo_, filtrosColumn_->indexOf(sucursalLabel_) + 1, all);
-        placeInLayout(filtrosColumn_, tipoCombo_, filtrosColumn_->indexOf(tipoLabel_) + 1, all);
-        placeInLayout(narrowButtonsRow_, agregar_, 0, all);
-        placeInLayout(narrowButtonsRow_, exportar_, 1, all);
-        search_->setMinimumWidth(0);
-        agregar_->setText(QStringLiteral("Agregar"));
-    }
-    placedWide_ = placed;
+    if (filtrosFila_.apply(wide)) agregar_->setText(wide ? QStringLiteral("Agregar Ingrediente") : QStringLiteral("Agregar"));
     agregar_->setAccessibleName(agregar_->text());
     wideHolder_->setVisible(wide);
     filtrosCard_->setVisible(!wide);

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "core/record_replies.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -82,7 +83,7 @@ private:
     unsigned loadSeq_ = 0;
     unsigned sucursalesSeq_ = 0;
     int filledBranches_ = -1;
-    int placedWide_ = -1;
+    FilterLayoutSwitch filtrosFila_;
     QString filledSucursal_;
 
     QToolButton* actualizar_;
@@ -91,14 +92,11 @@ private:
     QComboBox* tipoCombo_;
     QPushButton* agregar_;
     QPushButton* exportar_;
-    QHBoxLayout* wideRow_;
     QWidget* wideHolder_;
     FiltrosPanel* filtrosCard_;
-    QVBoxLayout* filtrosColumn_;
     QLabel* sucursalLabel_;
     QLabel* tipoLabel_;
     QWidget* narrowButtons_;
-    QHBoxLayout* narrowButtonsRow_;
     RowsTableModel* model_;
     TableCardsView* view_;
 };

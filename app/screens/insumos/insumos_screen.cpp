@@ -23,7 +23,6 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/filtros_panel.h"
-#include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -89,18 +88,21 @@ InsumosScreen::InsumosScreen(InsumosService& insumos, CategoriasService&, Unidad
     nuevo_->setAutoDefault(false);
 
     wideHolder_ = new QWidget(this);
-    wideRow_ = new QHBoxLayout(wideHolder_);
-    wideRow_->setContentsMargins(0, 0, 0, 0);
+    auto* wideRow = new QHBoxLayout(wideHolder_);
+    wideRow->setContentsMargins(0, 0, 0, 0);
     wideHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(wideHolder_);
 
     filtros_ = new FiltrosPanel(this);
-    filtrosColumn_ = filtros_->bodyLayout();
     col->addWidget(filtros_);
     narrowHolder_ = new QWidget(this);
-    narrowRow_ = new QHBoxLayout(narrowHolder_);
-    narrowRow_->setContentsMargins(0, 0, 0, 0);
+    auto* narrowRow = new QHBoxLayout(narrowHolder_);
+    narrowRow->setContentsMargins(0, 0, 0, 0);
     col->addWidget(narrowHolder_);
+    // Wide, the search takes the row beside the button; narrow, it goes into "Filtros" and
+    // the button under it.
+    filtrosFila_.add({search_, {wideRow, 1}, {filtros_->bodyLayout()}});
+    filtrosFila_.add({nuevo_, {wideRow}, {narrowRow}});
 
     // Cards at every width: the view never reaches its table.
     model_ = new RowsTableModel(this);
@@ -125,6 +127,7 @@ InsumosScreen::InsumosScreen(InsumosService& insumos, CategoriasService&, Unidad
     });
     connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _cargarInsumos(page); });
 
+    filtrosFila_.apply(true);
     refresh();
     _cargarInsumos(1);
 }
@@ -133,12 +136,8 @@ InsumosScreen::~InsumosScreen() = default;
 
 void InsumosScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= 800;
     pager_->setStacked(event->size().width() < 640);
-    if (wide != wide_ || placedWide_ < 0) {
-        wide_ = wide;
-        refresh();
-    }
+    if (filtrosFila_.apply(event->size().width() >= 800)) refresh();
 }
 
 QString InsumosScreen::_formatDate(const QString& text) {
@@ -153,22 +152,10 @@ QString InsumosScreen::_formatDate(const QString& text) {
 }
 
 void InsumosScreen::refresh() {
-    const std::initializer_list<QBoxLayout*> all = {wideRow_, filtrosColumn_, narrowRow_};
-    const int placed = wide_ ? 1 : 0;
-    if (placed != placedWide_) {
-        if (wide_) {
-            placeInLayout(wideRow_, search_, 0, all);
-            placeInLayout(wideRow_, nuevo_, 1, all);
-            wideRow_->setStretchFactor(search_, 1);
-        } else {
-            placeInLayout(filtrosColumn_, search_, 0, all);
-            placeInLayout(narrowRow_, nuevo_, 0, all);
-        }
-        placedWide_ = placed;
-    }
-    wideHolder_->setVisible(wide_);
-    filtros_->setVisible(!wide_);
-    narrowHolder_->setVisible(!wide_);
+    const bool wide = filtrosFila_.isWide();
+    wideHolder_->setVisible(wide);
+    filtros_->setVisible(!wide);
+    narrowHolder_->setVisible(!wide);
     filtros_->setOpen(state_.filtrosAbiertos);
     if (search_->text() != state_.busqueda) {
         const QSignalBlocker block(search_);

@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "core/record_replies.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/widgets_fwd.h"
 
 class CategoriasService;
@@ -50,7 +51,7 @@ public:
     PagerBar* pager() const { return pager_; }
     TableCardsView* view() const { return view_; }
     QList<RecordCard*> cards() const;
-    bool isWide() const { return wide_; }
+    bool isWide() const { return filtrosFila_.isWide(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,18 +65,14 @@ private:
     InsumosService& insumosService_;
     State state_;
     unsigned loadSeq_ = 0;
-    bool wide_ = true;
-    int placedWide_ = -1;
+    FilterLayoutSwitch filtrosFila_;
 
     QToolButton* actualizar_;
     QLineEdit* search_;
     QPushButton* nuevo_;
     QWidget* wideHolder_;
-    QHBoxLayout* wideRow_;
     FiltrosPanel* filtros_;
-    QVBoxLayout* filtrosColumn_;
     QWidget* narrowHolder_;
-    QHBoxLayout* narrowRow_;
     RowsTableModel* model_;
     TableCardsView* view_;
     PagerBar* pager_;

@@ -30,7 +30,6 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/filtros_panel.h"
-#include "widgets/layout_place.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -73,13 +72,14 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
 
     _buildFiltros();
     wideHolder_ = new QWidget(this);
-    wideColumn_ = new QVBoxLayout(wideHolder_);
-    wideColumn_->setContentsMargins(0, 0, 0, 0);
+    auto* wideColumn = new QVBoxLayout(wideHolder_);
+    wideColumn->setContentsMargins(0, 0, 0, 0);
     col->addWidget(wideHolder_);
 
     filtrosCard_ = new FiltrosPanel(this);
-    filtrosColumn_ = filtrosCard_->bodyLayout();
     col->addWidget(filtrosCard_);
+    // The whole filter row, over the list when wide and inside "Filtros" when narrow.
+    filtrosFila_.add({filtros_, {wideColumn}, {filtrosCard_->bodyLayout()}});
 
     model_ = new RowsTableModel(this);
     model_->setColumns({
@@ -109,15 +109,14 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
     pager_ = view_->addPager(QStringLiteral("registros"), TableCardsView::PagerPlace::UnderView);
     pager_->setWorded(true);
 
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
-    });
+    model_->connectActions(view_->delegate(), this, [this](const Json& row, const QString& name) { runAction(row, name); });
     connect(pager_, &PagerBar::pageRequested, this, [this](int page) { _load(page); });
     connect(filtrosCard_, &FiltrosPanel::openChanged, this, [this](bool open) {
         state_.filtrosAbiertos = open;
         refresh();
     });
 
+    filtrosFila_.apply(true);
     refresh();
     // Both at once: the list does not wait for the lookups.
     _cargarForaneas();
@@ -204,21 +203,14 @@ void InventarioOperativoScreen::resizeEvent(QResizeEvent* event) {
 void InventarioOperativoScreen::applyLayout() {
     // The window's width decides, not the screen's own (the shell takes some of it).
     const bool wide = window()->width() >= kOperativoAncho;
-    if (wide == wide_ && placedWide_ >= 0) return;
-    wide_ = wide;
+    if (!filtrosFila_.apply(wide)) return;
     view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
     refresh();
 }
 
 void InventarioOperativoScreen::refresh() {
-    const int placed = wide_ ? 1 : 0;
-    if (placed != placedWide_) {
-        if (wide_) placeInLayout(wideColumn_, filtros_, 0, {wideColumn_, filtrosColumn_});
-        else placeInLayout(filtrosColumn_, filtros_, 0, {wideColumn_, filtrosColumn_});
-        placedWide_ = placed;
-    }
-    wideHolder_->setVisible(wide_);
-    filtrosCard_->setVisible(!wide_);
+    wideHolder_->setVisible(filtrosFila_.isWide());
+    filtrosCard_->setVisible(!filtrosFila_.isWide());
     filtrosCard_->setOpen(state_.filtrosAbiertos);
     actualizar_->setEnabled(!state_.loading);
     if (!state_.loading) {

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "core/record_replies.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -76,7 +77,7 @@ public:
     RowsTableModel* model() const { return model_; }
     PagerBar* pager() const { return pager_; }
     QList<RecordCard*> cards() const;
-    bool isWide() const { return wide_; }
+    bool isWide() const { return filtrosFila_.isWide(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -94,8 +95,7 @@ private:
     bool canCreate_, canEdit_, canDelete_, canAdjust_, canViewMovements_;
     unsigned loadSeq_ = 0;
     unsigned foraneasSeq_ = 0;  // only the latest lookups' reply fills the selectors
-    bool wide_ = true;
-    int placedWide_ = -1;
+    FilterLayoutSwitch filtrosFila_;
 
     QLineEdit* search_;
     QComboBox* categoriaCombo_;
@@ -105,9 +105,7 @@ private:
     QPushButton* nuevo_;
     QWidget* filtros_;
     QWidget* wideHolder_;
-    QVBoxLayout* wideColumn_;
     FiltrosPanel* filtrosCard_;
-    QVBoxLayout* filtrosColumn_;
     RowsTableModel* model_;
     TableCardsView* view_;
     PagerBar* pager_;

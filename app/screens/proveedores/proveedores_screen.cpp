@@ -109,15 +109,22 @@ ProveedoresScreen::ProveedoresScreen(ProveedoresService& service, const SessionV
     nuevo_ = proveedoresBoton(QStringLiteral("add"), QStringLiteral("Nuevo"), this);
 
     wideHolder_ = new QWidget(this);
-    wideRow_ = new QHBoxLayout(wideHolder_);
-    wideRow_->setContentsMargins(0, 0, 0, 0);
+    auto* wideRow = new QHBoxLayout(wideHolder_);
+    wideRow->setContentsMargins(0, 0, 0, 0);
     col->addWidget(wideHolder_);
     filtrosPanel_ = new FiltrosPanel(this);
     col->addWidget(filtrosPanel_);
     botonesHolder_ = new QWidget(this);
-    botonesRow_ = new QHBoxLayout(botonesHolder_);
-    botonesRow_->setContentsMargins(0, 0, 0, 0);
+    auto* botonesRow = new QHBoxLayout(botonesHolder_);
+    botonesRow->setContentsMargins(0, 0, 0, 0);
     col->addWidget(botonesHolder_);
+    // Wide, one row along the bottom; narrow, the search and the category in "Filtros"
+    // and the two buttons sharing the row under it.
+    QVBoxLayout* panel = filtrosPanel_->bodyLayout();
+    filtrosFila_.add({search_, {wideRow, 1, Qt::AlignBottom}, {panel}});
+    filtrosFila_.add({categoriaBox_, {wideRow, 0, Qt::AlignBottom}, {panel}, 220});
+    filtrosFila_.add({actualizar_, {wideRow, 0, Qt::AlignBottom}, {botonesRow, 1}});
+    filtrosFila_.add({nuevo_, {wideRow, 0, Qt::AlignBottom}, {botonesRow, 1}});
 
     vacio_ = new QLabel(QStringLiteral("Sin proveedores"), this);
     vacio_->setAlignment(Qt::AlignCenter);
@@ -207,30 +214,7 @@ void ProveedoresScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void ProveedoresScreen::applyLayout(bool wide) {
-    if (wide == wide_ && placed_) return;
-    wide_ = wide;
-    placed_ = true;
-    QVBoxLayout* panel = filtrosPanel_->bodyLayout();
-    for (QWidget* w : {static_cast<QWidget*>(search_), categoriaBox_, static_cast<QWidget*>(actualizar_),
-                       static_cast<QWidget*>(nuevo_)}) {
-        wideRow_->removeWidget(w);
-        panel->removeWidget(w);
-        botonesRow_->removeWidget(w);
-    }
-    if (wide) {
-        categoriaBox_->setFixedWidth(220);
-        wideRow_->addWidget(search_, 1, Qt::AlignBottom);
-        wideRow_->addWidget(categoriaBox_, 0, Qt::AlignBottom);
-        wideRow_->addWidget(actualizar_, 0, Qt::AlignBottom);
-        wideRow_->addWidget(nuevo_, 0, Qt::AlignBottom);
-    } else {
-        categoriaBox_->setMinimumWidth(0);
-        categoriaBox_->setMaximumWidth(QWIDGETSIZE_MAX);
-        panel->addWidget(search_);
-        panel->addWidget(categoriaBox_);
-        botonesRow_->addWidget(actualizar_, 1);
-        botonesRow_->addWidget(nuevo_, 1);
-    }
+    if (!filtrosFila_.apply(wide)) return;
     categoria_->setItemText(0, wide ? QStringLiteral("Todas") : QStringLiteral("Todas las categorías"));
     view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
     refresh();
@@ -243,10 +227,11 @@ void ProveedoresScreen::showList() {
 }
 
 void ProveedoresScreen::refresh() {
-    wideHolder_->setVisible(wide_);
-    filtrosPanel_->setVisible(!wide_);
+    const bool wide = filtrosFila_.isWide();
+    wideHolder_->setVisible(wide);
+    filtrosPanel_->setVisible(!wide);
     filtrosPanel_->setOpen(state_.filtrosAbiertos);
-    botonesHolder_->setVisible(!wide_);
+    botonesHolder_->setVisible(!wide);
     // Permissions are asked anew on every rebuild.
     nuevo_->setVisible(session_.hasPermission(QStringLiteral("proveedores.crear")));
     actualizar_->setEnabled(!state_.loading);

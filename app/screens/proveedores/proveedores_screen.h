@@ -11,6 +11,7 @@
 
 #include "core/qt_fwd.h"
 #include "models/proveedores_model.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/widgets_fwd.h"
 
@@ -46,7 +47,7 @@ public:
     static QString encontradosTexto(size_t count);
 
     const State& state() const { return state_; }
-    bool isWide() const { return wide_; }
+    bool isWide() const { return filtrosFila_.isWide(); }
     QLineEdit* searchField() const { return search_; }
     QComboBox* categoriaCombo() const { return categoria_; }
     QPushButton* actualizarButton() const { return actualizar_; }
@@ -80,8 +81,7 @@ private:
     // Its list is what the table and the cards show: the one the last load ended with.
     State state_;
     unsigned loadSeq_ = 0;
-    bool wide_ = true;
-    bool placed_ = false;
+    FilterLayoutSwitch filtrosFila_;
 
     QLineEdit* search_;
     QWidget* categoriaBox_;
@@ -89,10 +89,8 @@ private:
     QPushButton* actualizar_;
     QPushButton* nuevo_;
     QWidget* wideHolder_;
-    QHBoxLayout* wideRow_;
     FiltrosPanel* filtrosPanel_;
     QWidget* botonesHolder_;
-    QHBoxLayout* botonesRow_;
     QWidget* header_ = nullptr;
     QLabel* encontrados_ = nullptr;
     QLabel* filtro_ = nullptr;

@@ -22,7 +22,6 @@
 #include "utils/contrast.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
-#include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
@@ -74,18 +73,7 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
     col->addWidget(makeScreenTitle(title, this));
 
     // The search card: the field (its label above, the clear button at its end) and the button.
-    searchCard_ = report_widgets::makeCard(this, QStringLiteral("SaldoFavorBusqueda"));
-    searchCard_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
-    auto* inner = new QVBoxLayout(searchCard_);
-    inner->setContentsMargins(12, 12, 12, 12);
-    rowHolder_ = new QWidget(searchCard_);
-    rowFlow_ = new FilaFluida(rowHolder_, 12, 8);
-    stackHolder_ = new QWidget(searchCard_);
-    stackLayout_ = new QVBoxLayout(stackHolder_);
-    stackLayout_->setContentsMargins(0, 0, 0, 0);
-    stackLayout_->setSpacing(8);
-    inner->addWidget(rowHolder_);
-    inner->addWidget(stackHolder_);
+    searchCard_ = new ReportFilterCard(QStringLiteral("SaldoFavorBusqueda"), this);
 
     searchBox_ = new QWidget(searchCard_);
     auto* boxCol = new QVBoxLayout(searchBox_);
@@ -111,6 +99,9 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
                                QStringLiteral("Generar reporte"), searchCard_);
     generar_->setAccessibleName(QStringLiteral("Generar reporte"));
     generar_->setAutoDefault(false);
+    // In one row the field is 320 px wide.
+    searchCard_->addControl(searchBox_, 320);
+    searchCard_->addControl(generar_);
     col->addWidget(searchCard_);
 
     tiles_ = new ReportTilesRow({{QStringLiteral("Clientes"), report_widgets::tileNeutral()},
@@ -159,6 +150,9 @@ ClientesSaldoFavorScreen::ClientesSaldoFavorScreen(ReportesService& reportes, QW
 
 ClientesSaldoFavorScreen::~ClientesSaldoFavorScreen() = default;
 
+bool ClientesSaldoFavorScreen::searchInOneRow() const { return searchCard_->isWide(); }
+QWidget* ClientesSaldoFavorScreen::searchCard() const { return searchCard_; }
+
 void ClientesSaldoFavorScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout(event->size().width());
@@ -167,29 +161,9 @@ void ClientesSaldoFavorScreen::resizeEvent(QResizeEvent* event) {
 void ClientesSaldoFavorScreen::applyLayout(int width) {
     const bool oneRow = width >= kSaldoSearchRow;
     const bool wide = width >= kSaldoTableWidth;
-    if (wide != wide_ || !placed_) view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
+    if (wide != wide_ || !searchCard_->isPlaced()) view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
     wide_ = wide;
-    if (placed_ && oneRow == oneRow_) return;
-    placed_ = true;
-    oneRow_ = oneRow;
-    for (QWidget* w : {searchBox_, static_cast<QWidget*>(generar_)}) {
-        rowFlow_->removeWidget(w);
-        stackLayout_->removeWidget(w);
-    }
-    if (oneRow) {
-        searchBox_->setFixedWidth(320);
-        rowFlow_->addWidget(searchBox_);
-        rowFlow_->addWidget(generar_);
-    } else {
-        searchBox_->setMinimumWidth(0);
-        searchBox_->setMaximumWidth(QWIDGETSIZE_MAX);
-        stackLayout_->addWidget(searchBox_);
-        stackLayout_->addWidget(generar_);
-    }
-    searchBox_->show();
-    generar_->show();
-    rowHolder_->setVisible(oneRow);
-    stackHolder_->setVisible(!oneRow);
+    searchCard_->apply(oneRow);
 }
 
 void ClientesSaldoFavorScreen::refresh() {

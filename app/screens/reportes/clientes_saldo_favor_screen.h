@@ -11,6 +11,7 @@
 #include "widgets/widgets_fwd.h"
 
 class ReportesService;
+class ReportFilterCard;
 class ReportTile;
 class ReportTilesRow;
 
@@ -41,11 +42,11 @@ public:
     void _limpiar();
 
     bool isWide() const { return wide_; }
-    bool searchInOneRow() const { return oneRow_; }
+    bool searchInOneRow() const;
     QLineEdit* searchField() const { return search_; }
     QToolButton* clearButton() const { return clear_; }
     QPushButton* generarButton() const { return generar_; }
-    QWidget* searchCard() const { return searchCard_; }
+    QWidget* searchCard() const;
     QWidget* tilesRow() const;
     QList<ReportTile*> tiles() const;
     TableCardsView* view() const { return view_; }
@@ -67,18 +68,12 @@ private:
     State state_;
     unsigned loadSeq_ = 0;
     bool wide_ = true;
-    bool oneRow_ = true;
-    bool placed_ = false;
 
-    QWidget* searchCard_;
+    ReportFilterCard* searchCard_;
     QWidget* searchBox_;
     QLineEdit* search_;
     QToolButton* clear_;
     QPushButton* generar_;
-    QWidget* rowHolder_;
-    FilaFluida* rowFlow_;
-    QWidget* stackHolder_;
-    QVBoxLayout* stackLayout_;
     ReportTilesRow* tiles_;
     RowsTableModel* model_;
     TableCardsView* view_;

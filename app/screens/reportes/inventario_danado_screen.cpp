@@ -2,6 +2,7 @@
 #include "core/honduras_clock.h"
 
 #include <limits>
+#include <utility>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@
 #include "utils/open_with_desktop.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/export_dialog.h"
-#include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
@@ -106,18 +106,7 @@ InventarioDanadoScreen::InventarioDanadoScreen(DamagedStockService& service, std
 InventarioDanadoScreen::~InventarioDanadoScreen() = default;
 
 void InventarioDanadoScreen::buildFiltros() {
-    filtros_ = report_widgets::makeCard(this, QStringLiteral("InventarioDanadoFiltros"));
-    filtros_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
-    auto* inner = new QVBoxLayout(filtros_);
-    inner->setContentsMargins(12, 12, 12, 12);
-    wideRow_ = new QWidget(filtros_);
-    wideFlow_ = new FilaFluida(wideRow_, 12, 8);
-    narrowColumn_ = new QWidget(filtros_);
-    narrowLayout_ = new QVBoxLayout(narrowColumn_);
-    narrowLayout_->setContentsMargins(0, 0, 0, 0);
-    narrowLayout_->setSpacing(8);
-    inner->addWidget(wideRow_);
-    inner->addWidget(narrowColumn_);
+    filtros_ = new ReportFilterCard(QStringLiteral("InventarioDanadoFiltros"), this);
 
     const QColor fg = palette().color(QPalette::ButtonText);
     auto dateButton = [&](const QString& name) {
@@ -159,6 +148,11 @@ void InventarioDanadoScreen::buildFiltros() {
     generar_->setAutoDefault(false);
     generar_->setFixedHeight(kDanadoFiltroAlto);
 
+    // In the row the date buttons and the supplier stand at fixed widths.
+    const std::pair<QWidget*, int> enFila[] = {{desdeLabel_, 0},   {desdeButton_, 180},  {hastaLabel_, 0},
+                                               {hastaButton_, 180}, {proveedorBox_, 300}, {generar_, 0}};
+    for (const auto& [w, width] : enFila) filtros_->addControl(w, width);
+
     connect(desdeButton_, &QPushButton::clicked, this, [this] { _pickDesde(); });
     connect(hastaButton_, &QPushButton::clicked, this, [this] { _pickHasta(); });
     connect(generar_, &QPushButton::clicked, this, [this] { _cargarReporte(); });
@@ -169,35 +163,16 @@ void InventarioDanadoScreen::buildFiltros() {
     });
 }
 
+bool InventarioDanadoScreen::isWide() const { return filtros_->isWide(); }
+QWidget* InventarioDanadoScreen::filterCard() const { return filtros_; }
+
 void InventarioDanadoScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout(event->size().width() >= kDanadoReporteAncho);
 }
 
 void InventarioDanadoScreen::applyLayout(bool wide) {
-    if (placed_ && wide == wide_) return;
-    placed_ = true;
-    wide_ = wide;
-    const QList<QWidget*> items{desdeLabel_, desdeButton_, hastaLabel_, hastaButton_, proveedorBox_, generar_};
-    for (QWidget* w : items) {
-        wideFlow_->removeWidget(w);
-        narrowLayout_->removeWidget(w);
-    }
-    for (QWidget* w : items) {
-        if (wide) {
-            wideRow_->layout()->addWidget(w);
-        } else {
-            w->setMinimumWidth(0);
-            w->setMaximumWidth(QWIDGETSIZE_MAX);
-            narrowLayout_->addWidget(w);
-        }
-        w->show();
-    }
-    if (wide) {
-        desdeButton_->setFixedWidth(180);
-        hastaButton_->setFixedWidth(180);
-        proveedorBox_->setFixedWidth(300);
-    }
+    if (!filtros_->apply(wide)) return;
     // In the row the labels stand beside their buttons, centred on them; stacked, above.
     for (QLabel* l : {desdeLabel_, hastaLabel_}) {
         l->setMinimumHeight(wide ? kDanadoFiltroAlto : 0);
@@ -205,8 +180,6 @@ void InventarioDanadoScreen::applyLayout(bool wide) {
     }
     desdeLabel_->setText(wide ? QStringLiteral("Desde:") : QStringLiteral("Fecha desde"));
     hastaLabel_->setText(wide ? QStringLiteral("Hasta:") : QStringLiteral("Fecha hasta"));
-    wideRow_->setVisible(wide);
-    narrowColumn_->setVisible(!wide);
     view_->setBreakpoint(wide ? 0 : std::numeric_limits<int>::max());
 }
 

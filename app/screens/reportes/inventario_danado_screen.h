@@ -15,6 +15,7 @@
 #include "widgets/widgets_fwd.h"
 
 class DamagedStockService;
+class ReportFilterCard;
 class ReportTile;
 class ReportTilesRow;
 
@@ -70,7 +71,7 @@ public:
     // Picks the supplier by its id text ("all" for every one), as the drop-down does.
     void selectProveedor(const QString& id);
 
-    bool isWide() const { return wide_; }
+    bool isWide() const;
     QToolButton* excelButton() const { return excel_; }
     QToolButton* pdfButton() const { return pdf_; }
     QToolButton* printButton() const { return print_; }
@@ -78,7 +79,7 @@ public:
     QPushButton* hastaButton() const { return hastaButton_; }
     QComboBox* proveedorCombo() const { return proveedor_; }
     QPushButton* generarButton() const { return generar_; }
-    QWidget* filterCard() const { return filtros_; }
+    QWidget* filterCard() const;
     QWidget* tilesRow() const;
     QList<ReportTile*> tiles() const;
     TableCardsView* view() const { return view_; }
@@ -107,17 +108,11 @@ private:
     std::function<QDate()> today_;
     State state_;
     unsigned loadSeq_ = 0;
-    bool wide_ = true;
-    bool placed_ = false;
 
     QToolButton* excel_;
     QToolButton* pdf_;
     QToolButton* print_;
-    QWidget* filtros_;
-    QWidget* wideRow_;
-    FilaFluida* wideFlow_;
-    QWidget* narrowColumn_;
-    QVBoxLayout* narrowLayout_;
+    ReportFilterCard* filtros_;
     QLabel* desdeLabel_;
     QLabel* hastaLabel_;
     QPushButton* desdeButton_;

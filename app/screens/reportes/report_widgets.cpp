@@ -82,3 +82,30 @@ ReportTilesRow::ReportTilesRow(const QList<QPair<QString, QColor>>& tiles, QWidg
 }
 
 void ReportTilesRow::followLoad(bool loading, const QString& error) { setVisible(loading || error.isEmpty()); }
+
+ReportFilterCard::ReportFilterCard(const QString& name, QWidget* parent) : QFrame(parent) {
+    setFrameLook(this, name, outlinedLook(10));
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+    auto* inner = new QVBoxLayout(this);
+    inner->setContentsMargins(12, 12, 12, 12);
+    row_ = new QWidget(this);
+    new FilaFluida(row_, 12, 8);
+    column_ = new QWidget(this);
+    auto* column = new QVBoxLayout(column_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    inner->addWidget(row_);
+    inner->addWidget(column_);
+    filtros_.setShowOnMove(true);
+}
+
+void ReportFilterCard::addControl(QWidget* control, int rowWidth) {
+    filtros_.add({control, {row_->layout()}, {column_->layout()}, rowWidth});
+}
+
+bool ReportFilterCard::apply(bool wide) {
+    if (!filtros_.apply(wide)) return false;
+    row_->setVisible(wide);
+    column_->setVisible(!wide);
+    return true;
+}

@@ -14,6 +14,7 @@
 
 #include "core/json.h"
 #include "core/qt_fwd.h"
+#include "widgets/filter_layout_switch.h"
 
 // Pieces the report screens share.
 namespace report_widgets {
@@ -74,4 +75,26 @@ public:
 
 private:
     QList<ReportTile*> tiles_;
+};
+
+// A report's filter card (the look of makeCard): its controls in a wrapping row when wide
+// and one under the other when narrow, each shown as soon as it moves. The controls are
+// made as the card's children and added in their order.
+class ReportFilterCard : public QFrame {
+    Q_OBJECT
+public:
+    ReportFilterCard(const QString& name, QWidget* parent);
+    // `control` at `rowWidth` px in the row (its own width when 0), at the card's width
+    // in the column.
+    void addControl(QWidget* control, int rowWidth = 0);
+    // The controls, and the row or the column shown, for `wide`; false when they stood so
+    // already.
+    bool apply(bool wide);
+    bool isWide() const { return filtros_.isWide(); }
+    bool isPlaced() const { return filtros_.isPlaced(); }
+
+private:
+    QWidget* row_;
+    QWidget* column_;
+    FilterLayoutSwitch filtros_;
 };

@@ -94,8 +94,8 @@ TransferenciasInventarioScreen::TransferenciasInventarioScreen(TransferenciaInve
     col->addWidget(reintentar_, 0, Qt::AlignHCenter);
     connect(reintentar_, &QPushButton::clicked, this, [this] { _load(state_.currentPage); });
     col->addWidget(card, 1);
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (name == QLatin1String("PDF") && row >= 0 && row < model_->rowCount()) Navigator::go(pdfPath(model_->rowAt(row)));
+    model_->connectActions(view_->delegate(), this, [](const Json& row, const QString& name) {
+        if (name == QLatin1String("PDF")) Navigator::go(pdfPath(row));
     });
 
     pager_ = new PagerBar(QStringLiteral("transferencias"), this);

@@ -237,6 +237,13 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
         panel_ = new FiltrosPanel(this);
         panel_->bodyLayout()->setSpacing(12);
         col->addWidget(panel_);
+        // Wide, in the row at their widths (the add button at its own); narrow, stacked at
+        // the card's full width.
+        QVBoxLayout* column = panel_->bodyLayout();
+        if (search_) filtrosFila_.add({search_, {topRow_}, {column}, config_.busqueda.ancho});
+        for (QWidget* caja : cajasFiltro_) filtrosFila_.add({caja, {topRow_}, {column}, config_.busqueda.anchoFiltro});
+        filtrosFila_.add({agregar_, {topRow_}, {column}});
+        filtrosFila_.setPlaced(true);
     } else {
         col->addLayout(topRow_);
     }
@@ -373,9 +380,7 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     }
     connect(view_, &TableCardsView::wideChanged, this, [this] { refresh(); });
     connect(view_, &TableCardsView::retryRequested, this, [this] { cargar(state_.currentPage); });
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
-    });
+    model_->connectActions(view_->delegate(), this, [this](const Json& row, const QString& name) { runAction(row, name); });
     if (PagerBar* pager = view_->pager())
         connect(pager, &PagerBar::pageRequested, this, [this](int page) { irPagina(page); });
     if (config_.tabla.pieSimple) applyAccountingFooter();
@@ -596,25 +601,7 @@ void RecordListScreen::layoutFilters() {
     if (menuAngosto()) layoutAngosto();
     if (panel_ && panelFiltros()) {
         const bool wide = view_->isWide();
-        const bool inRow = agregar_->parentWidget() == topRow_->parentWidget();
-        if (wide != inRow) {
-            QList<QWidget*> controls;
-            if (search_) controls << search_;
-            for (QWidget* caja : cajasFiltro_) controls << caja;
-            controls << agregar_;
-            for (QWidget* w : controls) {
-                if (wide) {
-                    topRow_->addWidget(w);
-                    if (w == search_) w->setFixedWidth(config_.busqueda.ancho);
-                    else if (w != agregar_) w->setFixedWidth(config_.busqueda.anchoFiltro);
-                } else {
-                    // Stacked at the card's full width.
-                    w->setMinimumWidth(0);
-                    w->setMaximumWidth(QWIDGETSIZE_MAX);
-                    panel_->bodyLayout()->addWidget(w);
-                }
-            }
-        }
+        filtrosFila_.apply(wide);
         rowScroll_->setVisible(wide);
         panel_->setVisible(!wide);
         if (!config_.textos.vacioTarjetas.isEmpty() && !config_.textos.vacio.isEmpty())
@@ -786,36 +773,19 @@ void RecordListScreen::buildAngosto(QVBoxLayout* col) {
     panel_->bodyLayout()->setSpacing(8);
     col->addWidget(panel_);
     botonesAngosto_ = new QWidget(this);
-    botonesAngostoRow_ = new QHBoxLayout(botonesAngosto_);
-    botonesAngostoRow_->setContentsMargins(0, 0, 0, 0);
+    auto* botonesRow = new QHBoxLayout(botonesAngosto_);
+    botonesRow->setContentsMargins(0, 0, 0, 0);
     col->addWidget(botonesAngosto_);
+    // The search in "Filtros"; both buttons share the row under it.
+    if (search_) filtrosFila_.add({search_, {topRow_, 1}, {panel_->bodyLayout()}});
+    if (actualizar_) filtrosFila_.add({actualizar_, {topRow_}, {botonesRow, 1}});
+    filtrosFila_.add({agregar_, {topRow_}, {botonesRow, 1}});
+    filtrosFila_.setPlaced(true);
 }
 
 void RecordListScreen::layoutAngosto() {
     const bool wide = view_->isWide();
-    const bool enPanel = search_ ? search_->parentWidget() == panel_->body()
-                                 : agregar_->parentWidget() == botonesAngosto_;
-    if (wide == enPanel) {
-        QList<QWidget*> moved;
-        if (search_) moved << search_;
-        if (actualizar_) moved << actualizar_;
-        moved << agregar_;
-        for (QWidget* w : moved) {
-            topRow_->removeWidget(w);
-            panel_->bodyLayout()->removeWidget(w);
-            botonesAngostoRow_->removeWidget(w);
-        }
-        if (wide) {
-            if (search_) topRow_->addWidget(search_, 1);
-            if (actualizar_) topRow_->addWidget(actualizar_);
-            topRow_->addWidget(agregar_);
-        } else {
-            // The search in "Filtros"; both buttons share the row under it.
-            if (search_) panel_->bodyLayout()->addWidget(search_);
-            if (actualizar_) botonesAngostoRow_->addWidget(actualizar_, 1);
-            botonesAngostoRow_->addWidget(agregar_, 1);
-        }
-    }
+    filtrosFila_.apply(wide);
     panel_->setVisible(!wide && search_ != nullptr);
     botonesAngosto_->setVisible(!wide);
     if (encabezado_) encabezado_->setVisible(wide);

@@ -87,6 +87,7 @@
 #include "core/qt_fwd.h"
 #include "core/record_replies.h"
 #include "widgets/choice_field.h"
+#include "widgets/filter_layout_switch.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/widgets_fwd.h"
 
@@ -359,6 +360,8 @@ private:
     QTimer* searchTimer_ = nullptr;
     FiltrosPanel* panel_ = nullptr;
     QScrollArea* rowScroll_ = nullptr;
+    // With the "Filtros" card: the controls between the top row and the card.
+    FilterLayoutSwitch filtrosFila_;
     QPushButton* agregarVacio_ = nullptr;
     QWidget* arriba_ = nullptr;
     QVBoxLayout* arribaCol_ = nullptr;
@@ -367,7 +370,6 @@ private:
     QPushButton* quitarFiltro_ = nullptr;
     QWidget* botonesAngosto_ = nullptr;
     QWidget* botonesMovidos_ = nullptr;  // with `botones.actualizar` and "Más opciones": both buttons
-    QHBoxLayout* botonesAngostoRow_ = nullptr;
     std::vector<size_t> shown_;
     std::vector<QString> busquedaTextos_;
     QLabel* pie_ = nullptr;

@@ -104,9 +104,7 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
         state_.accionesAbiertas = on;
         layoutFilters();
     });
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
-    });
+    model_->connectActions(view_->delegate(), this, [this](const Json& row, const QString& name) { runAction(row, name); });
 
     refresh();
     cargar(1);

@@ -121,9 +121,7 @@ CombosScreen::CombosScreen(CombosService& service, const SessionView& session, Q
         refresh();
     });
     connect(view_, &TableCardsView::wideChanged, this, [this] { refresh(); });
-    connect(view_->delegate(), &RowActionsDelegate::actionTriggered, this, [this](int row, const QString& name) {
-        if (row >= 0 && row < model_->rowCount()) runAction(model_->rowAt(row), name);
-    });
+    model_->connectActions(view_->delegate(), this, [this](const Json& row, const QString& name) { runAction(row, name); });
 
     refresh();
     _cargar();

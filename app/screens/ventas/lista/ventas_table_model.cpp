@@ -1,6 +1,5 @@
 #include "screens/ventas/lista/ventas_table_model.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -9,6 +8,7 @@
 
 #include "core/date_format.h"
 #include "core/formatters.h"
+#include "widgets/chip_paint.h"
 #include "widgets/material_icons.h"
 
 namespace {
@@ -144,9 +144,7 @@ void VentasTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QString text = paintCellFrame(painter, opt, CellIcon::Kept);
     painter->save();
     const QColor fg = index.data(Qt::ForegroundRole).isValid() ? index.data(Qt::ForegroundRole).value<QColor>()
                                                                : opt.palette.color(QPalette::Text);
