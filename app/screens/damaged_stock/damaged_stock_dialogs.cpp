@@ -31,6 +31,8 @@ DamagedStockDetalleDialog::DamagedStockDetalleDialog(const dsm::DamagedStock& re
     : EndingDialog(parent) {
     QVBoxLayout* col =
         addTitledColumn(this, QStringLiteral("Detalle - Item #") + QString::number(record.id), HeadingLook::Bold);
+    QFont bold = font();
+    bold.setBold(true);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
