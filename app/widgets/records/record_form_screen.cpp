@@ -31,7 +31,6 @@
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/retry_bar.h"
-#include "widgets/scroll_page.h"
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
@@ -88,10 +87,14 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     stack_->addWidget(busy_indicator::makePage(stack_));
     auto* formPage = new QWidget(stack_);
     auto* formCol = new QVBoxLayout(formPage);
-    const ScrollPage page = makeScrollPage(formPage);
-    QWidget* body = page.column;
+    // The scroll area takes the page once it is filled (not empty, as makeScrollPage hands
+    // it over): the pairs laid out by the page's width are fitted to that first size.
+    auto* scroll = new QScrollArea(formPage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
     body->setMaximumWidth(720);
-    QVBoxLayout* fields = page.layout;
+    auto* fields = new QVBoxLayout(body);
     fields->setSpacing(12);
     body_ = body;
     fields_ = fields;
@@ -244,7 +247,8 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
     else buttons->addStretch();
     fields->addLayout(buttons);
     fields->addStretch();
-    formCol->addWidget(page.scroll);
+    scroll->setWidget(body);
+    formCol->addWidget(scroll);
     stack_->addWidget(formPage);
     makeRetryPage();
     col->addWidget(stack_, 1);

@@ -96,10 +96,9 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
         _load();
     });
 
-    const LoadingScrollStack pages = makeLoadingScrollStack(this, Sideways::Never);
+    const LoadingScrollStack pages = makeLoadingScrollStack(this, Sideways::Never, this);
     stack_ = pages.stack;
     body_ = pages.form.column;
-    body_->installEventFilter(this);
     QVBoxLayout* fields = pages.form.layout;
     fields->setContentsMargins(16, 12, 16, 16);
     fields->setSpacing(12);
