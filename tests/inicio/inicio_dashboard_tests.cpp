@@ -376,6 +376,11 @@ private slots:
         QCOMPARE(pie->sliceLabels(), (QStringList{"0%", "100%"}));
         QCOMPARE(pie->radius(), compact ? 56 : 70);
 
+        // Two gaps narrower than the sections': under the header and between the two rows.
+        InicioDashboardBody* body = screen->dashboardBody();
+        QTRY_COMPARE(body->geometry().top() - screen->dashboardHeader()->geometry().bottom() - 1, compact ? 10 : 14);
+        QTRY_COMPARE(body->rankings()->geometry().top() - body->analytics()->geometry().bottom() - 1, compact ? 12 : 16);
+
         if (compact) {
             QCOMPARE(screen->dashboardBody()->findChildren<InicioRankingTile*>().size(), 20);
             QVERIFY(screen->dashboardBody()->findChildren<QTableView*>().isEmpty());

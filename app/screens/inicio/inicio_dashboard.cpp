@@ -524,6 +524,8 @@ InicioDashboardBody::InicioDashboardBody(QWidget* parent) : QWidget(parent) {
     col_->setSpacing(12);
 }
 
+void InicioDashboardBody::setRowGap(int gap) { col_->setSpacing(gap); }
+
 void InicioDashboardBody::clear() {
     while (QLayoutItem* item = col_->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();

@@ -174,6 +174,8 @@ public:
     // `revision` names the state shown: the same revision and class build nothing.
     void mostrar(int revision, const dashboard_model::DashboardResumen* resumen, bool cargando,
                  const std::optional<QString>& error, bool compact, int titleSize);
+    // The gap between the analytics row and the rankings row.
+    void setRowGap(int gap);
 
     QProgressBar* loadingBar() const { return loading_; }
     InicioDashboardErrorPanel* errorPanel() const { return error_; }

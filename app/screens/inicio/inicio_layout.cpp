@@ -18,6 +18,8 @@ Sizes sizesFor(WidthClass widthClass) {
     s.outer = compact ? 14 : (widthClass == WidthClass::Medium ? 18 : 24);
     s.bottom = 28;
     s.gap = compact ? 16 : 20;
+    s.afterDashHeader = compact ? 10 : 14;
+    s.betweenDashRows = compact ? 12 : 16;
     s.sectionTitle = compact ? 16 : 19;
     s.heroPadding = compact ? 20 : 28;
     s.greeting = compact ? 24 : 34;

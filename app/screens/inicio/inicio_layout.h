@@ -21,6 +21,8 @@ struct Sizes {
     int outer;         // left, top and right margin of the page
     int bottom;        // bottom margin of the page
     int gap;           // between sections
+    int afterDashHeader;  // between the dashboard's header and what stands below it
+    int betweenDashRows;  // between the dashboard's analytics row and its rankings row
     int sectionTitle;  // section titles' size
     int heroPadding;
     int greeting;

@@ -126,12 +126,17 @@ InicioScreen::InicioScreen(AuthService& auth, QDate hoy, QWidget* parent)
     adminLayout_->addWidget(strip_);
     caja_ = new InicioCajaCard(admin_);
     adminLayout_->addWidget(caja_);
-    dashHeader_ = new InicioDashboardHeader(admin_);
-    adminLayout_->addWidget(dashHeader_);
+    // The header and its body keep a gap of their own, narrower than the sections'.
+    auto* dashboard = new QWidget(admin_);
+    dashLayout_ = new QVBoxLayout(dashboard);
+    dashLayout_->setContentsMargins(0, 0, 0, 0);
+    adminLayout_->addWidget(dashboard);
+    dashHeader_ = new InicioDashboardHeader(dashboard);
+    dashLayout_->addWidget(dashHeader_);
     connect(dashHeader_, &InicioDashboardHeader::rangePressed, this, [this] { selectRange(); });
     connect(dashHeader_, &InicioDashboardHeader::refreshPressed, this, [this] { _cargarDashboard(); });
-    dashBody_ = new InicioDashboardBody(admin_);
-    adminLayout_->addWidget(dashBody_);
+    dashBody_ = new InicioDashboardBody(dashboard);
+    dashLayout_->addWidget(dashBody_);
     connect(dashBody_, &InicioDashboardBody::retryPressed, this, [this] { _cargarDashboard(); });
     connect(caja_, &InicioCajaCard::abrirPressed, this, [this] { _abrirCaja(); });
     connect(caja_, &InicioCajaCard::reintentarPressed, this, [this] { _cargarFlujoUsuario(); });
@@ -266,6 +271,8 @@ void InicioScreen::applyWidthClass() {
     page_->layout()->setContentsMargins(s.outer, s.outer, s.outer, s.bottom);
     columnLayout_->setSpacing(s.gap);
     adminLayout_->setSpacing(s.gap);
+    dashLayout_->setSpacing(s.afterDashHeader);
+    dashBody_->setRowGap(s.betweenDashRows);
     hero_->setSizes(s);
     quick_->layout()->setContentsMargins(s.quickPadding, s.quickPadding, s.quickPadding, s.quickPadding);
     QFont f = quickTitle_->font();

@@ -146,6 +146,7 @@ private:
     QList<InicioQuickActionCard*> actions_;
     QWidget* admin_ = nullptr;
     QVBoxLayout* adminLayout_ = nullptr;
+    QVBoxLayout* dashLayout_ = nullptr;
     InicioCajaCard* caja_ = nullptr;
     InicioSummaryStrip* strip_ = nullptr;
     InicioDashboardHeader* dashHeader_ = nullptr;
