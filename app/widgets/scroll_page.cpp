@@ -20,14 +20,11 @@ QScrollArea* framelessScrollArea(QWidget* parent, Sideways sideways) {
 
 }  // namespace
 
-ScrollPage makeScrollPage(QWidget* parent, Sideways sideways, QObject* pageWatcher) {
+ScrollPage makeScrollPage(QWidget* parent, Sideways sideways) {
     ScrollPage p;
     p.scroll = framelessScrollArea(parent, sideways);
     p.column = new QWidget(p.scroll);
     p.layout = new QVBoxLayout(p.column);
-    // The filter installed last runs first: the watcher goes in before the area's own, so
-    // that the area has fitted its scroll bars to a resize when the watcher sees it.
-    if (pageWatcher) p.column->installEventFilter(pageWatcher);
     p.scroll->setWidget(p.column);
     return p;
 }
@@ -49,13 +46,13 @@ ScrollPage makeCenteredColumn(QWidget* parent, int maxWidth, int spacing, Gutter
     return p;
 }
 
-LoadingScrollStack makeLoadingScrollStack(QWidget* parent, Sideways sideways, QObject* pageWatcher, int barWidth,
+LoadingScrollStack makeLoadingScrollStack(QWidget* parent, Sideways sideways, int barWidth,
                                           const QString& loadingName) {
     LoadingScrollStack s;
     s.stack = new QStackedWidget(parent);
     s.loading = busy_indicator::makePage(s.stack, barWidth, loadingName);
     s.stack->addWidget(s.loading);
-    s.form = makeScrollPage(s.stack, sideways, pageWatcher);
+    s.form = makeScrollPage(s.stack, sideways);
     s.stack->addWidget(s.form.scroll);
     return s;
 }

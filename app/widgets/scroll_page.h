@@ -16,10 +16,8 @@ struct ScrollPage {
 // wrap never does.
 enum class Sideways { AsNeeded, Never };
 
-// The page is the column itself. `pageWatcher`, when given, filters the page's events
-// ahead of the scroll area, so that it sees each resize once the area has fitted its
-// scroll bars to it (a form that lays itself out by its width).
-ScrollPage makeScrollPage(QWidget* parent, Sideways sideways = Sideways::AsNeeded, QObject* pageWatcher = nullptr);
+// The page is the column itself.
+ScrollPage makeScrollPage(QWidget* parent, Sideways sideways = Sideways::AsNeeded);
 
 // Who takes the spare width beside a centred column narrower than its `maxWidth`: with
 // thin gutters each side takes one part to the column's hundred; without, the column
@@ -32,12 +30,11 @@ ScrollPage makeCenteredColumn(QWidget* parent, int maxWidth, int spacing = 12, G
 
 // The body of a screen that reads before it shows: a stacked widget holding the loading
 // page (busy_indicator::makePage, its bar `barWidth` wide and named `loadingName`) at 0
-// and a scroll page (makeScrollPage) at 1.
+// and a scroll page at 1.
 struct LoadingScrollStack {
     QStackedWidget* stack = nullptr;
     QWidget* loading = nullptr;
     ScrollPage form;
 };
-LoadingScrollStack makeLoadingScrollStack(QWidget* parent, Sideways sideways = Sideways::AsNeeded,
-                                          QObject* pageWatcher = nullptr, int barWidth = 240,
+LoadingScrollStack makeLoadingScrollStack(QWidget* parent, Sideways sideways = Sideways::AsNeeded, int barWidth = 240,
                                           const QString& loadingName = QStringLiteral("Cargando"));

@@ -302,7 +302,7 @@ void AbonarVentaDialog::buildUi() {
                         &title_);
 
     const LoadingScrollStack pages =
-        makeLoadingScrollStack(this, Sideways::AsNeeded, nullptr, 200, QStringLiteral("Cargando venta"));
+        makeLoadingScrollStack(this, Sideways::AsNeeded, 200, QStringLiteral("Cargando venta"));
     stack_ = pages.stack;
     QWidget* body = pages.form.column;
     QVBoxLayout* bl = pages.form.layout;

@@ -96,9 +96,10 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
         _load();
     });
 
-    const LoadingScrollStack pages = makeLoadingScrollStack(this, Sideways::Never, this);
+    const LoadingScrollStack pages = makeLoadingScrollStack(this, Sideways::Never);
     stack_ = pages.stack;
     body_ = pages.form.column;
+    body_->installEventFilter(this);
     QVBoxLayout* fields = pages.form.layout;
     fields->setContentsMargins(16, 12, 16, 16);
     fields->setSpacing(12);
