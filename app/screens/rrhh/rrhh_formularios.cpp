@@ -45,6 +45,7 @@ void listaDeEmpleado(RecordListConfig& c, std::optional<qint64> empleadoId,
                      std::function<QString(const Json&)> etiqueta) {
     c.textos.vacioEnTarjeta = true;
     c.tabla.barrasVisibles = true;
+    c.columnas = {record_columns::texto(QStringLiteral("ID"), "id"), {QStringLiteral("Empleado"), etiqueta}};
     c.filtroEmpleado = record_filtros::empleado(empleadoId, std::move(etiqueta));
 }
 

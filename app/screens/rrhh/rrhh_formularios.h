@@ -32,7 +32,8 @@ std::optional<qint64> enteroDeTexto(const Json& value);
 
 // What the payroll lists of an employee's records (attendance, vacations, contracts) add
 // to their family's: optionally of one employee (`empleadoId`, with the filter card, the
-// employee named by `etiqueta`), the empty text in a card, both scroll bars always shown.
+// employee named by `etiqueta`), the empty text in a card, both scroll bars always shown,
+// and the first columns: "ID" and "Empleado" (by `etiqueta`).
 void listaDeEmpleado(RecordListConfig& c, std::optional<qint64> empleadoId,
                      std::function<QString(const Json&)> etiqueta);
 

@@ -57,9 +57,7 @@ RecordListConfig lista(AsistenciasService& service, std::optional<qint64> emplea
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.acciones.iconos = true;
-    c.columnas = {
-        record_columns::texto(QStringLiteral("ID"), "id"),
-        {QStringLiteral("Empleado"), &empleadoLabel},
+    c.columnas << QList<RowsTableModel::Column>{
         {QStringLiteral("Fecha"), &fechaLabel},
         {QStringLiteral("Entrada"), [](const Json& r) { return horaLabel(fieldOrNull(r, "hora_entrada")); }},
         {QStringLiteral("Salida"), [](const Json& r) { return horaLabel(fieldOrNull(r, "hora_salida")); }},

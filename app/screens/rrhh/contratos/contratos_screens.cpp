@@ -216,9 +216,7 @@ RecordListConfig lista(ContratosService& service, std::optional<qint64> empleado
     record_familias::aplicar(c, kContratoNombre);
     rrhh_formularios::listaDeEmpleado(c, empleadoId,
                                       [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); });
-    c.columnas = {
-        record_columns::texto(QStringLiteral("ID"), "id"),
-        {QStringLiteral("Empleado"), [](const Json& r) { return empleadoLabel(fieldOrNull(r, "empleado")); }},
+    c.columnas << QList<RowsTableModel::Column>{
         {QStringLiteral("Puesto"), [](const Json& r) { return puestoLabel(fieldOrNull(r, "puesto")); }},
         {QStringLiteral("Inicio"), &contratoInicio},
         record_columns::texto(QStringLiteral("Salario"), "salario"),

@@ -40,9 +40,7 @@ RecordListConfig lista(VacacionesService& service, std::optional<qint64> emplead
     rrhh_formularios::listaDeEmpleado(c, empleadoId, &empleadoLabel);
     c.eliminar.pregunta = QStringLiteral("¿Seguro que deseas eliminar este registro?");
     c.acciones.iconos = true;
-    c.columnas = {
-        record_columns::texto(QStringLiteral("ID"), "id"),
-        {QStringLiteral("Empleado"), &empleadoLabel},
+    c.columnas << QList<RowsTableModel::Column>{
         {QStringLiteral("Inicio"), [](const Json& r) { return fechaLabel(r, "fecha_inicio"); }},
         {QStringLiteral("Fin"), [](const Json& r) { return fechaLabel(r, "fecha_fin"); }},
         record_columns::texto(QStringLiteral("Estado"), "estado"),
