@@ -16,29 +16,29 @@
 #include "widgets/record_pages.h"
 #include "widgets/title_bar.h"
 
-DetailCardScreen::DetailCardScreen(Spec spec, const SessionView& session, qint64 id, QWidget* parent)
-    : QWidget(parent), spec_(std::move(spec)), id_(id) {
+DetailCardScreen::DetailCardScreen(Setup setup, const SessionView& session, qint64 id, QWidget* parent)
+    : QWidget(parent), setup_(std::move(setup)), id_(id) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     const QColor ink = palette().color(QPalette::ButtonText);
-    const BackTitleBar bar = makeBackTitleBar(spec_.title, this, TitlePlace::RestOfRow, 20, ink);
+    const BackTitleBar bar = makeBackTitleBar(setup_.title, this, TitlePlace::RestOfRow, 20, ink);
     back_ = bar.back;
-    connect(back_, &QToolButton::clicked, this, [this] { Navigator::go(spec_.listPath); });
-    if (session.hasPermission(spec_.editPermission)) {
+    connect(back_, &QToolButton::clicked, this, [this] { Navigator::go(setup_.listPath); });
+    if (session.hasPermission(setup_.editPermission)) {
         editar_ = makeBarButton(QStringLiteral("edit"), QStringLiteral("Editar"), this, 20, ink);
         bar.row->addWidget(editar_);
         connect(editar_, &QToolButton::clicked, this, [this] {
             // The loaded record's own id; the route's when the answer carries none that reads.
             const qint64 id =
                 json_readers::tolerantInteger(json_readers::field(state_.record, "id")).value_or(id_);
-            Navigator::go(spec_.editPath + QString::number(id));
+            Navigator::go(setup_.editPath + QString::number(id));
         });
     }
     col->addLayout(bar.row);
 
-    pages_ = new RecordPages(spec_.notFound, this);
+    pages_ = new RecordPages(setup_.notFound, this);
     QStringList labels;
-    for (const Field& f : spec_.fields) labels << f.label;
+    for (const Field& f : setup_.fields) labels << f.label;
     card_ = new DetailCard(labels);
     pages_->setRecordPage(card_->placeOnPage(pages_));
     col->addWidget(pages_, 1);
@@ -66,13 +66,13 @@ QCoro::Task<void> DetailCardScreen::cargar() {
     state_.error.clear();
     refresh();
     try {
-        QCoro::Task<Json> request = spec_.read(id_);
+        QCoro::Task<Json> request = setup_.read(id_);
         const Json reply = co_await std::move(request);
         if (!self) co_return;
         state_.record = json_readers::objectReply(reply);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        const QString texto = spec_.errorPrefix + apiErrorText(e);
+        const QString texto = setup_.errorPrefix + apiErrorText(e);
         ToastService::show(this, texto, true);
         // Only a record the backend says is missing is "not found".
         if (!isNotFoundError(e)) state_.error = texto;
@@ -89,7 +89,7 @@ void DetailCardScreen::refresh() {
     const Json* nombre = json_readers::field(state_.record, "nombre");
     card_->setTitle(nombre ? json_readers::textForm(*nombre) : QStringLiteral("-"));
     QStringList values;
-    for (const Field& f : spec_.fields) values << json_readers::textOrDash(state_.record, f.key);
+    for (const Field& f : setup_.fields) values << json_readers::textOrDash(state_.record, f.key);
     card_->setValues(values);
     pages_->showRecord();
 }

@@ -46,7 +46,7 @@ protected:
         QString label;    // "Capacidad"
         const char* key;  // "capacidad"
     };
-    struct Spec {
+    struct Setup {
         QString title;           // "Detalle de Mesa"
         QString listPath;        // where the back arrow leads: "/mesas"
         QString editPermission;  // "mesas.editar"
@@ -57,13 +57,13 @@ protected:
         std::function<QCoro::Task<Json>(qint64)> read;  // the record by its id
     };
     // Builds the view and starts the read of record `id`.
-    DetailCardScreen(Spec spec, const SessionView& session, qint64 id, QWidget* parent);
+    DetailCardScreen(Setup setup, const SessionView& session, qint64 id, QWidget* parent);
 
 private:
     QCoro::Task<void> cargar();
     void refresh();
 
-    const Spec spec_;
+    const Setup setup_;
     const qint64 id_;
     State state_;
     QToolButton* back_;

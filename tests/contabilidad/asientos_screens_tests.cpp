@@ -130,9 +130,9 @@ private slots:
         QTRY_VERIFY(!s->cargandoCuentas());
         AsientoLineasEditor* e = s->lineas();
         e->eliminarButton(0)->click();
-        const QStringList specs = lines.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (int i = 0; i < specs.size(); ++i) {
-            const QStringList p = specs[i].split(QLatin1Char(':'));
+        const QStringList filas = lines.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (int i = 0; i < filas.size(); ++i) {
+            const QStringList p = filas[i].split(QLatin1Char(':'));
             e->agregarButton()->click();
             if (p[0] != QLatin1String("-")) asientoElegir(e, i, p[0].toInt());
             e->debeEdit(i)->setText(p[1]);
