@@ -107,7 +107,7 @@ class OutageWalkTest : public QObject {
     }
 
     // Opens `path` anew (from another page when it is the one shown) and gives the page
-    // it ends on: a page that goes back to its list on a failed read (a Part's own rule)
+    // it ends on: a page that goes back to its list on a failed read (as some detail screens do)
     // is judged where it lands, and that list tells the outage.
     QPointer<QWidget> openAnew(const QString& path, const std::shared_ptr<int>& reads) {
         if (walk_->run.router()->currentLocation() == path) {
