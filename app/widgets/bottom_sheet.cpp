@@ -36,11 +36,13 @@ BottomSheet::BottomSheet(QWidget* anchor) : QWidget(anchor->window()), window_(a
     content_->setContentsMargins(20, 8, 20, 8);
     content_->setSpacing(6);
     title_ = new QLabel(body_);
+    title_->setTextFormat(Qt::PlainText);
     title_->setProperty("variant", QStringLiteral("title"));
     title_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15pt;"));
     title_->setWordWrap(true);
     title_->hide();
     subtitle_ = new QLabel(body_);
+    subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setProperty("variant", QStringLiteral("muted"));
     subtitle_->setWordWrap(true);
     subtitle_->hide();

@@ -16,6 +16,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     setObjectName(QStringLiteral("ConfirmDialog"));
     QVBoxLayout* col = addTitledColumn(this, title);
     auto* body = new QLabel(text, this);
+    body->setTextFormat(Qt::PlainText);  // it may name a record
     body->setObjectName(QStringLiteral("ConfirmText"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);

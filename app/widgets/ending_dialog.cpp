@@ -48,6 +48,7 @@ QVBoxLayout* addTitledColumn(QDialog* dialog, const QString& title, HeadingLook 
     dialog->setAccessibleName(title);
     auto* column = new QVBoxLayout(dialog);
     auto* label = new QLabel(title, dialog);
+    label->setTextFormat(Qt::PlainText);  // a title may carry a record's name
     if (look == HeadingLook::Bold14pt) {
         label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
     } else if (look == HeadingLook::Bold16px) {

@@ -33,6 +33,7 @@ FormFieldRow::FormFieldRow(const QString& label, QWidget* editor, QWidget* paren
     editor->setAccessibleName(label);
     col->addWidget(editor);
     error_ = new QLabel(this);
+    error_->setTextFormat(Qt::PlainText);
     error_->setStyleSheet(QStringLiteral("color: #c62828;"));
     error_->setWordWrap(true);
     error_->hide();

@@ -150,6 +150,7 @@ HistoryDialog::HistoryDialog(const QString& title, QWidget* parent) : EndingDial
     spinner->setTextVisible(false);
     spinner->setMaximumWidth(200);
     message_ = new QLabel(band);
+    message_->setTextFormat(Qt::PlainText);
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);

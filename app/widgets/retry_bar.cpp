@@ -13,6 +13,7 @@ RetryBar::RetryBar(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     label_ = new QLabel(this);
+    label_->setTextFormat(Qt::PlainText);  // the backend's message, never markup
     label_->setWordWrap(true);
     label_->setProperty("variant", QStringLiteral("error"));
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -109,6 +109,7 @@ SearchableSelectField::SearchableSelectField(Params params, QWidget* parent)
     layout->addWidget(box_);
     caption_->setBuddy(box_);
     error_ = new QLabel(this);
+    error_->setTextFormat(Qt::PlainText);
     error_->setStyleSheet(QStringLiteral("color: #b3261e;"));
     error_->setVisible(false);
     layout->addWidget(error_);

@@ -35,6 +35,7 @@ TableCardsView::TableCardsView(QAbstractItemModel* model, QTableView* table, QWi
     auto* ec = new QVBoxLayout(errorPage_);
     ec->addStretch();
     errorLabel_ = new QLabel(errorPage_);
+    errorLabel_->setTextFormat(Qt::PlainText);
     errorLabel_->setAlignment(Qt::AlignCenter);
     errorLabel_->setWordWrap(true);
     errorLabel_->setProperty("variant", QStringLiteral("error"));

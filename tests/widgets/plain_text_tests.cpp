@@ -2,7 +2,9 @@
 // holds in every shared piece: markup in a name is neither rendered nor fetched.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTcpServer>
 #include <QTextDocumentFragment>
 #include <QTest>
@@ -12,10 +14,15 @@
 #include "shell/notification_bell.h"
 #include "shell/toast_host.h"
 #include "support/test_registry.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/detail_card.h"
+#include "widgets/form_field_row.h"
 #include "widgets/label_value_rows.h"
 #include "widgets/record_card.h"
+#include "widgets/records/record_view_screen.h"
+#include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/table_cards_view.h"
 
 namespace {
 
@@ -80,6 +87,29 @@ private slots:
         detail.setTitle(name);
         detail.setValues({name});
         QVERIFY(shownLiterally(&detail, name));
+
+        // A dialog's heading and question, a failed read's message, a field's error and a
+        // record view's text blocks: each may carry a record's name or the backend's words.
+        ConfirmDialog confirm(name, name, QStringLiteral("Cancelar"), QStringLiteral("Aceptar"), nullptr);
+        QVERIFY(shownLiterally(&confirm, name));
+
+        QWidget failed;
+        auto* failedColumn = new QVBoxLayout(&failed);
+        auto* bar = new RetryBar(&failed);
+        failedColumn->addWidget(bar);
+        bar->setError(name);
+        auto* row = new FormFieldRow(QStringLiteral("Nombre"), new QLineEdit, &failed);
+        failedColumn->addWidget(row);
+        row->setError(name);
+        QStandardItemModel empty;
+        auto* view = new TableCardsView(&empty, &failed);
+        failedColumn->addWidget(view);
+        view->setError(name);
+        record_view_parts::parrafo(&failed, failedColumn, QStringLiteral("Notas"), name, QStringLiteral("Notas"));
+        QVERIFY(shownLiterally(&failed, name));
+        int plain = 0;
+        for (QLabel* l : failed.findChildren<QLabel*>()) plain += l->text() == name;
+        QCOMPARE(plain, 4);
 
         QWidget window;
         auto* host = new ToastHost(&window);

@@ -52,6 +52,7 @@ namespace record_view_parts {
 QLabel* valor(const QString& text, const QString& name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setTextFormat(Qt::PlainText);
     label->setAccessibleName(name);
     label->setAccessibleDescription(text);
     return label;
@@ -127,6 +128,7 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
 
     auto* headRow = new QHBoxLayout();
     heading_ = new QLabel(recordPage_);
+    heading_->setTextFormat(Qt::PlainText);
     heading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont big = heading_->font();
     big.setBold(true);
@@ -154,6 +156,7 @@ RecordViewScreen::RecordViewScreen(RecordViewConfig config, qint64 id, QWidget* 
         auto* line = new QHBoxLayout();
         line->setSpacing(4);
         auto* value = new QLabel(card);
+        value->setTextFormat(Qt::PlainText);  // the record's values as the backend sent them
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAccessibleName(f.etiqueta);
@@ -227,6 +230,7 @@ void RecordViewScreen::makeRetryPage() {
     auto* col = new QVBoxLayout(errorPage_);
     col->addStretch(1);
     loadError_ = new QLabel(errorPage_);
+    loadError_->setTextFormat(Qt::PlainText);
     loadError_->setWordWrap(true);
     loadError_->setAlignment(Qt::AlignCenter);
     loadError_->setProperty("variant", QStringLiteral("error"));
