@@ -1,6 +1,7 @@
 #include "widgets/filter_combo.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include "models/json_readers.h"
 
@@ -25,10 +26,20 @@ void followFilterCombo(QComboBox* combo, QObject* context, QString& value, const
     });
 }
 
-void fillSucursalFilter(QComboBox* combo, const Json& sucursales, const QString& elegida) {
+void fillSucursalFilter(QComboBox* combo, const Json& sucursales, const QString& elegida, SucursalEntries entries) {
+    const QSignalBlocker block(combo);
     combo->clear();
     combo->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    for (const Json& s : sucursales)
-        if (s.is_object()) combo->addItem(json_readers::textAt(s, "nombre"), json_readers::textAt(s, "id"));
-    combo->setCurrentIndex(combo->findData(elegida));
+    const bool every = entries == SucursalEntries::EveryEntry;
+    if (sucursales.is_array())
+        for (const Json& s : sucursales) {
+            if (s.is_object()) {
+                combo->addItem(json_readers::textAt(s, "nombre"), json_readers::textAt(s, "id"));
+            } else if (every) {
+                const QString texto = json_readers::textOrEmpty(s);
+                combo->addItem(texto, texto);
+            }
+        }
+    const int found = combo->findData(elegida);
+    combo->setCurrentIndex(every ? qMax(0, found) : found);
 }

@@ -19,6 +19,10 @@ void followFilterCombo(QComboBox* combo, QObject* context, QString& value, const
                        std::function<void()> changed);
 
 // The branch filter's entries: "Todas las Sucursales" ("all") first, then each branch
-// object of `sucursales` by its "nombre" with its "id" as data; `elegida` chosen (none
-// when no entry holds it).
-void fillSucursalFilter(QComboBox* combo, const Json& sucursales, const QString& elegida);
+// object of `sucursales` by its "nombre" with its "id" as data; `elegida` chosen. With
+// EveryEntry an entry that is no object is listed by its own text (empty for null), and
+// "Todas las Sucursales" is chosen when no entry holds `elegida`; with RecordsOnly such
+// entries are left out and nothing is chosen then. Filling sends no change signals.
+enum class SucursalEntries { RecordsOnly, EveryEntry };
+void fillSucursalFilter(QComboBox* combo, const Json& sucursales, const QString& elegida,
+                        SucursalEntries entries = SucursalEntries::RecordsOnly);

@@ -300,7 +300,7 @@ void ComprasScreen::fillSucursales() {
     const QString key = state_.sucursal + QLatin1Char('-') + QString::number(count);
     if (key == sucursalesKey_) return;
     sucursalesKey_ = key;
-    filtros_registro::llenarSucursales(sucursalCombo_, state_.sucursales, state_.sucursal);
+    fillSucursalFilter(sucursalCombo_, state_.sucursales, state_.sucursal, SucursalEntries::EveryEntry);
 }
 
 void ComprasScreen::placeFilters() {

@@ -4,25 +4,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
-#include "models/json_readers.h"
-
 namespace filtros_registro {
-
-void llenarSucursales(QComboBox* combo, const Json& sucursales, const QString& elegida) {
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    if (sucursales.is_array())
-        for (const Json& s : sucursales) {
-            if (s.is_object()) {
-                combo->addItem(json_readers::textAt(s, "nombre"), json_readers::textAt(s, "id"));
-            } else {
-                const QString texto = json_readers::textOrEmpty(s);
-                combo->addItem(texto, texto);
-            }
-        }
-    combo->setCurrentIndex(qMax(0, combo->findData(elegida)));
-}
 
 void mostrarEstadoYOrden(QComboBox* estado, QComboBox* orden, const FiltrosRegistro& filtros) {
     const QSignalBlocker a(estado), b(orden);

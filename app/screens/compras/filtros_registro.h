@@ -23,11 +23,6 @@ struct FiltrosRegistro {
 
 namespace filtros_registro {
 
-// The branch filter's entries: "Todas las Sucursales" ("all") first, then each branch by
-// its `nombre` with its `id` as data (an entry that is no object by its own text for
-// both); `elegida` chosen, else the first entry. No choice is signalled.
-void llenarSucursales(QComboBox* combo, const Json& sucursales, const QString& elegida);
-
 // Shows the state and order filters' values (one they do not list as their first entry);
 // no choice is signalled.
 void mostrarEstadoYOrden(QComboBox* estado, QComboBox* orden, const FiltrosRegistro& filtros);

@@ -337,7 +337,7 @@ void DevolucionesScreen::fillSucursales() {
                         state_.sucursal + QLatin1Char('-') + QString::number(count);
     if (key == sucursalesKey_) return;
     sucursalesKey_ = key;
-    filtros_registro::llenarSucursales(sucursalCombo_, state_.sucursales, state_.sucursal);
+    fillSucursalFilter(sucursalCombo_, state_.sucursales, state_.sucursal, SucursalEntries::EveryEntry);
 }
 
 void DevolucionesScreen::layoutFilters() {

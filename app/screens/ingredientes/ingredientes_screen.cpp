@@ -29,6 +29,7 @@
 #include "services/productos_service.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/filter_combo.h"
 #include "widgets/filtros_panel.h"
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
@@ -239,14 +240,7 @@ void IngredientesScreen::fillSucursales() {
     if (count == filledBranches_ && state_.sucursal == filledSucursal_) return;
     filledBranches_ = count;
     filledSucursal_ = state_.sucursal;
-    const QSignalBlocker block(sucursalCombo_);
-    sucursalCombo_->clear();
-    sucursalCombo_->addItem(QStringLiteral("Todas las Sucursales"), QStringLiteral("all"));
-    for (int i = 0; i < count; ++i) {
-        const Json& s = state_.sucursales[static_cast<size_t>(i)];
-        sucursalCombo_->addItem(json_readers::textOrEmpty(fieldOrNull(s, "nombre")), json_readers::textOrEmpty(fieldOrNull(s, "id")));
-    }
-    sucursalCombo_->setCurrentIndex(sucursalCombo_->findData(state_.sucursal));
+    fillSucursalFilter(sucursalCombo_, state_.sucursales, state_.sucursal);
 }
 
 void IngredientesScreen::refresh() {
