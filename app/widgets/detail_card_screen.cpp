@@ -44,7 +44,6 @@ DetailCardScreen::DetailCardScreen(Setup setup, const SessionView& session, qint
     col->addWidget(pages_, 1);
     connect(pages_, &RecordPages::retryRequested, this, [this] { cargar(); });
 
-    refresh();
     cargar();
 }
 

@@ -539,10 +539,15 @@ QList<std::pair<QString, QStringList>> ajustesMiembros(AjustesMiembros& s) {
     };
 }
 
-// The expected lines: "[member]" then its lines, as in record_ajustes_esperados.txt.
-QList<std::pair<QString, QStringList>> ajustesEsperados() {
-    QFile file(qEnvironmentVariable("VOK_SOURCE_DIR") + QStringLiteral("/tests/records/record_ajustes_esperados.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+QString ajustesEsperadosRuta() {
+    return qEnvironmentVariable("VOK_SOURCE_DIR") + QStringLiteral("/tests/records/record_ajustes_esperados.txt");
+}
+
+// The expected lines: "[member]" then its lines, as in record_ajustes_esperados.txt; none
+// when the file cannot be read.
+std::optional<QList<std::pair<QString, QStringList>>> ajustesEsperados() {
+    QFile file(ajustesEsperadosRuta());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
     QList<std::pair<QString, QStringList>> out;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
@@ -574,19 +579,26 @@ private slots:
         AjustesServicios servicios;
         AjustesMiembros s{*servicios.http};
         const auto miembros = ajustesMiembros(s);
-        const auto esperados = ajustesEsperados();
+        const auto leidos = ajustesEsperados();
+        // The file is found through VOK_SOURCE_DIR, which ctest sets.
+        QVERIFY2(leidos, qPrintable(QStringLiteral("cannot read ") + ajustesEsperadosRuta()));
+        // Members are matched by name, so that one added or gone is told alone.
+        QMap<QString, QStringList> esperados;
+        for (const auto& [nombre, lineas] : *leidos) esperados.insert(nombre, lineas);
         QStringList distintos;  // every difference at once, "member: line (expected)"
-        if (miembros.size() != esperados.size()) distintos << QStringLiteral("the members differ");
-        for (qsizetype i = 0; i < miembros.size() && i < esperados.size(); ++i) {
-            const QString& nombre = miembros[i].first;
-            if (nombre != esperados[i].first) distintos << nombre + QStringLiteral(" (") + esperados[i].first + QLatin1Char(')');
-            const QStringList& hay = miembros[i].second;
-            const QStringList& esperado = esperados[i].second;
+        for (const auto& [nombre, hay] : miembros) {
+            const auto it = esperados.constFind(nombre);
+            if (it == esperados.constEnd()) {
+                distintos << nombre + QStringLiteral(": not in the expected file");
+                continue;
+            }
             for (const QString& l : hay)
-                if (!esperado.contains(l)) distintos << nombre + QStringLiteral(": ") + l;
-            for (const QString& l : esperado)
+                if (!it->contains(l)) distintos << nombre + QStringLiteral(": ") + l;
+            for (const QString& l : *it)
                 if (!hay.contains(l)) distintos << nombre + QStringLiteral(": (") + l + QLatin1Char(')');
+            esperados.erase(it);
         }
+        for (const QString& nombre : esperados.keys()) distintos << nombre + QStringLiteral(": expected, not given");
         if (!distintos.isEmpty()) {
             // What the members give now, to compare with the expected file as a whole.
             QFile actual(QDir::temp().filePath(QStringLiteral("record_ajustes_actuales.txt")));

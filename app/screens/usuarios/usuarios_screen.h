@@ -4,10 +4,11 @@
 // cards with their menu and chips below, and the ways into a user's detail, its edit form
 // and the create form.
 
-#include "widgets/records/record_familias.h"
 #include "widgets/records/record_members.h"
 
 class UsersService;
+
+struct RecordNombre;
 
 namespace usuarios_screens {
 // The user's noun, which the list and the form take their texts and route from.

@@ -15,7 +15,7 @@ struct RecordViewConfig;
 
 namespace accounting_frame {
 
-// A server-paged table at least `anchoMinimo` px wide (1100 or 900) with both scroll
+// A server-paged table at least `anchoMinimo` px wide (900; 0 for the fiscal lists; a member may widen it) with both scroll
 // bars, whatever the window's width; lenient page numbers; "Ver" always, "Editar" always
 // shown and enabled with ".editar", "Eliminar" with ".eliminar", as coloured icons, all
 // disabled for a row whose id does not read; "Nuevo"; the search (when the member gives

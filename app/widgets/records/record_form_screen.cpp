@@ -605,7 +605,6 @@ QCoro::Task<void> RecordFormScreen::cargarForaneas() {
     if (foraneas) foraneasTomar_(*foraneas);
     setSaveBlocked(!foraneas);
     foraneasPendientes_ = false;
-    emit foraneasCargadas();
 }
 
 void RecordFormScreen::leave() {

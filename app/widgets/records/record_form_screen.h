@@ -297,8 +297,6 @@ signals:
     void opcionesCargadas(const Json& opciones);
     // Loading or saving began or ended (the member's own buttons follow them).
     void estadoCambiado();
-    // A read of leerForaneasAlAbrir()'s lookups ended, whether they came or not.
-    void foraneasCargadas();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

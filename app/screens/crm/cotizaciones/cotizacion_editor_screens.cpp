@@ -11,6 +11,7 @@
 #include "documents/moneda_carta.h"
 #include "models/json_readers.h"
 #include "screens/crm/cotizaciones/cotizaciones_screens.h"
+#include "widgets/records/record_familias.h"
 #include "services/cotizaciones_service.h"
 #include "widgets/choice_field.h"
 #include "widgets/records/lineas_editor.h"

@@ -6,10 +6,11 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "widgets/records/record_familias.h"
 #include "widgets/records/record_members.h"
 
 class CotizacionesService;
+
+struct RecordNombre;
 
 namespace cotizaciones_screens {
 // The quotation's noun, which its list, view and editor take their texts and routes from.
