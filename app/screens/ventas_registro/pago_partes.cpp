@@ -42,12 +42,9 @@ Comprobante comprobante(QWidget* parent, const QString& adjuntarTexto) {
     c.box = new QWidget(parent);
     auto* col = new QVBoxLayout(c.box);
     col->setContentsMargins(0, 0, 0, 0);
-    auto* refLabel = etiqueta(QStringLiteral("Referencia"), c.box);
     c.referencia = new QLineEdit(c.box);
     c.referencia->setAccessibleName(QStringLiteral("Referencia"));
-    refLabel->setBuddy(c.referencia);
-    col->addWidget(refLabel);
-    col->addWidget(c.referencia);
+    col->addWidget(labelledField(QStringLiteral("Referencia"), c.referencia, c.box, nullptr, CaptionStyle::Bold));
     col->addWidget(etiqueta(QStringLiteral("Comprobante (opcional)"), c.box));
     auto* fileRow = new QHBoxLayout();
     c.adjuntar = new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), themeIconColor()), adjuntarTexto,

@@ -36,11 +36,7 @@ double PagoEditorDialog::leerNumero(const QString& text) { return json_readers::
 PagoEditorDialog::PagoEditorDialog(const PagoEditorContexto& contexto, QWidget* parent)
     : EndingDialog(parent), c_(contexto), metodo_(kPagoEfectivo), monto_(contexto.pendiente) {
     setObjectName(QStringLiteral("PagoEditorDialog"));
-    setWindowTitle(QStringLiteral("Agregar pago"));
-    setAccessibleName(windowTitle());
-    auto* outer = new QVBoxLayout(this);
-    auto* title = pago_partes::etiqueta(windowTitle(), this);
-    outer->addWidget(title);
+    QVBoxLayout* outer = addTitledColumn(this, QStringLiteral("Agregar pago"), HeadingLook::Bold);
     const ScrollPage body = makeScrollPage(this);
     body.scroll->setFixedWidth(350 + 24);
     QWidget* content = body.column;

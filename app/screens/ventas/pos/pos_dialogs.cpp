@@ -34,12 +34,6 @@ QCoro::Task<std::optional<Result>> posDialogRun(Dialog* raw) {
     co_return out;
 }
 
-QLabel* posDialogTitle(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    return l;
-}
-
 QLineEdit* posDialogField(const QString& label, QWidget* parent, QVBoxLayout* col, const QString& prefix = {},
                           const QString& suffix = {}) {
     auto* l = new QLabel(label, parent);
@@ -125,10 +119,7 @@ const QString kDialogoRojo = QStringLiteral("QPushButton { color: #C62828; }");
 EditarCantidadDialog::EditarCantidadDialog(const QString& nombre, qint64 cantidad, std::optional<double> maximo,
                                            QWidget* parent)
     : EndingDialog(parent), maximo_(maximo) {
-    setWindowTitle(QStringLiteral("Editar cantidad"));
-    setAccessibleName(QStringLiteral("Editar cantidad"));
-    auto* col = new QVBoxLayout(this);
-    col->addWidget(posDialogTitle(QStringLiteral("Editar cantidad"), this));
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Editar cantidad"), HeadingLook::Bold16px);
     posDialogNombre(nombre, this, col);
     field_ = posDialogField(QStringLiteral("Cantidad"), this, col);
     field_->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -202,10 +193,7 @@ void MontoEditDialog::addBotones(QVBoxLayout* col, bool conQuitar, std::function
 
 DescuentoDialog::DescuentoDialog(const QString& subtotalLinea, double descuentoGlobal, QWidget* parent)
     : MontoEditDialog(parent) {
-    setWindowTitle(QStringLiteral("Descuento global"));
-    setAccessibleName(QStringLiteral("Descuento global"));
-    auto* col = new QVBoxLayout(this);
-    col->addWidget(posDialogTitle(QStringLiteral("Descuento global"), this));
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Descuento global"), HeadingLook::Bold16px);
     auto* sub = new QLabel(subtotalLinea, this);
     sub->setStyleSheet(QStringLiteral("color: #757575;"));
     col->addWidget(sub);
@@ -233,10 +221,7 @@ QCoro::Task<std::optional<double>> DescuentoDialog::ask(QWidget* parent, QString
 
 MontoDialog::MontoDialog(Tipo tipo, double actual, QWidget* parent) : MontoEditDialog(parent), tipo_(tipo) {
     const QString titulo = tipo == Tipo::Envio ? QStringLiteral("Costo de envío") : QStringLiteral("Propina");
-    setWindowTitle(titulo);
-    setAccessibleName(titulo);
-    auto* col = new QVBoxLayout(this);
-    col->addWidget(posDialogTitle(titulo, this));
+    QVBoxLayout* col = addTitledColumn(this, titulo, HeadingLook::Bold16px);
     if (tipo == Tipo::PropinaPos) {
         field_ = new QLineEdit(this);
         field_->setPlaceholderText(QStringLiteral("Monto de propina"));
@@ -269,10 +254,7 @@ QCoro::Task<std::optional<double>> MontoDialog::ask(QWidget* parent, Tipo tipo, 
 // ---- unit price ----
 
 EditarPrecioDialog::EditarPrecioDialog(const Datos& datos, QWidget* parent) : EndingDialog(parent), datos_(datos) {
-    setWindowTitle(QStringLiteral("Editar precio"));
-    setAccessibleName(QStringLiteral("Editar precio"));
-    auto* col = new QVBoxLayout(this);
-    col->addWidget(posDialogTitle(QStringLiteral("Editar precio"), this));
+    QVBoxLayout* col = addTitledColumn(this, QStringLiteral("Editar precio"), HeadingLook::Bold16px);
     posDialogNombre(datos.nombre, this, col);
     col->addWidget(new QLabel(QStringLiteral("Precio lista: ") + pos_totales::money(datos.precioLista), this));
     col->addWidget(new QLabel(QStringLiteral("Precio costo: ") + pos_totales::money(datos.precioCosto), this));
