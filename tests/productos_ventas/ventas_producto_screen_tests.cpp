@@ -324,9 +324,16 @@ private slots:
         QCOMPARE(f.screen->ventasLabel()->text(), QStringLiteral("Ventas: 0"));
     }
 
+    // An empty or null name and code: the product's number, no code line (never "null").
+    void productWithoutNameOrCode_data() {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("empty") << R"({"id": 7, "nombre": ""})";
+        QTest::newRow("null") << R"({"id": 7, "nombre": null, "codigo_barra": null})";
+    }
     void productWithoutNameOrCode() {
+        QFETCH(QString, body);
         Fixture f;
-        f.backend.onJson(kVentasProductoGet, QStringLiteral("/productos/7"), {{"id", 7}, {"nombre", ""}});
+        f.backend.onJson(kVentasProductoGet, QStringLiteral("/productos/7"), Json::parse(body.toStdString()));
         f.open();
         QCOMPARE(f.screen->nombreLabel()->text(), QStringLiteral("Producto #7"));
         QVERIFY(!f.screen->codigoLabel()->isVisible());
