@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "models/ventas_model.h"
 #include "screens/ventas_registro/ventas_registro_model.h"
 

@@ -84,8 +84,6 @@ FacturaScreen::FacturaScreen(qint64 id, VentasService& ventas, AuthService& auth
 
     // Failed view.
     pages_->failedBar()->insertWidget(0, facturaBackButton(pages_->failedPage(), themeIconColor()));
-    failedText_ = pages_->failedLabel();
-    retry_ = pages_->retryButton();
     connect(pages_, &RecordPages::retryRequested, this, [this] { loadFactura(); });
 
     // Loaded view.
@@ -646,5 +644,8 @@ void FacturaScreen::refreshSheet() {
         sheetRadios_[i]->setChecked(o.posTemplate == i + 1);
     }
 }
+
+QLabel* FacturaScreen::failedLabel() const { return pages_->failedLabel(); }
+QPushButton* FacturaScreen::retryButton() const { return pages_->retryButton(); }
 
 #include "moc_factura_screen.cpp"

@@ -75,8 +75,8 @@ public:
 
     // Widgets, for tests.
     QLabel* titleLabel() const { return title_; }
-    QPushButton* retryButton() const { return retry_; }
-    QLabel* failedLabel() const { return failedText_; }
+    QPushButton* retryButton() const;
+    QLabel* failedLabel() const;
     QWidget* actionColumn() const { return actionColumn_; }
     QToolButton* actionMenuButton() const { return menuButton_; }
     QList<QPushButton*> actionButtons() const { return actionButtons_; }
@@ -123,8 +123,6 @@ private:
     QSet<QString> busyActions_;  // the labels of the actions whose job runs
 
     RecordPages* pages_ = nullptr;
-    QLabel* failedText_ = nullptr;
-    QPushButton* retry_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* title_ = nullptr;
     QWidget* body_ = nullptr;

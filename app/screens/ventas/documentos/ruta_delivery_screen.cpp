@@ -64,8 +64,6 @@ RutaDeliveryScreen::RutaDeliveryScreen(qint64 ventaId, VentasService& ventasServ
     const ThemeColors& theme = currentThemeColors();
     const DocumentPages pages = makeDocumentPages(this, QStringLiteral("Hoja de ruta"));
     pages_ = pages.pages;
-    errorText_ = pages_->failedLabel();
-    retry_ = pages_->retryButton();
     connect(pages_, &RecordPages::retryRequested, this, [this] { loadVenta(); });
 
     QWidget* sheet = pages_->recordPage();
@@ -256,5 +254,8 @@ void RutaDeliveryScreen::shareImage() {
         ToastService::show(this, QStringLiteral("Error al compartir: ") + QString::fromUtf8(e.what()), true);
     }
 }
+
+QLabel* RutaDeliveryScreen::errorLabel() const { return pages_->failedLabel(); }
+QPushButton* RutaDeliveryScreen::retryButton() const { return pages_->retryButton(); }
 
 #include "moc_ruta_delivery_screen.cpp"

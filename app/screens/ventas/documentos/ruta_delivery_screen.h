@@ -43,8 +43,8 @@ public:
 
     QWidget* card() const { return card_; }
     QLabel* titleLabel() const { return title_; }
-    QLabel* errorLabel() const { return errorText_; }
-    QPushButton* retryButton() const { return retry_; }
+    QLabel* errorLabel() const;
+    QPushButton* retryButton() const;
     QToolButton* printButton() const { return print_; }
     QToolButton* shareButton() const { return share_; }
     QLabel* logoLabel() const { return logo_; }
@@ -68,8 +68,6 @@ private:
     bool printing_ = false;
 
     RecordPages* pages_ = nullptr;
-    QLabel* errorText_ = nullptr;
-    QPushButton* retry_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* title_ = nullptr;
     QToolButton* print_ = nullptr;

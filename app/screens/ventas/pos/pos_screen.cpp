@@ -1,6 +1,5 @@
 #include "screens/ventas/pos/pos_screen.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
