@@ -1,5 +1,6 @@
 #include "printing/pdf_page_size.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QBuffer>
@@ -74,6 +75,11 @@ QByteArray ExactPagesPdf::finish() {
     painter_->end();
     writer_.reset();
     buffer_->close();
-    for (const QSizeF& page : pages_) out_ = fixPdfMediaBoxes(out_, page);
+    // Each size once: a fix mends every page of its size, and a long run of equal pages
+    // (a sheet of labels) would otherwise read the document once per page.
+    std::vector<QSizeF> sizes;
+    for (const QSizeF& page : pages_)
+        if (std::find(sizes.begin(), sizes.end(), page) == sizes.end()) sizes.push_back(page);
+    for (const QSizeF& size : sizes) out_ = fixPdfMediaBoxes(out_, size);
     return out_;
 }

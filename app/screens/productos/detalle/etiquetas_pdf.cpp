@@ -7,9 +7,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextLayout>
 
@@ -19,6 +17,9 @@
 namespace etiquetas {
 
 namespace {
+
+// The resolution the label is painted at: QPdfWriter's own.
+constexpr int kEtiquetaDpi = 1200;
 
 QString texto(const Json* v) {
     if (!v || v->is_null()) return QString();
@@ -239,50 +240,37 @@ Distribucion distribuir(const Etiqueta& e) {
 
 QByteArray buildEtiquetaPdf(const Etiqueta& e, int cantidad) {
     cantidad = std::clamp(cantidad, 1, kMaxEtiquetas);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QSizeF(kPaginaAnchoMm, kPaginaAltoMm), QPageSize::Millimeter, QString(),
-                                     QPageSize::ExactMatch));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        const int dpi = writer.resolution();
-        const Distribucion d = distribuir(e);
-        auto px = [dpi](const QRectF& mm) {
-            return QRectF(mmAPx(mm.left(), dpi), mmAPx(mm.top(), dpi), mmAPx(mm.width(), dpi), mmAPx(mm.height(), dpi));
-        };
-        const double desplazamiento = pdfTopShiftPixels(writer, paginaPuntos().height());
-
-        QPainter p(&writer);
-        for (int i = 0; i < cantidad; ++i) {
-            if (i > 0) writer.newPage();
-            p.save();
-            p.translate(0, desplazamiento);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            // The same QImage objects on every page: the writer stores each picture once.
-            if (d.logo) p.drawImage(px(*d.logo), *e.logo);
-            if (d.marca) p.drawImage(px(*d.marca), *e.marca);
-            if (d.nombre) p.drawImage(px(*d.nombre), e.nombre->imagen);
-            if (d.descripcion) p.drawImage(px(*d.descripcion), *e.descripcion);
-            if (d.barras) {
-                const QRectF caja = px(*d.barras);
-                const QSizeF s = e.barras->size;
-                const double sx = caja.width() / s.width();
-                const double sy = caja.height() / s.height();
-                for (const QRectF& bar : e.barras->bars)
-                    p.fillRect(QRectF(caja.left() + bar.left() * sx, caja.top() + bar.top() * sy, bar.width() * sx,
-                                      bar.height() * sy),
-                               Qt::black);
-            }
-            if (d.digitos) p.drawImage(px(*d.digitos), *e.digitos);
-            p.restore();
+    ExactPagesPdf pdf(kEtiquetaDpi);
+    const Distribucion d = distribuir(e);
+    auto px = [](const QRectF& mm) {
+        return QRectF(mmAPx(mm.left(), kEtiquetaDpi), mmAPx(mm.top(), kEtiquetaDpi), mmAPx(mm.width(), kEtiquetaDpi),
+                      mmAPx(mm.height(), kEtiquetaDpi));
+    };
+    for (int i = 0; i < cantidad; ++i) {
+        if (!pdf.beginPage(paginaPuntos())) return QByteArray();
+        QPainter& p = pdf.painter();
+        p.save();
+        p.translate(0, pdf.topShift());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // The same QImage objects on every page: the writer stores each picture once.
+        if (d.logo) p.drawImage(px(*d.logo), *e.logo);
+        if (d.marca) p.drawImage(px(*d.marca), *e.marca);
+        if (d.nombre) p.drawImage(px(*d.nombre), e.nombre->imagen);
+        if (d.descripcion) p.drawImage(px(*d.descripcion), *e.descripcion);
+        if (d.barras) {
+            const QRectF caja = px(*d.barras);
+            const QSizeF s = e.barras->size;
+            const double sx = caja.width() / s.width();
+            const double sy = caja.height() / s.height();
+            for (const QRectF& bar : e.barras->bars)
+                p.fillRect(QRectF(caja.left() + bar.left() * sx, caja.top() + bar.top() * sy, bar.width() * sx,
+                                  bar.height() * sy),
+                           Qt::black);
         }
-        p.end();
+        if (d.digitos) p.drawImage(px(*d.digitos), *e.digitos);
+        p.restore();
     }
-    buffer.close();
-    return fixPdfMediaBoxes(out, paginaPuntos());
+    return pdf.finish();
 }
 
 QCoro::Task<QByteArray> descargarLogo(QString url) {
