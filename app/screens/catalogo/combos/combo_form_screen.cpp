@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -32,8 +33,8 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
-#include "widgets/scroll_page.h"
 #include "widgets/time_picker_dialog.h"
 #include "widgets/title_bar.h"
 
@@ -96,11 +97,18 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
         _load();
     });
 
-    const LoadingScrollStack pages = makeLoadingScrollStack(this, Sideways::Never);
-    stack_ = pages.stack;
-    body_ = pages.form.column;
+    // Its own scroll area, which takes the page once filled, and the page watched before it
+    // does: the lines laid out by the page's width then see each resize after the area has
+    // fitted its scroll bar (makeLoadingScrollStack hands the page over empty).
+    stack_ = new QStackedWidget(this);
+    stack_->addWidget(busy_indicator::makePage(stack_));
+    auto* scroll = new QScrollArea(stack_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body_ = new QWidget(scroll);
     body_->installEventFilter(this);
-    QVBoxLayout* fields = pages.form.layout;
+    auto* fields = new QVBoxLayout(body_);
     fields->setContentsMargins(16, 12, 16, 16);
     fields->setSpacing(12);
 
@@ -204,6 +212,8 @@ ComboFormScreen::ComboFormScreen(CombosService& combos, ProductosService& produc
     buttons->addStretch();
     fields->addLayout(buttons);
     fields->addStretch();
+    scroll->setWidget(body_);
+    stack_->addWidget(scroll);
     col->addWidget(stack_, 1);
 
     connect(back_, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/combos")); });
