@@ -166,6 +166,30 @@ private slots:
         QVERIFY(f.navigator.gone.isEmpty());
     }
 
+    // From the cash check to the invoice request the payments, the cart and the customer
+    // stay as checked: the invoice carries what the check passed.
+    void whatTheCashCheckPassedIsInvoiced() {
+        EditorFixture f;
+        f.open(42);
+        f.screen->agregarPago(pagoDe("Efectivo", 100, 100), std::nullopt, std::nullopt);
+        f.backend.setDelay("POST", "/api/ventas/update/42", 300);
+        QTest::mouseClick(f.screen->cart()->facturarButton(), Qt::LeftButton);
+        QVERIFY(confirmarFactura(f));
+        QTRY_VERIFY(!f.backend.requestsTo("POST", "/api/ventas/update/42").isEmpty() ||
+                    f.screen->lock()->token().has_value());
+        QVERIFY(f.screen->state().ocupado);
+        f.screen->eliminarPago(0);
+        f.screen->agregarPago(pagoDe("Tarjeta", 1), std::nullopt, std::nullopt);
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.screen->setCliente(std::nullopt);
+        QCOMPARE(f.screen->state().pagos.size(), size_t(1));
+        QCOMPARE(f.screen->state().items.front().cantidad, qint64(1));
+        QTRY_COMPARE(f.navigator.gone, QStringList{"/ventas/factura/42"});
+        const QByteArray body = f.backend.requestsTo("POST", "/api/ventas/facturar/42").front().body;
+        QVERIFY2(body.contains(R"("cliente_id":5,)"), body.constData());
+        QVERIFY2(body.contains(R"("pagos":[{"metodo":"Efectivo","monto":100.0,"monto_entregado":100.0}])"), body.constData());
+    }
+
     void theIdOfACreateAnswer_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<qint64>("id");  // 0: none
