@@ -126,6 +126,7 @@ public:
         QString description;  // what the system shows for the queue; may be empty
         bool isDefault = false;
         bool isAvailable = true;
+        QString makeAndModel;  // the queue's driver as the system names it; may be empty
     };
     virtual QList<PrinterInfo> listPrinters() = 0;
     // Sends the PDF straight to the named printer; false when it could not.
