@@ -39,7 +39,7 @@ QPixmap placeholder112() {
 }  // namespace
 
 CatalogoImagenesDialog::CatalogoImagenesDialog(ProductoForm& form, ProductosService& service, ImageService& images,
-                                               int productoId, QWidget* parent)
+                                               qint64 productoId, QWidget* parent)
     : QDialog(parent), form_(form), service_(service), images_(images), productoId_(productoId) {
     setWindowTitle(QStringLiteral("Configurar catalogo"));
     confirmarEliminacion = [](QWidget* parent) {
@@ -240,7 +240,7 @@ QCoro::Task<void> CatalogoImagenesDialog::seleccionarYSubirImagenCatalogo(QStrin
     QPointer<ProductoForm> form(&form_);
     ProductosService& service = service_;
     ImageService& images = images_;
-    const int productoId = productoId_;
+    const qint64 productoId = productoId_;
     auto& s = form_.state();
     const int n = s.catalogoImagenes.is_array() ? static_cast<int>(s.catalogoImagenes.size()) : 0;
     if (n >= kMaxImagenes || s.uploading) co_return;
@@ -273,11 +273,11 @@ QCoro::Task<void> CatalogoImagenesDialog::seleccionarYSubirImagenCatalogo(QStrin
     form->rebuild();
 }
 
-QCoro::Task<void> CatalogoImagenesDialog::eliminarImagenCatalogo(int imagenId) {
+QCoro::Task<void> CatalogoImagenesDialog::eliminarImagenCatalogo(qint64 imagenId) {
     QPointer<CatalogoImagenesDialog> self(this);
     QPointer<ProductoForm> form(&form_);
     ProductosService& service = service_;
-    const int productoId = productoId_;
+    const qint64 productoId = productoId_;
     if (form_.state().eliminandoImagenId) co_return;
     if (!confirmarEliminacion || !confirmarEliminacion(this)) co_return;
     if (!self || !form) co_return;

@@ -47,8 +47,8 @@ public:
     void agregarIngrediente();
     void agregarAtributoSugerido(const QString& name);
     QList<SearchableSelectOption> opcionesIngrediente(int row) const;
-    std::optional<int> valorIngrediente(int row) const;
-    void elegirIngrediente(int row, int value);
+    std::optional<qint64> valorIngrediente(int row) const;
+    void elegirIngrediente(int row, qint64 value);
 
     void toast(bool error, const QString& text);
 

@@ -328,7 +328,7 @@ QCoro::Task<void> ProductosScreen::eliminarProducto(long long id, QString nombre
         co_return;
     }
     try {
-        co_await service_->eliminarProducto(static_cast<int>(id));
+        co_await service_->eliminarProducto(id);
         if (!self) co_return;
         setEliminando(false);
         ToastService::show(this, QStringLiteral("Producto eliminado"), false, true);

@@ -9,7 +9,7 @@
 #include "services/productos_service.h"
 #include "utils/display_text.h"
 
-MovimientosProductoScreen::MovimientosProductoScreen(ProductosService& service, int productoId,
+MovimientosProductoScreen::MovimientosProductoScreen(ProductosService& service, qint64 productoId,
                                                      const SessionView& session, QWidget* parent)
     : MovimientosScreenBase({QStringLiteral("Movimientos del producto"), QStringLiteral("producto"),
                              QStringLiteral("stocks_por_sucursal"), QStringLiteral("Producto #"),

@@ -12,10 +12,10 @@ class MovimientosProductoScreen : public MovimientosScreenBase {
     Q_OBJECT
 public:
     // "Registrar ajuste" needs "productos.editar", as an ingredient's needs "ingredientes.editar".
-    MovimientosProductoScreen(ProductosService& service, int productoId, const SessionView& session,
+    MovimientosProductoScreen(ProductosService& service, qint64 productoId, const SessionView& session,
                               QWidget* parent = nullptr);
 
-    int productoId() const { return entityId(); }
+    qint64 productoId() const { return entityId(); }
 
 protected:
     bool puedeAjustar() const override;
