@@ -1,6 +1,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "core/auth_service.h"
+#include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/productos/formulario/crear_producto_screen.h"
@@ -60,8 +62,9 @@ std::vector<RouteDef> productosRoutes() {
         {"/productos/:id/movimientos", Guard::key("productos.ver"),
          [](PageContext& c) -> QWidget* {
              const int id = int(c.id());
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
              auto& service = *c.make<ProductosService>(pageClient(c));
-             return inShell(c, new MovimientosProductoScreen(service, id));
+             return inShell(c, new MovimientosProductoScreen(service, id, session));
          }},
         {"/productos/editar/:id", Guard::key("productos.editar"),
          [](PageContext& c) -> QWidget* {

@@ -176,7 +176,8 @@ private slots:
         QCOMPARE(s->nombreEdit()->text(), QStringLiteral("Ana"));
         QCOMPARE(s->tipoDniCombo()->currentText(), QStringLiteral("DNI"));
         QCOMPARE(s->tipoClienteCombo()->currentText(), QStringLiteral("Empresa"));
-        QVERIFY(!s->mayoristaCheck()->isChecked());  // the text "true" reads as off
+        // The text "true" reads as set: an edit must not send a wholesale customer back as "0".
+        QVERIFY(s->mayoristaCheck()->isChecked());
         QCOMPARE(s->puntosEdit()->text(), QStringLiteral("12"));
         QCOMPARE(s->creditoEdit()->text(), QStringLiteral("12.50"));
         QCOMPARE(s->saldoEdit()->text(), QStringLiteral("abc"));

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/json.h"
 #include "core/qt_fwd.h"
 
 class ImageService;
@@ -61,6 +62,7 @@ private:
     QProgressBar* progreso_ = nullptr;
     QLabel* vacio_ = nullptr;
     QWidget* tiles_ = nullptr;
+    Json mostradas_;                           // the pictures the tiles show
     QMap<int, QToolButton*> eliminarButtons_;  // by tile position
     QList<QLabel*> captions_;
 };

@@ -547,6 +547,7 @@ void ProductoForm::rebuild() {
     rebuildReceta();
     refreshPhoto();
     updateSaveEnabled();
+    emit rebuilt();
 }
 
 void ProductoForm::refreshFlags() {

@@ -52,6 +52,13 @@ public:
 
     void toast(bool error, const QString& text);
 
+signals:
+    // After every rebuild: an open catalogue dialog follows the pictures and busy flags,
+    // also when a request started by an earlier dialog ends.
+    void rebuilt();
+
+public:
+
     // Widgets, for the screens and the tests.
     QLabel* titleLabel() const { return title_; }
     QStackedWidget* stack() const { return stack_; }
