@@ -21,6 +21,7 @@
 #include "support/recording_navigator.h"
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
+#include "widgets/retry_bar.h"
 #include "support/toast_recorder.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -188,7 +189,8 @@ private slots:
         QTest::addColumn<bool>("abrir");
         QTest::newRow("no open flow") << QByteArray(R"({"data":[]})") << 200 << true;
         QTest::newRow("one open flow") << QByteArray(R"({"data":[{"id":8,"estado":"Abierta"}]})") << 200 << false;
-        QTest::newRow("failed probe offers it") << QByteArray(R"({"message":"x"})") << 500 << true;
+        // A failed probe cannot tell that no flow is open.
+        QTest::newRow("failed probe does not offer it") << QByteArray(R"({"message":"x"})") << 500 << false;
     }
     void probeIgnoresTheStateFilter() {
         QFETCH(QByteArray, probe);
@@ -207,6 +209,17 @@ private slots:
         QCOMPARE(f.lists()[3].rawQuery, QStringLiteral("page=1&per_page=1&estado=Abierta"));
         QCOMPARE(estado->currentText(), QStringLiteral("Cerradas"));
         QCOMPARE(f.screen->abrirButton()->isVisible(), abrir);
+        // The failure is told above the rows, which stay; "Reintentar" probes again.
+        RetryBar* sonda = f.screen->sondaFallo();
+        QCOMPARE(sonda->isVisible(), probeStatus != 200);
+        QCOMPARE(f.screen->model()->rowCount(), 1);
+        if (probeStatus == 200) return;
+        QCOMPARE(sonda->error(), QStringLiteral("No se pudo comprobar si hay una caja abierta: x"));
+        f.answer(paginaFl(Json::array({flujoFl(2, "Cerrada")})), paginaFl(Json::array()));
+        sonda->retryButton()->click();
+        f.settle(6);
+        QVERIFY(!sonda->isVisible());
+        QVERIFY(f.screen->abrirButton()->isVisible());
     }
 
     void pagerAndUnreadableReplies() {

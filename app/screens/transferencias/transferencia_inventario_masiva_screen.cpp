@@ -454,14 +454,22 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_guardar() {
         emit saveEnded();
         co_return;
     }
-    Json body = requestBody();
     QPointer<TransferenciaInventarioMasivaScreen> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self) co_return;
+    if (!enviar || state_.saving) {
+        emit saveEnded();
+        co_return;
+    }
+    Json body = requestBody();
     state_.saving = true;
     stack_->setCurrentWidget(busyPage_);
     try {
         QCoro::Task<Json> request = service_.transferirMasivo(std::move(body));
         const Json reply = co_await std::move(request);
         if (!self) co_return;
+        guard_.registrado();
         const Json& message = fieldOrNull(reply, "message");
         ToastService::show(this, message.is_null() ? QStringLiteral("Transferencia masiva realizada") : json_readers::textOrEmpty(message),
                            false, true);
@@ -469,7 +477,7 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_guardar() {
         _agregarDetalle();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, _friendlyError(e, QStringLiteral("Error al transferir")), true);
+        guard_.fallo(this, e, _friendlyError(e, QStringLiteral("Error al transferir")));
     }
     state_.saving = false;
     stack_->setCurrentIndex(0);
