@@ -18,6 +18,7 @@
 #include "services/cajas_service.h"
 #include "services/flujo_caja_service.h"
 #include "support/backend/fake_backend.h"
+#include "support/json_metatype.h"
 #include "support/recording_navigator.h"
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
@@ -239,12 +240,33 @@ private slots:
         QCOMPARE(f.screen->model()->rowCount(), 1);  // the rows stay
         QCOMPARE(f.screen->model()->textAt(0, 0), QStringLiteral("1"));
 
+        // An object without the list is no page either: told, and the rows stay.
         f.answer(Json::object(), paginaFl(Json::array()));
         emit pager->pageRequested(1);
         f.settle(6);
-        QCOMPARE(pager->pageText(), QStringLiteral("1 / 1"));
-        QCOMPARE(pager->totalText(), QStringLiteral("Total: 0 flujos"));
-        QCOMPARE(f.screen->model()->rowCount(), 0);
+        QCOMPARE(f.screen->model()->rowCount(), 1);
+        QTRY_VERIFY(f.toasts->texts().join('|').contains(QStringLiteral("Error al obtener flujos: ")));
+        QVERIFY(!f.screen->state().canOpen);
+    }
+
+    // A first page of the wrong shape is a failed read in place, with "Reintentar".
+    void wrongShapeFirstPageIsAFailedRead_data() {
+        QTest::addColumn<Json>("reply");
+        QTest::newRow("object without data") << Json{{"meta", {{"total", 4}}}};
+        QTest::newRow("data not a list") << Json{{"data", {{"id", 9}}}};
+    }
+    void wrongShapeFirstPageIsAFailedRead() {
+        QFETCH(Json, reply);
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {}), reply, paginaFl(Json::array()));
+        f.open();
+        f.settle(2);
+        QTRY_VERIFY(f.screen->view()->hasError());
+        QVERIFY(f.screen->view()->errorLabel()->text().startsWith(QStringLiteral("Error al obtener flujos: ")));
+        QVERIFY(!f.screen->state().canOpen);
+        f.answer(paginaFl(Json::array({flujoFl(1, "Abierta")})), paginaFl(Json::array()));
+        f.screen->view()->retryButton()->click();
+        QTRY_COMPARE(f.screen->model()->rowCount(), 1);
+        QVERIFY(!f.screen->view()->hasError());
     }
 
     void fechaCell_data() {

@@ -362,17 +362,31 @@ void FlujoCajaScreen::applyReplies(const Json& page, const Json& probe, const QS
     const Json& data = fieldOrNull(page, "data");
     const Json& meta = fieldOrNull(page, "meta");
     const Json& abiertos = fieldOrNull(probe, "data");
-    // A reply that cannot be taken apart leaves the list as it was.
-    const bool legible = (data.is_null() || data.is_array()) && (meta.is_null() || meta.is_object()) &&
-                         (abiertos.is_null() || abiertos.is_array());
-    if (legible) {
-        state_.rows = data.is_null() ? Json::array() : data;
+    // A page that is not an object holding a list of flows is a failed read: the rows shown
+    // stay, and a list that holds none says why with "Reintentar" (never "Total: 0").
+    if (!page.is_object() || !data.is_array() || !(meta.is_null() || meta.is_object())) {
+        const QString texto = QStringLiteral("Error al obtener flujos: la respuesta no es una página de flujos");
+        ToastService::show(this, texto, true);
+        state_.canOpen = false;
+        sonda_->setError({});
+        refresh();
+        if (model_->rowCount() == 0) view_->setError(texto);
+        return;
+    }
+    // An unreadable probe cannot tell that no flow is open either.
+    const bool sondaLegible = abiertos.is_null() || abiertos.is_array();
+    const QString sondaError =
+        !probeError.isEmpty() || sondaLegible
+            ? probeError
+            : QStringLiteral("No se pudo comprobar si hay una caja abierta: la respuesta no es una lista");
+    {
+        state_.rows = data;
         state_.currentPage = fclNumeroPagina(meta, "current_page", 1);
         state_.lastPage = fclNumeroPagina(meta, "last_page", 1);
         const auto total = fclEnteroDeTexto(fieldOrNull(meta, "total"));
         state_.total = total ? *total : 0;
-        state_.canOpen = probeError.isEmpty() && (abiertos.is_null() || abiertos.empty());
-        sonda_->setError(probeError);
+        state_.canOpen = sondaError.isEmpty() && (abiertos.is_null() || abiertos.empty());
+        sonda_->setError(sondaError);
         model_->setRows(state_.rows);
     }
     refresh();

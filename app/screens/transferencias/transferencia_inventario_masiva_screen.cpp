@@ -31,6 +31,7 @@
 #include "screens/transferencias/transfer_detalle_dialog.h"
 #include "services/transferencia_inventario_service.h"
 #include "screens/transferencias/transferencia_empresa.h"
+#include "utils/theme_style.h"
 #include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
@@ -152,7 +153,7 @@ void TransferenciaInventarioMasivaScreen::buildUi() {
     });
     model_->setActions(QStringLiteral("Acciones"), [](const Json&) {
         return QList<RowAction>{{QStringLiteral("Editar"), true, QStringLiteral("edit")},
-                                {QStringLiteral("Eliminar"), true, QStringLiteral("delete")}};
+                                {QStringLiteral("Eliminar"), true, QStringLiteral("delete"), currentThemeColors().error}};
     });
     view_ = new TableCardsView(model_, page);
     view_->setFitToContent(true);
@@ -357,7 +358,8 @@ QWidget* TransferenciaInventarioMasivaScreen::buildCard(int row, QWidget* parent
     card->addLine(QStringLiteral("Disponible: ") + _disponibleText(l));
     card->addLine(QStringLiteral("Cantidad: ") + (l.cantidadText.isEmpty() ? QStringLiteral("-") : l.cantidadText));
     card->addButton({QStringLiteral("Editar"), true, QStringLiteral("edit")}, RecordCard::ButtonStyle::Text);
-    card->addButton({QStringLiteral("Eliminar"), true, QStringLiteral("delete")}, RecordCard::ButtonStyle::Text);
+    card->addButton({QStringLiteral("Eliminar"), true, QStringLiteral("delete"), currentThemeColors().error},
+                    RecordCard::ButtonStyle::Text);
     connect(card, &RecordCard::actionTriggered, this, [this, row](const QString& name) {
         // Later: removing a line rebuilds the cards, this one included.
         QTimer::singleShot(0, this, [this, row, name] { accion(row, name); });
