@@ -22,6 +22,7 @@
 #include "core/toast_service.h"
 #include "theme_notifier.h"
 #include "utils/after_first_frame.h"
+#include "utils/plain_text_labels.h"
 #include "utils/wheel_focus_rule.h"
 #include "vok/build_settings.h"
 #include "vok/system_libraries.h"
@@ -180,10 +181,11 @@ QCoro::Task<Outcome> run(Context ctx) {
     // The company record of a restored session is read now, once for the whole run.
     EmpresaActual::of(*auth).ensureLoaded();
 
-    // 7. Theme, and the one wheel rule of every screen's controls.
+    // 7. Theme, and the one wheel rule of every screen's controls and plain-text rule of its labels.
     auto* theme = new ThemeNotifier(owner);
     theme->attachToApplication();
     wheel_focus::install();
+    plain_text_labels::install();
 
     // 8. Notification client (starts its refresh when a token was restored).
     auto* notifications = new NtfyNotificationService(*auth, owner);

@@ -24,6 +24,10 @@ QDateTime toHondurasTime(const QDateTime& value) {
     return utc.addSecs(kHondurasOffsetSeconds);
 }
 
+QDateTime hondurasWallClock(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::OffsetFromUTC, kHondurasOffsetSeconds);
+}
+
 QDateTime backendTimeInHonduras(const QDateTime& value) {
     if (!value.isValid()) return {};
     if (value.timeSpec() == Qt::LocalTime) return value;
@@ -54,7 +58,7 @@ QDateTime parseDateTime(const QString& input) {
                                    m.captured(6).isEmpty() ? 0 : m.captured(6).toInt(), msec);
     if (!time.isValid()) return {};
     const QString zone = m.captured(8);
-    if (zone.isEmpty()) return QDateTime(date, time, Qt::LocalTime);
+    if (zone.isEmpty()) return hondurasWallClock(date, time);
     if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) return QDateTime(date, time, Qt::UTC);
     const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
     QString digits = zone.mid(1);

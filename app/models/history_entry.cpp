@@ -1,4 +1,6 @@
 #include "models/history_entry.h"
+
+#include "core/date_format.h"
 #include "models/json_readers.h"
 
 #include <stdexcept>
@@ -21,7 +23,7 @@ std::optional<QDateTime> HistoryEntry::parseIsoDateTime(const QString& raw) {
                      m.captured(6).isEmpty() ? 0 : m.captured(6).toInt(), ms);
     if (!time.isValid()) return std::nullopt;
     const QString zone = m.captured(8);
-    if (zone.isEmpty()) return QDateTime(date, time, Qt::LocalTime);
+    if (zone.isEmpty()) return hondurasWallClock(date, time);  // the shop's own clock
     if (zone.compare(QStringLiteral("Z"), Qt::CaseInsensitive) == 0) return QDateTime(date, time, Qt::UTC);
     QString digits = zone.mid(1);
     digits.remove(QLatin1Char(':'));

@@ -21,6 +21,6 @@ struct HistoryEntry {
     static HistoryEntry fromJson(const Json& json);
     Json toJson() const;
 
-    // ISO 8601 date-time, a blank allowed for the "T"; without a zone it is local time.
+    // ISO 8601 date-time, a blank allowed for the "T"; without a zone it is Honduras time.
     static std::optional<QDateTime> parseIsoDateTime(const QString& text);
 };

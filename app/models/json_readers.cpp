@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include "core/date_format.h"
+
 JsonReadError::JsonReadError(const QString& message) : std::invalid_argument(message.toStdString()) {}
 
 namespace json_readers {
@@ -159,11 +161,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     if (m.hasCaptured(7)) ms = (m.captured(7) + QStringLiteral("00")).left(3).toInt();
     const QTime time(h, mi, s, ms);
     if (!time.isValid()) return std::nullopt;
-    if (!m.hasCaptured(8)) {
-        QDateTime local(date, time, Qt::LocalTime);
-        if (!local.isValid()) return std::nullopt;
-        return local;
-    }
+    if (!m.hasCaptured(8)) return hondurasWallClock(date, time);
     QDateTime utc(date, time, Qt::UTC);
     if (m.hasCaptured(9)) {
         const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;

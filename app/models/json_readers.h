@@ -86,7 +86,8 @@ std::optional<double> parseDecimal(const QString& text);
 
 // ISO 8601 date or date-time: "2024-03-05", "2024-03-05T14:30", "2024-03-05 14:30:00.123",
 // with an optional "Z" or a signed offset. With a zone the result is UTC; without one it
-// is the PC's local time. None when the text does not read.
+// is Honduras wall-clock time (hondurasWallClock, never the PC's zone), and a date alone
+// is that date's Honduras midnight. None when the text does not read.
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
 // "2024-03-05T14:30:00.000", with "Z" when the value is UTC.
 QString isoText(const QDateTime& value);

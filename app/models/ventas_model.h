@@ -20,7 +20,7 @@ struct Venta {
     std::optional<QString> condicionPago;
     std::optional<QString> estadoCobro;
     double saldoPendiente = 0;
-    std::optional<QDateTime> fecha;  // UTC when the text has a zone, else local time
+    std::optional<QDateTime> fecha;  // UTC when the text has a zone, else Honduras wall-clock time
     std::optional<QString> clienteNombre;   // `cliente`.`nombre`
     std::optional<QString> sucursalNombre;  // `sucursal`.`nombre`
     std::optional<QString> vendedorNombre;  // `vendedor`.`name`

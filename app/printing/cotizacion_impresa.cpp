@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include "core/date_format.h"
 #include "core/formatters.h"
 #include "core/record_replies.h"
 #include "documents/document_values.h"
@@ -48,7 +49,7 @@ QDateTime baseDate(const Json& c) {
     if (text.isEmpty()) return {};
     const std::optional<QDateTime> moment = json_readers::parseIsoDateTime(text);
     if (!moment || !moment->isValid()) return {};
-    return moment->toLocalTime();
+    return backendTimeInHonduras(*moment);
 }
 
 QString fmtDate(const Json& value) {
@@ -56,7 +57,7 @@ QString fmtDate(const Json& value) {
     if (text.isEmpty()) return {};
     const std::optional<QDateTime> moment = json_readers::parseIsoDateTime(text.trimmed());
     if (!moment || !moment->isValid()) return text;
-    return cotImpresaDia(*moment);
+    return cotImpresaDia(backendTimeInHonduras(*moment));
 }
 
 QString dateText(const Json& c) {

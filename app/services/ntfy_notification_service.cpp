@@ -167,8 +167,8 @@ NtfyNotificationItem NtfyNotificationItem::fromJson(const Json& json) {
         }
     }
     i.click = ntfyTextOf(json, "click");
-    if (auto secs = wholeNumberOf(json, "time")) i.time = QDateTime::fromSecsSinceEpoch(*secs).toLocalTime();
-    else i.time = HondurasClock::nowLocal();
+    if (auto secs = wholeNumberOf(json, "time")) i.time = QDateTime::fromSecsSinceEpoch(*secs, Qt::UTC);
+    else i.time = HondurasClock::nowUtc();
     return i;
 }
 

@@ -273,11 +273,17 @@ private slots:
         QTest::addColumn<QByteArray>("flujo");
         QTest::addColumn<QString>("primera");
         QTest::addColumn<QString>("segunda");
-        QTest::newRow("created_at as local time")
+        QTest::newRow("created_at without a zone: the shop's clock")
             << QByteArray(R"({"created_at":"2025-03-04T14:05:09","updated_at":"2025-03-04 15:00:00"})")
             << "04/03/2025 02:05:09 PM" << "04/03/2025 03:00:00 PM";
         QTest::newRow("fecha with a short hora")
             << QByteArray(R"({"fecha":"2025-03-04","hora_apertura":"8:5"})") << "04/03/2025 08:05:00 AM" << "-";
+        // Zoned moments on the Honduras clock, not the PC's (the tests' PC is in Tokyo).
+        QTest::newRow("zoned moments in Honduras")
+            << QByteArray(R"({"created_at":"2026-12-17T15:30:00.000000Z","updated_at":"2026-12-18T04:00:00Z"})")
+            << "17/12/2026 09:30:00 AM" << "17/12/2026 10:00:00 PM";
+        QTest::newRow("zoned fecha's Honduras day with hora")
+            << QByteArray(R"({"fecha":"2026-12-18T03:00:00Z","hora_apertura":"8:5"})") << "17/12/2026 08:05:00 AM" << "-";
         QTest::newRow("unreadable texts joined") << QByteArray(R"({"created_at":"ayer","hora_apertura":"x","updated_at":"hoy"})")
                                                  << "ayer x" << "hoy";
         QTest::newRow("none of the three") << QByteArray("{}") << "-" << "-";

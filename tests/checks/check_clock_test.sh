@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-clock on small trees of its own: a tree that reads the time only through
-# the Honduras clock passes; a planted read of the PC's clock fails naming its file.
+# the Honduras clock passes; a planted read of the PC's clock, or a stored moment put in
+# the PC's zone, fails naming its file.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 check="$here/../../scripts/check-clock"
@@ -15,6 +16,11 @@ base() {
   printf '#include "core/honduras_clock.h"\nQDate hoy() { return HondurasClock::today(); }\n' \
     >"$work/app/screens/inicio/inicio_screen.cpp"
   printf 'QDate d() { return HondurasClock::today(); }\n' >"$work/tools/dev-backend/demo_reportes.cpp"
+  mkdir -p "$work/app/services"
+  printf 'QString t(const QDateTime& m) { return m.toLocalTime().toString(); }\n' \
+    >"$work/app/services/sms_attempt_limiter_service.cpp"
+  printf 'QString f(const QDateTime& m) { return formatDateDMY(backendTimeInHonduras(m)); }\n' \
+    >"$work/app/screens/inicio/inicio_caja.cpp"
 }
 
 base
@@ -29,6 +35,8 @@ cases=(
   "app/widgets/time_picker_dialog.h|inline QTime ahora() { return QTime::currentTime(); }"
   "app/printing/reportes/ganancias_pdf.cpp|const auto now = QDateTime::currentDateTimeUtc();"
   "tools/dev-backend/demo_reportes.cpp|long long s = QDateTime::currentSecsSinceEpoch();"
+  "app/screens/flujo_caja/flujo_caja_screen.cpp|return t.toLocalTime().toString(fmt);"
+  "app/printing/cotizacion_impresa.cpp|return moment->toLocalTime();"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line <<<"$c"

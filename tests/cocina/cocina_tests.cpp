@@ -155,6 +155,8 @@ private slots:
 
     void datesLinesAndNames() {
         QCOMPARE(cocina::fmtFecha(Json("2024-03-05T20:30:00Z")), QStringLiteral("05/03 02:30 PM"));
+        // A time without a zone is the shop's own clock, not the PC's (Tokyo here).
+        QCOMPARE(cocina::fmtFecha(Json("2024-03-05 20:30:00")), QStringLiteral("05/03 08:30 PM"));
         QCOMPARE(cocina::fmtFecha(Json("ayer")), QStringLiteral("-"));
         QCOMPARE(cocina::fmtFecha(Json()), QStringLiteral("-"));
         QCOMPARE(cocina::fmtFecha(Json(20240305)), QStringLiteral("-"));

@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(run.screen->discountValueEdit()->text(), QStringLiteral("10.00"));
         QVERIFY(!run.screen->activeSwitch()->isChecked());
         QVERIFY(run.screen->limitedSwitch()->isChecked());
-        QCOMPARE(run.screen->startButton()->text(), QStringLiteral("Inicio: 02/03/2025 01:00"));  // Tokyo clock
+        QCOMPARE(run.screen->startButton()->text(), QStringLiteral("Inicio: 01/03/2025 10:00"));  // Honduras, not Tokyo
         QCOMPARE(run.card(0)->quantityEdit()->text(), QStringLiteral("2"));
         QCOMPARE(run.card(0)->priceEdit()->text(), QStringLiteral("12.5"));
         QCOMPARE(run.card(0)->picker()->shownText(), QStringLiteral("Zeta | L 100"));

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(l::_formatDateTime(&blank), QStringLiteral("-"));
         QCOMPARE(l::_formatDateTime(&bad), QStringLiteral("mañana"));
         QCOMPARE(l::_formatDateTime(&local), QStringLiteral("01/03/2025 09:05"));
-        QCOMPARE(l::_formatDateTime(&utc), QStringLiteral("02/03/2025 01:05"));  // the PC's clock (Tokyo here)
+        QCOMPARE(l::_formatDateTime(&utc), QStringLiteral("01/03/2025 10:05"));  // Honduras, not the PC's Tokyo clock
         QCOMPARE(l::_scheduleLabel(Json::parse(R"({"is_limited_time":"1"})")), QStringLiteral("Desde - hasta -"));
         QCOMPARE(l::_scheduleLabel(Json::parse(R"({"is_limited_time":1})")), QStringLiteral("Desde - hasta -"));
         QCOMPARE(l::_scheduleLabel(Json::parse(R"({"is_limited_time":0})")), QStringLiteral("Sin vigencia limitada"));

@@ -2,10 +2,14 @@
 
 #include <stdexcept>
 
+#include <QLocale>
+
 #include "support/test_registry.h"
 #include "core/date_format.h"
 #include "core/formatters.h"
 #include "core/json_cast.h"
+#include "models/json_readers.h"
+#include "support/pc_zone.h"
 
 class JsonCastTest : public QObject {
     Q_OBJECT
@@ -154,16 +158,49 @@ private slots:
         QCOMPARE(formatDateTimeHondurasDMYHM(parseDateTime(text)), expected);
     }
 
-    void localTimeIsConvertedFromThePcZone() {
-        // Tests run under a zone far from UTC-6 (Asia/Tokyo, UTC+9): a local 09:00
-        // is 00:00 UTC, that is 18:00 of the day before in Honduras.
-        QVERIFY(qgetenv("TZ") == "Asia/Tokyo");
-        const QDateTime local = parseDateTime(QStringLiteral("2024-03-05 09:00:00"));
-        QCOMPARE(local.timeSpec(), Qt::LocalTime);
-        const QDateTime hn = toHondurasTime(local);
-        QCOMPARE(hn.timeSpec(), Qt::UTC);
-        QCOMPARE(hn, QDateTime(QDate(2024, 3, 4), QTime(18, 0), Qt::UTC));
-        QCOMPARE(formatDateTimeHondurasDMYHM(local), QStringLiteral("04/03/2024 06:00 PM"));
+    // The one conversion of a stored moment for display, whatever the PC's zone: a zoned
+    // time is converted, a time without a zone is the shop's own clock, a date alone is
+    // that date. Both readers of backend texts hold them so.
+    void storedMomentsInHonduras_data() {
+        QTest::addColumn<QByteArray>("pcZone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QList<QByteArray> zones = {"Asia/Tokyo", "Pacific/Honolulu", "Pacific/Kiritimati", "America/Tegucigalpa"};
+        for (const QByteArray& zone : zones) {
+            const auto row = [&zone](const char* name) -> QTestData& { return QTest::addRow("%s %s", name, zone.constData()); };
+            row("utc") << zone << "2026-12-17T15:30:00Z" << "17/12/2026 09:30 AM";
+            row("utc next day") << zone << "2026-12-16T03:30:00.000000Z" << "15/12/2026 09:30 PM";
+            row("offset") << zone << "2026-12-17T21:15:00+05:45" << "17/12/2026 09:30 AM";
+            row("honduras offset") << zone << "2026-12-15T21:30:00-06:00" << "15/12/2026 09:30 PM";
+            row("no zone") << zone << "2026-12-15T21:30:00" << "15/12/2026 09:30 PM";
+            row("no zone, blank") << zone << "2026-12-17 00:30:00" << "17/12/2026 12:30 AM";
+            row("date only") << zone << "2026-12-17" << "17/12/2026 12:00 AM";
+        }
+    }
+    void storedMomentsInHonduras() {
+        QFETCH(QByteArray, pcZone);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const vok::test::PcZone pc(pcZone.constData());
+        const QDateTime core = parseDateTime(text);
+        const std::optional<QDateTime> record = json_readers::parseIsoDateTime(text);
+        QVERIFY(core.isValid() && record);
+        QCOMPARE(core, *record);
+        QCOMPARE(formatDateTimeHondurasDMYHM(core), shown);
+        QCOMPARE(QLocale::c().toString(backendTimeInHonduras(*record), QStringLiteral("dd/MM/yyyy hh:mm AP")), shown);
+        QCOMPARE(formatDateDMY(backendTimeInHonduras(core)), shown.left(10));
+        // Written back as it came when it had no zone.
+        if (!text.endsWith(QLatin1Char('Z')) && !text.contains(QLatin1Char('+')) && !text.endsWith(QStringLiteral("-06:00")))
+            QCOMPARE(json_readers::isoText(*record).left(text.size() == 10 ? 10 : 16),
+                     QString(text).replace(QLatin1Char(' '), QLatin1Char('T')).left(text.size() == 10 ? 10 : 16));
+    }
+
+    // A picker's value (local-flagged fields) is the shop's clock as picked.
+    void pickedTimesAreKeptAsPicked() {
+        const QDateTime picked(QDate(2026, 12, 15), QTime(21, 30), Qt::LocalTime);
+        QCOMPARE(backendTimeInHonduras(picked).time(), QTime(21, 30));
+        QCOMPARE(hondurasWallClock(QDate(2026, 12, 15), QTime(21, 30)).toUTC(),
+                 QDateTime(QDate(2026, 12, 16), QTime(3, 30), Qt::UTC));
     }
 
     void unreadableTextIsInvalid() {

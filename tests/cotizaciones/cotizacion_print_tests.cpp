@@ -75,7 +75,7 @@ public:
 class CotizacionImpresaTest : public QObject {
     Q_OBJECT
 private slots:
-    // The dates count from the quotation's `fecha`, else `updated_at`, in the PC's zone (an
+    // The dates count from the quotation's `fecha`, else `updated_at`, in Honduras time (an
     // edit moves neither the date nor the due date); the due date is
     // `validez` days later when it holds a number of days, else 15 days; without a base date
     // the raw value and `validez` show as they came.
@@ -93,11 +93,13 @@ private slots:
         QTest::newRow("03:00Z in Honduras, the evening before")
             << kCotHonduras << QByteArray(R"({"updated_at":"2024-03-01T03:00:00Z"})") << "Fecha: 29/02/2024"
             << "Vence: 15/03/2024";
-        QTest::newRow("03:00Z in Tokyo") << QByteArray("Asia/Tokyo") << QByteArray(R"({"updated_at":"2024-03-01T03:00:00Z"})")
-                                         << "Fecha: 01/03/2024" << "Vence: 16/03/2024";
-        QTest::newRow("15:00Z in Tokyo, the next day")
-            << QByteArray("Asia/Tokyo") << QByteArray(R"({"updated_at":"2024-03-01T15:00:00Z"})") << "Fecha: 02/03/2024"
-            << "Vence: 17/03/2024";
+        // The PC's zone changes nothing: the dates are Honduras dates.
+        QTest::newRow("03:00Z with the PC in Tokyo") << QByteArray("Asia/Tokyo")
+                                                     << QByteArray(R"({"updated_at":"2024-03-01T03:00:00Z"})")
+                                                     << "Fecha: 29/02/2024" << "Vence: 15/03/2024";
+        QTest::newRow("15:00Z with the PC in Tokyo")
+            << QByteArray("Asia/Tokyo") << QByteArray(R"({"updated_at":"2024-03-01T15:00:00Z"})") << "Fecha: 01/03/2024"
+            << "Vence: 16/03/2024";
         QTest::newRow("fecha only, validez 30 days")
             << kCotHonduras << QByteArray(R"({"updated_at":null,"fecha":"2024-03-01","validez":30})") << "Fecha: 01/03/2024"
             << "Vence: 31/03/2024";
@@ -193,7 +195,7 @@ class CotizacionPdfTest : public QObject {
     Q_OBJECT
 private slots:
     // The letter page and its texts: the paper label without the default mark, the
-    // stored total, the dates in the PC's zone.
+    // stored total, the dates in Honduras time.
     void onePage() {
         CotZona z(kCotHonduras);
         const Json r = Json::parse(R"({"id":12,"updated_at":"2024-03-01T15:00:00Z","estado":"Aprobada",

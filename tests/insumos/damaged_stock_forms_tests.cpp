@@ -274,7 +274,7 @@ private slots:
         QVERIFY(run.screen->consecuenciasText()->text().contains(
             QStringLiteral("✓ La cantidad (3.00) se SUMARÁ al stock disponible.")));
         QCOMPARE(run.screen->guardarButton()->text(), QStringLiteral("Recuperar"));
-        QVERIFY(run.screen->infoTexts().contains(QStringLiteral("01/03/2025 10:00")));
+        QVERIFY(run.screen->infoTexts().contains(QStringLiteral("01/03/2025 04:00")));  // 10:00Z in Honduras
         run.screen->resultadoCombo()->setCurrentIndex(1);
         QCOMPARE(run.screen->consecuenciasText()->text(),
                  ResolverDamagedStockScreen::lineasResultado(QStringLiteral("DESECHADO"), 3).join(QLatin1Char('\n')));

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/date_format.h"
 #include "models/damaged_stock_model.h"
 #include "models/json_readers.h"
 #include "support/test_registry.h"
@@ -67,11 +68,11 @@ private slots:
         const QDateTime now(QDate(2026, 12, 1), QTime(8, 30), Qt::LocalTime);
         const dsm::DamagedStock d = dsm::DamagedStock::fromJson(
             {{"created_at", "2025-03-01T10:00:00Z"}, {"updated_at", "no es fecha"}}, now);
-        // Shown as written, not moved to Honduras or to the PC's zone.
-        QCOMPARE(d.createdAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")), QStringLiteral("01/03/2025 10:00"));
+        // The instant as sent; the screens show it on the Honduras clock (04:00).
+        QCOMPARE(d.createdAt, QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC));
         QCOMPARE(d.updatedAt, now);
         const dsm::DamagedStock local = dsm::DamagedStock::fromJson({{"created_at", "2025-03-01 18:05:00"}}, now);
-        QCOMPARE(local.createdAt.timeSpec(), Qt::LocalTime);
+        QCOMPARE(local.createdAt, hondurasWallClock(QDate(2025, 3, 1), QTime(18, 5)));
         QCOMPARE(local.createdAt.toString(QStringLiteral("HH:mm")), QStringLiteral("18:05"));
     }
 

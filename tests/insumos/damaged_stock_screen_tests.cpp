@@ -400,8 +400,9 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Detalle - Item #5"));
         const auto filas = dialog->filas();
         QVERIFY(filas.contains(qMakePair(QStringLiteral("Proveedor:"), QStringLiteral("Lempira"))));
-        QVERIFY(filas.contains(qMakePair(QStringLiteral("Fecha Ingreso:"), QStringLiteral("01/03/2025 10:00"))));
-        QVERIFY(filas.contains(qMakePair(QStringLiteral("Última Actualización:"), QStringLiteral("02/03/2025 11:30"))));
+        // The stored UTC moments on the Honduras clock (10:00Z is 04:00 there).
+        QVERIFY(filas.contains(qMakePair(QStringLiteral("Fecha Ingreso:"), QStringLiteral("01/03/2025 04:00"))));
+        QVERIFY(filas.contains(qMakePair(QStringLiteral("Última Actualización:"), QStringLiteral("02/03/2025 05:30"))));
         QVERIFY(filas.contains(qMakePair(QStringLiteral("Notas:"), QStringLiteral("golpeado"))));
         dialog->accept();
     }

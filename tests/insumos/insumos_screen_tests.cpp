@@ -82,10 +82,10 @@ private slots:
         Json sinSimbolo = kgRow("12.5");
         sinSimbolo["unidad"]["simbolo"] = "";
         sinSimbolo["categoria"] = "Aseo";
-        sinSimbolo["updated_at"] = "2024-03-05T23:30:00Z";  // 6 March on a Tokyo clock
+        sinSimbolo["updated_at"] = "2024-03-05T23:30:00Z";  // 5 March in Honduras, 6 March on a Tokyo clock
         QTest::newRow("no symbol, text category, updated_at")
             << sinSimbolo << "Stock bajo: 12.50 Kilogramo" << true << QStringList{"Categoria: Aseo", "Unidad: Kilogramo"}
-            << "Actualizado: 06/03/2024";
+            << "Actualizado: 05/03/2024";
         Json desnudo = {{"id_insumo", 2}, {"nombre", "Cinta"}, {"stock_actual", "abc"},
                         {"fecha_actualizacion", "ayer"}, {"updated_at", "2024-01-01T00:00:00Z"}};
         QTest::newRow("bare") << desnudo << "Stock bajo: 0.00 N/D" << true

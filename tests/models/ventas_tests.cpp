@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/date_format.h"
 #include "models/cart_item.h"
 #include "models/pagos_model.h"
 #include "models/ventas_model.h"
@@ -43,7 +44,8 @@ private slots:
     void readsDates() {
         const Venta local = Venta::fromJson(parse(R"({"fecha":"2024-03-05 14:30:00"})"));
         QVERIFY(local.fecha);
-        QCOMPARE(local.fecha->timeSpec(), Qt::LocalTime);
+        // Without a zone: the shop's own clock, whatever the PC's zone.
+        QCOMPARE(*local.fecha, hondurasWallClock(QDate(2024, 3, 5), QTime(14, 30)));
         QCOMPARE(local.fecha->time(), QTime(14, 30));
         const Venta utc = Venta::fromJson(parse(R"({"fecha":"2024-03-05T20:30:00Z","updated_at":"2024-03-05T20:30:00-06:00"})"));
         QCOMPARE(utc.fecha->timeSpec(), Qt::UTC);

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "support/test_registry.h"
+#include "utils/plain_text_labels.h"
 
 namespace vok::test {
 std::vector<TestClassEntry>& testClasses() {
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("NubraTest"));
     QApplication::setApplicationName(QStringLiteral("VOKTest"));
+    // As at start-up: every screen a test builds shows its labels' text as plain text.
+    plain_text_labels::install();
 
     QStringList args = QCoreApplication::arguments();
     QString only;

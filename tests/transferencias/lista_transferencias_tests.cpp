@@ -81,7 +81,10 @@ private slots:
 
     void cellsAndTheSheet() {
         Json bare = Json::object();  // no key at all
-        ListaRun run(Json{{"data", Json::array({listaFila("L-7"), bare})}, {"meta", {{"total", 2}}}});
+        // A batch of 15/12 at 21:30 in Honduras is of 15/12, whatever the PC's zone.
+        Json tarde = listaFila("L-8");
+        tarde["fecha"] = "2025-12-16T03:30:00Z";
+        ListaRun run(Json{{"data", Json::array({listaFila("L-7"), bare, tarde})}, {"meta", {{"total", 3}}}});
         RowsTableModel* m = run.screen->model();
         QCOMPARE(m->columnCount(), 8);
         const QStringList first{"L-7", "07/03/2025", "Matriz", "Norte", "2", "3.50", "Completada"};
@@ -90,6 +93,7 @@ private slots:
             QCOMPARE(m->textAt(0, c), first[c]);
             QCOMPARE(m->textAt(1, c), empty[c]);
         }
+        QCOMPARE(m->textAt(2, 1), QStringLiteral("15/12/2025"));
         QCOMPARE(m->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Cantidad total"));
         QVERIFY(run.screen->view()->table()->isVisible());
         int width = 0;

@@ -13,6 +13,7 @@
 #include "services/ntfy_notification_service.h"
 #include "shell/notification_bell.h"
 #include "shell/toast_host.h"
+#include "support/markup_shown.h"
 #include "support/test_registry.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/detail_card.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using vok::test::shownLiterally;
+
 // A listener the markup's picture points at: nothing may connect to it.
 struct PictureServer {
     QTcpServer server;
@@ -38,20 +41,6 @@ struct PictureServer {
         return server.hasPendingConnections() || server.waitForNewConnection(50);
     }
 };
-
-// Every label under `root` holding `text` shows it as plain text, and one does.
-bool shownLiterally(QWidget* root, const QString& text) {
-    root->resize(600, 400);
-    root->show();
-    (void)root->grab();  // lays out and paints every label
-    int found = 0;
-    for (QLabel* l : root->findChildren<QLabel*>()) {
-        if (!l->text().contains(text)) continue;
-        if (l->textFormat() != Qt::PlainText) return false;
-        ++found;
-    }
-    return found > 0;
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/date_format.h"
 #include "widgets/dialog_end_relay.h"
 
 namespace dsm = damaged_stock_model;
@@ -23,7 +24,10 @@ QString nombreOSinDato(const std::optional<QString>& value) {
     return value && !value->isEmpty() ? *value : QStringLiteral("N/A");
 }
 
-QString fechaHoraDanado(const QDateTime& when) { return when.toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
+// Stored moments on the Honduras clock, whatever the PC's zone.
+QString fechaHoraDanado(const QDateTime& when) {
+    return backendTimeInHonduras(when).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
 
 }  // namespace
 

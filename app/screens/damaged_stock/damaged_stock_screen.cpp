@@ -117,7 +117,7 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
          Qt::AlignCenter, [rec](const Json& r) { return dsm::chipColor(dsm::colorEtapa(rec(r).etapa)); }},
         {QStringLiteral("Resultado"), [rec](const Json& r) { return dsm::textoCodigo(rec(r).resultado); }, {},
          Qt::AlignCenter, [rec](const Json& r) { return dsm::chipColor(dsm::colorResultado(rec(r).resultado)); }},
-        {QStringLiteral("Fecha"), [rec](const Json& r) { return formatDateDMY(rec(r).createdAt); }},
+        {QStringLiteral("Fecha"), [rec](const Json& r) { return formatDateDMY(backendTimeInHonduras(rec(r).createdAt)); }},
     });
     model_->setActions(QStringLiteral("Acciones"), [this, rec](const Json& r) { return acciones(rec(r)); });
     view_ = new TableCardsView(model_, this);
@@ -327,7 +327,7 @@ QWidget* DamagedStockScreen::buildCard(int row, QWidget* parent) {
     nombre->setFont(f);
     card->addLine(QStringLiteral("Cantidad: ") + dsm::cantidadTexto(r.cantidad));
     card->addLine(QStringLiteral("Sucursal: ") + sucursalDanado(r));
-    card->addLine(QStringLiteral("Fecha: ") + formatDateDMY(r.createdAt));
+    card->addLine(QStringLiteral("Fecha: ") + formatDateDMY(backendTimeInHonduras(r.createdAt)));
     card->addChipWidget(dst::makeChip(dsm::textoCodigo(r.etapa), dsm::colorEtapa(r.etapa), card));
     card->addChipWidget(dst::makeChip(dsm::textoCodigo(r.resultado), dsm::colorResultado(r.resultado), card));
     for (const RowAction& a : acciones(r)) card->addButton(a, RecordCard::ButtonStyle::Text);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/date_format.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -168,7 +169,7 @@ void ResolverDamagedStockScreen::buildInfo() {
          r.sucursal && !r.sucursal->nombre.isEmpty() ? r.sucursal->nombre : QStringLiteral("N/A")},
         {QStringLiteral("Etapa Actual:"), dsm::textoCodigo(r.etapa)},
         {QStringLiteral("Estado Actual:"), dsm::textoCodigo(r.resultado)},
-        {QStringLiteral("Fecha Ingreso:"), r.createdAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))},
+        {QStringLiteral("Fecha Ingreso:"), backendTimeInHonduras(r.createdAt).toString(QStringLiteral("dd/MM/yyyy HH:mm"))},
     };
     int row = 0;
     for (const auto& [label, value] : filas) {

@@ -14,6 +14,7 @@
 
 #include "core/api_error.h"
 #include "core/auth_service.h"
+#include "core/date_format.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
@@ -86,7 +87,7 @@ QTime fclHoraDelDia(const QString& hora) {
 }
 
 QString fclMostrar(const QDateTime& t) {
-    return QLocale::c().toString(t.toLocalTime(), QStringLiteral("dd/MM/yyyy hh:mm:ss AP"));
+    return QLocale::c().toString(backendTimeInHonduras(t), QStringLiteral("dd/MM/yyyy hh:mm:ss AP"));
 }
 
 std::optional<QDateTime> fclApertura(const QString& created, const QString& fecha, const QString& hora,
@@ -98,14 +99,14 @@ std::optional<QDateTime> fclApertura(const QString& created, const QString& fech
         if (auto t = json_readers::parseIsoDateTime(fecha + QLatin1Char('T') + hora)) return t;
         if (auto d = fclMomento(fecha)) {
             const QTime h = fclHoraDelDia(hora);
-            if (h.isValid()) return QDateTime(d->toLocalTime().date(), h);
+            if (h.isValid()) return hondurasWallClock(backendTimeInHonduras(*d).date(), h);
         }
     } else if (!fecha.isEmpty()) {
         if (auto t = fclMomento(fecha)) return t;
     }
     if (created.isEmpty() && fecha.isEmpty() && !hora.isEmpty()) {
         const QTime h = fclHoraDelDia(hora);
-        if (h.isValid()) return QDateTime(hoy, h);
+        if (h.isValid()) return hondurasWallClock(hoy, h);
     }
     return std::nullopt;
 }

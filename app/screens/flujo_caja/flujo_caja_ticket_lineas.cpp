@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include "core/date_format.h"
 #include "core/formatters.h"
 #include "core/json_cast.h"
 #include "documents/cents.h"
@@ -167,7 +168,7 @@ QString _fmtDate(const QString& text) {
     if (text.isEmpty()) return {};
     const std::optional<QDateTime> t = json_readers::parseIsoDateTime(conT(text));
     if (!t) return text;
-    return formatoTicket(sufijoZona().match(text).hasMatch() ? t->toLocalTime() : *t);
+    return formatoTicket(backendTimeInHonduras(*t));
 }
 
 QString _fmtFechaHora(const Json& fecha, const Json& hora) {

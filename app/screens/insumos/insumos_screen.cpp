@@ -145,7 +145,7 @@ QString InsumosScreen::_formatDate(const QString& text) {
     if (text.isEmpty()) return QStringLiteral("--/--/----");
     const QDateTime when = parseDateTime(text);
     if (!when.isValid()) return text;
-    const QDate d = when.toLocalTime().date();
+    const QDate d = backendTimeInHonduras(when).date();
     return QStringLiteral("%1/%2/%3")
         .arg(d.day(), 2, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))

@@ -14,6 +14,7 @@
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "services/insumos_service.h"
+#include "utils/display_text.h"
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/dialog_end_relay.h"
@@ -174,7 +175,7 @@ void SeleccionarInsumosDialog::rebuildRows() {
         nf.setBold(true);
         name->setFont(nf);
         name->setText(name->fontMetrics().elidedText(nombre, Qt::ElideRight, 420));
-        name->setToolTip(nombre);
+        name->setToolTip(display_text::plainToolTip(nombre));
         auto* stockLabel = new QLabel(QStringLiteral("Stock: ") + QString::number(stock, 'f', 2) + QLatin1Char(' ') +
                                           unidad,
                                       card);

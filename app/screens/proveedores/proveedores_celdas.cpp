@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "utils/display_text.h"
 #include "utils/theme_style.h"
 #include "widgets/chip_paint.h"
 #include "widgets/material_icons.h"
@@ -81,7 +82,7 @@ ProveedorChip::ProveedorChip(const QString& icon, const QString& label, const QS
     : QWidget(parent), icon_(icon), label_(label), value_(value) {
     setObjectName(QStringLiteral("ProveedorChip"));
     setAccessibleName(label + QStringLiteral(": ") + value);
-    setToolTip(value);
+    setToolTip(display_text::plainToolTip(value));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 

@@ -14,7 +14,7 @@ QString textoO(const Json& object, const char* key, const QString& fallback) {
 
 QString fechaDMY(const Json& value) {
     if (!value.is_string()) return QStringLiteral("-");
-    return formatDateDMY(parseDateTime(json_readers::textOrEmpty(value)));
+    return formatDateDMY(backendTimeInHonduras(parseDateTime(json_readers::textOrEmpty(value))));
 }
 
 QString nombreDe(const Json& object, const char* key) {

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "core/api_error.h"
+#include "core/date_format.h"
 #include "core/formatters.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
@@ -255,7 +256,7 @@ QString ComboFormScreen::title() const { return title_->text(); }
 
 QString ComboFormScreen::_formatDateTime(const std::optional<QDateTime>& value) {
     if (!value || !value->isValid()) return QStringLiteral("Seleccionar");
-    return value->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return backendTimeInHonduras(*value).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 QString ComboFormScreen::_productLabel(const Json& product) {
@@ -274,7 +275,7 @@ std::optional<QDateTime> ComboFormScreen::_parseDate(const QString& text) {
     if (text.trimmed().isEmpty()) return std::nullopt;
     const auto when = json_readers::parseIsoDateTime(text.trimmed());
     if (!when) return std::nullopt;
-    return when->toLocalTime();
+    return *when;
 }
 
 // ---- loading ----
@@ -607,7 +608,7 @@ void ComboFormScreen::refresh() {
 QCoro::Task<void> ComboFormScreen::_pickDateTime(bool forStart) {
     QPointer<ComboFormScreen> self(this);
     std::optional<QDateTime> initial = forStart ? state_.start : (state_.end ? state_.end : state_.start);
-    const QDateTime base = initial ? *initial : HondurasClock::now();
+    const QDateTime base = initial ? backendTimeInHonduras(*initial) : HondurasClock::now();
     // A stored date outside the range opens at its nearest end.
     auto pickDay = DatePickerDialog::pick(this, base.date(), QDate(2020, 1, 1), QDate(2100, 1, 1));
     const std::optional<QDate> day = co_await std::move(pickDay);
@@ -615,7 +616,7 @@ QCoro::Task<void> ComboFormScreen::_pickDateTime(bool forStart) {
     auto pickTime = TimePickerDialog::pick(this, base.time());
     const std::optional<QTime> time = co_await std::move(pickTime);
     if (!self || !time) co_return;
-    const QDateTime picked(*day, QTime(time->hour(), time->minute()), Qt::LocalTime);
+    const QDateTime picked = hondurasWallClock(*day, QTime(time->hour(), time->minute()));
     if (forStart) {
         state_.start = picked;
         if (state_.end && *state_.end < picked) state_.end = picked.addSecs(3600);
@@ -637,8 +638,9 @@ Json ComboFormScreen::comboBody() const {
         item["combo_unit_price"] = manual ? Json(*manual) : Json(nullptr);
         items.push_back(std::move(item));
     }
+    // The shop's own clock, without a zone.
     const auto localIso = [](const QDateTime& t) {
-        return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+        return backendTimeInHonduras(t).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
     };
     const QString description = description_->toPlainText().trimmed();
     Json body = Json::object();

@@ -80,12 +80,12 @@ public:
     bool discountRowSideBySide() const { return discountWide_; }
     bool windowButtonsSideBySide() const { return windowWide_; }
 
-    // "dd/MM/yyyy HH:mm" or "Seleccionar".
+    // "dd/MM/yyyy HH:mm" in Honduras time, or "Seleccionar".
     static QString _formatDateTime(const std::optional<QDateTime>& value);
     // `nombre` ("Producto" when absent), then " | L " and `precio` as stored when given.
     static QString _productLabel(const Json& product);
     static bool _toBool(const Json* value, bool fallback = false);
-    // ISO 8601 text to the PC's local time; none when absent, blank or unreadable.
+    // ISO 8601 text as that moment (shown on the Honduras clock); none when absent, blank or unreadable.
     static std::optional<QDateTime> _parseDate(const QString& text);
 
 protected:

@@ -1,5 +1,6 @@
 #include "screens/catalogo/combos/combo_list_labels.h"
 
+#include "core/date_format.h"
 #include "models/json_readers.h"
 #include "screens/catalogo/combos/combo_pricing.h"
 
@@ -25,7 +26,7 @@ QString _formatDateTime(const Json* value) {
     if (text.trimmed().isEmpty()) return QStringLiteral("-");
     const auto when = json_readers::parseIsoDateTime(text.trimmed());
     if (!when) return text;
-    return when->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return backendTimeInHonduras(*when).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 QString _scheduleLabel(const Json& record) {

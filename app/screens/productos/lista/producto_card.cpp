@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/formatters.h"
+#include "utils/display_text.h"
 #include "widgets/actions_menu_button.h"
 #include "widgets/styled_frame.h"
 
@@ -84,7 +85,7 @@ ProductoCard::ProductoCard(const Json& row, bool totalizar, bool consultaGlobal,
         small.setPointSizeF(small.pointSizeF() * 0.85);
         d->setFont(small);
         d->setText(QFontMetrics(small).elidedText(descripcion, Qt::ElideRight, 260));
-        d->setToolTip(descripcion);
+        d->setToolTip(display_text::plainToolTip(descripcion));
         texts->addWidget(d);
     }
     top->addLayout(texts, 1);

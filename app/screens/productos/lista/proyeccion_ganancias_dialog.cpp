@@ -113,6 +113,7 @@ GananciaProyeccionDialog::GananciaProyeccionDialog(QWidget* parent) : EndingDial
     auto* done = new QWidget(stack_);
     auto* dl = new QVBoxLayout(done);
     result_ = new QLabel(done);
+    result_->setTextFormat(Qt::RichText);  // lines escaped, joined with breaks and a divider
     result_->setWordWrap(true);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     profit_ = new QLabel(done);

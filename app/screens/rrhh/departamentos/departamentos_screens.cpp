@@ -14,6 +14,7 @@
 #include "widgets/plain_label.h"
 #include "widgets/record_card.h"
 #include "widgets/records/record_familias.h"
+#include "utils/display_text.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void departamentoTarjeta(RecordCard& card, const Json& r) {
         // A long description is cut with an ellipsis.
         const QString shortened = card.fontMetrics().elidedText(descripcion, Qt::ElideRight, 220);
         QLabel* chip = card.addChip(QStringLiteral("Descripción: ") + shortened, QStringLiteral("description"));
-        chip->setToolTip(descripcion);
+        chip->setToolTip(display_text::plainToolTip(descripcion));
     }
     card.addChip(QStringLiteral("Puestos: ") + QString::number(departamentos_screens::cantidadPuestos(r)),
                  QStringLiteral("work"));

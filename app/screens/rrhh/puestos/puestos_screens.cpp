@@ -12,6 +12,7 @@
 #include "screens/rrhh/departamentos/departamentos_screens.h"
 #include "services/departamentos_service.h"
 #include "services/puestos_service.h"
+#include "utils/display_text.h"
 #include "widgets/choice_field.h"
 #include "widgets/material_icons.h"
 #include "widgets/plain_label.h"
@@ -37,7 +38,7 @@ void puestoTarjeta(RecordCard& card, const Json& r) {
         if (value.isEmpty()) continue;
         const QString shortened = card.fontMetrics().elidedText(value, Qt::ElideRight, 220);
         QLabel* chip = card.addChip(label + QStringLiteral(": ") + shortened, icon);
-        chip->setToolTip(value);
+        chip->setToolTip(display_text::plainToolTip(value));
     }
 }
 

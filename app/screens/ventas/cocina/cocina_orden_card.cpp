@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "screens/ventas/cocina/cocina_orden.h"
+#include "utils/display_text.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 
@@ -122,7 +123,7 @@ CocinaOrdenCard::CocinaOrdenCard(const Json& orden, bool puedeActualizar, bool e
         notas_->setWordWrap(true);
         notas_->setMaximumHeight(notas_->fontMetrics().lineSpacing() * 2 + 2);
         notas_->setText(n);
-        notas_->setToolTip(n);
+        notas_->setToolTip(display_text::plainToolTip(n));
         col->addWidget(notas_);
     }
 

@@ -8,6 +8,7 @@
 
 #include "core/date_format.h"
 #include "core/formatters.h"
+#include "utils/display_text.h"
 #include "widgets/actions_menu_button.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
@@ -51,7 +52,7 @@ VentaCard::VentaCard(const ventas_model::Venta& v, const QList<ventas_acciones::
         auto* cliente = new QLabel(this);
         cliente->setStyleSheet(QStringLiteral("color: #616161;"));
         cliente->setText(QFontMetrics(cliente->font()).elidedText(*v.clienteNombre, Qt::ElideRight, 260));
-        cliente->setToolTip(*v.clienteNombre);
+        cliente->setToolTip(display_text::plainToolTip(*v.clienteNombre));
         texts->addWidget(cliente);
     }
     top->addLayout(texts, 1);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "utils/display_text.h"
 #include "utils/placeholder_picture.h"
 #include "widgets/remote_image_cache.h"
 #include "widgets/styled_frame.h"
@@ -140,7 +141,7 @@ void CartLineWidget::setItem(const cart_item::CartItem& item, const QString& pic
     }
     const QString codigo = p.codigoBarra.trimmed();
     title_->setText(codigo.isEmpty() ? p.nombre : codigo + QStringLiteral(" - ") + p.nombre);
-    title_->setToolTip(title_->text());
+    title_->setToolTip(display_text::plainToolTip(title_->text()));
     price_->setText(pos_totales::money(item.precio));
     editPrice_->setVisible(puedeEditarPrecio);
     const bool distinto = std::fabs(item.precio - p.precio) > 0.001;
