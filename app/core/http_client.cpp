@@ -644,6 +644,16 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
                 throw e;
             }
             const QUrl next = url.resolved(QUrl::fromEncoded(location));
+            // An address reached over TLS is never followed to plain http: what comes back
+            // could be replaced on its way.
+            if (url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) {
+                HttpError e(HttpError::Kind::Unknown,
+                            QStringLiteral("Se rechazó una redirección de HTTPS a una dirección sin HTTPS: ") +
+                                next.toString(QUrl::RemoveUserInfo),
+                            url);
+                e.cause = QStringLiteral("Redirect from https to ") + next.scheme();
+                throw e;
+            }
             // Credentials belong to the first address's server; never forward them elsewhere.
             if (origin(next) != origin(firstUrl)) {
                 for (const QByteArray& secret : {QByteArray("Authorization"), QByteArray("X-Tenant"), QByteArray("Cookie")}) {
@@ -741,10 +751,11 @@ QCoro::Task<HttpResponse> HttpClient::del(const QString& path, QueryItems query)
 
 QCoro::Task<HttpResponse> HttpClient::download(const QString& url, const QString& filePath,
                                                std::function<void(qint64, qint64)> progress,
-                                               std::optional<CancelToken> cancel) {
+                                               std::optional<CancelToken> cancel, qint64 maxBodyBytes) {
     RequestOptions o;
     o.path = url;
     o.cancel = std::move(cancel);
+    o.maxBodyBytes = maxBodyBytes;
     co_return co_await run(std::move(o), filePath, std::move(progress));
 }
 

@@ -107,7 +107,7 @@ struct RequestOptions {
     std::shared_ptr<MultipartForm> form;    // sent as multipart/form-data
     std::optional<QByteArray> rawBody;      // sent as is, with the Content-Type header given by the caller
     std::function<bool(int status)> validateStatus;  // default: 2xx
-    bool followRedirects = true;
+    bool followRedirects = true;  // GET and HEAD only; never from https to plain http
     int maxRedirects = 5;
     std::optional<CancelToken> cancel;
     // false: an accepted reply's body is left in `raw` only (the caller reads it its own
@@ -171,9 +171,10 @@ public:
     QCoro::Task<HttpResponse> del(const QString& path, QueryItems query = {});
 
     // Streams the reply body into a file; progress(received, total) with total -1 when unknown.
+    // Above 0, `maxBodyBytes` stops a longer body (RequestOptions::maxBodyBytes).
     QCoro::Task<HttpResponse> download(const QString& url, const QString& filePath,
                                        std::function<void(qint64, qint64)> progress = {},
-                                       std::optional<CancelToken> cancel = std::nullopt);
+                                       std::optional<CancelToken> cancel = std::nullopt, qint64 maxBodyBytes = 0);
 
     // Cancels every request in flight on this client (they fail with Kind::Cancel).
     void cancelAll();

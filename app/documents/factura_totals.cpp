@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <QString>
@@ -179,5 +180,15 @@ FacturaTotals calculateFacturaTotals(const Json& venta, const ImpuestoActivoRule
     out.envio = cents::round2(envio);
     out.isv = cents::round2(tax);
     out.total = cents::round2(total);
+    // The sale was charged its stored total: when that is below the lines' sum the
+    // backend took a discount off (the combos), which the documents print on its own
+    // line so that the lines, the discount, the tax and the total add up.
+    const std::int64_t totalCents =
+        cents::toCents(out.subtotal).value_or(0) + cents::toCents(out.envio).value_or(0) + cents::toCents(out.isv).value_or(0);
+    const std::int64_t cobradoCents = cents::toCents(storedTotal).value_or(0);
+    if (sum > kTotalsEpsilon && cobradoCents > 0 && cobradoCents < totalCents) {
+        out.descuento = double(totalCents - cobradoCents) / 100.0;
+        out.total = double(cobradoCents) / 100.0;
+    }
     return out;
 }

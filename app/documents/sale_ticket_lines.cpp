@@ -4,6 +4,7 @@
 
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
+#include "documents/factura_totals.h"
 #include "documents/numero_letras.h"
 
 using docval::at;
@@ -124,6 +125,9 @@ EscPosLines buildEscPosPreviewLines(const FacturaDocumento& doc) {
                              Doc::_fmtMoney(Doc::_toDouble(at(imp, "total"))), kTicketLeftNormal);
         }
     }
+    if (totals.descuento > 0)
+        w.writeAmountRow(QLatin1String(factura_totals::kEtiquetaDescuentoAplicado),
+                         QStringLiteral("-") + Doc::_fmtMoney(totals.descuento), kTicketLeftNormal);
     w.writeAmountRow(QStringLiteral("Total"), Doc::_fmtMoney(totals.total), kTicketLeftBoldNormal);
     if (propina > 0.001) {
         w.writeAmountRow(QStringLiteral("Propina"), Doc::_fmtMoney(propina), kTicketLeftNormal);

@@ -10,6 +10,7 @@
 #include "documents/document_print_options.h"
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
+#include "documents/factura_totals.h"
 #include "documents/moneda_carta.h"
 #include "printing/carta_pdf.h"
 #include "printing/carta_secciones.h"
@@ -128,6 +129,9 @@ QByteArray buildPdf(const Entrada& in) {
         if (envio > 0) lines.push_back({QStringLiteral("Envío:") + sym, money(envio)});
         lines.push_back({QStringLiteral("Subtotal:") + sym, money(totals.subtotal * cur.factor)});
         if (fd.esFactura()) lines.push_back({QStringLiteral("ISV:") + sym, money(totals.isv * cur.factor)});
+        if (totals.descuento > 0)
+            lines.push_back({QLatin1String(factura_totals::kEtiquetaDescuentoAplicado) + QLatin1Char(':') + sym,
+                             QStringLiteral("-") + money(totals.descuento * cur.factor)});
         lines.push_back({QStringLiteral("Total:") + sym, money(totals.total * cur.factor), true});
         QTextCursor inside = carta_pdf::insertRightBox(w, 240, 8, 0.5);
         BlockWriter box(inside, 240 - 16, w.family());

@@ -10,6 +10,7 @@
 #include "documents/document_print_options.h"
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
+#include "documents/factura_totals.h"
 #include "documents/moneda_carta.h"
 #include "printing/carta_pdf.h"
 #include "printing/carta_secciones.h"
@@ -101,6 +102,9 @@ void fcTotalsBox(BlockWriter& w, const FacturaDocumento& fd, const moneda_carta:
             lines.push_back({textOf(at(imp, "nombre")) + QLatin1Char(':'),
                              cur.money(FacturaDocumento::_toDouble(at(imp, "total")) * factor)});
     }
+    if (totals.descuento > 0)
+        lines.push_back({QLatin1String(factura_totals::kEtiquetaDescuentoAplicado) + QLatin1Char(':'),
+                         QStringLiteral("-") + cur.money(totals.descuento * factor)});
     lines.push_back({QStringLiteral("Total:"), cur.money(totals.total * factor), true});
 
     BlockWriter box(inside, boxInner, w.family());

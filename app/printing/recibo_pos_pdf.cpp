@@ -11,6 +11,7 @@
 
 #include "documents/document_values.h"
 #include "documents/factura_documento.h"
+#include "documents/factura_totals.h"
 #include "documents/numero_letras.h"
 #include "printing/carta_pdf.h"
 #include "printing/pdf_flow.h"
@@ -210,6 +211,8 @@ std::vector<ReciboItem> reciboLayout(const FacturaDocumento& doc, const QImage& 
     if (factura)
         for (const Json& imp : totals.impuestos)
             reciboPdfLine(f, textOf(at(imp, "nombre")) + QLatin1Char(':'), FD::_toDouble(at(imp, "total")));
+    if (totals.descuento > 0)
+        reciboPdfLine(f, QLatin1String(factura_totals::kEtiquetaDescuentoAplicado) + QLatin1Char(':'), -totals.descuento);
     reciboPdfLine(f, QStringLiteral("Total:"), totals.total, true);
     if (propina > 0.001) {
         reciboPdfLine(f, QStringLiteral("Propina:"), propina);
@@ -279,6 +282,7 @@ double estimatePosPdfHeightPoints(const FacturaDocumento& doc) {
     }
     double h = 390 + 24.0 * n + 10.0 * extra + 10.0 * normal + 9.0 * desc;
     if (reciboEnvio(doc) > 0) h += 16;
+    if (doc._facturaTotals().descuento > 0) h += 16;
     if (ahorro > 0.001) h += 16 + 18;
     if (doc.hasEmpresa() && !textOf(at(doc.empresa(), "direccion")).trimmed().isEmpty()) h += 16;
     if (doc.hasEmpresa() && !textOf(at(doc.empresa(), "logo")).trimmed().isEmpty()) h += 56;

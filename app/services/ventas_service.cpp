@@ -164,7 +164,8 @@ QCoro::Task<Json> VentasService::actualizarEstadoCocina(qint64 id, QString estad
     Json body = Json::object();
     body["estado_cocina"] = estadoCocina.toStdString();
     HttpResponse r = co_await client_->post(ventaPath(id, "/estado-cocina"), std::move(body));
-    co_return asStringKeyedMap(r.data);
+    // The status tells the outcome: a 2xx without an object body is still a change made.
+    co_return r.data.is_object() ? asStringKeyedMap(r.data) : Json::object();
 }
 
 QCoro::Task<Json> VentasService::checkCombos(Json items) {

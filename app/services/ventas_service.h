@@ -19,7 +19,7 @@ struct VentasFiltros {
     QString estado;
     QString fechaDesde;
     QString fechaHasta;
-    std::optional<int> clienteId;
+    std::optional<qint64> clienteId;
     QString tipoSaldo = QStringLiteral("all");
     QString tipoRegistro;
 };
@@ -79,7 +79,8 @@ public:
     QCoro::Task<Json> anularVenta(qint64 id, QString notas);      // POST "/ventas/<id>/anular" {notas}
     QCoro::Task<Json> actualizarNotasVenta(qint64 id, QString notas);  // POST "/ventas/<id>/notas" {notas}
     QCoro::Task<Json> eliminarVenta(qint64 id);                   // DELETE "/ventas/<id>"
-    // POST "/ventas/<id>/estado-cocina" {estado_cocina}: a map copy.
+    // POST "/ventas/<id>/estado-cocina" {estado_cocina}: a map copy; an empty map for a 2xx
+    // whose body is no object (the status tells the change was made).
     QCoro::Task<Json> actualizarEstadoCocina(qint64 id, QString estadoCocina);
     // POST "/pos/check-combos" {items}: a map copy.
     QCoro::Task<Json> checkCombos(Json items);

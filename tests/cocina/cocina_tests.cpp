@@ -389,6 +389,60 @@ private slots:
         QVERIFY(f.screen->emptyLabel()->isVisible());
     }
 
+    // The status tells the change: a 2xx without an object body is a success, and the
+    // card moves on instead of offering the same step again.
+    void aBodilessAdvanceIsASuccess_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");  // empty: no body
+        QTest::newRow("204 without body") << 204 << QByteArray();
+        QTest::newRow("200 text") << 200 << QByteArray("OK");
+        QTest::newRow("200 list") << 200 << QByteArray("[]");
+    }
+    void aBodilessAdvanceIsASuccess() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        CocinaFixture f;
+        f.reply = Json::array({orden(1)});
+        f.backend.on("POST", "/ventas/1/estado-cocina", [status, body](const RecordedRequest&) {
+            if (body.isEmpty()) return FakeResponse::empty(status);
+            if (body.startsWith('[')) return FakeResponse::json(Json::parse(body.toStdString()), status);
+            return FakeResponse::text(body, status);
+        });
+        f.open();
+        QSignalSpy done(f.screen, &CocinaScreen::advanceEnded);
+        QTest::mouseClick(f.cards()[0]->button(), Qt::LeftButton);
+        QVERIFY(done.wait(3000));
+        QCOMPARE(f.toasts->currentText(), QStringLiteral("Estado actualizado"));
+        QCOMPARE(f.toasts->currentKind(), ToastHost::Kind::Success);
+        QCOMPARE(f.cards()[0]->badge(), QStringLiteral("Listo para Entrega"));
+        QCOMPARE(f.backend.requestsTo("POST", "/ventas/1/estado-cocina").size(), 1);
+    }
+
+    // Only the latest load tells: an older failure answering after a newer success leaves
+    // the board as that success showed it.
+    void anOlderFailedLoadDoesNotOverrideANewerOne() {
+        CocinaFixture f;
+        f.open();
+        int llamada = 0;
+        f.backend.on("GET", "/ventas/cocina", [&llamada](const RecordedRequest&) {
+            if (++llamada == 1) {
+                FakeResponse r = FakeResponse::json({{"message", "caído"}}, 500);
+                r.delayMs = 400;
+                return r;
+            }
+            return FakeResponse::json(Json::array({orden(7), orden(8)}));
+        });
+        QSignalSpy ended(f.screen, &CocinaScreen::loadEnded);
+        QTest::mouseClick(f.screen->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.loads(), 2);
+        QTest::mouseClick(f.screen->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 5000);
+        QCOMPARE(int(f.screen->state().ordenes.size()), 2);
+        QVERIFY(!f.screen->state().error);
+        QVERIFY(!f.screen->errorLabel()->isVisible());
+        QVERIFY(f.toasts->currentKind() != ToastHost::Kind::Error);
+    }
+
     void aFailedAdvanceKeepsTheOrder() {
         CocinaFixture f;
         f.reply = Json::array({orden(1)});

@@ -150,8 +150,15 @@ private slots:
         QVERIFY(c.pick(c.line(0), QStringLiteral("h")));
         c.type(c.line(0)->cantidadEdit(), QStringLiteral("2"));
         c.type(c.line(0)->precioEdit(), QStringLiteral("3.5"));
-        QCOMPARE(c.line(0)->subtotalLabel()->text(), QStringLiteral("Subtotal: 7.0"));
+        QCOMPARE(c.line(0)->subtotalLabel()->text(), QStringLiteral("Subtotal: 7.00"));
         QCOMPARE(c.screen->totalEdit()->text(), QStringLiteral("7.00"));
+        // A product of doubles is shown in cents, never with its binary noise.
+        c.type(c.line(0)->cantidadEdit(), QStringLiteral("3"));
+        c.type(c.line(0)->precioEdit(), QStringLiteral("0.10"));
+        QCOMPARE(c.line(0)->subtotalLabel()->text(), QStringLiteral("Subtotal: 0.30"));
+        QCOMPARE(c.screen->totalEdit()->text(), QStringLiteral("0.30"));
+        c.type(c.line(0)->cantidadEdit(), QStringLiteral("2"));
+        c.type(c.line(0)->precioEdit(), QStringLiteral("3.5"));
         // A typed total is sent as typed while no line changes.
         c.type(c.screen->totalEdit(), QStringLiteral("999"));
         QCoro::waitFor(c.screen->_guardar());

@@ -7,7 +7,11 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <map>
+
 #include "demo_business.h"
+#include "documents/factura_documento.h"
+#include "documents/factura_totals.h"
 #include "support/backend/fake_backend.h"
 #include "support/demo_walk.h"
 #include "support/test_registry.h"
@@ -188,6 +192,34 @@ private slots:
         QVERIFY(!expected.isEmpty());
         QCOMPARE(shown, expected);
         QCOMPARE(invNumber(reply["totales"]["total"]), std::round(total * 100) / 100);
+    }
+
+    // The tax report breaks every invoice down as the invoice prints it: taxable base
+    // with shipping, discount, tax and total, from the invoice's own lines and taxes.
+    void theTaxReportAgreesWithTheInvoicesLineByLine() {
+        const Json reply = demotest::adminGet(backend_, QStringLiteral("/api/reportes/ventas-facturas?") + rangeQuery());
+        std::map<std::string, Json> filas;
+        for (const Json& r : reply.value("detalle", Json::array())) filas[invText(r, "numero_factura")] = r;
+        int comparadas = 0;
+        for (const Json& v : facturadas()) {
+            if (invText(v, "tipo_documento") != "Factura") continue;
+            const Json record =
+                demotest::adminGet(backend_, QStringLiteral("/api/ventas/factura/%1").arg(v.value("id", 0LL)));
+            const FacturaDocumento doc(record);
+            const FacturaTotals t = doc._facturaTotals();
+            const auto it = filas.find(invText(v, "numero_factura"));
+            QVERIFY2(it != filas.end(), invText(v, "numero_factura").c_str());
+            const Json& fila = it->second;
+            const QString esperado = QStringLiteral("%1 %2 %3 %4").arg(t.subtotal + t.envio, 0, 'f', 2)
+                                         .arg(t.descuento, 0, 'f', 2).arg(t.isv, 0, 'f', 2).arg(t.total, 0, 'f', 2);
+            const QString informado = QStringLiteral("%1 %2 %3 %4").arg(invNumber(fila["subtotal"]), 0, 'f', 2)
+                                          .arg(invNumber(fila["descuento"]), 0, 'f', 2)
+                                          .arg(invNumber(fila["impuesto"]), 0, 'f', 2)
+                                          .arg(invNumber(fila["total"]), 0, 'f', 2);
+            QCOMPARE(informado, esperado);
+            ++comparadas;
+        }
+        QVERIFY(comparadas > 0);
     }
 
     // The dashboard's income is the sum of the listed sales, its expenses the sum of the

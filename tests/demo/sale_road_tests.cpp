@@ -3,6 +3,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "documents/factura_documento.h"
+#include "documents/factura_totals.h"
+#include "documents/numero_letras.h"
 #include "documents/pos_totales.h"
 #include "screens/ventas/documentos/factura_screen.h"
 #include "screens/ventas/editor/pos_editar_screen.h"
@@ -63,10 +66,19 @@ private slots:
         // Two products at the point of sale, 10 % off, stored as a pending sale.
         auto* pos = saleRoadScreen<PosScreen>(run, QStringLiteral("/ventas/pos"));
         QVERIFY(pos);
+        // The products of the "Desayuno catracho" combo (coffee, two beans, eggs) and an
+        // exempt one outside it.
         QTRY_VERIFY(pos->state().productos.size() >= 2);
-        pos->addToCart(pos->state().productos[0]);
-        pos->addToCart(pos->state().productos[1]);
-        QCOMPARE(pos->state().items.size(), size_t(2));
+        const auto producto = [pos](qint64 id) {
+            for (const auto& p : pos->state().productos)
+                if (p.id == id) return p;
+            return productos_model::Producto{};
+        };
+        for (qint64 id : {1, 3, 3, 17}) {
+            QVERIFY(producto(id).id == id);
+            pos->addToCart(producto(id));
+        }
+        QCOMPARE(pos->state().items.size(), size_t(3));
         QTest::mouseClick(pos->cart()->totales()->descuentoRow()->button(), Qt::LeftButton);
         auto* descuento = saleRoadDialog<DescuentoDialog>();
         QVERIFY(descuento);
@@ -77,6 +89,12 @@ private slots:
         const QString total = pos_totales::moneyCents(pos->totales().total);
         QVERIFY(pos->totales().descuentoTotal > 0);
         QVERIFY(pos->totales().combos > 0);  // the demo's combo takes its part too
+        QCOMPARE(pos->state().combosAplicados.size(), size_t(1));
+        // What the point of sale shows for this cart as an invoice: its tax.
+        pos_totales::Entrada comoFactura = pos->state().entrada();
+        comoFactura.tipoDocumento = QStringLiteral("Factura");
+        const QString impuesto = pos_totales::moneyCents(pos_totales::calcular(comoFactura).impuesto);
+        const QString combos = pos_totales::moneyCents(pos->totales().combos);
         run.backend.clearRequests();
         QTest::mouseClick(pos->cart()->guardarButton(), Qt::LeftButton);
         QTRY_COMPARE(run.router()->currentLocation(), QStringLiteral("/ventas"));
@@ -98,7 +116,7 @@ private slots:
         // The editor charges it in cash for that total and invoices it.
         auto* editor = saleRoadScreen<PosEditarScreen>(run, QStringLiteral("/ventas/pos/editar/") + QString::number(id));
         QVERIFY(editor);
-        QTRY_COMPARE(editor->state().items.size(), size_t(2));
+        QTRY_COMPARE(editor->state().items.size(), size_t(3));
         // The editor asks for the combo discount again; under load its answer comes later.
         QTRY_COMPARE(pos_totales::moneyCents(editor->totales().totalCobro), total);
         pagos_model::Pago efectivo;
@@ -128,6 +146,18 @@ private slots:
         for (int p = 0; p < ticket.pageCount(); ++p) texto += ticket.text(p);
         QVERIFY2(texto.contains(total.mid(3)), qPrintable(total + QStringLiteral(" not in:\n") + texto));
         QVERIFY2(texto.contains(QStringLiteral("CAI")), qPrintable(texto));
+        // The combo discount on its own line, the tax and the words of that same total.
+        const FacturaDocumento impreso(Json{{"venta", factura->state().venta}, {"empresa", factura->state().empresa}},
+                                       factura->state().options);
+        const FacturaTotals impresos = impreso._facturaTotals();
+        QCOMPARE(pos_totales::money(impresos.total), total);
+        QCOMPARE(pos_totales::money(impresos.descuento), combos);
+        QCOMPARE(pos_totales::money(impresos.isv), impuesto);
+        QVERIFY2(texto.contains(QStringLiteral("Combos/Promos")), qPrintable(texto));
+        QVERIFY2(texto.contains(impuesto.mid(3)), qPrintable(impuesto + QStringLiteral(" not in:\n") + texto));
+        const QString palabras = NumeroALetras::numeroALetras(impresos.total + impreso.propina());
+        QVERIFY2(texto.simplified().contains(palabras, Qt::CaseInsensitive),
+                 qPrintable(palabras + QStringLiteral(" not in:\n") + texto));
     }
 };
 

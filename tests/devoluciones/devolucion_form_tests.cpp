@@ -602,6 +602,33 @@ private slots:
         QCOMPARE(run.linea(0)->montoEdit()->text(), QStringLiteral("2.68"));
     }
 
+    // Stored numbers as text: the program's own grouped form and a decimal comma are read
+    // as the numbers they write, not as a failed reading (0, or the default 1).
+    void storedNumbersInTheirWrittenForms_data() {
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<QString>("monto");
+        QTest::addColumn<QString>("cantidadVista");
+        QTest::addColumn<QString>("montoVista");
+        QTest::newRow("grouped thousands") << "1,500.00" << "1,500.00" << "1500.00" << "1500.00";
+        QTest::newRow("decimal comma") << "2,5" << "375,5" << "2.50" << "375.50";
+        QTest::newRow("plain") << "3" << "450.25" << "3.00" << "450.25";
+        QTest::newRow("badly grouped") << "1,50.0" << "1,5,00.0" << "1.00" << "0.00";
+    }
+    void storedNumbersInTheirWrittenForms() {
+        QFETCH(QString, cantidad);
+        QFETCH(QString, monto);
+        QFETCH(QString, cantidadVista);
+        QFETCH(QString, montoVista);
+        Json stored = Json::parse(R"({"id":9,"fecha":"2026-12-02","sucursal_id":2,"cliente":{"id":8,"nombre":"ana"},
+          "motivo":"x","detalle":[{"producto_id":4,"producto":{"nombre":"Taladro"}}]})");
+        stored["detalle"][0]["cantidad"] = cantidad.toStdString();
+        stored["detalle"][0]["monto_saldo"] = monto.toStdString();
+        EditarRun run;
+        run.open(stored);
+        QCOMPARE(run.linea(0)->cantidadEdit()->text(), cantidadVista);
+        QCOMPARE(run.linea(0)->montoEdit()->text(), montoVista);
+    }
+
     void editStoredShapes_data() {
         QTest::addColumn<Json>("stored");
         QTest::addColumn<int>("lineas");

@@ -118,6 +118,49 @@ private slots:
         QVERIFY2(body.contains(R"("items":[{"producto_id":7,"cantidad":2,"precio":2.13}])"), body.constData());
     }
 
+    // A failed seller or category read holds the sale until its "Reintentar" reads it.
+    void aFailedLookupHoldsTheSave_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("sellers") << "/ventas/vendedores";
+        QTest::newRow("categories") << "/productos/foraneas";
+    }
+    void aFailedLookupHoldsTheSave() {
+        QFETCH(QString, path);
+        PosFixture f;
+        f.backend.setStatus("GET", path, 500);
+        f.open();
+        QTRY_VERIFY(f.screen->state().cargaFallida());
+        f.screen->addToCart(f.screen->state().productos.front());
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+        QPushButton* guardar = f.screen->cart()->guardarButton();
+        QVERIFY(!guardar->isEnabled());
+        vok::test::wait(f.screen->crearVenta());
+        QVERIFY(f.backend.requestsTo("POST", "/ventas/store").isEmpty());
+    }
+
+    // While the sale is stored, the cart, the tip and the customer stay as sent: a line
+    // added meanwhile is neither lost under "Venta guardada" nor stored unsold.
+    void theCartIsFrozenWhileItIsStored() {
+        PosFixture f;
+        f.open();
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.backend.setDelay("POST", "/ventas/store", 300);
+        QSignalSpy done(f.screen, &PosScreen::ventaTerminada);
+        QTest::mouseClick(f.screen->cart()->guardarButton(), Qt::LeftButton);
+        QVERIFY(f.screen->state().guardando);
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.screen->setTipoDocumento(QStringLiteral("Factura"));
+        f.screen->setCliente(std::nullopt);
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+        QCOMPARE(f.screen->state().items.front().cantidad, qint64(1));
+        QCOMPARE(f.screen->state().tipoDocumento, QStringLiteral("Recibo"));
+        QCOMPARE(f.screen->state().clienteId, std::optional<qint64>(5));
+        QVERIFY(done.wait(3000));
+        QCOMPARE(f.toast(), QStringLiteral("Venta guardada"));
+        const QByteArray body = f.backend.requestsTo("POST", "/ventas/store").front().body;
+        QVERIFY2(body.contains(R"("items":[{"producto_id":7,"cantidad":1,"precio":2.5}])"), body.constData());
+    }
+
     void guardarFailureKeepsTheCart() {
         PosFixture f;
         f.open();

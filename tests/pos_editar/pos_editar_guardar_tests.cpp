@@ -111,6 +111,85 @@ private slots:
         QVERIFY(f.screen->cotizacionButton()->isVisible());
     }
 
+    // Locked but not read yet: a tapped product neither enables "Guardar" nor sends the
+    // cart over the stored lines.
+    void aStoredSaleIsNotSavedBeforeItIsRead() {
+        EditorFixture f;
+        f.backend.setDelay("GET", "/api/ventas/42", 800);
+        f.open(42, false, false);
+        QTRY_VERIFY(f.screen->lock()->tieneLock());
+        QTRY_VERIFY(!f.screen->state().productos.empty());
+        QVERIFY(!f.screen->state().ventaLeida);
+        f.screen->addToCart(f.screen->state().productos.front());
+        QVERIFY(!f.screen->cart()->guardarButton()->isEnabled());
+        QVERIFY(!f.screen->cart()->facturarButton()->isEnabled());
+        QTest::mouseClick(f.screen->cart()->guardarButton(), Qt::LeftButton);
+        vok::test::wait(f.screen->actualizarVenta());
+        QVERIFY(f.backend.requestsTo("POST", "/api/ventas/update/42").isEmpty());
+        // Once read, the stored sale is what the editor holds and saves.
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen->state().ventaLeida, 5000);
+        QTRY_VERIFY(f.screen->cart()->guardarButton()->isEnabled());
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+    }
+
+    // A create answered without a readable id may have stored the sale: the buttons stay
+    // off, the cashier is told where to find it, and a second press sends nothing.
+    void aCreateWithoutAnIdIsSentOnce_data() {
+        QTest::addColumn<bool>("facturar");
+        QTest::newRow("Guardar") << false;
+        QTest::newRow("Facturar") << true;
+    }
+    void aCreateWithoutAnIdIsSentOnce() {
+        QFETCH(bool, facturar);
+        EditorFixture f;
+        f.backend.onJson("POST", "/api/ventas/store", {{"message", "ok"}});
+        f.openRapida();
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.screen->agregarPago(pagoDe("Efectivo", 100), std::nullopt, std::nullopt);
+        QPushButton* boton = facturar ? f.screen->cart()->facturarButton() : f.screen->cart()->guardarButton();
+        for (int vez = 0; vez < 2; ++vez) {
+            QTest::mouseClick(boton, Qt::LeftButton);
+            if (facturar && vez == 0) QVERIFY(confirmarFactura(f));
+            if (vez == 0) QTRY_COMPARE(f.backend.requestsTo("POST", "/api/ventas/store").size(), 1);
+        }
+        vok::test::wait(f.screen->actualizarVenta());
+        const QString aviso = QStringLiteral(
+            "Venta creada, pero la respuesta no indicó su número: búsquela en la lista de ventas antes de volver a "
+            "registrarla.");
+        QTRY_VERIFY(f.toastTexts().contains(aviso));
+        QVERIFY(!f.toastTexts().contains(QStringLiteral("Venta creada")));
+        QTRY_VERIFY(!f.screen->state().ocupado);
+        QVERIFY(!f.screen->cart()->guardarButton()->isEnabled());
+        QVERIFY(!f.screen->cart()->facturarButton()->isEnabled());
+        QCOMPARE(f.backend.requestsTo("POST", "/api/ventas/store").size(), 1);
+        QVERIFY(f.trailOf(QStringLiteral("/api/ventas/facturar")).isEmpty());
+        QVERIFY(f.navigator.gone.isEmpty());
+    }
+
+    // From the cash check to the invoice request the payments, the cart and the customer
+    // stay as checked: the invoice carries what the check passed.
+    void whatTheCashCheckPassedIsInvoiced() {
+        EditorFixture f;
+        f.open(42);
+        f.screen->agregarPago(pagoDe("Efectivo", 100, 100), std::nullopt, std::nullopt);
+        f.backend.setDelay("POST", "/api/ventas/update/42", 300);
+        QTest::mouseClick(f.screen->cart()->facturarButton(), Qt::LeftButton);
+        QVERIFY(confirmarFactura(f));
+        QTRY_VERIFY(!f.backend.requestsTo("POST", "/api/ventas/update/42").isEmpty() ||
+                    f.screen->lock()->token().has_value());
+        QVERIFY(f.screen->state().ocupado);
+        f.screen->eliminarPago(0);
+        f.screen->agregarPago(pagoDe("Tarjeta", 1), std::nullopt, std::nullopt);
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.screen->setCliente(std::nullopt);
+        QCOMPARE(f.screen->state().pagos.size(), size_t(1));
+        QCOMPARE(f.screen->state().items.front().cantidad, qint64(1));
+        QTRY_COMPARE(f.navigator.gone, QStringList{"/ventas/factura/42"});
+        const QByteArray body = f.backend.requestsTo("POST", "/api/ventas/facturar/42").front().body;
+        QVERIFY2(body.contains(R"("cliente_id":5,)"), body.constData());
+        QVERIFY2(body.contains(R"("pagos":[{"metodo":"Efectivo","monto":100.0,"monto_entregado":100.0}])"), body.constData());
+    }
+
     void theIdOfACreateAnswer_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<qint64>("id");  // 0: none

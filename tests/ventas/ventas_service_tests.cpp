@@ -198,6 +198,18 @@ private slots:
         QVERIFY(threw);
     }
 
+    // The status tells the kitchen's state change: a 2xx without an object body is an
+    // empty map, no error.
+    void kitchenStateChangeIsToldByItsStatus() {
+        Fixture f;
+        f.backend.on(kPost, QStringLiteral("/ventas/:id/estado-cocina"),
+                     [](const RecordedRequest&) { return FakeResponse::empty(204); });
+        QCOMPARE(vok::test::wait(f.service->actualizarEstadoCocina(4, QStringLiteral("Listo"))), Json::object());
+        f.backend.on(kPost, QStringLiteral("/ventas/:id/estado-cocina"),
+                     [](const RecordedRequest&) { return FakeResponse::text("OK"); });
+        QCOMPARE(vok::test::wait(f.service->actualizarEstadoCocina(4, QStringLiteral("Listo"))), Json::object());
+    }
+
     void history() {
         Fixture f;
         f.backend.onJson(kGet, QStringLiteral("/ventas/:id/history"),

@@ -1,6 +1,8 @@
 // Demo data of the point of sale: its sellers, the tables, the combos and the pending
 // sales it stores (the customers it offers come with the customers' demo).
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "demo_business.h"
 #include "demo_ventas_store.h"
@@ -88,28 +90,21 @@ void registerDemoMesas(FakeBackend& backend) {
 
 void registerPosDemo(FakeBackend& backend) {
     registerDemoMesas(backend);
-    backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/pos/combos"),
-                   {{"data", Json::array({{{"name", "Desayuno"},
-                                           {"description", "Café y pan"},
-                                           {"discount_type", "percentage"},
-                                           {"discount_value", 10},
-                                           {"items", Json::array({{{"product_id", 1},
-                                                                   {"quantity", 1},
-                                                                   {"product", {{"nombre", "Café"}}}}})}}})}});
-    // The combo check: every unit of product 1 in the cart makes one "Desayuno" (the
-    // store's rule, so the stored total is the cart's).
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/pos/check-combos"), [](const RecordedRequest& req) {
+    // The catalogue's combos on sale now, as the selector offers them.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/pos/combos"), [&backend](const RecordedRequest&) {
+        return FakeResponse::json({{"data", demoCombosPos(backend)}});
+    });
+    // The combo check: the combos whose products the cart holds (the store's rule, so
+    // the stored total is the cart's).
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/pos/check-combos"), [&backend](const RecordedRequest& req) {
         const Json body = req.json.value_or(Json::object());
-        long long veces = 0;
+        std::vector<std::pair<long long, double>> unidades;
         if (body.is_object() && body.contains("items") && body["items"].is_array())
             for (const Json& i : body["items"])
-                if (i.is_object() && i.value("product_id", Json()) == Json(kDemoComboProductoId) &&
+                if (i.is_object() && i.value("product_id", Json()).is_number_integer() &&
                     i.value("quantity", Json()).is_number_integer())
-                    veces += i["quantity"].get<long long>();
-        Json aplicados = Json::array();
-        if (veces > 0)
-            aplicados.push_back({{"name", "Desayuno"}, {"times", veces}, {"discount", demoDescuentoCombos(double(veces))}});
-        return FakeResponse::json({{"combos_applied", aplicados}});
+                    unidades.emplace_back(i["product_id"].get<long long>(), double(i["quantity"].get<long long>()));
+        return FakeResponse::json({{"combos_applied", demoCombosAplicados(backend, unidades)}});
     });
 }
 

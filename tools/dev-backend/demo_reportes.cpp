@@ -370,33 +370,34 @@ void registerDemoReportes(FakeBackend& backend) {
                                       {"pagos_por_metodo", pagos},
                                       {"top_clientes", top}});
     });
-    // The tax report of sales: every invoice of the list in the range (prices include the
-    // 15 % ISV), under the company's own name and RTN.
+    // The tax report of sales: every invoice of the list in the range, each broken down
+    // from its stored lines and their taxes as the invoice prints it, under the company's
+    // own name and RTN.
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/ventas-facturas"), [b](const RecordedRequest& req) {
         Json detalle = Json::array();
-        double subtotal = 0, impuesto = 0, total = 0;
+        double subtotal = 0, descuento = 0, impuesto = 0, total = 0;
         for (const Json* v : demoRepVentas(*b, demoRepRango(req))) {
             if (demoRepTexto(*v, "tipo_documento") != "Factura") continue;
-            const double t = demoRepNumero((*v)["total"]);
-            const double base = demoRepCentavos(t / 1.15);
+            const DemoDesgloseVenta desglose = demoDesgloseVenta(*b, *v);
             const Json& c = v->contains("cliente") ? (*v)["cliente"] : Json();
             const Json* cliente = c.is_object() ? b->resource(QStringLiteral("clientes")).find(c.value("id", 0LL)) : nullptr;
             detalle.push_back({{"fecha", demoRepDia(*v).toString(Qt::ISODate).toStdString()},
                                {"numero_factura", (*v)["numero_factura"]},
                                {"cliente", demoRepCliente(*v)},
                                {"rtn", cliente ? demoRepTexto(*cliente, "rtn") : std::string()},
-                               {"subtotal", base},
-                               {"descuento", 0},
-                               {"impuesto", demoRepCentavos(t - base)},
-                               {"total", t}});
-            subtotal += base;
-            impuesto += t - base;
-            total += t;
+                               {"subtotal", desglose.subtotal},
+                               {"descuento", desglose.descuento},
+                               {"impuesto", desglose.impuesto},
+                               {"total", desglose.total}});
+            subtotal += desglose.subtotal;
+            descuento += desglose.descuento;
+            impuesto += desglose.impuesto;
+            total += desglose.total;
         }
         Json reply = {{"detalle", detalle},
                       {"totales", {{"cantidad", detalle.size()},
                                    {"subtotal", demoRepCentavos(subtotal)},
-                                   {"descuento", 0},
+                                   {"descuento", demoRepCentavos(descuento)},
                                    {"impuesto", demoRepCentavos(impuesto)},
                                    {"total", demoRepCentavos(total)}}},
                       {"empresa", demoEncabezadoEmpresa(*b)}};

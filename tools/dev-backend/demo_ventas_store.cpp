@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "demo_negocio.h"
 #include "demo_productos.h"
@@ -106,7 +109,86 @@ Json demoClienteDeVenta(FakeBackend& backend, long long clienteId) {
     return Json();
 }
 
-double demoDescuentoCombos(double unidadesDelProducto) { return 2.5 * std::floor(std::max(0.0, unidadesDelProducto)); }
+namespace {
+
+bool vsVerdadero(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
+    return v.is_string() && (v.get<std::string>() == "1" || v.get<std::string>() == "true");
+}
+
+// The combo is on sale now: active and, when limited in time, inside its window (stored
+// as Honduras wall-clock times).
+bool vsComboVigente(const Json& combo) {
+    if (!vsVerdadero(combo.value("is_active", Json()))) return false;
+    if (!vsVerdadero(combo.value("is_limited_time", Json()))) return true;
+    const std::string ahora = HondurasClock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+    const std::string desde = vsText(combo, "starts_at").substr(0, 19);
+    const std::string hasta = vsText(combo, "ends_at").substr(0, 19);
+    return (desde.empty() || desde <= ahora) && (hasta.empty() || ahora <= hasta);
+}
+
+double vsPrecioProducto(FakeBackend& backend, const Json& item) {
+    if (const Json* p = backend.resource(QStringLiteral("productos")).find(vsId(item.value("product_id", Json()))))
+        return vsNumber((*p).value("precio", Json(0)));
+    return vsNumber(item.value("product", Json::object()).value("precio", Json(0)));
+}
+
+// What one application of the combo takes off its products' normal prices: the lines'
+// own combo prices, then the combo's percentage of that or its fixed amount.
+double vsDescuentoDeUnCombo(FakeBackend& backend, const Json& combo) {
+    double normal = 0, precioCombo = 0;
+    for (const Json& item : combo.value("items", Json::array())) {
+        if (!item.is_object()) continue;
+        const double q = std::max(1.0, vsNumber(item.value("quantity", Json(1))));
+        const double precio = vsPrecioProducto(backend, item);
+        const Json& propio = item.value("combo_unit_price", Json());
+        normal += q * precio;
+        precioCombo += q * (propio.is_null() ? precio : vsNumber(propio));
+    }
+    const double valor = vsNumber(combo.value("discount_value", Json(0)));
+    const double rebaja = vsText(combo, "discount_type") == "percentage" ? precioCombo * valor / 100 : valor;
+    return std::clamp(normal - precioCombo + rebaja, 0.0, normal);
+}
+
+}  // namespace
+
+Json demoCombosPos(FakeBackend& backend) {
+    Json out = Json::array();
+    for (const Json& c : backend.resource(QStringLiteral("combos")).rows)
+        if (c.is_object() && vsComboVigente(c)) out.push_back(c);
+    return out;
+}
+
+Json demoCombosAplicados(FakeBackend& backend, const std::vector<std::pair<long long, double>>& unidades) {
+    std::map<long long, double> libres;
+    for (const auto& [producto, cantidad] : unidades) libres[producto] += std::floor(std::max(0.0, cantidad));
+    Json aplicados = Json::array();
+    for (const Json& combo : demoCombosPos(backend)) {
+        const Json items = combo.value("items", Json::array());
+        long long veces = -1;
+        for (const Json& item : items) {
+            if (!item.is_object()) continue;
+            const double q = std::max(1.0, vsNumber(item.value("quantity", Json(1))));
+            const long long cabe = static_cast<long long>(std::floor(libres[vsId(item.value("product_id", Json()))] / q));
+            veces = veces < 0 ? cabe : std::min(veces, cabe);
+        }
+        if (veces <= 0) continue;
+        for (const Json& item : items)
+            if (item.is_object())
+                libres[vsId(item.value("product_id", Json()))] -= double(veces) * std::max(1.0, vsNumber(item.value("quantity", Json(1))));
+        aplicados.push_back({{"name", combo.value("name", Json("Combo"))},
+                             {"times", veces},
+                             {"discount", vsCents(double(veces) * vsDescuentoDeUnCombo(backend, combo))}});
+    }
+    return aplicados;
+}
+
+double demoDescuentoCombos(const Json& aplicados) {
+    double total = 0;
+    for (const Json& a : aplicados) total += vsNumber(a.value("discount", Json(0)));
+    return vsCents(total);
+}
 
 void demoCuadrarVenta(Json& venta) {
     double total = 0;
@@ -136,6 +218,39 @@ void demoCuadrarVenta(Json& venta) {
                             {"rango_final", rango["numero_final"]},
                             {"fecha_limite", rango.value("fecha_limite", std::string()).substr(0, 10)}};
     }
+}
+
+DemoDesgloseVenta demoDesgloseVenta(FakeBackend& backend, const Json& venta) {
+    QString modo = QString::fromStdString(vsText(demoEmpresa(backend), "modo_isv")).trimmed().toLower();
+    const bool inclusivo = modo == QLatin1String("inclusivo");
+    double libre = 0, gravado = 0, envio = 0;
+    std::map<long long, double> porImpuesto;
+    for (const Json& d : venta.value("detalles", Json::array())) {
+        if (!d.is_object()) continue;
+        const double linea = vsNumber(d.value("cantidad", Json(0))) * vsNumber(d.value("precio", Json(0)));
+        const Json& esEnvio = d.value("es_envio", Json(false));
+        if (esEnvio == Json(true) || esEnvio == Json(1)) {
+            envio += linea;
+            continue;
+        }
+        Json impuesto = d.value("impuesto", Json());
+        if (!impuesto.is_object()) impuesto = d.value("producto", Json::object()).value("impuesto", Json());
+        const double tasa = impuesto.is_object() ? vsNumber(impuesto.value("porcentaje", Json(0))) : 0;
+        if (tasa <= 0 || impuesto.value("activo", Json(false)) != Json(true)) {
+            libre += linea;
+            continue;
+        }
+        porImpuesto[vsId(impuesto.value("id", Json()))] += inclusivo ? linea * tasa / (tasa + 100) : linea * tasa / 100;
+        gravado += linea;
+    }
+    DemoDesgloseVenta out;
+    for (const auto& [id, monto] : porImpuesto) out.impuesto += vsCents(monto);
+    out.impuesto = vsCents(out.impuesto);
+    const double base = vsCents(libre + gravado - (inclusivo ? out.impuesto : 0));
+    out.subtotal = vsCents(base + vsCents(envio));
+    out.total = vsCents(vsNumber(venta.value("total", Json(0))));
+    out.descuento = std::max(0.0, vsCents(out.subtotal + out.impuesto - out.total));
+    return out;
 }
 
 void demoFacturarVenta(FakeBackend& backend, Json& venta, const std::string& tipoDocumento) {
@@ -168,10 +283,10 @@ void demoAplicarCuerpo(FakeBackend& backend, const RecordedRequest& req, Json& v
         const double envio = vsNumber(body.value("costo_envio", Json(0)));
         if (envio > 0) detalles.push_back(demoLineaEnvio(envio));
         // The combos are worked out when the lines are stored, as the backend does.
-        double unidadesCombo = 0;
+        std::vector<std::pair<long long, double>> unidades;
         for (const Json& d : detalles)
-            if (d.value("producto_id", Json()) == Json(kDemoComboProductoId)) unidadesCombo += vsNumber(d["cantidad"]);
-        venta["descuento_combos"] = vsCents(demoDescuentoCombos(unidadesCombo));
+            if (d.contains("producto_id")) unidades.emplace_back(vsId(d["producto_id"]), vsNumber(d["cantidad"]));
+        venta["descuento_combos"] = demoDescuentoCombos(demoCombosAplicados(backend, unidades));
         venta["detalles"] = detalles;
     }
     if (body.contains("pagos") && body["pagos"].is_array()) {

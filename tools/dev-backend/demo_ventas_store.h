@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "core/json.h"
 
 namespace vok::test {
@@ -25,16 +28,35 @@ Json demoLineaEnvio(double precio);
 // The customer as a sale embeds it ({id, nombre}); null when the demo has no such customer.
 Json demoClienteDeVenta(test::FakeBackend& backend, long long clienteId);
 
-// The demo's one combo, "Desayuno": every unit of product 1 in a sale takes L. 2.50 off.
-// The point of sale's combo check and the stored totals both use it, so what the cart
-// proposes is what the sale stores.
-inline constexpr long long kDemoComboProductoId = 1;
-double demoDescuentoCombos(double unidadesDelProducto);
+// The catalogue's combos that a sale's lines hold, as the backend finds them: every
+// active combo (within its window, when it has one) applies as many times as the lines
+// hold all its products in its quantities, and the units one combo takes count for no
+// other. Each entry is {name, times, discount}, the discount in lempiras for all its
+// times. The point of sale's combo check and the stored totals both use it, so what the
+// cart proposes is what the sale stores. `unidades`: product id and units, per line.
+Json demoCombosAplicados(test::FakeBackend& backend, const std::vector<std::pair<long long, double>>& unidades);
+// The sum of the discounts of `demoCombosAplicados`.
+double demoDescuentoCombos(const Json& aplicados);
+// The combos offered at the point of sale: the catalogue's active ones.
+Json demoCombosPos(test::FakeBackend& backend);
 
 // Recomputes what follows from the lines and payments: the total (less the combo
 // discount worked out when the lines were stored), the balance and the document (number
 // and CAI once invoiced).
 void demoCuadrarVenta(Json& venta);
+// The tax breakdown of a stored sale, from its lines and their taxes as the invoice
+// prints them: taxable base with shipping (`subtotal`, without the tax when the
+// company's prices include it), the tax (each tax's share rounded once), the discount the
+// store took off (what the lines, shipping and tax come to above the stored total) and
+// the stored total.
+struct DemoDesgloseVenta {
+    double subtotal = 0;
+    double descuento = 0;
+    double impuesto = 0;
+    double total = 0;
+};
+DemoDesgloseVenta demoDesgloseVenta(test::FakeBackend& backend, const Json& venta);
+
 // Invoices the sale: "Facturada", the next invoice number and the CAI ("Factura"), or a
 // numbered receipt without CAI when `tipoDocumento` is "Recibo".
 void demoFacturarVenta(test::FakeBackend& backend, Json& venta, const std::string& tipoDocumento = "Factura");

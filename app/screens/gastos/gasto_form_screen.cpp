@@ -107,7 +107,9 @@ void GastoFormScreen::buildUi() {
     cargaFallo_ = new RetryBar(page);
     form->addWidget(cargaFallo_);
     connect(cargaFallo_, &RetryBar::retryRequested, this, [this] {
-        if (isEdit()) _loadAll();
+        // Once the expense is in the form, only its lookups are read again: the user's
+        // typing stays.
+        if (isEdit() && !gastoLeido_) _loadAll();
         else _loadForaneas();
     });
 
@@ -415,6 +417,7 @@ QCoro::Task<void> GastoFormScreen::_loadAll() {
         monto_->setText(gastos_texto::monto(g.monto));
         metodo_->setCurrentIndex(-1);
         metodo_->setEditText(g.metodoPago.value_or(QString()));
+        gastoLeido_ = true;
         cargaFallo_->setError(QString());
     } catch (const std::exception& e) {
         if (!self) co_return;

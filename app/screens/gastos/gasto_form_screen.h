@@ -117,6 +117,7 @@ private:
     std::function<QDate()> hoy_;
     std::function<std::optional<ComprobanteElegido>(QString&)> chooser_;
     unsigned proveedoresSeq_ = 0;
+    bool gastoLeido_ = false;  // the expense itself is in the form
     bool enFila_ = true;
     bool placed_ = false;
 

@@ -206,7 +206,9 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
         if (columnas_) {
             e.box = box;  // placed by placeColumns()
         } else if (openPair) {
-            openPair->addWidget(box, 1);
+            // Each at its own height, on top: a row stretched to its neighbour's height
+            // would spread its caption away from its field.
+            openPair->addWidget(box, 1, Qt::AlignTop);
             e.box = openPair->parentWidget();
             openPair = nullptr;
         } else if (f.pareja) {
@@ -214,7 +216,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             auto* pair = new QBoxLayout(QBoxLayout::LeftToRight, holder);
             pair->setContentsMargins(0, 0, 0, 0);
             pair->setSpacing(12);
-            pair->addWidget(box, 1);
+            pair->addWidget(box, 1, Qt::AlignTop);
             pairs_.append(pair);
             fields->addWidget(holder);
             openPair = pair;

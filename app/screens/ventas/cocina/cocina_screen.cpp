@@ -125,6 +125,12 @@ QCoro::Task<void> CocinaScreen::cargarOrdenes(bool silent) {
     } catch (const std::exception& e) {
         if (!self) co_return;
         state_.firstLoad = false;
+        // A failure older than the board shown says nothing about it.
+        if (seq < appliedSeq_) {
+            emit loadEnded();
+            co_return;
+        }
+        appliedSeq_ = seq;
         state_.loading = false;
         const QString texto = QStringLiteral("Error al cargar cocina: ") + apiErrorText(e);
         // A board already shown stays, with the message; an empty one gives way to it.
@@ -145,14 +151,15 @@ QCoro::Task<void> CocinaScreen::avanzarEstado(Json orden) {
     try {
         const Json r = co_await ventas_.actualizarEstadoCocina(*id, *next);
         if (!self) co_return;
+        // The stored order when the reply brings it; else the state it was moved to, so
+        // the card does not offer the same step again.
         const auto v = r.find("venta");
-        if (v != r.end() && v->is_object()) {
-            for (Json& o : state_.ordenes)
-                if (cocina::ventaId(o) == id) {
-                    o = normalizeJson(*v);
-                    break;
-                }
-        }
+        for (Json& o : state_.ordenes)
+            if (cocina::ventaId(o) == id) {
+                if (v != r.end() && v->is_object()) o = normalizeJson(*v);
+                else o["estado_cocina"] = next->toStdString();
+                break;
+            }
         const auto m = r.find("message");
         const QString mensaje = m != r.end() && !m->is_null() ? cocina::texto(&*m) : QStringLiteral("Estado actualizado");
         state_.enCurso.erase(*id);

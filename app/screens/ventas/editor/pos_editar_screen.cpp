@@ -66,6 +66,7 @@ PosEditarScreen::PosEditarScreen(ProductosService& productos, ClientesService& c
     comunes.seleccionarCliente = [this](const clientes_model::Cliente& c) { seleccionarCliente(c); };
     // The seller the stored sale named wins over the default, whichever came first.
     comunes.conservarVendedor = [this] { return state_.vendedorDeVenta; };
+    comunes.enviando = [this] { return state_.ocupado; };
     comunes.precioConPorcentaje = true;
     iniciar(state_, std::move(comunes));
     refresh();
@@ -144,7 +145,7 @@ void PosEditarScreen::refresh() {
     catalogo_->mostrar(state_, false, false);
     CartPanelVista v = vistaCarrito(t);
     const bool puede = !state_.items.empty() && lock_->tieneLock() && !state_.ventaIncompleta && !state_.ocupado &&
-                       !state_.cargaFallida();
+                       !state_.cargaFallida() && (id < 1 || state_.ventaLeida) && !state_.creadaSinId;
     v.guardarHabilitado = puede;
     v.guardarTexto = esApartado_ ? QStringLiteral("Guardar Apartado") : QStringLiteral("Guardar");
     v.facturarTexto = esApartado_ ? QStringLiteral("Convertir en Factura") : QStringLiteral("Facturar");
@@ -173,6 +174,7 @@ void PosEditarScreen::refresh() {
 // ---- parameters ----
 
 void PosEditarScreen::setCliente(std::optional<qint64> id) {
+    if (enviando()) return refresh();
     state_.clienteId = id;
     catalogo_->mostrar(state_, false, true);
     refresh();
@@ -180,6 +182,7 @@ void PosEditarScreen::setCliente(std::optional<qint64> id) {
 }
 
 void PosEditarScreen::seleccionarCliente(const clientes_model::Cliente& cliente) {
+    if (enviando()) return;
     // Recorded as the sale's own customer too: a customer list answering later restores it.
     state_.clienteIdFijado = cliente.id;
     state_.clienteFijado = cliente;
@@ -187,12 +190,14 @@ void PosEditarScreen::seleccionarCliente(const clientes_model::Cliente& cliente)
 }
 
 void PosEditarScreen::setCondicionPago(const QString& condicion) {
+    if (enviando()) return refresh();
     state_.condicionPago = condicion.isEmpty() ? QStringLiteral("Contado") : condicion;
     if (state_.condicionPago == QStringLiteral("Contado")) state_.fechaVencimiento.reset();
     refresh();
 }
 
 void PosEditarScreen::setFechaVencimiento(std::optional<QDate> fecha) {
+    if (enviando()) return refresh();
     state_.fechaVencimiento = fecha;
     refresh();
 }
@@ -314,6 +319,7 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
         co_return;
     }
     copia.ventaIncompleta = false;
+    copia.ventaLeida = true;
     ventaFallo_->setError(QString());
     state_ = std::move(copia);
     catalogo_->mostrar(state_, false, true);
@@ -325,6 +331,7 @@ QCoro::Task<void> PosEditarScreen::cargarVenta() {
 // ---- cart ----
 
 void PosEditarScreen::clearCart() {
+    if (enviando()) return;
     state_.costoEnvio = 0;
     PosBase::clearCart();
 }
@@ -333,7 +340,7 @@ QCoro::Task<void> PosEditarScreen::abrirModalEnvio() {
     QPointer<PosEditarScreen> self(this);
     auto task = MontoDialog::ask(this, MontoDialog::Tipo::Envio, state_.costoEnvio);
     const std::optional<double> nuevo = co_await std::move(task);
-    if (!self || !nuevo) co_return;
+    if (!self || !nuevo || enviando()) co_return;
     const double antes = state_.costoEnvio;
     state_.costoEnvio = *nuevo;
     if (state_.totalesEditor().excede) {
@@ -390,6 +397,8 @@ QCoro::Task<void> PosEditarScreen::abrirModalPago() {
 
 void PosEditarScreen::agregarPago(const pagos_model::Pago& pago, std::optional<QByteArray> bytes,
                                   std::optional<QString> nombre) {
+    // The invoice sends the payments its cash check passed.
+    if (enviando()) return;
     state_.pagos.push_back(pago);
     state_.comprobantesBytes.push_back(std::move(bytes));
     state_.comprobantesNombres.push_back(std::move(nombre));
@@ -397,6 +406,7 @@ void PosEditarScreen::agregarPago(const pagos_model::Pago& pago, std::optional<Q
 }
 
 void PosEditarScreen::eliminarPago(int index) {
+    if (enviando()) return;
     if (index < 0 || index >= int(state_.pagos.size())) return;
     state_.pagos.erase(state_.pagos.begin() + index);
     if (index < int(state_.comprobantesBytes.size()))
@@ -413,6 +423,9 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
         toast(QStringLiteral("El carrito está vacío"), true);
         co_return std::nullopt;
     }
+    // A stored sale not read yet, or a create whose outcome has no id: sending would
+    // overwrite the stored lines or store the sale twice.
+    if ((ventaIdOperativo() > 0 && !state_.ventaLeida) || state_.creadaSinId) co_return std::nullopt;
     QPointer<PosEditarScreen> self(this);
     auto ensure = lock_->ensureForMutation();
     const bool ok = co_await std::move(ensure);
@@ -440,10 +453,23 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
         const Json answer = co_await std::move(task);
         const std::optional<qint64> nuevo = pos_editar::extractVentaId(answer);
         if (!self) co_return nuevo;
-        if (nuevo) state_.ventaIdActual = *nuevo;
+        if (nuevo) {
+            state_.ventaIdActual = *nuevo;
+            state_.ventaLeida = true;  // what was just stored is what the cart holds
+            refresh();
+            toast(esApartado_ ? QStringLiteral("Apartado creado") : QStringLiteral("Venta creada"), false, true);
+            co_return nuevo;
+        }
+        // Stored, but this view cannot tell which sale it is: it sends nothing more, and
+        // the cashier finds it in the list.
+        state_.creadaSinId = true;
         refresh();
-        toast(esApartado_ ? QStringLiteral("Apartado creado") : QStringLiteral("Venta creada"), false, true);
-        co_return nuevo;
+        toast(esApartado_ ? QStringLiteral("Apartado creado, pero la respuesta no indicó su número: búsquelo en la "
+                                           "lista de ventas antes de volver a registrarlo.")
+                          : QStringLiteral("Venta creada, pero la respuesta no indicó su número: búsquela en la lista "
+                                           "de ventas antes de volver a registrarla."),
+              false, false);
+        co_return std::nullopt;
     } catch (const std::exception& e) {
         if (!self) co_return std::nullopt;
         const QString message = apiErrorMessage(e, QStringLiteral("Error al guardar"));

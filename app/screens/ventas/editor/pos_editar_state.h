@@ -34,6 +34,12 @@ struct PosEditarState : PosState {
     // The stored sale could not be read whole: nothing of it was applied and it must not be
     // overwritten from this view.
     bool ventaIncompleta = false;
+    // The stored sale has been read and applied (or was just created from this view):
+    // until then a save would replace it with whatever the cart holds.
+    bool ventaLeida = false;
+    // A create was answered without a readable id: the sale may be stored, so this view
+    // sends nothing more.
+    bool creadaSinId = false;
     bool ocupado = false;  // a save or an invoice is under way
     bool insumosOcupado = false;  // supplies are being added to or removed from the sale
 

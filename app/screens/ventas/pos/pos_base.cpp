@@ -124,16 +124,19 @@ void PosBase::setCategoria(std::optional<qint64> categoria) {
 }
 
 void PosBase::setVendedor(std::optional<qint64> id) {
+    if (enviando()) return hooks_.refresh();
     venta_->vendedorId = id;
     hooks_.refresh();
 }
 
 void PosBase::setMesa(std::optional<qint64> id) {
+    if (enviando()) return hooks_.refresh();
     venta_->mesaId = id;
     hooks_.refresh();
 }
 
 void PosBase::setTipoDocumento(const QString& tipo) {
+    if (enviando()) return hooks_.refresh();
     const QString before = venta_->tipoDocumento;
     venta_->tipoDocumento = tipo.isEmpty() ? QStringLiteral("Recibo") : tipo;
     if (totales().excede) {
@@ -167,6 +170,7 @@ void PosBase::focusSearchAfterDialog() {
 // ---- the cart ----
 
 bool PosBase::instalar(std::vector<cart_item::CartItem> items) {
+    if (enviando()) return false;
     if (pos_totales::calcular(hooks_.entrada(&items)).excede) {
         toast(QStringLiteral("Monto demasiado grande"), true);
         return false;
@@ -178,6 +182,7 @@ bool PosBase::instalar(std::vector<cart_item::CartItem> items) {
 }
 
 void PosBase::clearCart() {
+    if (enviando()) return;
     venta_->items.clear();
     venta_->descuentoGlobal = 0;
     venta_->descuentoCombosCents = 0;
@@ -290,7 +295,7 @@ QCoro::Task<void> PosBase::pedirDescuento(QString linea) {
     QPointer<PosBase> self(this);
     auto task = DescuentoDialog::ask(this, linea, venta_->descuentoGlobal);
     const std::optional<double> nuevo = co_await std::move(task);
-    if (!self || !nuevo) co_return;
+    if (!self || !nuevo || enviando()) co_return;
     venta_->descuentoGlobal = *nuevo;
     hooks_.refresh();
 }
@@ -300,7 +305,7 @@ QCoro::Task<void> PosBase::pedirPropina(bool editor) {
     auto task = MontoDialog::ask(this, editor ? MontoDialog::Tipo::PropinaEditor : MontoDialog::Tipo::PropinaPos,
                                  venta_->propina);
     const std::optional<double> nueva = co_await std::move(task);
-    if (!self || !nueva) co_return;
+    if (!self || !nueva || enviando()) co_return;
     const double antes = venta_->propina;
     venta_->propina = *nueva;
     if (totales().excede) {
@@ -316,7 +321,7 @@ QCoro::Task<void> PosBase::buscarCliente() {
     QPointer<PosBase> self(this);
     auto task = pos_clientes::buscar(this, venta_->clientes);
     const std::optional<clientes_model::Cliente> elegido = co_await std::move(task);
-    if (!self || !elegido) co_return;
+    if (!self || !elegido || enviando()) co_return;
     hooks_.seleccionarCliente(*elegido);
 }
 
@@ -326,7 +331,7 @@ QCoro::Task<void> PosBase::crearClienteRapido() {
     const std::optional<clientes_model::Cliente> nuevo = co_await std::move(task);
     if (!self || !nuevo) co_return;
     venta_->clientes.insert(venta_->clientes.begin(), *nuevo);
-    hooks_.seleccionarCliente(*nuevo);
+    if (!enviando()) hooks_.seleccionarCliente(*nuevo);
 }
 
 // ---- the loads ----

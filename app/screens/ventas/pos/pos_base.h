@@ -110,6 +110,9 @@ protected:
         std::function<void()> productosCargados;
         // The seller already chosen stays when the sellers arrive (the stored sale's).
         std::function<bool()> conservarVendedor;
+        // A save or an invoice is under way: what it sends (cart, payments, customer and
+        // the sale's parameters) stays as it was until its reply.
+        std::function<bool()> enviando;
         // The editor's price dialog also offers a percentage off the list price.
         bool precioConPorcentaje = false;
     };
@@ -127,8 +130,10 @@ protected:
 
     // The cart panel's view of the state, as both screens show it; each adds its buttons.
     CartPanelVista vistaCarrito(const pos_totales::Totales& t) const;
-    // Makes `items` the cart unless an amount would leave the bounds.
+    // Makes `items` the cart unless an amount would leave the bounds or a save is under way.
     bool instalar(std::vector<cart_item::CartItem> items);
+    // The `enviando` hook: the sale being sent must not change under it.
+    bool enviando() const { return hooks_.enviando && hooks_.enviando(); }
     // The money editors. `linea` is the subtotal line the discount dialog shows.
     QCoro::Task<void> pedirDescuento(QString linea);
     QCoro::Task<void> pedirPropina(bool editor);

@@ -30,6 +30,7 @@ PosScreen::PosScreen(ProductosService& productos, ClientesService& clientes, Ven
     comunes.entrada = [this](const std::vector<cart_item::CartItem>* lineas) { return state_.entrada(lineas); };
     comunes.seleccionarCliente = [this](const clientes_model::Cliente& c) { seleccionarCliente(c); };
     comunes.productosCargados = [this] { aplicarItemsIniciales(); };
+    comunes.enviando = [this] { return state_.guardando; };
     iniciar(state_, std::move(comunes));
     refresh({true, false});
     // All six at once; each answer is applied on its own, in whatever order it comes.
@@ -62,7 +63,9 @@ void PosScreen::refresh(PosCambio cambio) {
     const auto t = state_.totales();
     catalogo_->mostrar(state_, cambio.filtro, cambio.precios);
     CartPanelVista v = vistaCarrito(t);
-    v.guardarHabilitado = !state_.items.empty() && !state_.guardando;
+    // A failed seller, catalogue or category read holds the sale, as in the editor: it
+    // would go out without what could not be checked.
+    v.guardarHabilitado = !state_.items.empty() && !state_.guardando && !state_.cargaFallida();
     cart_->mostrar(v);
     panes_->mostrarResumen(int(state_.items.size()), t.unidades, t.totalCobro);
 }
@@ -78,6 +81,7 @@ void PosScreen::showEvent(QShowEvent* e) {
 // ---- parameters ----
 
 void PosScreen::setCliente(std::optional<qint64> id) {
+    if (enviando()) return refresh({false, true});
     state_.clienteId = id;
     refresh({false, true});
     aplicarPrecioCliente();
@@ -133,7 +137,7 @@ QCoro::Task<void> PosScreen::abrirModalPropina() { return pedirPropina(false); }
 // ---- the pending sale ----
 
 QCoro::Task<void> PosScreen::crearVenta() {
-    if (state_.guardando) co_return;
+    if (state_.guardando || state_.cargaFallida()) co_return;
     if (state_.items.empty()) {
         toast(QStringLiteral("El carrito está vacío"), true);
         co_return;
@@ -149,7 +153,7 @@ QCoro::Task<void> PosScreen::crearVenta() {
         if (!self) co_return;
         state_.guardando = false;
         toast(QStringLiteral("Venta guardada"), false, true);
-        clearCart();
+        clearCart();  // the cart that was sent: nothing could be added while it was
         if (Navigator* nav = Navigator::instance()) nav->push(QStringLiteral("/ventas"));
     } catch (const std::exception& e) {
         if (!self) co_return;

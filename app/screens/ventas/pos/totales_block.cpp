@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "documents/factura_totals.h"
 #include "widgets/styled_frame.h"
 
 namespace {
@@ -61,7 +62,7 @@ TotalesBlock::TotalesBlock(QWidget* parent) : QWidget(parent) {
     impuestosBox_ = new QVBoxLayout();
     impuestosBox_->setSpacing(2);
     descuento_ = new TotalRow(QStringLiteral("Descuento"), this, true);
-    combos_ = new TotalRow(QStringLiteral("Combos/Promos"), this);
+    combos_ = new TotalRow(QLatin1String(factura_totals::kEtiquetaDescuentoAplicado), this);
     combosBox_ = new QVBoxLayout();
     combosBox_->setSpacing(0);
     recargo_ = new TotalRow(QStringLiteral("Recargo"), this);
