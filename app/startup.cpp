@@ -22,6 +22,7 @@
 #include "core/toast_service.h"
 #include "theme_notifier.h"
 #include "utils/after_first_frame.h"
+#include "utils/wheel_focus_rule.h"
 #include "vok/build_settings.h"
 #include "vok/system_libraries.h"
 #include "shell/toast_host.h"
@@ -179,9 +180,10 @@ QCoro::Task<Outcome> run(Context ctx) {
     // The company record of a restored session is read now, once for the whole run.
     EmpresaActual::of(*auth).ensureLoaded();
 
-    // 7. Theme.
+    // 7. Theme, and the one wheel rule of every screen's controls.
     auto* theme = new ThemeNotifier(owner);
     theme->attachToApplication();
+    wheel_focus::install();
 
     // 8. Notification client (starts its refresh when a token was restored).
     auto* notifications = new NtfyNotificationService(*auth, owner);

@@ -35,10 +35,14 @@ public:
         int height = 820;
         QString userDataFolder;                 // the browser's persistent profile
         QStringList documentCreationScripts;    // run in every document before its own scripts
+        // Set: the window's page stays on this origin (scheme, host and port): the main
+        // frame's navigations to any other are refused. Frames inside it may come from anywhere.
+        QUrl allowedOrigin;
     };
     // Text the page posts with window.chrome.webview.postMessage: a text as is, anything
-    // else as its JSON.
-    using MessageListener = std::function<void(const QString& message)>;
+    // else as its JSON; `origin` is that of the frame that posted it (scheme://host:port),
+    // which may be a frame inside the page rather than the page itself.
+    using MessageListener = std::function<void(const QString& message, const QUrl& origin)>;
     // ok false: the evaluation failed and `text` says why; else `text` is the result's JSON.
     using EvaluateCallback = std::function<void(bool ok, const QString& text)>;
 
@@ -126,6 +130,7 @@ public:
         QString description;  // what the system shows for the queue; may be empty
         bool isDefault = false;
         bool isAvailable = true;
+        QString makeAndModel;  // the queue's driver as the system names it; may be empty
     };
     virtual QList<PrinterInfo> listPrinters() = 0;
     // Sends the PDF straight to the named printer; false when it could not.

@@ -17,12 +17,14 @@ QString fieldErrorMessage(const std::exception& error, const QString& fallback,
         if (errors.is_object())
             for (auto it = errors.begin(); it != errors.end(); ++it) {
                 const Json& v = it.value();
+                // A list's first message is shown whole, as the server wrote it; a lone
+                // text without its surrounding blanks.
                 QString message;
                 if (v.is_array() && !v.empty()) message = json_readers::textOrEmpty(v[0]);
-                else if (v.is_string()) message = json_readers::textOrEmpty(v);
-                if (message.trimmed().isEmpty()) continue;
+                else if (v.is_string()) message = json_readers::textOrEmpty(v).trimmed();
+                if (message.trimmed().isEmpty()) continue;  // a blank message names nothing
                 const QString key = QString::fromStdString(it.key());
-                return (labelForField ? labelForField(key) : key) + QStringLiteral(": ") + message.trimmed();
+                return (labelForField ? labelForField(key) : key) + QStringLiteral(": ") + message;
             }
         const QString message = json_readers::textOrEmpty(fieldOrNull(http->body, "message")).trimmed();
         if (!message.isEmpty()) return message;

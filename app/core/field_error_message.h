@@ -14,9 +14,9 @@
 // In order:
 // 1. a failure that is no HTTP failure: its own text (trimmed), else `fallback`;
 // 2. status 422 with an object body: the first entry of an `errors` object whose value is
-//    a list whose first element is a text that is not blank, or a text that is not blank,
-//    as `labelForField(key)` + ": " + that text trimmed; else the body's `message` trimmed
-//    when not blank;
+//    a list whose first element, as text, is not empty (shown whole, as it came), or a
+//    text that is not blank (trimmed), as `labelForField(key)` + ": " + that text; else
+//    the body's `message` trimmed when not blank;
 // 3. 401 "No autorizado. Inicie sesión nuevamente."; 4. 403 "No tiene permisos para
 //    realizar esta acción."; 5. a connect, send or receive time-out "Tiempo de espera
 //    agotado. Verifique su conexión."; 6. no connection "No se pudo conectar al

@@ -112,7 +112,9 @@ QString Formatters::formatNumber(double value, const QString& pattern) {
     if (p.maxFrac == 2) {
         // Cents follow the documents' one rule: the exact decimal value, halves away
         // from zero (1.005 -> 1.01), so a printed amount matches the computed one.
-        const std::int64_t c = cents::toCents(value).value_or(0);
+        const std::optional<std::int64_t> inCents = cents::toCents(value);
+        if (!inCents) return QStringLiteral("-");  // 1e308 is no zero
+        const std::int64_t c = *inCents;
         const std::uint64_t mag = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
         negative = c < 0;
         intPart = static_cast<double>(mag / 100);
@@ -186,6 +188,21 @@ QString Formatters::formatMoney(double value) { return formatNumber(value, kMone
 QString Formatters::formatMoney(const QString& value) { return formatNumber(_toDouble(value).value_or(0.0), kMoney); }
 QString Formatters::formatMoney(const char* value) { return formatMoney(QString::fromUtf8(value)); }
 QString Formatters::formatMoney(const QVariant& value) { return formatNumber(_toDouble(value).value_or(0.0), kMoney); }
+
+namespace {
+QString moneyOrDashText(std::optional<double> value, const QString& prefix) {
+    if (!value) return QStringLiteral("-");
+    const QString text = Formatters::formatNumber(*value, kMoney);
+    return text == QLatin1String("-") ? text : prefix + text;
+}
+}  // namespace
+
+QString Formatters::formatMoneyOrDash(const Json* value, const QString& prefix) {
+    return moneyOrDashText(value ? _toDouble(*value) : std::nullopt, prefix);
+}
+QString Formatters::formatMoneyOrDash(const QString& value, const QString& prefix) {
+    return moneyOrDashText(_toDouble(value), prefix);
+}
 
 QString Formatters::formatQty(const Json& value) { return formatNumber(value, kQty); }
 QString Formatters::formatQty(double value) { return formatNumber(value, kQty); }

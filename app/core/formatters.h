@@ -2,7 +2,7 @@
 
 // Number formatting with the en_US separators ("," thousands, "." decimals). Values of
 // any kind are accepted: numbers as they are, text parsed as a decimal number;
-// anything unreadable prints as zero.
+// anything unreadable prints as zero. An amount too large to hold in cents prints as "-".
 
 #include <optional>
 
@@ -21,6 +21,13 @@ public:
     static QString formatMoney(const QString& value);
     static QString formatMoney(const char* value);
     static QString formatMoney(const QVariant& value);
+    // As formatMoney after `prefix` ("L. "), for an amount from the backend shown in a list
+    // or a cell: "-" alone when it is absent, null or unreadable, never a zero not sent.
+    static QString formatMoneyOrDash(const Json* value, const QString& prefix = {});
+    static QString formatMoneyOrDash(const Json& value, const QString& prefix = {}) {
+        return formatMoneyOrDash(&value, prefix);
+    }
+    static QString formatMoneyOrDash(const QString& value, const QString& prefix = {});
 
     // "#,##0.##": 2.5 -> "2.5", 10.0 -> "10".
     static QString formatQty(const Json& value);

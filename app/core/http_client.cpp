@@ -156,6 +156,7 @@ public:
     Phase phase = Phase::Connecting;
     bool hasBody = false;
     bool bodySent = false;
+    bool wentOut = false;  // the headers or part of the body were written to the connection
     std::optional<HttpError::Kind> abortedAs;
     HttpClient::Timeouts timeouts;
     std::unique_ptr<QSaveFile> sink;
@@ -211,6 +212,7 @@ public:
     // the receive time-out only begins once the whole body has gone.
     void onUploadProgress(qint64 sent, qint64 total) {
         if (sent <= 0) return;
+        wentOut = true;
         connected();
         if (total > 0 && sent >= total) {
             bodySent = true;
@@ -223,6 +225,7 @@ public:
     // Reported once the headers are out (with the first piece of a body, if any): the
     // body itself is followed through the upload progress.
     void onRequestSent() {
+        wentOut = true;
         connected();
         if (hasBody) return;
         bodySent = true;
@@ -615,7 +618,10 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
                 break;
             }
             if (op->sink) op->sink->cancelWriting();
-            throw HttpError(kind, message, url);
+            HttpError e(kind, message, url);
+            // The receive time-out runs only once the request is out (or its reply began).
+            e.requestSent = op->wentOut || kind == HttpError::Kind::ReceiveTimeout;
+            throw e;
         }
 
         if (isNetworkLayerError(netError) || status == 0) {
@@ -629,6 +635,7 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
                             : QStringLiteral("HttpError: connection error with ") + url.host(),
                         url);
             e.cause = errorText;
+            e.requestSent = op->wentOut;
             throw e;
         }
 
@@ -644,6 +651,16 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
                 throw e;
             }
             const QUrl next = url.resolved(QUrl::fromEncoded(location));
+            // An address reached over TLS is never followed to plain http: what comes back
+            // could be replaced on its way.
+            if (url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) {
+                HttpError e(HttpError::Kind::Unknown,
+                            QStringLiteral("Se rechazó una redirección de HTTPS a una dirección sin HTTPS: ") +
+                                next.toString(QUrl::RemoveUserInfo),
+                            url);
+                e.cause = QStringLiteral("Redirect from https to ") + next.scheme();
+                throw e;
+            }
             // Credentials belong to the first address's server; never forward them elsewhere.
             if (origin(next) != origin(firstUrl)) {
                 for (const QByteArray& secret : {QByteArray("Authorization"), QByteArray("X-Tenant"), QByteArray("Cookie")}) {
@@ -741,10 +758,11 @@ QCoro::Task<HttpResponse> HttpClient::del(const QString& path, QueryItems query)
 
 QCoro::Task<HttpResponse> HttpClient::download(const QString& url, const QString& filePath,
                                                std::function<void(qint64, qint64)> progress,
-                                               std::optional<CancelToken> cancel) {
+                                               std::optional<CancelToken> cancel, qint64 maxBodyBytes) {
     RequestOptions o;
     o.path = url;
     o.cancel = std::move(cancel);
+    o.maxBodyBytes = maxBodyBytes;
     co_return co_await run(std::move(o), filePath, std::move(progress));
 }
 

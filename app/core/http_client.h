@@ -47,8 +47,17 @@ public:
     QString message;    // developer-facing description of the failure
     QString cause;      // the underlying cause (network error text), may be empty
     QUrl url;           // the request's address
+    // Something of the request had gone out (its headers, part of its body) when it failed:
+    // the backend may have received it. False when it never left (no connection).
+    bool requestSent = false;
 
     bool hasResponse() const { return status != 0; }
+    // The request went out and its reply never came (the receive or send time-out, the
+    // connection lost after sending): a write may have been stored or not.
+    bool outcomeUnknown() const {
+        return requestSent && status == 0 &&
+               (kind == Kind::ReceiveTimeout || kind == Kind::SendTimeout || kind == Kind::ConnectionError);
+    }
     const char* what() const noexcept override;
 
 private:
@@ -107,7 +116,7 @@ struct RequestOptions {
     std::shared_ptr<MultipartForm> form;    // sent as multipart/form-data
     std::optional<QByteArray> rawBody;      // sent as is, with the Content-Type header given by the caller
     std::function<bool(int status)> validateStatus;  // default: 2xx
-    bool followRedirects = true;
+    bool followRedirects = true;  // GET and HEAD only; never from https to plain http
     int maxRedirects = 5;
     std::optional<CancelToken> cancel;
     // false: an accepted reply's body is left in `raw` only (the caller reads it its own
@@ -171,9 +180,10 @@ public:
     QCoro::Task<HttpResponse> del(const QString& path, QueryItems query = {});
 
     // Streams the reply body into a file; progress(received, total) with total -1 when unknown.
+    // Above 0, `maxBodyBytes` stops a longer body (RequestOptions::maxBodyBytes).
     QCoro::Task<HttpResponse> download(const QString& url, const QString& filePath,
                                        std::function<void(qint64, qint64)> progress = {},
-                                       std::optional<CancelToken> cancel = std::nullopt);
+                                       std::optional<CancelToken> cancel = std::nullopt, qint64 maxBodyBytes = 0);
 
     // Cancels every request in flight on this client (they fail with Kind::Cancel).
     void cancelAll();

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QList>
+#include <QPair>
 #include <QSettings>
 #include <QStringList>
 
@@ -15,9 +17,11 @@ PreferencesStore& PreferencesStore::instance() {
     return store;
 }
 
-PreferencesStore::PreferencesStore()
-    : settings_(new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Nubra"),
-                              QStringLiteral("VOK"))) {}
+QSettings* PreferencesStore::openSettings() {
+    return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Nubra"), QStringLiteral("VOK"));
+}
+
+PreferencesStore::PreferencesStore() : settings_(openSettings()) {}
 
 PreferencesStore::~PreferencesStore() {
     settings_->sync();
@@ -80,4 +84,23 @@ void PreferencesStore::remove(const QString& key) { settings_->remove(key); }
 QStringList PreferencesStore::keys() const { return settings_->allKeys(); }
 void PreferencesStore::clear() { settings_->clear(); }
 QString PreferencesStore::filePath() const { return settings_->fileName(); }
-void PreferencesStore::sync() { settings_->sync(); }
+bool PreferencesStore::sync() {
+    // QSettings keeps its first failure (of a read as of a write) for good: a store that
+    // failed before writes through a fresh one that carries its values.
+    if (settings_->status() != QSettings::NoError) {
+        // Taken first: objects of one file share their values, so the fresh one's clear()
+        // would empty the old one's too.
+        QList<QPair<QString, QVariant>> held;
+        for (const QString& key : settings_->allKeys()) held.append({key, settings_->value(key)});
+        delete settings_;
+        settings_ = openSettings();
+        settings_->clear();
+        for (const auto& [key, value] : held) settings_->setValue(key, value);
+    }
+    settings_->sync();
+    if (settings_->status() == QSettings::NoError) return true;
+    // It also keeps the unwritten values as if stored: a fresh one holds what the file does.
+    delete settings_;
+    settings_ = openSettings();
+    return false;
+}

@@ -36,10 +36,13 @@ public:
 
     // The file behind the store (tests read it to prove what is, and is not, stored).
     QString filePath() const;
-    void sync();
+    // Writes the changes to the file; false when it could not be written (a full disk, a
+    // read-only folder). After a failure the store holds what the file holds.
+    bool sync();
 
 private:
     PreferencesStore();
     ~PreferencesStore();
+    static QSettings* openSettings();
     QSettings* settings_;
 };

@@ -1,5 +1,6 @@
 #include "core/release_install.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -38,6 +39,7 @@ struct ArchiveCalls {
     decltype(&::archive_write_disk_new) archive_write_disk_new;
     decltype(&::archive_write_free) archive_write_free;
     decltype(&::archive_error_string) archive_error_string;
+    decltype(&::archive_errno) archive_errno;
     decltype(&::archive_read_support_filter_all) archive_read_support_filter_all;
     decltype(&::archive_read_support_format_tar) archive_read_support_format_tar;
     decltype(&::archive_write_disk_set_options) archive_write_disk_set_options;
@@ -69,6 +71,7 @@ const ArchiveCalls* archiveCalls() {
                 VOK_LAZY_FUNCTION(lib, archive_write_disk_new),
                 VOK_LAZY_FUNCTION(lib, archive_write_free),
                 VOK_LAZY_FUNCTION(lib, archive_error_string),
+                VOK_LAZY_FUNCTION(lib, archive_errno),
                 VOK_LAZY_FUNCTION(lib, archive_read_support_filter_all),
                 VOK_LAZY_FUNCTION(lib, archive_read_support_format_tar),
                 VOK_LAZY_FUNCTION(lib, archive_write_disk_set_options),
@@ -108,6 +111,16 @@ struct ArchiveDiskWriter {
 QString archiveErrorText(const ArchiveCalls& x, archive* a) {
     const char* text = x.archive_error_string(a);
     return text ? QString::fromLocal8Bit(text) : QStringLiteral("error desconocido");
+}
+
+// Why writing `name` failed; a full disk (or a file larger than the disk takes) is
+// said in so many words, not as the system's error text alone.
+QString releaseWriteFailure(const ArchiveCalls& x, archive* a, const QString& name) {
+    const int code = x.archive_errno(a);
+    if (code == ENOSPC || code == EDQUOT || code == EFBIG)
+        return QStringLiteral("no hay espacio suficiente en el disco para la versión nueva (al escribir ") + name +
+               QStringLiteral("): ") + archiveErrorText(x, a);
+    return QStringLiteral("no se pudo escribir ") + name + QStringLiteral(": ") + archiveErrorText(x, a);
 }
 
 // The parts of an archive name below its top folder; fails on an absolute name or "..".
@@ -318,7 +331,7 @@ QString unpack(const QString& archivePath, const QString& target) {
         x.archive_entry_set_pathname(entry, QFile::encodeName(base + parts->join(QLatin1Char('/'))).constData());
         x.archive_entry_set_perm(entry, x.archive_entry_perm(entry) & 0777);
         if (x.archive_write_header(out.a, entry) < ARCHIVE_WARN)
-            return QStringLiteral("no se pudo escribir ") + name + QStringLiteral(": ") + archiveErrorText(x, out.a);
+            return releaseWriteFailure(x, out.a, name);
         if (type == AE_IFREG && x.archive_entry_size(entry) > 0) {
             const void* block = nullptr;
             size_t size = 0;
@@ -328,11 +341,11 @@ QString unpack(const QString& archivePath, const QString& target) {
                 if (rd == ARCHIVE_EOF) break;
                 if (rd < ARCHIVE_WARN) return QStringLiteral("el paquete está dañado: ") + archiveErrorText(x, in.a);
                 if (x.archive_write_data_block(out.a, block, size, offset) < ARCHIVE_WARN)
-                    return QStringLiteral("no se pudo escribir ") + name + QStringLiteral(": ") + archiveErrorText(x, out.a);
+                    return releaseWriteFailure(x, out.a, name);
             }
         }
         if (x.archive_write_finish_entry(out.a) < ARCHIVE_WARN)
-            return QStringLiteral("no se pudo escribir ") + name + QStringLiteral(": ") + archiveErrorText(x, out.a);
+            return releaseWriteFailure(x, out.a, name);
         ++entries;
     }
     if (entries == 0) return QStringLiteral("el paquete está vacío");

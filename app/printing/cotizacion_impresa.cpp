@@ -23,9 +23,11 @@ constexpr qint64 kCotizacionImpresaVigencia = 1296000;
 // A hundred years: a longer stated validity is taken for a mistake, not a date.
 constexpr qint64 kCotizacionImpresaMaxDias = 36500;
 
+// The quotation's own date; its last change only when it has none. (Counted from the last
+// change, every edit would move the date and the due date the customer was given.)
 const Json& cotImpresaFuente(const Json& c) {
-    const Json& updated = at(c, "updated_at");
-    return updated.is_null() ? at(c, "fecha") : updated;
+    const Json& fecha = at(c, "fecha");
+    return fecha.is_null() ? at(c, "updated_at") : fecha;
 }
 
 QString cotImpresaDia(const QDateTime& moment) { return QLocale::c().toString(moment, QStringLiteral("dd/MM/yyyy")); }

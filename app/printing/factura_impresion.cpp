@@ -60,19 +60,29 @@ QCoro::Task<void> impresionPdfSmart(StatePtr s) {
 
 QCoro::Task<void> impresionKitchenPdfSmart(StatePtr s, bool silentSuccess) {
     if (!kitchen::hasKitchenItems(s->doc)) co_return;
-    const QByteArray pdf = print_preview::buildKitchenTicketPdf(s->doc);
-    const QString jobName = QStringLiteral("Ticket Cocina #") + impresionVentaId(*s);
-    auto choosing = PrintPdfSmart::resolvePrinterOffThread();
-    const auto printer = co_await std::move(choosing);
-    if (!printer) {
-        printPdfWithDialog(pdf, s->context, jobName);
-        co_return;
+    const FacturaDocumento doc = s->doc;
+    const std::function<QByteArray()> build = [doc] { return print_preview::buildKitchenTicketPdf(doc); };
+    PrintPdfSmart::Messages messages;
+    messages.sentPrefix = QStringLiteral("Ticket de cocina enviado: ");
+    messages.notSent = QStringLiteral("No se pudo imprimir el ticket de cocina");
+    messages.tellFailure = false;  // the dialog alone offers another printer
+    messages.silent = silentSuccess;
+    auto printing =
+        PrintPdfSmart::print(s->context, build, QStringLiteral("Ticket Cocina #") + impresionVentaId(*s), messages);
+    co_await std::move(printing);
+}
+
+// The printer of the settings. A listing that raised counts as none: the PDF road lists
+// again and tells its own failure.
+QCoro::Task<std::optional<InstalledPrinter>> impresionPrinter(PrinterSettings settings) {
+    QList<InstalledPrinter> printers;
+    try {
+        auto listing = installedPrintersOffThread();
+        printers = co_await std::move(listing);
+    } catch (...) {
+        printers.clear();
     }
-    auto sending = directPrintPdfOffThread(printer->name, pdf, jobName);
-    const bool sent = co_await std::move(sending);
-    if (silentSuccess) co_return;
-    if (sent) impresionToast(*s, QStringLiteral("Ticket de cocina enviado: ") + printer->name, false, true);
-    else impresionToast(*s, QStringLiteral("No se pudo imprimir el ticket de cocina"), true);
+    co_return resolvePrinter(settings, printers);
 }
 
 // The kitchen ticket on the chosen printer; a failed raw job is the caller's to report.
@@ -82,10 +92,9 @@ QCoro::Task<void> impresionKitchenTicketJob(StatePtr s, bool silentSuccess) {
         co_return;
     }
     const PrinterSettings settings = PrinterSettingsService::load();
-    auto listing = installedPrintersOffThread();
-    const QList<InstalledPrinter> printers = co_await std::move(listing);
-    const auto printer = resolvePrinter(settings, printers);
-    if (!printer || !looksLikeThermalPrinter(*printer)) {
+    auto choosing = impresionPrinter(settings);
+    const auto printer = co_await std::move(choosing);
+    if (!printer || !looksLikeThermalPrinter(*printer, settings)) {
         auto pdf = impresionKitchenPdfSmart(s, silentSuccess);
         co_await std::move(pdf);
         co_return;
@@ -140,10 +149,9 @@ QCoro::Task<void> impresionAutoKitchen(StatePtr s) {
 
 QCoro::Task<void> impresionPos(StatePtr s) {
     const PrinterSettings settings = PrinterSettingsService::load();
-    auto listing = installedPrintersOffThread();
-    const QList<InstalledPrinter> printers = co_await std::move(listing);
-    const auto printer = resolvePrinter(settings, printers);
-    if (printer && looksLikeThermalPrinter(*printer)) {
+    auto choosing = impresionPrinter(settings);
+    const auto printer = co_await std::move(choosing);
+    if (printer && looksLikeThermalPrinter(*printer, settings)) {
         std::exception_ptr failure;
         try {
             const QByteArray bytes = escpos::buildEscPosTicketBytes(s->doc, settings.posAutoCut, settings.posFeedLines);
@@ -287,5 +295,5 @@ QCoro::Task<void> FacturaImpresion::printEscPos() const {
 std::optional<InstalledPrinter> FacturaImpresion::resolveWindowsPrinter() { return PrintPdfSmart::resolveWindowsPrinter(); }
 
 bool FacturaImpresion::looksLikeWindowsThermalPrinter(const InstalledPrinter& printer) {
-    return looksLikeThermalPrinter(printer);
+    return looksLikeThermalPrinter(printer, PrinterSettingsService::load());
 }

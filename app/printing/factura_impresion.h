@@ -4,7 +4,8 @@
 // thermal queue, else the preview PDF), "Reimprimir ticket cocina" and "Imprimir
 // ESC/POS" (TCP to a network printer), with the automatic kitchen ticket and every
 // fallback and message. Each operation keeps what it needs for itself, so it runs to its
-// end even when the screen closes; its messages are shown only while the screen exists.
+// end even when the screen closes; its messages and print dialogs are shown only while
+// the screen exists.
 // "Imprimir POS", the kitchen reprint and "Imprimir ESC/POS" each print once per press
 // (PrintPressGuard): a double click or a press while the same document is being sent
 // prints nothing. A raw job counts as sent only when its queue prints it; otherwise the

@@ -7,29 +7,42 @@
 
 #include "core/preferences_store.h"
 #include "core/toast_service.h"
-#include "engine/plugin_registry.h"
 #include "printing/pdf_print.h"
 #include "printing/printer_settings.h"
+#include "printing/raw_printer_service.h"
 
 std::optional<InstalledPrinter> PrintPdfSmart::resolveWindowsPrinter() {
     return resolvePrinter(PrinterSettingsService::load(), installedPrinters());
 }
 
 QCoro::Task<void> PrintPdfSmart::print(QWidget* context, std::function<QByteArray()> buildPdf, QString jobName) {
+    return print(context, std::move(buildPdf), std::move(jobName), Messages{});
+}
+
+QCoro::Task<void> PrintPdfSmart::print(QWidget* context, std::function<QByteArray()> buildPdf, QString jobName,
+                                       Messages messages) {
     QPointer<QWidget> alive(context);
     const QByteArray pdf = buildPdf();
-    auto listing = installedPrintersOffThread();
-    const QList<InstalledPrinter> printers = co_await std::move(listing);
-    const auto printer = resolvePrinter(PrinterSettingsService::load(), printers);
-    if (!printer) {
-        printPdfWithDialog(pdf, alive, jobName);
-        co_return;
+    std::exception_ptr failure;
+    try {
+        auto choosing = resolvePrinterOffThread();
+        const auto printer = co_await std::move(choosing);
+        if (printer) {
+            auto sending = directPrintPdfOffThread(printer->name, pdf, jobName);
+            const bool sent = co_await std::move(sending);
+            if (alive && !messages.silent) {
+                if (sent) ToastService::show(alive, messages.sentPrefix + printer->name, false, true);
+                else ToastService::show(alive, messages.notSent, true);
+            }
+            co_return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
-    auto sending = directPrintPdfOffThread(printer->name, pdf, jobName);
-    const bool sent = co_await std::move(sending);
-    if (!alive) co_return;
-    if (sent) ToastService::show(alive, QStringLiteral("Enviado a impresora: ") + printer->name, false, true);
-    else ToastService::show(alive, QStringLiteral("No se pudo imprimir"), true);
+    if (failure && messages.tellFailure && alive)
+        ToastService::show(alive, QString::fromUtf8("Impresión directa falló: ") + RawPrinterService::failureReason(failure),
+                           true);
+    printPdfWithDialog(pdf, alive, jobName);
 }
 
 QCoro::Task<std::optional<InstalledPrinter>> PrintPdfSmart::resolvePrinterOffThread() {

@@ -18,11 +18,24 @@ class PrintPdfSmart {
 public:
     PrintPdfSmart() = delete;
 
-    // Toasts go to `context` while it is still shown.
+    // What a print tells; by default the receipts' words.
+    struct Messages {
+        QString sentPrefix = QStringLiteral("Enviado a impresora: ");  // followed by the printer's name
+        QString notSent = QStringLiteral("No se pudo imprimir");
+        bool tellFailure = true;  // "Impresión directa falló: …" when listing or sending raised
+        bool silent = false;      // neither the sent nor the not-sent toast
+    };
+
+    // Straight to the printer of the settings; the queue's "not sent" ends there. With no
+    // printer, or when listing or sending raised (told as "Impresión directa falló: …"),
+    // the system print dialog opens with the same PDF. Toasts and the dialog only while
+    // `context` is open.
     static QCoro::Task<void> print(QWidget* context, std::function<QByteArray()> buildPdf,
                                    QString jobName = QString());
+    static QCoro::Task<void> print(QWidget* context, std::function<QByteArray()> buildPdf, QString jobName,
+                                   Messages messages);
     static std::optional<InstalledPrinter> resolveWindowsPrinter();
-    // The same choice with the queues listed off the UI thread.
+    // The same choice with the queues listed off the UI thread; throws what listing raised.
     static QCoro::Task<std::optional<InstalledPrinter>> resolvePrinterOffThread();
 };
 

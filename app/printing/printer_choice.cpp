@@ -1,5 +1,8 @@
 #include "printing/printer_choice.h"
 
+#include <exception>
+#include <utility>
+
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -26,12 +29,24 @@ bool choiceContainsAny(const QString& text, std::initializer_list<const char*> w
     return false;
 }
 
+// Office printers never get raw bytes, whatever else their texts hold: the office keywords
+// first, then the words of office drivers ("IPP Everywhere", "Generic PostScript Printer",
+// "Generic PCL 6", "driverless") and the Epson "XP-" inkjets, whose "xp-" would otherwise
+// read as an Xprinter's.
 const std::initializer_list<const char*> kOfficeKeywords = {
     "l380",  "l3110", "l3210",   "l3250", "l4260",  "ecotank", "laserjet", "deskjet", "officejet", "smart tank",
-    "pixma", "inktank", "ink tank", "canon", "xerox", "brother", "mfc-",    "dcp-",    "epson l"};
+    "pixma", "inktank", "ink tank", "canon", "xerox", "brother", "mfc-",    "dcp-",    "epson l",
+    "ipp everywhere", "driverless", "postscript", "pcl", "laser", "inkjet", "epson xp-"};
+// Thermal keywords of a queue's name.
 const std::initializer_list<const char*> kThermalKeywords = {
     "thermal", "termica", "receipt", "ticket", "recibo", "pos",   "epson tm", "tm-t", "tm-u", "3nstar", "xprinter",
     "bixolon", "sunmi",   "gainscha", "rongta", "zjiang", "star", "xp-",  "gp-"};
+// In a description or a driver only words no office printer carries count: "pos" is in
+// "PostScript", "star" in "Starter", "xp-" in an Epson inkjet's model.
+const std::initializer_list<const char*> kThermalDriverWords = {
+    "thermal", "termica", "receipt", "80mm", "80 mm", "58mm", "58 mm", "epson tm", "tm-t", "tm-u"};
+// What CUPS calls a queue without a driver: it hands the bytes to the device unchanged.
+const QLatin1String kRawQueueModel("local raw printer");
 
 std::optional<InstalledPrinter> choiceByName(const QString& winName, const QList<InstalledPrinter>& printers) {
     const QString wanted = choiceReadable(winName);
@@ -49,7 +64,7 @@ QList<InstalledPrinter> installedPrinters() {
     QList<InstalledPrinter> out;
     auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
     if (!plugin) return out;
-    for (const auto& p : plugin->listPrinters()) out.append({p.name, p.description, p.isDefault});
+    for (const auto& p : plugin->listPrinters()) out.append({p.name, p.description, p.isDefault, p.makeAndModel});
     return out;
 }
 
@@ -70,31 +85,36 @@ QThreadPool& choicePrintingPool() {
 QCoro::Task<QList<InstalledPrinter>> installedPrintersOffThread() {
     auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
     if (!plugin) co_return QList<InstalledPrinter>();
-    QFuture<QList<InstalledPrinter>> done = QtConcurrent::run(&choicePrintingPool(), [plugin] {
-        QList<InstalledPrinter> out;
+    using Listing = std::pair<QList<InstalledPrinter>, std::exception_ptr>;
+    QFuture<Listing> done = QtConcurrent::run(&choicePrintingPool(), [plugin] {
+        Listing out;
         try {
-            for (const auto& p : plugin->listPrinters()) out.append({p.name, p.description, p.isDefault});
+            for (const auto& p : plugin->listPrinters())
+                out.first.append({p.name, p.description, p.isDefault, p.makeAndModel});
         } catch (...) {
-            out.clear();  // no list is no printer: the print dialog is the way left
+            out = {{}, std::current_exception()};
         }
         return out;
     });
-    QList<InstalledPrinter> printers = co_await done;
-    co_return printers;
+    Listing listing = co_await done;
+    if (listing.second) std::rethrow_exception(listing.second);
+    co_return listing.first;
 }
 
 QCoro::Task<bool> directPrintPdfOffThread(QString printerName, QByteArray pdf, QString jobName) {
     auto* plugin = vok::engine::PluginRegistry::instance().get<vok::engine::PrintingPlugin>();
     if (!plugin) co_return false;
-    QFuture<bool> done = QtConcurrent::run(&choicePrintingPool(), [plugin, printerName, pdf, jobName] {
+    using Outcome = std::pair<bool, std::exception_ptr>;
+    QFuture<Outcome> done = QtConcurrent::run(&choicePrintingPool(), [plugin, printerName, pdf, jobName] {
         try {
-            return plugin->directPrintPdf(printerName, pdf, jobName);
+            return Outcome{plugin->directPrintPdf(printerName, pdf, jobName), nullptr};
         } catch (...) {
-            return false;
+            return Outcome{false, std::current_exception()};
         }
     });
-    const bool sent = co_await done;
-    co_return sent;
+    const Outcome outcome = co_await done;
+    if (outcome.second) std::rethrow_exception(outcome.second);
+    co_return outcome.first;
 }
 
 std::optional<InstalledPrinter> resolvePrinter(const PrinterSettings& settings, const QList<InstalledPrinter>& printers) {
@@ -106,10 +126,18 @@ std::optional<InstalledPrinter> resolvePrinter(const PrinterSettings& settings, 
     return printers.front();
 }
 
-bool looksLikeThermalPrinter(const InstalledPrinter& printer) {
+bool looksLikeThermalPrinter(const InstalledPrinter& printer, const PrinterSettings& settings) {
     const QString name = choiceReadable(printer.name);
     if (name.isEmpty()) return false;
     const QString description = choiceReadable(printer.description);
-    if (choiceContainsAny(name, kOfficeKeywords) || choiceContainsAny(description, kOfficeKeywords)) return false;
-    return choiceContainsAny(name, kThermalKeywords) || choiceContainsAny(description, kThermalKeywords);
+    const QString model = choiceReadable(printer.makeAndModel);
+    for (const QString& text : {name, model, description})
+        if (choiceContainsAny(text, kOfficeKeywords)) return false;
+    if (choiceContainsAny(name, kThermalKeywords)) return true;
+    if (choiceContainsAny(model, kThermalDriverWords) || choiceContainsAny(description, kThermalDriverWords)) return true;
+    // A raw queue the settings name as the POS printer: a PDF would print as its source text.
+    const auto named = choiceByName(settings.winName, {printer});
+    return named && model == kRawQueueModel;
 }
+
+bool looksLikeThermalPrinter(const InstalledPrinter& printer) { return looksLikeThermalPrinter(printer, PrinterSettings{}); }

@@ -23,7 +23,7 @@ PrinterSettings PrinterSettingsService::load() {
     return s;
 }
 
-void PrinterSettingsService::save(const PrinterSettings& s) {
+bool PrinterSettingsService::save(const PrinterSettings& s) {
     PreferencesStore& p = PreferencesStore::instance();
     p.setString(kKeyPosIp, s.posIp.trimmed());
     p.setInt(kKeyPosPort, s.posPort);
@@ -31,5 +31,5 @@ void PrinterSettingsService::save(const PrinterSettings& s) {
     p.setBool(kKeyCut, s.posAutoCut);
     p.setBool(kKeyUseDefault, s.winUseDefault);
     p.setString(kKeyWinName, s.winName.trimmed());
-    p.sync();
+    return p.sync();
 }

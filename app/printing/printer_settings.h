@@ -21,6 +21,7 @@ public:
     // Each missing key, or one holding a value of another type, takes its default; values
     // are returned as stored (no trimming, no range checks).
     static PrinterSettings load();
-    // Writes all six keys; the IP and the printer name without surrounding blanks.
-    static void save(const PrinterSettings& settings);
+    // Writes all six keys; the IP and the printer name without surrounding blanks. False
+    // when the preferences file could not be written.
+    static bool save(const PrinterSettings& settings);
 };

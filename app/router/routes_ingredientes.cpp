@@ -31,9 +31,9 @@ std::vector<RouteDef> ingredientesRoutes() {
          }},
         {"/ingredientes/nuevo", Guard::key("ingredientes.crear"),
          [](PageContext& c) -> QWidget* {
-             std::optional<int> duplicar;
+             std::optional<qint64> duplicar;
              const auto id = c.state().queryInt(QStringLiteral("duplicar"));
-             if (id && *id >= 0 && *id <= std::numeric_limits<int>::max()) duplicar = int(*id);
+             if (id && *id >= 0) duplicar = *id;
              HttpClient& client = pageClient(c);
              auto& ingredientes = *c.make<IngredientesService>(client);
              auto& productos = *c.make<ProductosService>(client);

@@ -1,6 +1,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "core/auth_service.h"
+#include "router/auth_session_view.h"
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "screens/productos/formulario/crear_producto_screen.h"
@@ -42,7 +44,7 @@ std::vector<RouteDef> productosRoutes() {
          }},
         {"/productos/ver/:id", Guard::key("productos.ver"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
              auto& client = pageClient(c);
              auto& productos = *c.make<ProductosService>(client);
              auto& empresa = *c.make<EmpresaService>(client);
@@ -51,7 +53,7 @@ std::vector<RouteDef> productosRoutes() {
         // The sales of one product have a sales client of their own, not the shared one.
         {"/productos/:id/ventas", Guard::key("ventas.ver"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
              HttpClient& client = pageClient(c);
              auto& ventas = *c.make<VentasService>(client);
              auto& productos = *c.make<ProductosService>(client);
@@ -59,13 +61,14 @@ std::vector<RouteDef> productosRoutes() {
          }},
         {"/productos/:id/movimientos", Guard::key("productos.ver"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
+             const SessionView& session = *c.make<AuthSessionView<AuthService>>(*c.session());
              auto& service = *c.make<ProductosService>(pageClient(c));
-             return inShell(c, new MovimientosProductoScreen(service, id));
+             return inShell(c, new MovimientosProductoScreen(service, id, session));
          }},
         {"/productos/editar/:id", Guard::key("productos.editar"),
          [](PageContext& c) -> QWidget* {
-             const int id = int(c.id());
+             const qint64 id = c.id();
              auto& service = *c.make<ProductosService>(pageClient(c));
              return inShell(c, new EditarProductoScreen(service, id));
          }},

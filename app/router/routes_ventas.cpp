@@ -41,20 +41,12 @@ const SessionView& ventasMesasSession(PageContext& c) {
     return *c.make<AuthSessionView<AuthService>>(*c.session());
 }
 
-// The sale documents take the sale id as an int: a larger one is no sale of ours.
-int ventaRouteId(PageContext& c) {
-    const qint64 id = c.id();
-    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
-        throw RouteBuildError(QStringLiteral("El identificador de la venta no es válido."));
-    return int(id);
-}
-
 // The sale editor in one of its modes, on a new session client for its own services and
 // the shared sales client.
 RouteBuilder editor(bool conId, bool rapida, bool apartado) {
     return [=](PageContext& c) -> QWidget* {
         if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
-        const qint64 ventaId = conId ? ventaRouteId(c) : 0;
+        const qint64 ventaId = conId ? c.id() : 0;
         HttpClient& client = pageClient(c);
         auto& productos = *c.make<ProductosService>(client);
         auto& clientes = *c.make<ClientesService>(client);
@@ -112,13 +104,13 @@ std::vector<RouteDef> ventasRoutes() {
         // Sales documents
         {"/ventas/factura/:id", Guard::key("ventas.ver"),
          [](PageContext& c) -> QWidget* {
-             const int ventaId = ventaRouteId(c);
+             const qint64 ventaId = c.id();
              if (!c.sharedVentas() || !c.session()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
              return inShell(c, new FacturaScreen(ventaId, *c.sharedVentas(), *c.session()));
          }},
         {"/ventas/factura/carta/:id", Guard::key("ventas.ver"),
          [](PageContext& c) -> QWidget* {
-             const int ventaId = ventaRouteId(c);
+             const qint64 ventaId = c.id();
              if (!c.sharedVentas()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
              auto& monedas = *c.make<MonedasService>(pageClient(c));
              return inShell(c, new FacturaCartaScreen(ventaId, *c.sharedVentas(), monedas));
@@ -126,14 +118,14 @@ std::vector<RouteDef> ventasRoutes() {
          "ventas.factura.carta"},
         {"/ventas/factura/ruta/:id", Guard::key("ventas.ver"),
          [](PageContext& c) -> QWidget* {
-             const int ventaId = ventaRouteId(c);
+             const qint64 ventaId = c.id();
              if (!c.sharedVentas()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
              return inShell(c, new RutaDeliveryScreen(ventaId, *c.sharedVentas()));
          },
          "ventas.factura.ruta"},
         {"/ventas/cotizacion/pdf/:id", Guard::key("ventas.ver"),
          [](PageContext& c) -> QWidget* {
-             const int ventaId = ventaRouteId(c);
+             const qint64 ventaId = c.id();
              if (!c.sharedVentas()) throw RouteBuildError(QStringLiteral("La página necesita una sesión."));
              auto& monedas = *c.make<MonedasService>(pageClient(c));
              return inShell(c, new CotizacionPdfScreen(ventaId, *c.sharedVentas(), &monedas));

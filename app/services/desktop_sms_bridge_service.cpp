@@ -242,8 +242,8 @@ void DesktopSmsBridgeSession::launch(const QUrl& url) {
     BrowserWindowPlugin* plugin = bridgePlugin();
     if (!plugin || disposed_) return;
     std::weak_ptr<DesktopSmsBridgeSession> weak = weak_from_this();
-    plugin->setMessageListener(windowId_, [weak](const QString& message) {
-        if (auto self = weak.lock()) self->_handleMessage(message);
+    plugin->setMessageListener(windowId_, [weak](const QString& message, const QUrl& origin) {
+        if (auto self = weak.lock()) self->_handleMessage(message, origin);
     });
     plugin->navigate(windowId_, url);
     _startTokenPolling();
@@ -287,12 +287,14 @@ void DesktopSmsBridgeSession::notifyEnded(const QString& text) {
     callQuietly([&onEnded, &text] { onEnded(text); }, "end");
 }
 
+bool DesktopSmsBridgeSession::isBridgeOrigin(const QUrl& url) const {
+    return url.isValid() && !url.host().isEmpty() && url.scheme().compare(bridgeUrl_.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(bridgeUrl_.host(), Qt::CaseInsensitive) == 0 && portOf(url) == portOf(bridgeUrl_);
+}
+
 bool DesktopSmsBridgeSession::fromBridgeOrigin() const {
     BrowserWindowPlugin* plugin = bridgePlugin();
-    if (!plugin) return false;
-    const QUrl page = plugin->currentUrl(windowId_);
-    return page.isValid() && page.scheme().compare(bridgeUrl_.scheme(), Qt::CaseInsensitive) == 0 &&
-           page.host().compare(bridgeUrl_.host(), Qt::CaseInsensitive) == 0 && portOf(page) == portOf(bridgeUrl_);
+    return plugin && isBridgeOrigin(plugin->currentUrl(windowId_));
 }
 
 void DesktopSmsBridgeSession::_startTokenPolling() {
@@ -341,8 +343,10 @@ Json DesktopSmsBridgeSession::_decodeBridgeState(const QString& result) {
     return Json::object();
 }
 
-void DesktopSmsBridgeSession::_handleMessage(const QString& message) {
-    if (disposed_ || !fromBridgeOrigin()) return;
+void DesktopSmsBridgeSession::_handleMessage(const QString& message, const QUrl& origin) {
+    // A frame of another server inside the bridge page (an advert, a captcha) may post
+    // too: only the bridge's own frames speak for it.
+    if (disposed_ || !isBridgeOrigin(origin) || !fromBridgeOrigin()) return;
     const Json m = parseBridgeJson(message);
     if (m.is_discarded() || !m.is_object()) return;
     const QString type = json_readers::textAt(m, "type").trimmed();
@@ -422,12 +426,15 @@ QCoro::Task<void> DesktopSmsBridgeService::startVerificationSession(QString url,
     options.height = kWindowHeight;
     options.userDataFolder = _getWebViewPath();
     options.documentCreationScripts = {DesktopSmsBridgeSession::injectedPageScript()};
+    // The page may not leave the bridge's server: another site in this window could pose
+    // as the verification.
+    const QUrl address(url);
+    options.allowedOrigin = address.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
     auto closed = std::make_shared<BridgeOneShot>();
     QString error;
     const int windowId = plugin->openWindow(options, [closed] { closed->complete(); }, &error);
     if (windowId <= 0) throw std::runtime_error((error.isEmpty() ? kBridgeOpenFailed : error).toStdString());
 
-    const QUrl address(url);
     DesktopSmsBridgeSession::Callbacks callbacks;
     callbacks.onCodeSent = std::move(onCodeSent);
     callbacks.onToken = std::move(onToken);

@@ -75,7 +75,9 @@ public:
 
     void _startTokenPolling();
     QCoro::Task<void> _pollForToken();
-    void _handleMessage(const QString& message);
+    // `origin` is the posting frame's: only the bridge's own origin counts, and only while
+    // the page itself is on it.
+    void _handleMessage(const QString& message, const QUrl& origin);
     QCoro::Task<void> _completeWithToken(QString token);
     // The evaluation's result: an object, also when it came encoded twice; else empty.
     static Json _decodeBridgeState(const QString& result);
@@ -87,6 +89,7 @@ public:
 private:
     friend class DesktopSmsBridgeService;  // sets onClosed, which needs the session itself
     bool fromBridgeOrigin() const;
+    bool isBridgeOrigin(const QUrl& url) const;
     void stopPollTimer();
     void onWindowClosed();
     void notifyEnded(const QString& text);

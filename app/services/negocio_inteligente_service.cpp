@@ -9,15 +9,19 @@ QCoro::Task<Json> NegocioInteligenteService::obtenerEstado() {
     co_return loose_values::asMap(json_readers::objectReply(r.data));
 }
 
-QCoro::Task<Json> NegocioInteligenteService::generarReporte() {
+QCoro::Task<std::optional<Json>> NegocioInteligenteService::generarReporte() {
     HttpResponse r = co_await client_->post(QStringLiteral("/negocio-inteligente/reporte/generar"));
+    if (!r.data.is_object()) co_return std::nullopt;
     co_return loose_values::asMap(r.data);
 }
 
 QCoro::Task<Json> NegocioInteligenteService::obtenerMetas() {
     HttpResponse r = co_await client_->get(QStringLiteral("/negocio-inteligente/metas"));
     const Json reply = loose_values::asMap(json_readers::objectReply(r.data));
-    co_return loose_values::asMapList(reply.contains("metas") ? reply["metas"] : Json());
+    // A reply without its list says nothing of the goals: no "none registered" from it.
+    const auto metas = reply.find("metas");
+    if (metas == reply.end() || !metas->is_array()) json_readers::failInvalidReply();
+    co_return loose_values::asMapList(*metas);
 }
 
 QCoro::Task<Json> NegocioInteligenteService::crearMeta(Json meta) {

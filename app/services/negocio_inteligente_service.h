@@ -20,10 +20,11 @@ public:
     // GET ".../estado": the state, which must be an object (else the read fails with
     // "Respuesta inválida del servidor", never a state of zeros).
     QCoro::Task<Json> obtenerEstado();
-    // POST ".../reporte/generar" without a body.
-    QCoro::Task<Json> generarReporte();
-    // The map entries of the reply's `metas` list; an empty list when there is none. A
-    // reply that is no object fails the read.
+    // POST ".../reporte/generar" without a body. A 2xx is success whatever its body: the
+    // reply's data when it is a JSON object, else none (the caller reads the state again).
+    QCoro::Task<std::optional<Json>> generarReporte();
+    // The map entries of the reply's `metas` list. A reply that is no object, or has no
+    // `metas` list, fails the read.
     QCoro::Task<Json> obtenerMetas();
     QCoro::Task<Json> crearMeta(Json meta);
     QCoro::Task<Json> actualizarMeta(qint64 id, Json meta);

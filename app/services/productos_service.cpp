@@ -11,7 +11,7 @@
 
 namespace {
 
-QString num(int v) { return QString::number(v); }
+QString num(qint64 v) { return QString::number(v); }
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include "core/api_client.h"
 #include "core/http_client.h"
@@ -105,17 +108,21 @@ QCoro::Task<VersionInfo> UpdateService::checkForUpdates() {
     co_return VersionInfo::fromJson(json);
 }
 
-void UpdateService::verifyArchive(const QString& path, const VersionInfo& info) const {
+QCoro::Task<void> UpdateService::verifyArchive(QString path, VersionInfo info) const {
     if (!info.sha256 || info.sha256->trimmed().isEmpty())
         throw std::runtime_error("la actualización publicada no trae su huella SHA-256; no se instala");
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        throw std::runtime_error("no se pudo leer el archivo descargado");
-    const QString digest = QString::fromLatin1(hash.result().toHex());
+    // The hexadecimal digest, or empty when the file could not be read.
+    QFuture<QString> hashing = QtConcurrent::run([path] {
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return QString();
+        return QString::fromLatin1(hash.result().toHex());
+    });
+    const QString digest = co_await hashing;
+    if (digest.isEmpty()) throw std::runtime_error("no se pudo leer el archivo descargado");
     if (digest.compare(info.sha256->trimmed(), Qt::CaseInsensitive) != 0)
         throw std::runtime_error("el archivo descargado no coincide con la huella SHA-256 publicada");
-    if (publicKey_.trimmed().isEmpty()) return;
+    if (publicKey_.trimmed().isEmpty()) co_return;
     if (!info.signature || info.signature->trimmed().isEmpty())
         throw std::runtime_error("la actualización publicada no está firmada; no se instala");
     if (const QString why = update_trust::verifySignature(digest, *info.signature, publicKey_); !why.isEmpty())

@@ -48,8 +48,9 @@ public:
     QCoro::Task<VersionInfo> checkForUpdates();
     // Whether the downloaded archive at `path` is the one the manifest publishes: its
     // SHA-256 the manifest's, and, when a public key is set, the manifest's signature of
-    // it valid. Throws std::runtime_error with why not (Spanish). Blocking (reads the file).
-    void verifyArchive(const QString& path, const VersionInfo& info) const;
+    // it valid. Throws std::runtime_error with why not (Spanish). The file is read and
+    // hashed on a worker thread: an archive of hundreds of megabytes would freeze the window.
+    QCoro::Task<void> verifyArchive(QString path, VersionInfo info) const;
     // Base64 of the maker's Ed25519 public key; the build's by default, empty: none.
     const QString& publicKey() const { return publicKey_; }
     void setPublicKey(QString key) { publicKey_ = std::move(key); }
@@ -68,11 +69,16 @@ public:
 
     // Largest manifest read; anything longer is refused unread.
     static constexpr qint64 kMaxManifestBytes = 1024 * 1024;
+    // Largest release archive downloaded; the download stops once it is passed.
+    static constexpr qint64 kMaxArchiveBytes = qint64(1024) * 1024 * 1024;
+    qint64 maxArchiveBytes() const { return maxArchiveBytes_; }
+    void setMaxArchiveBytes(qint64 bytes) { maxArchiveBytes_ = bytes; }
 
 private:
     QString downloadBase_;
     QString currentVersion_;
     QString publicKey_;
+    qint64 maxArchiveBytes_ = kMaxArchiveBytes;
     std::unique_ptr<HttpClient> updateClient_;
     std::unique_ptr<HttpClient> downloadClient_;
     std::unique_ptr<HttpClient> sessionClient_;  // long time-outs: migrations can take minutes

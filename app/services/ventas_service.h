@@ -19,7 +19,7 @@ struct VentasFiltros {
     QString estado;
     QString fechaDesde;
     QString fechaHasta;
-    std::optional<int> clienteId;
+    std::optional<qint64> clienteId;
     QString tipoSaldo = QStringLiteral("all");
     QString tipoRegistro;
 };

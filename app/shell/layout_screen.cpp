@@ -193,9 +193,10 @@ void LayoutScreen::buildAppBar(QVBoxLayout* column) {
     appBar_ = new QWidget(this);
     appBar_->setObjectName(QStringLiteral("appBar"));
     appBar_->setAttribute(Qt::WA_StyledBackground);
-    appBar_->setFixedHeight(60);
+    // The theme's toolbar height: the 40 px bar buttons fill it.
+    appBar_->setFixedHeight(40);
     auto* row = new QHBoxLayout(appBar_);
-    row->setContentsMargins(8, 8, 12, 8);
+    row->setContentsMargins(8, 0, 12, 0);
     row->setSpacing(4);
 
     menuButton_ = barButton(QStringLiteral("menu"), QStringLiteral("Abrir menú de navegación"), appBar_);

@@ -253,6 +253,13 @@ NtfyNotificationsDialog::NtfyNotificationsDialog(QWidget* parent)
     errorBox_->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px; padding: 10px; }")
                                  .arg(cssColor(c.error), tint(c.error, 0.12)));
     col->addWidget(errorBox_);
+    // The configuration did not load: the centre cannot tell whether it is on or off.
+    retry_ = new QPushButton(QStringLiteral("Reintentar"), this);
+    retry_->setAccessibleName(QStringLiteral("Reintentar"));
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        if (service_) service_->refresh();
+    });
+    col->addWidget(retry_, 0, Qt::AlignLeft);
     disabledText_ = new QLabel(QStringLiteral("El servidor de notificaciones está deshabilitado. Configura NTFY_ENABLED y "
                                               "NTFY_BASE_URL en Laravel para activar Nubra Notifica."),
                                this);
@@ -343,7 +350,10 @@ void NtfyNotificationsDialog::rebuild() {
     errorBox_->setVisible(!error.isEmpty());
     const bool enabled = s && s->config() && s->config()->enabled;
     const bool any = s && !s->messages().isEmpty();
-    disabledText_->setVisible(!enabled);
+    // A failed read of the configuration is its error, not "disabled".
+    const bool configFailed = s && !s->config() && !error.isEmpty();
+    retry_->setVisible(configFailed);
+    disabledText_->setVisible(!enabled && !configFailed);
     emptyText_->setVisible(enabled && !any);
     scroll_->setVisible(enabled && any);
     syncCards();

@@ -73,6 +73,8 @@ public:
     // The message cards shown, newest first.
     QList<NtfyNotificationCard*> cards() const;
     QPushButton* testButton() const { return test_; }
+    // "Reintentar", shown while the configuration's read has failed.
+    QPushButton* retryButton() const { return retry_; }
 
 private:
     void rebuild();
@@ -83,6 +85,7 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* chip_ = nullptr;
     QLabel* errorBox_ = nullptr;
+    QPushButton* retry_ = nullptr;
     QLabel* disabledText_ = nullptr;
     QLabel* emptyText_ = nullptr;
     QScrollArea* scroll_ = nullptr;

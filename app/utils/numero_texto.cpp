@@ -24,6 +24,25 @@ std::optional<double> leer(const QString& text) {
     return v;
 }
 
+std::optional<double> leerAgrupado(const QString& text) {
+    const QString s = text.trimmed();
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    if (point < 0 || !s.contains(QLatin1Char(','))) return leer(s);
+    // Every comma must stand before the point with exactly three digits after it.
+    const QStringView whole = QStringView(s).left(point);
+    const qsizetype first = whole.indexOf(QLatin1Char(','));
+    const qsizetype lead = whole.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (first <= lead || first > lead + 3) return std::nullopt;
+    for (qsizetype i = first; i < whole.size(); i += 4) {
+        if (whole.at(i) != QLatin1Char(',') || i + 4 > whole.size()) return std::nullopt;
+        for (qsizetype j = i + 1; j < i + 4; ++j)
+            if (!whole.at(j).isDigit()) return std::nullopt;
+    }
+    QString plain = s;
+    plain.remove(QLatin1Char(','));
+    return leer(plain);
+}
+
 QString soloDigitos(const QString& text) {
     QString out;
     out.reserve(text.size());

@@ -12,10 +12,16 @@
 QCoro::Task<void> confirmDeleteReload(QWidget* context, ConfirmDelete step, std::function<QCoro::Task<Json>()> remove,
                                       std::function<QCoro::Task<void>()> reload) {
     QPointer<QWidget> self(context);
+    const auto busy = step.busy;
+    if (busy) busy(true);
     auto ask = ConfirmDialog::ask(context, step.title, step.question,
-                                  QStringLiteral("Cancelar"), step.confirmText);
+                                  QStringLiteral("Cancelar"), step.confirmText, false, ConfirmDialog::Tone::Danger);
     const std::optional<bool> answer = co_await std::move(ask);
-    if (!self || answer != std::optional<bool>(true)) co_return;
+    if (!self) co_return;
+    if (answer != std::optional<bool>(true)) {
+        if (busy) busy(false);
+        co_return;
+    }
     QString done = step.done;
     try {
         auto task = remove();
@@ -24,9 +30,12 @@ QCoro::Task<void> confirmDeleteReload(QWidget* context, ConfirmDelete step, std:
         if (step.doneFromReply && reply.is_object() && reply.contains("message") && reply["message"].is_string())
             done = QString::fromStdString(reply["message"].get<std::string>());
     } catch (const std::exception& e) {
-        if (self) ToastService::show(context, step.errorPrefix + apiErrorText(e), true);
+        if (!self) co_return;
+        if (busy) busy(false);
+        ToastService::show(context, step.errorPrefix + apiErrorText(e), true);
         co_return;
     }
+    if (busy) busy(false);
     ToastService::show(context, done, false, !step.doneNeutral);
     if (!reload) co_return;
     auto again = reload();

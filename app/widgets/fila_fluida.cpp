@@ -20,6 +20,13 @@ QLayoutItem* FilaFluida::takeAt(int index) {
     return items_.takeAt(index);
 }
 
+void FilaFluida::clear() {
+    while (QLayoutItem* item = takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
 QSize FilaFluida::minimumSize() const {
     QSize size;
     for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());

@@ -22,6 +22,8 @@ public:
     void setGeometry(const QRect& rect) override;
     // Each line centred in the width (else left-aligned).
     void setCentered(bool centered) { centered_ = centered; }
+    // Removes every item and deletes the widgets they hold.
+    void clear();
 
 private:
     int doLayout(const QRect& rect, bool testOnly) const;

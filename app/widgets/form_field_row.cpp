@@ -40,6 +40,11 @@ FormFieldRow::FormFieldRow(const QString& label, QWidget* editor, QWidget* paren
     col->addWidget(error_);
 }
 
+void FormFieldRow::setLabel(const QString& label) {
+    label_->setText(label);
+    editor_->setAccessibleName(label);
+}
+
 bool FormFieldRow::validate() {
     setError(validator_ ? validator_() : QString());
     return error().isEmpty();

@@ -31,6 +31,8 @@ public:
     QString error() const;
 
     QLabel* label() const { return label_; }
+    // A new caption, which the editor's accessible name follows.
+    void setLabel(const QString& label);
     QLabel* errorLabel() const { return error_; }
     QWidget* editor() const { return editor_; }
 

@@ -1,7 +1,7 @@
 // libvok_browser.so: the browser window plugin's calls on Qt WebEngine. A top-level window
 // per id with a normal title bar, a persistent browser profile per data folder, the
 // caller's scripts at every document's creation, and window.chrome.webview.postMessage
-// carried over a web channel.
+// carried over a web channel with the origin of the frame that posted it.
 #include <map>
 
 #include <QApplication>
@@ -43,10 +43,37 @@ public:
     engine::BrowserWindowPlugin::MessageListener listener;
 
 public slots:
-    void postMessage(const QString& message) {
+    // `origin` is the posting frame's, as the engine stamped it on the message event.
+    void postMessage(const QString& origin, const QString& message) {
         // A copy: the listener may replace itself while it runs.
-        if (auto l = listener) l(message);
+        if (auto l = listener) l(message, QUrl(origin));
     }
+};
+
+bool sameBrowserOrigin(const QUrl& a, const QUrl& b) {
+    const auto port = [](const QUrl& u) {
+        const QString scheme = u.scheme().toLower();
+        return u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+    };
+    return a.isValid() && b.isValid() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
+// A page whose main frame stays on one origin when one is given: links, scripts and
+// redirects that would take it elsewhere are refused (frames inside it are free).
+class BridgePage : public QWebEnginePage {
+public:
+    BridgePage(QWebEngineProfile* profile, QUrl allowedOrigin, QObject* parent)
+        : QWebEnginePage(profile, parent), allowedOrigin_(std::move(allowedOrigin)) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (isMainFrame && !allowedOrigin_.isEmpty() && !sameBrowserOrigin(url, allowedOrigin_)) return false;
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
+private:
+    QUrl allowedOrigin_;
 };
 
 // Whether a window has closed, readable after the window itself has gone: the engine
@@ -59,14 +86,17 @@ struct BridgeWindowLife {
 // channel. `onClosed` runs once from the event loop, however the window closed.
 class BridgeView : public QWebEngineView {
 public:
-    BridgeView(QWebEngineProfile* profile, std::function<void()> onClosed) : onClosed_(std::move(onClosed)) {
+    BridgeView(QWebEngineProfile* profile, const QUrl& allowedOrigin, std::function<void()> onClosed)
+        : onClosed_(std::move(onClosed)) {
         setAttribute(Qt::WA_DeleteOnClose);
-        auto* page = new QWebEnginePage(profile, this);
+        auto* page = new BridgePage(profile, allowedOrigin, this);
         setPage(page);
         auto* channel = new QWebChannel(page);
         port = new BridgeMessagePort(this);
         channel->registerObject(QStringLiteral("vokWebView"), port);
-        page->setWebChannel(channel, QWebEngineScript::MainWorld);
+        // In the isolated world only: no script of a page or of a frame in it can reach
+        // the port but through the message event, which carries the sender's true origin.
+        page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
         // window.close() from the page closes the window as the user would.
         QObject::connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
     }
@@ -95,31 +125,44 @@ private:
     std::shared_ptr<BridgeWindowLife> life_ = std::make_shared<BridgeWindowLife>();
 };
 
-// window.chrome.webview as the bridge page expects it, over the Qt web channel. Messages
-// posted before the channel is up wait in order; a text goes as it is, anything else as
-// its JSON.
+// window.chrome.webview as the bridge page expects it, in the page's own world: a message
+// goes out as a message event to the window, a text as it is, anything else as its JSON.
 const char kWebViewShim[] = R"JS(
 (function () {
   if (window.chrome && window.chrome.webview && window.chrome.webview.__vokShim) return;
-  var pending = [];
-  var port = null;
-  function flush() {
-    while (port && pending.length) port.postMessage(pending.shift());
-  }
   var webview = {
     __vokShim: true,
     postMessage: function (message) {
       var text = typeof message === 'string' ? message : JSON.stringify(message);
-      pending.push(text === undefined ? '' : String(text));
-      flush();
+      window.postMessage({ __vokWebView: text === undefined ? '' : String(text) }, '*');
     }
   };
   try {
     window.chrome = window.chrome || {};
     window.chrome.webview = webview;
-  } catch (e) {
-    return;
+  } catch (e) {}
+})();
+)JS";
+
+// The other end, in the isolated world: each message event for the port goes over the
+// web channel with the origin the engine gave it (a frame inside the page posting to it
+// shows its own). Messages that come before the channel is up wait in order.
+const char kWebViewReceiver[] = R"JS(
+(function () {
+  var pending = [];
+  var port = null;
+  function flush() {
+    while (port && pending.length) {
+      var m = pending.shift();
+      port.postMessage(m[0], m[1]);
+    }
   }
+  window.addEventListener('message', function (event) {
+    var data = event.data;
+    if (!data || typeof data !== 'object' || typeof data.__vokWebView !== 'string') return;
+    pending.push([String(event.origin), data.__vokWebView]);
+    flush();
+  });
   var tries = 0;
   (function connect() {
     if (typeof QWebChannel !== 'function' || typeof qt === 'undefined' || !qt.webChannelTransport) {
@@ -134,12 +177,12 @@ const char kWebViewShim[] = R"JS(
 })();
 )JS";
 
-QString webChannelShim() {
+QString webChannelReceiver() {
     static const QString script = [] {
         QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
         QString text;
         if (f.open(QIODevice::ReadOnly)) text = QString::fromUtf8(f.readAll());
-        return text + QLatin1Char('\n') + QString::fromUtf8(kWebViewShim);
+        return text + QLatin1Char('\n') + QString::fromUtf8(kWebViewReceiver);
     }();
     return script;
 }
@@ -152,12 +195,13 @@ QString evaluationJson(const QVariant& value) {
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
-QWebEngineScript documentScript(const QString& name, const QString& source) {
+QWebEngineScript documentScript(const QString& name, const QString& source,
+                                QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld) {
     QWebEngineScript script;
     script.setName(name);
     script.setSourceCode(source);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(false);
     return script;
 }
@@ -201,7 +245,7 @@ public:
         }
         for (auto it = windows_.begin(); it != windows_.end();) it = it->second ? std::next(it) : windows_.erase(it);
 
-        auto* view = new BridgeView(profileFor(options.userDataFolder), std::move(onClosed));
+        auto* view = new BridgeView(profileFor(options.userDataFolder), options.allowedOrigin, std::move(onClosed));
         view->setWindowTitle(options.title);
         view->setAccessibleName(options.title);
         QSize size(options.width, options.height);
@@ -211,7 +255,9 @@ public:
         view->resize(size);
 
         QWebEngineScriptCollection& scripts = view->page()->scripts();
-        scripts.insert(documentScript(QStringLiteral("vok-webview-shim"), webChannelShim()));
+        scripts.insert(documentScript(QStringLiteral("vok-webview-receiver"), webChannelReceiver(),
+                                      QWebEngineScript::ApplicationWorld));
+        scripts.insert(documentScript(QStringLiteral("vok-webview-shim"), QString::fromUtf8(kWebViewShim)));
         for (qsizetype i = 0; i < options.documentCreationScripts.size(); ++i)
             scripts.insert(documentScript(QStringLiteral("vok-document-%1").arg(i), options.documentCreationScripts[i]));
 

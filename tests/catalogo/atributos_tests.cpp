@@ -12,6 +12,7 @@
 #include "screens/catalogo/atributos/ventas_por_atributos_panel.h"
 #include "services/atributos_service.h"
 #include "services/reportes_service.h"
+#include "widgets/retry_bar.h"
 #include "support/test_registry.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/record_card.h"
@@ -170,6 +171,45 @@ private slots:
         run.screen->runAction(run.screen->model()->rowAt(0), "Eliminar");
         QTRY_COMPARE(run.f.toast(), QStringLiteral("Atributo eliminado"));
         QCOMPARE(run.f.backend.requestsTo("DELETE", "/atributos/1").size(), 1);
+    }
+
+    // From the question to the reply one row cannot be deleted or renamed again.
+    void deleteIsBusyUntilItsReply() {
+        AtributosRun run;
+        run.f.backend.on("DELETE", "/atributos/:id", [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(Json::object());
+            r.delayMs = 300;
+            return r;
+        });
+        run.open(Json::parse(R"([{"id":1,"nombre":"Color"}])"));
+        QTimer::singleShot(50, run.screen, [&] { run.screen->findChild<ConfirmDialog*>()->confirmButton()->click(); });
+        run.screen->runAction(run.screen->model()->rowAt(0), "Eliminar");
+        QTRY_COMPARE(run.f.backend.requestsTo("DELETE", "/atributos/1").size(), 1);
+        QVERIFY(run.screen->state().eliminando);
+        run.screen->runAction(run.screen->model()->rowAt(0), "Eliminar");
+        run.screen->runAction(run.screen->model()->rowAt(0), "Editar");
+        QVERIFY(!run.screen->findChild<ConfirmDialog*>());
+        QVERIFY(!run.screen->findChild<AtributoDialog*>());
+        QTRY_COMPARE(run.f.toast(), QStringLiteral("Atributo eliminado"));
+        QVERIFY(!run.screen->state().eliminando);
+        QCOMPARE(run.f.backend.requestsTo("DELETE", "/atributos/1").size(), 1);
+    }
+
+    // The report's selectors after a failed read: the error above them with "Reintentar".
+    void failedFiltersAreToldWithRetry() {
+        AtributosRun run;
+        run.f.backend.onJson("GET", "/atributos/foraneas", {{"message", "caido"}}, 500);
+        run.f.backend.onJson("GET", "/atributos", Json::array());
+        run.screen = run.f.show(new AtributosScreen(run.atributos, run.reportes, run.f.session,
+                                                    [] { return QDate(2025, 3, 15); }), 1100);
+        QTRY_VERIFY(run.screen->filtrosFallo()->hasError());
+        QVERIFY(run.screen->filtrosFallo()->isVisibleTo(run.screen));
+        QVERIFY(run.screen->filtrosFallo()->error().startsWith(QStringLiteral("Error cargando filtros: ")));
+        run.f.backend.onJson("GET", "/atributos/foraneas", foraneasDemo());
+        run.screen->filtrosFallo()->retryButton()->click();
+        QTRY_VERIFY(!run.screen->state().categorias.empty());
+        QVERIFY(!run.screen->filtrosFallo()->hasError());
+        QVERIFY(!run.screen->filtrosFallo()->isVisibleTo(run.screen));
     }
 
     void reportDefaultsAndBody() {

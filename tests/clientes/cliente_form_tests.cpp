@@ -135,12 +135,54 @@ private slots:
         QVERIFY(f.elegir(f.screen->ciudadField(), 80));
         QVERIFY(f.guardar());
         const RecordedRequest r = f.posted("/clientes/store");
-        QCOMPARE(r.partNames(), QStringList({"nombre", "tipo_dni", "mayorista", "puntos", "direccion"}));
+        // The customer type goes as shown: "Persona" until another is picked.
+        QCOMPARE(r.partNames(), QStringList({"nombre", "tipo_dni", "tipo_cliente", "mayorista", "puntos", "direccion"}));
+        QCOMPARE(r.partText("tipo_cliente"), QStringLiteral("Persona"));
         QCOMPARE(r.partText("nombre"), QStringLiteral("Ana López"));
         QCOMPARE(r.partText("direccion"),
                  QStringLiteral(R"({"direccion":"Col. Palmira","pais":1,"departamento":8,"ciudad":80,"predeterminada":true})"));
         QCOMPARE(f.toast(), QStringLiteral("Cliente registrado"));
         QCOMPARE(f.nav.gone, QStringList({"/clientes"}));
+    }
+
+    // What the type combos show is what is sent, however they were changed (keyboard or
+    // code as well as a click); an edit keeps a stored type the combo does not list.
+    void theTypesShownAreSent_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("storedCliente");
+        QTest::addColumn<int>("pickCliente");  // -1: left as shown
+        QTest::addColumn<int>("pickDni");
+        QTest::addColumn<QString>("tipoCliente");
+        QTest::addColumn<QString>("tipoDni");
+        QTest::newRow("create, changed by keyboard") << false << "" << 1 << 1 << "Empresa" << "Pasaporte";
+        QTest::newRow("edit, stored type") << true << "Empresa" << -1 << -1 << "Empresa" << "DNI";
+        QTest::newRow("edit, changed") << true << "Empresa" << 0 << 2 << "Persona" << "Carnet de Extranjero";
+        QTest::newRow("edit, a type the combo does not list") << true << "Gobierno" << -1 << -1 << "Gobierno" << "DNI";
+    }
+    void theTypesShownAreSent() {
+        QFETCH(bool, editing);
+        QFETCH(QString, storedCliente);
+        QFETCH(int, pickCliente);
+        QFETCH(int, pickDni);
+        QFETCH(QString, tipoCliente);
+        QFETCH(QString, tipoDni);
+        Formulario f;
+        Json c = registro();
+        c["tipo_cliente"] = storedCliente.toStdString();
+        c["saldo"] = "5";
+        QVERIFY(editing ? f.editar(c) : f.crear());
+        if (!editing) {
+            f.screen->nombreEdit()->setText("Ana");
+            f.screen->direccionEdit()->setPlainText("Col. Palmira");
+            QVERIFY(f.elegir(f.screen->departamentoField(), 8));
+            QVERIFY(f.elegir(f.screen->ciudadField(), 80));
+        }
+        if (pickCliente >= 0) f.screen->tipoClienteCombo()->setCurrentIndex(pickCliente);
+        if (pickDni >= 0) f.screen->tipoDniCombo()->setCurrentIndex(pickDni);
+        QVERIFY(f.guardar());
+        const RecordedRequest r = f.posted(editing ? QStringLiteral("/clientes/update/4") : QStringLiteral("/clientes/store"));
+        QCOMPARE(r.partText("tipo_cliente"), tipoCliente);
+        QCOMPARE(r.partText("tipo_dni"), tipoDni);
     }
 
     void createChecksBeforeSending() {
@@ -176,7 +218,8 @@ private slots:
         QCOMPARE(s->nombreEdit()->text(), QStringLiteral("Ana"));
         QCOMPARE(s->tipoDniCombo()->currentText(), QStringLiteral("DNI"));
         QCOMPARE(s->tipoClienteCombo()->currentText(), QStringLiteral("Empresa"));
-        QVERIFY(!s->mayoristaCheck()->isChecked());  // the text "true" reads as off
+        // The text "true" reads as set: an edit must not send a wholesale customer back as "0".
+        QVERIFY(s->mayoristaCheck()->isChecked());
         QCOMPARE(s->puntosEdit()->text(), QStringLiteral("12"));
         QCOMPARE(s->creditoEdit()->text(), QStringLiteral("12.50"));
         QCOMPARE(s->saldoEdit()->text(), QStringLiteral("abc"));

@@ -233,6 +233,33 @@ private slots:
         QCOMPARE(run.f.backend.requestsTo("DELETE", "/combos/1").size(), 1);
     }
 
+    // From the question to the reply "Eliminar" is off: one combo is not confirmed twice.
+    void deleteIsBusyUntilItsReply() {
+        CombosRun run;
+        run.f.backend.onJson("GET", "/combos", Json::parse(kCombos));
+        run.f.backend.on("DELETE", "/combos/:id", [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(Json::object());
+            r.delayMs = 300;
+            return r;
+        });
+        run.open();
+        QTimer::singleShot(50, run.screen, [&] { run.screen->findChild<ConfirmDialog*>()->confirmButton()->click(); });
+        run.screen->runAction(run.screen->model()->rowAt(0), "Eliminar");
+        QTRY_COMPARE(run.f.backend.requestsTo("DELETE", "/combos/1").size(), 1);
+        const auto eliminar = [&](int row) {
+            for (const RowAction& a : run.screen->model()->actionsAt(row))
+                if (a.name == QLatin1String("Eliminar")) return a.enabled;
+            return true;
+        };
+        QVERIFY(!eliminar(0) && !eliminar(1));
+        run.screen->runAction(run.screen->model()->rowAt(0), "Eliminar");
+        QVERIFY(!run.screen->findChild<ConfirmDialog*>());
+        QTRY_COMPARE(run.f.toast(), QStringLiteral("Combo eliminado"));
+        QTRY_VERIFY(!run.screen->state().loading);
+        QVERIFY(eliminar(0));
+        QCOMPARE(run.f.backend.requestsTo("DELETE", "/combos/1").size(), 1);
+    }
+
     void deleteShowsTheBackendsMessageOrItsError() {
         CombosRun run;
         run.f.backend.onJson("GET", "/combos", Json::parse(kCombos));

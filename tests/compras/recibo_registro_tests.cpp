@@ -229,12 +229,19 @@ private slots:
         QVERIFY(f.toastTexts().isEmpty());
         QCOMPARE(f.backend.requests().size(), 1);  // the company only after the record
         f.backend.clearOverrides();
+        // A record that is not an object is a failed read too, never a receipt of zeros.
         f.backend.onJson(kGet, QStringLiteral("/compras/0"), Json("no es un objeto"));
         s->reintentarButton()->click();
         QVERIFY(ended.wait(3000));
-        QCOMPARE(f.backend.requests().size(), 3);
+        QCOMPARE(f.backend.requests().size(), 2);
+        QVERIFY(s->isFailedShown());
+        QVERIFY(!s->imprimirButton()->isEnabled());
+        // A record is shown; a company list is no company.
+        f.backend.onJson(kGet, QStringLiteral("/compras/0"), {{"id", 0}, {"total", 0}});
+        s->reintentarButton()->click();
+        QVERIFY(ended.wait(3000));
+        QCOMPARE(f.backend.requests().size(), 4);
         QVERIFY(s->isPreviewShown());
-        // A record that is not an object prints the empty receipt; a company list is no company.
         QVERIFY(!s->empresa());
         QVERIFY(vok::test::PdfReader(s->_buildPdf()).text().contains(QStringLiteral("Sin detalle.")));
     }

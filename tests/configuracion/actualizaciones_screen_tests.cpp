@@ -296,6 +296,22 @@ private slots:
         QVERIFY2(run.screen->errorLabel()->text().contains(QStringLiteral("supera")), qPrintable(run.screen->errorLabel()->text()));
     }
 
+    // The archive download stops at its size limit: nothing is kept and the limit is told.
+    void anArchiveAboveItsLimitIsNotKept() {
+        ActualizacionRun run;
+        run.offer(QStringLiteral("9.0"), run.archiveDigest());
+        run.open();
+        run.screen->service().setMaxArchiveBytes(4096);
+        run.update();
+        QTRY_VERIFY(!run.backend.requestsTo("GET", kActArchive).isEmpty());
+        QTRY_VERIFY(!run.screen->state().downloading);
+        QTRY_VERIFY2(run.host->currentText().contains(QStringLiteral("supera los 4096 bytes")),
+                     qPrintable(run.host->currentText()));
+        QVERIFY(!QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz"))));
+        QVERIFY(!QFile::exists(run.downloads(QStringLiteral("Nubra_VOK_Linux.tar.gz.part"))));
+        QVERIFY(run.launched.isEmpty());
+    }
+
     // Run from an installation, the verified archive is installed beside the running
     // release and started on request; nothing is shown in the file manager.
     void aVerifiedUpdateIsInstalled() {

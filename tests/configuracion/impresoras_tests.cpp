@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +113,29 @@ private slots:
         QVERIFY(f.screen->nameField()->isEnabled());
     }
 
+    // A settings file that cannot be written is told as a failed save; what the store
+    // holds afterwards is what the file holds. (The file's place is taken by a folder:
+    // no one, not even root, writes a file there.)
+    void anUnwritableSettingsFileIsToldAsFailed() {
+        ImpresorasFixture f;
+        PreferencesStore& prefs = PreferencesStore::instance();
+        const QString file = prefs.filePath();
+        QVERIFY(prefs.sync());
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file));
+        f.screen->portField()->setText(QStringLiteral("9300"));
+        f.screen->feedField()->setText(QStringLiteral("4"));
+        QTest::mouseClick(f.screen->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.log->texts(), QStringList{QStringLiteral("No se pudo guardar la configuración de impresoras.")});
+        QCOMPARE(f.log->seen.first().kind, ToastHost::Kind::Error);
+        QVERIFY(!prefs.contains(QStringLiteral("printer.pos.port")));
+        QVERIFY(QDir().rmdir(file));
+
+        QTest::mouseClick(f.screen->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.log->texts().last(), QStringLiteral("Configuración de impresoras guardada"));
+        QCOMPARE(PrinterSettingsService::load().posPort, 9300);
+    }
+
     void anInvalidFieldWritesNothing() {
         ImpresorasFixture f;
         f.screen->portField()->setText(QStringLiteral("70000"));
@@ -132,7 +157,7 @@ private slots:
         s.posFeedLines = 3;
         s.winUseDefault = false;
         s.winName = QStringLiteral("POS-58");
-        PrinterSettingsService::save(s);
+        QVERIFY(PrinterSettingsService::save(s));
         f.screen->load();
         QCOMPARE(f.screen->ipField()->text(), QStringLiteral("192.168.1.100"));
         QCOMPARE(f.screen->portField()->text(), QStringLiteral("9200"));

@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("thousands comma reads as a point") << "1,000" << "1" << "1" << "1.0 puntos" << "L. 1.00";
         QTest::newRow("empty amount") << "" << "0.01" << "0.10" << "0.0 puntos" << "L. 0.00";
         QTest::newRow("surrounding blanks") << " 200 " << " 0.5 " << " 2 " << "100.0 puntos" << "L. 200.00";
+        // The discount is in cents by the one rule: 1.005 (stored as 1.00499…) is 1.01.
+        QTest::newRow("a half cent rounds up") << "1.005" << "1" << "1" << "1.0 puntos" << "L. 1.01";
         QTest::newRow("factor zero") << "500" << "0" << "0.10" << "" << "";
         QTest::newRow("factor empty") << "500" << "" << "0.10" << "" << "";
         QTest::newRow("factor negative") << "500" << "-0.01" << "0.10" << "" << "";

@@ -1,3 +1,7 @@
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +129,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(t.installation.root + QStringLiteral("/fuera.txt")));
         QVERIFY(!QFileInfo::exists(t.installation.releases() + QStringLiteral("/fuera.txt")));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/vok-fuera.txt")));
+    }
+
+    // The disk filling up while the release is unpacked is said as such, and the
+    // installed release stays as it was. (A file size limit on the process makes the
+    // writes fail as a full disk would: with no space.)
+    void aFullDiskWhileUnpackingChangesNothing() {
+        InstalacionPrueba t;
+        QList<ArchiveEntry> entries = vok::test::stubRelease(QStringLiteral("nubra-vok-1.7"), QStringLiteral("1.7"));
+        entries << ArchiveEntry::file(QStringLiteral("nubra-vok-1.7/data/grande.bin"), QByteArray(4 * 1024 * 1024, '\0'));
+        const QString archive = t.archive(entries);
+        QVERIFY(!archive.isEmpty());
+        QVERIFY(QFileInfo(archive).size() < 256 * 1024);
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 1024 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString error = installError(t, archive, QStringLiteral("1.7"));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldSignal);
+        QVERIFY2(error.contains(QStringLiteral("no hay espacio suficiente en el disco")), qPrintable(error));
+        QCOMPARE(t.currentTarget(), t.release(QStringLiteral("1.6.5.58")));
+        QCOMPARE(QDir(t.installation.releases()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("1.6.4"), QStringLiteral("1.6.5.58")}));
     }
 
     // The first start of the new release is marked, naming the release kept for it.

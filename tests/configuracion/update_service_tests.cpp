@@ -1,3 +1,15 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/api_client.h"
@@ -121,6 +133,41 @@ private slots:
         UpdateServiceRun run;
         run.backend.setStatus(QStringLiteral("GET"), kUpdManifest, 500);
         QCOMPARE(vok::test::wait(run.service->isUpdateAvailable()), false);
+    }
+
+    // The archive is read and hashed on a worker: the window's events go on meanwhile.
+    // (The archive is a pipe whose second half is written only once the UI thread has
+    // run an event; read on that thread, it would wait out the writer.)
+    void theArchiveIsHashedOffTheUiThread() {
+        UpdateServiceRun run;
+        run.service->setPublicKey(QString());
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("archivo.tar.gz"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QByteArray half(16 * 1024, 'a');
+        std::atomic<bool> uiRan{false};
+        std::atomic<bool> uiHeld{false};
+        std::thread writer([&] {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);  // waits for the reader
+            if (fd < 0) return;
+            (void)!::write(fd, half.constData(), size_t(half.size()));
+            QMetaObject::invokeMethod(qApp, [&uiRan] { uiRan = true; }, Qt::QueuedConnection);
+            for (int i = 0; i < 500 && !uiRan; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            uiHeld = !uiRan;
+            (void)!::write(fd, half.constData(), size_t(half.size()));
+            ::close(fd);
+        });
+        VersionInfo info;
+        info.sha256 = QString::fromLatin1(QCryptographicHash::hash(half + half, QCryptographicHash::Sha256).toHex());
+        QString error;
+        try {
+            vok::test::wait(run.service->verifyArchive(fifo, info));
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        writer.join();
+        QCOMPARE(error, QString());
+        QVERIFY(!uiHeld);
     }
 
     void preparation_data() {

@@ -322,9 +322,10 @@ private slots:
             for (int c = 0; c < m->columnCount(); ++c) out << m->textAt(r, c);
             return out;
         };
-        QCOMPARE(row(0), QStringList({"Caja", "250.50", "0", "-"}));
-        QCOMPARE(row(1), QStringList({"4", "0", "250.5", "Cierre"}));
-        QCOMPARE(row(2), QStringList({"-", "0", "0", "-"}));
+        // An amount not sent is "-", never a zero.
+        QCOMPARE(row(0), QStringList({"Caja", "250.50", "-", "-"}));
+        QCOMPARE(row(1), QStringList({"4", "-", "250.5", "Cierre"}));
+        QCOMPARE(row(2), QStringList({"-", "0", "-", "-"}));
         QCOMPARE(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QTRY_VERIFY(t->horizontalHeader()->length() >= 900);

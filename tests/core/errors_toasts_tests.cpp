@@ -10,6 +10,7 @@
 #include "core/toast_service.h"
 #include "support/test_registry.h"
 #include "core/api_error.h"
+#include "core/field_error_message.h"
 #include "shell/toast_host.h"
 
 class ApiErrorMessageTest : public QObject {
@@ -110,6 +111,37 @@ private slots:
     }
 };
 
+// A form's sentence for a 422 reply: the first field message under its label.
+class FieldErrorMessageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldMessages_data() {
+        QTest::addColumn<Json>("errors");
+        QTest::addColumn<QString>("shown");
+        const QString longText = QStringLiteral("El número final debe ser mayor que el número inicial del rango autorizado "
+                                                "por el SAR, y no puede repetirse en otra resolución.");
+        QTest::newRow("a list's first message, whole")
+            << Json{{"numero_final", Json::array({longText.toStdString(), "otro"})}} << QStringLiteral("Número final: ") + longText;
+        QTest::newRow("a list's message keeps its blanks")
+            << Json{{"numero_final", Json::array({"  ya existe "})}} << QStringLiteral("Número final:   ya existe ");
+        QTest::newRow("a lone text is trimmed") << Json{{"numero_final", "  ya existe "}} << QStringLiteral("Número final: ya existe");
+        QTest::newRow("an empty list message is passed over")
+            << Json{{"a", Json::array({""})}, {"numero_final", Json::array({"ya existe"})}}
+            << QStringLiteral("Número final: ya existe");
+    }
+    void fieldMessages() {
+        QFETCH(Json, errors);
+        QFETCH(QString, shown);
+        HttpError e(HttpError::Kind::BadResponse, QStringLiteral("El servidor respondió con el estado HTTP 422."));
+        e.status = 422;
+        e.body = Json{{"message", "Datos inválidos"}, {"errors", errors}};
+        const auto label = [](const QString& key) {
+            return key == QLatin1String("numero_final") ? QStringLiteral("Número final") : key;
+        };
+        QCOMPARE(fieldErrorMessage(e, QStringLiteral("No se pudo guardar."), label), shown);
+    }
+};
+
 class ToastServiceTest : public QObject {
     Q_OBJECT
 private slots:
@@ -185,6 +217,7 @@ private slots:
 };
 
 VOK_TEST(ApiErrorMessageTest)
+VOK_TEST(FieldErrorMessageTest)
 VOK_TEST(ToastServiceTest)
 
 #include "errors_toasts_tests.moc"

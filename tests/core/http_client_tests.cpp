@@ -15,6 +15,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -46,6 +52,53 @@ FakeResponse redirectTo(const QString& location, int status = 302) {
     r.headers.append({"Location", location.toUtf8()});
     return r;
 }
+
+// An HTTPS server on 127.0.0.1 that answers every request with a redirect to `location`;
+// its certificate is made for the test with openssl.
+struct TlsRedirector {
+    QTemporaryDir dir;
+    QSslServer server;
+    QSslCertificate certificate;
+    QByteArray location;
+    int requests = 0;
+
+    bool start() {
+        const QString key = dir.filePath(QStringLiteral("clave.pem"));
+        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) return false;
+        QFile keyFile(key), certFile(cert);
+        if (!keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly)) return false;
+        certificate = QSslCertificate(&certFile, QSsl::Pem);
+        const QSslKey privateKey(&keyFile, QSsl::Ec, QSsl::Pem);
+        if (certificate.isNull() || privateKey.isNull()) return false;
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(certificate);
+        config.setPrivateKey(privateKey);
+        server.setSslConfiguration(config);
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->peek(64 * 1024).contains("\r\n\r\n")) return;
+                    socket->readAll();
+                    ++requests;
+                    socket->write("HTTP/1.1 302 Found\r\nLocation: " + location +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+    QString baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()); }
+};
 
 class OrderInterceptor : public RequestInterceptor {
 public:
@@ -461,6 +514,33 @@ private slots:
         const auto tooMany = failureOf([&] { return client.request(loop); });
         QVERIFY(tooMany);
         QCOMPARE(backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/loop")).size(), 4);
+    }
+
+    // An address reached over TLS is not followed to plain http, for a request or a
+    // download alike: the plain server is never asked.
+    void aRedirectFromHttpsToHttpIsRefused() {
+        FakeBackend plain;
+        QVERIFY(plain.start());
+        plain.onJson(QStringLiteral("GET"), QStringLiteral("/version.json"), {{"version", "9.9"}});
+        TlsRedirector tls;
+        QVERIFY(tls.start());
+        tls.location = (plain.baseUrl() + QStringLiteral("/version.json")).toUtf8();
+        HttpClient client(tls.baseUrl());
+        QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
+        trust.setCaCertificates({tls.certificate});
+        client.setSslConfiguration(trust);
+
+        const auto refused = failureOf([&] { return client.get(QStringLiteral("/version.json")); });
+        QVERIFY(refused);
+        QVERIFY2(refused->message.contains(QStringLiteral("sin HTTPS")), qPrintable(refused->message));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("paquete.tar.gz"));
+        const auto download = failureOf([&] { return client.download(tls.baseUrl() + QStringLiteral("/p.tar.gz"), file); });
+        QVERIFY(download);
+        QVERIFY2(download->message.contains(QStringLiteral("sin HTTPS")), qPrintable(download->message));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(tls.requests, 2);
+        QCOMPARE(plain.requests().size(), 0);
     }
 
     void downloadsToAFileWithProgress() {

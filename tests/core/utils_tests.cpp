@@ -65,11 +65,38 @@ private slots:
         QTest::newRow("2.675") << "2.675" << "2.68";
         QTest::newRow("bool") << "true" << "0.00";
         QTest::newRow("decimal comma") << R"("2,5")" << "0.00";
+        QTest::newRow("beyond cents") << "1e308" << "-";
     }
     void money() {
         QFETCH(QString, json);
         QFETCH(QString, expected);
         QCOMPARE(Formatters::formatMoney(Json::parse(json.toStdString())), expected);
+    }
+
+    // The amounts of lists and cells: what was not sent, or does not read, is "-".
+    void moneyOrDash_data() {
+        QTest::addColumn<QString>("json");  // empty: the key is absent
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("number") << "1234.5" << "L. 1,234.50";
+        QTest::newRow("zero sent") << "0" << "L. 0.00";
+        QTest::newRow("text number") << R"(" 12.5 ")" << "L. 12.50";
+        QTest::newRow("absent") << "" << "-";
+        QTest::newRow("null") << "null" << "-";
+        QTest::newRow("text abc") << R"("abc")" << "-";
+        QTest::newRow("decimal comma") << R"("2,5")" << "-";
+        QTest::newRow("bool") << "true" << "-";
+        QTest::newRow("object") << R"({"monto": 5})" << "-";
+        QTest::newRow("1e308") << "1e308" << "-";
+        QTest::newRow("text 1e308") << R"("1e308")" << "-";
+    }
+    void moneyOrDash() {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        const Json value = json.isEmpty() ? Json() : Json::parse(json.toStdString());
+        QCOMPARE(Formatters::formatMoneyOrDash(json.isEmpty() ? nullptr : &value, QStringLiteral("L. ")), expected);
+        if (!json.isEmpty() && value.is_string())
+            QCOMPARE(Formatters::formatMoneyOrDash(QString::fromStdString(value.get<std::string>()), QStringLiteral("L. ")),
+                     expected);
     }
 
     void qty_data() {

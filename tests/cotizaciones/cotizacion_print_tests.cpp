@@ -75,7 +75,8 @@ public:
 class CotizacionImpresaTest : public QObject {
     Q_OBJECT
 private slots:
-    // The dates count from `updated_at`, else `fecha`, in the PC's zone; the due date is
+    // The dates count from the quotation's `fecha`, else `updated_at`, in the PC's zone (an
+    // edit moves neither the date nor the due date); the due date is
     // `validez` days later when it holds a number of days, else 15 days; without a base date
     // the raw value and `validez` show as they came.
     void dates_data() {
@@ -83,8 +84,12 @@ private slots:
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QString>("fecha");
         QTest::addColumn<QString>("vence");
-        QTest::newRow("15:00Z in Honduras") << kCotHonduras << QByteArray(R"({"updated_at":"2024-03-01T15:00:00Z","fecha":"2023-01-01"})")
-                                            << "Fecha: 01/03/2024" << "Vence: 16/03/2024";
+        QTest::newRow("an edit after the date moves nothing")
+            << kCotHonduras << QByteArray(R"({"updated_at":"2024-03-20T15:00:00Z","fecha":"2024-03-01","validez":30})")
+            << "Fecha: 01/03/2024" << "Vence: 31/03/2024";
+        QTest::newRow("the quotation's date, not its last change")
+            << kCotHonduras << QByteArray(R"({"updated_at":"2024-03-01T15:00:00Z","fecha":"2023-01-01"})")
+            << "Fecha: 01/01/2023" << "Vence: 16/01/2023";
         QTest::newRow("03:00Z in Honduras, the evening before")
             << kCotHonduras << QByteArray(R"({"updated_at":"2024-03-01T03:00:00Z"})") << "Fecha: 29/02/2024"
             << "Vence: 15/03/2024";
@@ -105,9 +110,12 @@ private slots:
                                                << "Fecha: pendiente" << "Vence: 30";
         QTest::newRow("pendiente, no validez") << kCotHonduras << QByteArray(R"({"fecha":"pendiente"})")
                                                << "Fecha: pendiente" << "";
-        QTest::newRow("unreadable updated_at wins over fecha")
+        QTest::newRow("an unreadable updated_at does not matter")
             << kCotHonduras << QByteArray(R"({"updated_at":"ayer","fecha":"2024-03-01","validez":"2024-04-01T03:00:00Z"})")
-            << "Fecha: ayer" << "Vence: 01/04/2024";
+            << "Fecha: 01/03/2024" << "Vence: 16/03/2024";
+        QTest::newRow("an unreadable fecha is shown as it came")
+            << kCotHonduras << QByteArray(R"({"updated_at":"2024-03-01T15:00:00Z","fecha":"pendiente","validez":30})")
+            << "Fecha: pendiente" << "Vence: 30";
     }
     void dates() {
         QFETCH(QByteArray, zone);

@@ -63,7 +63,8 @@ private slots:
         QCOMPARE(headers, QStringList({"#", "Cliente", "Fecha", "Total", "Validez", "Estado", "Usuario", "Acciones"}));
         QCOMPARE(first.mid(0, 7), QStringList({"1", "Ana", "2024-03-01", "L. 1,234.50", "15", "Borrador", "Admin"}));
         QCOMPARE(s->model()->textAt(1, 3), QStringLiteral("L. 1,500.50"));
-        QCOMPARE(s->model()->textAt(2, 3), QStringLiteral("L. 0.00"));
+        // No total sent: no zero shown.
+        QCOMPARE(s->model()->textAt(2, 3), QStringLiteral("-"));
         QCOMPARE(s->searchField()->placeholderText(), QStringLiteral("Buscar por cliente..."));
         QVERIFY(s->agregarButton()->isVisible());
         QCOMPARE(s->agregarButton()->text(), QStringLiteral("Agregar Cotización"));
@@ -177,7 +178,7 @@ private slots:
             << QByteArray(R"({"id":4,"moneda":{"nombre":"Euro","codigo":"","simbolo":"€","es_predeterminada":"true"},"tasa_cambio":"26"})")
             << true
             << QStringList{"Cliente: -", "Fecha: -", "Validez: -", "Estado: -", "Usuario: -", "Moneda: Euro",
-                           "Tasa de cambio: 26", "Total: € 0.00"}
+                           "Tasa de cambio: 26", "Total: -"}
             << QStringList();
         QTest::newRow("currency a number")
             << QByteArray(R"({"id":5,"moneda":7,"total":2})") << false

@@ -12,6 +12,7 @@
 #include "core/honduras_clock.h"
 #include "devoluciones/devoluciones_fixture.h"
 #include "support/test_registry.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/form_field_row.h"
 
 using namespace devoluciones_test;
@@ -217,6 +218,40 @@ private slots:
                      .arg(fecha));
         QTRY_COMPARE(run.f.nav.gone, QStringList{"/devoluciones"});
         QVERIFY(run.f.toastTexts().contains(QStringLiteral("Devolución creada")));
+    }
+
+    // A return whose reply never came may have credited the customer: told so, the lines
+    // kept, and "Guardar" asks before it sends the return once more.
+    void unansweredReturnAsksBeforeSendingAgain() {
+        CrearRun run;
+        run.f.lookups();
+        run.f.http->setTimeouts({2000, 2000, 300});
+        run.f.backend.onJson(kPost, kStore, {{"id", 30}}, 201);
+        run.f.backend.setNeverAnswer(kPost, kStore);
+        run.open();
+        QTRY_VERIFY(run.screen->state().sucursal.has_value());
+        run.taladro();
+        run.screen->guardarButton()->click();
+        QTRY_VERIFY(run.f.toastTexts().contains(
+            QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. Revise la lista de "
+                           "devoluciones antes de enviarla de nuevo.")));
+        QTRY_VERIFY(run.screen->guardarButton()->isEnabled());
+        QCOMPARE(run.linea(0)->productoButton()->text(), QStringLiteral("Taladro"));
+        QVERIFY(run.f.nav.gone.isEmpty());
+
+        run.screen->guardarButton()->click();
+        ConfirmDialog* ask = nullptr;
+        QTRY_VERIFY((ask = run.screen->findChild<ConfirmDialog*>()) != nullptr);
+        ask->cancelButton()->click();
+        QTRY_VERIFY(!run.screen->findChild<ConfirmDialog*>());
+        QCOMPARE(run.f.posts().size(), 1);
+
+        run.f.backend.clearOverrides();
+        run.screen->guardarButton()->click();
+        QTRY_VERIFY((ask = run.screen->findChild<ConfirmDialog*>()) != nullptr);
+        ask->confirmButton()->click();
+        QTRY_COMPARE(run.f.nav.gone, QStringList{"/devoluciones"});
+        QCOMPARE(run.f.posts().size(), 2);
     }
 
     void lineLimitsAndChecks_data() {
@@ -600,6 +635,33 @@ private slots:
           "motivo":"x","detalle":[{"producto_id":4,"producto":{"nombre":"Taladro"},"cantidad":2,"monto_saldo":5.35}]})"));
         teclear(run.linea(0)->cantidadEdit(), QStringLiteral("1"));
         QCOMPARE(run.linea(0)->montoEdit()->text(), QStringLiteral("2.68"));
+    }
+
+    // Stored numbers as text: the program's own grouped form and a decimal comma are read
+    // as the numbers they write, not as a failed reading (0, or the default 1).
+    void storedNumbersInTheirWrittenForms_data() {
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<QString>("monto");
+        QTest::addColumn<QString>("cantidadVista");
+        QTest::addColumn<QString>("montoVista");
+        QTest::newRow("grouped thousands") << "1,500.00" << "1,500.00" << "1500.00" << "1500.00";
+        QTest::newRow("decimal comma") << "2,5" << "375,5" << "2.50" << "375.50";
+        QTest::newRow("plain") << "3" << "450.25" << "3.00" << "450.25";
+        QTest::newRow("badly grouped") << "1,50.0" << "1,5,00.0" << "1.00" << "0.00";
+    }
+    void storedNumbersInTheirWrittenForms() {
+        QFETCH(QString, cantidad);
+        QFETCH(QString, monto);
+        QFETCH(QString, cantidadVista);
+        QFETCH(QString, montoVista);
+        Json stored = Json::parse(R"({"id":9,"fecha":"2026-12-02","sucursal_id":2,"cliente":{"id":8,"nombre":"ana"},
+          "motivo":"x","detalle":[{"producto_id":4,"producto":{"nombre":"Taladro"}}]})");
+        stored["detalle"][0]["cantidad"] = cantidad.toStdString();
+        stored["detalle"][0]["monto_saldo"] = monto.toStdString();
+        EditarRun run;
+        run.open(stored);
+        QCOMPARE(run.linea(0)->cantidadEdit()->text(), cantidadVista);
+        QCOMPARE(run.linea(0)->montoEdit()->text(), montoVista);
     }
 
     void editStoredShapes_data() {

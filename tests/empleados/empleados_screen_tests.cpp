@@ -279,6 +279,19 @@ private slots:
         QCOMPARE(f.nav.gone, (QStringList{"/empleados/ver/4", "/empleados/editar/4"}));
     }
 
+    // The state column is as wide as its widest pill: "Suspendido" is shown whole.
+    void theStateColumnHoldsItsPills() {
+        EmpleadosLista f(kEmpleadosTodo,
+                         Json{{"data", Json::array({{{"id", 4}, {"nombre", "Luis"}, {"estado", "Suspendido"}},
+                                                    {{"id", 5}, {"nombre", "Ana"}, {"estado", "Activo"}}})}});
+        QVERIFY(f.abrir(1280));
+        QTableView* table = f.screen->view()->table();
+        const QFontMetrics fm(table->font());
+        // The pill is the text and 10 px each side, 4 px inside the cell.
+        QTRY_VERIFY2(table->columnWidth(6) >= fm.horizontalAdvance(QStringLiteral("Suspendido")) + 28,
+                     qPrintable(QString::number(table->columnWidth(6))));
+    }
+
     // A lookup that fails, or gives a branch list that is no list, leaves only "all".
     void failedLookups_data() {
         QTest::addColumn<int>("status");

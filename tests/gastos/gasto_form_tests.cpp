@@ -21,6 +21,7 @@
 #include "screens/compras/comprobante_viewer.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
+#include "widgets/retry_bar.h"
 
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
@@ -322,6 +323,27 @@ private slots:
         QCOMPARE(req.partText("fecha"), QStringLiteral("2024-05-01"));
         QTRY_COMPARE(run.f.nav.gone, QStringList{"/gastos/ver/12"});
         QVERIFY(run.f.toasts->texts().contains(QStringLiteral("Gasto actualizado")));
+    }
+
+    // A lookup that fails after the expense is in the form is read again alone: the
+    // retry keeps what the user typed.
+    void editRetryKeepsTheTyping() {
+        FormRun run;
+        run.openEditar(gastoEditable());
+        run.f.backend.setStatus(kFormGet, kProveedores, 500, {{"message", "caido"}});
+        run.chooseCategoria(QStringLiteral("Productos"));
+        QTRY_VERIFY(run.screen->findChild<RetryBar*>()->isVisibleTo(run.screen));
+        run.screen->descripcionEdit()->setText(QStringLiteral("Luz de diciembre"));
+        run.screen->montoEdit()->setText(QStringLiteral("99.00"));
+        run.f.backend.clearOverrides();
+        run.f.backend.clearRequests();
+        QSignalSpy ended(run.screen, &GastoFormScreen::loadEnded);
+        run.screen->findChild<RetryBar*>()->retryButton()->click();
+        QVERIFY(ended.wait(3000));
+        QVERIFY(run.f.gets(QStringLiteral("/gastos/12")).isEmpty());
+        QCOMPARE(run.screen->descripcionEdit()->text(), QStringLiteral("Luz de diciembre"));
+        QCOMPARE(run.screen->montoEdit()->text(), QStringLiteral("99.00"));
+        QVERIFY(!run.screen->findChild<RetryBar*>()->isVisibleTo(run.screen));
     }
 
     void editShowsOnlyProgressWhileLoading() {

@@ -195,7 +195,7 @@ class BrowserModuleTest : public QObject {
         QVERIFY(!ok);
         QCOMPARE(text, QStringLiteral("El navegador integrado no está disponible."));
         plugin.navigate(1, QUrl(QStringLiteral("http://127.0.0.1/")));
-        plugin.setMessageListener(1, [](const QString&) {});
+        plugin.setMessageListener(1, [](const QString&, const QUrl&) {});
         plugin.show(1);
         plugin.close(1);
         QVERIFY(plugin.currentUrl(1).isEmpty());

@@ -35,6 +35,18 @@ setInterval(function () {
 }, 200);
 </script></body></html>)";
 
+// A frame that posts a token message to the page holding it, as the page's own
+// window.chrome.webview would.
+const QByteArray kFramePage = R"(<!doctype html><html><body><script>
+// Whether this frame's scripts could reach the native port without the message event.
+fetch('/informe?transporte=' + (typeof qt !== 'undefined' && !!qt.webChannelTransport));
+setInterval(function () {
+  var text = JSON.stringify({ type: 'firebase_sms_token', token: 'marco-token' });
+  parent.postMessage({ __vokWebView: text }, '*');
+  try { parent.chrome.webview.postMessage(text); } catch (e) {}
+}, 200);
+</script></body></html>)";
+
 // Two halves of known colours, to tell a drawn page from a blank, black or stale window.
 const QByteArray kTwoColourPage = R"html(<!doctype html><html><body style="margin:0;background:rgb(20,110,220)">
 <div style="position:fixed;left:0;top:0;width:50vw;height:100vh;background:rgb(250,200,30)"></div>
@@ -145,6 +157,11 @@ private slots:
             server->on(QStringLiteral("GET"), QStringLiteral("/eco"), [](const RecordedRequest&) {
                 return FakeResponse::text(kEchoPage, 200, "text/html; charset=utf-8");
             });
+        other_.on(QStringLiteral("GET"), QStringLiteral("/marco"), [](const RecordedRequest&) {
+            return FakeResponse::text(kFramePage, 200, "text/html; charset=utf-8");
+        });
+        other_.on(QStringLiteral("GET"), QStringLiteral("/informe"),
+                  [](const RecordedRequest&) { return FakeResponse::text("ok", 200, "text/plain"); });
         bridge_.on(QStringLiteral("GET"), QStringLiteral("/dos-colores"), [](const RecordedRequest&) {
             return FakeResponse::text(kTwoColourPage, 200, "text/html; charset=utf-8");
         });
@@ -246,24 +263,48 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!bridgeWindow(), 5000);
     }
 
-    void anotherServersMessageIsIgnored_data() {
+    // The page moves on its own server; a move to another server is refused, by the
+    // page's script as by a link.
+    void thePageStaysOnTheBridgesServer_data() {
         QTest::addColumn<bool>("sameServer");
         QTest::newRow("the bridge's own server") << true;
         QTest::newRow("a second server") << false;
     }
-    void anotherServersMessageIsIgnored() {
+    void thePageStaysOnTheBridgesServer() {
         QFETCH(bool, sameServer);
         start(page(bridge_, "/sms-bridge"));
         QVERIFY(waitForAdaptedPage());
-        plugin_->navigate(windowId(), QUrl((sameServer ? bridge_ : other_).baseUrl() + QStringLiteral("/eco")));
+        const QString target = (sameServer ? bridge_ : other_).baseUrl() + QStringLiteral("/eco");
+        eval(QStringLiteral("location.href = '%1'; 0").arg(target));
         if (sameServer) {
             QTRY_COMPARE_WITH_TIMEOUT(record_.tokens, QStringList{QStringLiteral("eco-token")}, 10000);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(other_.requestsTo(QStringLiteral("GET"), QStringLiteral("/eco")).size() == 1, 10000);
+            plugin_->navigate(windowId(), QUrl(target));
             QTest::qWait(2500);
+            QVERIFY(other_.requestsTo(QStringLiteral("GET"), QStringLiteral("/eco")).isEmpty());
+            QCOMPARE(evalText(QStringLiteral("location.pathname")), QStringLiteral("/sms-bridge"));
             QVERIFY(record_.tokens.isEmpty());
             QVERIFY(bridgeWindow());
         }
+    }
+
+    // A frame of another server inside the bridge page posts to it as the page's own
+    // shim would: its messages carry its origin and are dropped.
+    void anotherServersFrameIsIgnored() {
+        start(page(bridge_, "/sms-bridge"));
+        QVERIFY(waitForAdaptedPage());
+        eval(QStringLiteral("var f = document.createElement('iframe'); f.src = '%1/marco'; document.body.appendChild(f); 0")
+                 .arg(other_.baseUrl()));
+        QTRY_VERIFY_WITH_TIMEOUT(other_.requestsTo(QStringLiteral("GET"), QStringLiteral("/marco")).size() == 1, 10000);
+        // Neither the frame's scripts nor the page's own reach the web channel directly.
+        QTRY_VERIFY_WITH_TIMEOUT(other_.requestsTo(QStringLiteral("GET"), QStringLiteral("/informe")).size() == 1, 10000);
+        QCOMPARE(other_.requestsTo(QStringLiteral("GET"), QStringLiteral("/informe")).first().query.queryItemValue(
+                     QStringLiteral("transporte")),
+                 QStringLiteral("false"));
+        QCOMPARE(eval(QStringLiteral("typeof qt !== 'undefined' && !!qt.webChannelTransport")), Json(false));
+        QTest::qWait(2500);
+        QVERIFY(record_.tokens.isEmpty());
+        QVERIFY(bridgeWindow());
     }
 
     // The engine, loaded after the application started, draws the page on screen: its

@@ -199,6 +199,13 @@ private slots:
         QCoro::waitFor(editor->_cargarIngredientesSimples());
         QCOMPARE(editor->options().size(), std::size_t(2));
         QTRY_COMPARE(f.toasts->last(), QStringLiteral("Error cargando ingredientes simples: Caído"));
+        // Told under the branch, and the recipe cannot be saved until a retry reads them.
+        QCOMPARE(editor->opcionesFallo()->error(), QStringLiteral("Error cargando ingredientes simples: Caído"));
+        QCOMPARE(editor->validar(), QStringLiteral("Error cargando ingredientes simples: Caído"));
+        f.backend.clearOverrides();
+        editor->opcionesFallo()->retryButton()->click();
+        QTRY_VERIFY(!editor->opcionesFallo()->hasError());
+        QCOMPARE(editor->validar(), QString());
     }
 
     void editRowsAreNumberedAsSent() {

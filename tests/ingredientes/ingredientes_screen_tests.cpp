@@ -368,6 +368,15 @@ private slots:
         QTRY_VERIFY(!run.f.toasts->seen.isEmpty());
         QVERIFY(run.f.toasts->last().startsWith(QStringLiteral("Error cargando sucursales: ")));
         QCOMPARE(run.screen->sucursalCombo()->count(), 1);
+        // Told in place, where the filter offers nothing, and read again on "Reintentar".
+        QVERIFY(run.screen->sucursalesFallo()->isVisibleTo(run.screen));
+        QVERIFY(run.screen->sucursalesFallo()->error().startsWith(QStringLiteral("Error cargando sucursales: ")));
+        QVERIFY(!run.screen->sucursalCombo()->isEnabled());
+        run.f.backend.onJson(kIngredientesScreenGet, kForaneas, foraneas());
+        run.screen->sucursalesFallo()->retryButton()->click();
+        QTRY_VERIFY(run.screen->sucursalCombo()->count() > 1);
+        QVERIFY(!run.screen->sucursalesFallo()->isVisibleTo(run.screen));
+        QVERIFY(run.screen->sucursalCombo()->isEnabled());
     }
 
     void productionReloadsTheCurrentPage() {

@@ -136,6 +136,20 @@ private slots:
         QCOMPARE(run.screen->vacioLabel()->isVisibleTo(run.screen), vacio);
     }
 
+    // While the next page loads the pager stays where it was (it does not blink away).
+    void pagerStaysWhileAPageLoads() {
+        ScreenRun run;
+        run.f.backend.onJson(kInsumosGet, kList, insumosPage(Json::array({kgRow(1)}), 1, 3, 41));
+        run.open();
+        QVERIFY(run.screen->pager()->isVisibleTo(run.screen));
+        run.f.backend.setDelay(kInsumosGet, kList, 300);
+        QCoro::Task<void> next = run.screen->_cargarInsumos(2);
+        QTRY_VERIFY(run.screen->state().loading);
+        QVERIFY(run.screen->pager()->isVisibleTo(run.screen));
+        QCoro::waitFor(std::move(next));
+        QVERIFY(run.screen->pager()->isVisibleTo(run.screen));
+    }
+
     // A page that does not say which it is stands as the page asked for: the pager does
     // not fall back to the first, so "next" does not ask for the same page again.
     void aPageWithoutItsNumberIsThePageAskedFor() {

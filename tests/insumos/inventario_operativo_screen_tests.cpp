@@ -17,6 +17,7 @@
 #include "widgets/form_field_row.h"
 #include "widgets/pager_bar.h"
 #include "widgets/rows_table_model.h"
+#include "widgets/retry_bar.h"
 #include "widgets/table_cards_view.h"
 
 using vok::test::RecordedRequest;
@@ -186,6 +187,63 @@ private slots:
         emit run.screen->categoriaCombo()->activated(0);
         QTRY_COMPARE(run.lists().size(), 4);
         QCOMPARE(run.lists().last().rawQuery, QStringLiteral("page=1&busqueda=gu"));
+    }
+
+    // A chosen category that a new read of the lookups no longer lists: the selector and
+    // the filter go back to "Todas" together, and the list is read again unfiltered.
+    void vanishedChoiceClearsItsFilter() {
+        OperativoRun run;
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(1)})));
+        run.open();
+        QTRY_COMPARE(run.screen->categoriaCombo()->count(), 2);
+        emit run.screen->categoriaCombo()->activated(1);
+        QTRY_COMPARE(run.lists().size(), 2);
+        QCOMPARE(run.lists().last().rawQuery, QStringLiteral("page=1&categoria=4"));
+        run.f.backend.onJson(kOperativoGet, kForaneas, {{"categorias", Json::array()}, {"proveedores", Json::array()},
+                                                        {"sucursales", Json::array()}});
+        QCoro::waitFor(run.screen->_cargarForaneas());
+        QCOMPARE(run.screen->categoriaCombo()->currentText(), QStringLiteral("Todas"));
+        QCOMPARE(run.screen->state().categoria, QStringLiteral("all"));
+        QTRY_COMPARE(run.lists().size(), 3);
+        QCOMPARE(run.lists().last().rawQuery, QStringLiteral("page=1"));
+    }
+
+    // The selectors' failed read: told under them with "Reintentar", no choice offered.
+    void failedLookupsAreToldWithRetry() {
+        OperativoRun run;
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(1)})));
+        run.f.backend.setStatus(kOperativoGet, kForaneas, 500, {{"message", "Caído"}});
+        run.open();
+        QTRY_VERIFY(run.screen->filtrosFallo()->hasError());
+        QCOMPARE(run.screen->filtrosFallo()->error(), QStringLiteral("Error cargando filtros: Caído"));
+        QVERIFY(!run.screen->categoriaCombo()->isEnabled());
+        run.f.backend.clearOverrides();
+        run.screen->filtrosFallo()->retryButton()->click();
+        QTRY_COMPARE(run.screen->categoriaCombo()->count(), 2);
+        QVERIFY(!run.screen->filtrosFallo()->hasError());
+        QVERIFY(run.screen->categoriaCombo()->isEnabled());
+    }
+
+    // From the question to the reply "Eliminar" is off: one item is not confirmed twice.
+    void deleteIsBusyUntilItsReply() {
+        OperativoRun run;
+        run.f.backend.onJson(kOperativoGet, kOperativoList, operativoPage(Json::array({item(9)})));
+        run.f.backend.onJson("DELETE", kOperativoList + "/9", {{"message", "ok"}});
+        run.f.backend.setDelay("DELETE", kOperativoList + "/9", 300);
+        run.open();
+        run.screen->runAction(run.screen->model()->rowAt(0), "Eliminar");
+        auto* confirm = run.dialog<ConfirmDialog>();
+        QVERIFY(confirm);
+        confirm->confirmButton()->click();
+        QTRY_COMPARE(run.f.backend.requestsTo("DELETE", kOperativoList + "/9").size(), 1);
+        QVERIFY(run.screen->state().eliminando);
+        bool eliminarOn = true;
+        for (const RowAction& a : run.screen->model()->actionsAt(0))
+            if (a.name == QLatin1String("Eliminar")) eliminarOn = a.enabled;
+        QVERIFY(!eliminarOn);
+        QTRY_VERIFY(run.f.toasts->has("Item eliminado"));
+        QVERIFY(!run.screen->state().eliminando);
+        QCOMPARE(run.f.backend.requestsTo("DELETE", kOperativoList + "/9").size(), 1);
     }
 
     void deletingTheLastRowReloadsTheSamePage() {

@@ -70,6 +70,8 @@ struct ListasRun {
         // The branch filters' lookups answer: only the list's own read fails here.
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/gastos/sucursales"), Json::array());
         f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/productos/foraneas"), {{"sucursales", Json::array()}});
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/inventario-operativo/foraneas"),
+                         {{"categorias", Json::array()}, {"proveedores", Json::array()}, {"sucursales", Json::array()}});
     }
     QWidget* build(const QString& lista) {
         if (lista == QLatin1String("devoluciones")) return new DevolucionesScreen(devoluciones, session, std::nullopt);

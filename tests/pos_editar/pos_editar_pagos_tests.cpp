@@ -29,21 +29,20 @@ void elegir(PagoEditorDialog* d, const char* metodo) {
 class PosEditarPagosTest : public QObject {
     Q_OBJECT
 private slots:
-    // 150 handed over on 100 due: with a customer the change is asked about; either answer
-    // adds the same payment.
+    // 150 handed over on 100 due: with a customer the change is told before the payment is
+    // added; nothing offers to keep it as a balance that no request would store.
     void cashAboveWhatIsDueAsksAboutTheChange_data() {
         QTest::addColumn<QString>("actividad");
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("give it back") << "Comercio" << "Devolver al cliente" << "";
-        QTest::newRow("keep as balance") << "Comercio" << "Guardar como saldo a favor"
-                                         << "Saldo a favor de L. 50.00 será guardado al cliente";
-        QTest::newRow("restaurant notice") << " Restaurante" << "Entendido" << "";
+        QTest::addColumn<bool>("agregado");
+        QTest::newRow("give it back") << "Comercio" << "Devolver al cliente" << true;
+        QTest::newRow("go back to the payment") << "Comercio" << "Cancelar" << false;
+        QTest::newRow("restaurant notice") << " Restaurante" << "Entendido" << true;
     }
     void cashAboveWhatIsDueAsksAboutTheChange() {
         QFETCH(QString, actividad);
         QFETCH(QString, answer);
-        QFETCH(QString, toast);
+        QFETCH(bool, agregado);
         EditorFixture f;
         f.empresa = {{"actividad_economica", actividad.toStdString()}};
         f.open(42);
@@ -57,14 +56,20 @@ private slots:
         QTRY_VERIFY((q = f.dialog<ConfirmDialog>()));
         QCOMPARE(q->windowTitle(), actividad == "Comercio" ? QStringLiteral("Cambio") : QStringLiteral("Excedente detectado"));
         QVERIFY(q->findChild<QLabel*>(QStringLiteral("ConfirmText"))->text().contains(QStringLiteral("L. 50.00")));
+        QVERIFY(q->confirmButton()->text() != QStringLiteral("Guardar como saldo a favor"));
         QTest::mouseClick(answer == q->cancelButton()->text() ? q->cancelButton() : q->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(f.screen->state().pagos.size(), size_t(1));
-        const auto& p = f.screen->state().pagos.front();
-        QCOMPARE(p.metodo, QStringLiteral("Efectivo"));
-        QCOMPARE(p.monto, 100.0);
-        QCOMPARE(p.montoEntregado, 150.0);
-        QCOMPARE(f.toastTexts().contains(QStringLiteral("Saldo a favor de L. 50.00 será guardado al cliente")),
-                 !toast.isEmpty());
+        if (agregado) {
+            QTRY_COMPARE(f.screen->state().pagos.size(), size_t(1));
+            const auto& p = f.screen->state().pagos.front();
+            QCOMPARE(p.metodo, QStringLiteral("Efectivo"));
+            QCOMPARE(p.monto, 100.0);
+            QCOMPARE(p.montoEntregado, 150.0);
+        } else {
+            QTRY_VERIFY(!f.dialog<ConfirmDialog>());
+            QVERIFY(f.screen->state().pagos.empty());
+            QVERIFY(!d->isEnded());  // back in the payment, to correct it
+        }
+        for (const QString& t : f.toastTexts()) QVERIFY(!t.contains(QStringLiteral("Saldo a favor")));
     }
 
     void withoutACustomerNoMoreThanWhatIsDue() {

@@ -21,6 +21,7 @@
 #include "printing/printer_choice.h"
 #include "printing/print_press_guard.h"
 #include "printing/printer_settings.h"
+#include "print_window.h"
 #include "support/capture_listener.h"
 #include "support/cups_test_server.h"
 #include "support/test_registry.h"
@@ -79,21 +80,7 @@ struct ImpresionPdf {
     }
 };
 
-// A window with a toast host over which the printing runs.
-struct ImpresionWindow {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    ToastHost* host = new ToastHost(window.get());
-    vok::test::ToastLog toasts{host};
-    ImpresionWindow() {
-        window->resize(800, 600);
-        window->show();
-    }
-    QList<QPair<Kind, QString>> seen() const {
-        QList<QPair<Kind, QString>> out;
-        for (const auto& e : toasts.seen) out.append({e.kind, e.text});
-        return out;
-    }
-};
+using ImpresionWindow = print_test::PrintWindow;
 
 const QString kOfficeToast = QString::fromUtf8(
     "La impresora EPSON_L3250_Series parece ser de oficina y no térmica ESC/POS. Se usará la impresión PDF del "
@@ -104,7 +91,7 @@ const QString kOfficeToast = QString::fromUtf8(
 class FacturaImpresionTest : public QObject {
     Q_OBJECT
     vok::test::CupsTestServer cups;
-    vok::test::CaptureListener pos, office, caja, termica;
+    vok::test::CaptureListener pos, office, caja, termica, inkjet;
     DialogRecordingPrinting* printing = nullptr;
     std::unique_ptr<ImpresionWindow> w;
 
@@ -126,6 +113,16 @@ private slots:
         QVERIFY2(cups.stopQueue(QStringLiteral("POS-parada"), &why), qPrintable(why));
         QVERIFY2(cups.addQueue(QStringLiteral("POS-retenida"), caja.port(), QString(), &why), qPrintable(why));
         QVERIFY2(cups.holdJobs(QStringLiteral("POS-retenida"), &why), qPrintable(why));
+        // Office queues whose names hold a thermal keyword ("xp-", "pos" in "PostScript"),
+        // and a raw Xprinter.
+        QVERIFY2(cups.addDriverQueue(QStringLiteral("EPSON_XP-2100_Series"), inkjet.port(),
+                                     QStringLiteral("EPSON XP-2100 Series"), &why),
+                 qPrintable(why));
+        QVERIFY2(cups.addDriverQueue(QStringLiteral("caja_XP-2100"), inkjet.port(), QStringLiteral("EPSON XP-2100 Series"), &why),
+                 qPrintable(why));
+        QVERIFY2(cups.addQueue(QStringLiteral("oficina"), inkjet.port(), QStringLiteral("PostScript"), &why),
+                 qPrintable(why));
+        QVERIFY2(cups.addQueue(QStringLiteral("XP-80C"), termica.port(), QString(), &why), qPrintable(why));
         QVERIFY2(cups.setDefault(QStringLiteral("POS-80"), &why), qPrintable(why));
         auto plugin = std::make_unique<DialogRecordingPrinting>();
         printing = plugin.get();
@@ -141,6 +138,7 @@ private slots:
         office.reset();
         caja.reset();
         termica.reset();
+        inkjet.reset();
         printing->dialogs.clear();
         PrintPressGuard::forgetAll();
     }
@@ -159,7 +157,43 @@ private slots:
                 QVERIFY(looksLikeThermalPrinter(p));
             }
             if (p.name == "EPSON_L3250_Series") QVERIFY(!looksLikeThermalPrinter(p));
+            // The driver's make and model as CUPS reports it.
+            if (p.name == "caja_XP-2100") QCOMPARE(p.makeAndModel, QStringLiteral("EPSON XP-2100 Series"));
+            if (p.name == "XP-80C") QCOMPARE(p.makeAndModel, QStringLiteral("Local Raw Printer"));
         }
+    }
+
+    // Raw ESC/POS only to a thermal queue: an office queue whose name or description
+    // holds a thermal keyword gets the preview PDF, never the ticket bytes.
+    void posOnQueuesKnownByTheirDriver_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<bool>("thermal");
+        QTest::newRow("Epson XP inkjet") << "EPSON_XP-2100_Series" << false;
+        QTest::newRow("XP inkjet known by its driver") << "caja_XP-2100" << false;
+        QTest::newRow("described PostScript") << "oficina" << false;
+        QTest::newRow("raw XP-80C") << "XP-80C" << true;
+    }
+    void posOnQueuesKnownByTheirDriver() {
+        QFETCH(QString, queue);
+        QFETCH(bool, thermal);
+        impresionSettings(false, queue);
+        const FacturaDocumento doc = impresionDoc(false, true);
+        waitFor(FacturaImpresion(doc, w->window.get()).printPos());
+        if (thermal) {
+            QVERIFY(termica.waitForCaptures(1));
+            QCOMPARE(termica.captures()[0], escpos::buildEscPosTicketBytes(doc, true, 6));
+            QCOMPARE(w->seen(), (QList<QPair<Kind, QString>>{{Kind::Success, "Ticket POS enviado: " + queue}}));
+            return;
+        }
+        const QString office = QStringLiteral("La impresora ") + queue +
+                               QString::fromUtf8(" parece ser de oficina y no térmica ESC/POS. Se usará la impresión PDF "
+                                                 "del ticket para que salga igual a la vista previa.");
+        QCOMPARE(w->seen(), (QList<QPair<Kind, QString>>{{Kind::Neutral, office},
+                                                         {Kind::Success, "Enviado a impresora: " + queue}}));
+        const auto jobs = cups.jobs(queue);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs[0].format, QStringLiteral("application/pdf"));
+        QCOMPARE(termica.connections(), 0);
     }
 
     void posOnTheDefaultThermalQueue_data() {

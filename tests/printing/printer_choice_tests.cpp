@@ -33,26 +33,58 @@ private slots:
     void thermal_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("model");      // the queue's make and model
+        QTest::addColumn<QString>("namedInSettings");
         QTest::addColumn<bool>("thermal");
-        QTest::newRow("office queue") << "EPSON_L3250_Series" << "" << false;
-        QTest::newRow("receipt queue") << "EPSON_TM-T20III_Receipt" << "" << true;
-        QTest::newRow("office words win") << "Canon_receipt_printer" << "" << false;
-        QTest::newRow("no keyword") << "Microsoft_Print_to_PDF" << "" << false;
-        QTest::newRow("POS-80") << "POS-80" << "" << true;
-        QTest::newRow("star inside a word") << "Mostar" << "" << true;
-        QTest::newRow("plain queue described as a receipt printer") << "caja1" << "EPSON TM-T20III Receipt" << true;
-        QTest::newRow("thermal name, office description") << "pos1" << "Brother HL-L2350DW" << false;
-        QTest::newRow("blank name") << "  " << "thermal" << false;
-        QTest::newRow("Spanish description with an accent") << "caja2" << "Impresora térmica 80 mm" << true;
-        QTest::newRow("accented name in capitals") << "IMPRESORA_TÉRMICA" << "" << true;
-        QTest::newRow("decomposed accent") << "caja3" << QString::fromUtf8("Te\xCC\x81rmica 58") << true;
-        QTest::newRow("accented office description wins") << "termica1" << "Impresora Láser Brother" << false;
+        const QString raw = QStringLiteral("Local Raw Printer");
+        QTest::newRow("office queue") << "EPSON_L3250_Series" << "" << "" << "" << false;
+        QTest::newRow("receipt queue") << "EPSON_TM-T20III_Receipt" << "" << "" << "" << true;
+        QTest::newRow("office words win") << "Canon_receipt_printer" << "" << "" << "" << false;
+        QTest::newRow("no keyword") << "Microsoft_Print_to_PDF" << "" << "" << "" << false;
+        QTest::newRow("POS-80") << "POS-80" << "" << raw << "" << true;
+        QTest::newRow("star inside a word") << "Mostar" << "" << "" << "" << true;
+        QTest::newRow("plain queue described as a receipt printer") << "caja1" << "EPSON TM-T20III Receipt" << "" << ""
+                                                                    << true;
+        QTest::newRow("thermal name, office description") << "pos1" << "Brother HL-L2350DW" << "" << "" << false;
+        QTest::newRow("blank name") << "  " << "thermal" << "" << "" << false;
+        QTest::newRow("Spanish description with an accent") << "caja2" << "Impresora térmica 80 mm" << "" << "" << true;
+        QTest::newRow("accented name in capitals") << "IMPRESORA_TÉRMICA" << "" << "" << "" << true;
+        QTest::newRow("decomposed accent") << "caja3" << QString::fromUtf8("Te\xCC\x81rmica 58") << "" << "" << true;
+        QTest::newRow("accented office description wins") << "termica1" << "Impresora Láser Brother" << "" << "" << false;
+        // The Epson XP- series are inkjets, though "xp-" is also an Xprinter's name.
+        QTest::newRow("Epson XP inkjet") << "EPSON_XP-2100_Series" << "" << "EPSON XP-2100 Series" << "" << false;
+        QTest::newRow("XP inkjet known by its driver only") << "XP-2100" << "" << "EPSON XP-2100 Series" << "" << false;
+        QTest::newRow("raw XP-80C") << "XP-80C" << "" << raw << "" << true;
+        // A description or driver adds only unambiguous words: "pos" is in "PostScript".
+        QTest::newRow("described PostScript") << "oficina" << "PostScript" << "" << "" << false;
+        QTest::newRow("pos inside a description") << "caja4" << "Impresora de compuestos" << "" << "" << false;
+        QTest::newRow("star inside a description") << "caja5" << "Starter" << "" << "" << false;
+        QTest::newRow("xp- inside a description") << "caja6" << "XP-80C" << "" << "" << false;
+        QTest::newRow("thermal driver") << "caja7" << "" << "EPSON TM-T20III Receipt" << "" << true;
+        QTest::newRow("80mm description") << "caja8" << "Impresora 80mm" << "" << "" << true;
+        QTest::newRow("PostScript driver") << "POS-80" << "" << "Generic PostScript Printer" << "" << false;
+        QTest::newRow("PCL driver") << "ticket1" << "" << "Generic PCL 6/PCL XL Printer" << "" << false;
+        QTest::newRow("IPP Everywhere driver") << "pos2" << "" << "HP Smart Tank 500 - IPP Everywhere" << "" << false;
+        QTest::newRow("driverless") << "pos3" << "" << "Epson ET-2800 driverless, cups-filters" << "" << false;
+        QTest::newRow("laser driver") << "pos4" << "" << "Samsung Laser M2020" << "" << false;
+        QTest::newRow("inkjet description") << "pos5" << "Inkjet de oficina" << "" << "" << false;
+        // The raw queue the settings name as the POS printer takes the ticket bytes.
+        QTest::newRow("raw queue named in the settings") << "caja9" << "" << raw << "caja9" << true;
+        QTest::newRow("raw queue not named") << "caja9" << "" << raw << "otra" << false;
+        QTest::newRow("named queue with a driver") << "caja9" << "" << "HP Color 200" << "caja9" << false;
+        QTest::newRow("named office queue") << "EPSON_L3250_Series" << "" << raw << "EPSON L3250" << false;
     }
     void thermal() {
         QFETCH(QString, name);
         QFETCH(QString, description);
+        QFETCH(QString, model);
+        QFETCH(QString, namedInSettings);
         QFETCH(bool, thermal);
-        QCOMPARE(looksLikeThermalPrinter({name, description, false}), thermal);
+        PrinterSettings settings;
+        settings.winUseDefault = false;
+        settings.winName = namedInSettings;
+        QCOMPARE(looksLikeThermalPrinter({name, description, false, model}, settings), thermal);
+        if (namedInSettings.isEmpty()) QCOMPARE(looksLikeThermalPrinter({name, description, false, model}), thermal);
     }
 
     void resolution_data() {

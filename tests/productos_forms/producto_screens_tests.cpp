@@ -391,6 +391,58 @@ private slots:
         QCOMPARE(posts(QStringLiteral("/api/productos/update/7")).first().partText(QStringLiteral("publicado_catalogo")), QStringLiteral("1"));
     }
 
+    // Many suggested names in a narrow form wrap onto more lines, 8 px apart, and none
+    // runs past the editor's right edge.
+    void suggestionChipsWrap() {
+        QStringList nombres;
+        for (int i = 0; i < 12; ++i) nombres << QStringLiteral("Sugerencia %1").arg(i + 1);
+        ProductoAtributosEditor editor(Json::array(), nombres, {}, {});
+        editor.resize(360, 400);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QList<QPushButton*> chips = editor.chips();
+        QCOMPARE(chips.size(), 12);
+        QVERIFY(chips.last()->geometry().top() > chips.first()->geometry().bottom());
+        for (QPushButton* chip : chips)
+            QVERIFY2(chip->mapTo(&editor, QPoint(chip->width(), 0)).x() <= editor.width(), qPrintable(chip->text()));
+        for (int i = 1; i < chips.size(); ++i) {
+            if (chips[i]->y() != chips[i - 1]->y()) continue;
+            QCOMPARE(chips[i]->x() - chips[i - 1]->geometry().right() - 1, 8);
+        }
+    }
+
+    void catalogueDialogReopenedWhileDeleting() {
+        // A dialog closed while its delete runs, and opened again: the new one follows the
+        // outcome, and its tiles never outnumber the pictures.
+        backend->onJson(QStringLiteral("GET"), QStringLiteral("/api/productos/7"), Json::parse(R"({
+            "producto": {"id": 7, "nombre": "Latte", "precio": 60, "sucursal_id": 3, "unidad_id": 1,
+              "catalogo_imagenes": [{"id": 31}, {"id": 32}, {"id": 33}]}})"));
+        backend->on(QStringLiteral("DELETE"), QStringLiteral("/api/catalogo/productos/:id/imagenes/:img"),
+                    [](const RecordedRequest&) {
+                        FakeResponse r = FakeResponse::json({{"ok", true}});
+                        r.delayMs = 300;
+                        return r;
+                    });
+        EditarProductoScreen screen(*service, 7);
+        screen.show();
+        QSignalSpy loaded(&screen, &EditarProductoScreen::loaded);
+        QTRY_COMPARE(loaded.count(), 1);
+        CatalogoImagenesDialog* first = screen.abrirCatalogoModal();
+        first->confirmarEliminacion = [](QWidget*) { return true; };
+        first->eliminarButton(2)->click();
+        QTRY_COMPARE(backend->requestsTo(QStringLiteral("DELETE"), QStringLiteral("/api/catalogo/productos/7/imagenes/33")).size(), 1);
+        first->reject();
+        QTRY_VERIFY(!screen.catalogoDialog());
+        QPointer<CatalogoImagenesDialog> second = screen.abrirCatalogoModal();
+        QCOMPARE(second->eliminarButtons().size(), 3);
+        QTRY_VERIFY(toasted(QStringLiteral("Imagen eliminada")));
+        QVERIFY(second);
+        QCOMPARE(second->eliminarButtons().size(), 2);
+        QCOMPARE(second->encabezado()->text(), QStringLiteral("Imagenes de catalogo (2/5)"));
+        second->publicarCheck()->setChecked(true);  // a refresh that reads every tile
+        QVERIFY(second->eliminarButton(1)->isEnabled());
+    }
+
     void catalogueUpload() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vitrina.png"));

@@ -379,6 +379,33 @@ private slots:
         dialog->cancelButton()->click();
         QTest::qWait(50);
         QVERIFY(f.backend.requestsTo("DELETE", "/productos/2").isEmpty());
+        QVERIFY(!f.screen->state().eliminando);  // a declined question turns "Eliminar" on again
+    }
+
+    // From the question to the reply "Eliminar" is off in the table: one product is not
+    // confirmed twice.
+    void deleteIsBusyUntilItsReply() {
+        Fixture f;
+        f.backend.onJson(kProductosScreenGet, "/productos", products(2));
+        f.backend.onJson("DELETE", "/productos/:id", {{"ok", true}});
+        f.backend.setDelay("DELETE", "/productos/:id", 300);
+        f.open();
+        const auto eliminarOn = [&] {
+            for (const auto& a : f.screen->model()->actionsAt(0))
+                if (a.name == QLatin1String("Eliminar")) return a.enabled;
+            return false;
+        };
+        QVERIFY(eliminarOn());
+        f.screen->runAction(f.screen->rows()[0], "Eliminar", false);
+        ConfirmDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = f.screen->findChild<ConfirmDialog*>()));
+        QVERIFY(!eliminarOn());
+        dialog->confirmButton()->click();
+        QTRY_VERIFY(f.screen->state().eliminando && f.backend.requestsTo("DELETE", "/productos/1").size() == 1);
+        QTRY_COMPARE(f.toasts->currentText(), QStringLiteral("Producto eliminado"));
+        QTRY_VERIFY(!f.screen->state().loading);
+        QVERIFY(eliminarOn());
+        QCOMPARE(f.backend.requestsTo("DELETE", "/productos/1").size(), 1);
     }
 
     void viewChoiceDoesNotReload() {

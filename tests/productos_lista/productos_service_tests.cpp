@@ -256,6 +256,25 @@ private slots:
         QVERIFY(error);
     }
 
+    // Ids past 2^32 go into every path whole: product 4294967301 is never product 5.
+    void bigIdsReachThePaths() {
+        ProductosServiceFixture f;
+        const qint64 id = (qint64(1) << 32) + 5;
+        const qint64 imagen = (qint64(1) << 33) + 31;
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id"), {{"producto", {{"id", id}}}});
+        QCoro::waitFor(f.service->obtenerProducto(id));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/productos/4294967301"));
+        f.backend.onJson(kDelete, QStringLiteral("/productos/:id"), {{"ok", true}});
+        QCoro::waitFor(f.service->eliminarProducto(id));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/productos/4294967301"));
+        f.backend.onJson(kDelete, QStringLiteral("/catalogo/productos/*"), Json::object());
+        QCoro::waitFor(f.service->eliminarImagenCatalogo(imagen, id));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/catalogo/productos/4294967301/imagenes/8589934623"));
+        f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id/movimientos"), Json::object());
+        QCoro::waitFor(f.service->obtenerMovimientosInventario(id));
+        QCOMPARE(f.backend.lastRequest().path, QStringLiteral("/productos/4294967301/movimientos"));
+    }
+
     void oneProductDeleteAndImages() {
         ProductosServiceFixture f;
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/productos/:id"), {{"producto", {{"id", 5}}}});

@@ -9,12 +9,24 @@
 #include "screens/stock/movimientos_producto_model.h"
 #include "screens/productos/stock/movimientos_producto_screen.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
+#include "router/fake_session.h"
 #include "support/test_registry.h"
 #include "stock_test_support.h"
 
 using stock_test::Fixture;
 
 namespace {
+
+// A user who may adjust the product's stock.
+const FakeSession& movimientosEditor() {
+    static const FakeSession session = [] {
+        FakeSession f;
+        f.keys = {QStringLiteral("productos.ver"), QStringLiteral("productos.editar")};
+        return f;
+    }();
+    return session;
+}
+
 
 const QString kGet = QStringLiteral("GET");
 const QString kMovimientos = QStringLiteral("/api/productos/7/movimientos");
@@ -43,7 +55,7 @@ struct Screen {
     MovimientosProductoScreen* screen = nullptr;
     explicit Screen(const Json& body = reply(), int width = 1300) {
         f.backend.onJson(kGet, kMovimientos, body);
-        screen = new MovimientosProductoScreen(*f.service, 7);
+        screen = new MovimientosProductoScreen(*f.service, 7, movimientosEditor());
         f.open(screen, width);
         (void)QTest::qWaitFor([this] { return !f.backend.requestsTo(kGet, kMovimientos).isEmpty(); });
         waitLoaded();
@@ -203,12 +215,26 @@ private slots:
     void firstLoadFailureLeavesTheAdjustmentOff() {
         Fixture f;
         f.backend.setStatus(kGet, kMovimientos, 404);
-        auto* screen = new MovimientosProductoScreen(*f.service, 7);
+        auto* screen = new MovimientosProductoScreen(*f.service, 7, movimientosEditor());
         f.open(screen);
         QTRY_VERIFY(f.toasts->last().startsWith(QStringLiteral("Error cargando movimientos: ")));
         QTRY_VERIFY(!screen->state().loading);
         QVERIFY(!screen->registrarButton()->isEnabled());
         QCOMPARE(screen->nombreLabel()->text(), QStringLiteral("Producto #7"));
+    }
+
+    // A user who may only see products sees the history, not "Registrar ajuste".
+    void adjustmentNeedsTheEditKey() {
+        Fixture f;
+        f.backend.onJson(kGet, kMovimientos, reply());
+        FakeSession viewer;
+        viewer.keys = {QStringLiteral("productos.ver")};
+        auto* screen = new MovimientosProductoScreen(*f.service, 7, viewer);
+        f.open(screen);
+        QTRY_VERIFY(!screen->state().loading);
+        QVERIFY(screen->state().entidad.is_object());
+        QVERIFY(!screen->registrarButton()->isVisibleTo(screen));
+        f.window.reset();
     }
 
     void volverGoesBackOrToTheList() {
@@ -258,7 +284,7 @@ private slots:
         Fixture f;
         f.backend.onJson(kGet, kMovimientos, reply());
         f.backend.setDelay(kGet, kMovimientos, 100);
-        auto* screen = new MovimientosProductoScreen(*f.service, 7);
+        auto* screen = new MovimientosProductoScreen(*f.service, 7, movimientosEditor());
         f.open(screen);
         QTRY_COMPARE(int(f.backend.requestsTo(kGet, kMovimientos).size()), 1);
         f.window.reset();

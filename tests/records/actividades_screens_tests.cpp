@@ -1,7 +1,9 @@
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,6 +79,22 @@ private slots:
         QVERIFY(!s->view()->showsEmpty());
         QVERIFY(f.lastToast().endsWith(QStringLiteral("Respuesta inválida del servidor")));
     }
+    // At the least window width no heading of the table is cut.
+    void headingsAreWhole() {
+        ActividadesFixture f(kActividadesTodo);
+        f.backend.onJson("GET", "/api/actividades", actividadesFilas(3));
+        auto* s = f.open(new ActividadesScreen(*f.service, f.session), 1024);
+        QTRY_VERIFY(!s->state().loading);
+        QHeaderView* header = s->view()->table()->horizontalHeader();
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        for (int c = 0; c < s->model()->columnCount(); ++c) {
+            const QString heading = s->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(header->sectionSize(c) >= fm.horizontalAdvance(heading) + 16, qPrintable(heading));
+        }
+    }
+
     void pagedReplies() {
         QFETCH(QByteArray, reply);
         QFETCH(int, rows);

@@ -102,6 +102,31 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), cantidad);
     }
 
+    // A change of currency renames the price field for the screen reader as it does on
+    // screen, with the line's number when the lines stand in blocks.
+    void thePriceFieldsNameFollowsTheCurrency_data() {
+        QTest::addColumn<bool>("bloques");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("in a row") << false << "Precio (L.)" << "Precio ($)";
+        QTest::newRow("in blocks") << true << "Precio (L.), línea 2" << "Precio ($), línea 2";
+    }
+    void thePriceFieldsNameFollowsTheCurrency() {
+        QFETCH(bool, bloques);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        LineasEditor::Opciones o = lineasConProductos();
+        o.enBloques = bloques;
+        LineasEditor e(o);
+        e.agregarLinea();
+        e.agregarLinea();
+        QCOMPARE(e.precioEdit(1)->accessibleName(), before);
+        e.setSimbolo(QStringLiteral("$"));
+        QCOMPARE(e.precioLabel(1)->text(), QStringLiteral("Precio ($)"));
+        QCOMPARE(e.precioEdit(1)->accessibleName(), after);
+        QCOMPARE(e.precioEdit(0)->accessibleName(), QString(after).replace(QStringLiteral("línea 2"), QStringLiteral("línea 1")));
+    }
+
     // Without products or subtotals (the orders' form): "Precio" without a symbol.
     void withoutProducts() {
         LineasEditor::Opciones o;

@@ -49,7 +49,7 @@ private slots:
             second << s->model()->textAt(1, c);
         }
         QCOMPARE(first, QStringList({"1", "Ana", "Vendedor", "Propuesta", "Abierta", "40%", "L. 1,234.50", "2024-06-30"}));
-        QCOMPARE(second, QStringList({"2", "-", "-", "-", "-", "-", "L. 0.00", "-"}));
+        QCOMPARE(second, QStringList({"2", "-", "-", "-", "-", "-", "-", "-"}));  // no value sent: no zero
         s->cargar(3);
         QTRY_COMPARE(f.backend.requestsTo("GET", "/api/oportunidades").size(), 2);
         QCOMPARE(f.backend.requestsTo("GET", "/api/oportunidades").last().rawQuery, QStringLiteral("page=3"));

@@ -175,6 +175,35 @@ private slots:
         QVERIFY(run.ended.isEmpty());
     }
 
+    // On the bridge page, a frame of another server inside it posts as the page would:
+    // only the bridge's own frames count. The window keeps the page on the bridge's origin.
+    void aFrameOfAnotherOriginIsIgnored_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("the bridge's own frame") << QStringLiteral("http://127.0.0.1:8787") << true;
+        QTest::newRow("another server's frame") << QStringLiteral("https://anuncios.example") << false;
+        QTest::newRow("another port") << QStringLiteral("http://127.0.0.1:9999") << false;
+        QTest::newRow("an opaque origin") << QStringLiteral("null") << false;
+    }
+    void aFrameOfAnotherOriginIsIgnored() {
+        QFETCH(QString, frame);
+        QFETCH(bool, counts);
+        BridgeRun run;
+        run.start();
+        QCOMPARE(run.window().options.allowedOrigin, QUrl(QStringLiteral("http://127.0.0.1:8787")));
+        const int id = run.window().id;
+        run.browser->post(id, kCodeSent, QUrl(frame));
+        run.browser->post(id, kTokenMessage, QUrl(frame));
+        QCOMPARE(run.codeSent, counts ? 1 : 0);
+        if (counts) {
+            QTRY_COMPARE(run.tokens, QStringList{QStringLiteral("tok-1")});
+        } else {
+            QTest::qWait(200);
+            QVERIFY(run.tokens.isEmpty());
+            QVERIFY(run.window().open);
+        }
+    }
+
     // A page moved to another address (scheme, host or port) can post or show no token.
     void anotherOriginIsIgnored_data() {
         QTest::addColumn<QString>("page");

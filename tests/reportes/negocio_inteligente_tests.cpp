@@ -22,6 +22,7 @@
 #include "support/toast_recorder.h"
 #include "support/wait_task.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/retry_bar.h"
 
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
@@ -372,6 +373,71 @@ private slots:
         QVERIFY(negocioLabels(screen->body()).contains(QStringLiteral("Aun no hay metas registradas.")));
     }
 
+    // A reply without its goals list is a failed read, not "no goals".
+    void aReplyWithoutTheGoalsListIsAFailedRead_data() {
+        QTest::addColumn<Json>("reply");
+        QTest::newRow("empty object") << Json::object();
+        QTest::newRow("null list") << Json{{"metas", nullptr}};
+        QTest::newRow("text list") << Json{{"metas", "ninguna"}};
+    }
+    void aReplyWithoutTheGoalsListIsAFailedRead() {
+        QFETCH(Json, reply);
+        NegocioFixture<MetasNegocioScreen> f(kTodo);
+        f.r.backend.onJson("GET", "/api/negocio-inteligente/metas", reply);
+        auto* screen = f.open(new MetasNegocioScreen(*f.service, *f.r.auth));
+        QTRY_VERIFY(screen->state().error && !screen->state().cargando);
+        QCOMPARE(*screen->state().error, QStringLiteral("Respuesta inválida del servidor"));
+        const QStringList labels = negocioLabels(screen->body());
+        QVERIFY(!labels.contains(QStringLiteral("Aun no hay metas registradas.")));
+        bool retry = false;
+        for (QPushButton* b : screen->body()->findChildren<QPushButton*>()) retry |= b->text() == QLatin1String("Reintentar");
+        QVERIFY(retry);
+    }
+
+    // Editing a goal, a failed read of its employee or of its branch's employees shows at
+    // the employee field with "Reintentar" and keeps the form from saving (a branch
+    // picked meanwhile would drop the employee); the retry brings the employee back.
+    void aFailedEmployeeLookupBlocksTheEdit_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("the goal's employee") << QStringLiteral("/api/empleados/9");
+        QTest::newRow("the branch's employees") << QStringLiteral("/api/empleados");
+    }
+    void aFailedEmployeeLookupBlocksTheEdit() {
+        QFETCH(QString, failing);
+        NegocioFixture<MetasNegocioScreen> f(kTodo);
+        f.r.backend.onJson("GET", "/api/negocio-inteligente/metas",
+                           {{"metas", Json::array({negocioMeta(7, 20, "rojo", {{"asignado_a", 9}})})}});
+        f.r.backend.onJson("GET", "/api/empleados/foraneas",
+                           {{"sucursales", Json::array({{{"id", 3}, {"nombre", "Centro"}}, {{"id", 4}, {"nombre", "Norte"}}})}});
+        const Json empleado = {{"data", {{"id", 9}, {"sucursal", {{"id", 3}}}}}};
+        const Json lista = {{"data", Json::array({{{"id", 9}, {"nombre", "Luis"}, {"apellido", "Paz"}}})}};
+        f.r.backend.onJson("GET", "/api/empleados/9", empleado);
+        f.r.backend.onJson("GET", "/api/empleados", lista);
+        f.r.backend.replaceJson("GET", failing, {{"message", "Servicio caído"}}, 500);
+        f.r.backend.onJson("POST", "/api/negocio-inteligente/metas/update/7", Json::object());
+        auto* screen = f.open(new MetasNegocioScreen(*f.service, *f.r.auth));
+        QTRY_COMPARE(screen->state().metas.size(), size_t(1));
+        screen->_abrirFormularioMeta(screen->state().metas[0]);
+        QTRY_VERIFY(negocioDialog(screen));
+        MetaFormDialog* d = negocioDialog(screen);
+        QVERIFY(d->empleadosFallo()->isVisibleTo(d));
+        QVERIFY2(d->empleadosFallo()->error().contains(QStringLiteral("Servicio caído")), qPrintable(d->empleadosFallo()->error()));
+        QVERIFY(!d->confirmButton()->isEnabled());
+        QCOMPARE(d->empleadoId(), QStringLiteral("9"));
+        if (failing == QLatin1String("/api/empleados/9")) QVERIFY(!d->sucursalCombo()->isEnabled());
+
+        f.r.backend.replaceJson("GET", failing, failing.endsWith(QLatin1String("/9")) ? empleado : lista);
+        d->empleadosFallo()->retryButton()->click();
+        QTRY_VERIFY(!d->empleadosFallo()->hasError() && d->empleadoCombo()->isEnabled());
+        QCOMPARE(d->sucursalCombo()->currentText(), QStringLiteral("Centro"));
+        QCOMPARE(d->empleadoCombo()->currentText(), QStringLiteral("Luis Paz"));
+        QVERIFY(d->confirmButton()->isEnabled());
+        d->confirmButton()->click();
+        QTRY_COMPARE(f.requests("POST", "/api/negocio-inteligente/metas/update/7"), 1);
+        QCOMPARE((*f.r.backend.requestsTo("POST", "/api/negocio-inteligente/metas/update/7").first().json)["asignado_a"],
+                 Json(9));
+    }
+
     void theAssistantShowsUsageReportAndCustomers_data() {
         QTest::addColumn<Json>("puede");
         QTest::addColumn<bool>("enabled");
@@ -431,6 +497,36 @@ private slots:
         QTRY_COMPARE(f.requests("GET", "/api/negocio-inteligente/estado"), 1);
         QCOMPARE(f.r.backend.requests().first().method, QStringLiteral("POST"));
         QTRY_VERIFY(f.toastTexts().contains(QStringLiteral("Límite alcanzado")));
+    }
+
+    // A 2xx without a JSON object is a generation done: the report and the day's usage are
+    // read again rather than left as they were.
+    void aGenerationWithoutDataReloadsTheState_data() {
+        QTest::addColumn<int>("kind");  // 0 no body, 1 HTML, 2 a JSON array
+        QTest::newRow("no body") << 0;
+        QTest::newRow("html") << 1;
+        QTest::newRow("array") << 2;
+    }
+    void aGenerationWithoutDataReloadsTheState() {
+        QFETCH(int, kind);
+        NegocioFixture<NegocioInteligenteScreen> f(kTodo);
+        f.r.backend.onJson("GET", "/api/negocio-inteligente/estado", {{"puede_generar", true}, {"usados_hoy", 0}});
+        f.r.backend.on("POST", "/api/negocio-inteligente/reporte/generar", [kind](const RecordedRequest&) {
+            if (kind == 0) return FakeResponse::empty(204);
+            if (kind == 1) return FakeResponse::text("<html><body>ok</body></html>", 200, "text/html");
+            return FakeResponse::json(Json::array({1, 2}));
+        });
+        auto* screen = f.open(new NegocioInteligenteScreen(*f.service, *f.r.auth));
+        QTRY_VERIFY(!screen->state().estado.empty() && !screen->state().cargando);
+        f.r.backend.replaceJson("GET", "/api/negocio-inteligente/estado",
+                                {{"puede_generar", true}, {"usados_hoy", 1}, {"reporte_hoy", {{"contenido", "Recargado"}}}});
+        screen->generarButton()->click();
+        QTRY_COMPARE(f.requests("GET", "/api/negocio-inteligente/estado"), 2);
+        QTRY_VERIFY(!screen->state().generando && !screen->state().cargando);
+        QCOMPARE(screen->state().estado["reporte_hoy"]["contenido"], Json("Recargado"));
+        QCOMPARE(screen->state().estado["usados_hoy"], Json(1));
+        QVERIFY(f.toastTexts().contains(QStringLiteral("Reporte generado correctamente.")));
+        QVERIFY(!f.toastTexts().contains(QStringLiteral("No se pudo generar el reporte de crecimiento.")));
     }
 
     void withoutTheGenerateKeyTheButtonStaysOff() {

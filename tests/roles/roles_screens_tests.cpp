@@ -201,6 +201,41 @@ private slots:
     }
 };
 
+// Both forms are the record kit's: each caption stands right above its field, as tall as
+// its text, whether the fields stand stacked or side by side.
+class RolFormLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void captionsStandOnTheirFields_data() {
+        QTest::addColumn<bool>("edita");
+        QTest::addColumn<int>("width");
+        QTest::newRow("new role") << false << 900;
+        QTest::newRow("editor, stacked") << true << 700;
+        QTest::newRow("editor, side by side") << true << 1200;
+    }
+    void captionsStandOnTheirFields() {
+        QFETCH(bool, edita);
+        QFETCH(int, width);
+        RolesScreenFixture f(kRolesTodo);
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/roles/7"),
+                         {{"data", {{"rol", {{"id", 7}, {"nombre", "Caja"}}}, {"permisos", Json::array()},
+                                    {"usuarios", Json::array()}}}});
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/rol-permisos/permisos"), Json::array());
+        RolFormScreen* s = edita ? static_cast<RolFormScreen*>(f.open(new EditarRolScreen(*f.service, 7), width))
+                                 : f.open(new CrearRolScreen(*f.service), width);
+        QTRY_VERIFY(!s->loading());
+        QVERIFY(qobject_cast<RecordFormScreen*>(s));
+        for (FormFieldRow* row : {s->nombreRow(), s->descripcionRow()}) {
+            QTRY_VERIFY(row->isVisible());
+            QLabel* caption = row->label();
+            const int gap = row->editor()->geometry().top() - caption->geometry().bottom();
+            QVERIFY2(caption->height() <= 2 * caption->fontMetrics().height(), qPrintable(QString::number(caption->height())));
+            QVERIFY2(gap >= 0 && gap <= 8, qPrintable(QString::number(gap)));
+        }
+        QCOMPARE(s->descripcionField()->accessibleName(), QStringLiteral("Descripción (opcional)"));
+    }
+};
+
 class RolEditorTest : public QObject {
     Q_OBJECT
     void serve(RolesScreenFixture& f, const Json& permisosDelRol, const Json& descripcion = "Cobros",
@@ -293,8 +328,11 @@ private slots:
                          {{"message", "Fallo"}}, 500);
         auto* s = f.open(new EditarRolScreen(*f.service, 7), 719);
         QTRY_VERIFY(!s->loading());
+        // Side by side once the form itself is 720 px wide.
+        QVERIFY(s->formBody()->width() < 720);
         QVERIFY(!s->fieldsSideBySide());
-        f.window->resize(720, 700);
+        f.window->resize(1000, 700);
+        QTRY_VERIFY(s->formBody()->width() >= 720);
         QTRY_VERIFY(s->fieldsSideBySide());
         s->guardarButton()->click();
         QVERIFY(!s->permisos()->flags(s->permisos()->index(0)).testFlag(Qt::ItemIsUserCheckable));
@@ -327,5 +365,6 @@ private slots:
 
 VOK_TEST(RolesListTest)
 VOK_TEST(RolFormsTest)
+VOK_TEST(RolFormLayoutTest)
 VOK_TEST(RolEditorTest)
 #include "roles_screens_tests.moc"

@@ -42,7 +42,9 @@ private slots:
         QTest::newRow("text with a comma") << Json("15,000.5") << "L 15,000.50";
         QTest::newRow("rounded") << Json(1234567.891) << "L 1,234,567.89";
         QTest::newRow("negative") << Json(-2500) << "L -2,500.00";
-        QTest::newRow("no number") << Json("abc") << "L 0.00";
+        // Never a zero that was not sent.
+        QTest::newRow("no number") << Json("abc") << "-";
+        QTest::newRow("beyond cents") << Json(1e308) << "-";
         QTest::newRow("empty") << Json("") << "-";
         QTest::newRow("missing") << Json() << "-";
     }

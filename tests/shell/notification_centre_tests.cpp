@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -11,6 +12,7 @@
 #include "support/ntfy_run.h"
 #include "support/recording_url_launcher.h"
 #include "support/test_registry.h"
+#include "support/wait_task.h"
 
 using vok::test::FakeResponse;
 using vok::test::NtfyRun;
@@ -108,6 +110,41 @@ private slots:
 
     // Polls that change nothing keep the cards, their focus and the scroll position; a new
     // message comes in on top, the cards before it untouched.
+    // A failed read of the settings shows its error with "Reintentar", not "disabled";
+    // the retry reads them again and the centre follows.
+    void aFailedConfigReadIsToldAsSuch() {
+        NtfyRun ntfy({{"enabled", true}, {"topics", {"t1"}}, {"scopes", {{"tenant", "t1"}}}});
+        ntfy.backend.replaceJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"),
+                                 {{"message", "Servidor de notificaciones caído"}}, 500);
+        vok::test::wait(ntfy.service->refresh());
+        AppServices::instance().notifications = ntfy.service.get();
+        AppServices::instance().auth = ntfy.auth.get();
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        QPointer<NtfyNotificationsDialog> dialog = new NtfyNotificationsDialog(&window);
+        dialog->show();
+        const auto shownTexts = [&dialog] {
+            QStringList out;
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                if (l->isVisibleTo(dialog)) out << l->text();
+            return out.join(QLatin1Char('|'));
+        };
+        QVERIFY2(shownTexts().contains(QStringLiteral("Servidor de notificaciones caído")), qPrintable(shownTexts()));
+        QVERIFY2(!shownTexts().contains(QStringLiteral("deshabilitado")), qPrintable(shownTexts()));
+        QVERIFY(dialog->retryButton()->isVisibleTo(dialog));
+
+        ntfy.backend.replaceJson(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"),
+                                 {{"enabled", false}, {"topics", {"t1"}}});
+        dialog->retryButton()->click();
+        QTRY_VERIFY(ntfy.service->config().has_value());
+        QTRY_VERIFY(!dialog->retryButton()->isVisibleTo(dialog));
+        QVERIFY2(shownTexts().contains(QStringLiteral("deshabilitado")), qPrintable(shownTexts()));
+        QVERIFY(!shownTexts().contains(QStringLiteral("Servidor de notificaciones caído")));
+        delete dialog.data();
+        AppServices::instance() = AppServices{};
+    }
+
     void pollsChangeOnlyWhatChanged() {
         CentroRun run(Json::array({centroMensaje("1", "https://example.org/1"), centroMensaje("2", "https://example.org/2")}));
         QApplication::setActiveWindow(run.dialog);

@@ -163,6 +163,35 @@ bool CupsTestServer::addQueue(const QString& name, quint16 port, const QString& 
     return runTool(QStringLiteral("lpadmin"), args, error);
 }
 
+bool CupsTestServer::addDriverQueue(const QString& name, quint16 port, const QString& makeAndModel, QString* error) {
+    const QString ppd = dir_.filePath(QStringLiteral("driver-") + name + QStringLiteral(".ppd"));
+    const QString text = QStringLiteral(
+                             "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"DRIVER.PPD\"\n"
+                             "*Manufacturer: \"Test\"\n*Product: \"(%1)\"\n*ModelName: \"%1\"\n"
+                             "*ShortNickName: \"%1\"\n*NickName: \"%1\"\n*PSVersion: \"(3010.000) 0\"\n"
+                             "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+                             "*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n"
+                             "*TTRasterizer: Type42\n*OpenUI *PageSize: PickOne\n*DefaultPageSize: Letter\n"
+                             "*PageSize Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+                             "*DefaultImageableArea: Letter\n*ImageableArea Letter: \"0 0 612 792\"\n"
+                             "*DefaultPaperDimension: Letter\n*PaperDimension Letter: \"612 792\"\n"
+                             "*OpenUI *Duplex/2-Sided Printing: PickOne\n*DefaultDuplex: None\n"
+                             "*Duplex None/Off: \"<</Duplex false>>setpagedevice\"\n"
+                             "*Duplex DuplexNoTumble/Long Edge: \"<</Duplex true/Tumble false>>setpagedevice\"\n"
+                             "*Duplex DuplexTumble/Short Edge: \"<</Duplex true/Tumble true>>setpagedevice\"\n"
+                             "*CloseUI: *Duplex\n")
+                             .arg(makeAndModel);
+    if (!writeCupsFile(ppd, text)) {
+        if (error) *error = QStringLiteral("cannot write ") + ppd;
+        return false;
+    }
+    return runTool(QStringLiteral("lpadmin"),
+                   {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                    QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("-P"), ppd},
+                   error);
+}
+
 bool CupsTestServer::setDefault(const QString& name, QString* error) {
     return runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name}, error);
 }
@@ -185,6 +214,26 @@ QList<CupsTestServer::Job> CupsTestServer::activeJobs(const QString& queue) cons
     QList<Job> out;
     for (const Job& j : jobs(queue))
         if (j.state < 7) out << j;  // pending, held, processing or stopped
+    return out;
+}
+
+QString CupsTestServer::jobAttribute(int jobId, const char* attribute) const {
+    http_t* http = cupsTestConnect(socketPath());
+    if (!http) return QString();
+    const QByteArray uri = QByteArrayLiteral("ipp://localhost/jobs/") + QByteArray::number(jobId);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    QString out;
+    if (ipp_t* reply = cupsDoRequest(http, request, "/")) {
+        if (ipp_attribute_t* a = ippFindAttribute(reply, attribute, IPP_TAG_ZERO)) {
+            char text[256];
+            ippAttributeString(a, text, sizeof text);
+            out = QString::fromUtf8(text);
+        }
+        ippDelete(reply);
+    }
+    httpClose(http);
     return out;
 }
 

@@ -26,6 +26,8 @@ public:
 
     // A raw queue sending to a socket printer on 127.0.0.1, enabled and accepting.
     bool addQueue(const QString& name, quint16 port, const QString& description = QString(), QString* error = nullptr);
+    // The same with a driver (a small PPD) whose make and model CUPS then reports.
+    bool addDriverQueue(const QString& name, quint16 port, const QString& makeAndModel, QString* error = nullptr);
     bool setDefault(const QString& name, QString* error = nullptr);
     // The queue stays enabled but turns new jobs away.
     bool rejectJobs(const QString& name, QString* error = nullptr);
@@ -44,6 +46,8 @@ public:
     QList<Job> jobs(const QString& queue, bool completedOnly = false) const;
     // The jobs still waiting or printing.
     QList<Job> activeJobs(const QString& queue) const;
+    // One job attribute as text ("copies", "page-ranges", "sides"); empty when unset.
+    QString jobAttribute(int jobId, const char* attribute) const;
 
 private:
     bool runTool(const QString& program, const QStringList& args, QString* error) const;

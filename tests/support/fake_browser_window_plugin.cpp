@@ -122,11 +122,11 @@ void FakeBrowserWindowPlugin::finishClose(Window& w) {
     });
 }
 
-void FakeBrowserWindowPlugin::post(int windowId, const QString& message) {
+void FakeBrowserWindowPlugin::post(int windowId, const QString& message, const QUrl& origin) {
     Window* w = window(windowId);
     if (!w || !w->open || !w->listener) return;
     const MessageListener listener = w->listener;
-    listener(message);
+    listener(message, origin.isEmpty() ? w->url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) : origin);
 }
 
 void FakeBrowserWindowPlugin::setPageUrl(int windowId, const QUrl& url) {

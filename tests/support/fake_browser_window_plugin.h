@@ -55,9 +55,10 @@ public:
     Window* window(int windowId);
     Window* lastWindow();
     int openCount() const;
-    // What the page does: posts a message (ignored without a listener), the user closes
-    // the window, the page moves to another address.
-    void post(int windowId, const QString& message);
+    // What the page does: posts a message (ignored without a listener) from a frame of
+    // `origin` (empty: the page's own), the user closes the window, the page moves to
+    // another address.
+    void post(int windowId, const QString& message, const QUrl& origin = {});
     void closeByUser(int windowId);
     void setPageUrl(int windowId, const QUrl& url);
     // Answers the held evaluations with the evaluator (or "null").

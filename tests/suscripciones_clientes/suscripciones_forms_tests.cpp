@@ -378,6 +378,20 @@ private slots:
                  QByteArray(R"({"nombre":"Oro","descripcion":"","precio_mensual":1200.5,"intervalo_meses":1,"tasa_mora":0.0,"impuesto_id":2,"activo":true})"));
     }
 
+    // Amounts open by the one cents rule, so an edit sends back what the dialog showed.
+    void editRoundsAmountsByTheCentsRule() {
+        Fixture f;
+        f.backend.onJson("GET", kPlanes, pagina(Json::array({{{"id", 3}, {"nombre", "Cobre"}, {"precio_mensual", 2.675},
+                                                              {"intervalo_meses", 1}, {"tasa_mora", "0.125"}, {"impuesto_id", 1}}})));
+        f.open(0);
+        f.planesTab()->rowButtons(0).first()->click();
+        auto* d = f.waitDialog<PlanDialog>();
+        QVERIFY(d);
+        QCOMPARE(d->precioField()->text(), QStringLiteral("2.68"));
+        QCOMPARE(d->moraField()->text(), QStringLiteral("0.13"));
+        d->cancelButton()->click();
+    }
+
     void deleteWhileSendingIsOff() {
         Fixture f;
         f.backend.on("DELETE", "/suscripciones-clientes/planes/:id", [](const RecordedRequest&) {

@@ -288,6 +288,20 @@ private slots:
         QCOMPARE(int(f.lists().size()) - before, reloads);
     }
 
+    // The card menu's entries are 48 px high.
+    void cardMenuEntriesAre48High() {
+        Fixture f;
+        f.backend.onJson("GET", "/ventas", pagina(Json::array({venta(6, "Facturada", "Credito", 40)})));
+        f.open(false, 700);
+        const auto cards = f.screen->cardsArea()->findChildren<VentaCard*>();
+        QCOMPARE(cards.size(), 1);
+        QMenu* menu = cards[0]->menuButton()->menu();
+        menu->ensurePolished();
+        menu->adjustSize();
+        QVERIFY(!menu->actions().isEmpty());
+        for (QAction* a : menu->actions()) QCOMPARE(menu->actionGeometry(a).height(), 48);
+    }
+
     void historyForAdministrators() {
         Fixture f;
         f.backend.onJson("GET", "/ventas", pagina(Json::array({venta(8, "Pendiente")})));

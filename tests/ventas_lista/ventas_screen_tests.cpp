@@ -78,6 +78,22 @@ private slots:
         QCOMPARE(f.screen->table()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
 
+    // An administrator's layaways on a 1040 px screen (a 1280 px window beside the drawer):
+    // the filter row and "Agregar Apartado" fit without pushing the screen sideways, and the
+    // invoice number column holds a whole fiscal number.
+    void layawaysFitTheWindow() {
+        Fixture f;
+        f.backend.onJson("GET", "/ventas", pagina(Json::array({venta(6, "Pendiente")})));
+        f.open(true, 1040);
+        QVERIFY(f.screen->minimumSizeHint().width() <= 1040);
+        QPushButton* agregar = f.screen->agregarButton();
+        QVERIFY(agregar && agregar->isVisible());
+        QCOMPARE(agregar->text(), QStringLiteral("Agregar Apartado"));
+        QVERIFY(agregar->mapTo(f.screen, QPoint(agregar->width(), 0)).x() <= f.screen->width());
+        const int numero = f.screen->table()->fontMetrics().horizontalAdvance(QStringLiteral("000-001-01-00001234"));
+        QVERIFY(f.screen->table()->columnWidth(VentasTableModel::Factura) >= numero + 16);
+    }
+
     void nonAdminWithBranchHasNoBranchMenus() {
         Fixture f(false, 3);
         f.backend.onJson("GET", "/ventas", pagina(Json::array({venta(1, "Pendiente")})));

@@ -248,15 +248,19 @@ void CajasScreen::applyReply(const Json& reply) {
     state_.loading = false;
     const Json& data = fieldOrNull(reply, "data");
     const Json& meta = fieldOrNull(reply, "meta");
-    if ((!data.is_null() && !data.is_array()) || (!meta.is_null() && !meta.is_object())) {
-        const QString que = !data.is_null() && !data.is_array()
+    // Anything but a page holding its list (an object without "data", too) is a failed
+    // read: the rows shown stay, and a list that holds none says why with "Reintentar".
+    if (!data.is_array() || (!meta.is_null() && !meta.is_object())) {
+        const QString que = !data.is_array()
                                 ? QStringLiteral("la lista de cajas no es una lista (%1)").arg(json_readers::kindName(data))
                                 : QStringLiteral("los datos de página no son un objeto (%1)").arg(json_readers::kindName(meta));
-        ToastService::show(this, QStringLiteral("Error al obtener cajas: ") + que, true);
+        const QString texto = QStringLiteral("Error al obtener cajas: ") + que;
+        ToastService::show(this, texto, true);
         refresh();
+        if (model_->rowCount() == 0) view_->setError(texto);
         return;
     }
-    state_.rows = data.is_null() ? Json::array() : data;
+    state_.rows = data;
     state_.currentPage = static_cast<int>(cjPagina(meta, "current_page", 1));
     state_.lastPage = static_cast<int>(cjPagina(meta, "last_page", 1));
     state_.total = cjPagina(meta, "total", 0);

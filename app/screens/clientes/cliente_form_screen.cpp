@@ -243,14 +243,20 @@ void ClienteFormScreen::buildUi() {
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     connect(foto_, &QPushButton::clicked, this, [this] { pickFoto(); });
     connect(verFoto_, &QToolButton::clicked, this, [this] { verFoto(); });
-    connect(tipoDni_, &QComboBox::activated, this, [this](int i) { state_.tipoDni = tipoDni_->itemData(i).toString(); });
-    connect(tipoCliente_, &QComboBox::activated, this,
-            [this](int i) { state_.tipoCliente = tipoCliente_->itemData(i).toString(); });
+    // What a combo shows is what is sent: a new customer shown as "Persona" is stored so.
+    // A combo showing nothing (a stored type it does not list) keeps the stored text.
+    connect(tipoDni_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) state_.tipoDni = tipoDni_->itemData(i).toString();
+    });
+    connect(tipoCliente_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) state_.tipoCliente = tipoCliente_->itemData(i).toString();
+    });
     connect(pais_, &SearchableSelectField::valueChanged, this, [this](int v) { onPaisSeleccionado(v); });
     connect(depto_, &SearchableSelectField::valueChanged, this, [this](int v) { onDeptoSeleccionado(v); });
     connect(ciudad_, &SearchableSelectField::valueChanged, this, [this](int v) { onCiudadSeleccionada(v); });
-    // Create shows "Persona" while nothing is stored; edit shows the stored type or nothing.
+    // Create shows "Persona" and sends it; edit shows the stored type or nothing.
     tipoCliente_->setCurrentIndex(edicion() ? -1 : 0);
+    state_.tipoCliente = edicion() ? QString() : tipoCliente_->currentData().toString();
 }
 
 bool ClienteFormScreen::dosColumnas() const { return form_->width() >= kDosColumnas; }
@@ -301,7 +307,6 @@ void ClienteFormScreen::mostrarLista(SearchableSelectField* field, const Json& l
 
 QCoro::Task<void> ClienteFormScreen::cargarPaises() {
     QPointer<ClienteFormScreen> self(this);
-    state_.tipoDni = QStringLiteral("DNI");
     geoFallo_->setRetrying(true);
     try {
         auto task = service_.paises();

@@ -31,7 +31,7 @@ public:
 
     struct State {
         QString tipoDni = QStringLiteral("DNI");
-        QString tipoCliente;  // empty until picked (create) or read (edit)
+        QString tipoCliente;  // what its combo shows; in an edit, a stored type it does not list
         QByteArray fotoBytes;
         QString fotoNombre;
         QString fotoGuardada;  // the record's `foto`

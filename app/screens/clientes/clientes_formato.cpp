@@ -28,7 +28,8 @@ QString formatMoney(const QString& text) {
 bool esMayorista(const Json* value) {
     if (!value) return false;
     if (value->is_boolean()) return value->get<bool>();
-    return json_readers::textForm(*value) == QLatin1String("1");
+    const QString t = json_readers::textForm(*value).trimmed();
+    return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 QString dosDecimales(const Json* value) {

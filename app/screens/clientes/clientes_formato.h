@@ -31,7 +31,8 @@ QString dinero(const Json* value);
 // The detail's money: the text read as a number gives "L. " and two decimals; a text
 // that does not read is shown as it is.
 QString formatMoney(const QString& text);
-// `mayorista` is set for true, 1 and "1" only.
+// `mayorista` is set for true, 1, "1" and the text "true" (any case): a flag the backend wrote
+// as text must not be sent back cleared by an edit.
 bool esMayorista(const Json* value);
 // Credit and balance for the edit form: a numeric text with two decimals, any other
 // text unchanged, "0.00" when missing or empty.

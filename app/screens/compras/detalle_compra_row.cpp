@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/formatters.h"
-#include "utils/number_text.h"
+#include "documents/cents_text.h"
 #include "widgets/form_field_row.h"
 #include "widgets/material_icons.h"
 
@@ -120,7 +120,8 @@ void DetalleCompraRow::refresh() {
     item_->setText(itemNombre_);
     item_->setPlaceholderText(QStringLiteral("Seleccione ") + tipo_);
     item_->setAccessibleName(itemId_.isEmpty() ? QStringLiteral("Seleccione ") + tipo_ : itemNombre_);
-    subtotal_->setText(QStringLiteral("Subtotal: ") + numberText(cantidad() * precio()));
+    // In cents by the one rule, as the total: 3 × 0.10 reads 0.30.
+    subtotal_->setText(QStringLiteral("Subtotal: ") + cents::twoDecimals(cantidad() * precio()));
 }
 
 Json DetalleCompraRow::toMap() const {

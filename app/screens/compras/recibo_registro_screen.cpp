@@ -6,6 +6,7 @@
 #include "core/api_client.h"
 #include "core/json_cast.h"
 #include "models/empresas_model.h"
+#include "models/json_readers.h"
 #include "services/empresa_service.h"
 #include "utils/logo_download.h"
 
@@ -48,7 +49,9 @@ QCoro::Task<void> ReciboRegistroScreen::_load() {
         QCoro::Task<Json> leer = leerRegistro_();
         Json reply = co_await std::move(leer);
         if (!self) co_return;
-        record = reply.is_object() ? std::move(reply) : Json::object();
+        // A reply that is no record is a failed read: a receipt of zeros would look printed.
+        if (!reply.is_object()) throw JsonReadError(QStringLiteral("el registro no es un objeto"));
+        record = std::move(reply);
         QCoro::Task<Json> leerEmpresa = empresaService_->obtenerEmpresa();
         const Json empresaReply = co_await std::move(leerEmpresa);
         if (!self) co_return;

@@ -74,13 +74,17 @@ QCoro::Task<void> actualizacionDescargar(std::shared_ptr<UpdateService> service,
         QFile::remove(partial);
         const QString url = service->downloadBase() + QString::fromLatin1(ConfiguracionActualizacionesScreen::kArchivePath);
         HttpClient& client = service->downloadClient();
-        auto download = client.download(url, partial, [&run](qint64 received, qint64 total) {
-            run.setProgress(total >= 1 ? std::clamp(double(received) / double(total), 0.0, 1.0) : 0.0);
-        });
+        auto download = client.download(
+            url, partial,
+            [&run](qint64 received, qint64 total) {
+                run.setProgress(total >= 1 ? std::clamp(double(received) / double(total), 0.0, 1.0) : 0.0);
+            },
+            std::nullopt, service->maxArchiveBytes());
         co_await std::move(download);
         run.say(QStringLiteral("Descarga completada"));
 
-        service->verifyArchive(partial, info);
+        auto verifying = service->verifyArchive(partial, info);
+        co_await std::move(verifying);
         QFile::remove(target);
         if (!QFile::rename(partial, target)) throw std::runtime_error("no se pudo guardar el archivo en Descargas");
         partial.clear();

@@ -109,9 +109,7 @@ bool ImpresorasScreen::save() {
     s.winName = name_->text().trimmed();
     bool written = false;
     try {
-        PrinterSettingsService::save(s);
-        // The store says nothing when its file cannot be written: read it back.
-        written = sameSettings(PrinterSettingsService::load(), s);
+        written = PrinterSettingsService::save(s) && sameSettings(PrinterSettingsService::load(), s);
     } catch (const std::exception&) {
         written = false;
     }

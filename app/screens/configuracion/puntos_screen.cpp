@@ -19,6 +19,7 @@
 #include "core/auth_service.h"
 #include "core/json_cast.h"
 #include "core/toast_service.h"
+#include "documents/cents_text.h"
 #include "models/json_readers.h"
 #include "services/puntos_service.h"
 #include "widgets/busy_indicator.h"
@@ -35,7 +36,8 @@ QString puntosErrorText(const std::exception& e) {
     return apiErrorMessage(e, t.isEmpty() ? QStringLiteral("error desconocido") : t);
 }
 
-QString dos(double v) { return QString::number(v, 'f', 2); }
+// Amounts in cents by the one rule, as the sale documents write them.
+QString dos(double v) { return cents::twoDecimals(v); }
 QString uno(double v) { return QString::number(v, 'f', 1); }
 
 QLabel* puntosText(const QString& text, QWidget* parent, const QString& style = {}) {

@@ -54,8 +54,8 @@ void asientoDetalles(QWidget* owner, QVBoxLayout* column, const Json& record) {
     col->addWidget(heading);
     auto* model = new RowsTableModel(card);
     model->setColumns({{QStringLiteral("Cuenta"), cuentaDeLinea},
-                       {QStringLiteral("Debe"), [](const Json& l) { return json_readers::textAt(l, "debe", QStringLiteral("0")); }},
-                       {QStringLiteral("Haber"), [](const Json& l) { return json_readers::textAt(l, "haber", QStringLiteral("0")); }},
+                       {QStringLiteral("Debe"), [](const Json& l) { return json_readers::textAt(l, "debe", QStringLiteral("-")); }},
+                       {QStringLiteral("Haber"), [](const Json& l) { return json_readers::textAt(l, "haber", QStringLiteral("-")); }},
                        {QStringLiteral("Descripción"), [](const Json& l) { return json_readers::textOrDash(l, "descripcion"); }}});
     const Json& detalles = fieldOrNull(record, "detalles");
     model->setRows(detalles.is_array() ? detalles : Json::array());

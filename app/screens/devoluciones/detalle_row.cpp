@@ -22,7 +22,7 @@ namespace {
 std::optional<double> detalleNumeroGuardado(const Json* v) {
     if (!v) return std::nullopt;
     if (v->is_number()) return v->get<double>();
-    return json_readers::parseDecimal(dt::texto(*v));
+    return dt::real(dt::texto(*v));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "documents/cents_text.h"
 #include "models/json_readers.h"
 #include "utils/number_text.h"
+#include "utils/numero_texto.h"
 
 namespace devolucion_texto {
 
@@ -24,11 +25,7 @@ QString fechaCorta(const QString& fecha) {
     return t < 0 ? fecha : fecha.left(t);
 }
 
-std::optional<double> real(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return json_readers::parseDecimal(t);
-}
+std::optional<double> real(const QString& text) { return numero_texto::leerAgrupado(text); }
 
 double numeroVenta(const Json& value) {
     if (value.is_number()) return value.get<double>();

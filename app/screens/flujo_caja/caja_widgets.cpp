@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/navigator.h"
+#include "documents/cents_text.h"
 #include "screens/flujo_caja/contar_dinero_dialog.h"
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
@@ -33,7 +34,8 @@ QAction* accionContar(QLineEdit* field, const QString& tooltip) {
     return a;
 }
 
-QString totalParaCampo(double total) { return QString::number(total, 'f', 2); }
+// A counted sum, in cents by the one rule.
+QString totalParaCampo(double total) { return cents::twoDecimals(total); }
 
 CampoSaldo campoSaldo(const QString& label, const QString& inicial, QWidget* form, QVBoxLayout* column) {
     auto* caption = new QLabel(label, form);

@@ -22,6 +22,7 @@
 #include "services/ingredientes_service.h"
 #include "utils/number_text.h"
 #include "widgets/material_icons.h"
+#include "widgets/retry_bar.h"
 #include "widgets/searchable_select_field.h"
 #include "screens/stock/stock_dialog_support.h"
 
@@ -33,9 +34,10 @@ namespace {
 std::optional<qint64> componenteEntero(const Json& v) {
     if (v.is_number_integer()) return v.get<qint64>();
     if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) return std::nullopt;
-        return qint64(std::trunc(d));
+        const double d = std::trunc(v.get<double>());
+        // Past 2^63 the conversion is undefined: no id is that large.
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
+        return qint64(d);
     }
     if (v.is_string()) {
         bool ok = false;
@@ -88,6 +90,11 @@ ComponentesEditor::ComponentesEditor(Modo modo, IngredientesService& service, QW
     branchCaption->setBuddy(sucursalCombo_);
     branchRow->addWidget(sucursalCombo_, 1);
     col->addLayout(branchRow);
+    // The simple ingredients' failed read, told under the branch with "Reintentar"; the
+    // recipe cannot be saved while it shows.
+    opcionesFallo_ = new RetryBar(this);
+    col->addWidget(opcionesFallo_);
+    connect(opcionesFallo_, &RetryBar::retryRequested, this, [this] { _cargarIngredientesSimples(); });
     connect(sucursalCombo_, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         sucursal_ = sucursalCombo_->itemData(index).toString();
@@ -135,12 +142,14 @@ QCoro::Task<void> ComponentesEditor::_cargarIngredientesSimples() {
     if (sucursal_.isEmpty()) {
         options_ = Json::array();
         optionsFor_.clear();
+        opcionesFallo_->setError(QString());
         redraw();
         emit optionsChanged();
         co_return;
     }
     QPointer<ComponentesEditor> self(this);
     const QString sucursal = sucursal_;
+    opcionesFallo_->setRetrying(true);
     try {
         QCoro::Task<Json> request =
             service_.obtenerIngredientes(1, sucursal, QStringLiteral("Simple"), QString(), 500);
@@ -172,14 +181,17 @@ QCoro::Task<void> ComponentesEditor::_cargarIngredientesSimples() {
         }
         options_ = std::move(options);
         optionsFor_ = sucursal;
+        opcionesFallo_->setError(QString());
+        opcionesFallo_->setRetrying(false);
         redraw();
         emit optionsChanged();
     } catch (const std::exception& e) {
         if (!self || gen != optionsGen_) co_return;
-        ToastService::show(this,
-                           QStringLiteral("Error cargando ingredientes simples: ") +
-                               apiErrorText(e),
-                           true);
+        const QString text = QStringLiteral("Error cargando ingredientes simples: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        opcionesFallo_->setError(text);
+        opcionesFallo_->setRetrying(false);
+        emit optionsChanged();
     }
 }
 
@@ -289,6 +301,7 @@ void ComponentesEditor::redraw() {
         p.onChanged = [this, i](qint64 value) { pick(i, value); };
         auto* picker = new SearchableSelectField(std::move(p), line);
         picker->setProperty("identityKey", pickerKey(i));
+        picker->setFieldAccessibleName(QStringLiteral("Ingrediente del componente ") + QString::number(i + 1));
         h->addWidget(picker, 3);
 
         QLineEdit* cantidad = cantidades_[i];
@@ -329,6 +342,8 @@ void ComponentesEditor::redraw() {
 }
 
 QString ComponentesEditor::validar() const {
+    // Without the branch's simple ingredients the recipe cannot be checked.
+    if (opcionesFallo_->hasError()) return opcionesFallo_->error();
     QSet<qint64> vistos;
     for (int i = 0; i < int(rows_.size()); ++i) {
         const Json& row = rows_[i];

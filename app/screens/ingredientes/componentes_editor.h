@@ -65,6 +65,7 @@ public:
     QString pickerKey(int index) const;
 
     QComboBox* sucursalCombo() const { return sucursalCombo_; }
+    RetryBar* opcionesFallo() const { return opcionesFallo_; }
     QPushButton* agregarButton() const { return agregar_; }
     QLabel* emptyLabel() const { return empty_; }
     QList<SearchableSelectField*> pickers() const { return pickers_; }
@@ -89,6 +90,7 @@ private:
     int optionsGen_ = 0;
 
     QComboBox* sucursalCombo_ = nullptr;
+    RetryBar* opcionesFallo_ = nullptr;
     QPushButton* agregar_ = nullptr;
     QLabel* empty_ = nullptr;
     QWidget* rowsBox_ = nullptr;

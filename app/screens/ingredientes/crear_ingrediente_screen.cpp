@@ -54,7 +54,7 @@ std::optional<double> crearDesdeStocks(const Json& stocks, const QString& sucurs
 }  // namespace
 
 CrearIngredienteScreen::CrearIngredienteScreen(IngredientesService& service, ProductosService& productos,
-                                               std::optional<int> duplicar, QWidget* parent)
+                                               std::optional<qint64> duplicar, QWidget* parent)
     : QWidget(parent), service_(service), productos_(productos), duplicar_(duplicar) {
     buildUi();
     refresh();

@@ -40,7 +40,7 @@ public:
         bool sucursalesCargadas = false;
     };
 
-    CrearIngredienteScreen(IngredientesService& service, ProductosService& productos, std::optional<int> duplicar,
+    CrearIngredienteScreen(IngredientesService& service, ProductosService& productos, std::optional<qint64> duplicar,
                            QWidget* parent = nullptr);
     ~CrearIngredienteScreen() override;
 
@@ -96,7 +96,7 @@ private:
 
     IngredientesService& service_;
     ProductosService& productos_;
-    std::optional<int> duplicar_;
+    std::optional<qint64> duplicar_;
     State state_;
 
     QLabel* title_ = nullptr;

@@ -34,6 +34,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
+#include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/screen_title_row.h"
 #include "screens/stock/stock_dialog_support.h"
@@ -116,6 +117,10 @@ IngredientesScreen::IngredientesScreen(IngredientesService& service, ProductosSe
     _buildFiltrosMobile();
     col->addWidget(filtrosCard_);
     col->addWidget(narrowButtons_);
+    // The branches' failed read, told under the filters with "Reintentar".
+    sucursalesFallo_ = new RetryBar(this);
+    col->addWidget(sucursalesFallo_);
+    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { _cargarSucursales(); });
 
     model_ = new RowsTableModel(this);
     model_->setColumns({{QStringLiteral("#"), idTexto},
@@ -246,6 +251,8 @@ void IngredientesScreen::fillSucursales() {
 void IngredientesScreen::refresh() {
     layoutFilters();
     fillSucursales();
+    // No branch to choose while their read failed: the bar under the filters says why.
+    sucursalCombo_->setEnabled(!sucursalesFallo_->hasError());
     {
         const QSignalBlocker block(tipoCombo_);
         tipoCombo_->setCurrentIndex(std::max(0, tipoCombo_->findData(state_.tipo)));
@@ -376,6 +383,7 @@ QCoro::Task<void> IngredientesScreen::transferir(Json row) {
 QCoro::Task<void> IngredientesScreen::_cargarSucursales() {
     QPointer<IngredientesScreen> self(this);
     const unsigned seq = ++sucursalesSeq_;
+    sucursalesFallo_->setRetrying(true);
     try {
         // A failed read is told: the transfer would otherwise offer no branch without a word.
         QCoro::Task<Json> request = productos_.leerTablasForaneas();
@@ -385,10 +393,14 @@ QCoro::Task<void> IngredientesScreen::_cargarSucursales() {
         const Json& lista = fieldOrNull(tablas, "sucursales");
         if (!lista.is_null() && !lista.is_array()) throw JsonReadError(QStringLiteral("sucursales no es una lista"));
         state_.sucursales = lista.is_array() ? lista : Json::array();
+        sucursalesFallo_->setError(QString());
     } catch (const std::exception& e) {
         if (!self || seq != sucursalesSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + apiErrorText(e), true);
+        const QString text = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        sucursalesFallo_->setError(text);
     }
+    sucursalesFallo_->setRetrying(false);
     refresh();
 }
 

@@ -47,6 +47,7 @@ public:
     const State& state() const { return state_; }
     QLineEdit* searchField() const { return search_; }
     QComboBox* sucursalCombo() const { return sucursalCombo_; }
+    RetryBar* sucursalesFallo() const { return sucursalesFallo_; }
     QComboBox* tipoCombo() const { return tipoCombo_; }
     QPushButton* agregarButton() const { return agregar_; }
     QPushButton* exportarButton() const { return exportar_; }
@@ -89,6 +90,7 @@ private:
     QToolButton* actualizar_;
     QLineEdit* search_;
     QComboBox* sucursalCombo_;
+    RetryBar* sucursalesFallo_;
     QComboBox* tipoCombo_;
     QPushButton* agregar_;
     QPushButton* exportar_;

@@ -24,6 +24,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/filtros_panel.h"
 #include "widgets/material_icons.h"
+#include "utils/theme_style.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
 #include "widgets/rows_table_model.h"
@@ -165,7 +166,8 @@ void InsumosScreen::refresh() {
         model_->setRows(state_.rows);
         pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     }
-    pager_->setVisible(!state_.loading && state_.total > 0);
+    // The pager stays in place while a page loads: it hides only when there is nothing to page.
+    pager_->setVisible(state_.total > 0);
     view_->setBusy(state_.loading);
 }
 
@@ -225,7 +227,8 @@ QWidget* InsumosScreen::_buildCard(int row, QWidget* parent) {
     card->addChipWidget(_buildStockPill(stock, stockUnidadDe(r), card));
     // Without an integer id there is nothing to open or delete.
     const bool idOk = idInsumoDe(r).has_value();
-    card->setTrailingMenu({{QStringLiteral("Editar"), idOk}, {QStringLiteral("Eliminar"), idOk}});
+    card->setTrailingMenu({{QStringLiteral("Editar"), idOk},
+                           {QStringLiteral("Eliminar"), idOk, QStringLiteral("delete"), currentThemeColors().error}});
     const Json copy = r;
     connect(card, &RecordCard::actionTriggered, this, [this, copy](const QString& name) {
         // Leave the menu's own event handling before a dialog or a page opens.
@@ -288,7 +291,8 @@ QCoro::Task<void> InsumosScreen::_eliminarInsumo(qint64 id) {
     QPointer<InsumosScreen> self(this);
     auto asking = ConfirmDialog::ask(this, QStringLiteral("Eliminar Insumo"),
                                      QStringLiteral("¿Estás seguro de que deseas eliminar este insumo?"),
-                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
+                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"), false,
+                                     ConfirmDialog::Tone::Danger);
     const std::optional<bool> answer = co_await asking;
     if (!self || answer != std::optional<bool>(true)) co_return;
     try {

@@ -28,6 +28,7 @@
 #include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/retry_bar.h"
 #include "widgets/fila_fluida.h"
 #include "widgets/filtros_panel.h"
 #include "widgets/material_icons.h"
@@ -78,6 +79,10 @@ InventarioOperativoScreen::InventarioOperativoScreen(InventarioOperativoService&
 
     filtrosCard_ = new FiltrosPanel(this);
     col->addWidget(filtrosCard_);
+    // The selectors' failed read, told under them with "Reintentar".
+    filtrosFallo_ = new RetryBar(this);
+    col->addWidget(filtrosFallo_);
+    connect(filtrosFallo_, &RetryBar::retryRequested, this, [this] { _cargarForaneas(); });
     // The whole filter row, over the list when wide and inside "Filtros" when narrow.
     filtrosFila_.add({filtros_, {wideColumn}, {filtrosCard_->bodyLayout()}});
 
@@ -178,16 +183,23 @@ void InventarioOperativoScreen::_buildFiltros() {
     connect(nuevo_, &QPushButton::clicked, this, [this] { _abrirFormulario(); });
 }
 
-void InventarioOperativoScreen::fillCombos() {
-    auto fill = [](QComboBox* combo, const Json& rows, const QString& chosen) {
+bool InventarioOperativoScreen::fillCombos() {
+    // A chosen entry the new lists no longer hold goes back to "Todas", and so does the
+    // filter: the selector never shows "Todas" while the list is filtered by another id.
+    auto fill = [](QComboBox* combo, const Json& rows, QString& chosen) {
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItem(QStringLiteral("Todas"), QStringLiteral("all"));
         for (const Json& r : rows) combo->addItem(json_readers::textOrEmpty(fieldOrNull(r, "nombre")), json_readers::textOrEmpty(fieldOrNull(r, "id")));
-        combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+        const int at = combo->findData(chosen);
+        combo->setCurrentIndex(std::max(0, at));
+        if (at >= 0) return false;
+        chosen = QStringLiteral("all");
+        return true;
     };
-    fill(categoriaCombo_, state_.categorias, state_.categoria);
-    fill(sucursalCombo_, state_.sucursales, state_.sucursal);
+    const bool categoria = fill(categoriaCombo_, state_.categorias, state_.categoria);
+    const bool sucursal = fill(sucursalCombo_, state_.sucursales, state_.sucursal);
+    return categoria || sucursal;
 }
 
 void InventarioOperativoScreen::showEvent(QShowEvent* event) {
@@ -268,7 +280,7 @@ QList<RowAction> InventarioOperativoScreen::_acciones(const Json& item) const {
             {QStringLiteral("Salida"), id && canAdjust_, QStringLiteral("remove_circle_outline")},
             {QStringLiteral("Movimientos"), id && canViewMovements_, QStringLiteral("history")},
             {QStringLiteral("Editar"), id && canEdit_, QStringLiteral("edit")},
-            {QStringLiteral("Eliminar"), id && canDelete_, QStringLiteral("delete")}};
+            {QStringLiteral("Eliminar"), id && canDelete_ && !state_.eliminando, QStringLiteral("delete")}};
 }
 
 void InventarioOperativoScreen::runAction(const Json& item, const QString& name) {
@@ -276,7 +288,7 @@ void InventarioOperativoScreen::runAction(const Json& item, const QString& name)
     else if (name == QLatin1String("Salida") && canAdjust_) _abrirAjuste(item, QStringLiteral("salida"));
     else if (name == QLatin1String("Movimientos") && canViewMovements_) _verMovimientos(item);
     else if (name == QLatin1String("Editar") && canEdit_) _abrirFormulario(item);
-    else if (name == QLatin1String("Eliminar") && canDelete_) _eliminar(item);
+    else if (name == QLatin1String("Eliminar") && canDelete_ && !state_.eliminando) _eliminar(item);
 }
 
 QWidget* InventarioOperativoScreen::_buildCard(int row, QWidget* parent) {
@@ -325,6 +337,8 @@ QCoro::Task<void> InventarioOperativoScreen::_load(int page) {
 QCoro::Task<void> InventarioOperativoScreen::_cargarForaneas() {
     const unsigned seq = ++foraneasSeq_;
     QPointer<InventarioOperativoScreen> self(this);
+    filtrosFallo_->setRetrying(true);
+    bool filtroPerdido = false;
     try {
         auto request = service_.obtenerForaneas();
         const Json reply = co_await std::move(request);
@@ -332,30 +346,54 @@ QCoro::Task<void> InventarioOperativoScreen::_cargarForaneas() {
         state_.categorias = listaOVacia(reply, "categorias");
         state_.proveedores = listaOVacia(reply, "proveedores");
         state_.sucursales = listaOVacia(reply, "sucursales");
-        fillCombos();
+        filtroPerdido = fillCombos();
+        filtrosFallo_->setError(QString());
     } catch (const std::exception& e) {
-        if (self && seq == foraneasSeq_)
-            ToastService::show(this, QStringLiteral("Error cargando filtros: ") + apiErrorText(e), true);
+        if (!self || seq != foraneasSeq_) co_return;
+        const QString text = QStringLiteral("Error cargando filtros: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        filtrosFallo_->setError(text);
     }
+    filtrosFallo_->setRetrying(false);
+    // No choice is offered while the selectors could not be read.
+    categoriaCombo_->setEnabled(!filtrosFallo_->hasError());
+    sucursalCombo_->setEnabled(!filtrosFallo_->hasError());
+    if (filtroPerdido) _load(1);
 }
 
 QCoro::Task<void> InventarioOperativoScreen::_eliminar(Json item) {
+    if (state_.eliminando) co_return;
     QPointer<InventarioOperativoScreen> self(this);
+    // "Eliminar" stays off from the question to the reply: one item is not confirmed twice.
+    const auto ocupado = [self](bool on) {
+        if (!self) return;
+        self->state_.eliminando = on;
+        self->model_->setRows(self->state_.rows);
+    };
+    ocupado(true);
     auto asking = ConfirmDialog::ask(this, QStringLiteral("Eliminar item"),
                                      QStringLiteral("¿Eliminar ") + json_readers::textOrEmpty(fieldOrNull(item, "nombre")) +
-                                         QStringLiteral(" del inventario operativo?"));
+                                         QStringLiteral(" del inventario operativo?"),
+                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"), false,
+                                     ConfirmDialog::Tone::Danger);
     const std::optional<bool> answer = co_await asking;
-    if (!self || answer != std::optional<bool>(true)) co_return;
+    if (!self) co_return;
+    if (answer != std::optional<bool>(true)) {
+        ocupado(false);
+        co_return;
+    }
     try {
         const auto id = _intValue(fieldOrNull(item, "id"));
         if (!id) throw JsonReadError(QStringLiteral("el item no tiene un id válido"));
         auto request = service_.eliminarItem(*id);
         co_await request;
     } catch (const std::exception& e) {
+        ocupado(false);
         if (self) ToastService::show(this, QStringLiteral("Error eliminando item: ") + apiErrorText(e), true);
         co_return;
     }
     if (!self) co_return;
+    ocupado(false);
     auto reload = _load(state_.currentPage);
     co_await reload;
     if (self) ToastService::show(this, QStringLiteral("Item eliminado"), false, true);

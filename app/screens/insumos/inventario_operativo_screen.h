@@ -33,6 +33,7 @@ public:
         Json categorias = Json::array();
         Json proveedores = Json::array();
         Json sucursales = Json::array();
+        bool eliminando = false;  // from the question to the delete's reply
     };
 
     InventarioOperativoScreen(InventarioOperativoService& service, const SessionView& session,
@@ -42,6 +43,7 @@ public:
     QCoro::Task<void> _load(int page = 1);
     QCoro::Task<void> _cargarForaneas();
     QCoro::Task<void> _eliminar(Json item);
+    RetryBar* filtrosFallo() const { return filtrosFallo_; }
     QCoro::Task<void> _abrirFormulario(std::optional<Json> item = std::nullopt);
     QCoro::Task<void> _abrirAjuste(Json item, QString tipo);
     QCoro::Task<void> _verMovimientos(Json item);
@@ -87,7 +89,8 @@ private:
     void _buildFiltros();
     QWidget* _buildCard(int row, QWidget* parent);
     void applyLayout();
-    void fillCombos();
+    // Fills the selectors; true when a chosen entry was gone and its filter went back to "all".
+    bool fillCombos();
     void refresh();
 
     InventarioOperativoService& service_;
@@ -109,4 +112,5 @@ private:
     RowsTableModel* model_;
     TableCardsView* view_;
     PagerBar* pager_;
+    RetryBar* filtrosFallo_ = nullptr;  // the selectors' failed read
 };

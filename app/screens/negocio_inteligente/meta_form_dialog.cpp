@@ -147,7 +147,12 @@ MetaFormDialog::MetaFormDialog(NegocioInteligenteService& service, EmpleadosServ
     empleadoBox->addWidget(empleadoHint_);
     empleadosFallo_ = new RetryBar(this);
     empleadoBox->addWidget(empleadosFallo_);
-    connect(empleadosFallo_, &RetryBar::retryRequested, this, [this] { elegirSucursal(); });
+    empleadoPendiente_ = !preparado.errorEmpleado.isEmpty();
+    empleadosFallo_->setError(empleadoPendiente_ ? preparado.errorEmpleado : preparado.errorEmpleados);
+    connect(empleadosFallo_, &RetryBar::retryRequested, this, [this] {
+        if (empleadoPendiente_) recargarEmpleadoDeMeta();
+        else cargarEmpleados(true);
+    });
     llenarEmpleados(preparado.empleados, empleadoId_);
 
     auto* fechas = new QHBoxLayout;
@@ -260,11 +265,13 @@ void MetaFormDialog::refrescar() {
     const bool sinSucursal = sucursal_->currentData().toString().isEmpty();
     empleadoHint_->setVisible(sinSucursal);
     empleadosBusy_->setVisible(cargandoEmpleados_);
-    empleado_->setEnabled(!sinSucursal && !cargandoEmpleados_ && !saving_);
+    empleado_->setEnabled(!sinSucursal && !cargandoEmpleados_ && !saving_ && !empleadoPendiente_);
     for (QWidget* w : {static_cast<QWidget*>(tipo_), static_cast<QWidget*>(sucursal_), static_cast<QWidget*>(estado_),
                        static_cast<QWidget*>(inicio_), static_cast<QWidget*>(fin_), static_cast<QWidget*>(confirm_),
                        static_cast<QWidget*>(cancel_)})
         w->setEnabled(!saving_);
+    // Until the goal's employee is known, a branch picked would drop it.
+    if (empleadoPendiente_) sucursal_->setEnabled(false);
     // A form whose branches or employees did not load cannot save: it would send none.
     if (sucursalesFallo_->hasError() || empleadosFallo_->hasError()) confirm_->setEnabled(false);
 }
@@ -280,12 +287,40 @@ QCoro::Task<Json> MetaFormDialog::empleadosDeSucursal(EmpleadosService& empleado
     co_return loose_values::asMapList(reply.is_object() && reply.contains("data") ? reply["data"] : Json());
 }
 
+QString MetaFormDialog::sucursalDeEmpleado(const Json& empleado) {
+    QString id = metaTexto(fieldOrNull(empleado, "sucursal"), "id");
+    if (id.isEmpty()) id = metaTexto(empleado, "sucursal_id");
+    return id;
+}
+
+QCoro::Task<void> MetaFormDialog::recargarEmpleadoDeMeta() {
+    QPointer<MetaFormDialog> self(this);
+    const std::optional<qint64> id = json_readers::parseInteger(empleadoId_.trimmed());
+    if (!id) co_return;
+    EmpleadosService* empleados = &empleados_;
+    const qint64 empleadoId = *id;
+    auto read = readShownOn(empleadosFallo_, [empleados, empleadoId] { return empleados->obtenerEmpleado(empleadoId); },
+                            QStringLiteral("Error cargando el empleado asignado: "));
+    const std::optional<Json> empleado = co_await std::move(read);
+    if (!self || !empleado) co_return;
+    empleadoPendiente_ = false;
+    const int at = metaIndexOf(sucursal_, sucursalDeEmpleado(*empleado));
+    sucursal_->setCurrentIndex(at >= 0 ? at : 0);
+    auto listing = cargarEmpleados(true);
+    co_await std::move(listing);
+}
+
 QCoro::Task<void> MetaFormDialog::elegirSucursal() {
+    auto listing = cargarEmpleados(false);
+    co_await std::move(listing);
+}
+
+QCoro::Task<void> MetaFormDialog::cargarEmpleados(bool conservarElegido) {
     QPointer<MetaFormDialog> self(this);
     const QString sucursal = sucursal_->currentData().toString();
     // Only the list of the branch chosen last is kept.
     const int run = ++sucursalRun_;
-    empleadoId_.clear();
+    if (!conservarElegido) empleadoId_.clear();
     llenarEmpleados(Json::array(), QString());
     empleadosFallo_->setError(QString());
     cargandoEmpleados_ = !sucursal.isEmpty();
@@ -304,7 +339,7 @@ QCoro::Task<void> MetaFormDialog::elegirSucursal() {
     if (!self || run != sucursalRun_) co_return;
     empleadosFallo_->setRetrying(false);
     empleadosFallo_->setError(error);
-    llenarEmpleados(lista, QString());
+    llenarEmpleados(lista, empleadoId_);
     cargandoEmpleados_ = false;
     refrescar();
 }

@@ -28,6 +28,10 @@ public:
         QString sucursal;  // empty: none
         Json empleados = Json::array();
         QString errorSucursales;  // the branches did not load: told at their field
+        // The goal's employee, or its branch's employees, did not load: told at the
+        // employee field, and the form does not save until they do.
+        QString errorEmpleado;
+        QString errorEmpleados;
     };
 
     MetaFormDialog(NegocioInteligenteService& service, EmpleadosService& empleados, std::optional<Json> meta,
@@ -43,6 +47,10 @@ public:
     // The branch's employees (page 1, 200, department "all"), as the form and its
     // preparation read them; failures reach the caller.
     static QCoro::Task<Json> empleadosDeSucursal(EmpleadosService& empleados, QString sucursal);
+    // The branch of an employee record: its `sucursal`.`id`, else its `sucursal_id`; empty: none.
+    static QString sucursalDeEmpleado(const Json& empleado);
+    // A failed read of the goal's employee or of the employee list, at the employee
+    // field with "Reintentar"; the form cannot save while it shows.
 
     QLineEdit* nombreField() const { return nombre_; }
     QComboBox* tipoCombo() const { return tipo_; }
@@ -60,6 +68,8 @@ public:
     // while it shows.
     RetryBar* sucursalesFallo() const { return sucursalesFallo_; }
     RetryBar* empleadosFallo() const { return empleadosFallo_; }
+    // The employee in charge as the form will send it (kept when not listed).
+    const QString& empleadoId() const { return empleadoId_; }
     // The branches from the employees' foreign tables, as the form offers them; failures
     // reach the caller.
     static QCoro::Task<Json> sucursalesDeEmpleados(EmpleadosService& empleados);
@@ -81,6 +91,11 @@ private:
     void llenarEmpleados(const Json& empleados, const QString& elegido);
     void llenarSucursales(const Json& sucursales, const QString& elegida);
     QCoro::Task<void> recargarSucursales();
+    // The branch's employees; `conservarElegido` keeps the employee in charge (a retry),
+    // else the choice starts over (a branch picked).
+    QCoro::Task<void> cargarEmpleados(bool conservarElegido);
+    // The goal's employee read again, then its branch's employees.
+    QCoro::Task<void> recargarEmpleadoDeMeta();
 
     NegocioInteligenteService& service_;
     EmpleadosService& empleados_;
@@ -93,6 +108,7 @@ private:
     QString fechaInicio_;
     QString fechaFin_;
     QString empleadoId_;  // the employee in charge, kept when not among those listed
+    bool empleadoPendiente_ = false;  // the goal's employee did not load: its branch is unknown
 
     QLineEdit* nombre_;
     QLabel* nombreError_;

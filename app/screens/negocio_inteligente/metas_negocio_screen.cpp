@@ -208,14 +208,14 @@ QCoro::Task<void> MetasNegocioScreen::_abrirFormularioMeta(std::optional<Json> m
     const std::optional<qint64> empleadoId =
         edita ? json_readers::parseInteger(metasTexto(*meta, "asignado_a").trimmed()) : std::nullopt;
     if (empleadoId) {
+        // A failure is told at the employee field: silently, the goal would lose its employee
+        // at the first branch picked.
         try {
             auto read = empleados.obtenerEmpleado(*empleadoId);
             const Json empleado = co_await std::move(read);
-            const Json& sucursal = fieldOrNull(empleado, "sucursal");
-            QString id = metasTexto(sucursal, "id");
-            if (id.isEmpty()) id = metasTexto(empleado, "sucursal_id");
-            preparado.sucursal = id;
-        } catch (...) {
+            preparado.sucursal = MetaFormDialog::sucursalDeEmpleado(empleado);
+        } catch (const std::exception& e) {
+            preparado.errorEmpleado = QStringLiteral("Error cargando el empleado asignado: ") + apiErrorText(e);
         }
         if (!self) co_return;
     }
@@ -223,7 +223,8 @@ QCoro::Task<void> MetasNegocioScreen::_abrirFormularioMeta(std::optional<Json> m
         try {
             auto read = MetaFormDialog::empleadosDeSucursal(empleados, preparado.sucursal);
             preparado.empleados = co_await std::move(read);
-        } catch (...) {
+        } catch (const std::exception& e) {
+            preparado.errorEmpleados = apiErrorMessage(e, QStringLiteral("No se pudieron cargar empleados de la sucursal."));
         }
         if (!self) co_return;
     }

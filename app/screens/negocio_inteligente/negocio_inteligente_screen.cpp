@@ -256,27 +256,33 @@ QCoro::Task<void> NegocioInteligenteScreen::_generarReporte() {
     QPointer<NegocioInteligenteScreen> self(this);
     state_.generando = true;
     rebuild();
-    bool fallo = false;
+    // Read again after a failure, and after a success whose reply brought no data: the
+    // report and the day's usage are then the backend's to tell.
+    bool releer = false;
     try {
         auto request = service_.generarReporte();
-        const Json reply = co_await std::move(request);
+        const std::optional<Json> reply = co_await std::move(request);
         if (!self) co_return;
-        // Only what the reply holds changes; the rest of the state stays.
-        Json estado = state_.estado;
-        if (reply.contains("reporte")) estado["reporte_hoy"] = reply["reporte"];
-        for (const char* key : {"metas", "limite_diario", "usados_hoy", "disponibles_hoy", "puede_generar"})
-            if (reply.contains(key)) estado[key] = reply[key];
-        state_.estado = std::move(estado);
+        if (reply) {
+            // Only what the reply holds changes; the rest of the state stays.
+            Json estado = state_.estado;
+            if (reply->contains("reporte")) estado["reporte_hoy"] = (*reply)["reporte"];
+            for (const char* key : {"metas", "limite_diario", "usados_hoy", "disponibles_hoy", "puede_generar"})
+                if (reply->contains(key)) estado[key] = (*reply)[key];
+            state_.estado = std::move(estado);
+        } else {
+            releer = true;
+        }
         ToastService::show(this, QStringLiteral("Reporte generado correctamente."), false, true);
     } catch (const std::exception& e) {
         if (!self) co_return;
         ToastService::show(this, apiErrorMessage(e, QStringLiteral("No se pudo generar el reporte de crecimiento.")), true);
-        fallo = true;
+        releer = true;
     }
     if (!self) co_return;
     state_.generando = false;
     rebuild();
-    if (fallo) {
+    if (releer) {
         auto reload = _cargarEstado();
         co_await std::move(reload);
     }

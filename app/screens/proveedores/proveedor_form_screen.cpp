@@ -100,6 +100,7 @@ ProveedorFormScreen::ProveedorFormScreen(ProveedoresService& service, std::optio
     form->addWidget(new FormFieldRow(QStringLiteral("Dirección"), direccion_, body));
     auto* buttons = new QHBoxLayout();
     guardar_ = proveedorFormBoton(QStringLiteral("Guardar"), body);
+    guardar_->setProperty("variant", QStringLiteral("primary"));  // filled; "Volver" keeps the outlined default
     volver_ = proveedorFormBoton(QStringLiteral("Volver"), body);
     buttons->addStretch(1);
     buttons->addWidget(guardar_);

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 
 #include "core/qt_fwd.h"
 #include "models/roles_permisos_model.h"
+#include "widgets/records/record_members.h"
 #include "widgets/widgets_fwd.h"
 
 class RolesPermisosService;
@@ -56,83 +58,60 @@ private:
     bool locked_ = false;
 };
 
-// "/roles/nuevo": the name and an optional description, at most 600 px wide.
-class CrearRolScreen : public QWidget {
+// The role form, a member of the record kit: "/roles/nuevo" (the name and an optional
+// description, at most 600 px wide) and "/roles/editar/:id" (the name and the
+// description, then the role's permissions ticked from the whole catalogue, at most
+// 900 px wide; the save renames the role, then sends its whole permission set). A role
+// whose read failed shows the kit's failed-load page and sends nothing.
+class RolFormScreen : public RecordFormScreen {
     Q_OBJECT
 public:
-    explicit CrearRolScreen(RolesPermisosService& service, QWidget* parent = nullptr);
+    // What the edit form holds beside its fields, shared with the kit's callbacks: the
+    // catalogue and the role's own permissions as read, its description as stored, and
+    // the ticks that a save sends.
+    struct State {
+        std::vector<roles_permisos::Permiso> catalogo;
+        std::vector<qint64> propios;
+        std::optional<QString> descripcionCargada;
+        QPointer<PermisosCheckModel> permisos;
+    };
 
-    QCoro::Task<void> _guardar();
-    bool saving() const { return saving_; }
-    QLineEdit* nombreField() const { return nombre_; }
-    QPlainTextEdit* descripcionField() const { return descripcion_; }
-    FormFieldRow* nombreRow() const { return nombreRow_; }
-    QPushButton* guardarButton() const { return guardar_; }
-    QPushButton* cancelarButton() const { return cancelar_; }
+    // `id` none: the create form.
+    RolFormScreen(RolesPermisosService& service, std::optional<qint64> id, QWidget* parent = nullptr);
+    ~RolFormScreen() override;
 
-private:
-    void setSaving(bool saving);
+    QCoro::Task<void> _guardar() { return guardar(); }
 
-    RolesPermisosService& service_;
-    bool saving_ = false;
-    QLineEdit* nombre_;
-    QPlainTextEdit* descripcion_;
-    FormFieldRow* nombreRow_;
-    QPushButton* guardar_;
-    QPushButton* cancelar_;
-};
-
-// "/roles/editar/:id": the name, the description and the role's permissions ticked from
-// the whole catalogue; the save renames the role, then sends its whole permission set.
-// After a failed load there is nothing trustworthy to send: saving says so and sends
-// nothing.
-class EditarRolScreen : public QWidget {
-    Q_OBJECT
-public:
-    EditarRolScreen(RolesPermisosService& service, qint64 id, QWidget* parent = nullptr);
-
-    QCoro::Task<void> _cargarDatos();
-    QCoro::Task<void> _guardar();
-
-    bool loading() const { return loading_; }
-    bool saving() const { return saving_; }
-    bool loaded() const { return loaded_; }
-    QLineEdit* nombreField() const { return nombre_; }
-    QPlainTextEdit* descripcionField() const { return descripcion_; }
-    FormFieldRow* nombreRow() const { return nombreRow_; }
+    bool loading() const { return isLoading(); }
+    bool saving() const { return isSaving(); }
+    bool loaded() const { return !isLoading() && !loadFailed(); }
+    QLineEdit* nombreField() const { return lineEdit("nombre"); }
+    QPlainTextEdit* descripcionField() const { return textEdit("descripcion"); }
+    FormFieldRow* nombreRow() const { return row("nombre"); }
+    FormFieldRow* descripcionRow() const { return row("descripcion"); }
+    QPushButton* guardarButton() const { return saveButton(); }
+    QPushButton* cancelarButton() const { return cancelButton(); }
+    QLabel* loadError() const { return loadErrorLabel(); }
+    // The edit form's permissions (none on the create form).
     QLineEdit* permisoSearch() const { return search_; }
     QLabel* countLabel() const { return count_; }
     QListView* permisosList() const { return list_; }
     PermisosCheckModel* permisos() const { return model_; }
-    QPushButton* guardarButton() const { return guardar_; }
-    QPushButton* cancelarButton() const { return cancelar_; }
-    QLabel* loadError() const { return loadError_; }
-    // Whether the two fields stand side by side.
-    bool fieldsSideBySide() const;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // Whether the name and the description stand side by side (the form 720 px or wider).
+    bool fieldsSideBySide() const { return parejaEnFila("nombre"); }
 
 private:
-    void setSaving(bool saving);
+    RolFormScreen(RolesPermisosService& service, std::optional<qint64> id, std::shared_ptr<State> state,
+                  QWidget* parent);
+    void buildPermisos();
     void updateCount();
 
-    RolesPermisosService& service_;
-    qint64 id_;
-    bool loading_ = true;
-    bool saving_ = false;
-    bool loaded_ = false;
-    std::optional<QString> descripcionCargada_;
-    QStackedWidget* stack_;
-    QBoxLayout* fieldsBox_;
-    QLineEdit* nombre_;
-    QPlainTextEdit* descripcion_;
-    FormFieldRow* nombreRow_;
-    QLineEdit* search_;
-    QLabel* count_;
-    QListView* list_;
-    PermisosCheckModel* model_;
-    QPushButton* guardar_;
-    QPushButton* cancelar_;
-    QLabel* loadError_;
+    std::shared_ptr<State> state_;
+    QLineEdit* search_ = nullptr;
+    QLabel* count_ = nullptr;
+    QListView* list_ = nullptr;
+    PermisosCheckModel* model_ = nullptr;
 };
+
+using CrearRolScreen = RecordFormCrear<RolFormScreen, RolesPermisosService>;
+using EditarRolScreen = RecordFormEditar<RolFormScreen, RolesPermisosService>;

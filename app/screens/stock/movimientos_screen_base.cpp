@@ -28,6 +28,7 @@
 #include "utils/theme_style.h"
 #include "widgets/material_icons.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/fila_fluida.h"
 #include "widgets/retry_bar.h"
 #include "widgets/styled_frame.h"
 #include "widgets/table_cards_view.h"
@@ -42,63 +43,6 @@ constexpr int kHeaderNarrowWidth = 700;
 constexpr int kTableMinWidth = 1450;
 
 const Json& fieldAt(const Json& row, const char* key) { return fieldOrNull(row, key); }
-
-// Children laid out left to right, wrapping to a new line when the width runs out.
-class FlowLayout : public QLayout {
-public:
-    explicit FlowLayout(QWidget* parent, int spacing = 8) : QLayout(parent), spacing_(spacing) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FlowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int i) const override { return i >= 0 && i < items_.size() ? items_[i] : nullptr; }
-    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
-        const QMargins m = contentsMargins();
-        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-
-    void clear() {
-        while (QLayoutItem* item = takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-    }
-
-private:
-    int arrange(const QRect& rect, bool apply) const {
-        int x = rect.x(), y = rect.y(), lineHeight = 0;
-        for (QLayoutItem* item : items_) {
-            if (item->widget() && item->widget()->isHidden()) continue;
-            const QSize hint = item->sizeHint();
-            if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-                x = rect.x();
-                y += lineHeight + spacing_;
-                lineHeight = 0;
-            }
-            if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-            x += hint.width() + spacing_;
-            lineHeight = qMax(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    QList<QLayoutItem*> items_;
-    int spacing_;
-};
 
 // One rounded card per movement, its lines from the model (the first in bold, the
 // resulting stock semi-bold).
@@ -220,7 +164,7 @@ void MovimientosScreenBase::buildUi() {
     nombre_->setWordWrap(true);
     texts->addWidget(nombre_);
     infoBox_ = new QWidget(headerCard_);
-    new FlowLayout(infoBox_, 16);
+    new FilaFluida(infoBox_, 16, 16);
     texts->addWidget(infoBox_);
     headerLayout_->addLayout(texts, 1);
     auto* buttons = new QHBoxLayout();
@@ -241,7 +185,7 @@ void MovimientosScreenBase::buildUi() {
 
     // 2. Metrics and the view choice.
     auto* metrics = new QWidget(top);
-    auto* flow = new FlowLayout(metrics, 12);
+    auto* flow = new FilaFluida(metrics, 12, 12);
     QLabel* entradasCaption = metricBox(QStringLiteral("Entradas"), QColor(QStringLiteral("#C8E6C9")), &entradas_, metrics);
     QLabel* salidasCaption = metricBox(QStringLiteral("Salidas"), QColor(QStringLiteral("#FFCDD2")), &salidas_, metrics);
     flow->addWidget(entradasCaption->parentWidget());
@@ -279,7 +223,7 @@ void MovimientosScreenBase::buildUi() {
     stockTitle->setFont(bf);
     stockCol->addWidget(stockTitle);
     chipsBox_ = new QWidget(stockCard);
-    new FlowLayout(chipsBox_, 8);
+    new FilaFluida(chipsBox_, 8, 8);
     stockCol->addWidget(chipsBox_);
     topCol->addWidget(stockCard);
     col->addWidget(top);
@@ -395,7 +339,7 @@ void MovimientosScreenBase::renderHeader() {
                                       : display_text::breakable(display_text::capped(nombre, display_text::kNameChars), 30));
     const Json& count = fieldAt(state_.resumen, "total_movimientos");
 
-    auto* flow = static_cast<FlowLayout*>(infoBox_->layout());
+    auto* flow = static_cast<FilaFluida*>(infoBox_->layout());
     flow->clear();
     QStringList parts = headerFacts();
     parts << QStringLiteral("Movimientos: ") + (count.is_null() ? QStringLiteral("0") : json_readers::textOrEmpty(count));
@@ -414,7 +358,7 @@ void MovimientosScreenBase::renderHeader() {
 }
 
 void MovimientosScreenBase::renderChips() {
-    auto* flow = static_cast<FlowLayout*>(chipsBox_->layout());
+    auto* flow = static_cast<FilaFluida*>(chipsBox_->layout());
     flow->clear();
     bool any = false;
     for (const Json& entry : state_.stocks) {

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "documents/cents_text.h"
 #include "models/json_readers.h"
 #include "screens/suscripciones_clientes/suscripciones_ui.h"
 #include "screens/suscripciones_clientes/suscripciones_valores.h"
@@ -65,7 +66,7 @@ PlanDialog::PlanDialog(SuscripcionesClientesService& service, std::optional<Json
 
     auto numero = [&p](const char* key) {
         const Json* v = json_readers::field(p, key);
-        return QString::number(v ? sv::asDouble(*v) : 0.0, 'f', 2);
+        return cents::twoDecimals(v ? sv::asDouble(*v) : 0.0);
     };
     precio_ = planLine(QStringLiteral("Precio mensual"), content);
     precio_->setText(numero("precio_mensual"));

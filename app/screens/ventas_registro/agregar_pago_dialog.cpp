@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "documents/abono_montos.h"
+#include "documents/cents_text.h"
 #include "models/json_readers.h"
 #include "screens/ventas_registro/pago_partes.h"
 #include "widgets/form_field_row.h"
@@ -96,7 +97,7 @@ void AgregarPagoDialog::refresh() {
     const bool efectivo = metodo_ == kEfectivo;
     comprobante_.box->setVisible(!efectivo);
     entrega_.box->setVisible(efectivo);
-    entrega_.nota->setText(QStringLiteral("Cambio: L. ") + QString::number(entregado_ - monto_, 'f', 2));
+    entrega_.nota->setText(QStringLiteral("Cambio: L. ") + cents::twoDecimals(entregado_ - monto_));
     comprobante_.archivo->setText(archivo_ ? shortenFilename(archivo_->nombre) : QStringLiteral("Ningún archivo"));
     comprobante_.archivo->setToolTip(archivo_ ? archivo_->nombre : QString());
     botones_.agregar->setEnabled(puedeAgregar());

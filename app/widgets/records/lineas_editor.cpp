@@ -127,7 +127,11 @@ void LineasEditor::setOpcionesBusqueda(QList<SearchableSelectOption> opciones) {
 void LineasEditor::setSimbolo(const QString& simbolo) {
     simbolo_ = simbolo;
     for (int i = 0; i < count(); ++i) {
-        if (const Row* r = rows_->row(i); r->precioCaption) r->precioCaption->setText(precioCaption());
+        // The caption and the field's accessible name (with its line's number in blocks) alike.
+        if (const Row* r = rows_->row(i); r->precioFila) {
+            r->precioFila->setLabel(precioCaption());
+            nameRow(*r, i);
+        }
         refreshSubtotal(i);
     }
     refreshTotal();
@@ -276,7 +280,10 @@ void LineasEditor::addNumero(Row& r, int n, const Json& line, QHBoxLayout* h) {
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     const bool esPrecio = numero.etiqueta.isEmpty();
     auto* fila = new FormFieldRow(esPrecio ? precioCaption() : numero.etiqueta, edit, owner);
-    if (esPrecio) r.precioCaption = fila->label();
+    if (esPrecio) {
+        r.precioCaption = fila->label();
+        r.precioFila = fila;
+    }
     if (opciones_.enBloques) h->addWidget(fila, 2, Qt::AlignTop);
     else h->addWidget(fila, 1);
     // A value the member refuses is told at its field, so that what is sent is what the

@@ -139,6 +139,7 @@ private:
         QList<QLineEdit*> numeros;
         QList<FormFieldRow*> numeroRows;
         QLabel* precioCaption = nullptr;
+        FormFieldRow* precioFila = nullptr;
         QLabel* subtotal = nullptr;
         QLineEdit* debajo = nullptr;
         QToolButton* eliminar = nullptr;

@@ -67,7 +67,7 @@ RecordField eleccion(std::string clave, QString etiqueta, QStringList opciones, 
 
 
 RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64> id, QWidget* parent)
-    : QWidget(parent), config_(std::move(config)), id_(id) {
+    : QWidget(parent), config_(std::move(config)), id_(id), guard_(config_.textos.revisar) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     QString titulo = editing() ? config_.textos.tituloEditar : config_.textos.tituloCrear;
@@ -206,7 +206,9 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
         if (columnas_) {
             e.box = box;  // placed by placeColumns()
         } else if (openPair) {
-            openPair->addWidget(box, 1);
+            // Each at its own height, on top: a row stretched to its neighbour's height
+            // would spread its caption away from its field.
+            openPair->addWidget(box, 1, Qt::AlignTop);
             e.box = openPair->parentWidget();
             openPair = nullptr;
         } else if (f.pareja) {
@@ -214,7 +216,7 @@ RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64
             auto* pair = new QBoxLayout(QBoxLayout::LeftToRight, holder);
             pair->setContentsMargins(0, 0, 0, 0);
             pair->setSpacing(12);
-            pair->addWidget(box, 1);
+            pair->addWidget(box, 1, Qt::AlignTop);
             pairs_.append(pair);
             fields->addWidget(holder);
             openPair = pair;
@@ -640,9 +642,12 @@ QCoro::Task<void> RecordFormScreen::guardar() {
             co_return;
         }
     }
+    QPointer<RecordFormScreen> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar || saving_ || stored_) co_return;
     saving_ = true;
     refresh();
-    QPointer<RecordFormScreen> self(this);
     const bool edit = editing();
     const QString done = edit ? config_.textos.actualizado : config_.textos.creado;
     const QString prefix = edit ? config_.textos.errorActualizar : config_.textos.errorCrear;
@@ -665,6 +670,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         }
         // A save that ends after the screen was left is dropped.
         if (!self) co_return;
+        guard_.registrado();
         if (config_.guardado.recargaYSeQueda) {
             auto reload = recargar();
             co_await std::move(reload);
@@ -683,7 +689,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, failureText(e, prefix), true);
+        guard_.fallo(this, e, failureText(e, prefix));
     }
     if (!self) co_return;
     saving_ = false;

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QFrame>
 #include <QLabel>
@@ -288,8 +289,17 @@ RecordListScreen::RecordListScreen(RecordListConfig config, const SessionView& s
     if (config_.tabla.anchoMinimo > 0) {
         // The columns share the width, each at least its part of the least width: a
         // narrower window scrolls the table sideways instead of squeezing it.
+        // No column is narrower than the longest heading either, so no heading is cut
+        // ("Fecha Programada").
         const int columns = std::max(1, model_->columnCount());
-        view_->table()->horizontalHeader()->setMinimumSectionSize(config_.tabla.anchoMinimo / columns);
+        QFont bold = view_->table()->horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        int heading = 0;
+        for (int c = 0; c < model_->columnCount(); ++c)
+            heading = std::max(heading, fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+        view_->table()->horizontalHeader()->setMinimumSectionSize(
+            std::max(config_.tabla.anchoMinimo / columns, heading + 32));
         view_->table()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view_->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -28,6 +28,7 @@
 #include "widgets/narrow_filter_toggle.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
+#include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/scroll_page.h"
 #include "widgets/search_field.h"
@@ -90,6 +91,10 @@ AtributosScreen::AtributosScreen(AtributosService& atributos, ReportesService& r
     total_ = new QLabel(body);
     col->addWidget(total_);
     if (session_.hasPermission(QStringLiteral("reportes.ver"))) {
+        // A failed read of the report's selectors is told above them, with "Reintentar".
+        filtrosFallo_ = new RetryBar(body);
+        col->addWidget(filtrosFallo_);
+        connect(filtrosFallo_, &RetryBar::retryRequested, this, [this] { cargarForaneas(); });
         panel_ = new VentasPorAtributosPanel(reportes_, std::move(today), body);
         col->addWidget(panel_);
         connect(panel_, &VentasPorAtributosPanel::categoriaCambiada, this,
@@ -117,9 +122,10 @@ QToolButton* AtributosScreen::accionesToggle() const { return toggle_->button();
 
 QList<RowAction> AtributosScreen::actionsFor(const Json& row) const {
     const bool idOk = json_readers::idOf(row).has_value();
+    const bool libre = !state_.eliminando && !state_.guardando;
     QList<RowAction> out;
-    if (session_.hasPermission(QStringLiteral("atributos.editar"))) out.append({QStringLiteral("Editar"), idOk});
-    if (session_.hasPermission(QStringLiteral("atributos.eliminar"))) out.append({QStringLiteral("Eliminar"), idOk});
+    if (session_.hasPermission(QStringLiteral("atributos.editar"))) out.append({QStringLiteral("Editar"), idOk && libre});
+    if (session_.hasPermission(QStringLiteral("atributos.eliminar"))) out.append({QStringLiteral("Eliminar"), idOk && libre});
     return out;
 }
 
@@ -131,6 +137,7 @@ QList<RecordCard*> AtributosScreen::cards() const {
 }
 
 void AtributosScreen::runAction(const Json& row, const QString& name) {
+    if (state_.eliminando || state_.guardando) return;
     if (name == QLatin1String("Editar")) abrirDialogoAtributo(row);
     else if (name == QLatin1String("Eliminar")) eliminar(json_readers::idOf(row).value_or(0));
 }
@@ -165,6 +172,7 @@ QCoro::Task<void> AtributosScreen::cargarForaneas(std::optional<QString> categor
     AtributosService& service = atributos_;
     const QString texto = categoriaId ? *categoriaId : (panel_ && panel_->categoriaId() ? *panel_->categoriaId() : QString());
     const std::optional<qint64> id = json_readers::parseInteger(texto);
+    if (filtrosFallo_) filtrosFallo_->setRetrying(true);
     try {
         auto task = service.obtenerForaneas(id);
         const Json doc = co_await std::move(task);
@@ -179,10 +187,14 @@ QCoro::Task<void> AtributosScreen::cargarForaneas(std::optional<QString> categor
         state_.atributos = atributosLista(doc, "atributos");
         state_.sugeridos = sugeridos;
         if (panel_) panel_->setLookups(state_.categorias, state_.marcas, state_.atributos, state_.sugeridos);
+        if (filtrosFallo_) filtrosFallo_->setError(QString());
     } catch (const std::exception& e) {
         if (!self || seq != foraneasSeq_) co_return;
-        ToastService::show(this, QStringLiteral("Error cargando filtros: ") + apiErrorText(e), true);
+        const QString text = QStringLiteral("Error cargando filtros: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        if (filtrosFallo_) filtrosFallo_->setError(text);
     }
+    if (filtrosFallo_) filtrosFallo_->setRetrying(false);
 }
 
 QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atributo) {
@@ -197,6 +209,16 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
         ToastService::show(this, QStringLiteral("El nombre es requerido"), true);
         co_return;
     }
+    if (state_.guardando) co_return;
+    state_.guardando = true;
+    agregar_->setEnabled(false);
+    refresh();
+    const auto libre = [self] {
+        if (!self) return;
+        self->state_.guardando = false;
+        self->agregar_->setEnabled(true);
+        self->refresh();
+    };
     AtributosService& service = atributos_;
     try {
         if (editar) {
@@ -210,10 +232,12 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
+        libre();
         ToastService::show(this, QStringLiteral("Error guardando atributo: ") + apiErrorText(e), true);
         co_return;
     }
     if (!self) co_return;
+    libre();
     auto reload = cargar(state_.currentPage);
     co_await std::move(reload);
     if (!self) co_return;
@@ -225,12 +249,18 @@ QCoro::Task<void> AtributosScreen::abrirDialogoAtributo(std::optional<Json> atri
 }
 
 QCoro::Task<void> AtributosScreen::eliminar(qint64 id) {
+    if (state_.eliminando) co_return;
     QPointer<AtributosScreen> self(this);
     AtributosService* service = &atributos_;
+    ConfirmDelete pasos{QStringLiteral("¿Seguro que deseas eliminar este atributo? Esta acción no se puede deshacer."),
+                        QStringLiteral("Eliminar"), QStringLiteral("Atributo eliminado")};
+    pasos.busy = [self](bool on) {
+        if (!self) return;
+        self->state_.eliminando = on;
+        self->refresh();
+    };
     auto step = confirmDeleteReload(
-        this,
-        {QStringLiteral("¿Seguro que deseas eliminar este atributo? Esta acción no se puede deshacer."),
-         QStringLiteral("Eliminar"), QStringLiteral("Atributo eliminado")},
+        this, std::move(pasos),
         [service, id] { return service->eliminarAtributo(id); },
         [self]() -> QCoro::Task<void> {
             if (!self) co_return;

@@ -34,6 +34,8 @@ public:
         Json marcas = Json::array();
         Json atributos = Json::array();
         QStringList sugeridos;
+        bool eliminando = false;  // from the question to the delete's reply
+        bool guardando = false;   // a create or rename on its way
     };
 
     AtributosScreen(AtributosService& atributos, ReportesService& reportes, const SessionView& session,
@@ -55,6 +57,7 @@ public:
     RowsTableModel* model() const { return model_; }
     QList<RecordCard*> cards() const;
     VentasPorAtributosPanel* reportPanel() const { return panel_; }
+    RetryBar* filtrosFallo() const { return filtrosFallo_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,4 +82,5 @@ private:
     TableCardsView* view_;
     QLabel* total_;
     VentasPorAtributosPanel* panel_ = nullptr;
+    RetryBar* filtrosFallo_ = nullptr;  // the report's lookups, when their read failed
 };

@@ -27,6 +27,7 @@
 #include "widgets/record_card.h"
 #include "widgets/row_actions_delegate.h"
 #include "widgets/search_field.h"
+#include "widgets/lazy_cards_list.h"
 #include "widgets/table_cards_view.h"
 
 namespace labels = combo_list_labels;
@@ -110,6 +111,9 @@ CombosScreen::CombosScreen(CombosService& service, const SessionView& session, Q
     const int widths[] = {180, 110, 110, 100, 100, 240, 60, 100};
     for (int i = 0; i < 8; ++i) header->resizeSection(i, widths[i]);
     view_->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Only the cards in view are made: a list of hundreds of combos stays quick.
+    view_->setLazyCards(true);
+    view_->lazyCards()->setAccessibleName(QStringLiteral("Combos"));
     view_->setCardFactory([this](int row, QWidget* parent) { return makeCard(row, parent); });
     col->addWidget(view_, 1);
 
@@ -149,7 +153,8 @@ QList<RowAction> CombosScreen::actionsFor(const Json& row) const {
     const bool idOk = labels::idOf(row).has_value();
     QList<RowAction> out;
     if (_canEdit()) out.append(RowAction(QStringLiteral("Editar"), idOk, QStringLiteral("edit")));
-    if (_canDelete()) out.append(RowAction(QStringLiteral("Eliminar"), idOk, QStringLiteral("delete")));
+    if (_canDelete())
+        out.append(RowAction(QStringLiteral("Eliminar"), idOk && !state_.eliminando, QStringLiteral("delete")));
     return out;
 }
 
@@ -186,7 +191,7 @@ void CombosScreen::runAction(const Json& row, const QString& name) {
     const auto id = labels::idOf(row);
     if (!id) return;
     if (name == QLatin1String("Editar") && _canEdit()) Navigator::go(QStringLiteral("/combos/editar/") + QString::number(*id));
-    else if (name == QLatin1String("Eliminar") && _canDelete()) _eliminar(*id, labels::nameOf(row));
+    else if (name == QLatin1String("Eliminar") && _canDelete() && !state_.eliminando) _eliminar(*id, labels::nameOf(row));
 }
 
 std::vector<size_t> CombosScreen::_combosFiltrados() const {
@@ -227,12 +232,18 @@ QCoro::Task<void> CombosScreen::_cargar() {
 }
 
 QCoro::Task<void> CombosScreen::_eliminar(qint64 id, QString name) {
+    if (state_.eliminando) co_return;
     QPointer<CombosScreen> self(this);
     CombosService* service = &service_;
+    ConfirmDelete pasos{QStringLiteral("¿Seguro que deseas eliminar o desactivar \"%1\"?").arg(name), QStringLiteral("Continuar"),
+                        QStringLiteral("Combo eliminado"), QStringLiteral("Error al eliminar combo: "), true};
+    pasos.busy = [self](bool on) {
+        if (!self) return;
+        self->state_.eliminando = on;
+        self->refresh();
+    };
     auto step = confirmDeleteReload(
-        this,
-        {QStringLiteral("¿Seguro que deseas eliminar o desactivar \"%1\"?").arg(name), QStringLiteral("Continuar"),
-         QStringLiteral("Combo eliminado"), QStringLiteral("Error al eliminar combo: "), true},
+        this, std::move(pasos),
         [service, id]() -> QCoro::Task<Json> { return service->eliminarCombo(id); },
         [self]() -> QCoro::Task<void> {
             if (!self) co_return;

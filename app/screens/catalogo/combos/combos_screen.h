@@ -27,6 +27,7 @@ public:
         bool loading = false;
         bool filtrosOpen = false;
         QString loadError;  // the last load's failure, while nothing could be shown
+        bool eliminando = false;  // from the question to the delete's reply
     };
 
     CombosScreen(CombosService& service, const SessionView& session, QWidget* parent = nullptr);

@@ -78,7 +78,7 @@ RecordListConfig lista(CotizacionesService& service) {
                   record_columns::ruta(QStringLiteral("Fecha"), "fecha"),
                   // Always lempiras in the list, whatever the quotation's currency.
                   {QStringLiteral("Total"),
-                   [](const Json& r) { return QStringLiteral("L. ") + Formatters::formatMoney(docval::at(r, "total")); }},
+                   [](const Json& r) { return Formatters::formatMoneyOrDash(docval::at(r, "total"), QStringLiteral("L. ")); }},
                   record_columns::ruta(QStringLiteral("Validez"), "validez"),
                   record_columns::ruta(QStringLiteral("Estado"), "estado"),
                   record_columns::ruta(QStringLiteral("Usuario"), "usuario.name")};
@@ -105,8 +105,8 @@ RecordViewConfig detalle(CotizacionesService& service) {
                {QStringLiteral("Moneda"), [](const Json& r) { return moneda_carta::etiquetaVista(docval::at(r, "moneda")); }},
                {QStringLiteral("Tasa de cambio"), [](const Json& r) { return tasa(r); }},
                {QStringLiteral("Total"), [](const Json& r) {
-                    return moneda_carta::simbolo(docval::at(r, "moneda")) + QLatin1Char(' ') +
-                           Formatters::formatMoney(docval::at(r, "total"));
+                    return Formatters::formatMoneyOrDash(docval::at(r, "total"),
+                                                         moneda_carta::simbolo(docval::at(r, "moneda")) + QLatin1Char(' '));
                 }}};
     // The notes, in the same card, only when there are some.
     c.extra = [](QWidget* owner, QVBoxLayout* column, const Json& r) {

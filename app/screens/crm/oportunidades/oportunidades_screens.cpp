@@ -67,8 +67,7 @@ RecordListConfig lista(OportunidadesService& service) {
                   {QStringLiteral("Probabilidad"), [](const Json& r) { return oportunidadProbabilidad(r, QStringLiteral("-")); }},
                   {QStringLiteral("Valor Estimado"),
                    [](const Json& r) {
-                       const Json* v = json_readers::field(r, "valor_estimado");
-                       return QStringLiteral("L. ") + Formatters::formatMoney(v ? *v : Json());
+                       return Formatters::formatMoneyOrDash(json_readers::field(r, "valor_estimado"), QStringLiteral("L. "));
                    }},
                   record_columns::ruta(QStringLiteral("Fecha Cierre"), "fecha_cierre")};
     c.filas.listar = [&service](QString, int page, QueryItems) { return service.listarOportunidades(page); };

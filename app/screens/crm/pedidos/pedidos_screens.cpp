@@ -27,8 +27,7 @@ namespace {
 const char* const kPedidoRegistro = "pedido";
 
 QString pedidoTotal(const Json& r) {
-    const Json* total = json_readers::field(r, "total");
-    return QStringLiteral("L. ") + Formatters::formatMoney(total ? *total : Json(0));
+    return Formatters::formatMoneyOrDash(json_readers::field(r, "total"), QStringLiteral("L. "));
 }
 
 double pedidoReal(const Json& line, const char* key) {

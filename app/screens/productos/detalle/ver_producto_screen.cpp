@@ -80,7 +80,7 @@ void vaciar(QLayout* layout) {
 
 }  // namespace
 
-VerProductoScreen::VerProductoScreen(ProductosService& service, EmpresaService& empresa, int productoId, Query query,
+VerProductoScreen::VerProductoScreen(ProductosService& service, EmpresaService& empresa, qint64 productoId, Query query,
                                      QWidget* parent)
     : QWidget(parent), service_(service), empresa_(empresa), productoId_(productoId), query_(std::move(query)) {
     buildUi();

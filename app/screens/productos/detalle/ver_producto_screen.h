@@ -29,7 +29,7 @@ public:
     using Query = QList<QPair<QString, QString>>;
 
     // `query` is the route's query (the list's filters), kept only for the way back.
-    VerProductoScreen(ProductosService& service, EmpresaService& empresa, int productoId, Query query = {},
+    VerProductoScreen(ProductosService& service, EmpresaService& empresa, qint64 productoId, Query query = {},
                       QWidget* parent = nullptr);
     ~VerProductoScreen() override;
 
@@ -45,7 +45,7 @@ public:
         bool imprimiendo = false;
     };
     const State& state() const { return state_; }
-    int productoId() const { return productoId_; }
+    qint64 productoId() const { return productoId_; }
 
     // Reads the product, the company's logo and the branches; never fails to its caller.
     QCoro::Task<void> cargar();
@@ -101,7 +101,7 @@ private:
 
     ProductosService& service_;
     EmpresaService& empresa_;
-    const int productoId_;
+    const qint64 productoId_;
     const Query query_;
     State state_;
     int cargaGen_ = 0;

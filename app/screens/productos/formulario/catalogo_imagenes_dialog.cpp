@@ -39,7 +39,7 @@ QPixmap placeholder112() {
 }  // namespace
 
 CatalogoImagenesDialog::CatalogoImagenesDialog(ProductoForm& form, ProductosService& service, ImageService& images,
-                                               int productoId, QWidget* parent)
+                                               qint64 productoId, QWidget* parent)
     : QDialog(parent), form_(form), service_(service), images_(images), productoId_(productoId) {
     setWindowTitle(QStringLiteral("Configurar catalogo"));
     confirmarEliminacion = [](QWidget* parent) {
@@ -147,12 +147,16 @@ CatalogoImagenesDialog::CatalogoImagenesDialog(ProductoForm& form, ProductosServ
     outer->addWidget(buttons);
     rebuildImagenes();
     refreshDialog();
+    connect(&form_, &ProductoForm::rebuilt, this, &CatalogoImagenesDialog::refreshDialog);
 }
 
 QToolButton* CatalogoImagenesDialog::eliminarButton(int index) const { return eliminarButtons_.value(index, nullptr); }
 
 void CatalogoImagenesDialog::refreshDialog() {
     const auto& s = form_.state();
+    // The pictures may have changed under this dialog (an upload or delete started by one
+    // opened before it): the tiles follow the state before they are read by position.
+    if (s.catalogoImagenes != mostradas_) rebuildImagenes();
     const int n = s.catalogoImagenes.is_array() ? static_cast<int>(s.catalogoImagenes.size()) : 0;
     encabezado_->setText(QStringLiteral("Imagenes de catalogo (%1/5)").arg(n));
     QString text;
@@ -182,6 +186,7 @@ void CatalogoImagenesDialog::rebuildImagenes() {
     eliminarButtons_.clear();
     captions_.clear();
     const auto& list = form_.state().catalogoImagenes;
+    mostradas_ = list;
     if (!list.is_array()) return;
     auto* grid = static_cast<QGridLayout*>(tiles_->layout());
     int i = 0;
@@ -232,11 +237,10 @@ QCoro::Task<void> CatalogoImagenesDialog::cargarMiniatura(QLabel* target, QStrin
 QCoro::Task<void> CatalogoImagenesDialog::seleccionarYSubirImagenCatalogo(QString source) {
     // The pictures belong to the edit screen's state: a dialog closed meanwhile does
     // not stop the state from learning the outcome.
-    QPointer<CatalogoImagenesDialog> self(this);
     QPointer<ProductoForm> form(&form_);
     ProductosService& service = service_;
     ImageService& images = images_;
-    const int productoId = productoId_;
+    const qint64 productoId = productoId_;
     auto& s = form_.state();
     const int n = s.catalogoImagenes.is_array() ? static_cast<int>(s.catalogoImagenes.size()) : 0;
     if (n >= kMaxImagenes || s.uploading) co_return;
@@ -257,7 +261,6 @@ QCoro::Task<void> CatalogoImagenesDialog::seleccionarYSubirImagenCatalogo(QStrin
             const Json lista = co_await service.subirImagenesCatalogo(std::move(body), productoId);
             if (!form) co_return;
             form->state().catalogoImagenes = lista.is_array() ? lista : Json::array();
-            if (self) rebuildImagenes();
             form->rebuild();
             form->toast(false, QStringLiteral("Imagen de catalogo subida"));
         }
@@ -268,14 +271,13 @@ QCoro::Task<void> CatalogoImagenesDialog::seleccionarYSubirImagenCatalogo(QStrin
     if (!form) co_return;
     form->state().uploading = false;
     form->rebuild();
-    if (self) refreshDialog();
 }
 
-QCoro::Task<void> CatalogoImagenesDialog::eliminarImagenCatalogo(int imagenId) {
+QCoro::Task<void> CatalogoImagenesDialog::eliminarImagenCatalogo(qint64 imagenId) {
     QPointer<CatalogoImagenesDialog> self(this);
     QPointer<ProductoForm> form(&form_);
     ProductosService& service = service_;
-    const int productoId = productoId_;
+    const qint64 productoId = productoId_;
     if (form_.state().eliminandoImagenId) co_return;
     if (!confirmarEliminacion || !confirmarEliminacion(this)) co_return;
     if (!self || !form) co_return;
@@ -290,7 +292,6 @@ QCoro::Task<void> CatalogoImagenesDialog::eliminarImagenCatalogo(int imagenId) {
             if (parseIntText(textOf(rec, "id")) != imagenId) kept.push_back(rec);
         form->state().catalogoImagenes = kept;
         form->state().eliminandoImagenId.reset();
-        if (self) rebuildImagenes();
         form->rebuild();
         form->toast(false, QStringLiteral("Imagen eliminada"));
     } catch (const std::exception& e) {
@@ -299,7 +300,7 @@ QCoro::Task<void> CatalogoImagenesDialog::eliminarImagenCatalogo(int imagenId) {
     }
     if (!form) co_return;
     form->state().eliminandoImagenId.reset();
-    if (self) refreshDialog();
+    form->rebuild();
 }
 
 #include "moc_catalogo_imagenes_dialog.cpp"

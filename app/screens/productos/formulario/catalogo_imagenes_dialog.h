@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/json.h"
 #include "core/qt_fwd.h"
 
 class ImageService;
@@ -21,11 +22,11 @@ class CatalogoImagenesDialog : public QDialog {
 public:
     static constexpr int kMaxImagenes = 5;
 
-    CatalogoImagenesDialog(ProductoForm& form, ProductosService& service, ImageService& images, int productoId,
+    CatalogoImagenesDialog(ProductoForm& form, ProductosService& service, ImageService& images, qint64 productoId,
                            QWidget* parent = nullptr);
 
     QCoro::Task<void> seleccionarYSubirImagenCatalogo(QString source);
-    QCoro::Task<void> eliminarImagenCatalogo(int imagenId);
+    QCoro::Task<void> eliminarImagenCatalogo(qint64 imagenId);
 
     // Asked before a deletion; the default shows "Eliminar imagen" with "Cancelar"/"Eliminar".
     std::function<bool(QWidget*)> confirmarEliminacion;
@@ -52,7 +53,7 @@ private:
     ProductoForm& form_;
     ProductosService& service_;
     ImageService& images_;
-    int productoId_;
+    qint64 productoId_;
     QCheckBox *publicar_ = nullptr, *mostrarPrecio_ = nullptr, *mostrarStock_ = nullptr, *destacado_ = nullptr;
     QLineEdit *slug_ = nullptr, *precio_ = nullptr;
     QPlainTextEdit* descripcion_ = nullptr;
@@ -61,6 +62,7 @@ private:
     QProgressBar* progreso_ = nullptr;
     QLabel* vacio_ = nullptr;
     QWidget* tiles_ = nullptr;
+    Json mostradas_;                           // the pictures the tiles show
     QMap<int, QToolButton*> eliminarButtons_;  // by tile position
     QList<QLabel*> captions_;
 };

@@ -12,7 +12,7 @@
 
 using namespace productos_form;
 
-CrearProductoScreen::CrearProductoScreen(ProductosService& service, std::optional<int> duplicarId, QWidget* parent)
+CrearProductoScreen::CrearProductoScreen(ProductosService& service, std::optional<qint64> duplicarId, QWidget* parent)
     : QWidget(parent), service_(service), duplicarId_(duplicarId) {
     ProductoForm::Handlers h;
     h.onSucursalChanged = [this](const QString& id) { onSucursalChanged(id); };

@@ -16,7 +16,7 @@ class ProductosService;
 class CrearProductoScreen : public QWidget {
     Q_OBJECT
 public:
-    CrearProductoScreen(ProductosService& service, std::optional<int> duplicarId = std::nullopt,
+    CrearProductoScreen(ProductosService& service, std::optional<qint64> duplicarId = std::nullopt,
                         QWidget* parent = nullptr);
     ~CrearProductoScreen() override;
 
@@ -39,7 +39,7 @@ private:
     void onSucursalChanged(const QString& id);
 
     ProductosService& service_;
-    std::optional<int> duplicarId_;
+    std::optional<qint64> duplicarId_;
     ImageService imageService_;
     ProductoForm* form_ = nullptr;
 };

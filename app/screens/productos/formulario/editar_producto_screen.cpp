@@ -11,7 +11,7 @@
 
 using namespace productos_form;
 
-EditarProductoScreen::EditarProductoScreen(ProductosService& service, int productoId, QWidget* parent)
+EditarProductoScreen::EditarProductoScreen(ProductosService& service, qint64 productoId, QWidget* parent)
     : QWidget(parent), service_(service), productoId_(productoId) {
     ProductoForm::Handlers h;
     h.onCategoriaChanged = [this](const QString& id) { recargarAtributos(form_, service_, id, true); };

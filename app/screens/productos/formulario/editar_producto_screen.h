@@ -17,12 +17,12 @@ class ProductosService;
 class EditarProductoScreen : public QWidget {
     Q_OBJECT
 public:
-    EditarProductoScreen(ProductosService& service, int productoId, QWidget* parent = nullptr);
+    EditarProductoScreen(ProductosService& service, qint64 productoId, QWidget* parent = nullptr);
     ~EditarProductoScreen() override;
 
     ProductoForm* form() const { return form_; }
     ImageService& imageService() { return imageService_; }
-    int productoId() const { return productoId_; }
+    qint64 productoId() const { return productoId_; }
     ProductosService& service() { return service_; }
 
     QCoro::Task<void> guardar();
@@ -40,7 +40,7 @@ private:
     QCoro::Task<void> cargarFotoActual(QString url);
 
     ProductosService& service_;
-    int productoId_;
+    qint64 productoId_;
     ImageService imageService_;
     ProductoForm* form_ = nullptr;
     QPointer<CatalogoImagenesDialog> catalogoDialog_;

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "screens/catalogo/atributos/atributo_select.h"
+#include "widgets/fila_fluida.h"
 #include "widgets/material_icons.h"
 
 using namespace productos_form;
@@ -57,10 +58,11 @@ ProductoAtributosEditor::ProductoAtributosEditor(const Json& atributosDisponible
     layout->addWidget(hint);
 
     if (!atributosSugeridos.isEmpty()) {
-        auto* chipsRow = new QHBoxLayout();
-        chipsRow->setSpacing(8);
+        // The chips wrap onto new lines 8 px apart rather than run off the side.
+        auto* chipsBox = new QWidget(this);
+        auto* chipsRow = new FilaFluida(chipsBox, 8, 8);
         for (const QString& name : atributosSugeridos) {
-            auto* chip = new QPushButton(name, this);
+            auto* chip = new QPushButton(name, chipsBox);
             chip->setAccessibleName(name);
             chip->setFlat(false);
             connect(chip, &QPushButton::clicked, this, [this, name] {
@@ -69,8 +71,7 @@ ProductoAtributosEditor::ProductoAtributosEditor(const Json& atributosDisponible
             chipsRow->addWidget(chip);
             chips_.append(chip);
         }
-        chipsRow->addStretch(1);
-        layout->addLayout(chipsRow);
+        layout->addWidget(chipsBox);
     }
 
     const auto options = opciones(atributosDisponibles);

@@ -20,7 +20,7 @@ class ProductoAtributosEditor : public QWidget {
     Q_OBJECT
 public:
     struct Handlers {
-        std::function<void(int, std::optional<int>)> onAtributoChanged;
+        std::function<void(int, std::optional<qint64>)> onAtributoChanged;
         std::function<void(int, const QString&)> onNombreChanged;
         std::function<void(int, const QString&)> onValorChanged;
         std::function<void(int)> onEliminar;

@@ -547,6 +547,7 @@ void ProductoForm::rebuild() {
     rebuildReceta();
     refreshPhoto();
     updateSaveEnabled();
+    emit rebuilt();
 }
 
 void ProductoForm::refreshFlags() {
@@ -596,7 +597,7 @@ void ProductoForm::rebuildAtributos() {
         atributosEditor_->deleteLater();
     }
     ProductoAtributosEditor::Handlers h;
-    h.onAtributoChanged = [this](int i, std::optional<int> id) {
+    h.onAtributoChanged = [this](int i, std::optional<qint64> id) {
         if (i < 0 || i >= static_cast<int>(state_.atributosFilas.size())) return;
         state_.atributosFilas[i].atributoId = id;
         if (id) state_.atributosFilas[i].nombre.clear();
@@ -632,7 +633,7 @@ void ProductoForm::agregarAtributoSugerido(const QString& name) {
     QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
-std::optional<int> ProductoForm::valorIngrediente(int row) const {
+std::optional<qint64> ProductoForm::valorIngrediente(int row) const {
     if (row < 0 || row >= static_cast<int>(state_.receta.size())) return std::nullopt;
     const auto& r = state_.receta[row];
     if (modo_ == Modo::Crear) return r.ingredienteId;
@@ -681,7 +682,7 @@ QList<SearchableSelectOption> ProductoForm::opcionesIngrediente(int row) const {
     return out;
 }
 
-void ProductoForm::elegirIngrediente(int row, int value) {
+void ProductoForm::elegirIngrediente(int row, qint64 value) {
     if (row < 0 || row >= static_cast<int>(state_.receta.size())) return;
     auto& r = state_.receta[row];
     if (modo_ == Modo::Crear) {
@@ -731,7 +732,7 @@ void ProductoForm::rebuildReceta() {
         p.emptyText = QStringLiteral("No hay ingredientes disponibles");
         p.options = opcionesIngrediente(i);
         p.value = valorIngrediente(i);
-        p.onChanged = [this, i](int v) { elegirIngrediente(i, v); };
+        p.onChanged = [this, i](qint64 v) { elegirIngrediente(i, v); };
         auto* picker = new SearchableSelectField(p, rowW);
         rl->addWidget(picker, 2);
         const auto& row = state_.receta[i];

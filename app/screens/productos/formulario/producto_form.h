@@ -47,10 +47,17 @@ public:
     void agregarIngrediente();
     void agregarAtributoSugerido(const QString& name);
     QList<SearchableSelectOption> opcionesIngrediente(int row) const;
-    std::optional<int> valorIngrediente(int row) const;
-    void elegirIngrediente(int row, int value);
+    std::optional<qint64> valorIngrediente(int row) const;
+    void elegirIngrediente(int row, qint64 value);
 
     void toast(bool error, const QString& text);
+
+signals:
+    // After every rebuild: an open catalogue dialog follows the pictures and busy flags,
+    // also when a request started by an earlier dialog ends.
+    void rebuilt();
+
+public:
 
     // Widgets, for the screens and the tests.
     QLabel* titleLabel() const { return title_; }

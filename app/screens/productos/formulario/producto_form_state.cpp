@@ -47,20 +47,21 @@ QString textOf(const Json& obj, const char* key) {
     return v ? jsonText(*v) : QString();
 }
 
-std::optional<int> parseIntText(const QString& text) {
+std::optional<qint64> parseIntText(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     bool ok = false;
-    const int v = t.toInt(&ok, 10);
+    const qint64 v = t.toLongLong(&ok, 10);
     if (!ok) return std::nullopt;
     return v;
 }
 
-std::optional<int> intOf(const Json& value) {
+std::optional<qint64> intOf(const Json& value) {
     if (value.is_number_integer()) {
-        const long long v = value.get<long long>();
-        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
-        return static_cast<int>(v);
+        // Ids are 64-bit; an unsigned beyond qint64 is no id.
+        if (value.is_number_unsigned() && value.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+            return std::nullopt;
+        return value.get<qint64>();
     }
     if (value.is_string()) return parseIntText(jsonText(value));
     return std::nullopt;
@@ -105,7 +106,7 @@ bool strictBool(const Json* value) {
 
 // --- lookup records ---
 
-std::optional<int> disponibleIngredienteId(const Json& record) {
+std::optional<qint64> disponibleIngredienteId(const Json& record) {
     if (const Json* v = member(record, "ingrediente_id")) return parseIntText(jsonText(*v));
     if (const Json* ing = member(record, "ingrediente")) {
         if (const Json* v = member(*ing, "id")) return parseIntText(jsonText(*v));
@@ -113,7 +114,7 @@ std::optional<int> disponibleIngredienteId(const Json& record) {
     return std::nullopt;
 }
 
-std::optional<int> ingId(const Json& record) {
+std::optional<qint64> ingId(const Json& record) {
     const Json* first = member(record, "id");
     if (!first) first = member(record, "ingrediente_id");
     if (!first) first = member(record, "producto_id");
@@ -166,7 +167,7 @@ QString labelForIngrediente(const Json& record, Modo modo) {
     return nombre;
 }
 
-std::optional<int> atributoId(const Json& record) {
+std::optional<qint64> atributoId(const Json& record) {
     const Json* v = member(record, "id");
     if (!v) v = member(record, "atributo_id");
     return v ? parseIntText(jsonText(*v)) : std::nullopt;
@@ -174,7 +175,7 @@ std::optional<int> atributoId(const Json& record) {
 
 QString normalizeAtributo(const QString& text) { return text.trimmed().toLower(); }
 
-std::optional<int> findAtributoIdByName(const Json& atributos, const QString& name) {
+std::optional<qint64> findAtributoIdByName(const Json& atributos, const QString& name) {
     const QString wanted = normalizeAtributo(name);
     if (!atributos.is_array()) return std::nullopt;
     for (const auto& a : atributos) {
@@ -190,7 +191,7 @@ std::set<int> selectedIngredienteIds(const ProductoFormState& s) {
     return out;
 }
 
-std::optional<int> ingredienteSucursalIdFromIngredienteId(const ProductoFormState& s, int baseId) {
+std::optional<qint64> ingredienteSucursalIdFromIngredienteId(const ProductoFormState& s, qint64 baseId) {
     for (const auto& rec : s.ingredientes) {
         if (disponibleIngredienteId(rec) == baseId) {
             if (const Json* v = member(rec, "id")) return parseIntText(jsonText(*v));
@@ -200,7 +201,7 @@ std::optional<int> ingredienteSucursalIdFromIngredienteId(const ProductoFormStat
     return std::nullopt;
 }
 
-std::optional<int> mapAnyToIngredienteId(const ProductoFormState& s, int id) {
+std::optional<qint64> mapAnyToIngredienteId(const ProductoFormState& s, qint64 id) {
     for (const auto& rec : s.ingredientes) {
         const auto base = disponibleIngredienteId(rec);
         if (base == id) return id;
@@ -263,7 +264,7 @@ void syncExistenciasFromSucursal(ProductoFormState& s, const QString& sucursalId
     }
 }
 
-std::optional<int> siguienteIngredienteDisponible(const ProductoFormState& s) {
+std::optional<qint64> siguienteIngredienteDisponible(const ProductoFormState& s) {
     const auto used = selectedIngredienteIds(s);
     for (const auto& rec : s.ingredientes) {
         const auto id = disponibleIngredienteId(rec);
@@ -454,7 +455,7 @@ FormBody construirBodyEditar(const ProductoFormState& s) {
     if (s.tipo == QLatin1String("Compuesto") && !s.receta.empty()) {
         for (size_t i = 0; i < s.receta.size(); ++i) {
             const auto& row = s.receta[i];
-            std::optional<int> sucursalIngrediente = row.ingredienteSucursalId;
+            std::optional<qint64> sucursalIngrediente = row.ingredienteSucursalId;
             if (!sucursalIngrediente && row.ingredienteId)
                 sucursalIngrediente = ingredienteSucursalIdFromIngredienteId(s, *row.ingredienteId);
             if (!sucursalIngrediente) {

@@ -22,13 +22,13 @@ namespace productos_form {
 enum class Modo { Crear, Editar };
 
 struct RecetaFila {
-    std::optional<int> ingredienteId;          // the base ingredient
-    std::optional<int> ingredienteSucursalId;  // its record at the product's branch
+    std::optional<qint64> ingredienteId;          // the base ingredient
+    std::optional<qint64> ingredienteSucursalId;  // its record at the product's branch
     std::optional<double> cantidad;
 };
 
 struct AtributoFila {
-    std::optional<int> atributoId;
+    std::optional<qint64> atributoId;
     QString nombre;
     QString valor;
 };
@@ -82,7 +82,7 @@ struct ProductoFormState {
     // Edit only.
     Json stocksPorSucursal = Json::array();
     Json catalogoImagenes = Json::array();
-    std::optional<int> eliminandoImagenId;
+    std::optional<qint64> eliminandoImagenId;
 
     // Edit: what the load brought for the optional keys, so that a cleared one is
     // sent cleared instead of being left out (which would keep the old value).
@@ -101,8 +101,8 @@ QString jsonText(const Json& value);
 QString textOf(const Json& obj, const char* key);
 const Json* member(const Json& obj, const char* key);  // null when absent or null
 // An integer read from a number or a numeric text ("4", " 4 "); none otherwise.
-std::optional<int> parseIntText(const QString& text);
-std::optional<int> intOf(const Json& value);
+std::optional<qint64> parseIntText(const QString& text);
+std::optional<qint64> intOf(const Json& value);
 // A real read from a number or a text with a decimal point; none when it does not read.
 std::optional<double> parseDoubleText(const QString& text);
 std::optional<double> doubleOf(const Json& value);
@@ -118,18 +118,18 @@ bool strictBool(const Json* value);
 
 // --- Lookup records ---------------------------------------------------------------
 
-std::optional<int> disponibleIngredienteId(const Json& record);  // base ingredient id
-std::optional<int> ingId(const Json& record);                     // the record's own id
+std::optional<qint64> disponibleIngredienteId(const Json& record);  // base ingredient id
+std::optional<qint64> ingId(const Json& record);                     // the record's own id
 QString ingNombre(const Json& record);
 QString ingUnidad(const Json& record);
 QString labelForIngrediente(const Json& record, Modo modo);
-std::optional<int> atributoId(const Json& record);
+std::optional<qint64> atributoId(const Json& record);
 QString normalizeAtributo(const QString& text);
-std::optional<int> findAtributoIdByName(const Json& atributos, const QString& name);
+std::optional<qint64> findAtributoIdByName(const Json& atributos, const QString& name);
 
 std::set<int> selectedIngredienteIds(const ProductoFormState& s);
-std::optional<int> ingredienteSucursalIdFromIngredienteId(const ProductoFormState& s, int baseId);
-std::optional<int> mapAnyToIngredienteId(const ProductoFormState& s, int id);
+std::optional<qint64> ingredienteSucursalIdFromIngredienteId(const ProductoFormState& s, qint64 baseId);
+std::optional<qint64> mapAnyToIngredienteId(const ProductoFormState& s, qint64 id);
 void ensureSelectedIngredientesPresent(ProductoFormState& s);
 
 // Stock of the product's branch in the edit form.
@@ -137,7 +137,7 @@ double stockSucursalSeleccionada(const ProductoFormState& s, const QString& sucu
 void syncExistenciasFromSucursal(ProductoFormState& s, const QString& sucursalId);
 
 // The first ingredient not yet in the recipe, or none.
-std::optional<int> siguienteIngredienteDisponible(const ProductoFormState& s);
+std::optional<qint64> siguienteIngredienteDisponible(const ProductoFormState& s);
 
 // --- Loading ----------------------------------------------------------------------
 

@@ -121,7 +121,8 @@ QList<QPair<QString, bool>> ProductosScreen::tableActions(const Json& row) const
     out.append({QStringLiteral("Movimientos"), true});
     if (auth_.hasPermission(QStringLiteral("productos.editar"))) out.append({QStringLiteral("Editar"), true});
     if (auth_.hasPermission(QStringLiteral("productos.crear"))) out.append({QStringLiteral("Duplicar"), idOk});
-    if (auth_.hasPermission(QStringLiteral("productos.eliminar"))) out.append({QStringLiteral("Eliminar"), idOk});
+    if (auth_.hasPermission(QStringLiteral("productos.eliminar")))
+        out.append({QStringLiteral("Eliminar"), idOk && !state_.eliminando});
     if (state_.esRestaurante && pd::producible(row) && auth_.hasPermission(QStringLiteral("productos.editar")))
         out.append({QStringLiteral("Producir"), true});
     {
@@ -141,7 +142,8 @@ QList<QPair<QString, bool>> ProductosScreen::cardMenuEntries(const Json& row) co
     if (auth_.hasPermission(QStringLiteral("productos.ver"))) out.append({QStringLiteral("Ver"), true});
     if (auth_.hasPermission(QStringLiteral("productos.editar"))) out.append({QStringLiteral("Editar"), true});
     if (auth_.hasPermission(QStringLiteral("productos.crear"))) out.append({QStringLiteral("Duplicar"), true});
-    if (auth_.hasPermission(QStringLiteral("productos.eliminar"))) out.append({QStringLiteral("Eliminar"), idOk});
+    if (auth_.hasPermission(QStringLiteral("productos.eliminar")))
+        out.append({QStringLiteral("Eliminar"), idOk && !state_.eliminando});
     out.append({QStringLiteral("Movimientos"), true});
     if (state_.esRestaurante && pd::producible(row) && auth_.hasPermission(QStringLiteral("productos.editar")))
         out.append({QStringLiteral("Producir"), true});
@@ -157,7 +159,7 @@ void ProductosScreen::runAction(const Json& row, const QString& name, bool fromC
     if (name == QLatin1String("Editar"))
         return Navigator::go(QStringLiteral("/productos/editar/") + productoIdText(row.is_object() && row.contains("id") ? row["id"] : Json()));
     if (name == QLatin1String("Eliminar")) {
-        if (id > 0) eliminarProducto(id, nombre);
+        if (id > 0 && !state_.eliminando) eliminarProducto(id, nombre);
         return;
     }
     if (name == QLatin1String("Historial")) {
@@ -302,24 +304,41 @@ QCoro::Task<void> ProductosScreen::obtenerProductos(int page) {
     emit pageShown();
 }
 
+void ProductosScreen::setEliminando(bool on) {
+    state_.eliminando = on;
+    model_->refreshLines();
+    view_->invalidateCards();
+}
+
 QCoro::Task<void> ProductosScreen::eliminarProducto(long long id, QString nombre) {
+    if (state_.eliminando) co_return;
     QPointer<ProductosScreen> self(this);
+    // "Eliminar" stays off from the question to the reply: one product is not confirmed twice.
+    setEliminando(true);
     const QString n = nombre.trimmed();
     const QString text = n.isEmpty()
                              ? QStringLiteral("¿Seguro que deseas eliminar este producto? Esta acción no se puede deshacer.")
                              : QStringLiteral("¿Seguro que deseas eliminar \"") + n +
                                    QStringLiteral("\"? Esta acción no se puede deshacer.");
     const auto answer = co_await ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"), text,
-                                                    QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
-    if (!self || !answer || !*answer) co_return;
+                                                    QStringLiteral("Cancelar"), QStringLiteral("Eliminar"), false,
+                                                    ConfirmDialog::Tone::Danger);
+    if (!self) co_return;
+    if (!answer || !*answer) {
+        setEliminando(false);
+        co_return;
+    }
     try {
-        co_await service_->eliminarProducto(static_cast<int>(id));
+        co_await service_->eliminarProducto(id);
         if (!self) co_return;
+        setEliminando(false);
         ToastService::show(this, QStringLiteral("Producto eliminado"), false, true);
         const int page = model_->rows().size() > 1 ? state_.currentPage : (state_.currentPage > 1 ? state_.currentPage - 1 : 1);
         co_await obtenerProductos(page);
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al eliminar: ") + apiErrorText(e), true);
+        if (!self) co_return;
+        if (state_.eliminando) setEliminando(false);
+        ToastService::show(this, QStringLiteral("Error al eliminar: ") + apiErrorText(e), true);
     }
 }
 
@@ -469,12 +488,16 @@ void ProductosScreen::buildUi() {
     onFilter(vistaCombo_, &State::vista, QStringLiteral("auto"), false);
 
     if (mostrarBotonConsultaGlobal()) {
-        consultaGlobalButton_ = new QPushButton(QStringLiteral("Consulta Global"), filters_);
+        consultaGlobalButton_ = new QPushButton(MaterialIcons::icon(QStringLiteral("public"), themeIconColor(), 18),
+                                                QStringLiteral("Consulta Global"), filters_);
+        consultaGlobalButton_->setProperty("variant", QStringLiteral("outlined"));
         consultaGlobalButton_->setAccessibleName(QStringLiteral("Consulta Global"));
         connect(consultaGlobalButton_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/productos/consulta-global")); });
     }
     if (mostrarBotonAgregarProducto()) {
-        agregarButton_ = new QPushButton(QStringLiteral("Agregar Producto"), filters_);
+        agregarButton_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), QColor(Qt::white), 18),
+                                         QStringLiteral("Agregar Producto"), filters_);
+        agregarButton_->setProperty("variant", QStringLiteral("primary"));
         agregarButton_->setAccessibleName(QStringLiteral("Agregar Producto"));
         agregarButton_->setDefault(false);
         connect(agregarButton_, &QPushButton::clicked, this, [] { Navigator::go(QStringLiteral("/productos/nuevo")); });

@@ -49,6 +49,7 @@ public:
         bool loading = false;
         bool esRestaurante = false;
         bool filtrosExpandidos = false;
+        bool eliminando = false;  // from the question to the delete's reply
         Json sucursales = Json::array();
         Json categorias = Json::array();
         Json marcas = Json::array();
@@ -106,6 +107,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Turns "Eliminar" off (or on again) in the table and the cards.
+    void setEliminando(bool on);
     void buildUi();
     void restoreFromQuery();
     QCoro::Task<void> cargarFiltrosIniciales();

@@ -1,6 +1,7 @@
 #include "screens/productos/stock/movimientos_producto_screen.h"
 
 #include "core/json_cast.h"
+#include "core/session_view.h"
 #include "models/json_readers.h"
 #include "screens/stock/movimientos_producto_model.h"
 #include "screens/productos/stock/product_stock_adjust_dialog.h"
@@ -8,16 +9,22 @@
 #include "services/productos_service.h"
 #include "utils/display_text.h"
 
-MovimientosProductoScreen::MovimientosProductoScreen(ProductosService& service, int productoId, QWidget* parent)
+MovimientosProductoScreen::MovimientosProductoScreen(ProductosService& service, qint64 productoId,
+                                                     const SessionView& session, QWidget* parent)
     : MovimientosScreenBase({QStringLiteral("Movimientos del producto"), QStringLiteral("producto"),
                              QStringLiteral("stocks_por_sucursal"), QStringLiteral("Producto #"),
                              QStringLiteral("Sin movimientos para este producto"), QStringLiteral("/productos"),
                              QStringLiteral("Móvil"),
                              [&service, productoId] { return service.obtenerMovimientosInventario(productoId); }},
                             productoId, parent),
-      service_(service) {
+      service_(service),
+      session_(session) {
     setObjectName(QStringLiteral("MovimientosProductoScreen"));
     start();
+}
+
+bool MovimientosProductoScreen::puedeAjustar() const {
+    return session_.hasPermission(QStringLiteral("productos.editar"));
 }
 
 QStringList MovimientosProductoScreen::headerFacts() const {

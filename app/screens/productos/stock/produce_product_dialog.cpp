@@ -100,7 +100,7 @@ QCoro::Task<void> ProduceProductDialog::confirmar() {
         co_return;
     }
     ProductosService& service = service_;
-    const int productoId = productoId_;
+    const qint64 productoId = productoId_;
     const int sucursalId = sucursalId_;
     std::function<QCoro::Task<void>()> send = [&service, productoId, sucursalId, cantidad] {
         return sinRespuesta(service.producirProducto(productoId, sucursalId, cantidad));

@@ -42,7 +42,7 @@ private:
     void refreshEstimado();
 
     ProductosService& service_;
-    int productoId_ = 0;
+    qint64 productoId_ = 0;
     int sucursalId_ = 0;
     double stockActual_ = 0;
 

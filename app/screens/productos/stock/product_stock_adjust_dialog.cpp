@@ -40,7 +40,7 @@ QLineEdit* decimalEdit(const QString& label, QWidget* parent) {
 
 }  // namespace
 
-ProductStockAdjustDialog::ProductStockAdjustDialog(ProductosService& service, int productoId, QString nombre,
+ProductStockAdjustDialog::ProductStockAdjustDialog(ProductosService& service, qint64 productoId, QString nombre,
                                                    Json stocksPorSucursal, std::optional<double> precioCompra,
                                                    std::optional<double> precio,
                                                    std::optional<double> precioMayorista, OnSaved onSaved,
@@ -260,7 +260,7 @@ QCoro::Task<void> ProductStockAdjustDialog::guardar() {
     const QString tipo = tipo_;
     const QString motivo = motivo_->text().trimmed();
     const QString detalle = detalle_->toPlainText().trimmed();
-    const int productoId = productoId_;
+    const qint64 productoId = productoId_;
     std::function<QCoro::Task<Json>()> send = [&service, productoId, sucursalId, tipo, cantidad, motivo, detalle,
                                                precioCompra, precio, precioMayorista]() {
         return service.ajustarStockProducto(productoId, sucursalId, tipo, cantidad, motivo, detalle, precioCompra,
@@ -272,7 +272,7 @@ QCoro::Task<void> ProductStockAdjustDialog::guardar() {
 
 QCoro::Task<void> ProductStockAdjustDialog::show(QWidget* context, OnSaved onSaved, std::optional<double> precio,
                                                  std::optional<double> precioCompra,
-                                                 std::optional<double> precioMayorista, int productoId, QString nombre,
+                                                 std::optional<double> precioMayorista, qint64 productoId, QString nombre,
                                                  ProductosService& service, Json stocksPorSucursal) {
     return abrir(new ProductStockAdjustDialog(service, productoId, std::move(nombre), std::move(stocksPorSucursal),
                                               precioCompra, precio, precioMayorista, std::move(onSaved), context));

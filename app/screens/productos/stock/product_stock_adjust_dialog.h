@@ -18,7 +18,7 @@ class ProductosService;
 class ProductStockAdjustDialog : public StockAdjustDialog {
     Q_OBJECT
 public:
-    ProductStockAdjustDialog(ProductosService& service, int productoId, QString nombre, Json stocksPorSucursal,
+    ProductStockAdjustDialog(ProductosService& service, qint64 productoId, QString nombre, Json stocksPorSucursal,
                              std::optional<double> precioCompra, std::optional<double> precio,
                              std::optional<double> precioMayorista, OnSaved onSaved, QWidget* parent = nullptr);
     ~ProductStockAdjustDialog() override;
@@ -27,7 +27,7 @@ public:
     // adjustment `onSaved` has run by then.
     static QCoro::Task<void> show(QWidget* context, OnSaved onSaved, std::optional<double> precio,
                                   std::optional<double> precioCompra, std::optional<double> precioMayorista,
-                                  int productoId, QString nombre, ProductosService& service, Json stocksPorSucursal);
+                                  qint64 productoId, QString nombre, ProductosService& service, Json stocksPorSucursal);
 
     // "12" for 12, "12.50" for 12.5, empty for none.
     static QString formatInitialNumber(std::optional<double> value);
@@ -57,7 +57,7 @@ private:
     void buildUi(const QString& nombre);
 
     ProductosService& service_;
-    int productoId_;
+    qint64 productoId_;
 
     bool loading_ = true;
     Json sucursales_ = Json::array();

@@ -31,7 +31,7 @@ VentasRegistroScreen::Config ventasProductoConfig() {
 }  // namespace
 
 VentasProductoScreen::VentasProductoScreen(VentasService& ventasService, ProductosService& productosService,
-                                           int productoId, QWidget* parent)
+                                           qint64 productoId, QWidget* parent)
     : VentasRegistroScreen(ventasService, ventasProductoConfig(), parent),
       productos_(productosService),
       productoId_(productoId) {

@@ -19,11 +19,11 @@ class VentasService;
 class VentasProductoScreen : public VentasRegistroScreen {
     Q_OBJECT
 public:
-    VentasProductoScreen(VentasService& ventasService, ProductosService& productosService, int productoId,
+    VentasProductoScreen(VentasService& ventasService, ProductosService& productosService, qint64 productoId,
                          QWidget* parent = nullptr);
     ~VentasProductoScreen() override;
 
-    int productoId() const { return productoId_; }
+    qint64 productoId() const { return productoId_; }
 
     QLabel* codigoLabel() const { return codigo_; }
     VentasProductoTableModel* model() const { return model_; }
@@ -36,7 +36,7 @@ protected:
 
 private:
     ProductosService& productos_;
-    const int productoId_;
+    const qint64 productoId_;
 
     QLabel* codigo_ = nullptr;
     VentasProductoTableModel* model_ = nullptr;

@@ -25,6 +25,21 @@ constexpr int kColumnaEstado = 6;
 class EmpleadoEstadoDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // The pill holds its text with 10 px each side, and stands 4 px inside the cell.
+    static constexpr int kPadding = 10;
+    static constexpr int kInset = 4;
+
+    // Wide enough for the whole pill: the column sized to its contents never cuts a state
+    // ("Suspendido" to "Suspen…").
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int pill = QFontMetrics(opt.font).horizontalAdvance(opt.text) + 2 * kPadding;
+        size.setWidth(qMax(size.width(), pill + 2 * kInset));
+        return size;
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
@@ -32,8 +47,8 @@ public:
         opt.text.clear();
         QStyledItemDelegate::paint(painter, opt, index);
         const QFontMetrics fm(opt.font);
-        const int w = qMin(opt.rect.width() - 8, fm.horizontalAdvance(text) + 20);
-        const QRect pill(opt.rect.left() + 4, opt.rect.center().y() - fm.height() / 2 - 3, w, fm.height() + 6);
+        const int w = qMin(opt.rect.width() - 2 * kInset, fm.horizontalAdvance(text) + 2 * kPadding);
+        const QRect pill(opt.rect.left() + kInset, opt.rect.center().y() - fm.height() / 2 - 3, w, fm.height() + 6);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
@@ -41,7 +56,7 @@ public:
         painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
         painter->setPen(Qt::white);
         painter->setFont(opt.font);
-        painter->drawText(pill, Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, pill.width() - 12));
+        painter->drawText(pill, Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, pill.width() - 2 * kPadding + 4));
         painter->restore();
     }
 };

@@ -83,7 +83,7 @@ QString salario(const Json& r) {
     if (text.isEmpty()) return QStringLiteral("-");
     QString sinComas = text;
     sinComas.remove(QLatin1Char(','));
-    return QStringLiteral("L ") + Formatters::formatMoney(sinComas);
+    return Formatters::formatMoneyOrDash(sinComas, QStringLiteral("L "));
 }
 
 QString fecha(const Json& r, const char* key) {

@@ -28,7 +28,7 @@ QString nombre(const Json& record);
 // The linked user: an object's `name`, else the value itself, as text; "-" when empty.
 QString usuario(const Json& record);
 // "L " and the amount with two decimals and grouped thousands, after every comma is
-// removed (a text that is no number reads 0: "L 0.00"); "-" when empty.
+// removed; "-" when empty or when the text is no number (never a zero not sent).
 QString salario(const Json& record);
 // A date as "dd/MM/yyyy" (ISO, a zoned value in UTC; "5-1-1990" → "05/01/1990"); any
 // other text as it came; "-" when empty.

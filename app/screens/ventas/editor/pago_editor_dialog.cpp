@@ -246,7 +246,6 @@ QCoro::Task<void> PagoEditorDialog::confirmar() {
         const double m = x > 0 ? x : cambio;
         confirmando_ = true;
         refresh();
-        QWidget* owner = parentWidget();
         if (c_.esRestaurante) {
             auto task = ConfirmDialog::ask(this, QStringLiteral("Excedente detectado"),
                                            QStringLiteral("En restaurantes este monto no se guarda como saldo a favor. "
@@ -256,23 +255,17 @@ QCoro::Task<void> PagoEditorDialog::confirmar() {
             co_await std::move(task);
             if (!self || isEnded()) co_return;
         } else {
+            // Nothing stores an excess as the customer's balance: the payment is what is kept
+            // and the change goes back, so that is the only choice besides going back.
             auto task = ConfirmDialog::ask(this, QStringLiteral("Cambio"),
                                            QStringLiteral("Monto a procesar: ") + pos_totales::money(m) +
-                                               QStringLiteral("\n¿Qué deseas hacer con este monto?"),
-                                           QStringLiteral("Devolver al cliente"),
-                                           QStringLiteral("Guardar como saldo a favor"));
+                                               QStringLiteral("\nEste monto se devuelve al cliente."),
+                                           QStringLiteral("Cancelar"), QStringLiteral("Devolver al cliente"));
             const std::optional<bool> answer = co_await std::move(task);
             if (!self || isEnded()) co_return;
             confirmando_ = false;
-            if (!answer) {
+            if (!answer || !*answer) {
                 refresh();
-                co_return;
-            }
-            if (*answer) {
-                agregarPago();
-                ToastService::show(owner, QStringLiteral("Saldo a favor de ") + pos_totales::money(m) +
-                                              QStringLiteral(" será guardado al cliente"),
-                                   false, true);
                 co_return;
             }
         }

@@ -59,7 +59,8 @@ VentaCard::VentaCard(const ventas_model::Venta& v, const QList<ventas_acciones::
     if (!menu.isEmpty()) {
         menuButton_ = makeActionsMenuButton(this);
         QMenu* m = menuButton_->menu();
-        m->setStyleSheet(QStringLiteral("QMenu::item { min-height: 40px; padding: 4px 16px; }"));
+        // Each entry 48 px high.
+        m->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0px 16px; }"));
         for (const auto& a : menu) {
             QAction* act = m->addAction(MaterialIcons::icon(a.icon, a.color, 20), a.text);
             keys_ << a.key;

@@ -1,5 +1,7 @@
 #include "screens/ventas/lista/ventas_screen.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -532,6 +534,9 @@ void VentasScreen::buildUi() {
     header->setFixedHeight(44);
     header->setDefaultAlignment(Qt::AlignCenter);
     for (int c = 0; c < VentasTableModel::ColumnCount; ++c) header->resizeSection(c, VentasTableModel::columnWidth(c));
+    // The invoice number is the sale's fiscal identifier: its column holds a whole one.
+    const int numero = table_->fontMetrics().horizontalAdvance(QStringLiteral("000-000-00-00000000")) + 28;
+    header->resizeSection(VentasTableModel::Factura, std::max(VentasTableModel::columnWidth(VentasTableModel::Factura), numero));
     header->setStretchLastSection(true);
     connect(delegate_, &VentasTableDelegate::actionTriggered, this, [this](int row, const QString& key) {
         if (row >= 0 && row < model_->rowCount()) {
@@ -629,12 +634,18 @@ void VentasScreen::layoutFilters() {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(12);
         h->addStretch();
-        search_->setFixedWidth(250);
-        h->addWidget(search_);
+        // Up to their widths, narrower where the window is: the row never pushes the screen
+        // sideways (a 1280 px window with "Agregar Apartado").
+        search_->setMinimumWidth(140);
+        search_->setMaximumWidth(250);
+        h->addWidget(search_, 1);
         for (QComboBox* c : {sucursalCombo_, vendedorCombo_, estadoCombo_}) {
-            c->setFixedWidth(220);
+            c->setMinimumWidth(120);
+            c->setMaximumWidth(220);
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(8);
             if (c != estadoCombo_ && !admin) continue;
-            h->addWidget(c);
+            h->addWidget(c, 1);
         }
         rangoBox_->setMaximumWidth(320);
         h->addWidget(rangoBox_);
