@@ -1,5 +1,7 @@
 #include "screens/cajas/cajas_screen.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -248,12 +250,17 @@ void CajasScreen::applyReply(const Json& reply) {
     state_.loading = false;
     const Json& data = fieldOrNull(reply, "data");
     const Json& meta = fieldOrNull(reply, "meta");
-    if ((!data.is_null() && !data.is_array()) || (!meta.is_null() && !meta.is_object())) {
-        const QString que = !data.is_null() && !data.is_array()
+    // Rows that are no records (numbers, texts) are no list of registers either.
+    const bool sinRegistros =
+        data.is_array() && std::any_of(data.begin(), data.end(), [](const Json& r) { return !r.is_object(); });
+    if ((!data.is_null() && !data.is_array()) || sinRegistros || (!meta.is_null() && !meta.is_object())) {
+        const QString que = sinRegistros ? json_readers::kInvalidReply
+                            : !data.is_null() && !data.is_array()
                                 ? QStringLiteral("la lista de cajas no es una lista (%1)").arg(json_readers::kindName(data))
                                 : QStringLiteral("los datos de página no son un objeto (%1)").arg(json_readers::kindName(meta));
         ToastService::show(this, QStringLiteral("Error al obtener cajas: ") + que, true);
         refresh();
+        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error al obtener cajas: ") + que);
         return;
     }
     state_.rows = data.is_null() ? Json::array() : data;
