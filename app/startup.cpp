@@ -152,6 +152,7 @@ QCoro::Task<Outcome> run(Context ctx) {
     // 3. Root certificate for every backend client made from here on.
     if (!ctx.dataDir.isEmpty()) setBundledRootCaPath(ctx.dataDir + QStringLiteral("/assets/isrg-root-x1.pem"));
     co_await initBundledRootCa();
+    runAfterFirstFrame(view, [] { startBundledRootCaLoad(); });
 
     // 4. Firebase.
     bool firebaseReady = false;

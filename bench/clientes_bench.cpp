@@ -67,7 +67,7 @@ void BM_ClientesTabla(benchmark::State& state) {
     view.show();
     for (auto _ : state) {
         const Json reply = Json::parse(clientesBytes());
-        clientes::PaginaClientes page = clientes::leerPagina(reply, 1);
+        record_replies::PageState page = clientes::leerPagina(reply, 1);
         model.setRows(std::move(page.rows));
         benchmark::DoNotOptimize(view.viewport()->grab());
     }
@@ -87,7 +87,7 @@ void BM_ClientesTarjetas(benchmark::State& state) {
     view.show();
     for (auto _ : state) {
         const Json reply = Json::parse(clientesBytes());
-        clientes::PaginaClientes page = clientes::leerPagina(reply, 1);
+        record_replies::PageState page = clientes::leerPagina(reply, 1);
         model.setRows(std::move(page.rows));
         benchmark::DoNotOptimize(view.viewport()->grab());
     }

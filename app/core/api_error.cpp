@@ -118,3 +118,14 @@ bool isNotFoundError(const std::exception& error) {
     const auto* http = dynamic_cast<const HttpError*>(&error);
     return http && http->status == 404;
 }
+
+bool isUnknownOutcome(const std::exception& error) {
+    const auto* http = dynamic_cast<const HttpError*>(&error);
+    return http && http->outcomeUnknown();
+}
+
+QString unknownOutcomeText(const QString& revisar) {
+    return QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. Revise %1 antes de enviarla "
+                          "de nuevo.")
+        .arg(revisar);
+}

@@ -14,6 +14,12 @@ QString apiErrorText(const std::exception& error);
 // The backend said the record does not exist (404): "not found", unlike any other failure,
 // which a screen tells with its error and "Reintentar".
 bool isNotFoundError(const std::exception& error);
+// A write that went out and whose reply never came (HttpError::outcomeUnknown): the
+// backend may have stored it, so it is never told as refused.
+bool isUnknownOutcome(const std::exception& error);
+// What a screen tells of such a write; `revisar` names where the user finds whether it
+// was stored ("la lista de transferencias").
+QString unknownOutcomeText(const QString& revisar);
 
 // Fixed texts, for screens that need to compare or reuse them.
 namespace api_error_texts {

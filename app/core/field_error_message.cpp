@@ -22,7 +22,7 @@ QString fieldErrorMessage(const std::exception& error, const QString& fallback,
                 QString message;
                 if (v.is_array() && !v.empty()) message = json_readers::textOrEmpty(v[0]);
                 else if (v.is_string()) message = json_readers::textOrEmpty(v).trimmed();
-                if (message.isEmpty()) continue;
+                if (message.trimmed().isEmpty()) continue;  // a blank message names nothing
                 const QString key = QString::fromStdString(it.key());
                 return (labelForField ? labelForField(key) : key) + QStringLiteral(": ") + message;
             }

@@ -156,6 +156,7 @@ public:
     Phase phase = Phase::Connecting;
     bool hasBody = false;
     bool bodySent = false;
+    bool wentOut = false;  // the headers or part of the body were written to the connection
     std::optional<HttpError::Kind> abortedAs;
     HttpClient::Timeouts timeouts;
     std::unique_ptr<QSaveFile> sink;
@@ -211,6 +212,7 @@ public:
     // the receive time-out only begins once the whole body has gone.
     void onUploadProgress(qint64 sent, qint64 total) {
         if (sent <= 0) return;
+        wentOut = true;
         connected();
         if (total > 0 && sent >= total) {
             bodySent = true;
@@ -223,6 +225,7 @@ public:
     // Reported once the headers are out (with the first piece of a body, if any): the
     // body itself is followed through the upload progress.
     void onRequestSent() {
+        wentOut = true;
         connected();
         if (hasBody) return;
         bodySent = true;
@@ -615,7 +618,10 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
                 break;
             }
             if (op->sink) op->sink->cancelWriting();
-            throw HttpError(kind, message, url);
+            HttpError e(kind, message, url);
+            // The receive time-out runs only once the request is out (or its reply began).
+            e.requestSent = op->wentOut || kind == HttpError::Kind::ReceiveTimeout;
+            throw e;
         }
 
         if (isNetworkLayerError(netError) || status == 0) {
@@ -629,6 +635,7 @@ QCoro::Task<HttpResponse> HttpClient::run(RequestOptions options, QString sinkPa
                             : QStringLiteral("HttpError: connection error with ") + url.host(),
                         url);
             e.cause = errorText;
+            e.requestSent = op->wentOut;
             throw e;
         }
 

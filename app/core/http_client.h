@@ -47,8 +47,17 @@ public:
     QString message;    // developer-facing description of the failure
     QString cause;      // the underlying cause (network error text), may be empty
     QUrl url;           // the request's address
+    // Something of the request had gone out (its headers, part of its body) when it failed:
+    // the backend may have received it. False when it never left (no connection).
+    bool requestSent = false;
 
     bool hasResponse() const { return status != 0; }
+    // The request went out and its reply never came (the receive or send time-out, the
+    // connection lost after sending): a write may have been stored or not.
+    bool outcomeUnknown() const {
+        return requestSent && status == 0 &&
+               (kind == Kind::ReceiveTimeout || kind == Kind::SendTimeout || kind == Kind::ConnectionError);
+    }
     const char* what() const noexcept override;
 
 private:

@@ -4,7 +4,8 @@
 // ("/actividades"): a list (paged or whole), one record, "/store", "/update/<id>" and
 // DELETE "/<id>". Failures (an error status, a time-out, no connection, a read's reply of
 // the wrong kind) are raised to the caller; nothing is caught here. A 2xx to a write is a
-// stored write whatever its body. A resource's own service
+// stored write whatever its body; a write whose reply never came raises an HttpError with
+// outcomeUnknown(), which the record form tells as maybe stored. A resource's own service
 // (ActividadesService, DeduccionesService, …) keeps its method names and body rules and
 // calls these.
 

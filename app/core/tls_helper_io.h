@@ -20,12 +20,17 @@ void setBundledRootCaPath(const QString& path);
 QString bundledRootCaPath();
 
 // Loads the trust context once per process (later calls return at once). A missing
-// or unreadable file leaves it absent, silently. Reading the system's root list takes
-// most of a start-up's time, so the awaitable form only starts the load on a worker
-// thread and returns: nothing before the first window needs TLS, and an https request
-// waits for the load (see applyBundledRootCa).
+// or unreadable file leaves it absent, silently. Decoding the system's root list costs
+// more than the whole first window, so the awaitable form only arms the load and
+// returns: the load runs on a worker thread when the first https request of a client
+// made from then on needs it (or when the trust context is asked for), and that request
+// waits for it (see applyBundledRootCa).
 QCoro::Task<void> initBundledRootCa();
-void initBundledRootCaNow();  // the same, synchronous
+void initBundledRootCaNow();  // the same, synchronous, loaded at once
+// Starts an armed load now, when none started yet: start-up does so once its first frame
+// is on screen, so that no request (an http one redirected to https) waits for a load
+// that nothing started.
+void startBundledRootCaLoad();
 
 // The loaded trust context, when there is one; waits for a load still under way.
 std::optional<QSslConfiguration> bundledTrustContext();

@@ -20,7 +20,9 @@ struct WriteReply {
 };
 
 // Sends `options` taking every reply below 500 as data and following no redirect; 500 and
-// up, no reply or a transport failure raise as the client raises them.
+// up, no reply or a transport failure raise as the client raises them. A write sent whose
+// reply never came raises with HttpError::outcomeUnknown(): it may be stored, and the
+// screen tells it through its WriteGuard, never as a refusal.
 QCoro::Task<WriteReply> sendTakingRefusals(HttpClient& client, RequestOptions options);
 
 // POST `path` (with `body`, else none) for a write whose reply is read only as the record it

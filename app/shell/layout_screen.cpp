@@ -115,7 +115,7 @@ LayoutScreen::LayoutScreen(AuthService& session, QWidget* body, const QString& l
         connect(theme, &ThemeNotifier::changed, this, [this] {
             refreshThemeButton();
             refreshTitleBackdrop();
-            rebuildDrawerContent();
+            if (drawerOpen_) ensureDrawerContent();
         });
 
     // The run's copy of the company: a shell built after it arrived paints complete at
@@ -134,7 +134,6 @@ LayoutScreen::LayoutScreen(AuthService& session, QWidget* body, const QString& l
         state_.logoUrl = empresa_->logoUrl();
         applyLogo();
         refreshAppBar();
-        rebuildDrawerContent();
     } else {
         empresa_->ensureLoaded();
     }
@@ -174,7 +173,7 @@ void LayoutScreen::applyEmpresa() {
     state_.empresa = empresa_ ? empresa_->empresa() : std::nullopt;
     state_.logoUrl = empresa_ ? empresa_->logoUrl() : std::nullopt;
     refreshAppBar();
-    rebuildDrawerContent();
+    if (drawerOpen_) ensureDrawerContent();
 }
 
 void LayoutScreen::applyLogo() {
@@ -290,10 +289,40 @@ void LayoutScreen::buildDrawer() {
         }
     });
     drawer_->installEventFilter(this);
+}
+
+QStringList LayoutScreen::drawerContentKey() const {
+    QStringList key;
+    key << (currentThemeColors().dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    key << (session_.user() ? session_.user()->nombre : QString());
+    const DrawerMenu::VisibleMenu menu = visibleMenu();
+    for (const DrawerMenu::Entry& e : menu.top) key << e.target;
+    for (const DrawerMenu::VisibleSection& s : menu.sections) {
+        key << QLatin1Char('[') + s.title;
+        for (const DrawerMenu::Entry& e : s.entries) key << e.target;
+    }
+    return key;
+}
+
+void LayoutScreen::ensureDrawerContent() {
+    QStringList key = drawerContentKey();
+    if (drawerScroll_->widget() && key == drawerKey_) return;
+    drawerKey_ = std::move(key);
     rebuildDrawerContent();
 }
 
+QLabel* LayoutScreen::userLabel() {
+    ensureDrawerContent();
+    return userLabel_;
+}
+
+QLabel* LayoutScreen::logoLabel() {
+    ensureDrawerContent();
+    return logoLabel_;
+}
+
 void LayoutScreen::rebuildDrawerContent() {
+    ++drawerBuilds_;
     const ThemeColors& c = currentThemeColors();
     QPointer<QWidget> old = drawerScroll_->takeWidget();
     if (old) old->deleteLater();
@@ -468,7 +497,8 @@ DrawerMenu::VisibleMenu LayoutScreen::visibleMenu() const {
     return DrawerMenu::visibleMenu(access);
 }
 
-QList<QAbstractButton*> LayoutScreen::drawerButtons() const {
+QList<QAbstractButton*> LayoutScreen::drawerButtons() {
+    ensureDrawerContent();
     QList<QAbstractButton*> out;
     if (QWidget* content = drawerScroll_->widget())
         for (QAbstractButton* b : content->findChildren<QAbstractButton*>())
@@ -477,7 +507,7 @@ QList<QAbstractButton*> LayoutScreen::drawerButtons() const {
     return out;
 }
 
-QAbstractButton* LayoutScreen::drawerButton(const QString& label) const {
+QAbstractButton* LayoutScreen::drawerButton(const QString& label) {
     for (QAbstractButton* b : drawerButtons())
         if (b->text() == label) return b;
     return nullptr;
@@ -492,8 +522,9 @@ void LayoutScreen::placeDrawer() {
 
 void LayoutScreen::openDrawer(bool animated) {
     if (drawerOpen_) return;
-    // Permissions are asked afresh each time the drawer is shown.
-    rebuildDrawerContent();
+    // Permissions are asked afresh each time the drawer is shown; the content is built
+    // again only when they, the user or the theme changed what it shows.
+    ensureDrawerContent();
     drawerOpen_ = true;
     placeDrawer();
     scrim_->show();

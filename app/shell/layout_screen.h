@@ -58,13 +58,17 @@ public:
     QToolButton* quickSaleButton() const { return quickSaleButton_; }
     QToolButton* themeButton() const { return themeButton_; }
     QWidget* drawer() const { return drawer_; }
-    QLabel* userLabel() const { return userLabel_; }
-    QLabel* logoLabel() const { return logoLabel_; }
+    // The drawer's header labels and buttons; asking for them builds the drawer's content
+    // if it is not built yet (it is built when first shown, not with the page).
+    QLabel* userLabel();
+    QLabel* logoLabel();
     bool showsAssetLogo() const { return !logoLoaded_; }
     bool isDrawerOpen() const { return drawerOpen_; }
     // The drawer's buttons (section headers, entries, logout), in drawer order.
-    QList<QAbstractButton*> drawerButtons() const;
-    QAbstractButton* drawerButton(const QString& label) const;
+    QList<QAbstractButton*> drawerButtons();
+    QAbstractButton* drawerButton(const QString& label);
+    // How many times this shell has built its drawer's content (a page change builds none).
+    int drawerBuilds() const { return drawerBuilds_; }
 
     void openDrawer(bool animated = true);
     void closeDrawer(bool animated = true);
@@ -86,6 +90,10 @@ private:
     void refreshTitleBackdrop();
     void refreshThemeButton();
     void buildDrawer();
+    // Builds the drawer's content when what it shows changed since it was built (or it
+    // never was): the visible menu, the user, the theme.
+    void ensureDrawerContent();
+    QStringList drawerContentKey() const;
     void rebuildDrawerContent();
     void placeDrawer();
     void showLogo();
@@ -101,6 +109,8 @@ private:
     bool logoLoaded_ = false;
     bool drawerOpen_ = false;
     bool loggingOut_ = false;
+    QStringList drawerKey_;  // what the built content shows; empty while none is built
+    int drawerBuilds_ = 0;
 
     QWidget* appBar_ = nullptr;
     AnimatedGradientTitle* title_ = nullptr;

@@ -15,7 +15,7 @@ QCoro::Task<void> confirmDeleteReload(QWidget* context, ConfirmDelete step, std:
     const auto busy = step.busy;
     if (busy) busy(true);
     auto ask = ConfirmDialog::ask(context, step.title, step.question,
-                                  QStringLiteral("Cancelar"), step.confirmText);
+                                  QStringLiteral("Cancelar"), step.confirmText, false, ConfirmDialog::Tone::Danger);
     const std::optional<bool> answer = co_await std::move(ask);
     if (!self) co_return;
     if (answer != std::optional<bool>(true)) {

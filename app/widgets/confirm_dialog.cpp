@@ -11,7 +11,7 @@
 #include "widgets/dialog_end_relay.h"
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& cancelText,
-                             const QString& confirmText, QWidget* parent, bool cancelIsDefault)
+                             const QString& confirmText, QWidget* parent, bool cancelIsDefault, Tone tone)
     : EndingDialog(parent) {
     setObjectName(QStringLiteral("ConfirmDialog"));
     QVBoxLayout* col = addTitledColumn(this, title);
@@ -27,6 +27,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     cancel_->setAccessibleName(cancelText);
     confirm_ = new QPushButton(confirmText, this);
     confirm_->setAccessibleName(confirmText);
+    if (tone == Tone::Danger) confirm_->setProperty("variant", QStringLiteral("danger"));
     cancel_->setVisible(!cancelText.isEmpty());
     (cancelIsDefault && !cancelText.isEmpty() ? cancel_ : confirm_)->setDefault(true);
     if (cancelIsDefault && !cancelText.isEmpty()) {
@@ -49,8 +50,9 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
 ConfirmDialog::~ConfirmDialog() { end(); }
 
 QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, QString title, QString text, QString cancelText,
-                                                    QString confirmText, bool cancelIsDefault) {
-    QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, text, cancelText, confirmText, parent, cancelIsDefault);
+                                                    QString confirmText, bool cancelIsDefault, Tone tone) {
+    QPointer<ConfirmDialog> dialog =
+        new ConfirmDialog(title, text, cancelText, confirmText, parent, cancelIsDefault, tone);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // Deleted here, not on close: a queued resumption aimed at a deleted dialog would be dropped.

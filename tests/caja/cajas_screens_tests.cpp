@@ -301,6 +301,19 @@ private slots:
         QVERIFY(!s->state().loading);
     }
 
+    // A first page of the wrong shape (an object without its list too) is told in place.
+    void unreadableFirstPageIsToldInPlace() {
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
+        f.backend.onJson(kGetCj, QStringLiteral("/cajas"), {{"meta", {{"total", 3}}}});
+        auto* s = f.show(new CajasScreen(*f.cajas, *f.auth));
+        QTRY_VERIFY(s->view()->hasError());
+        QVERIFY(s->view()->errorLabel()->text().startsWith(QStringLiteral("Error al obtener cajas: ")));
+        f.backend.onJson(kGetCj, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 1}}})}});
+        s->view()->retryButton()->click();
+        QTRY_COMPARE(s->model()->rowCount(), 1);
+        QVERIFY(!s->view()->hasError());
+    }
+
     void narrowMoreOptions() {
         CjFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.crear", "cajas.ver", "cajas.editar"}));
         f.backend.onJson(kGetCj, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 1}, {"nombre", "Caja 1"}}})}});

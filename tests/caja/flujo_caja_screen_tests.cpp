@@ -18,9 +18,11 @@
 #include "services/cajas_service.h"
 #include "services/flujo_caja_service.h"
 #include "support/backend/fake_backend.h"
+#include "support/json_metatype.h"
 #include "support/recording_navigator.h"
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
+#include "widgets/retry_bar.h"
 #include "support/toast_recorder.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
@@ -188,7 +190,8 @@ private slots:
         QTest::addColumn<bool>("abrir");
         QTest::newRow("no open flow") << QByteArray(R"({"data":[]})") << 200 << true;
         QTest::newRow("one open flow") << QByteArray(R"({"data":[{"id":8,"estado":"Abierta"}]})") << 200 << false;
-        QTest::newRow("failed probe offers it") << QByteArray(R"({"message":"x"})") << 500 << true;
+        // A failed probe cannot tell that no flow is open.
+        QTest::newRow("failed probe does not offer it") << QByteArray(R"({"message":"x"})") << 500 << false;
     }
     void probeIgnoresTheStateFilter() {
         QFETCH(QByteArray, probe);
@@ -207,6 +210,17 @@ private slots:
         QCOMPARE(f.lists()[3].rawQuery, QStringLiteral("page=1&per_page=1&estado=Abierta"));
         QCOMPARE(estado->currentText(), QStringLiteral("Cerradas"));
         QCOMPARE(f.screen->abrirButton()->isVisible(), abrir);
+        // The failure is told above the rows, which stay; "Reintentar" probes again.
+        RetryBar* sonda = f.screen->sondaFallo();
+        QCOMPARE(sonda->isVisible(), probeStatus != 200);
+        QCOMPARE(f.screen->model()->rowCount(), 1);
+        if (probeStatus == 200) return;
+        QCOMPARE(sonda->error(), QStringLiteral("No se pudo comprobar si hay una caja abierta: x"));
+        f.answer(paginaFl(Json::array({flujoFl(2, "Cerrada")})), paginaFl(Json::array()));
+        sonda->retryButton()->click();
+        f.settle(6);
+        QVERIFY(!sonda->isVisible());
+        QVERIFY(f.screen->abrirButton()->isVisible());
     }
 
     void pagerAndUnreadableReplies() {
@@ -226,12 +240,33 @@ private slots:
         QCOMPARE(f.screen->model()->rowCount(), 1);  // the rows stay
         QCOMPARE(f.screen->model()->textAt(0, 0), QStringLiteral("1"));
 
+        // An object without the list is no page either: told, and the rows stay.
         f.answer(Json::object(), paginaFl(Json::array()));
         emit pager->pageRequested(1);
         f.settle(6);
-        QCOMPARE(pager->pageText(), QStringLiteral("1 / 1"));
-        QCOMPARE(pager->totalText(), QStringLiteral("Total: 0 flujos"));
-        QCOMPARE(f.screen->model()->rowCount(), 0);
+        QCOMPARE(f.screen->model()->rowCount(), 1);
+        QTRY_VERIFY(f.toasts->texts().join('|').contains(QStringLiteral("Error al obtener flujos: ")));
+        QVERIFY(!f.screen->state().canOpen);
+    }
+
+    // A first page of the wrong shape is a failed read in place, with "Reintentar".
+    void wrongShapeFirstPageIsAFailedRead_data() {
+        QTest::addColumn<Json>("reply");
+        QTest::newRow("object without data") << Json{{"meta", {{"total", 4}}}};
+        QTest::newRow("data not a list") << Json{{"data", {{"id", 9}}}};
+    }
+    void wrongShapeFirstPageIsAFailedRead() {
+        QFETCH(Json, reply);
+        ListaFixture f(usuario(true, std::nullopt, std::nullopt, {}), reply, paginaFl(Json::array()));
+        f.open();
+        f.settle(2);
+        QTRY_VERIFY(f.screen->view()->hasError());
+        QVERIFY(f.screen->view()->errorLabel()->text().startsWith(QStringLiteral("Error al obtener flujos: ")));
+        QVERIFY(!f.screen->state().canOpen);
+        f.answer(paginaFl(Json::array({flujoFl(1, "Abierta")})), paginaFl(Json::array()));
+        f.screen->view()->retryButton()->click();
+        QTRY_COMPARE(f.screen->model()->rowCount(), 1);
+        QVERIFY(!f.screen->view()->hasError());
     }
 
     void fechaCell_data() {

@@ -26,6 +26,7 @@
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
+#include "widgets/confirm_dialog.h"
 #include "shell/toast_host.h"
 
 namespace {
@@ -311,13 +312,27 @@ private slots:
         }
     }
 
-    void failingCheckStillLetsSave() {
+    // A failed open-flow check cannot tell the register is closed: the failure stays on
+    // the screen with "Reintentar", no opening form is offered and nothing is opened,
+    // until a check answers.
+    void failingCheckIsToldInPlace() {
         OpFixture f(usuario(false, 9));
         f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 7}, {"responsable_id", "9"}}})}});
         f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/actual"), {{"message", "Sin conexión"}}, 500);
         f.backend.onJson(kPostOp, QStringLiteral("/flujo-caja/abrir"), {{"ok", true}});
         auto* s = f.show(new AbrirCajaScreen(*f.flujos, *f.cajas, *f.auth, reloj()));
         QTRY_VERIFY(f.texts().value(0).startsWith(QStringLiteral("Error cargando cajas: ")));
+        QTRY_VERIFY(s->reintentarButton()->isVisible());
+        QCOMPARE(s->errorLabel()->text(), QStringLiteral("Error cargando cajas: Sin conexión"));
+        QVERIFY(!s->formulario()->isVisible());
+        s->abrirButton()->click();
+        QVERIFY(f.posts(QStringLiteral("/flujo-caja/abrir")).isEmpty());
+
+        f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/actual"), Json::object());
+        s->reintentarButton()->click();
+        QTRY_VERIFY(s->formulario()->isVisible());
+        QTRY_COMPARE(f.backend.requestsTo(kGetOp, QStringLiteral("/flujo-caja/actual")).size(), 2);
+        QTRY_VERIFY(!s->reintentarButton()->isVisible());
         QTest::mouseClick(s->abrirButton(), Qt::LeftButton);
         QTRY_COMPARE(f.nav.gone, QStringList({"/flujo-caja"}));
     }
@@ -346,6 +361,43 @@ private slots:
         QCOMPARE(f.posts(QStringLiteral("/flujo-caja/abrir")).size(), 1);
         QCOMPARE(f.posts(QStringLiteral("/flujo-caja/abrir"))[0].body, body);
         QVERIFY(f.texts().contains(QStringLiteral("Caja abierta")));
+    }
+
+    // An opening whose reply never came may have opened the register: told so, the amount
+    // kept, and "Abrir" asks before it opens once more ("Cancelar" sends nothing).
+    void unansweredOpeningAsksBeforeOpeningAgain() {
+        OpFixture f(usuario(true));
+        f.http->setTimeouts({2000, 2000, 300});
+        f.backend.onJson(kGetOp, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 7}, {"nombre", "Caja 7"}}})}});
+        f.backend.onJson(kGetOp, QStringLiteral("/flujo-caja/actual"), Json::array());
+        f.backend.onJson(kPostOp, QStringLiteral("/flujo-caja/abrir"), {{"ok", true}});
+        f.backend.setNeverAnswer(kPostOp, QStringLiteral("/flujo-caja/abrir"));
+        auto* s = f.show(new AbrirCajaScreen(*f.flujos, *f.cajas, *f.auth, reloj()));
+        QTRY_VERIFY(s->loaded());
+        s->saldoField()->setText(QStringLiteral("150"));
+        s->abrirButton()->click();
+        const QString sinRespuesta =
+            QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. Revise la lista de flujos de "
+                           "caja antes de enviarla de nuevo.");
+        QTRY_VERIFY(f.texts().contains(sinRespuesta));
+        QVERIFY(!f.texts().join(QLatin1Char('|')).contains(QStringLiteral("Error al abrir caja")));
+        QCOMPARE(s->saldoField()->text(), QStringLiteral("150"));
+        QVERIFY(s->abrirButton()->isEnabled());
+        QVERIFY(f.nav.gone.isEmpty());
+
+        s->abrirButton()->click();
+        ConfirmDialog* ask = nullptr;
+        QTRY_VERIFY((ask = s->findChild<ConfirmDialog*>()) != nullptr);
+        ask->cancelButton()->click();
+        QTRY_VERIFY(!s->findChild<ConfirmDialog*>());
+        QCOMPARE(f.posts(QStringLiteral("/flujo-caja/abrir")).size(), 1);
+
+        f.backend.clearOverrides();
+        s->abrirButton()->click();
+        QTRY_VERIFY((ask = s->findChild<ConfirmDialog*>()) != nullptr);
+        ask->confirmButton()->click();
+        QTRY_COMPARE(f.nav.gone, QStringList({"/flujo-caja"}));
+        QCOMPARE(f.posts(QStringLiteral("/flujo-caja/abrir")).size(), 2);
     }
 
     void refusedOpeningShowsTheServersText() {

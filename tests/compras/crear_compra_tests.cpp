@@ -18,6 +18,7 @@
 #include "screens/compras/detalle_compra_row.h"
 #include "services/compras_service.h"
 #include "support/test_registry.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/form_field_row.h"
 
 namespace {
@@ -284,6 +285,37 @@ private slots:
         QVERIFY(!c.screen->showsBusy());
         QVERIFY(c.f.nav.gone.isEmpty());
         QCOMPARE(c.line(0)->itemId(), QStringLiteral("15"));
+    }
+
+    // A purchase whose reply never came may have been stored: told so, the form kept, and
+    // "Guardar" asks before it stores it once more.
+    void unansweredPurchaseAsksBeforeStoringAgain() {
+        CompraForm c;
+        c.f.client->setTimeouts({2000, 2000, 300});
+        c.f.backend.setNeverAnswer(QStringLiteral("POST"), kCompraStore);
+        c.header();
+        QVERIFY(c.pick(c.line(0), QStringLiteral("h")));
+        c.screen->guardarButton()->click();
+        QTRY_COMPARE(c.f.toasts->last(), QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. "
+                                                        "Revise la lista de compras antes de enviarla de nuevo."));
+        QTRY_VERIFY(!c.screen->showsBusy());
+        QVERIFY(c.f.nav.gone.isEmpty());
+        QCOMPARE(c.line(0)->itemId(), QStringLiteral("15"));
+
+        c.screen->guardarButton()->click();
+        ConfirmDialog* ask = stock_test::openDialog<ConfirmDialog>(c.screen);
+        QVERIFY(ask);
+        ask->cancelButton()->click();
+        QTRY_VERIFY(!c.screen->findChild<ConfirmDialog*>());
+        QCOMPARE(c.stores().size(), 1);
+
+        c.f.backend.clearOverrides();
+        c.screen->guardarButton()->click();
+        ask = stock_test::openDialog<ConfirmDialog>(c.screen);
+        QVERIFY(ask);
+        ask->confirmButton()->click();
+        QTRY_COMPARE(c.f.nav.gone, QStringList{"/compras"});
+        QCOMPARE(c.stores().size(), 2);
     }
 
     void friendlyErrors_data() {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -118,14 +119,14 @@ QStringList accessibilityFaults(QWidget* page) {
 // drawer open, in one signed-in shell per mode.
 void addPageRows() {
     QTest::addColumn<QString>("path");
-    for (const auto& r : demotest::liveRoutes()) QTest::newRow(qPrintable(r.path)) << r.path;
+    for (const auto& r : demotest::shardRoutes()) QTest::newRow(qPrintable(r.path)) << r.path;
 }
 
 void checkPage(demotest::DemoWalk& walk) {
     QFETCH(QString, path);
-    QWidget* page = walk.open(path);
+    const QPointer<QWidget> page = walk.open(path);
     QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
-    if (auto* shell = qobject_cast<LayoutScreen*>(page)) {
+    if (auto* shell = qobject_cast<LayoutScreen*>(page.data())) {
         shell->openDrawer(false);
         for (QAbstractButton* b : shell->drawerButtons())
             if (b->isCheckable()) b->setChecked(true);

@@ -111,8 +111,7 @@ class OutageWalkTest : public QObject {
     // is judged where it lands, and that list tells the outage.
     QPointer<QWidget> openAnew(const QString& path, const std::shared_ptr<int>& reads) {
         if (walk_->run.router()->currentLocation() == path) {
-            walk_->run.open(QStringLiteral("/configuracion/tema"));
-            walk_->waitLoaded(walk_->run.router()->currentPage());
+            walk_->open(QStringLiteral("/configuracion/tema"));
             *reads = 0;  // the way there is not the page's
         }
         QPointer<QWidget> page = walk_->open(path);
@@ -149,8 +148,8 @@ private slots:
     void init() {
         EmpresaActual& empresa = EmpresaActual::of(*walk_->run.auth);
         empresa.ensureLoaded();
-        QVERIFY(QTest::qWaitFor([&] { return empresa.empresa().has_value() && !empresa.loading(); }, 5000));
-        walk_->run.settle(0);
+        QVERIFY(demotest::waitUntil([&] { return empresa.empresa().has_value() && !empresa.loading(); }, 5000));
+        walk_->waitLoaded(nullptr);
     }
     void cleanup() { walk_->run.backend.setOutage(FakeBackend::Outage::None); }
     void cleanupTestCase() { walk_.reset(); }
@@ -159,11 +158,14 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("mode");
-        const auto routes = demotest::liveRoutes();
-        QVERIFY(routes.size() > 60);
-        for (const auto& r : routes) {
-            QTest::addRow("500 %s", qPrintable(r.path)) << r.pattern << r.path << int(FakeBackend::Outage::ServerError);
-            QTest::addRow("html %s", qPrintable(r.path)) << r.pattern << r.path << int(FakeBackend::Outage::NotJson);
+        QVERIFY(demotest::liveRoutes().size() > 60);
+        // The walk's modes, each a column over the routes of this shard.
+        const vok::test::WalkShard& shard = vok::test::walkShard();
+        for (const auto& r : demotest::shardRoutes()) {
+            if (shard.runsMode(QStringLiteral("500")))
+                QTest::addRow("500 %s", qPrintable(r.path)) << r.pattern << r.path << int(FakeBackend::Outage::ServerError);
+            if (shard.runsMode(QStringLiteral("html")))
+                QTest::addRow("html %s", qPrintable(r.path)) << r.pattern << r.path << int(FakeBackend::Outage::NotJson);
         }
     }
     void everyRouteTellsItsFailedRead() {
@@ -191,7 +193,8 @@ private slots:
     void formLookupsFailAtTheirField_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("path");
-        for (const auto& r : demotest::liveRoutes())
+        if (!vok::test::walkShard().runsMode(QStringLiteral("lookups"))) return;
+        for (const auto& r : demotest::shardRoutes())
             if (isFormRoute(r.pattern)) QTest::addRow("lookups %s", qPrintable(r.path)) << r.pattern << r.path;
     }
     void formLookupsFailAtTheirField() {
@@ -220,7 +223,8 @@ private slots:
     // The walk's own yardstick: a screen that reads through a working backend is no
     // outage, so the same checks find the list's rows and no "Reintentar".
     void aWorkingBackendShowsNoFailure() {
-        QWidget* page = walk_->open(QStringLiteral("/empleados"));
+        if (!vok::test::walkShard().first()) QSKIP("walked by the first shard");
+        QPointer<QWidget> page = walk_->open(QStringLiteral("/empleados"));
         QVERIFY(page);
         QVERIFY(!showsRetry(page));
         outage(FakeBackend::Outage::ServerError, [](const RecordedRequest& r) { return r.method == QLatin1String("GET"); });

@@ -173,16 +173,14 @@ class ReachWalkTest : public QObject {
         Router* router = walk_->run.router();
         QPointer<QWidget> home = walk_->open(QStringLiteral("/"));
         if (!home) return false;
-        QTest::qWait(250);
-        if (home) walk_->waitLoaded(home);
         InicioCajaCard* card = home ? home->findChild<InicioCajaCard*>() : nullptr;
         if (!card || !card->cerrarButton()->isEnabled()) {
             qWarning("the home's cash card offers no closing of an open flow");
             return false;
         }
         card->cerrarButton()->click();
-        if (!QTest::qWaitFor([&] { return router->currentPage() && router->currentPage()->findChild<CerrarCajaScreen*>(); },
-                             5000)) {
+        if (!demotest::waitUntil(
+                [&] { return router->currentPage() && router->currentPage()->findChild<CerrarCajaScreen*>(); }, 5000)) {
             qWarning("the card's \"Cerrar\" opened no closing form, but %s", qPrintable(router->currentLocation()));
             return false;
         }
@@ -192,7 +190,7 @@ class ReachWalkTest : public QObject {
         walk_->toastLog.clear();
         QTest::keyClicks(form->saldoField(), QStringLiteral("1000.00"));
         QTest::mouseClick(form->cerrarButton(), Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return router->currentLocation() == QLatin1String("/flujo-caja"); }, 10000)) {
+        if (!demotest::waitUntil([&] { return router->currentLocation() == QLatin1String("/flujo-caja"); }, 10000)) {
             qWarning("the flow was not closed: %s", qPrintable(walk_->toastLog.texts().join(QLatin1Char('|'))));
             return false;
         }
@@ -221,7 +219,8 @@ private slots:
             queue << path;
         });
 
-        auto* shell = qobject_cast<LayoutScreen*>(walk_->open(QStringLiteral("/")));
+        const QPointer<QWidget> start = walk_->open(QStringLiteral("/"));
+        auto* shell = qobject_cast<LayoutScreen*>(start.data());
         QVERIFY(shell);
         reached << QStringLiteral("/");
         queue << QStringLiteral("/");
@@ -246,11 +245,6 @@ private slots:
                 router->holdNavigation(false);
                 QPointer<QWidget> page = walk_->open(location);
                 router->holdNavigation(true);
-                if (!page) continue;
-                // A page may read in steps with a quiet moment between them (the home asks for
-                // updates before its cards): its controls are pressed once the last step is in.
-                QTest::qWait(250);
-                if (page) walk_->waitLoaded(page);
                 if (!page) continue;
                 walk_->waitForRows(page);
                 // The screen itself, without the shell around it (its drawer was walked above),

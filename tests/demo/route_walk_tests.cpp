@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,7 @@ private slots:
     void cleanupTestCase() { walk_.reset(); }
 
     void everyRouteHasItsDemoRecord() {
+        if (!vok::test::walkShard().first()) QSKIP("checked by the first shard");
         QStringList missing;
         const auto routes = demotest::liveRoutes(&missing);
         QCOMPARE(missing, QStringList());
@@ -56,12 +58,12 @@ private slots:
     void everyLiveRouteOpensOnTheDemo_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("path");
-        for (const auto& r : demotest::liveRoutes()) QTest::newRow(qPrintable(r.path)) << r.pattern << r.path;
+        for (const auto& r : demotest::shardRoutes()) QTest::newRow(qPrintable(r.path)) << r.pattern << r.path;
     }
     void everyLiveRouteOpensOnTheDemo() {
         QFETCH(QString, pattern);
         QFETCH(QString, path);
-        QWidget* page = walk_->open(path);
+        const QPointer<QWidget> page = walk_->open(path);
         const bool list = demotest::isListRoute(pattern);
         if (list) walk_->waitForRows(page);
         const QStringList faults = walk_->faults(page, list, QSize(1280, 720));
@@ -81,13 +83,14 @@ private slots:
         QTest::newRow("layaway") << "Apartado" << "Apartado" << "/apartados/editar/" << "Comprobante #" << false;
     }
     void aListedSaleOpensEverywhereWithOneTotal() {
+        if (!vok::test::walkShard().first()) QSKIP("walked by the first shard");
         QFETCH(QString, estado);
         QFETCH(QString, tipo);
         QFETCH(QString, editor);
         QFETCH(QString, title);
         QFETCH(bool, cai);
         const QString lista = tipo == QLatin1String("Apartado") ? QStringLiteral("/apartados") : QStringLiteral("/ventas");
-        QWidget* page = walk_->open(lista);
+        QPointer<QWidget> page = walk_->open(lista);
         QVERIFY(page);
         const Json venta = walkListedSale(walk_->run.backend, estado);
         QVERIFY2(venta.is_object(), "no such sale on the list's first page");
@@ -155,12 +158,12 @@ private slots:
     void everyConsoleRouteOpens() {
         QFETCH(QString, pattern);
         QFETCH(QString, path);
-        QWidget* page = walk_->open(path);
+        const QPointer<QWidget> page = walk_->open(path);
         const QStringList faults = walk_->faults(page, demotest::isListRoute(pattern), QSize(1280, 720));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
     void theConsoleShowsTheBusinesses() {
-        QWidget* page = walk_->open(QStringLiteral("/master/tenants"));
+        const QPointer<QWidget> page = walk_->open(QStringLiteral("/master/tenants"));
         const QString missing = demotest::DemoRun::missingFrom(page, {"Comercial Demo (demo)", "Super tenant: Si"});
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }

@@ -343,14 +343,13 @@ QPushButton* saveWalkButton(QWidget* page) {
     return nullptr;
 }
 
-// The form routes of the table, one part of `parts` (the walk is split so that each part
-// runs within its time beside the others).
-void saveWalkRows(int part, int parts) {
+// The form routes of this run's shard of the walk.
+void saveWalkRows() {
     QTest::addColumn<QString>("path");
     int index = 0;
     for (const auto& r : demotest::liveRoutes())
         if (saveWalkIsForm(r.pattern)) {
-            if (index % parts == part) QTest::newRow(qPrintable(r.path)) << r.path;
+            if (vok::test::walkShard().takes(index)) QTest::newRow(qPrintable(r.path)) << r.path;
             ++index;
         }
     QVERIFY(index > 40);
@@ -387,15 +386,13 @@ void saveWalkCheck(DemoWalk& walk) {
     walk.toastLog.clear();
     QTest::mouseClick(save, Qt::LeftButton);
     // The write and what follows it (the page it returns to and that page's reads).
-    QElapsedTimer t;
-    t.start();
     auto written = [&] {
         const auto& requests = walk.run.backend.requests();
         for (qsizetype i = before; i < requests.size(); ++i)
             if (requests[i].method != QLatin1String("GET")) return true;
         return false;
     };
-    while (!written() && t.elapsed() < 5000) QTest::qWait(20);
+    demotest::waitUntil(written, 5000);
     // Until the form tells how it went (it leaves, or shows a message): a loaded machine
     // may take its time, and a page left behind must not be taken for the next one.
     auto told = [&] {
@@ -404,7 +401,7 @@ void saveWalkCheck(DemoWalk& walk) {
             if (e.kind != ToastHost::Kind::Neutral) return true;
         return false;
     };
-    while (written() && !told() && t.elapsed() < 15000) QTest::qWait(20);
+    if (written()) demotest::waitUntil(told, 15000);
     walk.waitLoaded(walk.run.router()->currentPage());
 
     const auto& requests = walk.run.backend.requests();
@@ -444,60 +441,16 @@ void saveWalkStart(std::unique_ptr<DemoWalk>& walk) {
 // Every create and edit form of the demo saves: opened as the demo administrator, its
 // required fields filled, its save pressed, the backend takes the write (no "Ruta no
 // encontrada", no refusal) and the form tells its success (a success message or the
-// page it returns to), never an error. Five parts, each in a shell of its own.
-class SaveWalkFirstTest : public QObject {
+// page it returns to), never an error. Run in shards, each in a shell of its own.
+class SaveWalkTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DemoWalk> walk_;
 private slots:
     void initTestCase() { saveWalkStart(walk_); }
     void cleanupTestCase() { walk_.reset(); }
-    void everyFormSaves_data() { saveWalkRows(0, 5); }
+    void everyFormSaves_data() { saveWalkRows(); }
     void everyFormSaves() { saveWalkCheck(*walk_); }
 };
-VOK_TEST(SaveWalkFirstTest)
-
-class SaveWalkSecondTest : public QObject {
-    Q_OBJECT
-    std::unique_ptr<DemoWalk> walk_;
-private slots:
-    void initTestCase() { saveWalkStart(walk_); }
-    void cleanupTestCase() { walk_.reset(); }
-    void everyFormSaves_data() { saveWalkRows(1, 5); }
-    void everyFormSaves() { saveWalkCheck(*walk_); }
-};
-VOK_TEST(SaveWalkSecondTest)
-
-class SaveWalkThirdTest : public QObject {
-    Q_OBJECT
-    std::unique_ptr<DemoWalk> walk_;
-private slots:
-    void initTestCase() { saveWalkStart(walk_); }
-    void cleanupTestCase() { walk_.reset(); }
-    void everyFormSaves_data() { saveWalkRows(2, 5); }
-    void everyFormSaves() { saveWalkCheck(*walk_); }
-};
-VOK_TEST(SaveWalkThirdTest)
-
-class SaveWalkFourthTest : public QObject {
-    Q_OBJECT
-    std::unique_ptr<DemoWalk> walk_;
-private slots:
-    void initTestCase() { saveWalkStart(walk_); }
-    void cleanupTestCase() { walk_.reset(); }
-    void everyFormSaves_data() { saveWalkRows(3, 5); }
-    void everyFormSaves() { saveWalkCheck(*walk_); }
-};
-VOK_TEST(SaveWalkFourthTest)
-
-class SaveWalkFifthTest : public QObject {
-    Q_OBJECT
-    std::unique_ptr<DemoWalk> walk_;
-private slots:
-    void initTestCase() { saveWalkStart(walk_); }
-    void cleanupTestCase() { walk_.reset(); }
-    void everyFormSaves_data() { saveWalkRows(4, 5); }
-    void everyFormSaves() { saveWalkCheck(*walk_); }
-};
-VOK_TEST(SaveWalkFifthTest)
+VOK_TEST(SaveWalkTest)
 
 #include "save_walk_tests.moc"

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QPointer>
 #include <QTest>
 
 #include "support/demo_walk.h"
@@ -82,7 +83,7 @@ private slots:
             {"/proveedores/ver/1", bar + QStringList{"Volver", "Editar"}},
         };
         // Every live route, with the main buttons named above where there are some.
-        for (const auto& r : demotest::liveRoutes()) {
+        for (const auto& r : demotest::shardRoutes()) {
             QStringList buttons = bar;
             for (const auto& [path, named] : pages)
                 if (path == r.path) buttons = named;
@@ -93,7 +94,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, buttons);
         demotest::DemoRun& run = walk_->run;
-        QWidget* page = nullptr;
+        QPointer<QWidget> page;
         for (const QSize window : {QSize(1280, 720), QSize(1024, 576)}) {
             run.window->resize(window);
             QTRY_COMPARE(run.window->size(), window);
@@ -104,7 +105,8 @@ private slots:
             QCOMPARE(run.window->size(), window);
             for (const QString& name : buttons) {
                 QAbstractButton* b = nullptr;
-                for (int i = 0; i < 100 && !(b = shownButton(page, name)); ++i) QTest::qWait(20);
+                demotest::waitUntil([&] { return !page || (b = shownButton(page, name)); }, 2000);
+                QVERIFY2(page, "the page went while it was checked");
                 QVERIFY2(b, qPrintable(QStringLiteral("no button ") + name));
                 QTRY_VERIFY2(liesInside(b, run.window.get()),
                              qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside the %6x%7 window")

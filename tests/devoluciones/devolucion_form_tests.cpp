@@ -12,6 +12,7 @@
 #include "core/honduras_clock.h"
 #include "devoluciones/devoluciones_fixture.h"
 #include "support/test_registry.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/form_field_row.h"
 
 using namespace devoluciones_test;
@@ -217,6 +218,40 @@ private slots:
                      .arg(fecha));
         QTRY_COMPARE(run.f.nav.gone, QStringList{"/devoluciones"});
         QVERIFY(run.f.toastTexts().contains(QStringLiteral("Devolución creada")));
+    }
+
+    // A return whose reply never came may have credited the customer: told so, the lines
+    // kept, and "Guardar" asks before it sends the return once more.
+    void unansweredReturnAsksBeforeSendingAgain() {
+        CrearRun run;
+        run.f.lookups();
+        run.f.http->setTimeouts({2000, 2000, 300});
+        run.f.backend.onJson(kPost, kStore, {{"id", 30}}, 201);
+        run.f.backend.setNeverAnswer(kPost, kStore);
+        run.open();
+        QTRY_VERIFY(run.screen->state().sucursal.has_value());
+        run.taladro();
+        run.screen->guardarButton()->click();
+        QTRY_VERIFY(run.f.toastTexts().contains(
+            QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. Revise la lista de "
+                           "devoluciones antes de enviarla de nuevo.")));
+        QTRY_VERIFY(run.screen->guardarButton()->isEnabled());
+        QCOMPARE(run.linea(0)->productoButton()->text(), QStringLiteral("Taladro"));
+        QVERIFY(run.f.nav.gone.isEmpty());
+
+        run.screen->guardarButton()->click();
+        ConfirmDialog* ask = nullptr;
+        QTRY_VERIFY((ask = run.screen->findChild<ConfirmDialog*>()) != nullptr);
+        ask->cancelButton()->click();
+        QTRY_VERIFY(!run.screen->findChild<ConfirmDialog*>());
+        QCOMPARE(run.f.posts().size(), 1);
+
+        run.f.backend.clearOverrides();
+        run.screen->guardarButton()->click();
+        QTRY_VERIFY((ask = run.screen->findChild<ConfirmDialog*>()) != nullptr);
+        ask->confirmButton()->click();
+        QTRY_COMPARE(run.f.nav.gone, QStringList{"/devoluciones"});
+        QCOMPARE(run.f.posts().size(), 2);
     }
 
     void lineLimitsAndChecks_data() {

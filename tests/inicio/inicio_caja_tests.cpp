@@ -11,6 +11,7 @@
 #include "screens/inicio/inicio_tiles.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
+#include "widgets/retry_bar.h"
 
 using inicio_test::InicioFixture;
 using inicio_test::inicioUser;
@@ -73,15 +74,17 @@ private slots:
             << Json{{"data", Json::array({cajaNorte("7", {{"nombre", "Ana"}, {"apellido", ""}}, "12")})}} << sinFlujos
             << Json{{"id", "60"}, {"estado", "Abierta"}, {"caja", {{"id", 12}, {"nombre", "Caja Norte"}}}} << 200
             << QStringList{"Caja Norte", "Ana", "Abierta"} << false << true << QStringLiteral("/flujo-caja/conteo/60");
+        // A failed read is told with "Reintentar" (no lines: no "Cerrada", nothing to press),
+        // never taken for a register without an open flow.
         QTest::newRow("the current-flow read fails")
             << Json{{"data", Json::array({cajaNorte(99, kLuis)})}} << sinFlujos << Json{{"message", "x"}} << 500
-            << QStringList{"Caja Norte", "Luis Paz", "Cerrada"} << true << false << dinero;
-        QTest::newRow("a register entry that is no object fails the search")
+            << QStringList{} << false << false << dinero;
+        QTest::newRow("a register entry that is no object fails the read")
             << Json{{"data", Json::array({1, cajaNorte("7", kLuis)})}} << sinFlujos << Json::array() << 200
-            << QStringList{"-", "-", "Cerrada"} << true << false << dinero;
+            << QStringList{} << false << false << dinero;
         QTest::newRow("registers as no list")
             << Json{{"data", "nada"}} << Json{{"data", {{"id", 1}}}} << Json::array() << 200
-            << QStringList{"-", "-", "Cerrada"} << true << false << dinero;
+            << QStringList{} << false << false << dinero;
     }
     void theCardShowsTheRegisterAndFlowFound() {
         QFETCH(Json, cajas);
@@ -100,6 +103,24 @@ private slots:
         InicioCajaCard* card = f.screen->cajaCard();
         QVERIFY(card->isVisibleTo(f.window.get()));
         QCOMPARE(card->usuarioLine()->text(), QStringLiteral("Usuario: Ana"));
+        if (lines.isEmpty()) {
+            QVERIFY(card->retryBar()->isVisibleTo(f.window.get()));
+            QVERIFY(card->retryBar()->error().startsWith(QStringLiteral("No se pudo leer la caja: ")));
+            QVERIFY(!card->estadoLine()->isVisibleTo(f.window.get()));
+            QVERIFY(!card->abrirButton()->isEnabled());
+            QVERIFY(!card->cerrarButton()->isEnabled());
+            QCOMPARE(f.screen->hero()->cajaCard()->valueText()->text(), QStringLiteral("No disponible"));
+            f.r.backend.replaceJson("GET", "/api/cajas", {{"data", Json::array({cajaNorte(99, kLuis)})}});
+            f.r.backend.replaceJson("GET", "/api/flujo-caja", {{"data", Json::array()}});
+            f.r.backend.replaceJson("GET", "/api/flujo-caja/actual", Json::array());
+            card->retryBar()->retryButton()->click();
+            QTRY_VERIFY(!card->retryBar()->isVisibleTo(f.window.get()));
+            QTRY_VERIFY(!f.screen->state().cargandoCaja);
+            QCOMPARE(card->estadoLine()->text(), QStringLiteral("Estado: Cerrada"));
+            QVERIFY(card->abrirButton()->isEnabled());
+            return;
+        }
+        QVERIFY(!card->retryBar()->isVisibleTo(f.window.get()));
         QCOMPARE(card->cajaLine()->text(), QStringLiteral("Caja asignada: ") + lines[0]);
         QCOMPARE(card->responsableLine()->text(), QStringLiteral("Responsable: ") + lines[1]);
         QCOMPARE(card->estadoLine()->text(), QStringLiteral("Estado: ") + lines[2]);

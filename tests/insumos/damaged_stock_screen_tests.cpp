@@ -17,6 +17,7 @@
 #include "widgets/filtros_panel.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
+#include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/table_cards_view.h"
 
@@ -177,7 +178,7 @@ private slots:
         run.f.backend.onJson(kGetDanado, kListDanado,
                              paginaDanado(Json::array({registroDanado(1, etapa.toUtf8().constData())})));
         run.open();
-        const QVariant bg = run.screen->model()->data(run.screen->model()->index(0, 5), Qt::BackgroundRole);
+        const QVariant bg = run.screen->model()->data(run.screen->model()->index(0, 5), RowActionsDelegate::ChipRole);
         QCOMPARE(bg.value<QColor>().name().toUpper(), color);
     }
 
@@ -339,6 +340,54 @@ private slots:
                     run.f.toasts->last().startsWith(QStringLiteral("Error al eliminar: ")));
         QTest::qWait(100);
         QCOMPARE(run.lists().size(), 1);
+    }
+
+    // The same record cannot be changed twice while its first change is on its way, and the
+    // confirming "Eliminar" is the red one.
+    void changesAreBusyUntilTheirReply() {
+        DanadoRun run;
+        run.f.backend.onJson(kGetDanado, kListDanado, paginaDanado(Json::array({registroDanado(5), registroDanado(6)})));
+        run.open();
+        run.f.backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/damaged-stock/5"),
+                         [](const RecordedRequest&) { return vok::test::FakeResponse::empty(204); });
+        run.f.backend.setDelay(QStringLiteral("DELETE"), QStringLiteral("/api/damaged-stock/5"), 400);
+        run.screen->_eliminarItem(run.screen->state().rows.front());
+        auto* confirm = stock_test::openDialog<ConfirmDialog>(run.screen);
+        QVERIFY(confirm);
+        QCOMPARE(confirm->confirmButton()->property("variant").toString(), QStringLiteral("danger"));
+        confirm->confirmButton()->click();
+        QTRY_COMPARE(run.f.backend.requestsTo(QStringLiteral("DELETE"), QStringLiteral("/api/damaged-stock/5")).size(), 1);
+        const auto enabled = [&run](int row, const QString& name) {
+            for (const RowAction& a : run.screen->model()->actionsAt(row))
+                if (a.name == name) return a.enabled;
+            return false;
+        };
+        QVERIFY(!enabled(0, QStringLiteral("Eliminar")));
+        QVERIFY(!enabled(0, QStringLiteral("Editar")));
+        QVERIFY(enabled(1, QStringLiteral("Eliminar")));
+        QTRY_COMPARE(run.lists().size(), 2);
+        QTRY_VERIFY(enabled(0, QStringLiteral("Eliminar")));
+    }
+
+    // A failed branch read is told above the list with "Reintentar"; the filter offers
+    // only "Todas", switched off, until a read succeeds.
+    void failedBranchReadIsToldInPlace() {
+        DanadoRun run;
+        run.f.backend.onJson(kGetDanado, QStringLiteral("/api/productos/foraneas"), {{"message", "Caído"}}, 500);
+        run.f.backend.onJson(kGetDanado, kListDanado, paginaDanado(Json::array({registroDanado(5)})));
+        run.open();
+        auto* bar = run.screen->findChild<RetryBar*>();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->hasError());
+        QVERIFY(bar->error().startsWith(QStringLiteral("Error cargando sucursales: ")));
+        QCOMPARE(run.screen->sucursalCombo()->count(), 1);
+        QVERIFY(!run.screen->sucursalCombo()->isEnabled());
+        run.f.backend.onJson(kGetDanado, QStringLiteral("/api/productos/foraneas"),
+                             {{"sucursales", Json::array({{{"id", 3}, {"nombre", "Centro"}}})}});
+        bar->retryButton()->click();
+        QTRY_COMPARE(run.screen->sucursalCombo()->count(), 2);
+        QVERIFY(run.screen->sucursalCombo()->isEnabled());
+        QVERIFY(!bar->hasError());
     }
 
     void detailShowsTheRecord() {

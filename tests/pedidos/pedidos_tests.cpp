@@ -33,7 +33,8 @@ QStringList pedidosFila(const RecordListScreen* s, int row) {
 class PedidosTest : public QObject {
     Q_OBJECT
 private slots:
-    // The cells: the sale's number else its id; nested customer and address; the total.
+    // The cells: the sale's number else its id; nested customer and address; the total,
+    // "-" when none was sent.
     void listCells() {
         PedidosFixture f(kPedidosTodo);
         f.backend.onJson("GET", "/api/pedidos",
@@ -47,7 +48,7 @@ private slots:
         QTRY_COMPARE(s->model()->rowCount(), 3);
         QCOMPARE(pedidosFila(s, 0),
                  QStringList({"1", "17", "-", "Ana", "Col. Palmira", "2024-05-02", "L. 1,500.00", "Nuevo"}));
-        QCOMPARE(pedidosFila(s, 1), QStringList({"2", "-", "Luis", "-", "Barrio Abajo", "02/05/2024", "L. 0.00", "-"}));
+        QCOMPARE(pedidosFila(s, 1), QStringList({"2", "-", "Luis", "-", "Barrio Abajo", "02/05/2024", "-", "-"}));
         QCOMPARE(s->model()->textAt(2, 1), QStringLiteral("000-001-01-00000007"));
         // The view and the edit form open from the row (a desktop user types no path).
         s->runAction(s->model()->rowAt(0), QStringLiteral("Ver"));

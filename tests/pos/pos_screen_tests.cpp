@@ -161,6 +161,42 @@ private slots:
         QVERIFY2(body.contains(R"("items":[{"producto_id":7,"cantidad":1,"precio":2.5}])"), body.constData());
     }
 
+    // A sale whose reply never came may have been stored: told so, the cart kept, and
+    // "Guardar" asks before it stores the sale once more.
+    void anUnansweredSaleAsksBeforeStoringAgain() {
+        PosFixture f;
+        f.http->setTimeouts({2000, 2000, 300});
+        f.open();
+        f.screen->addToCart(f.screen->state().productos.front());
+        f.backend.setNeverAnswer("POST", "/ventas/store");
+        QSignalSpy done(f.screen, &PosScreen::ventaTerminada);
+        QPushButton* guardar = f.screen->cart()->guardarButton();
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QVERIFY(done.wait(3000));
+        QCOMPARE(f.toast(), QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. Revise la "
+                                           "lista de ventas antes de enviarla de nuevo."));
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+        QVERIFY(f.navigator.gone.isEmpty());
+
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        ConfirmDialog* ask = f.dialog<ConfirmDialog>();
+        QVERIFY(ask);
+        ask->cancelButton()->click();
+        QVERIFY(done.wait(3000));
+        QCOMPARE(f.backend.requestsTo("POST", "/ventas/store").size(), 1);
+
+        f.backend.clearOverrides();
+        QTRY_VERIFY(!f.screen->findChild<ConfirmDialog*>());
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        ask = f.dialog<ConfirmDialog>();
+        QVERIFY(ask);
+        ask->confirmButton()->click();
+        QVERIFY(done.wait(3000));
+        QCOMPARE(f.backend.requestsTo("POST", "/ventas/store").size(), 2);
+        QCOMPARE(f.toast(), QStringLiteral("Venta guardada"));
+        QVERIFY(f.screen->state().items.empty());
+    }
+
     void guardarFailureKeepsTheCart() {
         PosFixture f;
         f.open();

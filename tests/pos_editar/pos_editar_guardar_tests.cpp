@@ -332,6 +332,39 @@ private slots:
         QVERIFY(!f.screen->cart()->facturarButton()->isEnabled());
     }
 
+    // A save whose reply never came may have been stored: told so, and the next save asks
+    // before it goes ("Cancelar" sends nothing).
+    void anUnansweredSaveAsksBeforeSavingAgain() {
+        EditorFixture f;
+        f.http->setTimeouts({2000, 2000, 300});
+        f.open(42);
+        const QString path = QStringLiteral("/api/ventas/update/42");
+        f.backend.setNeverAnswer("POST", path);
+        QPushButton* guardar = f.screen->cart()->guardarButton();
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QTRY_VERIFY(f.toastTexts().contains(QStringLiteral(
+            "No se recibió respuesta: la operación pudo haberse registrado. Revise la lista de ventas antes de enviarla "
+            "de nuevo.")));
+        QTRY_VERIFY(guardar->isEnabled());
+        QCOMPARE(f.screen->state().items.size(), size_t(1));
+
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        auto* ask = f.dialog<ConfirmDialog>();
+        QVERIFY(ask);
+        QCOMPARE(ask->windowTitle(), QStringLiteral("Operación sin respuesta"));
+        QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(guardar->isEnabled());
+        QCOMPARE(f.backend.requestsTo("POST", path).size(), 1);
+
+        f.backend.clearOverrides();
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        ask = f.dialog<ConfirmDialog>();
+        QVERIFY(ask);
+        QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.toastTexts().contains(QStringLiteral("Venta actualizada")));
+        QCOMPARE(f.backend.requestsTo("POST", path).size(), 2);
+    }
+
     void aConflictOnUpdateEndsTheEditing() {
         EditorFixture f;
         f.open(42);

@@ -10,6 +10,7 @@
 #include "documents/abono_montos.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
+#include "widgets/confirm_dialog.h"
 
 using abono_test::agregar;
 using abono_test::NuevoPago;
@@ -85,6 +86,41 @@ private slots:
         QCOMPARE(w.toastKind(), ToastHost::Kind::Success);
         QCOMPARE(d->resultado(), std::optional<bool>(true));
         QVERIFY(!d->isVisible());
+    }
+
+    // A payment whose reply never came may have been applied: told so, the payments stay,
+    // and "Guardar" asks before it pays once more.
+    void unansweredPaymentAsksBeforePayingAgain() {
+        Window w;
+        w.http->setTimeouts({2000, 2000, 300});
+        auto d = abrir(w, ventaConSaldo(500.0));
+        QVERIFY(d);
+        QVERIFY(agregar(d.get(), w, {QStringLiteral("Efectivo"), QStringLiteral("150")}));
+        w.backend.onJson(QStringLiteral("POST"), QStringLiteral("/ventas/4/abonar"), {{"ok", true}});
+        w.backend.setNeverAnswer(QStringLiteral("POST"), QStringLiteral("/ventas/4/abonar"));
+        QSignalSpy ended(d.get(), &AbonarVentaDialog::guardadoTerminado);
+        d->guardarButton()->click();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(w.toast(), QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. Revise los "
+                                           "pagos registrados de la venta antes de enviarla de nuevo."));
+        QCOMPARE(w.toastKind(), ToastHost::Kind::Neutral);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->state().nuevosPagos.size(), size_t(1));
+
+        d->guardarButton()->click();
+        ConfirmDialog* ask = nullptr;
+        QTRY_VERIFY((ask = d->findChild<ConfirmDialog*>()) != nullptr);
+        ask->cancelButton()->click();
+        QTRY_VERIFY(!d->findChild<ConfirmDialog*>());
+        QCOMPARE(w.abonos().size(), 1);
+
+        w.backend.clearOverrides();
+        QSignalSpy applied(d.get(), &AbonarVentaDialog::abonoAplicado);
+        d->guardarButton()->click();
+        QTRY_VERIFY((ask = d->findChild<ConfirmDialog*>()) != nullptr);
+        ask->confirmButton()->click();
+        QVERIFY(applied.wait(5000));
+        QCOMPARE(w.abonos().size(), 2);
     }
 
     void oneReceiptTurnsTheRequestIntoMultipart() {

@@ -42,6 +42,14 @@ void pgCheck(const QByteArray& pdf, const QStringList& keys, const QString& head
     // In order, page after page.
     for (int k = 1; k < keys.size(); ++k) QVERIFY(where[k] >= where[k - 1]);
     pgHeadings(pages, where, heading, repeat);
+    // A repeated heading stands above the page's first row (not under a row that began
+    // at the foot of the page before).
+    for (int k = 1; repeat && k < keys.size(); ++k)
+        if (where[k] != where[k - 1]) {
+            const QString& page = pages[where[k]];
+            QVERIFY2(page.indexOf(heading) < page.indexOf(keys[k]),
+                     qPrintable(QStringLiteral("page %1 starts with %2 above its heading").arg(where[k]).arg(keys[k])));
+        }
     pgInsideContent(r, margin);
 }
 

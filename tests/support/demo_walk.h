@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include <algorithm>
+
 #include <QAbstractItemModel>
 #include <QAbstractButton>
-#include <QElapsedTimer>
+#include <QApplication>
+#include <QChildEvent>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,12 +16,14 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "router/route_builders.h"
 #include "router/route_table.h"
 #include "router/router_error_page.h"
 #include "support/demo_run.h"
 #include "support/shown_texts.h"
+#include "support/test_registry.h"
 #include "support/toast_recorder.h"
 #include "widgets/pdf_preview_widget.h"
 #include "widgets/table_cards_view.h"
@@ -108,6 +114,18 @@ inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr, Audienc
     return out;
 }
 
+// The live routes of this run's shard of a walk (every route without `--shard`): route i
+// of the table goes to shard i mod N, so that the heavy screens of one module spread over
+// the shards. A walk's modes are columns of its rows over these same routes.
+inline std::vector<LiveRoute> shardRoutes(Audience audience = Audience::Shop) {
+    const vok::test::WalkShard& shard = vok::test::walkShard();
+    std::vector<LiveRoute> out;
+    const std::vector<LiveRoute> all = liveRoutes(nullptr, audience);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (shard.takes(qsizetype(i))) out.push_back(all[i]);
+    return out;
+}
+
 // A list page: no id, no form ("/productos", "/ventas/cocina").
 inline bool isListRoute(const QString& pattern) {
     if (pattern.contains(QLatin1Char(':'))) return false;
@@ -117,9 +135,67 @@ inline bool isListRoute(const QString& pattern) {
     return true;
 }
 
-// One shell signed in for a whole walk: each page is opened in it in turn and checked
-// as it stands once its data arrived.
+// Every network reply of the program, seen as it is made (a reply is born a child of its
+// client's network manager), whichever object holds the client: a page's, the session's,
+// or a client made for one call.
+class DemoReplyWatch : public QObject {
+public:
+    DemoReplyWatch() { qApp->installEventFilter(this); }
+    ~DemoReplyWatch() override { qApp->removeEventFilter(this); }
+    DemoReplyWatch(const DemoReplyWatch&) = delete;
+    DemoReplyWatch& operator=(const DemoReplyWatch&) = delete;
+
+    // Replies made so far: a new one since a moment tells that something started a read.
+    quint64 made() const { return made_; }
+    bool inFlight() {
+        std::erase_if(replies_, [](const QPointer<QObject>& r) {
+            auto* reply = qobject_cast<QNetworkReply*>(r.data());
+            return !reply || reply->isFinished();
+        });
+        return !replies_.empty();
+    }
+    // The addresses of the replies on their way, for a wait that ran out.
+    QStringList inFlightUrls() {
+        QStringList out;
+        if (inFlight())
+            for (const QPointer<QObject>& r : replies_) out << qobject_cast<QNetworkReply*>(r.data())->url().toString();
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && qobject_cast<QNetworkAccessManager*>(watched)) {
+            replies_.emplace_back(static_cast<QChildEvent*>(event)->child());
+            ++made_;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QObject>> replies_;
+    quint64 made_ = 0;
+};
+
+// Runs the event loop until `done` holds, waking on events rather than on a clock; false
+// when `timeoutMs` passed first.
+template <class Done>
+bool waitUntil(Done done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTimer wake;  // the deadline is an event too
+        wake.setSingleShot(true);
+        wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// One shell signed in for a whole walk (a shard of it): each page is opened in it in turn
+// and checked as it stands once its data arrived.
 struct DemoWalk {
+    DemoReplyWatch replies;
     DemoRun run;
     vok::test::ToastLog toastLog;
 
@@ -138,59 +214,56 @@ struct DemoWalk {
         return false;
     }
 
-    // A reply of the program's clients still on its way (the pages' clients live in the
-    // window's object tree).
-    bool replyInFlight() const {
-        for (QNetworkReply* r : run.window->findChildren<QNetworkReply*>())
-            if (!r->isFinished()) return true;
-        return false;
-    }
-
-    // Until no reply is on its way, the page shows no busy state and the backend has had
-    // no new request for a little while (a reply that leads to another read is followed
-    // too); at most 8 s.
-    void waitLoaded(QWidget* page) {
+    // Until the page is loaded: no reply of the program on its way, the page out of its
+    // busy state, and what the last reply set off (posted events, zero timers, the frame
+    // a page paints before it reads) run without starting another read; at most
+    // `timeoutMs`. Without a page, until the program is idle so.
+    void waitLoaded(QWidget* page, int timeoutMs = 8000) {
         // A page may go while it loads (a failed read that leads back to its list).
         const QPointer<QWidget> guard(page);
-        QElapsedTimer total, quiet;
-        total.start();
-        quiet.start();
-        auto seen = run.backend.requests().size();
-        while (total.elapsed() < 8000) {
-            QTest::qWait(10);
-            if (run.backend.requests().size() != seen || replyInFlight()) {
-                seen = run.backend.requests().size();
-                quiet.restart();
-                continue;
+        auto idle = [&] { return !replies.inFlight() && !(guard && busy(guard)); };
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (!waitUntil(idle, int(std::max<qint64>(1, deadline.remainingTime())))) {
+                qWarning("still loading after %d ms: %s%s", timeoutMs,
+                         qPrintable(replies.inFlightUrls().join(QLatin1Char(' '))),
+                         guard && busy(guard) ? " (the page is busy)" : "");
+                return;
             }
-            if (quiet.elapsed() >= 120 && !(guard && busy(guard))) break;
+            const quint64 made = replies.made();
+            const auto seen = run.backend.requests().size();
+            if (run.window) run.window->repaint();
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            if (replies.made() == made && run.backend.requests().size() == seen && idle()) return;
         }
     }
 
-    // Gives a list that is still empty a moment to show its rows (a loaded machine may
-    // lay out a reply after the backend went quiet); at most 3 s.
+    // A list that is still empty once loaded: the rows of a reply may be laid out a
+    // moment after it came; at most 3 s.
     void waitForRows(QWidget* page) {
-        if (!page) return;
-        auto empty = [page] {
-            for (TableCardsView* v : page->findChildren<TableCardsView*>())
-                if (v->isVisibleTo(page) && v->table()->model() && v->table()->model()->rowCount() == 0) return true;
-            return false;
+        const QPointer<QWidget> guard(page);
+        auto filled = [&guard] {
+            if (!guard) return true;
+            for (TableCardsView* v : guard->findChildren<TableCardsView*>())
+                if (v->isVisibleTo(guard) && v->table()->model() && v->table()->model()->rowCount() == 0) return false;
+            return true;
         };
-        QElapsedTimer t;
-        t.start();
-        while (empty() && t.elapsed() < 3000) QTest::qWait(20);
+        waitUntil(filled, 3000);
     }
 
-    // Opens `path` and waits for its data; the page, or null when the router went elsewhere.
-    QWidget* open(const QString& path) {
+    // Opens `path` and waits for its data; the page, held by a guard (a page may leave
+    // while it loads), or null when the router went elsewhere.
+    QPointer<QWidget> open(const QString& path) {
         run.toasts->hideMessage();
         toastLog.clear();
         requestsBefore = run.backend.requests().size();
         run.router()->go(path);
-        QElapsedTimer t;
-        t.start();
-        while (run.router()->currentLocation() != path && t.elapsed() < 5000) QTest::qWait(10);
-        QWidget* page = run.router()->currentLocation() == path ? run.router()->currentPage() : nullptr;
+        Router* router = run.router();
+        waitUntil([&] { return router->currentLocation() == path; }, 5000);
+        QPointer<QWidget> page = router->currentLocation() == path ? router->currentPage() : nullptr;
         waitLoaded(page);
         return page;
     }

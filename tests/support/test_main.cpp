@@ -16,7 +16,37 @@ std::vector<TestClassEntry>& testClasses() {
     static std::vector<TestClassEntry> classes;
     return classes;
 }
+WalkShard& walkShard() {
+    static WalkShard shard;
+    return shard;
+}
 }  // namespace vok::test
+
+namespace {
+
+// Takes `--shard=K/N` and `--mode=NAME` out of the arguments; false when one is malformed.
+bool takeShardArguments(QStringList& args) {
+    vok::test::WalkShard& shard = vok::test::walkShard();
+    for (qsizetype i = args.size() - 1; i >= 1; --i) {
+        const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--shard="))) {
+            const QStringList parts = a.mid(8).split(QLatin1Char('/'));
+            bool okIndex = false, okCount = false;
+            const int k = parts.size() == 2 ? parts[0].toInt(&okIndex) : 0;
+            const int n = parts.size() == 2 ? parts[1].toInt(&okCount) : 0;
+            if (!okIndex || !okCount || n < 1 || k < 1 || k > n) return false;
+            shard.index = k - 1;
+            shard.count = n;
+            args.removeAt(i);
+        } else if (a.startsWith(QLatin1String("--mode="))) {
+            shard.mode = a.mid(7);
+            args.removeAt(i);
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Far from UTC-6, so that a mix-up of local and Honduras time shows.
@@ -41,6 +71,10 @@ int main(int argc, char** argv) {
     if (args.size() > 1 && !args[1].startsWith(QLatin1Char('-'))) {
         only = args[1];
         args.removeAt(1);
+    }
+    if (!takeShardArguments(args)) {
+        std::fprintf(stderr, "--shard takes K/N with 1 <= K <= N\n");
+        return 2;
     }
     int failures = 0;
     bool ran = false;

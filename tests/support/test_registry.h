@@ -19,6 +19,20 @@ struct TestClassEntry {
 
 std::vector<TestClassEntry>& testClasses();
 
+// The part of a long walk one run takes, from the command line: `--shard=K/N` runs the
+// Kth of N parts (counted from 1), `--mode=NAME` one mode of the walk's only. A walk gives
+// item i of its list to part i mod N, and every mode of an item runs in the item's part,
+// so that a mode is a column of the same part, never a walk of its own.
+struct WalkShard {
+    int index = 0;  // from 0
+    int count = 1;
+    QString mode;  // empty: every mode
+    bool takes(qsizetype item) const { return item % count == index; }
+    bool first() const { return index == 0; }
+    bool runsMode(const QString& name) const { return mode.isEmpty() || mode == name; }
+};
+WalkShard& walkShard();
+
 template <class T>
 struct Registrar {
     explicit Registrar(const char* name) {

@@ -8,6 +8,7 @@
 #include "screens/transferencias/transfer_detalle_row.h"
 #include "support/test_registry.h"
 #include "transferencias/masiva_test_support.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/record_card.h"
 #include "widgets/retry_bar.h"
@@ -262,6 +263,46 @@ private slots:
         QCOMPARE(m.f.toasts->seen.last(), qMakePair(true, QStringLiteral("Sin stock")));
         QCOMPARE(m.screen->state().detalles.first().cantidadText, QStringLiteral("4"));
         QVERIFY(!m.screen->showsBusy());
+    }
+
+    // The reply never came: the stock may have moved. It is told so, the lines stay, and
+    // "Transferir todo" asks before it moves them once more: "Cancelar" sends nothing,
+    // "Enviar de nuevo" sends once.
+    void unansweredTransferAsksBeforeSendingAgain() {
+        MasivaForm m;
+        const QString path = QStringLiteral("/api/transferencias-inventario/masiva");
+        m.f.client->setTimeouts({2000, 2000, 300});
+        m.f.backend.setNeverAnswer(QStringLiteral("POST"), path);
+        m.branches(QStringLiteral("1"), QStringLiteral("2"));
+        masivaEdit(m, 0);
+        QVERIFY(MasivaForm::fill(m.dialog(), QStringLiteral("ca"), QStringLiteral("4")));
+        QTRY_VERIFY(m.screen->state().detalles.first().itemId.has_value());
+        m.save();
+        QCOMPARE(m.transfers().size(), 1);
+        QCOMPARE(m.f.toasts->seen.last(),
+                 qMakePair(false, QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. Revise "
+                                                 "la lista de transferencias antes de enviarla de nuevo.")));
+        QCOMPARE(m.screen->state().detalles.first().cantidadText, QStringLiteral("4"));
+        QVERIFY(m.screen->transferirButton()->isEnabled());
+
+        QSignalSpy ended(m.screen, &TransferenciaInventarioMasivaScreen::saveEnded);
+        m.screen->transferirButton()->click();
+        ConfirmDialog* ask = stock_test::openDialog<ConfirmDialog>(m.screen);
+        QVERIFY(ask);
+        ask->cancelButton()->click();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(m.transfers().size(), 1);
+        QCOMPARE(m.screen->state().detalles.first().cantidadText, QStringLiteral("4"));
+
+        m.f.backend.clearOverrides();
+        QTRY_VERIFY(!m.screen->findChild<ConfirmDialog*>());
+        m.screen->transferirButton()->click();
+        ask = stock_test::openDialog<ConfirmDialog>(m.screen);
+        QVERIFY(ask);
+        ask->confirmButton()->click();
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(m.transfers().size(), 2);
+        QCOMPARE(m.f.toasts->seen.last(), qMakePair(false, QStringLiteral("Transferencia registrada: lote L-9")));
     }
 
     void latestSearchWins() {

@@ -1,6 +1,7 @@
 // A 2xx reply to a write is a stored write whatever its body: each form below, answered
 // with an empty 201, with "OK" under a JSON content type or with a list, tells the record
-// stored once, goes where a success goes, and a second press sends nothing more.
+// stored once, goes where a success goes, and a second press sends nothing more. A send
+// that got no reply at all is told as maybe stored, and pressed again asks first.
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "support/recording_navigator.h"
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/records/record_form_screen.h"
 
 using vok::test::FakeResponse;
@@ -102,6 +104,8 @@ struct WriteCase {
     QString stored;
     QString goesTo;
     std::function<void()> pressAgain;
+    // Where the unknown-outcome text sends the user to check.
+    QString revisar;
 };
 
 const char* kPlanilla = R"({"id":3,"fecha_inicio":"2024-05-01","fecha_fin":"2024-05-31","tipo":"Mensual",
@@ -120,7 +124,7 @@ WriteCase expenseCreate(WriteRun& run) {
     s->metodoCombo()->setEditText(QStringLiteral("Efectivo"));
     s->sucursalCombo()->activated(0);
     return {s->guardarButton(), QStringLiteral("/api/gastos/store"), QStringLiteral("Gasto creado"),
-            QStringLiteral("/gastos"), [s] { s->_submit(); }};
+            QStringLiteral("/gastos"), [s] { s->_submit(); }, QStringLiteral("la lista de gastos")};
 }
 
 WriteCase damagedStockIntake(WriteRun& run) {
@@ -137,7 +141,7 @@ WriteCase damagedStockIntake(WriteRun& run) {
     s->cantidadField()->setText(QStringLiteral("2"));
     return {s->guardarButton(), QStringLiteral("/api/damaged-stock/ingresar"),
             QStringLiteral("Item ingresado a inventario dañado correctamente"), QStringLiteral("/damaged-stock"),
-            [s] { s->_guardar(); }};
+            [s] { s->_guardar(); }, QStringLiteral("el inventario dañado")};
 }
 
 WriteCase payrollCreate(WriteRun& run) {
@@ -146,7 +150,7 @@ WriteCase payrollCreate(WriteRun& run) {
     s->setFecha("fecha_inicio", QDate(2024, 5, 1));
     s->setFecha("fecha_fin", QDate(2024, 5, 31));
     return {s->saveButton(), QStringLiteral("/api/planillas/store"), QStringLiteral("Planilla creada"),
-            QStringLiteral("/planillas"), [s] { s->guardar(); }};
+            QStringLiteral("/planillas"), [s] { s->guardar(); }, QStringLiteral("la lista de registros")};
 }
 
 WriteCase payrollEdit(WriteRun& run) {
@@ -155,7 +159,7 @@ WriteCase payrollEdit(WriteRun& run) {
     auto* s = run.open(new EditarPlanillaScreen(*run.planillas, 3));
     if (!QTest::qWaitFor([s] { return !s->isLoading(); })) return {};
     return {s->saveButton(), QStringLiteral("/api/planillas/update/3"), QStringLiteral("Planilla actualizada"),
-            QStringLiteral("/planillas"), [s] { s->guardar(); }};
+            QStringLiteral("/planillas"), [s] { s->guardar(); }, QStringLiteral("la lista de registros")};
 }
 
 WriteCase payrollDetails(WriteRun& run) {
@@ -164,7 +168,7 @@ WriteCase payrollDetails(WriteRun& run) {
     auto* s = run.open(new EditarPlanillaScreen(*run.planillas, 3));
     if (!QTest::qWaitFor([s] { return !s->isLoading(); })) return {};
     return {s->generarButton(), QStringLiteral("/api/planillas/generar-detalles/3"), QStringLiteral("Planilla generada"),
-            QStringLiteral("/planillas/ver/3"), [s] { s->generar(); }};
+            QStringLiteral("/planillas/ver/3"), [s] { s->generar(); }, {}};
 }
 
 using CaseBuilder = WriteCase (*)(WriteRun&);
@@ -207,6 +211,48 @@ private slots:
         QCOMPARE(run.posts(c.path), 1);
         QCOMPARE(run.shown(c.stored), 1);
         QVERIFY(!run.anyError());
+    }
+
+    // A send whose reply never came may have been stored: told so (not as an error), the
+    // form stays as it was, and the next press asks first: "Cancelar" sends nothing,
+    // "Enviar de nuevo" sends once more.
+    void unansweredSendAsksBeforeSendingAgain_data() {
+        QTest::addColumn<int>("form");
+        // The payroll's "generate details" is no stock or money move.
+        for (int f = 0; f < int(std::size(kCases)) - 1; ++f) QTest::addRow("%s", kCaseNames[f]) << f;
+    }
+    void unansweredSendAsksBeforeSendingAgain() {
+        QFETCH(int, form);
+        WriteRun run;
+        run.client->setTimeouts({2000, 2000, 300});
+        const WriteCase c = kCases[form](run);
+        QVERIFY2(c.send, "the form did not get ready");
+        QVERIFY(!c.revisar.isEmpty());
+        run.backend.on(QStringLiteral("POST"), c.path, [](const RecordedRequest&) { return storedReply(EmptyCreated); });
+        run.backend.setNeverAnswer(QStringLiteral("POST"), c.path);
+        const QString unknown = QStringLiteral("No se recibió respuesta: la operación pudo haberse registrado. Revise ") +
+                                c.revisar + QStringLiteral(" antes de enviarla de nuevo.");
+        c.send->click();
+        QTRY_COMPARE(run.shown(unknown), 1);
+        QVERIFY(!run.anyError());
+        QVERIFY(run.nav.gone.isEmpty());
+        QTRY_VERIFY(c.send->isEnabled());
+
+        c.send->click();
+        ConfirmDialog* ask = nullptr;
+        QTRY_VERIFY((ask = run.window->findChild<ConfirmDialog*>()) != nullptr);
+        ask->cancelButton()->click();
+        QTRY_VERIFY(!run.window->findChild<ConfirmDialog*>());
+        QCOMPARE(run.posts(c.path), 1);
+
+        run.backend.clearOverrides();
+        c.send->click();
+        QTRY_VERIFY((ask = run.window->findChild<ConfirmDialog*>()) != nullptr);
+        ask->confirmButton()->click();
+        QTRY_COMPARE(run.shown(c.stored), 1);
+        QCOMPARE(run.posts(c.path), 2);
+        QTRY_VERIFY(!run.nav.gone.isEmpty());
+        QCOMPARE(run.nav.gone.last(), c.goesTo);
     }
 };
 

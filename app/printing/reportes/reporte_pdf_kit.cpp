@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include "models/json_readers.h"
@@ -192,12 +194,20 @@ void PaintedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
     painter->restore();
 }
 
+// Where a row is drawn: its line's top. A row that does not fit at the foot of a page has
+// its line moved to the next page while its block still starts on the page before.
+double PaintedObjects::rowTop(QTextDocument& doc, const Item& item) const {
+    const QTextBlock block = doc.findBlock(item.position);
+    const QTextLayout* lines = block.layout();
+    const double offset = lines && lines->lineCount() > 0 ? lines->lineAt(0).y() : 0;
+    return doc.documentLayout()->blockBoundingRect(block).top() + offset;
+}
+
 // One round: reads where the layout put the rows and gives the heading to the first row
 // of each page, only to it. A heading added or dropped moves the rows after it, so a
 // page's first row can change: rounds go on until none does. False when every heading
 // was right.
 bool PaintedObjects::settleHeadings(QTextDocument& doc) {
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
     const double pageHeight = doc.pageSize().height();
     const auto pageOf = [pageHeight](double y) { return int(std::floor((y + 0.01) / pageHeight)); };
     std::vector<std::pair<size_t, bool>> changes;
@@ -206,7 +216,7 @@ bool PaintedObjects::settleHeadings(QTextDocument& doc) {
         int previousPage = -1;
         for (size_t k = 0; k < table.rows.size(); ++k) {
             const Item& item = items_[table.rows[k]];
-            const int page = pageOf(layout->blockBoundingRect(doc.findBlock(item.position)).top());
+            const int page = pageOf(rowTop(doc, item));
             const bool wanted = k == 0 || page != previousPage;
             if (wanted != item.heading) changes.emplace_back(table.rows[k], wanted);
             previousPage = page;
@@ -223,9 +233,68 @@ bool PaintedObjects::settleHeadings(QTextDocument& doc) {
     return true;
 }
 
+// Works out, in one pass over each table's rows, which rows will start a page once the
+// headings are in, from the rows' heights in the layout as it stands and the page's
+// margins, and gives them their headings with one relayout. Each added heading moves
+// every row after it, so finding the page starts from the layout alone takes a round
+// (a relayout of the rest of the document) per moved page start; this pass leaves the
+// rounds of settleHeadings only to confirm it.
+void PaintedObjects::predictHeadings(QTextDocument& doc) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const double pageHeight = doc.pageSize().height();
+    const QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    const double topMargin = root.topMargin() + root.border() + root.padding();
+    const double bottomMargin = root.bottomMargin() + root.border() + root.padding();
+    const auto pageOf = [pageHeight](double y) { return int(std::floor((y + 0.01) / pageHeight)); };
+    std::vector<std::pair<size_t, bool>> changes;
+    std::vector<double> tops, heights;
+    for (const Table& table : tables_) {
+        if (!table.repeat || table.rows.size() < 2) continue;
+        const double heading = table.headingSize.height();
+        tops.clear();
+        heights.clear();
+        for (size_t row : table.rows) {
+            tops.push_back(rowTop(doc, items_[row]));
+            heights.push_back(layout->blockBoundingRect(doc.findBlock(items_[row].position)).height());
+        }
+        // The space between one row and the next beyond the row's own height (the
+        // blocks' margins): the same for every pair on one page.
+        double between = 0;
+        for (size_t k = 1; k < tops.size(); ++k)
+            if (pageOf(tops[k]) == pageOf(tops[k - 1])) {
+                between = tops[k] - tops[k - 1] - heights[k - 1];
+                break;
+            }
+        double y = tops[0] + heights[0] + between;
+        int page = pageOf(tops[0]);
+        for (size_t k = 1; k < tops.size(); ++k) {
+            const Item& item = items_[table.rows[k]];
+            const double own = heights[k] - (item.heading ? heading : 0);
+            const double pageBottom = (page + 1) * pageHeight - bottomMargin;
+            const bool starts = y + own > pageBottom + 0.01;
+            if (starts) {
+                ++page;
+                y = page * pageHeight + topMargin;
+            }
+            if (starts != item.heading) changes.emplace_back(table.rows[k], starts);
+            y += own + (starts ? heading : 0) + between;
+        }
+    }
+    if (changes.empty()) return;
+    QTextCursor edit(&doc);
+    edit.beginEditBlock();
+    for (const auto& [index, withHeading] : changes) {
+        items_[index].heading = withHeading;
+        doc.markContentsDirty(items_[index].position, 1);
+    }
+    edit.endEditBlock();
+}
+
 void PaintedObjects::paginate(QTextDocument& doc) {
     if (tables_.empty() || doc.pageSize().height() <= 0) return;
-    // A few rounds settle every page; the bound keeps an odd layout from going on forever.
+    predictHeadings(doc);
+    // What the layout then shows is the judge: a few rounds settle every page that the
+    // prediction missed; the bound keeps an odd layout from going on forever.
     for (int round = 0; round < 16 && settleHeadings(doc); ++round) {
     }
 }

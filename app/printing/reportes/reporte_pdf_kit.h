@@ -100,7 +100,9 @@ private:
         std::vector<size_t> rows;
     };
     void insertObject(QTextCursor& at, QSizeF size, Paint paint);
+    double rowTop(QTextDocument& doc, const Item& item) const;
     bool settleHeadings(QTextDocument& doc);
+    void predictHeadings(QTextDocument& doc);
     std::vector<Item> items_;
     std::vector<Table> tables_;
     QPaintDevice* device_;

@@ -250,20 +250,23 @@ void CajasScreen::applyReply(const Json& reply) {
     state_.loading = false;
     const Json& data = fieldOrNull(reply, "data");
     const Json& meta = fieldOrNull(reply, "meta");
-    // Rows that are no records (numbers, texts) are no list of registers either.
+    // Anything but a page holding its list of registers (an object without "data", rows
+    // that are no records) is a failed read: the rows shown stay, and a list that holds
+    // none says why with "Reintentar".
     const bool sinRegistros =
         data.is_array() && std::any_of(data.begin(), data.end(), [](const Json& r) { return !r.is_object(); });
-    if ((!data.is_null() && !data.is_array()) || sinRegistros || (!meta.is_null() && !meta.is_object())) {
+    if (!data.is_array() || sinRegistros || (!meta.is_null() && !meta.is_object())) {
         const QString que = sinRegistros ? json_readers::kInvalidReply
-                            : !data.is_null() && !data.is_array()
+                            : !data.is_array()
                                 ? QStringLiteral("la lista de cajas no es una lista (%1)").arg(json_readers::kindName(data))
                                 : QStringLiteral("los datos de página no son un objeto (%1)").arg(json_readers::kindName(meta));
-        ToastService::show(this, QStringLiteral("Error al obtener cajas: ") + que, true);
+        const QString texto = QStringLiteral("Error al obtener cajas: ") + que;
+        ToastService::show(this, texto, true);
         refresh();
-        if (model_->rowCount() == 0) view_->setError(QStringLiteral("Error al obtener cajas: ") + que);
+        if (model_->rowCount() == 0) view_->setError(texto);
         return;
     }
-    state_.rows = data.is_null() ? Json::array() : data;
+    state_.rows = data;
     state_.currentPage = static_cast<int>(cjPagina(meta, "current_page", 1));
     state_.lastPage = static_cast<int>(cjPagina(meta, "last_page", 1));
     state_.total = cjPagina(meta, "total", 0);

@@ -232,7 +232,7 @@ QList<RowAction> ComprasScreen::actionsFor(const Json& row) const {
     }
     if (session_.hasPermission(QStringLiteral("compras.anular")))
         out.append(anulada(row) ? RowAction(kComprasAnulada, false, QStringLiteral("cancel"))
-                                : RowAction(kComprasAnular, !anulando(row), QStringLiteral("cancel")));
+                                : RowAction(kComprasAnular, !anulando(row), QStringLiteral("cancel"), QColor(0xD3, 0x2F, 0x2F)));
     return out;
 }
 

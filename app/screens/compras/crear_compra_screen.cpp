@@ -361,6 +361,14 @@ QCoro::Task<void> CrearCompraScreen::_guardar() {
         emit saveEnded();
         co_return;
     }
+    QPointer<CrearCompraScreen> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self) co_return;
+    if (!enviar || state_.saving) {
+        emit saveEnded();
+        co_return;
+    }
     Json detalles = Json::array();
     for (const DetalleCompraRow* row : lineas_) detalles.push_back(row->toMap());
     std::optional<ComprasService::Comprobante> comprobante;
@@ -369,13 +377,13 @@ QCoro::Task<void> CrearCompraScreen::_guardar() {
                                                     QDate::fromString(fecha_->text().trimmed(), kFechaCompra),
                                                     total_->text(), detalles, comprobante);
     // The date goes as the field holds it.
-    QPointer<CrearCompraScreen> self(this);
     state_.saving = true;
     stack_->setCurrentWidget(busyPage_);
     try {
         QCoro::Task<Json> request = service_.agregarCompra(std::move(form));
         co_await std::move(request);
         if (!self) co_return;
+        guard_.registrado();
         ToastService::show(this, QStringLiteral("Compra registrada"), false, true);
         state_.saving = false;
         stack_->setCurrentIndex(0);
@@ -384,7 +392,7 @@ QCoro::Task<void> CrearCompraScreen::_guardar() {
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, _friendlyError(e, QStringLiteral("Error al guardar")), true);
+        guard_.fallo(this, e, _friendlyError(e, QStringLiteral("Error al guardar")));
     }
     state_.saving = false;
     stack_->setCurrentIndex(0);

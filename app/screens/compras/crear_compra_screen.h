@@ -13,6 +13,7 @@
 #include "core/qt_fwd.h"
 #include "utils/comprobante_archivo.h"
 #include "widgets/widgets_fwd.h"
+#include "widgets/write_guard.h"
 
 class ComprasService;
 class DetalleCompraRow;
@@ -85,6 +86,7 @@ private:
 
     ComprasService& service_;
     State state_;
+    WriteGuard guard_{QStringLiteral("la lista de compras")};
     bool sideBySide_ = false;
     QList<DetalleCompraRow*> lineas_;
 

@@ -361,6 +361,10 @@ QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
                            true);
         co_return;
     }
+    QPointer<CrearDamagedStockScreen> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar || saving_ || guardado_ || !seleccion_) co_return;
     const double cantidad = json_readers::parseDecimal(cantidad_->text().trimmed()).value_or(0);
     saving_ = true;
     refresh();
@@ -372,7 +376,6 @@ QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
     body["etapa"] = etapa_->currentData().toString().toStdString();
     body["resultado"] = "PENDIENTE";
     body["notas"] = notas_->toPlainText().trimmed().toStdString();
-    QPointer<CrearDamagedStockScreen> self(this);
     try {
         auto request = service_.ingresarACuarentena(std::move(body));
         const DamagedStockService::Reply reply = co_await request;
@@ -382,6 +385,7 @@ QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
             // A refusal keeps the form filled, to be corrected and sent again.
             ToastService::show(this, QStringLiteral("Error al guardar: ") + falla, true);
         } else {
+            guard_.registrado();
             const QString mensaje = dst::mensajeDe(reply.data);
             ToastService::show(this, mensaje.isEmpty()
                                          ? QStringLiteral("Item ingresado a inventario dañado correctamente")
@@ -390,7 +394,7 @@ QCoro::Task<void> CrearDamagedStockScreen::_guardar() {
             Navigator::back(QStringLiteral("/damaged-stock"));
         }
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al guardar: ") + apiErrorText(e), true);
+        if (self) guard_.fallo(this, e, QStringLiteral("Error al guardar: ") + apiErrorText(e));
     }
     if (!self) co_return;
     saving_ = false;

@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "widgets/widgets_fwd.h"
+#include "widgets/write_guard.h"
 
 class DamagedStockService;
 
@@ -74,6 +75,7 @@ private:
     std::optional<Seleccion> seleccion_;
     bool saving_ = false;
     bool guardado_ = false;  // taken in: nothing more is sent
+    WriteGuard guard_{QStringLiteral("el inventario dañado")};
     bool sucursalesCargadas_ = false;
     unsigned searchSeq_ = 0;
 

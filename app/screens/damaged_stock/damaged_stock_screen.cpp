@@ -29,6 +29,7 @@
 #include "screens/damaged_stock/damaged_stock_dialogs.h"
 #include "screens/damaged_stock/damaged_stock_texto.h"
 #include "services/damaged_stock_service.h"
+#include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/fila_fluida.h"
@@ -36,6 +37,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
+#include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/screen_title_row.h"
 #include "widgets/table_cards_view.h"
@@ -45,9 +47,10 @@ namespace dst = damaged_stock_texto;
 
 namespace {
 
+// The edit pencil's blue (Material blue 700), the same in both modes.
+const QColor kAzulEditar(0x19, 0x76, 0xD2);
+
 constexpr int kDanadoAncho = 800;
-constexpr int kColEtapa = 5;
-constexpr int kColResultado = 6;
 
 QString nombreItemDanado(const dsm::DamagedStock& r) {
     return r.itemNombre && !r.itemNombre->isEmpty() ? *r.itemNombre : QStringLiteral("N/A");
@@ -58,25 +61,13 @@ QString sucursalDanado(const dsm::DamagedStock& r) {
 
 }  // namespace
 
-// The rows are indexes into the screen's shown records; the stage and result cells paint
-// as chips in their state's colour.
+// The rows are indexes into the screen's shown records.
 class DamagedStockTableModel : public RowsTableModel {
 public:
     using RowsTableModel::RowsTableModel;
     const std::vector<dsm::DamagedStock>* records = nullptr;
 
     const dsm::DamagedStock& recordAt(const Json& row) const { return (*records)[row.get<size_t>()]; }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (index.isValid() && (index.column() == kColEtapa || index.column() == kColResultado) &&
-            (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
-            if (role == Qt::ForegroundRole) return QColor(Qt::white);
-            const dsm::DamagedStock& r = recordAt(rowAt(index.row()));
-            return dsm::chipColor(index.column() == kColEtapa ? dsm::colorEtapa(r.etapa)
-                                                               : dsm::colorResultado(r.resultado));
-        }
-        return RowsTableModel::data(index, role);
-    }
 };
 
 DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const SessionView& session, QWidget* parent)
@@ -91,6 +82,9 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
     col->addWidget(wideHolder_);
     filtrosPanel_ = new FiltrosPanel(this);
     col->addWidget(filtrosPanel_);
+    sucursalesFallo_ = new RetryBar(this);
+    col->addWidget(sucursalesFallo_);
+    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { _cargarSucursales(); });
     // Wide, one wrapping row, the search and the drop-downs at fixed widths; narrow, the
     // "Filtros" column.
     QList<QWidget*> campos{searchBox_};
@@ -120,9 +114,9 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
         {QStringLiteral("Cantidad"), [rec](const Json& r) { return dsm::cantidadTexto(rec(r).cantidad); }},
         {QStringLiteral("Sucursal"), [rec](const Json& r) { return sucursalDanado(rec(r)); }},
         {QStringLiteral("Etapa"), [rec](const Json& r) { return dsm::textoCodigo(rec(r).etapa); }, {},
-         Qt::AlignCenter},
+         Qt::AlignCenter, [rec](const Json& r) { return dsm::chipColor(dsm::colorEtapa(rec(r).etapa)); }},
         {QStringLiteral("Resultado"), [rec](const Json& r) { return dsm::textoCodigo(rec(r).resultado); }, {},
-         Qt::AlignCenter},
+         Qt::AlignCenter, [rec](const Json& r) { return dsm::chipColor(dsm::colorResultado(rec(r).resultado)); }},
         {QStringLiteral("Fecha"), [rec](const Json& r) { return formatDateDMY(rec(r).createdAt); }},
     });
     model_->setActions(QStringLiteral("Acciones"), [this, rec](const Json& r) { return acciones(rec(r)); });
@@ -247,6 +241,7 @@ void DamagedStockScreen::fillSucursales() {
                            id ? json_readers::textForm(*id) : QString());
     }
     sucursal_->setCurrentIndex(std::max(0, sucursal_->findData(state_.sucursal)));
+    sucursal_->setEnabled(!sucursalesFallo_->hasError());
 }
 
 void DamagedStockScreen::resizeEvent(QResizeEvent* event) {
@@ -293,13 +288,17 @@ QList<RecordCard*> DamagedStockScreen::cards() const {
 }
 
 QList<RowAction> DamagedStockScreen::acciones(const dsm::DamagedStock& r) const {
+    const ThemeColors& colors = currentThemeColors();
+    // A record whose edit or delete is on its way cannot be changed again until its reply.
+    const bool libre = !cambiando_.contains(r.id);
     QList<RowAction> out{{QStringLiteral("Ver detalle"), true, QStringLiteral("visibility")}};
     // The resolution route's guard decides who may resolve.
-    if (r.puedeResolver()) out.append({QStringLiteral("Resolver"), true, QStringLiteral("check_circle_outline")});
+    if (r.puedeResolver())
+        out.append({QStringLiteral("Resolver"), libre, QStringLiteral("check_circle_outline"), colors.success});
     if (!r.estaFinalizado() && session_.hasPermission(QStringLiteral("damaged_stock.editar")))
-        out.append({QStringLiteral("Editar"), true, QStringLiteral("edit")});
+        out.append({QStringLiteral("Editar"), libre, QStringLiteral("edit"), kAzulEditar});
     if (!r.estaFinalizado() && session_.hasPermission(QStringLiteral("damaged_stock.eliminar")))
-        out.append({QStringLiteral("Eliminar"), true, QStringLiteral("delete")});
+        out.append({QStringLiteral("Eliminar"), libre, QStringLiteral("delete"), colors.error});
     return out;
 }
 
@@ -308,7 +307,8 @@ void DamagedStockScreen::runAction(qint64 id, const QString& name) {
     if (it == shown_.end()) return;
     const dsm::DamagedStock record = *it;
     const QList<RowAction> allowed = acciones(record);
-    const bool ok = std::any_of(allowed.begin(), allowed.end(), [&name](const RowAction& a) { return a.name == name; });
+    const bool ok = std::any_of(allowed.begin(), allowed.end(),
+                                [&name](const RowAction& a) { return a.name == name && a.enabled; });
     if (!ok) return;
     if (name == QLatin1String("Ver detalle")) _mostrarDetalle(record);
     else if (name == QLatin1String("Resolver")) _resolver(record.id);
@@ -375,15 +375,23 @@ QCoro::Task<void> DamagedStockScreen::_load(int page) {
 
 QCoro::Task<void> DamagedStockScreen::_cargarSucursales() {
     QPointer<DamagedStockScreen> self(this);
+    const unsigned seq = ++sucursalesSeq_;
+    sucursalesFallo_->setRetrying(true);
     try {
         auto request = service_.obtenerSucursales();
         const Json list = co_await request;
-        if (!self) co_return;
+        if (!self || seq != sucursalesSeq_) co_return;
         state_.sucursales = list;
-        fillSucursales();
+        sucursalesFallo_->setError(QString());
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error cargando sucursales: ") + apiErrorText(e), true);
+        if (!self || seq != sucursalesSeq_) co_return;
+        // Told where the branch filter is: it offers only "Todas" until a read succeeds.
+        const QString text = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
+        ToastService::show(this, text, true);
+        sucursalesFallo_->setError(text);
     }
+    sucursalesFallo_->setRetrying(false);
+    fillSucursales();
 }
 
 QCoro::Task<void> DamagedStockScreen::_mostrarDetalle(dsm::DamagedStock record) {
@@ -397,22 +405,34 @@ QCoro::Task<void> DamagedStockScreen::_editarItem(dsm::DamagedStock record) {
     const std::optional<Json> body = co_await std::move(asking);
     if (!self || !body) co_return;
     DamagedStockService& service = service_;
-    auto cambio = enviarCambio([&service, id = record.id, cuerpo = *body] { return service.actualizarDamagedStock(id, cuerpo); },
+    auto cambio = enviarCambio(record.id,
+                               [&service, id = record.id, cuerpo = *body] { return service.actualizarDamagedStock(id, cuerpo); },
                                QStringLiteral("Error al actualizar: "));
     co_await std::move(cambio);
 }
 
-QCoro::Task<void> DamagedStockScreen::enviarCambio(std::function<QCoro::Task<WriteReply>()> send, QString errorPrefix) {
+QCoro::Task<void> DamagedStockScreen::enviarCambio(qint64 id, std::function<QCoro::Task<WriteReply>()> send,
+                                                   QString errorPrefix) {
     QPointer<DamagedStockScreen> self(this);
+    if (cambiando_.contains(id)) co_return;
+    cambiando_.insert(id);
+    model_->refreshActions();
+    const auto libre = [this, self, id] {
+        if (!self) return;
+        cambiando_.remove(id);
+        model_->refreshActions();
+    };
     try {
         auto request = send();
         const DamagedStockService::Reply reply = co_await request;
+        libre();
         if (!self) co_return;
         // A 2xx moved the stock whatever its body; a refusal without a body is told.
         if (!reply.accepted() && !reply.data.is_object()) throw JsonReadError(dst::rechazo(reply));
         const QString mensaje = dst::mensajeDe(reply.data);
         if (!mensaje.isEmpty()) ToastService::show(this, mensaje);
     } catch (const std::exception& e) {
+        libre();
         if (self) ToastService::show(this, errorPrefix + apiErrorText(e), true);
         co_return;
     }
@@ -425,11 +445,12 @@ QCoro::Task<void> DamagedStockScreen::_eliminarItem(dsm::DamagedStock record) {
                                      QStringLiteral("¿Está seguro de eliminar el registro #") +
                                          QString::number(record.id) +
                                          QStringLiteral("?\n\nEl inventario será restaurado automáticamente."),
-                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
+                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"), false,
+                                     ConfirmDialog::Tone::Danger);
     const std::optional<bool> answer = co_await std::move(asking);
     if (!self || answer != std::optional<bool>(true)) co_return;
     DamagedStockService& service = service_;
-    auto cambio = enviarCambio([&service, id = record.id] { return service.eliminarDamagedStock(id); },
+    auto cambio = enviarCambio(record.id, [&service, id = record.id] { return service.eliminarDamagedStock(id); },
                                QStringLiteral("Error al eliminar: "));
     co_await std::move(cambio);
 }

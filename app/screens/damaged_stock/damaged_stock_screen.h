@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -90,13 +91,16 @@ private:
     // A change of a record (an edit, a delete) that `send` starts: a 2xx moved the stock
     // whatever its body and a refusal without one is told; the reply's message is toasted,
     // a failure after `errorPrefix`; after a change page 1 is read again.
-    QCoro::Task<void> enviarCambio(std::function<QCoro::Task<WriteReply>()> send, QString errorPrefix);
+    // The record's actions stay off until the reply.
+    QCoro::Task<void> enviarCambio(qint64 id, std::function<QCoro::Task<WriteReply>()> send, QString errorPrefix);
 
     DamagedStockService& service_;
     const SessionView& session_;
     State state_;
     std::vector<damaged_stock_model::DamagedStock> shown_;
     unsigned loadSeq_ = 0;
+    unsigned sucursalesSeq_ = 0;
+    QSet<qint64> cambiando_;  // records whose edit or delete is on its way
     FilterLayoutSwitch filtrosFila_;
 
     QToolButton* actualizar_;
@@ -112,6 +116,7 @@ private:
     QPushButton* nuevo_;
     QWidget* wideHolder_;
     FiltrosPanel* filtrosPanel_;
+    RetryBar* sucursalesFallo_;
     QLabel* totalLabel_;
     QLabel* vacio_;
     RowsTableModel* model_;

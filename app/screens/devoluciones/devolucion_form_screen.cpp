@@ -485,6 +485,9 @@ QCoro::Task<void> DevolucionFormScreen::_guardar() {
         refresh();
         co_return;
     }
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar || state_.busy) co_return;
     Json lineas = Json::array();
     for (const DetalleRow* row : detalles_)
         if (std::optional<Json> o = row->lineaObjeto()) lineas.push_back(std::move(*o));
@@ -516,7 +519,7 @@ QCoro::Task<void> DevolucionFormScreen::_guardar() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, dt::friendlyError(e, QStringLiteral("Error guardando devolución")), true);
+        guard_.fallo(this, e, dt::friendlyError(e, QStringLiteral("Error guardando devolución")));
         state_.busy = false;
         state_.saving = false;
         refresh();
@@ -531,6 +534,7 @@ QCoro::Task<void> DevolucionFormScreen::_guardar() {
         refresh();
         co_return;
     }
+    guard_.registrado();
     ToastService::show(this, edicion() ? QStringLiteral("Devolución actualizada") : QStringLiteral("Devolución creada"),
                        false, true);
     irADevoluciones();

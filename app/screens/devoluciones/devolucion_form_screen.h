@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "widgets/widgets_fwd.h"
+#include "widgets/write_guard.h"
 
 class ClientesService;
 class DetalleRow;
@@ -109,6 +110,7 @@ private:
     ClientesService& clientesService_;
     qint64 id_;
     State state_;
+    WriteGuard guard_{QStringLiteral("la lista de devoluciones")};
     std::vector<DetalleRow*> detalles_;
     int sucursalesMostradas_ = -1;
     QString sucursalMostrada_;

@@ -49,19 +49,25 @@ AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     bar->addWidget(imprimir_);
     col->addLayout(bar);
 
-    auto* form = new QWidget(this);
-    form->setMaximumWidth(520);
-    auto* fcol = new QVBoxLayout(form);
-    error_ = new QLabel(form);
+    auto* panel = new QWidget(this);
+    panel->setMaximumWidth(520);
+    auto* pcol = new QVBoxLayout(panel);
+    error_ = new QLabel(panel);
     error_->setWordWrap(true);
     error_->setProperty("variant", QStringLiteral("error"));
     error_->hide();
-    reintentar_ = new QPushButton(QStringLiteral("Reintentar"), form);
+    reintentar_ = new QPushButton(QStringLiteral("Reintentar"), panel);
     reintentar_->setAccessibleName(QStringLiteral("Reintentar"));
     reintentar_->setAutoDefault(false);
     reintentar_->hide();
-    fcol->addWidget(error_);
-    fcol->addWidget(reintentar_, 0, Qt::AlignLeft);
+    pcol->addWidget(error_);
+    pcol->addWidget(reintentar_, 0, Qt::AlignLeft);
+    // The opening form, hidden while a failed read leaves the register's state unknown.
+    campos_ = new QWidget(panel);
+    pcol->addWidget(campos_);
+    QWidget* form = campos_;
+    auto* fcol = new QVBoxLayout(form);
+    fcol->setContentsMargins(0, 0, 0, 0);
     auto* cajaLabel = new QLabel(QStringLiteral("Caja"), form);
     caja_ = new QComboBox(form);
     caja_->setAccessibleName(QStringLiteral("Caja"));
@@ -78,7 +84,7 @@ AbrirCajaScreen::AbrirCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     const caja_widgets::FilaAcciones acciones = caja_widgets::filaAcciones(QStringLiteral("Abrir"), form, fcol);
     abrir_ = acciones.accion;
     volver_ = acciones.volver;
-    col->addWidget(form, 0, Qt::AlignHCenter);
+    col->addWidget(panel, 0, Qt::AlignHCenter);
     col->addStretch();
 
     connect(atras, &QToolButton::clicked, this, [] { Navigator::go(QStringLiteral("/flujo-caja")); });
@@ -106,22 +112,21 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
         reply = co_await std::move(read);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        state_.errorLectura =
-            QStringLiteral("No se pudieron cargar las cajas: ") + apiErrorText(e);
-        error_->setText(state_.errorLectura);
-        error_->show();
-        reintentar_->show();
+        mostrarFallo(QStringLiteral("No se pudieron cargar las cajas: ") + apiErrorText(e));
         loaded_ = true;
         co_return;
     }
     if (!self) co_return;
-    state_.errorLectura.clear();
     const Json& data0 = fieldOrNull(reply, "data");
     if (!data0.is_null() && !data0.is_array()) {
-        ToastService::show(this, QStringLiteral("Error: formato inesperado al cargar cajas"), true);
+        const QString formato = QStringLiteral("Error: formato inesperado al cargar cajas");
+        ToastService::show(this, formato, true);
+        mostrarFallo(formato);
         loaded_ = true;
         co_return;
     }
+    state_.errorLectura.clear();
+    campos_->show();
     const Json lista = data0.is_null() ? Json::array() : data0;
     bool comprobar = !admin;
     std::optional<QString> pendiente;
@@ -130,10 +135,12 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
         const QString key = QString::fromLatin1(kPendingKey);
         if (const std::optional<QString> leido = prefs.getString(key)) {
             prefs.remove(key);
-            if (!prefs.contains(key)) {
-                pendiente = *leido;
-                comprobar = true;
-            }
+            // Kept for "Reintentar": the key is gone once read.
+            if (!prefs.contains(key)) pendiente_ = *leido;
+        }
+        if (pendiente_) {
+            pendiente = pendiente_;
+            comprobar = true;
         }
     }
     std::optional<QString> seleccion;
@@ -174,11 +181,22 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
     }
     if (!self) co_return;
     if (!error.isEmpty()) {
-        ToastService::show(this, QStringLiteral("Error cargando cajas: ") + error, true);
+        // Unknown whether the register is open: no opening form until a check answers.
+        const QString texto = QStringLiteral("Error cargando cajas: ") + error;
+        ToastService::show(this, texto, true);
+        mostrarFallo(texto);
     } else if (abierta) {
         ToastService::show(this, QStringLiteral("La caja ya está abierta."));
         Navigator::go(QStringLiteral("/flujo-caja"));
     }
+}
+
+void AbrirCajaScreen::mostrarFallo(const QString& texto) {
+    state_.errorLectura = texto;
+    error_->setText(texto);
+    error_->show();
+    reintentar_->show();
+    campos_->hide();
 }
 
 void AbrirCajaScreen::fillCajas() {
@@ -211,29 +229,30 @@ QCoro::Task<void> AbrirCajaScreen::_guardar() {
                            true);
         co_return;
     }
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar || state_.saving) co_return;
     state_.saving = true;
     abrir_->setEnabled(false);
     const QString typed = saldo_->text().trimmed();
     const Json body = {{"caja_id", seleccion.toStdString()},
                        {"saldo_inicial", (typed.isEmpty() ? QStringLiteral("0") : typed).toStdString()}};
-    QString error;
-    bool ok = false;
     try {
         auto send = flujos_.abrir(body);
         co_await std::move(send);
-        ok = true;
     } catch (const std::exception& e) {
-        error = apiErrorText(e);
+        if (!self) co_return;
+        state_.saving = false;
+        abrir_->setEnabled(true);
+        guard_.fallo(this, e, QStringLiteral("Error al abrir caja: ") + apiErrorText(e));
+        co_return;
     }
     if (!self) co_return;
+    guard_.registrado();
     state_.saving = false;
     abrir_->setEnabled(true);
-    if (ok) {
-        ToastService::show(this, QStringLiteral("Caja abierta"), false, true);
-        Navigator::go(QStringLiteral("/flujo-caja"));
-    } else {
-        ToastService::show(this, QStringLiteral("Error al abrir caja: ") + error, true);
-    }
+    ToastService::show(this, QStringLiteral("Caja abierta"), false, true);
+    Navigator::go(QStringLiteral("/flujo-caja"));
 }
 
 QString AbrirCajaScreen::_money(const QString& text) {

@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "core/qt_fwd.h"
 #include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
+#include "widgets/write_guard.h"
 
 class AuthService;
 class CajasService;
@@ -57,16 +58,25 @@ public:
     QLabel* errorLabel() const { return error_; }
     QPushButton* reintentarButton() const { return reintentar_; }
 
+    // The opening form: hidden while a failed read is told.
+    QWidget* formulario() const { return campos_; }
+
 private:
     void fillCajas();
+    // A failed read told in place with "Reintentar"; the form goes and nothing opens.
+    void mostrarFallo(const QString& texto);
 
     FlujoCajaService& flujos_;
     CajasService& cajas_;
     AuthService& auth_;
     flujo_caja_ticket::Reloj reloj_;
     State state_;
+    WriteGuard guard_{QStringLiteral("la lista de flujos de caja")};
     bool loaded_ = false;
+    // The register the home dashboard left, once taken from the preferences.
+    std::optional<QString> pendiente_;
     QToolButton* imprimir_;
+    QWidget* campos_;
     QLabel* error_;
     QPushButton* reintentar_;
     QComboBox* caja_;

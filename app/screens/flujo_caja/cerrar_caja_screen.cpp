@@ -58,28 +58,29 @@ QCoro::Task<void> CerrarCajaScreen::_contarDinero() { return caja_widgets::conta
 QCoro::Task<void> CerrarCajaScreen::_guardar() {
     if (saving_) co_return;
     QPointer<CerrarCajaScreen> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar || saving_) co_return;
     saving_ = true;
     cerrar_->setEnabled(false);
     const QString typed = saldo_->text().trimmed();
     const Json body = {{"saldo_final", (typed.isEmpty() ? QStringLiteral("0") : typed).toStdString()}};
-    QString error;
-    bool ok = false;
     try {
         auto send = service_.cerrar(flujoId_, body);
         co_await std::move(send);
-        ok = true;
     } catch (const std::exception& e) {
-        error = apiErrorText(e);
+        if (!self) co_return;
+        saving_ = false;
+        cerrar_->setEnabled(true);
+        guard_.fallo(this, e, QStringLiteral("Error al cerrar caja: ") + apiErrorText(e));
+        co_return;
     }
     if (!self) co_return;
+    guard_.registrado();
     saving_ = false;
     cerrar_->setEnabled(true);
-    if (ok) {
-        ToastService::show(this, QStringLiteral("Caja cerrada"), false, true);
-        Navigator::go(QStringLiteral("/flujo-caja"));
-    } else {
-        ToastService::show(this, QStringLiteral("Error al cerrar caja: ") + error, true);
-    }
+    ToastService::show(this, QStringLiteral("Caja cerrada"), false, true);
+    Navigator::go(QStringLiteral("/flujo-caja"));
 }
 
 void CerrarCajaScreen::_previewCierre() {

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/qt_fwd.h"
+#include "widgets/write_guard.h"
 
 class AuthService;
 class FlujoCajaService;
@@ -34,6 +35,7 @@ private:
     qint64 flujoId_;
     AuthService& auth_;
     bool saving_ = false;
+    WriteGuard guard_{QStringLiteral("la lista de flujos de caja")};
     QToolButton* imprimir_;
     QToolButton* conteo_;
     QLineEdit* saldo_;

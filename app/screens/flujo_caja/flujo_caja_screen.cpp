@@ -29,6 +29,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/pager_bar.h"
 #include "widgets/record_card.h"
+#include "widgets/retry_bar.h"
 #include "widgets/rows_table_model.h"
 #include "widgets/table_cards_view.h"
 
@@ -191,6 +192,9 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     filtrosFila_.add({.widget = sucursalBox_, .wide = {.layout = filtrosRow, .index = 0}, .narrow = {.layout = narrowColumn}});
     filtrosFila_.setPlaced(true);
 
+    sonda_ = new RetryBar(this);
+    col->addWidget(sonda_);
+
     model_ = new RowsTableModel(this);
     model_->setColumns({
         {QStringLiteral("#"), [](const Json& f) { return textAt(f, "id"); }},
@@ -206,6 +210,7 @@ FlujoCajaScreen::FlujoCajaScreen(FlujoCajaService& flujos, CajasService& cajas, 
     model_->setActions(QStringLiteral("Acciones"), [this](const Json& f) { return tableActions(f); });
     view_ = new TableCardsView(model_, this);
     connect(view_, &TableCardsView::retryRequested, this, [this] { _inicializarPantalla(); });
+    connect(sonda_, &RetryBar::retryRequested, this, [this] { _obtenerFlujos(state_.currentPage); });
     view_->setBreakpoint(800);
     QTableView* table = view_->table();
     table->setAccessibleName(QStringLiteral("Flujos de caja"));
@@ -311,6 +316,7 @@ QCoro::Task<void> FlujoCajaScreen::_obtenerFlujos(int page) {
         state_.setPage({});
         state_.canOpen = false;
         state_.loading = false;
+        sonda_->setError({});
         refresh();
         // An outage is told as such, not as a user without a register.
         view_->setError(state_.errorLectura);
@@ -322,16 +328,19 @@ QCoro::Task<void> FlujoCajaScreen::_obtenerFlujos(int page) {
     refresh();
     Json reply;
     Json probe;
+    QString probeError;
     try {
         auto pageRead = flujos_.leerFlujos(estado, page, sucursal, cajaId);
         reply = co_await std::move(pageRead);
         if (!self) co_return;
-        // The open-flow probe keeps its own rule: a failed probe still offers "Abrir Caja".
+        // A failed probe cannot tell that no flow is open: "Abrir Caja" is not offered and
+        // the failure is told above the list, which stays.
         try {
             auto probeRead = flujos_.leerFlujos(kFclAbierta, 1, sucursal, cajaId, 1);
             probe = co_await std::move(probeRead);
-        } catch (const std::exception&) {
-            probe = Json{{"data", Json::array()}};
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            probeError = QStringLiteral("No se pudo comprobar si hay una caja abierta: ") + apiErrorText(e);
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -339,29 +348,45 @@ QCoro::Task<void> FlujoCajaScreen::_obtenerFlujos(int page) {
         ToastService::show(this, texto, true);
         state_.loading = false;
         state_.canOpen = false;  // unknown whether a flow is open: "Abrir Caja" is not offered
+        sonda_->setError({});
         refresh();
         if (model_->rowCount() == 0) view_->setError(texto);
         co_return;
     }
     if (!self) co_return;
-    applyReplies(reply, probe);
+    applyReplies(reply, probe, probeError);
 }
 
-void FlujoCajaScreen::applyReplies(const Json& page, const Json& probe) {
+void FlujoCajaScreen::applyReplies(const Json& page, const Json& probe, const QString& probeError) {
     state_.loading = false;
     const Json& data = fieldOrNull(page, "data");
     const Json& meta = fieldOrNull(page, "meta");
     const Json& abiertos = fieldOrNull(probe, "data");
-    // A reply that cannot be taken apart leaves the list as it was.
-    const bool legible = (data.is_null() || data.is_array()) && (meta.is_null() || meta.is_object()) &&
-                         (abiertos.is_null() || abiertos.is_array());
-    if (legible) {
-        state_.rows = data.is_null() ? Json::array() : data;
+    // A page that is not an object holding a list of flows is a failed read: the rows shown
+    // stay, and a list that holds none says why with "Reintentar" (never "Total: 0").
+    if (!page.is_object() || !data.is_array() || !(meta.is_null() || meta.is_object())) {
+        const QString texto = QStringLiteral("Error al obtener flujos: la respuesta no es una página de flujos");
+        ToastService::show(this, texto, true);
+        state_.canOpen = false;
+        sonda_->setError({});
+        refresh();
+        if (model_->rowCount() == 0) view_->setError(texto);
+        return;
+    }
+    // An unreadable probe cannot tell that no flow is open either.
+    const bool sondaLegible = abiertos.is_null() || abiertos.is_array();
+    const QString sondaError =
+        !probeError.isEmpty() || sondaLegible
+            ? probeError
+            : QStringLiteral("No se pudo comprobar si hay una caja abierta: la respuesta no es una lista");
+    {
+        state_.rows = data;
         state_.currentPage = fclNumeroPagina(meta, "current_page", 1);
         state_.lastPage = fclNumeroPagina(meta, "last_page", 1);
         const auto total = fclEnteroDeTexto(fieldOrNull(meta, "total"));
         state_.total = total ? *total : 0;
-        state_.canOpen = abiertos.is_null() || abiertos.empty();
+        state_.canOpen = sondaError.isEmpty() && (abiertos.is_null() || abiertos.empty());
+        sonda_->setError(sondaError);
         model_->setRows(state_.rows);
     }
     refresh();

@@ -66,11 +66,14 @@ public:
     QComboBox* estadoCombo() const { return estadoCombo_; }
     QToolButton* filtroButton() const { return filtroToggle_; }
     TableCardsView* view() const { return view_; }
+    // The failed open-flow probe, with "Reintentar", above the list.
+    RetryBar* sondaFallo() const { return sonda_; }
     RowsTableModel* model() const { return model_; }
     QList<RecordCard*> cards() const;
 
 private:
-    void applyReplies(const Json& page, const Json& probe);
+    // `probeError`: why the open-flow probe failed; empty when it answered.
+    void applyReplies(const Json& page, const Json& probe, const QString& probeError);
     void fillSucursales();
     void placeFilters();
     void refresh();
@@ -88,6 +91,7 @@ private:
     QComboBox* sucursalCombo_;
     QComboBox* estadoCombo_;
     QToolButton* filtroToggle_;
+    RetryBar* sonda_;
     RowsTableModel* model_;
     TableCardsView* view_;
 };

@@ -520,6 +520,9 @@ QCoro::Task<void> GastoFormScreen::_submit() {
         co_return;
     }
     QPointer<GastoFormScreen> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar || state_.busy || state_.guardado) co_return;
     setBusy(true);
     const QString prefijo = isEdit() ? QStringLiteral("No se pudo actualizar: ") : QStringLiteral("No se pudo crear: ");
     try {
@@ -538,6 +541,7 @@ QCoro::Task<void> GastoFormScreen::_submit() {
             auto task = gastos_.editarGasto(*gastoId_, GastosService::gastoForm(c));
             co_await std::move(task);
             if (!self) co_return;
+            guard_.registrado();
             ToastService::show(this, QStringLiteral("Gasto actualizado"), false, true);
             state_.guardado = true;
             Navigator::go(QStringLiteral("/gastos/ver/") + QString::number(*gastoId_));
@@ -548,6 +552,7 @@ QCoro::Task<void> GastoFormScreen::_submit() {
             if (!self) co_return;
             // A 2xx means the expense is stored: a body that cannot be read only loses its
             // id. Keeping the form open would invite a second press and a duplicate.
+            guard_.registrado();
             ToastService::show(this, gastoCreadoTexto(reply), false, true);
             state_.guardado = true;
             Navigator::go(QStringLiteral("/gastos"));
@@ -555,7 +560,7 @@ QCoro::Task<void> GastoFormScreen::_submit() {
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, prefijo + gastoFormError(e), true);
+        guard_.fallo(this, e, prefijo + gastoFormError(e));
     }
     setBusy(false);
     emit saveEnded();

@@ -13,6 +13,7 @@
 #include "core/qt_fwd.h"
 #include "utils/comprobante_archivo.h"
 #include "widgets/widgets_fwd.h"
+#include "widgets/write_guard.h"
 
 class ClientesService;
 class GastosService;
@@ -114,6 +115,7 @@ private:
     ClientesService& clientes_;
     const std::optional<qint64> gastoId_;
     State state_;
+    WriteGuard guard_{QStringLiteral("la lista de gastos")};
     std::function<QDate()> hoy_;
     std::function<std::optional<ComprobanteElegido>(QString&)> chooser_;
     unsigned proveedoresSeq_ = 0;

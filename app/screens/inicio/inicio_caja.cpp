@@ -42,9 +42,9 @@ QString idTexto(const Json& record) { return json_readers::textOrEmpty(fieldOrNu
 std::optional<Json> cajaAsignada(const User& user, bool admin, const Json& reply) {
     const Json& data = fieldOrNull(reply, "data");
     if (data.is_null()) return std::nullopt;
-    if (!data.is_array()) return std::nullopt;
+    if (!data.is_array()) json_readers::failInvalidReply();
     for (const Json& entrada : data)
-        if (!entrada.is_object()) return std::nullopt;
+        if (!entrada.is_object()) json_readers::failInvalidReply();
     for (const Json& entrada : data)
         if (operador_caja::_usuarioPuedeOperarCaja(user, entrada)) return entrada;
     if (admin && data.size() == 1) return data[0];
@@ -53,7 +53,8 @@ std::optional<Json> cajaAsignada(const User& user, bool admin, const Json& reply
 
 std::optional<Json> flujoPropio(const User& user, const std::optional<Json>& caja, const Json& reply) {
     const Json& data = fieldOrNull(reply, "data");
-    if (!data.is_array()) return std::nullopt;
+    if (data.is_null()) return std::nullopt;
+    if (!data.is_array()) json_readers::failInvalidReply();
     const QString cajaId = caja ? idTexto(*caja) : QString();
     for (const Json& entrada : data) {
         if (!entrada.is_object()) continue;

@@ -22,14 +22,15 @@ QString idTexto(const Json& record);
 
 // The register of the user in a "/cajas" reply: the first entry the operator rule
 // accepts; else, for an administrator, the only register of the list. A `data` that is
-// present but no list, or an entry that is no object, fails the search (none).
+// present but no list, or an entry that is no object, is a failed read (JsonReadError
+// json_readers::kInvalidReply): no register is not what the backend said.
 std::optional<Json> cajaAsignada(const User& user, bool admin, const Json& reply);
 
 // The user's own open flow in a "/flujo-caja" reply (its object entries, in order): the
 // first whose register is `caja` (by `caja_id`, else its `caja`'s `id`) or whose `caja`
 // the user operates. A colleague's open flow is not the user's, whatever the branch: it
 // neither shows on the card nor keeps the user from opening their own register. A `data`
-// that is present but no list gives none.
+// that is present but no list is a failed read (JsonReadError).
 std::optional<Json> flujoPropio(const User& user, const std::optional<Json>& caja, const Json& reply);
 
 // What the card and the hero's context panel show.

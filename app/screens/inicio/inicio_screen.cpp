@@ -439,8 +439,8 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
 
     std::optional<Json> caja;
     std::optional<Json> actual;
-    // A register or flow read that failed is told on the card: "Cerrada" and "Abrir caja"
-    // would claim what the read could not tell.
+    // A register or flow read that failed (the current flow's too) is told on the card:
+    // "Cerrada" and "Abrir caja" would claim what the read could not tell.
     std::optional<QString> error;
     try {
         auto cajasRead = cajas_->leerCajas(1, admin ? std::nullopt : sucursal, 100);
@@ -452,6 +452,17 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
             const Json flujosReply = co_await std::move(flujosRead);
             if (!self) co_return;
             actual = inicio_caja::flujoPropio(*user, caja, flujosReply);
+        }
+        const Json id = caja ? fieldOrNull(*caja, "id") : Json();
+        std::optional<qint64> cajaId = json_readers::jsonInteger(id);
+        if (!cajaId && !id.is_null()) cajaId = json_readers::parseInteger(json_readers::textForm(id));
+        if (!actual && cajaId) {
+            auto actualRead = flujos_->obtenerFlujoActual(*cajaId);
+            const Json porCaja = co_await std::move(actualRead);
+            if (!self) co_return;
+            // Only an object with an id is the open flow: a register without one (an
+            // empty object, a null id) can be opened from the card.
+            if (porCaja.is_object() && !fieldOrNull(porCaja, "id").is_null()) actual = porCaja;
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -465,24 +476,6 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
         state_.cargandoCaja = false;
         rebuild();
         co_return;
-    }
-
-    if (!actual && caja) {
-        const Json& id = fieldOrNull(*caja, "id");
-        std::optional<qint64> cajaId = json_readers::jsonInteger(id);
-        if (!cajaId && !id.is_null()) cajaId = json_readers::parseInteger(json_readers::textForm(id));
-        if (cajaId) {
-            try {
-                auto actualRead = flujos_->obtenerFlujoActual(*cajaId);
-                const Json porCaja = co_await std::move(actualRead);
-                // Only an object with an id is the open flow: a register without one (an
-                // empty object, a null id) can be opened from the card.
-                if (porCaja.is_object() && !fieldOrNull(porCaja, "id").is_null()) actual = porCaja;
-            } catch (...) {
-                actual.reset();
-            }
-            if (!self) co_return;
-        }
     }
 
     if (run != flujoRun_) co_return;  // a newer load decides

@@ -291,7 +291,8 @@ QCoro::Task<void> InsumosScreen::_eliminarInsumo(qint64 id) {
     QPointer<InsumosScreen> self(this);
     auto asking = ConfirmDialog::ask(this, QStringLiteral("Eliminar Insumo"),
                                      QStringLiteral("¿Estás seguro de que deseas eliminar este insumo?"),
-                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
+                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"), false,
+                                     ConfirmDialog::Tone::Danger);
     const std::optional<bool> answer = co_await asking;
     if (!self || answer != std::optional<bool>(true)) co_return;
     try {

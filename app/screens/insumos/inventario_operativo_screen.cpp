@@ -373,7 +373,9 @@ QCoro::Task<void> InventarioOperativoScreen::_eliminar(Json item) {
     ocupado(true);
     auto asking = ConfirmDialog::ask(this, QStringLiteral("Eliminar item"),
                                      QStringLiteral("¿Eliminar ") + json_readers::textOrEmpty(fieldOrNull(item, "nombre")) +
-                                         QStringLiteral(" del inventario operativo?"));
+                                         QStringLiteral(" del inventario operativo?"),
+                                     QStringLiteral("Cancelar"), QStringLiteral("Eliminar"), false,
+                                     ConfirmDialog::Tone::Danger);
     const std::optional<bool> answer = co_await asking;
     if (!self) co_return;
     if (answer != std::optional<bool>(true)) {

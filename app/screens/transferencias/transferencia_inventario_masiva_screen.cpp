@@ -31,6 +31,7 @@
 #include "screens/transferencias/transfer_detalle_dialog.h"
 #include "services/transferencia_inventario_service.h"
 #include "screens/transferencias/transferencia_empresa.h"
+#include "utils/theme_style.h"
 #include "widgets/title_bar.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/retry_bar.h"
@@ -152,7 +153,7 @@ void TransferenciaInventarioMasivaScreen::buildUi() {
     });
     model_->setActions(QStringLiteral("Acciones"), [](const Json&) {
         return QList<RowAction>{{QStringLiteral("Editar"), true, QStringLiteral("edit")},
-                                {QStringLiteral("Eliminar"), true, QStringLiteral("delete")}};
+                                {QStringLiteral("Eliminar"), true, QStringLiteral("delete"), currentThemeColors().error}};
     });
     view_ = new TableCardsView(model_, page);
     view_->setFitToContent(true);
@@ -357,7 +358,8 @@ QWidget* TransferenciaInventarioMasivaScreen::buildCard(int row, QWidget* parent
     card->addLine(QStringLiteral("Disponible: ") + _disponibleText(l));
     card->addLine(QStringLiteral("Cantidad: ") + (l.cantidadText.isEmpty() ? QStringLiteral("-") : l.cantidadText));
     card->addButton({QStringLiteral("Editar"), true, QStringLiteral("edit")}, RecordCard::ButtonStyle::Text);
-    card->addButton({QStringLiteral("Eliminar"), true, QStringLiteral("delete")}, RecordCard::ButtonStyle::Text);
+    card->addButton({QStringLiteral("Eliminar"), true, QStringLiteral("delete"), currentThemeColors().error},
+                    RecordCard::ButtonStyle::Text);
     connect(card, &RecordCard::actionTriggered, this, [this, row](const QString& name) {
         // Later: removing a line rebuilds the cards, this one included.
         QTimer::singleShot(0, this, [this, row, name] { accion(row, name); });
@@ -454,14 +456,22 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_guardar() {
         emit saveEnded();
         co_return;
     }
-    Json body = requestBody();
     QPointer<TransferenciaInventarioMasivaScreen> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self) co_return;
+    if (!enviar || state_.saving) {
+        emit saveEnded();
+        co_return;
+    }
+    Json body = requestBody();
     state_.saving = true;
     stack_->setCurrentWidget(busyPage_);
     try {
         QCoro::Task<Json> request = service_.transferirMasivo(std::move(body));
         const Json reply = co_await std::move(request);
         if (!self) co_return;
+        guard_.registrado();
         const Json& message = fieldOrNull(reply, "message");
         ToastService::show(this, message.is_null() ? QStringLiteral("Transferencia masiva realizada") : json_readers::textOrEmpty(message),
                            false, true);
@@ -469,7 +479,7 @@ QCoro::Task<void> TransferenciaInventarioMasivaScreen::_guardar() {
         _agregarDetalle();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, _friendlyError(e, QStringLiteral("Error al transferir")), true);
+        guard_.fallo(this, e, _friendlyError(e, QStringLiteral("Error al transferir")));
     }
     state_.saving = false;
     stack_->setCurrentIndex(0);

@@ -15,6 +15,7 @@
 #include "core/qt_fwd.h"
 #include "screens/transferencias/transfer_detalle_row.h"
 #include "widgets/widgets_fwd.h"
+#include "widgets/write_guard.h"
 
 class TransferenciaInventarioService;
 
@@ -61,6 +62,7 @@ public:
     static QString _disponibleText(const _TransferDetalleRow& linea);
     void _buildDetallesTable();
     QCoro::Task<void> _guardar();
+    const WriteGuard& guard() const { return guard_; }
     static QString _friendlyError(const std::exception& error, const QString& fallback);
     static double _toDouble(const Json& value);
 
@@ -109,6 +111,7 @@ private:
     TransferenciaInventarioService& service_;
     Clock now_;
     State state_;
+    WriteGuard guard_{QStringLiteral("la lista de transferencias")};
     int anchoAplicado_ = -1;
 
     QToolButton* back_ = nullptr;

@@ -270,12 +270,16 @@ MultipartForm AbonarVentaDialog::cuerpoMultipart() const {
 QCoro::Task<void> AbonarVentaDialog::guardarAbono() {
     if (!puedeGuardar()) co_return;
     QPointer<AbonarVentaDialog> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar || !puedeGuardar()) co_return;
     state_.guardando = true;
     refresh();
     try {
         if (tieneComprobantes()) co_await ventas_.abonar(ventaId_, cuerpoMultipart());
         else co_await ventas_.abonar(ventaId_, cuerpoJson());
         if (!self || !isVisible()) co_return;
+        guard_.registrado();
         state_.guardando = false;
         ToastService::show(this, QStringLiteral("Abono aplicado"), false, true);
         resultado_ = true;
@@ -284,7 +288,7 @@ QCoro::Task<void> AbonarVentaDialog::guardarAbono() {
         accept();
         co_return;
     } catch (const std::exception& e) {
-        if (self) ToastService::show(this, QStringLiteral("Error al abonar: ") + apiErrorText(e), true);
+        if (self) guard_.fallo(this, e, QStringLiteral("Error al abonar: ") + apiErrorText(e));
     } catch (...) {
         if (self) ToastService::show(this, QStringLiteral("Error al abonar: error desconocido"), true);
     }

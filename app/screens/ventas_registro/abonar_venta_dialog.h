@@ -17,6 +17,7 @@
 #include "models/pagos_model.h"
 #include "widgets/ending_dialog.h"
 #include "widgets/widgets_fwd.h"
+#include "widgets/write_guard.h"
 
 class AgregarPagoDialog;
 class MultipartForm;
@@ -107,6 +108,7 @@ private:
     VentasService& ventas_;
     const qint64 ventaId_;
     State state_;
+    WriteGuard guard_{QStringLiteral("los pagos registrados de la venta")};
     std::optional<bool> resultado_;
 
     QStackedWidget* stack_ = nullptr;

@@ -67,7 +67,7 @@ RecordField eleccion(std::string clave, QString etiqueta, QStringList opciones, 
 
 
 RecordFormScreen::RecordFormScreen(RecordFormConfig config, std::optional<qint64> id, QWidget* parent)
-    : QWidget(parent), config_(std::move(config)), id_(id) {
+    : QWidget(parent), config_(std::move(config)), id_(id), guard_(config_.textos.revisar) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     QString titulo = editing() ? config_.textos.tituloEditar : config_.textos.tituloCrear;
@@ -642,9 +642,12 @@ QCoro::Task<void> RecordFormScreen::guardar() {
             co_return;
         }
     }
+    QPointer<RecordFormScreen> self(this);
+    auto confirmar = guard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar || saving_ || stored_) co_return;
     saving_ = true;
     refresh();
-    QPointer<RecordFormScreen> self(this);
     const bool edit = editing();
     const QString done = edit ? config_.textos.actualizado : config_.textos.creado;
     const QString prefix = edit ? config_.textos.errorActualizar : config_.textos.errorCrear;
@@ -667,6 +670,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         }
         // A save that ends after the screen was left is dropped.
         if (!self) co_return;
+        guard_.registrado();
         if (config_.guardado.recargaYSeQueda) {
             auto reload = recargar();
             co_await std::move(reload);
@@ -685,7 +689,7 @@ QCoro::Task<void> RecordFormScreen::guardar() {
         co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
-        ToastService::show(this, failureText(e, prefix), true);
+        guard_.fallo(this, e, failureText(e, prefix));
     }
     if (!self) co_return;
     saving_ = false;

@@ -94,6 +94,7 @@
 #include "core/qt_fwd.h"
 #include "core/record_values.h"
 #include "widgets/widgets_fwd.h"
+#include "widgets/write_guard.h"
 
 // What a save says when the record or the lists a form needs did not load: every form
 // of records says it in these words.
@@ -214,6 +215,8 @@ struct RecordFormConfig {
         QString errorCrear = QStringLiteral("Error al crear: ");
         QString errorActualizar = QStringLiteral("Error al actualizar: ");
         std::function<QString(const std::exception& error, const QString& operacion)> error;
+        // Where the user checks whether a save whose reply never came was stored.
+        QString revisar = QStringLiteral("la lista de registros");
     } textos;
 };
 
@@ -348,6 +351,8 @@ private:
     bool loading_ = false;
     bool saving_ = false;
     bool stored_ = false;  // a save succeeded: nothing more is sent until the screen goes
+    // After a save whose reply never came, the next one asks first.
+    WriteGuard guard_;
     bool loadFailed_ = false;
     bool opcionesFallidas_ = false;
     bool saveBlocked_ = false;

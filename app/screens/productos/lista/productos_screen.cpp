@@ -321,7 +321,8 @@ QCoro::Task<void> ProductosScreen::eliminarProducto(long long id, QString nombre
                              : QStringLiteral("¿Seguro que deseas eliminar \"") + n +
                                    QStringLiteral("\"? Esta acción no se puede deshacer.");
     const auto answer = co_await ConfirmDialog::ask(this, QStringLiteral("Confirmar eliminación"), text,
-                                                    QStringLiteral("Cancelar"), QStringLiteral("Eliminar"));
+                                                    QStringLiteral("Cancelar"), QStringLiteral("Eliminar"), false,
+                                                    ConfirmDialog::Tone::Danger);
     if (!self) co_return;
     if (!answer || !*answer) {
         setEliminando(false);

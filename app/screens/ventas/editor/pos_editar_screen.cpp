@@ -427,6 +427,9 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
     // overwrite the stored lines or store the sale twice.
     if ((ventaIdOperativo() > 0 && !state_.ventaLeida) || state_.creadaSinId) co_return std::nullopt;
     QPointer<PosEditarScreen> self(this);
+    auto confirmar = ventaGuard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self || !enviar) co_return std::nullopt;
     auto ensure = lock_->ensureForMutation();
     const bool ok = co_await std::move(ensure);
     if (!self || !ok) co_return std::nullopt;
@@ -445,6 +448,7 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
                 co_await std::move(task);
             }
             if (!self) co_return std::nullopt;
+            ventaGuard_.registrado();
             toast(QStringLiteral("Venta actualizada"), false, true);
             co_return id;
         }
@@ -453,6 +457,7 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
         const Json answer = co_await std::move(task);
         const std::optional<qint64> nuevo = pos_editar::extractVentaId(answer);
         if (!self) co_return nuevo;
+        ventaGuard_.registrado();
         if (nuevo) {
             state_.ventaIdActual = *nuevo;
             state_.ventaLeida = true;  // what was just stored is what the cart holds
@@ -477,7 +482,7 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
         if (http && http->status == 409) {
             handleLostEditLock(message);
         } else {
-            toast(message, true);
+            ventaGuard_.fallo(this, e, message);
         }
     }
     co_return std::nullopt;
@@ -574,6 +579,7 @@ QCoro::Task<void> PosEditarScreen::facturar() {
         auto task = service->facturar(*id, std::move(body));
         co_await std::move(task);
         if (!self) co_return;
+        ventaGuard_.registrado();
         auto release = lock_->release();
         co_await std::move(release);
         if (!self) co_return;
@@ -587,7 +593,7 @@ QCoro::Task<void> PosEditarScreen::facturar() {
         const QString message = apiErrorMessage(e, QStringLiteral("Error al facturar"));
         const auto* http = dynamic_cast<const HttpError*>(&e);
         if (http && http->status == 409) handleLostEditLock(message);
-        else toast(message, true);
+        else ventaGuard_.fallo(this, e, message);
     }
     terminar();
 }

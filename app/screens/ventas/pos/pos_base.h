@@ -23,6 +23,7 @@
 #include "models/clientes_model.h"
 #include "models/productos_model.h"
 #include "widgets/widgets_fwd.h"
+#include "widgets/write_guard.h"
 
 class AuthService;
 class CartPanel;
@@ -141,6 +142,9 @@ protected:
     QCoro::Task<bool> cargarMesas();
     void toast(const QString& text, bool error = false, bool success = false);
 
+    // A sale or invoice sent without a reply may be stored: told so, and the next save or
+    // invoice asks first.
+    WriteGuard ventaGuard_{QStringLiteral("la lista de ventas")};
     ProductosService& productos_;
     ClientesService& clientes_;
     VentasService& ventas_;

@@ -143,6 +143,13 @@ QCoro::Task<void> PosScreen::crearVenta() {
         co_return;
     }
     QPointer<PosScreen> self(this);
+    auto confirmar = ventaGuard_.confirmarEnvio(this);
+    const bool enviar = co_await std::move(confirmar);
+    if (!self) co_return;
+    if (!enviar || state_.guardando || state_.cargaFallida() || state_.items.empty()) {
+        emit ventaTerminada();
+        co_return;
+    }
     VentasService* service = &ventas_;
     Json body = pos_logic::cuerpoVenta(state_);
     state_.guardando = true;
@@ -151,6 +158,7 @@ QCoro::Task<void> PosScreen::crearVenta() {
         auto task = service->agregarVenta(std::move(body));
         co_await std::move(task);
         if (!self) co_return;
+        ventaGuard_.registrado();
         state_.guardando = false;
         toast(QStringLiteral("Venta guardada"), false, true);
         clearCart();  // the cart that was sent: nothing could be added while it was
@@ -159,7 +167,7 @@ QCoro::Task<void> PosScreen::crearVenta() {
         if (!self) co_return;
         state_.guardando = false;
         refresh();
-        toast(apiErrorMessage(e, QStringLiteral("Error al guardar venta")), true);
+        ventaGuard_.fallo(this, e, apiErrorMessage(e, QStringLiteral("Error al guardar venta")));
     }
     if (self) emit ventaTerminada();
 }
