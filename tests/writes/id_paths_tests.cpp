@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("return edit") << "/devoluciones/editar/1099511627777" << "devoluciones.editar"
                                      << "/api/devoluciones/1099511627777";
         QTest::newRow("supply edit") << "/insumos/editar/1099511627777" << "insumos.editar" << "/api/insumos/1099511627777";
+        QTest::newRow("brand edit") << "/marcas/editar/1099511627777" << "marcas.editar" << "/api/marcas/1099511627777";
+        QTest::newRow("unit view") << "/unidades/ver/1099511627777" << "unidades.ver" << "/api/unidad/1099511627777";
+        QTest::newRow("combo edit") << "/combos/editar/1099511627777" << "combos.editar" << "/api/combos/1099511627777";
+        QTest::newRow("register edit") << "/cajas/editar/1099511627777" << "cajas.editar" << "/api/cajas/1099511627777";
     }
     void routesCarryTheWholeId() {
         QFETCH(QString, location);
@@ -104,6 +108,9 @@ private slots:
         // The lookups the forms read before their record.
         r.backend.onJson("GET", "/api/productos/foraneas", {{"sucursales", Json::array()}});
         r.backend.onJson("GET", "/api/clientes/clientesPOS", {{"clientes", Json::array()}});
+        r.backend.onJson("GET", "/api/productos/productosPOS", {{"productos", Json::array()}});
+        r.backend.onJson("GET", "/api/sucursales", {{"data", Json::array()}});
+        r.backend.onJson("GET", "/api/empleados", {{"data", Json::array()}});
         r.backend.onJson("GET", read, {{"id", kWideId}, {"nombre", "Ana"}});
         QVERIFY(r.open(location));
         QTRY_COMPARE(r.backend.requestsTo("GET", read).size(), 1);
