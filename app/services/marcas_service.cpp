@@ -6,7 +6,9 @@ QCoro::Task<Json> MarcasService::listarMarcas(QString busqueda, int page) {
     return recurso_.listar(QStringLiteral("busqueda"), busqueda, page, 25);
 }
 
-QCoro::Task<Json> MarcasService::todasLasMarcas() const { return recurso_.todas(QStringLiteral("busqueda"), 200); }
+QCoro::Task<Json> MarcasService::todasLasMarcas(int perPage) const {
+    return recurso_.todas(QStringLiteral("busqueda"), perPage);
+}
 
 QCoro::Task<Json> MarcasService::obtenerMarca(qint64 id) { return recurso_.obtener(id); }
 

@@ -29,7 +29,7 @@ QCoro::Task<Json> ProductosService::leerTablasForaneas(std::optional<qint64> suc
         try {
             // Every page: a brand past the first page is offered too.
             const MarcasService marcas(*client_);
-            auto todas = marcas.todasLasMarcas();
+            auto todas = marcas.todasLasMarcas(500);
             tablas["marcas"] = co_await std::move(todas);
         } catch (const std::exception&) {
             // The brand list is a convenience: the forms work without it.
