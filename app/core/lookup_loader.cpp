@@ -8,14 +8,9 @@
 namespace lookup {
 
 Json filasDe(const Json& reply) {
-    const Json& list = json_readers::listReply(reply);
-    Json rows = Json::array();
     // One entry that is no record does not hide the others; a list of nothing but such
     // entries is no lookup at all.
-    for (const Json& row : list)
-        if (row.is_object()) rows.push_back(row);
-    if (rows.empty() && !list.empty()) json_readers::failInvalidReply();
-    return rows;
+    return json_readers::recordsAmong(json_readers::listReply(reply));
 }
 
 long long ultimaPagina(const Json& reply) {

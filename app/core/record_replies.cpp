@@ -56,7 +56,7 @@ PageState leerPagina(const Json& reply, int requested, const QString& notAList) 
     if (reply.is_object()) {
         if (const Json* data = json_readers::field(reply, "data")) {
             if (!data->is_array()) throw JsonReadError(notAList);
-            rows = *data;
+            rows = json_readers::recordRows(*data);
         }
         const Json* meta = json_readers::field(reply, "meta");
         if (meta && meta->is_object()) {
@@ -65,7 +65,7 @@ PageState leerPagina(const Json& reply, int requested, const QString& notAList) 
             total = json_readers::pageNumberOr(*meta, "total", total);
         }
     } else if (reply.is_array()) {
-        rows = reply;
+        rows = json_readers::recordRows(reply);
     } else {
         json_readers::failInvalidReply();
     }
@@ -107,8 +107,7 @@ Json listaLocal(const Json& reply) {
     else if (reply.is_object() && reply.contains("data") && reply["data"].is_array()) list = &reply["data"];
     if (!list) json_readers::failInvalidReply();
     Json out = Json::array();
-    for (const Json& entry : *list)
-        if (entry.is_object()) out.push_back(normalizeJson(entry));
+    for (const Json& entry : json_readers::recordsAmong(*list)) out.push_back(normalizeJson(entry));
     return out;
 }
 

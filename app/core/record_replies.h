@@ -53,7 +53,7 @@ Json paginaConMeta(const Json& reply);
 // any text form ("2" reads, 2.5 does not), else the requested page, that page and 0; the
 // pages kept within 1 to 10^9 and the total at 0 or more. A bare list is all the rows.
 // Anything else (an HTML page, an empty body) fails the read (kInvalidReply), never an
-// empty list. The rows are as the reply gives them.
+// empty list, and so do rows that are no records (a list of numbers or texts).
 PageState leerPagina(const Json& reply, int requested, const QString& notAList);
 
 // Takes a `pagina` into `state`: the rows and the `current_page`, `last_page` and
@@ -67,7 +67,9 @@ void tomarPagina(const Json& pagina, PageState& state, bool numbersRequired);
 
 // A local list's rows: the reply when it is a list, else its `data` when that is a list,
 // else a failed read (JsonReadError json_readers::kInvalidReply); entries that are no
-// objects are dropped, objects are copied with text keys.
+// objects are dropped, but a list with entries and not one record fails the read too
+// (json_readers::recordsAmong: never "Sin …" for a list of numbers); objects are copied
+// with text keys.
 Json listaLocal(const Json& reply);
 
 // The record of a single read: the reply's `wrapperKey` member when it is there and not

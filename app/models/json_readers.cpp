@@ -92,6 +92,15 @@ const Json& recordRows(const Json& rows) {
     return rows;
 }
 
+Json recordsAmong(const Json& rows) {
+    if (!rows.is_array()) failInvalidReply();
+    Json out = Json::array();
+    for (const Json& row : rows)
+        if (row.is_object()) out.push_back(row);
+    if (out.empty() && !rows.empty()) failInvalidReply();
+    return out;
+}
+
 QString textForm(const Json& value) {
     switch (value.type()) {
     case Json::value_t::string: return QString::fromStdString(value.get_ref<const std::string&>());

@@ -59,6 +59,10 @@ const Json& listReply(const Json& reply);
 // `rows` when every entry is an object; else the read fails (a list of numbers or texts
 // would show as rows of "-").
 const Json& recordRows(const Json& rows);
+// The objects of the list `rows`, in order, for a list that may carry strays: an entry that
+// is no object is left out, but a list with entries and not one record fails the read (a
+// list of numbers or texts is no list of records, never "none").
+Json recordsAmong(const Json& rows);
 
 // The value as text whatever its kind: a text itself, an integer its digits, a real its
 // shortest decimal form with at least one digit after the point ("7.0", "12.5"), a

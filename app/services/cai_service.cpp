@@ -11,12 +11,12 @@ QCoro::Task<std::vector<Cai>> CaiService::obtenerCai(QString busqueda) {
     auto task = client_->get(QStringLiteral("/cai"), std::move(query));
     const HttpResponse r = co_await std::move(task);
     std::vector<Cai> out;
-    // Only a bare list holds the ranges; anything else (an HTML page, an empty body, an
-    // object) is a failed read, never "Sin registros de CAI".
+    // Only a bare list holds the ranges, its entries that are no records left out; anything
+    // else (an HTML page, an empty body, an object, a list of nothing but numbers) is a
+    // failed read, never "Sin registros de CAI".
     if (!r.data.is_array()) json_readers::failInvalidReply();
     out.reserve(r.data.size());
-    for (const Json& entry : r.data)
-        if (entry.is_object()) out.push_back(Cai::fromJson(entry));
+    for (const Json& entry : json_readers::recordsAmong(r.data)) out.push_back(Cai::fromJson(entry));
     co_return out;
 }
 

@@ -21,17 +21,20 @@ Json paginaUnica(Json rows) {
 Json normalizarPaginador(const Json& reply) {
     if (reply.is_object() && reply.contains("data")) {
         Json out = Json::object();
-        out["data"] = reply["data"];
+        const Json& rows = reply["data"];
+        // Rows that are no records (numbers, texts) are no page either.
+        out["data"] = rows.is_array() ? json_readers::recordRows(rows) : rows;
         out["meta"] = reply;
         return out;
     }
-    if (reply.is_array()) return paginaUnica(reply);
+    if (reply.is_array()) return paginaUnica(json_readers::recordRows(reply));
     // Anything else (an HTML page or an empty body handed back as text) is a failed read.
     json_readers::failInvalidReply();
 }
 
 Json normalizarRecurso(const Json& reply) {
     if (reply.is_object() && reply.contains("data") && reply["data"].is_array()) {
+        json_readers::recordRows(reply["data"]);
         if (reply.contains("meta") && reply["meta"].is_object()) {
             Json out = Json::object();
             out["data"] = reply["data"];
@@ -40,11 +43,11 @@ Json normalizarRecurso(const Json& reply) {
         }
         return paginaUnica(reply["data"]);
     }
-    if (reply.is_array()) return paginaUnica(reply);
+    if (reply.is_array()) return paginaUnica(json_readers::recordRows(reply));
     json_readers::failInvalidReply();
 }
 
-Json objetoRespuesta(const Json& reply) {
+Json objetoLeido(const Json& reply) {
     if (!reply.is_object())
         throw JsonReadError(QStringLiteral("Respuesta inválida: se esperaba un objeto y llegó ") +
                             json_readers::kindName(reply));

@@ -1,6 +1,7 @@
 #include "services/catalogo_service.h"
 
 #include "core/record_service.h"
+#include "core/write_reply.h"
 #include "services/catalogo_pages.h"
 
 Json CatalogoService::configuracionBody(const ConfiguracionCatalogo& c) {
@@ -22,15 +23,13 @@ Json CatalogoService::configuracionBody(const ConfiguracionCatalogo& c) {
 
 QCoro::Task<Json> CatalogoService::obtenerConfiguracion() {
     HttpResponse r = co_await client_->get(QStringLiteral("/catalogo/configuracion"));
-    co_return catalogo_pages::objetoRespuesta(r.data);
+    co_return catalogo_pages::objetoLeido(r.data);
 }
 
 QCoro::Task<Json> CatalogoService::actualizarConfiguracion(ConfiguracionCatalogo config) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/catalogo/configuracion"), configuracionBody(config));
-    co_return catalogo_pages::objetoRespuesta(r.data);
+    return postStored(*client_, QStringLiteral("/catalogo/configuracion"), configuracionBody(config));
 }
 
 QCoro::Task<Json> CatalogoService::reenviarCatalogoVok() {
-    HttpResponse r = co_await client_->post(QStringLiteral("/catalogo/configuracion/reenviar-catalogo-vok"));
-    co_return catalogo_pages::objetoRespuesta(r.data);
+    return postStored(*client_, QStringLiteral("/catalogo/configuracion/reenviar-catalogo-vok"));
 }

@@ -6,6 +6,8 @@ QCoro::Task<Json> CategoriasService::listarCategorias(int perPage, std::optional
     return recurso_.listar(QStringLiteral("q"), busqueda, page, perPage);
 }
 
+QCoro::Task<Json> CategoriasService::todasLasCategorias() const { return recurso_.todas(QStringLiteral("q"), 200); }
+
 QCoro::Task<Json> CategoriasService::obtenerCategoria(qint64 id) { return recurso_.obtener(id); }
 
 // Every key always goes, an absent optional value as JSON null.

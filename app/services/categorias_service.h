@@ -22,6 +22,8 @@ public:
     // `per_page` always.
     QCoro::Task<Json> listarCategorias(int perPage, std::optional<QString> busqueda = std::nullopt,
                                      std::optional<int> page = std::nullopt);
+    // Every one of the categories, as a lookup (CatalogoRecurso::todas, pages of 200).
+    QCoro::Task<Json> todasLasCategorias() const;
     QCoro::Task<Json> obtenerCategoria(qint64 id);
     QCoro::Task<Json> crearCategoria(QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug);
     QCoro::Task<Json> actualizarCategoria(qint64 id, QString nombre, std::optional<QString> descripcion, bool publicadoCatalogo, std::optional<QString> catalogoSlug);

@@ -2,6 +2,7 @@
 
 #include "core/http_client.h"
 #include "core/json_cast.h"
+#include "core/write_reply.h"
 
 QCoro::Task<Json> ColoresService::obtenerColores() {
     QueryItems query;
@@ -32,16 +33,15 @@ Json ColoresService::body(const QString& primario, const QString& secundario, co
 
 QCoro::Task<Json> ColoresService::crear(const QString& primario, const QString& secundario,
                                         const QString& terciario, const QString& tema) {
-    const HttpResponse r =
-        co_await client_.post(QStringLiteral("/colores/store"), body(primario, secundario, terciario, tema));
-    co_return asStringKeyedMap(normalizeJson(r.data));
+    auto task = postStored(client_, QStringLiteral("/colores/store"), body(primario, secundario, terciario, tema));
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<Json> ColoresService::actualizar(const QString& primario, const QString& secundario,
                                              const QString& terciario, qint64 id, const QString& tema) {
-    const HttpResponse r = co_await client_.post(QStringLiteral("/colores/update/") + QString::number(id),
-                                                 body(primario, secundario, terciario, tema));
-    co_return asStringKeyedMap(normalizeJson(r.data));
+    auto task = postStored(client_, QStringLiteral("/colores/update/") + QString::number(id),
+                           body(primario, secundario, terciario, tema));
+    co_return co_await std::move(task);
 }
 
 std::optional<qint64> ColoresService::readId(const Json& value) {

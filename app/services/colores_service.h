@@ -20,7 +20,8 @@ public:
     QCoro::Task<Json> obtenerColores();
     // The first entry of `data` when it is an object; none otherwise.
     QCoro::Task<std::optional<Json>> obtenerUltimo();
-    // POST "/colores/store".
+    // POST "/colores/store"; both writes give the record stored (postStored): a 2xx is a
+    // stored write whatever its body.
     QCoro::Task<Json> crear(const QString& primario, const QString& secundario, const QString& terciario,
                             const QString& tema);
     // POST "/colores/update/<id>".

@@ -1,5 +1,6 @@
 #include "services/combos_service.h"
 
+#include "core/write_reply.h"
 #include "models/json_readers.h"
 #include "services/catalogo_pages.h"
 
@@ -17,17 +18,15 @@ QCoro::Task<Json> CombosService::listarCombosPos() {
 
 QCoro::Task<Json> CombosService::obtenerCombo(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/combos/") + QString::number(id));
-    co_return catalogo_pages::objetoRespuesta(r.data);
+    co_return catalogo_pages::objetoLeido(r.data);
 }
 
 QCoro::Task<Json> CombosService::crearCombo(Json body) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/combos/store"), std::move(body));
-    co_return catalogo_pages::objetoRespuesta(r.data);
+    return postStored(*client_, QStringLiteral("/combos/store"), std::move(body));
 }
 
 QCoro::Task<Json> CombosService::actualizarCombo(qint64 id, Json body) {
-    HttpResponse r = co_await client_->post(QStringLiteral("/combos/update/") + QString::number(id), std::move(body));
-    co_return catalogo_pages::objetoRespuesta(r.data);
+    return postStored(*client_, QStringLiteral("/combos/update/") + QString::number(id), std::move(body));
 }
 
 QCoro::Task<Json> CombosService::eliminarCombo(qint64 id) {

@@ -21,6 +21,7 @@ public:
 
     // The reply must be an object; any other reply is a type error.
     QCoro::Task<Json> obtenerCombo(qint64 id);
+    // The record stored (postStored): a 2xx is a stored combo whatever its body.
     QCoro::Task<Json> crearCombo(Json body);
     QCoro::Task<Json> actualizarCombo(qint64 id, Json body);
     // The reply object (its `message` is shown), or an empty object for any other reply.

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/http_client.h"
+#include "core/lookup_loader.h"
 #include "models/json_readers.h"
 #include "utils/image_service.h"
 
@@ -54,6 +55,17 @@ MultipartForm EmpleadosService::empleadoForm(const EmpleadoFormDatos& d, bool ed
     if (!d.fotoBytes.isEmpty())
         form.addFile(QStringLiteral("foto"), d.fotoBytes, d.fotoNombre, ImageService::detectMimeType(d.fotoNombre));
     return form;
+}
+
+QCoro::Task<Json> EmpleadosService::todosLosEmpleados(QString sucursalId) {
+    auto todas = lookup::todasLasPaginas([this, sucursalId](int page) {
+        Filtros filtros;
+        filtros.page = page;
+        filtros.perPage = 200;
+        filtros.sucursal_id = sucursalId;
+        return obtenerEmpleados(filtros);
+    });
+    co_return co_await std::move(todas);
 }
 
 QCoro::Task<Json> EmpleadosService::obtenerEmpleados(Filtros f) {

@@ -73,6 +73,11 @@ public:
     // (JsonReadError "Respuesta inválida del servidor"), like every other failure.
     QCoro::Task<Json> obtenerEmpleados(Filtros filtros);
     QCoro::Task<Json> obtenerEmpleados() { return obtenerEmpleados(Filtros{}); }
+    // Every employee, as a lookup (a register's responsible, an HR form's employee): the
+    // rows of page after page of 200 to the last (lookup::todasLasPaginas); a reply
+    // that holds no list of records fails the read.
+    // `sucursalId` filters as in obtenerEmpleados ("all": every branch).
+    QCoro::Task<Json> todosLosEmpleados(QString sucursalId = QStringLiteral("all"));
 
     // GET "/empleados/<id>": the object under `data` when there is one, else the reply
     // as it came. Failures reach the caller.

@@ -6,6 +6,10 @@ QCoro::Task<Json> MarcasService::listarMarcas(QString busqueda, int page) {
     return recurso_.listar(QStringLiteral("busqueda"), busqueda, page, 25);
 }
 
+QCoro::Task<Json> MarcasService::todasLasMarcas(int perPage) const {
+    return recurso_.todas(QStringLiteral("busqueda"), perPage);
+}
+
 QCoro::Task<Json> MarcasService::obtenerMarca(qint64 id) { return recurso_.obtener(id); }
 
 // Every key always goes, an absent description as JSON null.

@@ -21,6 +21,8 @@ public:
     // `busqueda` = the trimmed search (only when something is left), then `page` and
     // `per_page` 25, always.
     QCoro::Task<Json> listarMarcas(QString busqueda, int page);
+    // Every one of the brands, as a lookup (CatalogoRecurso::todas, pages of `perPage`).
+    QCoro::Task<Json> todasLasMarcas(int perPage = 200) const;
     QCoro::Task<Json> obtenerMarca(qint64 id);
     QCoro::Task<Json> crearMarca(QString nombre, std::optional<QString> descripcion);
     QCoro::Task<Json> actualizarMarca(qint64 id, QString nombre, std::optional<QString> descripcion);

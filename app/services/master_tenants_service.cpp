@@ -1,9 +1,24 @@
 #include "services/master_tenants_service.h"
 
 #include "core/http_client.h"
+#include "core/lookup_loader.h"
 #include "models/json_readers.h"
 
 Json MasterTenantsService::_asMap(Json reply) { return json_readers::objectOrUnderData(std::move(reply)); }
+
+QCoro::Task<Json> MasterTenantsService::todosLosTenants(int perPage) {
+    HttpClient* client = client_;
+    auto todas = lookup::todasLasPaginas([client, perPage](int page) { return paginaDeTenants(*client, page, perPage); });
+    co_return Json{{"data", co_await std::move(todas)}};
+}
+
+QCoro::Task<Json> MasterTenantsService::paginaDeTenants(HttpClient& client, int page, int perPage) {
+    QueryItems query;
+    query.append({QStringLiteral("page"), QString::number(page)});
+    query.append({QStringLiteral("per_page"), QString::number(perPage)});
+    HttpResponse r = co_await client.get(QStringLiteral("/master/tenants"), query);
+    co_return _asMap(std::move(r.data));
+}
 
 QCoro::Task<Json> MasterTenantsService::obtenerTenants(int perPage, std::optional<QString> estado,
                                                        std::optional<QString> busqueda) {

@@ -18,6 +18,10 @@ class MasterTenantsService {
 public:
     explicit MasterTenantsService(HttpClient& client) : client_(&client) {}
 
+    // Every tenant, as the notification form's picker offers them: page after page of
+    // `perPage` of GET "/master/tenants" to the last (lookup::todasLasPaginas), as
+    // {"data": rows}; a reply that holds no list of records fails the read.
+    QCoro::Task<Json> todosLosTenants(int perPage = 200);
     // GET "/master/tenants": page 1, `per_page`, then `estado` and `busqueda` when given
     // and not empty.
     QCoro::Task<Json> obtenerTenants(int perPage, std::optional<QString> estado = std::nullopt,
@@ -37,5 +41,7 @@ public:
     static Json _asMap(Json reply);
 
 private:
+    static QCoro::Task<Json> paginaDeTenants(HttpClient& client, int page, int perPage);
+
     HttpClient* client_;
 };

@@ -402,7 +402,9 @@ bool NtfyNotificationService::consumePollResponse(const QString& body) {
         if (line.isEmpty()) continue;
         const Json json = Json::parse(line.toStdString(), nullptr, false);
         if (json.is_discarded()) throw PollFailure("Línea de ntfy que no es JSON válido.");
-        if (!json.is_object()) continue;
+        // A line of another kind (a list, a number, a text) is no event: the poll failed,
+        // never a channel that reads "Activo" while it drops what came.
+        if (!json.is_object()) throw PollFailure("Línea de ntfy que no es un objeto JSON.");
         const QString event = ntfyTextOf(json, "event").value_or(QString());
         if (event == QLatin1String("message")) {
             const NtfyNotificationItem item = NtfyNotificationItem::fromJson(json);

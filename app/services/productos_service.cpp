@@ -3,6 +3,7 @@
 #include "services/stock_bodies.h"
 #include "models/json_readers.h"
 #include "services/list_query.h"
+#include "services/marcas_service.h"
 
 #include <stdexcept>
 
@@ -15,8 +16,8 @@ QString num(qint64 v) { return QString::number(v); }
 
 }  // namespace
 
-QCoro::Task<Json> ProductosService::leerTablasForaneas(std::optional<int> sucursalId,
-                                                       std::optional<int> categoriaId) {
+QCoro::Task<Json> ProductosService::leerTablasForaneas(std::optional<qint64> sucursalId,
+                                                       std::optional<qint64> categoriaId) {
     QueryItems query;
     if (sucursalId) query.append({QStringLiteral("sucursal_id"), num(*sucursalId)});
     if (categoriaId) query.append({QStringLiteral("categoria_id"), num(*categoriaId)});
@@ -26,13 +27,10 @@ QCoro::Task<Json> ProductosService::leerTablasForaneas(std::optional<int> sucurs
     Json tablas = json_readers::objectReply(r.data);
     if (!(tablas.contains("marcas") && tablas["marcas"].is_array())) {
         try {
-            QueryItems marcasQuery;
-            marcasQuery.append({QStringLiteral("per_page"), QStringLiteral("500")});
-            HttpResponse m = co_await client_->get(QStringLiteral("/marcas"), marcasQuery);
-            if (m.data.is_object() && m.data.contains("data") && m.data["data"].is_array())
-                tablas["marcas"] = m.data["data"];
-            else if (m.data.is_array())
-                tablas["marcas"] = m.data;
+            // Every page: a brand past the first page is offered too.
+            const MarcasService marcas(*client_);
+            auto todas = marcas.todasLasMarcas(500);
+            tablas["marcas"] = co_await std::move(todas);
         } catch (const std::exception&) {
             // The brand list is a convenience: the forms work without it.
         }

@@ -27,11 +27,11 @@ public:
 
     // Lookup tables of the product forms and filters: sucursales, categorias, marcas,
     // impuestos, unidades, atributos, atributos_sugeridos, ingredientes, proveedores.
-    // Falls back to GET "/marcas" when the reply has no brand list (a convenience: its
+    // Falls back to every page of GET "/marcas" when the reply has no brand list (a convenience: its
     // failure leaves the map without brands). A failed read of "/productos/foraneas", or a
     // reply that is no map, throws, so a screen can say why its selectors are empty.
-    QCoro::Task<Json> leerTablasForaneas(std::optional<int> sucursalId = std::nullopt,
-                                         std::optional<int> categoriaId = std::nullopt);
+    QCoro::Task<Json> leerTablasForaneas(std::optional<qint64> sucursalId = std::nullopt,
+                                         std::optional<qint64> categoriaId = std::nullopt);
 
     QCoro::Task<Json> agregarProducto(MultipartForm form);
     QCoro::Task<Json> editarProducto(qint64 id, MultipartForm form);

@@ -11,7 +11,9 @@ QCoro::Task<Json> ProveedoresService::leerProveedores(QString busqueda, QString 
     HttpResponse r = co_await client_->get(QStringLiteral("/proveedores"), q);
     if (!r.data.is_array())
         throw JsonReadError(QStringLiteral("la lista de proveedores no es una lista: ") + json_readers::kindName(r.data));
-    co_return name_sort::sorted(r.data);
+    // Entries that are no records are left out; a list of nothing but such entries
+    // (numbers, texts) fails the read, never "Sin proveedores".
+    co_return name_sort::sorted(json_readers::recordsAmong(r.data));
 }
 
 QCoro::Task<Json> ProveedoresService::obtenerProveedor(qint64 id) {

@@ -15,9 +15,10 @@ public:
     explicit ProveedoresService(HttpClient& client) : client_(&client) {}
 
     // GET "/proveedores" with `busqueda` only when not empty and `categoria` only when
-    // neither empty nor "all". The reply's elements in name order (name_sort). Its failures
-    // are passed on (a reply that is not a list is one), so the list can tell an outage
-    // from "Sin proveedores".
+    // neither empty nor "all". The reply's records in name order (name_sort). Its failures
+    // are passed on (a reply that is not a list is one, and so is a list with entries but
+    // not one record: json_readers::recordsAmong), so the list can tell an outage from
+    // "Sin proveedores".
     QCoro::Task<Json> leerProveedores(QString busqueda, QString categoria);
     // GET "/proveedores/<id>": the decoded reply as it is. Failures raise.
     QCoro::Task<Json> obtenerProveedor(qint64 id);

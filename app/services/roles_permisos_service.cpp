@@ -72,12 +72,16 @@ Json rolesWriteBody(const QString& nombre, const std::optional<QString>& descrip
     return body;
 }
 
-rp::Role rolesWriteReply(const Json& body) {
+// A 2xx to a write is the role stored whatever its body: the role when the reply holds
+// one, none when it holds none (an empty body, "OK", a list, a message).
+std::optional<rp::Role> rolesWriteReply(const Json& body) {
     const Json unwrapped = RolesPermisosService::unwrapResponseData(body);
-    if (!unwrapped.is_object())
-        throw JsonReadError(QStringLiteral("Rol: la respuesta no trae el rol (llegó %1)")
-                                .arg(json_readers::kindName(unwrapped)));
-    return rp::Role::fromJson(unwrapped);
+    if (!unwrapped.is_object()) return std::nullopt;
+    try {
+        return rp::Role::fromJson(unwrapped);
+    } catch (const JsonReadError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -104,14 +108,14 @@ QCoro::Task<rp::RoleDetail> RolesPermisosService::getRole(qint64 id) {
     co_return rp::RoleDetail::fromJson(unwrapped);
 }
 
-QCoro::Task<rp::Role> RolesPermisosService::createRole(QString nombre, std::optional<QString> descripcion) {
+QCoro::Task<std::optional<rp::Role>> RolesPermisosService::createRole(QString nombre, std::optional<QString> descripcion) {
     auto task = send(QStringLiteral("POST"), QStringLiteral("/rol-permisos/roles/store"),
                      rolesWriteBody(nombre, descripcion, false));
     const Json body = co_await std::move(task);
     co_return rolesWriteReply(body);
 }
 
-QCoro::Task<rp::Role> RolesPermisosService::updateRole(qint64 id, QString nombre, std::optional<QString> descripcion,
+QCoro::Task<std::optional<rp::Role>> RolesPermisosService::updateRole(qint64 id, QString nombre, std::optional<QString> descripcion,
                                                        bool clearDescripcion) {
     auto task = send(QStringLiteral("POST"), QStringLiteral("/rol-permisos/roles/update/") + QString::number(id),
                      rolesWriteBody(nombre, descripcion, clearDescripcion));

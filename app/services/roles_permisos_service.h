@@ -42,13 +42,14 @@ public:
     QCoro::Task<std::vector<roles_permisos::Role>> getRoles();
     QCoro::Task<roles_permisos::RoleDetail> getRole(qint64 id);
     // The body holds `nombre` and `descripcion` unless blank after trimming; the values that
-    // stay go as given.
-    QCoro::Task<roles_permisos::Role> createRole(QString nombre, std::optional<QString> descripcion = std::nullopt);
+    // stay go as given. A 2xx is the role stored whatever its body: the role when the reply
+    // holds one, else none.
+    QCoro::Task<std::optional<roles_permisos::Role>> createRole(QString nombre, std::optional<QString> descripcion = std::nullopt);
     // As create; with `clearDescripcion` a blank description goes as "descripcion": null,
     // so that a description the user emptied is emptied on the backend too.
-    QCoro::Task<roles_permisos::Role> updateRole(qint64 id, QString nombre,
-                                                 std::optional<QString> descripcion = std::nullopt,
-                                                 bool clearDescripcion = false);
+    QCoro::Task<std::optional<roles_permisos::Role>> updateRole(qint64 id, QString nombre,
+                                                                std::optional<QString> descripcion = std::nullopt,
+                                                                bool clearDescripcion = false);
     // The role's whole permission set, in the order given (possibly empty).
     QCoro::Task<void> assignPermisosToRole(qint64 id, std::vector<qint64> permisos);
     QCoro::Task<std::vector<roles_permisos::Permiso>> getPermisos();

@@ -6,6 +6,8 @@ QCoro::Task<Json> UnidadesService::listarUnidades(int perPage, std::optional<QSt
     return recurso_.listar(QStringLiteral("q"), busqueda, page, perPage);
 }
 
+QCoro::Task<Json> UnidadesService::todasLasUnidades() const { return recurso_.todas(QStringLiteral("q"), 200); }
+
 QCoro::Task<Json> UnidadesService::obtenerUnidad(qint64 id) { return recurso_.obtener(id); }
 
 // Every key always goes, an absent symbol as JSON null.

@@ -22,6 +22,8 @@ public:
     // `per_page` always.
     QCoro::Task<Json> listarUnidades(int perPage, std::optional<QString> busqueda = std::nullopt,
                                      std::optional<int> page = std::nullopt);
+    // Every one of the units, as a lookup (CatalogoRecurso::todas, pages of 200).
+    QCoro::Task<Json> todasLasUnidades() const;
     QCoro::Task<Json> obtenerUnidad(qint64 id);
     QCoro::Task<Json> crearUnidad(QString nombre, std::optional<QString> simbolo);
     QCoro::Task<Json> actualizarUnidad(qint64 id, QString nombre, std::optional<QString> simbolo);

@@ -1,6 +1,7 @@
 #include "services/users_service.h"
 
 #include "core/http_client.h"
+#include "core/lookup_loader.h"
 #include "models/json_readers.h"
 
 QCoro::Task<Json> UsersService::obtenerUsuarios(int page) {
@@ -34,9 +35,9 @@ QCoro::Task<Json> UsersService::obtenerEmpleados(std::optional<qint64> usuarioId
     if (usuarioId) query.append({QStringLiteral("usuario_id"), QString::number(*usuarioId)});
     HttpResponse r = co_await client_->get(QStringLiteral("/users/empleados"), query);
     Json out = Json::array();
-    // A reply with no list (an HTML page, an empty body) is a failed read, never "no employees".
-    for (const Json& e : json_readers::listReply(r.data)) {
-        if (!e.is_object()) continue;
+    // A reply with no list of records (an HTML page, an empty body, a list of numbers) is a
+    // failed read, never "no employees".
+    for (const Json& e : lookup::filasDe(r.data)) {
         Json empleado = Json::object();
         for (const char* key : {"id", "nombre", "apellido", "identidad", "usuario_id"}) {
             const auto it = e.find(key);
@@ -49,11 +50,9 @@ QCoro::Task<Json> UsersService::obtenerEmpleados(std::optional<qint64> usuarioId
 
 QCoro::Task<Json> UsersService::obtenerRoles() {
     HttpResponse r = co_await client_->get(QStringLiteral("/users/roles"));
-    Json out = Json::array();
-    if (!r.data.is_array()) co_return out;
-    for (const Json& e : r.data)
-        if (e.is_object()) out.push_back(e);
-    co_return out;
+    // A reply that holds no list of roles is a failed read, never a form without roles.
+    if (!r.data.is_array()) json_readers::failInvalidReply();
+    co_return lookup::filasDe(r.data);
 }
 
 QCoro::Task<Json> UsersService::crearUsuario(Json body) {

@@ -26,9 +26,11 @@ public:
     QCoro::Task<Json> obtenerUsuario(qint64 id);
     // GET "/users/empleados", with `usuario_id` when given: the employees that can be
     // linked, each cut to `id`, `nombre`, `apellido`, `identidad`, `usuario_id` (null when
-    // missing); entries that are no objects are skipped, a reply that is no list is none.
+    // missing); entries that are no objects are skipped (lookup::filasDe), and a reply that
+    // is no list, or a list without one record, fails the read.
     QCoro::Task<Json> obtenerEmpleados(std::optional<qint64> usuarioId = std::nullopt);
-    // GET "/users/roles": the role objects of a list reply, in order; else none.
+    // GET "/users/roles": the role objects of a list reply, in order (lookup::filasDe); a
+    // reply that is no list, or a list without one record, fails the read.
     QCoro::Task<Json> obtenerRoles();
     // POST "/users/store" and "/users/update/<id>" with the body as JSON: an object reply
     // unchanged, any other under `data`.

@@ -196,10 +196,13 @@ private slots:
         QCOMPARE(wait(f.service->obtenerEmpleados()), Json::array());
     }
 
+    // A reply that holds no list of roles (an object, a list of numbers) is a failed read.
     void rolesKeepObjectsOfAList() {
         ServiceFixture<UsersService> f;
         f.backend.onJson(kAdmGet, QStringLiteral("/users/roles"), {{"id", 1}, {"nombre", "Admin"}});
-        QCOMPARE(wait(f.service->obtenerRoles()), Json::array());
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerRoles()));
+        f.backend.replaceJson(kAdmGet, QStringLiteral("/users/roles"), Json::array({1, 2, 3}));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->obtenerRoles()));
         f.backend.on(kAdmGet, QStringLiteral("/users/roles"),
                      [](const RecordedRequest&) { return admBytes(R"([{"id":1,"nombre":"Admin"},2,{"id":"3"}])"); });
         QCOMPARE(wait(f.service->obtenerRoles()), Json::parse(R"([{"id":1,"nombre":"Admin"},{"id":"3"}])"));

@@ -255,12 +255,12 @@ private slots:
         f.backend.on(kGetCj, QStringLiteral("/cajas"), [](const vok::test::RecordedRequest& r) {
             const std::string q = r.queryValue(QStringLiteral("q")).toStdString();
             auto reply = vok::test::FakeResponse::json(
-                {{"data", Json::array({{{"id", 1}, {"nombre", "Caja " + q}}, "x", {{"id", nullptr}, {"nombre", "Sin id"}}})}});
+                {{"data", Json::array({{{"id", 1}, {"nombre", "Caja " + q}}, {{"id", nullptr}, {"nombre", "Sin id"}}})}});
             if (q == "a") reply.delayMs = 300;  // the older search answers last
             return reply;
         });
         auto* s = f.show(new CajasScreen(*f.cajas, *f.auth));
-        QTRY_COMPARE(s->model()->rowCount(), 3);
+        QTRY_COMPARE(s->model()->rowCount(), 2);
         s->searchField()->setText(QStringLiteral("a"));
         s->searchField()->setText(QStringLiteral("ab"));
         QTRY_COMPARE(s->model()->textAt(0, 1), QStringLiteral("Caja ab"));
@@ -268,14 +268,24 @@ private slots:
         QCOMPARE(f.lists().size(), 3);
         QCOMPARE(s->model()->textAt(0, 1), QStringLiteral("Caja ab"));
         QVERIFY(!s->state().loading);
-        // An entry that is no object shows empty cells; one without an id offers no page.
-        QCOMPARE(s->model()->textAt(1, 1), QString());
-        QCOMPARE(s->model()->textAt(1, 4), QStringLiteral("Activa"));
-        const QList<RowAction> sinId = s->model()->actionsAt(2);
+        // A register without an id offers no page.
+        const QList<RowAction> sinId = s->model()->actionsAt(1);
         QCOMPARE(sinId.size(), 2);
         QVERIFY(!sinId[0].enabled && !sinId[1].enabled);
-        s->runAction(s->model()->rowAt(2), QStringLiteral("Ver"));
+        s->runAction(s->model()->rowAt(1), QStringLiteral("Ver"));
         QVERIFY(f.nav.gone.isEmpty());
+    }
+
+    // A page holding an entry that is no register is a failed read told in place, never a
+    // row of "-" with its actions.
+    void aRowThatIsNoRegisterFailsTheRead() {
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {"cajas.ver", "cajas.editar"}));
+        f.backend.onJson(kGetCj, QStringLiteral("/cajas"), {{"data", Json::array({{{"id", 1}, {"nombre", "Caja"}}, "x"})}});
+        auto* s = f.show(new CajasScreen(*f.cajas, *f.auth));
+        QTRY_VERIFY(s->view()->hasError());
+        QVERIFY(s->view()->errorLabel()->text().contains(json_readers::kInvalidReply));
+        QVERIFY(s->view()->retryButton()->isVisible());
+        QCOMPARE(s->model()->rowCount(), 0);
     }
 
     void unreadableReplyKeepsTheRows() {
@@ -445,6 +455,34 @@ private slots:
         QVERIFY(s->volverButton()->isEnabled());
         QTest::mouseClick(s->volverButton(), Qt::LeftButton);
         QCOMPARE(f.nav.gone, QStringList({"/cajas"}));
+    }
+
+    // Any employee can be the responsible: served in pages of 5, the last page's employee
+    // is offered and sent whole (an id past 2^32).
+    void everyPageOfEmployeesIsOffered() {
+        CjFixture f(usuario(true, std::nullopt, std::nullopt, {}));
+        std::vector<Json> staff;
+        for (int i = 1; i <= 12; ++i) staff.push_back({{"id", i}, {"nombre", "Empleado " + std::to_string(i)}});
+        staff.back() = {{"id", 4294967308LL}, {"nombre", "Última"}};
+        f.backend.on(kGetCj, QStringLiteral("/empleados"), [staff](const vok::test::RecordedRequest& r) {
+            const int page = r.queryValue(QStringLiteral("page")).toInt();
+            return vok::test::FakeResponse::json(vok::test::pagedReply(staff, page, 5, vok::test::FakeResource::Paging::Meta));
+        });
+        f.backend.onJson(kPostCj, QStringLiteral("/cajas/store"), {{"id", 9}}, 201);
+        auto* s = f.show(new CrearCajaScreen(*f.cajas, *f.sucursales, *f.empleados));
+        QTRY_COMPARE(s->responsableCombo()->count(), 13);
+        QCOMPARE(f.backend.requestsTo(kGetCj, QStringLiteral("/empleados")).size(), 3);
+        const int last = s->responsableCombo()->findText(QStringLiteral("Última"));
+        QVERIFY(last > 0);
+        QTest::keyClicks(s->nombreField(), QStringLiteral("Caja 1"));
+        s->sucursalCombo()->setCurrentIndex(1);
+        emit s->sucursalCombo()->activated(1);
+        s->responsableCombo()->setCurrentIndex(last);
+        emit s->responsableCombo()->activated(last);
+        QTest::mouseClick(s->guardarButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.nav.gone, QStringList({"/cajas"}));
+        QCOMPARE(f.backend.requestsTo(kPostCj, QStringLiteral("/cajas/store"))[0].body,
+                 QByteArray(R"({"nombre":"Caja 1","sucursal_id":"4","estado":"Activa","responsable_id":"4294967308"})"));
     }
 
     void createWithoutEmployeesFillsNothing() {

@@ -13,6 +13,7 @@
 #include "services/atributos_service.h"
 #include "services/reportes_service.h"
 #include "widgets/retry_bar.h"
+#include "support/bodiless_replies.h"
 #include "support/test_registry.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/record_card.h"
@@ -150,6 +151,25 @@ private slots:
             QCOMPARE(run.f.backend.requestsTo("GET", "/atributos").size(), 2);
             QCOMPARE(run.f.backend.requestsTo("GET", "/atributos/foraneas").size(), 2);
         }
+    }
+
+    // A 2xx without a record is a stored attribute: told created, sent once, the list read again.
+    void bodilessCreateIsStored_data() {
+        vok::test::addBodilessReplyRows();
+    }
+    void bodilessCreateIsStored() {
+        QFETCH(int, reply);
+        AtributosRun run;
+        run.f.backend.on("POST", "/atributos/store", [reply](const RecordedRequest&) { return vok::test::bodilessReply(reply); });
+        run.open();
+        run.screen->agregarButton()->click();
+        QTRY_VERIFY(run.screen->findChild<AtributoDialog*>());
+        auto* d = run.screen->findChild<AtributoDialog*>();
+        d->nombreEdit()->setText(QStringLiteral("Material"));
+        d->confirmButton()->click();
+        QTRY_COMPARE(run.f.toast(), QStringLiteral("Atributo creado"));
+        QCOMPARE(run.f.backend.requestsTo("POST", "/atributos/store").size(), 1);
+        QCOMPARE(run.f.backend.requestsTo("GET", "/atributos").size(), 2);
     }
 
     void renameAndDelete() {

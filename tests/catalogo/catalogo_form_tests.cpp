@@ -13,6 +13,7 @@
 #include "services/categorias_service.h"
 #include "services/marcas_service.h"
 #include "services/unidades_service.h"
+#include "support/bodiless_replies.h"
 #include "support/test_registry.h"
 #include "widgets/form_field_row.h"
 
@@ -88,6 +89,44 @@ private slots:
         QCOMPARE(run.f.toast(), toast);
         QCOMPARE(run.f.backend.requestsTo("POST", path).size(), 1);
         QCOMPARE(run.f.backend.lastRequest().body, body);
+    }
+
+    // A 2xx without a record is a stored save: told stored, sent once, back to the list.
+    void bodilessSavesAreStored_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("reply");
+        for (const char* kind : {"categoria", "marca", "unidad", "editar categoria"})
+            for (int r = 0; r < vok::test::kBodilessReplyCount; ++r)
+                QTest::addRow("%s, %s", kind, vok::test::kBodilessReplyNames[r]) << QString::fromLatin1(kind) << r;
+    }
+    void bodilessSavesAreStored() {
+        QFETCH(QString, kind);
+        QFETCH(int, reply);
+        FormRun run;
+        struct Family {
+            const char* path;
+            const char* toast;
+            const char* list;
+        };
+        const Family family = kind == "categoria" ? Family{"/categorias/store", "Categoría creada", "/categorias"}
+                              : kind == "marca"   ? Family{"/marcas/store", "Marca creada", "/marcas"}
+                              : kind == "unidad"  ? Family{"/unidad/store", "Unidad creada", "/unidades"}
+                                                  : Family{"/categorias/update/5", "Categoría actualizada", "/categorias"};
+        run.f.backend.on("POST", family.path, [reply](const RecordedRequest&) { return vok::test::bodilessReply(reply); });
+        run.f.backend.onJson("GET", "/categorias/5", {{"id", 5}, {"nombre", "Bebidas"}});
+        CatalogoFormScreen* screen = nullptr;
+        if (kind == "categoria") screen = run.f.show(new CrearCategoriaScreen(run.categorias));
+        else if (kind == "marca") screen = run.f.show(new CrearMarcaScreen(run.marcas));
+        else if (kind == "unidad") screen = run.f.show(new CrearUnidadScreen(run.unidades));
+        else screen = run.f.show(new EditarCategoriaScreen(run.categorias, 5));
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->nombreEdit()->setText("Pan");
+        screen->saveButton()->click();
+        screen->saveButton()->click();  // a second press sends nothing more
+        QTRY_COMPARE(run.f.nav.gone, QStringList{QString::fromLatin1(family.list)});
+        QCOMPARE(run.f.toast(), QString::fromUtf8(family.toast));
+        QCOMPARE(run.f.backend.requestsTo("POST", family.path).size(), 1);
     }
 
     void editLoadsThenUpdates() {

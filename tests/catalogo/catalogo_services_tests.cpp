@@ -196,18 +196,21 @@ private slots:
         QCOMPARE(c.backend.lastRequest().path, QStringLiteral("/categorias/9"));
     }
 
-    // Reads and saves need an object; HTTP failures reach the caller.
-    void readsFailOnANonObjectOrAnErrorStatus_data() {
+    // A read needs an object; a 2xx to a save is the record stored whatever its body (the
+    // empty object when it holds none); HTTP failures reach the caller.
+    void readsNeedAnObjectSavesTakeAny2xx_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
-        QTest::newRow("array") << QByteArray("[1]") << 200;
-        QTest::newRow("text") << QByteArray("\"x\"") << 200;
-        QTest::newRow("empty body") << QByteArray("") << 200;
-        QTest::newRow("server error") << QByteArray(R"({"message":"x"})") << 500;
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("array") << QByteArray("[1]") << 200 << true;
+        QTest::newRow("text") << QByteArray("\"x\"") << 200 << true;
+        QTest::newRow("empty body") << QByteArray("") << 200 << true;
+        QTest::newRow("server error") << QByteArray(R"({"message":"x"})") << 500 << false;
     }
-    void readsFailOnANonObjectOrAnErrorStatus() {
+    void readsNeedAnObjectSavesTakeAny2xx() {
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
+        QFETCH(bool, stored);
         ServiceFixture<MarcasService> f;
         auto answer = [reply, status](const RecordedRequest&) {
             FakeResponse r;
@@ -217,8 +220,16 @@ private slots:
         };
         f.backend.on("GET", "/marcas/:id", answer);
         f.backend.on("POST", "/marcas/store", answer);
+        f.backend.on("POST", "/marcas/update/:id", answer);
         QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerMarca(1)));
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->crearMarca("A", std::nullopt)));
+        if (stored) {
+            QCOMPARE(wait(f.service->crearMarca("A", std::nullopt)), Json::object());
+            QCOMPARE(wait(f.service->actualizarMarca(1, "A", std::nullopt)), Json::object());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->crearMarca("A", std::nullopt)));
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->actualizarMarca(1, "A", std::nullopt)));
+        }
+        QCOMPARE(f.backend.requestsTo("POST", "/marcas/store").size(), 1);
     }
 
     void foraneasOfAttributes() {

@@ -14,6 +14,7 @@
 #include "screens/catalogo/combos/combo_item_card.h"
 #include "services/combos_service.h"
 #include "services/productos_service.h"
+#include "support/bodiless_replies.h"
 #include "support/test_registry.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/form_field_row.h"
@@ -169,6 +170,23 @@ private slots:
                      R"("combo_unit_price":null},{"product_id":2,"quantity":2,"combo_unit_price":40.0}]})");
         QTRY_COMPARE(run.f.nav.gone, QStringList{"/combos"});
         QCOMPARE(run.f.toast(), QStringLiteral("Combo creado"));
+    }
+
+    // A 2xx without a record is a stored combo: told stored, sent once, back to the list.
+    void bodilessSaveIsStored_data() {
+        vok::test::addBodilessReplyRows();
+    }
+    void bodilessSaveIsStored() {
+        QFETCH(int, reply);
+        FormRun run;
+        run.f.backend.on("POST", "/combos/store", [reply](const RecordedRequest&) { return vok::test::bodilessReply(reply); });
+        run.open();
+        run.fillTwoLines();
+        run.screen->saveButton()->click();
+        run.screen->saveButton()->click();  // a second press sends nothing more
+        QTRY_COMPARE(run.f.nav.gone, QStringList{"/combos"});
+        QCOMPARE(run.f.toast(), QStringLiteral("Combo creado"));
+        QCOMPARE(run.f.backend.requestsTo("POST", "/combos/store").size(), 1);
     }
 
     void fieldChecksShowUnderTheirField_data() {

@@ -85,25 +85,34 @@ private slots:
                  QByteArray(R"({"name":"Promo","description":null,"discount_value":0.0,"items":[]})"));
     }
 
-    void readAndSavesNeedAnObject_data() {
+    // A read needs an object; a 2xx to a save is the combo stored whatever its body, and a
+    // refusal reaches the caller. Nothing is sent twice.
+    void readNeedsAnObjectSavesTakeAny2xx_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
-        QTest::newRow("array") << QByteArray("[{}]") << 200;
-        QTest::newRow("text") << QByteArray("\"x\"") << 200;
-        QTest::newRow("empty body") << QByteArray() << 200;
-        QTest::newRow("not found") << QByteArray(R"({"message":"x"})") << 404;
-        QTest::newRow("unprocessable") << QByteArray(R"({"message":"x"})") << 422;
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("array") << QByteArray("[{}]") << 200 << true;
+        QTest::newRow("text") << QByteArray("\"x\"") << 200 << true;
+        QTest::newRow("empty body") << QByteArray() << 200 << true;
+        QTest::newRow("not found") << QByteArray(R"({"message":"x"})") << 404 << false;
+        QTest::newRow("unprocessable") << QByteArray(R"({"message":"x"})") << 422 << false;
     }
-    void readAndSavesNeedAnObject() {
+    void readNeedsAnObjectSavesTakeAny2xx() {
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
+        QFETCH(bool, stored);
         ServiceFixture<CombosService> f;
         f.backend.on("GET", "/combos/:id", rawReply(reply, status));
         f.backend.on("POST", "/combos/store", rawReply(reply, status));
         f.backend.on("POST", "/combos/update/:id", rawReply(reply, status));
         QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerCombo(1)));
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->crearCombo(Json::object())));
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->actualizarCombo(1, Json::object())));
+        if (stored) {
+            QCOMPARE(wait(f.service->crearCombo(Json::object())), Json::object());
+            QCOMPARE(wait(f.service->actualizarCombo(1, Json::object())), Json::object());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->crearCombo(Json::object())));
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->actualizarCombo(1, Json::object())));
+        }
         QCOMPARE(f.backend.requests().size(), 3);  // nothing retried
     }
 
@@ -191,24 +200,33 @@ private slots:
         QVERIFY(r.body.isEmpty());
     }
 
-    void everyCallNeedsAnObject_data() {
+    // The settings read needs an object; a 2xx to the save or the resend is a stored
+    // write whatever its body (no sync outcome to tell); a failure reaches the caller.
+    void readNeedsAnObjectWritesTakeAny2xx_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
-        QTest::newRow("array") << QByteArray("[]") << 200;
-        QTest::newRow("text") << QByteArray("\"ok\"") << 200;
-        QTest::newRow("empty body") << QByteArray() << 200;
-        QTest::newRow("server error") << QByteArray(R"({"message":"x"})") << 500;
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("array") << QByteArray("[]") << 200 << true;
+        QTest::newRow("text") << QByteArray("\"ok\"") << 200 << true;
+        QTest::newRow("empty body") << QByteArray() << 200 << true;
+        QTest::newRow("server error") << QByteArray(R"({"message":"x"})") << 500 << false;
     }
-    void everyCallNeedsAnObject() {
+    void readNeedsAnObjectWritesTakeAny2xx() {
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
+        QFETCH(bool, stored);
         ServiceFixture<CatalogoService> f;
         f.backend.on("GET", "/catalogo/configuracion", rawReply(reply, status));
         f.backend.on("POST", "/catalogo/configuracion", rawReply(reply, status));
         f.backend.on("POST", "/catalogo/configuracion/reenviar-catalogo-vok", rawReply(reply, status));
         QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->obtenerConfiguracion()));
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->actualizarConfiguracion({})));
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->reenviarCatalogoVok()));
+        if (stored) {
+            QCOMPARE(wait(f.service->actualizarConfiguracion({})), Json::object());
+            QCOMPARE(wait(f.service->reenviarCatalogoVok()), Json::object());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->actualizarConfiguracion({})));
+            QVERIFY_THROWS_EXCEPTION(std::exception, wait(f.service->reenviarCatalogoVok()));
+        }
     }
 };
 

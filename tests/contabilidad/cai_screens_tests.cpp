@@ -108,6 +108,11 @@ private slots:
         // Not a bare list: a failed read, not an empty one.
         QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(fx.service->obtenerCai(QStringLiteral(" abc "))));
         QCOMPARE(fx.backend.lastRequest().target, QStringLiteral("/cai?busqueda=abc"));
+        // A list of nothing but numbers or texts holds no range: a failed read too.
+        for (const Json& strays : {Json::array({1, 2, 3}), Json::array({"a", "b"})}) {
+            fx.backend.replaceJson("GET", "/cai", strays);
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(fx.service->obtenerCai(QString())));
+        }
         try {
             vok::test::wait(fx.service->obtenerCaiPorId(7));
             QFAIL("no failure");

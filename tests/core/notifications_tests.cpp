@@ -281,18 +281,30 @@ private slots:
         QTRY_COMPARE(run.polls().size(), 2);
     }
 
-    // Lines before one that is no JSON stay applied; the poll ends in an error.
+    // Lines before one that is no JSON, or no JSON object, stay applied; the poll ends in
+    // an error that the centre tells.
+    void linesBeforeABrokenOneStay_data() {
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no JSON") << QByteArray("x{") << QStringLiteral("Línea de ntfy que no es JSON válido.");
+        QTest::newRow("a list") << QByteArray("[1,2,3]") << QStringLiteral("Línea de ntfy que no es un objeto JSON.");
+        QTest::newRow("a text") << QByteArray("\"a\"") << QStringLiteral("Línea de ntfy que no es un objeto JSON.");
+        QTest::newRow("a number") << QByteArray("7") << QStringLiteral("Línea de ntfy que no es un objeto JSON.");
+    }
     void linesBeforeABrokenOneStay() {
+        QFETCH(QByteArray, broken);
+        QFETCH(QString, why);
         NtfyRun run({{"enabled", true}, {"topics", {"t1"}}},
-                    [](const RecordedRequest&) {
-                        const QByteArray body =
-                            QByteArray::fromStdString(msg("a", "uno").dump() + "\n" + msg("b", "dos").dump() + "\nx{\n");
+                    [broken](const RecordedRequest&) {
+                        const QByteArray body = QByteArray::fromStdString(msg("a", "uno").dump() + "\n" +
+                                                                          msg("b", "dos").dump() + "\n") +
+                                                broken + "\n";
                         return FakeResponse::text(body, 200, "application/x-ndjson");
                     },
                     50, 5000);
         QTRY_COMPARE(run.service->status(), NtfyConnectionStatus::error);
         QCOMPARE(run.service->messages().size(), 2);
-        QVERIFY(run.service->lastError()->startsWith(QStringLiteral("Canal desconectado: ")));
+        QCOMPARE(run.service->lastError(), std::optional<QString>(QStringLiteral("Canal desconectado: ") + why));
     }
 
     // The body's charset: UTF-8 for JSON without one, the named one, else Latin-1.

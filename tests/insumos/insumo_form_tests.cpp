@@ -79,8 +79,8 @@ private slots:
         FormRun run(cats, units);
         run.f.backend.onJson("POST", kStore, {{"message", "ok"}}, 201);
         run.crear();
-        QCOMPARE(run.f.backend.requestsTo(kGet, kCategorias).first().rawQuery, QStringLiteral("per_page=500"));
-        QCOMPARE(run.f.backend.requestsTo(kGet, kUnidades).first().rawQuery, QStringLiteral("per_page=500"));
+        QCOMPARE(run.f.backend.requestsTo(kGet, kCategorias).first().rawQuery, QStringLiteral("page=1&per_page=200"));
+        QCOMPARE(run.f.backend.requestsTo(kGet, kUnidades).first().rawQuery, QStringLiteral("page=1&per_page=200"));
         QCOMPARE(run.form->stockField()->text(), QStringLiteral("0"));
         FormRun::type(run.form->nombreField(), " Bolsa ");
         if (!stock.isEmpty()) FormRun::type(run.form->stockField(), stock);

@@ -38,6 +38,7 @@
 #include "services/unidades_service.h"
 #include "support/signed_in_auth.h"
 #include "support/test_registry.h"
+#include "models/json_readers.h"
 
 namespace {
 
@@ -98,11 +99,45 @@ QPushButton* listasRetryShown(QWidget* screen) {
         if (b->accessibleName() == QLatin1String("Reintentar") && b->isVisible()) return b;
     return nullptr;
 }
+QLabel* listasErrorContains(QWidget* screen, const QString& text) {
+    for (QLabel* l : screen->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().contains(text)) return l;
+    return nullptr;
+}
 QLabel* listasErrorShown(QWidget* screen, const QString& prefix) {
     for (QLabel* l : screen->findChildren<QLabel*>())
         if (l->isVisible() && l->text().startsWith(prefix) && l->text().size() > prefix.size()) return l;
     return nullptr;
 }
+
+// The lists of the table: the screen, the path of its read and the prefix of its error.
+void listasColumns() {
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("prefijo");
+}
+struct ListaFila {
+    const char* name;
+    const char* lista;
+    const char* path;
+    const char* prefijo;
+};
+const ListaFila kListas[] = {
+    {"returns", "devoluciones", "/api/devoluciones", "Error cargando devoluciones: "},
+    {"categories", "categorias", "/api/categorias", "Error al obtener categorías: "},
+    {"attributes", "atributos", "/api/atributos", "Error al obtener atributos: "},
+    {"ingredients", "ingredientes", "/api/ingredientes", "Error al obtener ingredientes: "},
+    {"supplies", "insumos", "/api/insumos", "Error al cargar insumos: "},
+    {"operational inventory", "inventario-operativo", "/api/inventario-operativo", "Error cargando inventario: "},
+    {"damaged stock", "damaged-stock", "/api/damaged-stock", "Error cargando inventario dañado: "},
+    {"suppliers", "proveedores", "/api/proveedores", "Error cargando proveedores: "},
+    {"customers", "clientes", "/api/clientes", "Error cargando clientes: "},
+    {"purchases", "compras", "/api/compras", "Error cargando compras: "},
+    {"expenses", "gastos", "/api/gastos", "Error al cargar gastos: "},
+    // The subscription tabs tell the backend's own message.
+    {"subscriptions", "suscripciones", "/api/suscripciones-clientes", "Servidor"},
+    {"plans", "planes", "/api/suscripciones-clientes/planes", "Servidor"},
+};
 
 }  // namespace
 
@@ -110,24 +145,9 @@ class ListasLecturaFallidaTest : public QObject {
     Q_OBJECT
 private slots:
     void failedFirstReadIsToldInPlace_data() {
-        QTest::addColumn<QString>("lista");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("prefijo");
-        QTest::newRow("returns") << "devoluciones" << "/api/devoluciones" << "Error cargando devoluciones: ";
-        QTest::newRow("categories") << "categorias" << "/api/categorias" << "Error al obtener categorías: ";
-        QTest::newRow("attributes") << "atributos" << "/api/atributos" << "Error al obtener atributos: ";
-        QTest::newRow("ingredients") << "ingredientes" << "/api/ingredientes" << "Error al obtener ingredientes: ";
-        QTest::newRow("supplies") << "insumos" << "/api/insumos" << "Error al cargar insumos: ";
-        QTest::newRow("operational inventory") << "inventario-operativo" << "/api/inventario-operativo"
-                                               << "Error cargando inventario: ";
-        QTest::newRow("damaged stock") << "damaged-stock" << "/api/damaged-stock" << "Error cargando inventario dañado: ";
-        QTest::newRow("suppliers") << "proveedores" << "/api/proveedores" << "Error cargando proveedores: ";
-        QTest::newRow("customers") << "clientes" << "/api/clientes" << "Error cargando clientes: ";
-        QTest::newRow("purchases") << "compras" << "/api/compras" << "Error cargando compras: ";
-        QTest::newRow("expenses") << "gastos" << "/api/gastos" << "Error al cargar gastos: ";
-        // The subscription tabs tell the backend's own message.
-        QTest::newRow("subscriptions") << "suscripciones" << "/api/suscripciones-clientes" << "Servidor";
-        QTest::newRow("plans") << "planes" << "/api/suscripciones-clientes/planes" << "Servidor";
+        listasColumns();
+        for (const ListaFila& l : kListas)
+            QTest::newRow(l.name) << QString::fromUtf8(l.lista) << QString::fromUtf8(l.path) << QString::fromUtf8(l.prefijo);
     }
     void failedFirstReadIsToldInPlace() {
         QFETCH(QString, lista);
@@ -150,6 +170,30 @@ private slots:
         QTRY_VERIFY(run.f.backend.requestsTo(QStringLiteral("GET"), path).size() > antes);
         QTRY_VERIFY(!listasRetryShown(screen));
         QVERIFY(!listasErrorShown(screen, prefijo));
+    }
+
+    // A list answered with rows that are no records (numbers, texts) is a failed read told
+    // in place with "Reintentar", never rows of "-" nor "Sin …".
+    void nonRecordRowsAreAFailedRead_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("reply");
+        for (const ListaFila& l : kListas)
+            for (const char* reply : {"[1,2,3]", R"(["a","b"])"})
+                QTest::addRow("%s, %s", l.name, reply)
+                    << QString::fromUtf8(l.lista) << QString::fromUtf8(l.path) << QByteArray(reply);
+    }
+    void nonRecordRowsAreAFailedRead() {
+        QFETCH(QString, lista);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, reply);
+        ListasRun run;
+        run.f.backend.onJson(QStringLiteral("GET"), path, Json::parse(reply.toStdString()));
+        QWidget* screen = run.build(lista);
+        run.f.open(screen, 1200);
+        QTRY_VERIFY(listasRetryShown(screen));
+        // Told with the reader's reason, whatever the list's prefix.
+        QTRY_VERIFY(listasErrorContains(screen, json_readers::kInvalidReply));
     }
 };
 

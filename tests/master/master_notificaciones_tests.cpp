@@ -44,8 +44,9 @@ struct AvisoRun {
     std::unique_ptr<vok::test::ToastLog> toasts;
     QPointer<MasterNtfyNotificationsScreen> screen;
 
-    explicit AvisoRun(Json settings = avisoSettings()) {
-        f.backend.onJson("GET", "/master/tenants", {{"data", avisoTenants()}});
+    explicit AvisoRun(Json settings = avisoSettings(), vok::test::Handler tenants = {}) {
+        if (tenants) f.backend.on("GET", "/master/tenants", std::move(tenants));
+        else f.backend.onJson("GET", "/master/tenants", {{"data", avisoTenants()}});
         f.backend.onJson("GET", "/master/notifications/ntfy/config", settings);
         f.backend.onJson("POST", "/master/notifications/ntfy/send",
                          {{"message", "Enviado"}, {"tenant", {{"name", "alfa"}, {"domain", "a"}}},
@@ -67,6 +68,21 @@ struct AvisoRun {
 class MasterNtfyNotificationsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every page of tenants is offered: served in pages of 5, the last page's tenant too.
+    void everyPageOfTenantsIsOffered() {
+        std::vector<Json> rows;
+        for (int i = 1; i <= 12; ++i)
+            rows.push_back({{"id", 4294967296LL + i}, {"name", "t" + std::to_string(100 + i)}, {"domain", "d"}});
+        AvisoRun run(avisoSettings(), [rows](const RecordedRequest& r) {
+            const int page = r.queryValue(QStringLiteral("page")).toInt();
+            return FakeResponse::json(vok::test::pagedReply(rows, page, 5, vok::test::FakeResource::Paging::Meta));
+        });
+        QCOMPARE(run.f.backend.requestsTo("GET", "/master/tenants").size(), 3);
+        QComboBox* tenants = run.screen->tenantBox();
+        QCOMPARE(tenants->count(), 12);
+        QCOMPARE(tenants->itemText(11), QStringLiteral("t112 (d)"));
+    }
+
     void loadsTenantsSortedAndDefaults() {
         AvisoRun run;
         QCOMPARE(run.f.backend.requestsTo("GET", "/master/tenants").first().rawQuery, QStringLiteral("page=1&per_page=200"));

@@ -223,6 +223,16 @@ private slots:
         QCOMPARE(t["marcas"][0]["nombre"], Json("Acme"));
         QCOMPARE(t["sucursales"].size(), size_t(1));
 
+        // Every page of brands: the last page's brand is offered too.
+        f.backend.on(kProductosServiceGet, QStringLiteral("/marcas"), [](const vok::test::RecordedRequest& r) {
+            const std::vector<Json> rows = {{{"id", 1}, {"nombre", "A"}}, {{"id", 2}, {"nombre", "B"}}, {{"id", 3}, {"nombre", "C"}}};
+            return vok::test::FakeResponse::json(
+                vok::test::pagedReply(rows, r.queryValue("page").toInt(), 2, vok::test::FakeResource::Paging::Meta));
+        });
+        t = QCoro::waitFor(f.service->leerTablasForaneas());
+        QCOMPARE(t["marcas"].size(), size_t(3));
+        QCOMPARE(t["marcas"][2]["nombre"], Json("C"));
+
         // A bare list from "/marcas" is taken as it is.
         f.backend.onJson(kProductosServiceGet, QStringLiteral("/marcas"), Json::array({{{"id", 2}}}));
         t = QCoro::waitFor(f.service->leerTablasForaneas());

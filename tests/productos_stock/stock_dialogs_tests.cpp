@@ -200,6 +200,24 @@ private slots:
                             "\"detalle\":\"factura 12\",\"precio\":20.0,\"precio_mayorista\":18.0}"));
     }
 
+    // A branch id past 2^32 goes whole, not cut to 32 bits.
+    void aWideBranchIdIsSentWhole() {
+        Fixture f;
+        f.backend.onJson(QStringLiteral("GET"), kForaneas,
+                         {{"sucursales", Json::array({{{"id", 4294967300LL}, {"nombre", "Centro"}}})}});
+        f.backend.onJson(QStringLiteral("POST"), kAjuste, {{"ok", true}});
+        f.open();
+        AdjustRun run(f, Json::array());
+        QCOMPARE(run.dialog->sucursalElegida(), QStringLiteral("4294967300"));
+        run.dialog->salidaButton()->click();
+        run.fill(QStringLiteral("3"), QStringLiteral("Merma"));
+        run.dialog->guardarButton()->click();
+        QTRY_COMPARE(f.posts(kAjuste).size(), 1);
+        QCOMPARE(f.posts(kAjuste).first().body,
+                 QByteArray("{\"sucursal_id\":4294967300,\"tipo\":\"salida\",\"cantidad\":3.0,\"motivo\":\"Merma\"}"));
+        QTRY_VERIFY(run.task.isReady());
+    }
+
     void exitSendsNoPriceAndSavesOnce() {
         Fixture f;
         f.backend.onJson(QStringLiteral("GET"), kForaneas, {{"sucursales", sucursales()}});

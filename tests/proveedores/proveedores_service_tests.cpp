@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/http_client.h"
+#include "models/json_readers.h"
 #include "screens/proveedores/proveedor_form_screen.h"
 #include "services/proveedores_service.h"
 #include "support/backend/fake_backend.h"
@@ -38,14 +39,18 @@ private slots:
         QCOMPARE(f.backend.lastRequest().rawQuery, query);
     }
 
-    void listIsSortedByNameWithNonMapsFirst() {
+    // The records in name order, strays left out; a list of nothing but strays is a
+    // failed read, never "Sin proveedores".
+    void listIsSortedByNameAndHoldsOnlyRecords() {
         ProveedoresServiceFixture f;
         f.backend.onJson("GET", "/proveedores",
                          Json::array({{{"nombre", "zeta"}}, {{"nombre", "Ángel"}}, {{"nombre", " alfa"}},
                                       {{"nombre", "Beta"}}, 7}));
         const Json out = vok::test::wait(f.service->leerProveedores(QString(), "all"));
-        QCOMPARE(out, Json::array({7, {{"nombre", " alfa"}}, {{"nombre", "Beta"}}, {{"nombre", "zeta"}},
+        QCOMPARE(out, Json::array({{{"nombre", " alfa"}}, {{"nombre", "Beta"}}, {{"nombre", "zeta"}},
                                    {{"nombre", "Ángel"}}}));
+        f.backend.replaceJson("GET", "/proveedores", Json::array({7, "x"}));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, vok::test::wait(f.service->leerProveedores(QString(), "all")));
     }
 
     void aPageOrAFailureIsAFailedRead_data() {

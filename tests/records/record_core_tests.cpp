@@ -160,6 +160,8 @@ private slots:
         QTest::newRow("null data is no rows") << QByteArray(R"({"data":null})") << QString() << 0 << "3/3/0";
         QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1}})") << "filas no es una lista" << 0 << "";
         QTest::newRow("a text") << QByteArray(R"("<html>")") << json_readers::kInvalidReply << 0 << "";
+        QTest::newRow("numbers") << QByteArray("[1,2,3]") << json_readers::kInvalidReply << 0 << "";
+        QTest::newRow("texts under data") << QByteArray(R"({"data":["a","b"]})") << json_readers::kInvalidReply << 0 << "";
         QTest::newRow("an empty body") << QByteArray() << json_readers::kInvalidReply << 0 << "";
     }
     void readingALenientPage() {
@@ -212,6 +214,9 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("list, non-objects dropped") << QByteArray(R"([{"id":1},2,"x",null,{"id":3}])")
                                                    << QByteArray(R"([{"id":1},{"id":3}])");
+        QTest::newRow("numbers") << QByteArray("[1,2,3]") << QByteArray();
+        QTest::newRow("texts") << QByteArray(R"(["a","b"])") << QByteArray();
+        QTest::newRow("empty list") << QByteArray("[]") << QByteArray("[]");
         QTest::newRow("data list") << QByteArray(R"({"data":[{"id":4}],"total":1})") << QByteArray(R"([{"id":4}])");
         QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":4}})") << QByteArray();
         QTest::newRow("object without data") << QByteArray(R"({"id":4})") << QByteArray();

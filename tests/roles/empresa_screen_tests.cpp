@@ -12,6 +12,7 @@
 #include "engine/plugins.h"
 #include "screens/empresa/empresa_screen.h"
 #include "services/empresa_service.h"
+#include "support/bodiless_replies.h"
 #include "support/screen_fixture.h"
 #include "support/test_registry.h"
 #include "widgets/form_field_row.h"
@@ -157,6 +158,27 @@ private slots:
         QCOMPARE(empresaPart(post, QStringLiteral("propinas_modo_pago")), QStringLiteral("planilla"));
         QCOMPARE(empresaPart(post, QStringLiteral("venta_rapida")), QStringLiteral("1"));
         QCOMPARE(empresaPart(post, QStringLiteral("actividad_economica")), QStringLiteral("Panadería"));
+        QCOMPARE(f.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/empresa")).size(), gets + 1);
+    }
+
+    // A 2xx without the company is a stored save: told saved once, sent once, the form
+    // read again.
+    void aBodilessSaveIsStored_data() {
+        vok::test::addBodilessReplyRows();
+    }
+    void aBodilessSaveIsStored() {
+        QFETCH(int, reply);
+        EmpresaFixture f({QStringLiteral("empresa.editar")});
+        f.backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/empresa"), empresaDemo());
+        f.backend.on(QStringLiteral("POST"), QStringLiteral("/api/empresa/update"),
+                     [reply](const vok::test::RecordedRequest&) { return vok::test::bodilessReply(reply); });
+        auto* s = f.open(new EmpresaScreen(*f.service), 1000);
+        QTRY_VERIFY(!s->state().loading);
+        const int gets = f.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/empresa")).size();
+        s->guardarButton()->click();
+        s->guardarButton()->click();  // a second press sends nothing more
+        QTRY_COMPARE(f.lastToast(), QStringLiteral("Datos de empresa actualizados correctamente"));
+        QCOMPARE(f.posts(QStringLiteral("/api/empresa/update")).size(), 1);
         QCOMPARE(f.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/empresa")).size(), gets + 1);
     }
 

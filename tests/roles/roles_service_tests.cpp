@@ -152,7 +152,7 @@ private slots:
         f.backend.on(QStringLiteral("POST"), QStringLiteral("/rol-permisos/roles/12/permisos/assign"),
                      [](const auto&) { return FakeResponse::empty(204); });
 
-        QCOMPARE(vok::test::wait(f.service->createRole(QStringLiteral("Caja"), QStringLiteral("   "))).id, 12);
+        QCOMPARE(vok::test::wait(f.service->createRole(QStringLiteral("Caja"), QStringLiteral("   ")))->id, 12);
         QCOMPARE(f.backend.lastRequest().body, QByteArray(R"({"nombre":"Caja"})"));
 
         vok::test::wait(f.service->updateRole(12, QStringLiteral("Caja"), QStringLiteral(" Cobros ")));
@@ -169,12 +169,17 @@ private slots:
         QCOMPARE(f.backend.lastRequest().body, QByteArray(R"({"permisos":[3,1,7]})"));
     }
 
-    void aWriteReplyWithoutARoleFails() {
+    // A 2xx without the role is a stored write all the same: no role to go on with.
+    void aWriteReplyWithoutARoleIsStored() {
         RolesServiceFixture f;
         f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/rol-permisos/roles/update/3"), {{"message", "ok"}});
-        QVERIFY(rolesReadFails(f.service->updateRole(3, QStringLiteral("Caja"))));
+        QVERIFY(!vok::test::wait(f.service->updateRole(3, QStringLiteral("Caja"))).has_value());
         f.backend.onJson(QStringLiteral("POST"), QStringLiteral("/rol-permisos/roles/store"), Json::array());
-        QVERIFY(rolesReadFails(f.service->createRole(QStringLiteral("Caja"))));
+        QVERIFY(!vok::test::wait(f.service->createRole(QStringLiteral("Caja"))).has_value());
+        f.backend.on(QStringLiteral("POST"), QStringLiteral("/rol-permisos/roles/store"),
+                     [](const auto&) { return FakeResponse::empty(204); });
+        QVERIFY(!vok::test::wait(f.service->createRole(QStringLiteral("Caja"))).has_value());
+        QCOMPARE(f.backend.requestsTo(QStringLiteral("POST"), QStringLiteral("/rol-permisos/roles/store")).size(), 2);
     }
 
     void failuresBecomeApiException_data() {

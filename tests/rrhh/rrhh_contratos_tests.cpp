@@ -391,7 +391,7 @@ private slots:
         vok::test::ScreenFixture<ContratosService> f(kContratosTodo);
         ComisionesService comisiones(*f.client);
         f.backend.onJson("GET", "/api/contratos", {{"data", Json::array()}});
-        f.backend.onJson("GET", "/api/movimientos-comisiones", Json::array({"x"}));
+        f.backend.onJson("GET", "/api/movimientos-comisiones", Json::array());
         RecordListScreen* s = nullptr;
         if (lista == QLatin1String("contratos")) s = f.open(new ContratosScreen(*f.service, f.session, std::nullopt), 1100);
         else s = f.open(new ComisionesScreen(comisiones, std::nullopt), 1100);
@@ -416,6 +416,26 @@ private slots:
         QTRY_VERIFY(!s->state().loading);
         QVERIFY(!s->view()->emptyLabel()->isVisible());
         QVERIFY(s->view()->retryButton()->isVisible());
+    }
+
+    // A local list answered with rows that are no records is a failed read with
+    // "Reintentar", never "No hay comisiones para mostrar.".
+    void rowsThatAreNoRecordsFail_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("numbers") << QByteArray("[1,2,3]");
+        QTest::newRow("texts") << QByteArray(R"(["a","b"])");
+        QTest::newRow("texts under data") << QByteArray(R"({"data":["x"]})");
+    }
+    void rowsThatAreNoRecordsFail() {
+        QFETCH(QByteArray, reply);
+        vok::test::ScreenFixture<ContratosService> f(kContratosTodo);
+        ComisionesService comisiones(*f.client);
+        f.backend.onJson("GET", "/api/movimientos-comisiones", Json::parse(reply.toStdString()));
+        RecordListScreen* s = f.open(new ComisionesScreen(comisiones, std::nullopt), 1100);
+        QTRY_VERIFY(!s->state().loading);
+        QVERIFY(!s->view()->emptyLabel()->isVisible());
+        QVERIFY(s->view()->retryButton()->isVisible());
+        QCOMPARE(s->model()->rowCount(), 0);
     }
 };
 

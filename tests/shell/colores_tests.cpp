@@ -8,6 +8,7 @@
 #include "services/colores_service.h"
 #include "core/http_client.h"
 #include "core/preferences_store.h"
+#include "support/bodiless_replies.h"
 #include "support/backend/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_task.h"
@@ -130,6 +131,22 @@ private slots:
         QCOMPARE(backend->requests().size(), 1);
         QCOMPARE(backend->lastRequest().path, QStringLiteral("/api/colores/update/8"));
         QCOMPARE(theme.coloresId(), std::optional<qint64>(9));
+    }
+
+    // A 2xx without a record is a stored save: nothing raised, sent once, no id taken.
+    void bodilessSaveIsStored_data() {
+        vok::test::addBodilessReplyRows();
+    }
+    void bodilessSaveIsStored() {
+        QFETCH(int, reply);
+        answerColores(Json::array());
+        backend->on("POST", "/api/colores/store", [reply](const vok::test::RecordedRequest&) {
+            return vok::test::bodilessReply(reply);
+        });
+        ThemeNotifier theme;
+        vok::test::wait(theme.saveToApi(*client));  // must not throw
+        QCOMPARE(backend->requestsTo("POST", "/api/colores/store").size(), 1);
+        QCOMPARE(theme.coloresId(), std::nullopt);
     }
 
     void saveFailuresReachTheCaller() {

@@ -15,7 +15,6 @@
 
 #include "core/api_error.h"
 #include "core/json_cast.h"
-#include "core/lookup_loader.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -147,11 +146,11 @@ QCoro::Task<void> CajaFormScreen::_cargar() {
         auto s = sucursalesService_.todasLasSucursales();
         sucursales = co_await std::move(s);
         if (!self) co_return;
-        auto e = empleadosService_.obtenerEmpleados();
-        empleados = co_await std::move(e);
+        // Every page: any employee can be the responsible, not only the newest ones. A
+        // reply that holds no list of employees is a failed read, never "no employees".
+        auto e = empleadosService_.todosLosEmpleados();
+        empleados = Json{{"data", co_await std::move(e)}};
         if (!self) co_return;
-        // A reply that holds no list of employees is a failed read, never "no employees".
-        empleados = Json{{"data", lookup::filasDe(empleados)}};
         if (cajaId_) {
             auto c = cajas_.obtenerCaja(*cajaId_);
             caja = co_await std::move(c);

@@ -1,5 +1,7 @@
 #include "screens/cajas/cajas_screen.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -248,10 +250,14 @@ void CajasScreen::applyReply(const Json& reply) {
     state_.loading = false;
     const Json& data = fieldOrNull(reply, "data");
     const Json& meta = fieldOrNull(reply, "meta");
-    // Anything but a page holding its list (an object without "data", too) is a failed
-    // read: the rows shown stay, and a list that holds none says why with "Reintentar".
-    if (!data.is_array() || (!meta.is_null() && !meta.is_object())) {
-        const QString que = !data.is_array()
+    // Anything but a page holding its list of registers (an object without "data", rows
+    // that are no records) is a failed read: the rows shown stay, and a list that holds
+    // none says why with "Reintentar".
+    const bool sinRegistros =
+        data.is_array() && std::any_of(data.begin(), data.end(), [](const Json& r) { return !r.is_object(); });
+    if (!data.is_array() || sinRegistros || (!meta.is_null() && !meta.is_object())) {
+        const QString que = sinRegistros ? json_readers::kInvalidReply
+                            : !data.is_array()
                                 ? QStringLiteral("la lista de cajas no es una lista (%1)").arg(json_readers::kindName(data))
                                 : QStringLiteral("los datos de página no son un objeto (%1)").arg(json_readers::kindName(meta));
         const QString texto = QStringLiteral("Error al obtener cajas: ") + que;

@@ -59,7 +59,7 @@ QList<SearchableSelectOption> opcionesDe(const Json& list, const QString& sinNom
         if (!id) continue;
         QString name = clientes::texto(e, "name");
         if (name.isEmpty()) name = sinNombre;
-        out.append({int(*id), name, QString()});
+        out.append({*id, name, QString()});
     }
     return out;
 }
@@ -251,9 +251,9 @@ void ClienteFormScreen::buildUi() {
     connect(tipoCliente_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) state_.tipoCliente = tipoCliente_->itemData(i).toString();
     });
-    connect(pais_, &SearchableSelectField::valueChanged, this, [this](int v) { onPaisSeleccionado(v); });
-    connect(depto_, &SearchableSelectField::valueChanged, this, [this](int v) { onDeptoSeleccionado(v); });
-    connect(ciudad_, &SearchableSelectField::valueChanged, this, [this](int v) { onCiudadSeleccionada(v); });
+    connect(pais_, &SearchableSelectField::valueChanged, this, [this](qint64 v) { onPaisSeleccionado(v); });
+    connect(depto_, &SearchableSelectField::valueChanged, this, [this](qint64 v) { onDeptoSeleccionado(v); });
+    connect(ciudad_, &SearchableSelectField::valueChanged, this, [this](qint64 v) { onCiudadSeleccionada(v); });
     // Create shows "Persona" and sends it; edit shows the stored type or nothing.
     tipoCliente_->setCurrentIndex(edicion() ? -1 : 0);
     state_.tipoCliente = edicion() ? QString() : tipoCliente_->currentData().toString();
@@ -300,7 +300,7 @@ void ClienteFormScreen::resizeEvent(QResizeEvent* event) {
 void ClienteFormScreen::mostrarLista(SearchableSelectField* field, const Json& list, const QString& sinNombre,
                                      std::optional<qint64> value) {
     field->setOptions(opcionesDe(list, sinNombre));
-    field->setValue(value ? std::optional<int>(int(*value)) : std::nullopt);
+    field->setValue(value);
 }
 
 // --- loading ----------------------------------------------------------------------------
@@ -323,7 +323,7 @@ QCoro::Task<void> ClienteFormScreen::cargarPaises() {
             break;
         }
         if (honduras && !state_.pais) {
-            pais_->setValue(int(*honduras));
+            pais_->setValue(honduras);
             auto elegir = onPaisSeleccionado(honduras);
             co_await std::move(elegir);
         }

@@ -106,9 +106,13 @@ RecordFormConfig empresaFormulario(EmpresaService& service, std::shared_ptr<Empr
     c.guardado.multipart.enviar = [&service, state](MultipartForm form) -> QCoro::Task<Json> {
         auto send = service.actualizarEmpresa(std::move(form));
         const Json reply = co_await std::move(send);
-        const Json saved = EmpresaScreen::_parseEmpresa(reply);
-        (void)em::Empresa::fromJson(saved);
-        if (state->screen) state->screen->tomarGuardado(saved);
+        // A 2xx is the company saved whatever its body; the form reads it again after a
+        // save, so a reply without the record only has nothing to take now.
+        if (reply.is_object()) {
+            const Json saved = EmpresaScreen::_parseEmpresa(reply);
+            (void)em::Empresa::fromJson(saved);
+            if (state->screen) state->screen->tomarGuardado(saved);
+        }
         co_return reply;
     };
     c.botones.flecha = RecordFormConfig::Flecha::Ninguna;

@@ -13,7 +13,6 @@
 
 #include "core/api_error.h"
 #include "core/json_cast.h"
-#include "core/lookup_loader.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -30,7 +29,6 @@ namespace it = insumos_texto;
 
 namespace {
 
-constexpr int kCatalogoTamano = 500;
 const QString kRequerido = QStringLiteral("Campo requerido");
 
 // A decimal as the form accepts it: digits with a point, an optional sign; no comma.
@@ -38,9 +36,6 @@ bool esDecimalInsumo(const QString& text) {
     static const QRegularExpression decimal(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
     return decimal.match(text).hasMatch();
 }
-
-// The catalogue's rows; a reply that holds no list fails the read.
-Json listaDe(const Json& reply) { return lookup::filasDe(reply); }
 
 // An entry's `id` as an integer, 1 when it has none.
 qint64 idDeEntrada(const Json& entry) {
@@ -184,14 +179,15 @@ void InsumoFormScreen::refresh() {
 QCoro::Task<void> InsumoFormScreen::_cargarCatalogos() {
     QPointer<InsumoFormScreen> self(this);
     try {
-        auto cats = categorias_.listarCategorias(kCatalogoTamano);
-        const Json categorias = co_await cats;
+        // Every page of each: a category or unit past the first page is offered too.
+        auto cats = categorias_.todasLasCategorias();
+        const Json categorias = co_await std::move(cats);
         if (!self) co_return;
-        auto units = unidades_.listarUnidades(kCatalogoTamano);
-        const Json unidades = co_await units;
+        auto units = unidades_.todasLasUnidades();
+        const Json unidades = co_await std::move(units);
         if (!self) co_return;
-        state_.categorias = listaDe(categorias);
-        state_.unidades = listaDe(unidades);
+        state_.categorias = categorias;
+        state_.unidades = unidades;
         state_.catalogosCargados = true;
         catalogosFallo_->setError(QString());
         if (isEdit()) {

@@ -375,7 +375,8 @@ QCoro::Task<void> MasterNtfyNotificationsScreen::_load() {
     refresh();
     try {
         // Both asked at once.
-        auto tenantsTask = service_.obtenerTenants(200);
+        // Every page: a tenant past the first 200 can be chosen too.
+        auto tenantsTask = service_.todosLosTenants();
         auto settingsTask = service_.obtenerConfiguracionNtfyMaster();
         const Json tenantsReply = co_await std::move(tenantsTask);
         const Json settings = co_await std::move(settingsTask);

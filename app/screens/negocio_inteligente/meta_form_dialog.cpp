@@ -277,14 +277,9 @@ void MetaFormDialog::refrescar() {
 }
 
 QCoro::Task<Json> MetaFormDialog::empleadosDeSucursal(EmpleadosService& empleados, QString sucursal) {
-    EmpleadosService::Filtros filtros;
-    filtros.page = 1;
-    filtros.perPage = 200;
-    filtros.sucursal_id = sucursal;
-    filtros.departamento_id = QStringLiteral("all");
-    auto read = empleados.obtenerEmpleados(filtros);
-    const Json reply = co_await std::move(read);
-    co_return loose_values::asMapList(reply.is_object() && reply.contains("data") ? reply["data"] : Json());
+    // Every page: an employee past the first 200 of the branch can hold a goal too.
+    auto read = empleados.todosLosEmpleados(sucursal);
+    co_return loose_values::asMapList(co_await std::move(read));
 }
 
 QString MetaFormDialog::sucursalDeEmpleado(const Json& empleado) {

@@ -1,7 +1,6 @@
 #include "screens/rrhh/rrhh_formularios.h"
 
 #include "core/json_cast.h"
-#include "core/lookup_loader.h"
 #include "core/record_replies.h"
 #include "models/json_readers.h"
 #include "screens/rrhh/contratos/contratos_screens.h"
@@ -12,14 +11,8 @@
 namespace rrhh_formularios {
 
 QCoro::Task<Json> cargarEmpleados(EmpleadosService& empleados) {
-    EmpleadosService* service = &empleados;
-    // Page after page of 200: a staff beyond the first page stays reachable.
-    auto todas = lookup::todasLasPaginas([service](int page) {
-        EmpleadosService::Filtros filtros;
-        filtros.page = page;
-        filtros.perPage = 200;
-        return service->obtenerEmpleados(filtros);
-    });
+    // Every page: a staff beyond the first page stays reachable.
+    auto todas = empleados.todosLosEmpleados();
     const Json rows = co_await std::move(todas);
     co_return record_replies::listaLocal(rows);
 }

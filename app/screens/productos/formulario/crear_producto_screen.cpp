@@ -78,7 +78,7 @@ QCoro::Task<void> CrearProductoScreen::cargarTablas() {
     if (self) form_->cargaBar()->setRetrying(false);
 }
 
-QCoro::Task<void> CrearProductoScreen::cargarProductoParaDuplicar(int id) {
+QCoro::Task<void> CrearProductoScreen::cargarProductoParaDuplicar(qint64 id) {
     QPointer<CrearProductoScreen> self(this);
     form_->state().saving = true;
     form_->rebuild();

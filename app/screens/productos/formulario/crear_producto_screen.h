@@ -35,7 +35,7 @@ private:
     // The lookup tables; on failure the form's bar tells why, with "Reintentar".
     QCoro::Task<void> cargarTablas();
     QCoro::Task<void> cargarActividadEconomica();
-    QCoro::Task<void> cargarProductoParaDuplicar(int id);
+    QCoro::Task<void> cargarProductoParaDuplicar(qint64 id);
     void onSucursalChanged(const QString& id);
 
     ProductosService& service_;

@@ -68,7 +68,7 @@ QCoro::Task<bool> enviarProducto(ProductoForm* form, QCoro::Task<Json> request, 
     co_return false;
 }
 
-QCoro::Task<void> cargarIngredientesDeSucursal(ProductoForm* form, ProductosService& service, int sucursalId,
+QCoro::Task<void> cargarIngredientesDeSucursal(ProductoForm* form, ProductosService& service, qint64 sucursalId,
                                                bool conAtributos, bool limpiarReceta) {
     QPointer<ProductoForm> alive(form);
     try {

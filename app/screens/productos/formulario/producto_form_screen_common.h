@@ -34,7 +34,7 @@ QCoro::Task<bool> enviarProducto(ProductoForm* form, QCoro::Task<Json> request, 
 // attributes and their suggestions when the reply lists them; with `limpiarReceta` the
 // recipe starts over, else its chosen ingredients stay listed. A failure is told in the
 // form's toast. Nothing happens when the form closes meanwhile.
-QCoro::Task<void> cargarIngredientesDeSucursal(ProductoForm* form, ProductosService& service, int sucursalId,
+QCoro::Task<void> cargarIngredientesDeSucursal(ProductoForm* form, ProductosService& service, qint64 sucursalId,
                                                bool conAtributos, bool limpiarReceta);
 
 // Reloads the attribute suggestions for a category (the form's own when empty) at the

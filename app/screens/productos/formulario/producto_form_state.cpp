@@ -184,8 +184,8 @@ std::optional<qint64> findAtributoIdByName(const Json& atributos, const QString&
     return std::nullopt;
 }
 
-std::set<int> selectedIngredienteIds(const ProductoFormState& s) {
-    std::set<int> out;
+std::set<qint64> selectedIngredienteIds(const ProductoFormState& s) {
+    std::set<qint64> out;
     for (const auto& r : s.receta)
         if (r.ingredienteId) out.insert(*r.ingredienteId);
     return out;
@@ -216,13 +216,13 @@ std::optional<qint64> mapAnyToIngredienteId(const ProductoFormState& s, qint64 i
 
 void ensureSelectedIngredientesPresent(ProductoFormState& s) {
     if (!s.ingredientes.is_array()) s.ingredientes = Json::array();
-    std::set<int> ids;
+    std::set<qint64> ids;
     for (const auto& rec : s.ingredientes)
         if (auto id = disponibleIngredienteId(rec)) ids.insert(*id);
     bool added = false;
     for (const auto& row : s.receta) {
         if (!row.ingredienteId || ids.count(*row.ingredienteId)) continue;
-        const int id = *row.ingredienteId;
+        const qint64 id = *row.ingredienteId;
         auto known = s.ingredienteNombres.find(id);
         Json ing = {{"id", id}, {"nombre", nullptr}};
         QString nombre = QStringLiteral("Ingrediente #") + QString::number(id);

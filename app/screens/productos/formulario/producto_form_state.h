@@ -74,7 +74,7 @@ struct ProductoFormState {
 
     std::vector<RecetaFila> receta;
     std::vector<AtributoFila> atributosFilas;
-    std::map<int, QString> ingredienteNombres;
+    std::map<qint64, QString> ingredienteNombres;
 
     std::optional<ImageData> foto;  // picked on this screen
     QString fotoActual;             // edit: the stored photo path
@@ -127,7 +127,7 @@ std::optional<qint64> atributoId(const Json& record);
 QString normalizeAtributo(const QString& text);
 std::optional<qint64> findAtributoIdByName(const Json& atributos, const QString& name);
 
-std::set<int> selectedIngredienteIds(const ProductoFormState& s);
+std::set<qint64> selectedIngredienteIds(const ProductoFormState& s);
 std::optional<qint64> ingredienteSucursalIdFromIngredienteId(const ProductoFormState& s, qint64 baseId);
 std::optional<qint64> mapAnyToIngredienteId(const ProductoFormState& s, qint64 id);
 void ensureSelectedIngredientesPresent(ProductoFormState& s);

@@ -101,7 +101,7 @@ QCoro::Task<void> ProduceProductDialog::confirmar() {
     }
     ProductosService& service = service_;
     const qint64 productoId = productoId_;
-    const int sucursalId = sucursalId_;
+    const qint64 sucursalId = sucursalId_;
     std::function<QCoro::Task<void>()> send = [&service, productoId, sucursalId, cantidad] {
         return sinRespuesta(service.producirProducto(productoId, sucursalId, cantidad));
     };

@@ -43,7 +43,7 @@ private:
 
     ProductosService& service_;
     qint64 productoId_ = 0;
-    int sucursalId_ = 0;
+    qint64 sucursalId_ = 0;
     double stockActual_ = 0;
 
     QLabel* stock_ = nullptr;

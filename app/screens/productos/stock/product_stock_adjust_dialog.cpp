@@ -244,7 +244,7 @@ QCoro::Task<void> ProductStockAdjustDialog::guardar() {
     if (saving_ || loading_) co_return;
     if (!listoParaGuardar()) co_return;
     bool idOk = false;
-    const int sucursalId = sucursal_.toInt(&idOk);
+    const qint64 sucursalId = sucursal_.toLongLong(&idOk);
     if (!idOk) {
         // A branch id the backend could not take; better said here than as a server error.
         ToastService::show(avisos(), QStringLiteral("Seleccione una sucursal"), true);
