@@ -329,6 +329,9 @@ FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
         case Outage::BrokenJson:
             response = FakeResponse::text("<html>Bad Gateway</html>", 200, "application/json");
             break;
+        case Outage::NonRecords:
+            response = FakeResponse::json(Json::array({1, "dos", 3}));
+            break;
         case Outage::None: break;
         }
         response->delayMs = delay;

@@ -84,8 +84,9 @@ public:
     // A backend that breaks down for outage tests: every request `affected` picks (every
     // request when it is empty) is answered, whatever its route, with a 500 and a JSON
     // error (ServerError), or with a 200 whose body is an HTML page (NotJson) or, with
-    // a JSON content type, not JSON at all (BrokenJson). None puts the backend back.
-    enum class Outage { None, ServerError, NotJson, BrokenJson };
+    // a JSON content type, not JSON at all (BrokenJson), or with a list whose rows are no
+    // records, numbers and a text (NonRecords). None puts the backend back.
+    enum class Outage { None, ServerError, NotJson, BrokenJson, NonRecords };
     void setOutage(Outage mode, std::function<bool(const RecordedRequest&)> affected = {});
     Outage outage() const { return outage_; }
 
