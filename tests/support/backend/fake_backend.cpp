@@ -332,6 +332,16 @@ FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
         case Outage::NonRecords:
             response = FakeResponse::json(Json::array({1, "dos", 3}));
             break;
+        // A refusal stays one: only what the backend took is answered without a word.
+        case Outage::NoBody:
+            if (response->status < 300) response = FakeResponse::empty(204);
+            break;
+        case Outage::OkText:
+            if (response->status < 300) response = FakeResponse::text("OK", 200);
+            break;
+        case Outage::EmptyList:
+            if (response->status < 300) response = FakeResponse::json(Json::array());
+            break;
         case Outage::None: break;
         }
         response->delayMs = delay;

@@ -85,8 +85,11 @@ public:
     // request when it is empty) is answered, whatever its route, with a 500 and a JSON
     // error (ServerError), or with a 200 whose body is an HTML page (NotJson) or, with
     // a JSON content type, not JSON at all (BrokenJson), or with a list whose rows are no
-    // records, numbers and a text (NonRecords). None puts the backend back.
-    enum class Outage { None, ServerError, NotJson, BrokenJson, NonRecords };
+    // records, numbers and a text (NonRecords). The bodiless kinds answer a request that
+    // was handled as usual (a write is stored) with a 2xx that says nothing of it: a 204
+    // without a body (NoBody), a 200 "OK" as text (OkText) or a 200 empty JSON list
+    // (EmptyList). None puts the backend back.
+    enum class Outage { None, ServerError, NotJson, BrokenJson, NonRecords, NoBody, OkText, EmptyList };
     void setOutage(Outage mode, std::function<bool(const RecordedRequest&)> affected = {});
     Outage outage() const { return outage_; }
 
