@@ -46,7 +46,7 @@ DashboardTopCliente DashboardTopCliente::fromMap(const Json& json) {
     DashboardTopCliente c;
     c.nombre = text(json, {"cliente", "nombre"});
     c.total = real(field(json, "total"));
-    c.cantidad = tolerantInteger(firstField(json, {"cantidad", "ventas", "conteo"})).value_or(0);
+    c.cantidad = tolerantCount(firstField(json, {"cantidad", "ventas", "conteo"})).value_or(0);
     return c;
 }
 

@@ -236,6 +236,14 @@ std::optional<qint64> tolerantInteger(const Json* value) {
     return parseInteger(textForm(*value));
 }
 
+std::optional<qint64> tolerantCount(const Json* value) {
+    if (auto i = tolerantInteger(value)) return i;
+    const std::optional<double> d = numberOrTextReal(value);
+    // Past 2^53 a real has no fraction left to tell; such a count is not one.
+    if (!d || !std::isfinite(*d) || std::trunc(*d) != *d || std::fabs(*d) > 9.0e15) return std::nullopt;
+    return static_cast<qint64>(*d);
+}
+
 std::optional<double> tolerantReal(const Json* value) {
     if (!value) return std::nullopt;
     if (value->is_number()) return value->get<double>();

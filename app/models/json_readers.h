@@ -105,6 +105,9 @@ qint64 requireIntegerText(const Json& object, const char* key, const char* recor
 // ---- tolerant readers (a null pointer is "no value") ----
 // A JSON integer itself; anything else through its text form; none when it does not parse.
 std::optional<qint64> tolerantInteger(const Json* value);
+// A count: a number with no fraction, written as an integer or not (3, 3.0, "3", "3.0");
+// none for a fraction, a value beyond 64 bits or anything that does not read.
+std::optional<qint64> tolerantCount(const Json* value);
 // A JSON number as a real; anything else through its text form; none when it does not parse.
 std::optional<double> tolerantReal(const Json* value);
 // tolerantReal of a number or a text only: none for a value of another kind (a boolean, an

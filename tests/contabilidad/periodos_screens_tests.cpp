@@ -75,6 +75,34 @@ private slots:
         QCOMPARE(f.backend.requestTargets().size(), 5);
     }
 
+    // A bound shows as its Honduras date in the list and the view, whatever the backend
+    // wrote; a text that reads as no date shows as it came.
+    void boundsShowAsHondurasDates_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("offset") << "2026-07-01T00:00:00-06:00" << "01/07/2026";
+        QTest::newRow("utc midnight") << "2026-07-01T00:00:00.000000Z" << "30/06/2026";
+        QTest::newRow("utc noon") << "2026-07-01T12:00:00Z" << "01/07/2026";
+        QTest::newRow("plain date") << "2026-12-31" << "31/12/2026";
+        QTest::newRow("no date") << "pronto" << "pronto";
+    }
+    void boundsShowAsHondurasDates() {
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        PeriodosFixture f(kPeriodosTodo);
+        const Json periodo = {{"id", 7}, {"fecha_inicio", written.toStdString()}, {"fecha_fin", written.toStdString()},
+                              {"estado", "Abierto"}};
+        f.backend.onJson("GET", "/api/periodos-contables", {{"data", Json::array({periodo})}});
+        f.backend.onJson("GET", "/api/periodos-contables/7", periodo);
+        auto* s = f.open(new PeriodosContablesScreen(*f.service, f.session));
+        QTRY_COMPARE(s->model()->rowCount(), 1);
+        QCOMPARE(s->model()->index(0, 1).data().toString(), shown);
+        QCOMPARE(s->model()->index(0, 2).data().toString(), shown);
+        auto* v = f.open(new VerPeriodoContableScreen(*f.service, 7));
+        QTRY_VERIFY(v->hasRecord());
+        QCOMPARE(v->lines(), QStringList({"ID: 7", "Inicio: " + shown, "Fin: " + shown, "Estado: Abierto"}));
+    }
+
     // A failed repeat leaves the hyphen path for the next call.
     void failedRepeatKeepsTheHyphen() {
         PeriodosFixture f(kPeriodosTodo);
@@ -185,7 +213,7 @@ private slots:
         QCOMPARE(s->lineEdit("fecha_fin")->text(), QString());
         auto* v = f.open(new VerPeriodoContableScreen(*f.service, 4));
         QTRY_VERIFY(v->hasRecord());
-        QCOMPARE(v->lines(), QStringList({"ID: 4", "Inicio: 2026-01-01", "Fin: -", "Estado: -"}));
+        QCOMPARE(v->lines(), QStringList({"ID: 4", "Inicio: 01/01/2026", "Fin: -", "Estado: -"}));
         QVERIFY(!f.lastToastIsError());
         auto* w = f.open(new VerPeriodoContableScreen(*f.service, 5));
         QTRY_VERIFY(w->retryButton() && w->retryButton()->isVisible());

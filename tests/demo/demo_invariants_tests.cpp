@@ -1,4 +1,6 @@
 #include <QDate>
+#include <QHttpMultiPart>
+#include <QNetworkRequest>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -7,6 +9,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <cmath>
 #include <map>
 
 #include "demo_business.h"
@@ -49,9 +52,65 @@ QString invName(const Json& ref) {
     return ref.is_object() ? QString::fromStdString(invText(ref, "nombre")) : QString();
 }
 
+// A request of the demo administrator to `target`.
+QNetworkRequest invRequest(vok::test::FakeBackend& backend, const QString& target) {
+    QNetworkRequest req(QUrl(backend.baseUrl() + target));
+    req.setRawHeader("Authorization", "Bearer dev-token-admin");
+    req.setRawHeader("X-Tenant", "demo");
+    req.setRawHeader("Accept", "application/json");
+    return req;
+}
+
+// The reply's JSON once it has come (discarded when it is not JSON).
+Json invAnswer(QNetworkReply* reply) {
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec();
+    const QByteArray answer = reply->readAll();
+    reply->deleteLater();
+    return Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
+}
+
+// A JSON POST of the demo administrator.
+Json invPost(vok::test::FakeBackend& backend, const QString& target, const Json& body) {
+    QNetworkAccessManager nam;
+    QNetworkRequest req = invRequest(backend, target);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    return invAnswer(nam.post(req, QByteArray::fromStdString(body.dump())));
+}
+
+// The same as a form of text fields, as the purchase form sends it.
+Json invPostForm(vok::test::FakeBackend& backend, const QString& target, const QList<QPair<QString, QString>>& fields) {
+    QNetworkAccessManager nam;
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
+        part.setBody(value.toUtf8());
+        form->append(part);
+    }
+    QNetworkReply* reply = nam.post(invRequest(backend, target), form);
+    form->setParent(reply);
+    return invAnswer(reply);
+}
+
+double invCents(double v) { return std::round(v * 100) / 100; }
+
+// A stored moment ("…Z" or with an offset) in UTC; invalid for none.
+QDateTime invMoment(const Json& row, const char* key) {
+    const QDateTime t = QDateTime::fromString(QString::fromStdString(invText(row, key)), Qt::ISODate);
+    return t.isValid() ? t.toUTC() : t;
+}
+
+// The figures of a cash flow's count, as the count screen reads them.
+Json invConteo(vok::test::FakeBackend& backend, const Json& flujo) {
+    return demotest::adminGet(backend, QStringLiteral("/api/flujo-caja/conteo/%1").arg(flujo.value("id", 0LL)))
+        .value("resumen", Json::object());
+}
+
 // A record's day in Honduras (UTC−6): a bare date as it is.
-QDate invDay(const Json& row) {
-    const QString f = QString::fromStdString(invText(row, "fecha"));
+QDate invDay(const Json& row, const char* key = "fecha") {
+    const QString f = QString::fromStdString(invText(row, key));
     if (f.size() == 10) return QDate::fromString(f, Qt::ISODate);
     QDateTime t = QDateTime::fromString(f, Qt::ISODate);
     t.setTimeZone(QTimeZone::utc());
@@ -126,7 +185,7 @@ private slots:
         }
         int invoices = 0;
         for (const Json& v : ventas_) {
-            if (invText(v, "tipo_documento") != "Factura") continue;
+            if (invText(v, "tipo_documento") != "Factura" || invText(v, "numero_factura").empty()) continue;
             ++invoices;
             const Json e = demotest::adminGet(backend_, QStringLiteral("/api/ventas/factura/%1").arg(v.value("id", 0LL)))
                                .value("empresa", Json::object());
@@ -141,7 +200,7 @@ private slots:
     void everyInvoiceCarriesItsBranchsCai() {
         QStringList wrong;
         for (const Json& v : ventas_) {
-            if (invText(v, "tipo_documento") != "Factura") continue;
+            if (invText(v, "tipo_documento") != "Factura" || invText(v, "numero_factura").empty()) continue;
             const Json venta = demotest::adminGet(backend_, QStringLiteral("/api/ventas/factura/%1").arg(v.value("id", 0LL)))["venta"];
             const Json cai = venta.value("cai", Json::object());
             const Json& suc = venta.contains("sucursal_id") ? venta["sucursal_id"] : Json();
@@ -202,7 +261,7 @@ private slots:
         for (const Json& r : reply.value("detalle", Json::array())) filas[invText(r, "numero_factura")] = r;
         int comparadas = 0;
         for (const Json& v : facturadas()) {
-            if (invText(v, "tipo_documento") != "Factura") continue;
+            if (invText(v, "tipo_documento") != "Factura" || invText(v, "numero_factura").empty()) continue;
             const Json record =
                 demotest::adminGet(backend_, QStringLiteral("/api/ventas/factura/%1").arg(v.value("id", 0LL)));
             const FacturaDocumento doc(record);
@@ -241,6 +300,67 @@ private slots:
         const Json g = demotest::adminGet(backend_, QStringLiteral("/api/reportes/ganancias?") + rangeQuery());
         QCOMPARE(invNumber(g["total_ventas"]), std::round(ventas * 100) / 100);
         QCOMPARE(invNumber(g["total_egresos"]), std::round(egresos * 100) / 100);
+    }
+
+    // The goals' progress is what the listed invoiced sales reached in their window, and
+    // the assistant's report, generated today, counts each priority customer's days since
+    // their last listed sale.
+    void theGoalsAndTheAssistantCountTheSales() {
+        const Json metas = demotest::adminGet(backend_, QStringLiteral("/api/negocio-inteligente/metas")).value("metas", Json());
+        QVERIFY(metas.is_array() && !metas.empty());
+        int ventasVistas = 0;
+        for (const Json& m : metas) {
+            const QDate desde = QDate::fromString(QString::fromStdString(invText(m, "fecha_inicio")), Qt::ISODate);
+            const QDate hasta = QDate::fromString(QString::fromStdString(invText(m, "fecha_fin")), Qt::ISODate);
+            const double objetivo = invNumber(m["valor_objetivo"]), actual = invNumber(m["valor_actual"]);
+            const QString nombre = QString::fromStdString(invText(m, "nombre"));
+            QVERIFY2(invCents(invNumber(m["progreso"])) == (objetivo > 0 ? std::round(actual / objetivo * 1000) / 10 : 0),
+                     qPrintable(nombre));
+            QVERIFY2(invText(m, "estado") != "Cumplida" || invNumber(m["progreso"]) >= 100, qPrintable(nombre));
+            if (invText(m, "tipo") == "clientes") {
+                // The customers whose first invoiced sale falls in the window.
+                std::map<long long, QDate> primera;
+                for (const Json& v : ventas_) {
+                    const long long cliente = static_cast<long long>(invNumber(v.value("cliente_id", Json())));
+                    if (invText(v, "estado") == "Facturada" && cliente > 1 && (!primera.count(cliente) || invDay(v) < primera[cliente]))
+                        primera[cliente] = invDay(v);
+                }
+                double nuevos = 0;
+                for (const auto& [cliente, d] : primera) nuevos += d >= desde && d <= hasta;
+                QCOMPARE(actual, nuevos);
+            }
+            if (invText(m, "tipo") != "ventas") continue;
+            const double sucursal = invNumber(m.value("sucursal_id", Json()));
+            double total = 0;
+            for (const Json& v : ventas_) {
+                const QDate d = invDay(v);
+                if (invText(v, "estado") == "Facturada" && d >= desde && d <= hasta &&
+                    (sucursal == 0 || invNumber(v["sucursal_id"]) == sucursal))
+                    total += invNumber(v["total"]);
+            }
+            QCOMPARE(invCents(actual), invCents(total));
+            ++ventasVistas;
+        }
+        QVERIFY(ventasVistas > 0);
+
+        const Json reporte = demotest::adminGet(backend_, QStringLiteral("/api/negocio-inteligente/estado"))
+                                 .value("reporte_hoy", Json::object());
+        const QDateTime generado =
+            QDateTime::fromString(QString::fromStdString(invText(reporte, "fecha_generacion")), QStringLiteral("yyyy-MM-dd HH:mm"));
+        QCOMPARE(generado.date(), hasta_);
+        std::map<std::string, QDate> ultima;
+        for (const Json& v : ventas_) {
+            const std::string cliente = invName(v.value("cliente", Json())).toStdString();
+            if (invText(v, "estado") == "Facturada" && (!ultima.count(cliente) || invDay(v) > ultima[cliente]))
+                ultima[cliente] = invDay(v);
+        }
+        const Json prioritarios = reporte.value("datos_crudos", Json::object()).value("clientes_prioritarios", Json::array());
+        QVERIFY(!prioritarios.empty());
+        for (const Json& p : prioritarios) {
+            const auto it = ultima.find(invText(p, "cliente"));
+            QVERIFY2(it != ultima.end(), invText(p, "cliente").c_str());
+            QCOMPARE(static_cast<qint64>(invNumber(p["dias_sin_compra"])), it->second.daysTo(hasta_));
+        }
     }
 
     // Every branch, supplier, customer and product a record names is in its own list.
@@ -314,6 +434,271 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
+    // Each register's count is its own records: of a branch's flows, the payments, sales
+    // and expenses recorded while they were open, each counted once, by its method; what
+    // the drawer must hold is the opening balance with the cash in and out.
+    void theCashCountsAreTheRegistersRecords() {
+        struct Ventana {
+            long long sucursal;
+            QDateTime desde, hasta;
+        };
+        std::vector<Ventana> ventanas;
+        std::map<long long, std::map<std::string, double>> contado, esperado;
+        const char* metodos[] = {"efectivo_total", "transferencia_total", "tarjeta_total", "total_cobrado", "gastos_total"};
+        QStringList wrong;
+        const std::vector<Json> flujos = invAll(backend_, QStringLiteral("/api/flujo-caja"));
+        QVERIFY(flujos.size() >= 2);
+        for (const Json& f : flujos) {
+            const long long sucursal = f.value("sucursal_id", 0LL);
+            ventanas.push_back({sucursal, invMoment(f, "created_at"), invMoment(f, "closed_at")});
+            const Json r = invConteo(backend_, f);
+            const auto n = [&r](const char* k) { return invNumber(r.value(k, Json())); };
+            const QString id = QString::number(f.value("id", 0LL));
+            if (invCents(n("efectivo_esperado")) !=
+                invCents(invNumber(f["saldo_inicial"]) + n("efectivo_total") - n("gastos_efectivo_total") - n("compras_efectivo_total")))
+                wrong << QStringLiteral("flow %1: expected cash %2").arg(id).arg(n("efectivo_esperado"));
+            if (invCents(n("total_cobrado")) != invCents(n("efectivo_total") + n("transferencia_total") + n("tarjeta_total")))
+                wrong << QStringLiteral("flow %1: collected %2").arg(id).arg(n("total_cobrado"));
+            if (invCents(n("total_ventas")) != invCents(n("ventas_contado_total") + n("ventas_credito_total")))
+                wrong << QStringLiteral("flow %1: sales %2").arg(id).arg(n("total_ventas"));
+            if (invText(f, "estado") == "Cerrada" &&
+                invCents(n("diferencia_efectivo")) != invCents(invNumber(f["saldo_final"]) - n("efectivo_esperado")))
+                wrong << QStringLiteral("flow %1: difference %2").arg(id).arg(n("diferencia_efectivo"));
+            for (const char* k : metodos) contado[sucursal][k] += n(k);
+        }
+        const auto abierta = [&ventanas](long long sucursal, const QDateTime& t) {
+            for (const Ventana& v : ventanas)
+                if (v.sucursal == sucursal && t.isValid() && t >= v.desde && (!v.hasta.isValid() || t <= v.hasta)) return true;
+            return false;
+        };
+        for (const Json& v : invAll(backend_, QStringLiteral("/api/ventas"))) {
+            const long long sucursal = v.value("sucursal_id", 0LL);
+            if (invText(v, "estado") == "Anulada") continue;
+            for (const Json& p : v.value("pagos", Json::array())) {
+                if (!abierta(sucursal, invMoment(p, "created_at"))) continue;
+                const std::string metodo = invText(p, "metodo");
+                const char* k = metodo == "Efectivo" ? "efectivo_total" : metodo == "Tarjeta" ? "tarjeta_total"
+                                                                                               : "transferencia_total";
+                esperado[sucursal][k] += invNumber(p["monto"]);
+                esperado[sucursal]["total_cobrado"] += invNumber(p["monto"]);
+            }
+        }
+        for (const Json& g : invAll(backend_, QStringLiteral("/api/gastos")))
+            if (abierta(g.value("sucursal_id", 0LL), invMoment(g, "created_at")))
+                esperado[g.value("sucursal_id", 0LL)]["gastos_total"] += invNumber(g["monto"]);
+        double tarjetas = 0, efectivo = 0;
+        for (const auto& [sucursal, cifras] : contado) {
+            for (const char* k : metodos)
+                if (invCents(cifras.at(k)) != invCents(esperado[sucursal][k]))
+                    wrong << QStringLiteral("branch %1 %2: counted %3, recorded %4")
+                                 .arg(sucursal).arg(QLatin1String(k)).arg(cifras.at(k)).arg(esperado[sucursal][k]);
+            tarjetas += cifras.at("tarjeta_total");
+            efectivo += cifras.at("efectivo_total");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        QVERIFY(tarjetas > 0 && efectivo > 0);
+    }
+
+    // Every register's responsable is an active employee of the employee list, by the
+    // same name.
+    void everyRegisterIsRunByAnActiveEmployee() {
+        const std::vector<Json> empleados = invAll(backend_, QStringLiteral("/api/empleados"));
+        QVERIFY(!empleados.empty());
+        QStringList wrong;
+        for (const Json& c : invAll(backend_, QStringLiteral("/api/cajas"))) {
+            const Json r = c.value("responsable", Json());
+            if (!r.is_object()) continue;
+            const long long id = static_cast<long long>(invNumber(r.value("empleado_id", r.value("id", Json()))));
+            const std::string nombre = invText(r, "nombre").empty() ? invText(r, "name") : invText(r, "nombre");
+            bool ok = false;
+            Json suyo;
+            for (const Json& e : empleados) {
+                std::string completo = invText(e, "nombre");
+                if (!invText(e, "apellido").empty()) completo += " " + invText(e, "apellido");
+                if (e.value("id", 0LL) == id) suyo = e;
+                ok = ok || (e.value("id", 0LL) == id && invText(e, "estado") == "Activo" && completo == nombre);
+            }
+            if (!ok)
+                wrong << QStringLiteral("register %1: %2, employee %3")
+                             .arg(invName(c), QString::fromStdString(r.dump()), QString::fromStdString(suyo.dump()));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // Every user a record names (a sale's seller, a quotation's, an order's, an
+    // opportunity's and a journal entry's user) is a user of the users list by the same
+    // name, and every customer the CRM's records name is in the customers list.
+    void everyPersonARecordNamesIsListed() {
+        std::map<long long, std::string> usuarios;
+        for (const Json& u : invAll(backend_, QStringLiteral("/api/users"))) usuarios[u.value("id", 0LL)] = invText(u, "name");
+        QVERIFY(usuarios.size() >= 3);
+        QStringList wrong;
+        const auto usuario = [&](const QString& record, const Json& ref) {
+            if (!ref.is_object()) return;
+            const std::string nombre = invText(ref, "name").empty() ? invText(ref, "nombre") : invText(ref, "name");
+            const auto it = usuarios.find(static_cast<long long>(invNumber(ref.value("id", Json()))));
+            if (it == usuarios.end() || it->second != nombre)
+                wrong << record + QStringLiteral(" user ") + QString::fromStdString(ref.dump());
+        };
+        for (const Json& v : invAll(backend_, QStringLiteral("/api/ventas")))
+            usuario(QStringLiteral("sale %1").arg(v.value("id", 0LL)), v.value("vendedor", Json()));
+        for (const char* lista : {"cotizaciones", "pedidos", "oportunidades", "actividades", "asientos"})
+            for (const Json& r : invAll(backend_, QStringLiteral("/api/") + QLatin1String(lista))) {
+                const QString record = QStringLiteral("%1 %2").arg(QLatin1String(lista)).arg(r.value("id", 0LL));
+                usuario(record, r.value("usuario", Json()));
+                const Json cliente = r.value("cliente", Json());
+                if (cliente.is_object() && !listed(clientes_, cliente))
+                    wrong << record + QStringLiteral(" customer ") + invName(cliente);
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // The chart of accounts keeps a cash account for each of the shop's branches and none
+    // for a branch the shop does not have.
+    void theCashAccountsAreTheBranches() {
+        QSet<QString> sucursales, cajas;
+        for (const Json& s : sucursales_) sucursales << invName(s);
+        for (const Json& c : invAll(backend_, QStringLiteral("/api/cuentas-contables"))) {
+            const QString codigo = QString::fromStdString(invText(c, "codigo"));
+            const QString nombre = invName(c);
+            if (codigo.startsWith(QLatin1String("1.1.01.")) && nombre.startsWith(QLatin1String("Caja ")) &&
+                nombre != QLatin1String("Caja general") && nombre != QLatin1String("Caja chica"))
+                cajas << nombre.mid(5);
+        }
+        QCOMPARE(cajas, sucursales);
+    }
+
+    // Every employee a contract or a commission names is in the employee list by the same
+    // name; a commission is on a listed sale, of a product of the catalogue, in the last
+    // two months.
+    void everyEmployeeARecordNamesIsListed() {
+        std::map<long long, std::string> empleados;
+        for (const Json& e : invAll(backend_, QStringLiteral("/api/empleados"))) {
+            std::string nombre = invText(e, "nombre");
+            if (!invText(e, "apellido").empty()) nombre += " " + invText(e, "apellido");
+            empleados[e.value("id", 0LL)] = nombre;
+        }
+        QStringList wrong;
+        const auto empleado = [&](const QString& record, const Json& ref) {
+            std::string nombre = invText(ref, "nombre");
+            if (!invText(ref, "apellido").empty()) nombre += " " + invText(ref, "apellido");
+            const auto it = empleados.find(ref.is_object() ? ref.value("id", 0LL) : 0);
+            if (it == empleados.end() || it->second != nombre) wrong << record + QStringLiteral(" employee ") + QString::fromStdString(ref.dump());
+        };
+        const Json contratos = demotest::adminGet(backend_, QStringLiteral("/api/contratos")).value("data", Json::array());
+        QVERIFY(!contratos.empty());
+        for (const Json& c : contratos) empleado(QStringLiteral("contract %1").arg(c.value("id", 0LL)), c.value("empleado", Json()));
+        QSet<long long> ventas;
+        for (const Json& v : ventas_) ventas << v.value("id", 0LL);
+        int deVenta = 0;
+        for (const Json& m :
+             demotest::adminGet(backend_, QStringLiteral("/api/movimientos-comisiones")).value("data", Json::array())) {
+            const QString record = QStringLiteral("commission %1").arg(m.value("id", 0LL));
+            empleado(record, m.value("empleado", Json()));
+            if (invDay(m) < hasta_.addMonths(-2) || invDay(m) > hasta_) wrong << record + QStringLiteral(" dated ") + invDay(m).toString();
+            const Json venta = m.value("venta", Json());
+            if (!venta.is_object()) continue;
+            ++deVenta;
+            if (!ventas.contains(venta.value("id", 0LL))) wrong << record + QStringLiteral(" sale not listed");
+            bool producto = false;
+            for (const Json& p : productos_) producto = producto || invText(p, "nombre") == invText(m["producto"], "nombre");
+            if (!producto) wrong << record + QStringLiteral(" product ") + invName(m["producto"]);
+        }
+        QVERIFY(deVenta > 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // The damaged-products report is the quarantine list's products of the range: the
+    // same records (day, product, quantity, result) and totals that add them up.
+    void theDamagedStockReportIsItsList() {
+        const Json reporte =
+            demotest::adminGet(backend_, QStringLiteral("/api/damaged-stock/reporte-productos?") + rangeQuery());
+        QStringList informados, listados;
+        double total = 0;
+        const auto fila = [](const QDate& dia, const std::string& producto, const Json& cantidad, const std::string& resultado) {
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(dia.toString(Qt::ISODate), QString::fromStdString(producto))
+                .arg(invNumber(cantidad), 0, 'f', 2)
+                .arg(QString::fromStdString(resultado));
+        };
+        for (const Json& r : reporte.value("data", Json::array())) {
+            informados << fila(invDay(r, "created_at"), invText(r, "producto_nombre"), r["cantidad"], invText(r, "resultado"));
+            total += invNumber(r["cantidad"]);
+        }
+        for (const Json& d : invAll(backend_, QStringLiteral("/api/damaged-stock"))) {
+            const QDate dia = invDay(d, "created_at");
+            if (invText(d, "item_type") == "PRODUCTO" && dia >= desde_ && dia <= hasta_)
+                listados << fila(dia, invText(d, "item_nombre"), d["cantidad"], invText(d, "resultado"));
+        }
+        informados.sort();
+        listados.sort();
+        QVERIFY(!listados.isEmpty());
+        QCOMPARE(informados, listados);
+        const Json resumen = reporte.value("resumen", Json::object());
+        QCOMPARE(static_cast<qsizetype>(invNumber(resumen["total_registros"])), listados.size());
+        QCOMPARE(invCents(invNumber(resumen["total_cantidad"])), invCents(total));
+    }
+
+    // Every date agrees with today in Honduras: no return is dated in the future, an
+    // active subscription's next payment has not passed and its subscriber is a customer,
+    // a quotation is "Vencida" exactly when its validity has run out (an open one within it).
+    void everyDateAgreesWithToday() {
+        QStringList wrong;
+        for (const Json& d : invAll(backend_, QStringLiteral("/api/devoluciones")))
+            if (invDay(d) > hasta_) wrong << QStringLiteral("return %1 dated %2").arg(d.value("id", 0LL)).arg(invDay(d).toString());
+        for (const Json& s : invAll(backend_, QStringLiteral("/api/suscripciones-clientes"))) {
+            if (invText(s, "estado") == "Activo" && invDay(s, "proximo_pago") < hasta_)
+                wrong << QStringLiteral("active subscription %1 due %2").arg(s.value("id", 0LL)).arg(invDay(s, "proximo_pago").toString());
+            if (!listed(clientes_, s.value("cliente", Json())))
+                wrong << QStringLiteral("subscription %1 customer %2").arg(s.value("id", 0LL)).arg(invName(s.value("cliente", Json())));
+        }
+        int vencidas = 0;
+        for (const Json& c : invAll(backend_, QStringLiteral("/api/cotizaciones"))) {
+            const bool vencida = invDay(c).addDays(static_cast<qint64>(invNumber(c["validez"]))) < hasta_;
+            const std::string estado = invText(c, "estado");
+            if ((estado == "Vencida" && !vencida) || ((estado == "Borrador" || estado == "Enviada") && vencida))
+                wrong << QStringLiteral("quotation %1 of %2, %3 days: %4")
+                             .arg(c.value("id", 0LL)).arg(invDay(c).toString()).arg(invNumber(c["validez"]))
+                             .arg(QString::fromStdString(estado));
+            vencidas += estado == "Vencida";
+        }
+        QVERIFY(vencidas > 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // The ingredient balance watches the ingredients of the list, branch by branch, with
+    // the list's stock and minimum in the list's unit; its products are what the
+    // invoiced sales of the range sold.
+    void theIngredientBalanceIsTheIngredientsList() {
+        const Json balance =
+            demotest::adminGet(backend_, QStringLiteral("/api/reportes/balance-ingredientes-productos?") + rangeQuery());
+        QStringList watched, listed;
+        for (const Json& i : balance.value("ingredientes", Json::array()))
+            watched << QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(invNumber(i["sucursal_id"]))
+                           .arg(QString::fromStdString(invText(i, "ingrediente")), QString::fromStdString(invText(i, "unidad")))
+                           .arg(invNumber(i["existencias_actuales"]))
+                           .arg(invNumber(i["stock_minimo"]));
+        for (const Json& r : invAll(backend_, QStringLiteral("/api/ingredientes"))) {
+            const Json ing = r.value("ingrediente", Json::object());
+            listed << QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(invNumber(r["sucursal_id"]))
+                          .arg(invName(ing), QString::fromStdString(invText(ing.value("unidades", Json::object()), "simbolo")))
+                          .arg(invNumber(r["existencias"]))
+                          .arg(invNumber(r["stock_minimo"]));
+        }
+        watched.sort();
+        listed.sort();
+        QVERIFY(!listed.isEmpty());
+        QCOMPARE(watched, listed);
+        double vendidos = 0, esperado = 0;
+        for (const Json& p : balance.value("productos", Json::array())) vendidos += invNumber(p["cantidad_vendida"]);
+        for (const Json& v : facturadas())
+            for (const Json& d : v.value("detalles", Json::array()))
+                if (d.contains("producto_id")) esperado += invNumber(d["cantidad"]);
+        QCOMPARE(vendidos, esperado);
+    }
+
     // Customers' e-mail addresses are plain ASCII, as a mail server takes them.
     void customerEmailsAreAscii() {
         QStringList wrong;
@@ -326,6 +711,162 @@ private slots:
                 }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // What a user creates is listed where the user looks for it, with what the list shows:
+    // a new product (no stock yet) under its branch's filter, a purchase with its branch.
+    void createdRecordsAreListedWithTheirNames() {
+        const Json producto = invPost(backend_, QStringLiteral("/api/productos/store"),
+                                      {{"nombre", "Producto creado"}, {"precio", "25"}, {"tipo", "Producto"},
+                                       {"sucursal_id", "1"}, {"categoria_id", "1"}})
+                                  .value("data", Json::object());
+        const long long productoId = producto.value("id", 0LL);
+        QVERIFY(productoId > 0);
+        for (const QString& filtro : {QStringLiteral(""), QStringLiteral("?sucursal=1")}) {
+            bool listado = false;
+            for (const Json& p : invAll(backend_, QStringLiteral("/api/productos") + filtro))
+                listado = listado || (p.value("id", 0LL) == productoId && invText(p, "nombre") == "Producto creado");
+            QVERIFY2(listado, qPrintable(QStringLiteral("new product not under ") + filtro));
+        }
+
+        const Json compra = invPostForm(backend_, QStringLiteral("/api/compras/store"),
+                                        {{QStringLiteral("proveedor_id"), QStringLiteral("1")},
+                                         {QStringLiteral("sucursal_id"), QStringLiteral("2")},
+                                         {QStringLiteral("fecha"), hasta_.toString(Qt::ISODate)},
+                                         {QStringLiteral("total"), QStringLiteral("171.00")},
+                                         {QStringLiteral("detalles"),
+                                          QStringLiteral(R"([{"producto_id":2,"cantidad":1,"precio":171}])")}})
+                                .value("compra", Json::object());
+        const long long compraId = compra.value("id", 0LL);
+        QVERIFY(compraId > 0);
+        bool listada = false;
+        for (const Json& c : invAll(backend_, QStringLiteral("/api/compras")))
+            if (c.value("id", 0LL) == compraId) listada = listed(sucursales_, c.value("sucursal", Json()));
+        QVERIFY2(listada, qPrintable(QStringLiteral("purchase %1 without its branch").arg(compraId)));
+
+        // The quotation form offers the customers of the list, and a saved quotation shows
+        // its customer and user.
+        QSet<QString> enLista, ofrecidos;
+        for (const Json& c : invAll(backend_, QStringLiteral("/api/clientes")))
+            enLista << QStringLiteral("%1 %2").arg(c.value("id", 0LL)).arg(invName(c));
+        for (const Json& c : demotest::adminGet(backend_, QStringLiteral("/api/cotizaciones/foraneas"))
+                                 .value("clientes", Json::array()))
+            ofrecidos << QStringLiteral("%1 %2").arg(c.value("id", 0LL)).arg(invName(c));
+        QCOMPARE(ofrecidos, enLista);
+        const Json cliente = clientes_.back();
+        const Json cotizacion =
+            invPost(backend_, QStringLiteral("/api/cotizaciones/store"),
+                    {{"cliente_id", cliente["id"]}, {"fecha", hasta_.toString(Qt::ISODate).toStdString()}, {"validez", 15},
+                     {"estado", "Borrador"}, {"moneda_id", 1}, {"tasa_cambio", 1}, {"total", 170}, {"notas", ""},
+                     {"detalles", Json::array({{{"producto_id", 1}, {"cantidad", 2}, {"precio", 85}, {"subtotal", 170}}})}})
+                .value("data", Json::object());
+        bool cotizada = false;
+        for (const Json& r : invAll(backend_, QStringLiteral("/api/cotizaciones")))
+            if (r.value("id", 0LL) == cotizacion.value("id", -1LL))
+                cotizada = invName(r.value("cliente", Json())) == invName(cliente) &&
+                           !invText(r.value("usuario", Json::object()), "name").empty();
+        // A journal entry shows its state and its user.
+        const std::vector<Json> cuentas = invAll(backend_, QStringLiteral("/api/cuentas-contables"));
+        QVERIFY(cuentas.size() >= 2);
+        const Json asiento =
+            invPost(backend_, QStringLiteral("/api/asientos/store"),
+                    {{"fecha", hasta_.toString(Qt::ISODate).toStdString()}, {"descripcion", "Asiento creado"}, {"tipo", "Manual"},
+                     {"detalles", Json::array({{{"cuenta_contable_id", cuentas[0]["id"]}, {"debe", 100}, {"haber", 0}},
+                                               {{"cuenta_contable_id", cuentas[1]["id"]}, {"debe", 0}, {"haber", 100}}})}})
+                .value("data", Json::object());
+        bool asentado = false;
+        for (const Json& r : invAll(backend_, QStringLiteral("/api/asientos")))
+            if (r.value("id", 0LL) == asiento.value("id", -1LL)) {
+                const Json lineas = r.value("detalles", Json::array());
+                asentado = !invText(r, "estado").empty() && !invText(r.value("usuario", Json::object()), "name").empty() &&
+                           !lineas.empty() && !invName(lineas[0].value("cuenta", Json())).isEmpty();
+            }
+        QVERIFY2(asentado, qPrintable(QStringLiteral("journal entry %1 without state, user or accounts").arg(asiento.value("id", 0LL))));
+        QVERIFY2(cotizada, qPrintable(QStringLiteral("quotation %1 without its customer or user").arg(cotizacion.value("id", 0LL))));
+    }
+
+    // A damaged-stock intake takes its units out of the branch's stock, in the intake's
+    // picker and in the catalogue alike, and its record is in the quarantine list.
+    void aDamagedIntakeTakesItsUnitsOutOfStock() {
+        const auto existencias = [this](long long id) {
+            for (const Json& i : demotest::adminGet(backend_, QStringLiteral("/api/damaged-stock/productos?q=")))
+                if (i.value("id", 0LL) == id) return invNumber(i["existencias"]);
+            return -1.0;
+        };
+        const auto enCatalogo = [this](long long id) {
+            const Json p = demotest::adminGet(backend_, QStringLiteral("/api/productos/%1").arg(id));
+            for (const Json& s : p.value("stocks_por_sucursal", Json::array()))
+                if (invNumber(s.value("sucursal_id", Json())) == 1) return invNumber(s["existencias"]);
+            return -1.0;
+        };
+        const long long id = 1;
+        const double antes = existencias(id), catalogo = enCatalogo(id);
+        QVERIFY(antes >= 1 && catalogo >= 1);
+        const Json r = invPost(backend_, QStringLiteral("/api/damaged-stock/ingresar"),
+                               {{"item_id", id}, {"item_type", "PRODUCTO"}, {"cantidad", 1}, {"sucursal_id", 1},
+                                {"etapa", "RECIBIDO"}, {"notas", "Caja golpeada"}})
+                           .value("data", Json::object());
+        QVERIFY(r.value("id", 0LL) > 0);
+        QCOMPARE(existencias(id), antes - 1);
+        QCOMPARE(enCatalogo(id), catalogo - 1);
+        bool listado = false;
+        for (const Json& d : invAll(backend_, QStringLiteral("/api/damaged-stock")))
+            listado = listado || d.value("id", 0LL) == r.value("id", 0LL);
+        QVERIFY(listado);
+    }
+
+    // Last, since it adds to the records the other checks read: a cash sale the
+    // administrator makes as "Factura con CAI" is stored as an invoice to be, takes the
+    // next number of its branch's range (which the CAI list and the branch then show as
+    // current) and is in the administrator's own register's count.
+    void aCashSaleJustMadeIsInTheRegisterAndMovesTheCai() {
+        const long long admin = 1;  // the demo administrator's user
+        Json flujo;
+        for (const Json& c : invAll(backend_, QStringLiteral("/api/cajas")))
+            if (c.value("responsable", Json()).is_object() && invNumber(c["responsable"].value("usuario_id", Json())) == admin)
+                flujo = demotest::adminGet(backend_, QStringLiteral("/api/flujo-caja/actual?caja_id=%1").arg(c.value("id", 0LL)));
+        QVERIFY2(flujo.is_object() && flujo.value("id", Json()).is_number(), "the administrator's register is not open");
+        const Json antes = invConteo(backend_, flujo);
+        const long long sucursal = flujo.value("sucursal_id", 0LL);
+        const auto rangoActivo = [this, sucursal] {
+            for (const Json& r : demotest::adminGet(backend_, QStringLiteral("/api/cai")))
+                if (r.value("sucursal_id", 0LL) == sucursal && invText(r, "estado") == "Activo") return r;
+            return Json();
+        };
+        const Json rango = rangoActivo();
+        QVERIFY(rango.is_object());
+
+        const Json guardada = invPost(backend_, QStringLiteral("/api/ventas/store"),
+                                      {{"cliente_id", 2}, {"tipo_documento", "Factura"}, {"mesa_id", nullptr},
+                                       {"items", Json::array({{{"producto_id", 2}, {"cantidad", 1}}})}})
+                                  .value("venta", Json::object());
+        const long long id = guardada.value("id", 0LL);
+        QVERIFY(id > 0);
+        QCOMPARE(invText(demotest::adminGet(backend_, QStringLiteral("/api/ventas/%1").arg(id)), "tipo_documento"),
+                 std::string("Factura"));
+        const double total = invNumber(guardada["total"]);
+        QVERIFY(total > 0);
+        const Json facturada =
+            invPost(backend_, QStringLiteral("/api/ventas/facturar/%1").arg(id),
+                    {{"cliente_id", 2}, {"condicion_pago", "Contado"},
+                     {"pagos", Json::array({{{"metodo", "Efectivo"}, {"monto", total}, {"monto_entregado", total}}})}})
+                .value("venta", Json::object());
+        const long long siguiente = static_cast<long long>(invNumber(rango["numero_actual"])) + 1;
+        QCOMPARE(QString::fromStdString(invText(facturada, "numero_factura")),
+                 QString::fromStdString(invText(rango, "prefijo")) + QStringLiteral("%1").arg(siguiente, 8, 10, QLatin1Char('0')));
+        QCOMPARE(invText(facturada, "tipo_documento"), std::string("Factura"));
+        QCOMPARE(static_cast<long long>(invNumber(rangoActivo()["numero_actual"])), siguiente);
+        const Json cai = demotest::adminGet(backend_, QStringLiteral("/api/sucursales/%1").arg(sucursal)).value("cai", Json());
+        bool enSucursal = false;
+        for (const Json& c : cai.is_array() ? cai : Json::array({cai}))
+            enSucursal = enSucursal || (static_cast<long long>(invNumber(c.value("numero_actual", Json()))) == siguiente);
+        QVERIFY2(enSucursal, cai.dump().c_str());
+
+        const Json despues = invConteo(backend_, flujo);
+        for (const char* k : {"efectivo_total", "total_cobrado", "total_ventas", "ventas_contado_total", "efectivo_esperado"})
+            QVERIFY2(invCents(invNumber(despues[k])) == invCents(invNumber(antes[k]) + total),
+                     qPrintable(QStringLiteral("%1: %2 before, %3 after a sale of %4")
+                                    .arg(QLatin1String(k)).arg(invNumber(antes[k])).arg(invNumber(despues[k])).arg(total)));
     }
 };
 VOK_TEST(DemoInvariantsTest)

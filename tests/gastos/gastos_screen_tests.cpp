@@ -105,19 +105,24 @@ private slots:
     void pagerAndTotal_data() {
         QTest::addColumn<Json>("meta");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("total");
         QTest::addColumn<QString>("pages");
         QTest::addColumn<bool>("prev");
         QTest::addColumn<bool>("next");
-        QTest::newRow("no meta") << Json() << 2 << "1 / 1" << false << false;
-        QTest::newRow("15 rows, total 300") << Json{{"current_page", 1}, {"last_page", 20}, {"total", 300}} << 15
+        QTest::newRow("no meta") << Json() << 2 << 2 << "1 / 1" << false << false;
+        QTest::newRow("15 rows, total 300") << Json{{"current_page", 1}, {"last_page", 20}, {"total", 300}} << 15 << 300
                                             << "1 / 20" << false << true;
-        QTest::newRow("texts read") << Json{{"current_page", "2"}, {"last_page", "2"}} << 1 << "2 / 2" << true << false;
-        QTest::newRow("unreadable keeps the page") << Json{{"current_page", "x"}, {"last_page", 2.5}} << 1 << "1 / 1"
-                                                   << false << false;
+        QTest::newRow("page 2 of 12, total 23") << Json{{"current_page", 2}, {"last_page", 12}, {"total", 23}} << 2 << 23
+                                                << "2 / 12" << true << true;
+        QTest::newRow("texts read") << Json{{"current_page", "2"}, {"last_page", "2"}} << 1 << 1 << "2 / 2" << true
+                                    << false;
+        QTest::newRow("unreadable keeps the page") << Json{{"current_page", "x"}, {"last_page", 2.5}} << 1 << 1
+                                                   << "1 / 1" << false << false;
     }
     void pagerAndTotal() {
         QFETCH(Json, meta);
         QFETCH(int, rows);
+        QFETCH(int, total);
         QFETCH(QString, pages);
         QFETCH(bool, prev);
         QFETCH(bool, next);
@@ -129,7 +134,7 @@ private slots:
         run.f.backend.onJson(kListGet, kListPath, reply);
         run.open();
         QCOMPARE(run.screen->filas().size(), rows);
-        QCOMPARE(run.screen->pager()->totalText(), QStringLiteral("Total: %1 gastos").arg(rows));
+        QCOMPARE(run.screen->pager()->totalText(), QStringLiteral("Total: %1 gastos").arg(total));
         QCOMPARE(run.screen->pager()->pageText(), pages);
         QCOMPARE(run.screen->pager()->previousButton()->isEnabled(), prev);
         QCOMPARE(run.screen->pager()->nextButton()->isEnabled(), next);

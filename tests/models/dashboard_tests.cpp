@@ -56,7 +56,11 @@ private slots:
         QTest::newRow("cliente, ventas text") << QByteArray(R"({"cliente":"Ana","ventas":"4","total":"980"})")
                                               << QStringLiteral("Ana") << qint64(4) << 980.0;
         QTest::newRow("cantidad real") << QByteArray(R"({"cliente":"Ana","cantidad":4.0,"ventas":9})")
-                                       << QStringLiteral("Ana") << qint64(0) << 0.0;
+                                       << QStringLiteral("Ana") << qint64(4) << 0.0;
+        QTest::newRow("cantidad real text") << QByteArray(R"({"cliente":"Ana","cantidad":"3.0"})")
+                                            << QStringLiteral("Ana") << qint64(3) << 0.0;
+        QTest::newRow("a fraction is no count") << QByteArray(R"({"cliente":"Ana","cantidad":2.5,"ventas":9})")
+                                                << QStringLiteral("Ana") << qint64(0) << 0.0;
         QTest::newRow("nombre, conteo") << QByteArray(R"({"cliente":null,"nombre":"Luis","conteo":2})")
                                         << QStringLiteral("Luis") << qint64(2) << 0.0;
         QTest::newRow("nothing") << QByteArray("{}") << QString() << qint64(0) << 0.0;

@@ -1,6 +1,7 @@
 // Demo data of the chart of accounts and the journal entries: a chart of a few hundred
 // accounts on four levels (more than one page of the forms' choices) and balanced
 // entries over it.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -20,8 +21,8 @@ struct DemoCuentaGrupo {
 };
 
 const std::vector<std::string>& demoSucursalesContables() {
-    static const std::vector<std::string> s = {"Tegucigalpa Centro", "Tegucigalpa Mall", "San Pedro Sula",
-                                               "La Ceiba",           "Choluteca",        "Comayagua"};
+    // The shop's own branches (the branch list's names).
+    static const std::vector<std::string> s = {"Casa Matriz", "Sucursal San Pedro Sula"};
     return s;
 }
 
@@ -215,11 +216,10 @@ Json demoAsientos(const DemoCatalogo& c) {
         {"2026-01-10", "Ventas del día en efectivo", "Automático", "Registrado",
          {{"1.1.01.003", 11500, 0, nullptr}, {"4.1.01.001", 0, 10000, nullptr}, {"2.1.02.001", 0, 1500, nullptr}}},
         {"2026-01-15", "Pago de alquiler de enero", "Manual", "Registrado",
-         {{"5.2.03.001", 35000, 0, "Local Tegucigalpa Centro"}, {"1.1.02.001", 0, 35000, "Cheque 1045"}}},
+         {{"5.2.03.001", 35000, 0, "Local Casa Matriz"}, {"1.1.02.001", 0, 35000, "Cheque 1045"}}},
         {"2026-01-31", "Planilla de enero", "Manual", "Registrado",
-         {{"5.2.01.001", 96000, 0, nullptr},
-          {"5.2.01.002", 54000, 0, nullptr},
-          {"5.2.01.003", 72000, 0, nullptr},
+         {{"5.2.01.001", 150000, 0, nullptr},
+          {"5.2.01.002", 72000, 0, nullptr},
           {"5.2.02.001", 7770, 0, nullptr},
           {"5.2.02.002", 3330, 0, nullptr},
           {"2.1.03.002", 0, 15540, "IHSS laboral y patronal"},
@@ -231,9 +231,9 @@ Json demoAsientos(const DemoCatalogo& c) {
           {"1.2.02.001", 0, 3541.67, nullptr},
           {"1.2.02.004", 0, 2083.33, nullptr}}},
         {"2026-02-03", "Cobro a clientes de San Pedro Sula", "Manual", "Registrado",
-         {{"1.1.02.007", 28750.5, 0, "Depósito"}, {"1.1.03.003", 0, 28750.5, nullptr}}},
+         {{"1.1.02.007", 28750.5, 0, "Depósito"}, {"1.1.03.002", 0, 28750.5, nullptr}}},
         {"2026-02-10", "Pago de energía eléctrica", "Manual", "Borrador",
-         {{"5.2.04.001", 8420.35, 0, nullptr}, {"5.2.04.007", 6310.1, 0, nullptr}, {"1.1.02.002", 0, 14730.45, nullptr}}},
+         {{"5.2.04.001", 8420.35, 0, nullptr}, {"5.2.04.004", 6310.1, 0, nullptr}, {"1.1.02.002", 0, 14730.45, nullptr}}},
         {"2026-02-14", "Publicidad de temporada", "Manual", "Registrado",
          {{"5.2.07.001", 4500, 0, "Campaña en redes sociales"}, {"5.2.07.003", 1800, 0, nullptr},
           {"1.1.01.002", 0, 6300, nullptr}}},
@@ -245,9 +245,9 @@ Json demoAsientos(const DemoCatalogo& c) {
          {{"1.2.01.004", 42000, 0, "Tres computadoras para caja"}, {"1.1.05.001", 6300, 0, nullptr},
           {"1.1.02.010", 0, 48300, nullptr}}},
         {"2026-03-05", "Ventas con tarjeta por liquidar", "Automático", "Registrado",
-         {{"1.1.03.007", 23000, 0, nullptr}, {"4.1.01.003", 0, 20000, nullptr}, {"2.1.02.001", 0, 3000, nullptr}}},
+         {{"1.1.03.003", 23000, 0, nullptr}, {"4.1.01.003", 0, 20000, nullptr}, {"2.1.02.001", 0, 3000, nullptr}}},
         {"2026-03-12", "Combustible de reparto", "Manual", "Borrador",
-         {{"5.2.08.003", 2450.8, 0, nullptr}, {"5.2.08.004", 1975.2, 0, nullptr}, {"1.1.01.002", 0, 4426, nullptr}}},
+         {{"5.2.08.001", 2450.8, 0, nullptr}, {"5.2.08.002", 1975.2, 0, nullptr}, {"1.1.01.002", 0, 4426, nullptr}}},
         {"2026-03-31", "Cierre de resultados del trimestre", "Cierre", "Registrado",
          {{"4.1.01.001", 10000, 0, nullptr}, {"4.1.01.003", 20000, 0, nullptr}, {"3.3.01.002", 0, 30000, nullptr}}},
     };
@@ -268,7 +268,7 @@ Json demoAsientos(const DemoCatalogo& c) {
         }
         ++id;
         // Some recorded by a user whose record names itself `nombre`.
-        const Json usuario = id % 4 == 0 ? Json{{"id", 3}, {"nombre", "Contadora Demo"}}
+        const Json usuario = id % 4 == 0 ? Json{{"id", 3}, {"nombre", "Supervisor Demo"}}
                                          : Json{{"id", 1}, {"name", "Administrador Demo"}};
         out.push_back({{"id", id},
                        {"fecha", a.fecha},
@@ -297,6 +297,38 @@ void registerDemoAsientos(test::FakeBackend& backend) {
     auto& asientos = backend.resource(QStringLiteral("asientos"));
     asientos.seed(demoAsientos(catalogo));
     asientos.perPage = 50;
+
+    // A new entry is recorded ("Registrado") by the administrator, its lines naming their
+    // accounts, as the list and the view show them.
+    test::FakeBackend* b = &backend;
+    const auto aplicar = [b](Json& asiento, const Json& body) {
+        for (const auto& [k, v] : body.items())
+            if (k != "id" && k != "usuario" && k != "estado") asiento[k] = v;
+        if (!asiento["detalles"].is_array()) asiento["detalles"] = Json::array();
+        long long n = 1;
+        for (Json& d : asiento["detalles"]) {
+            if (!d.is_object()) continue;
+            const Json id = d.value("cuenta_contable_id", Json());
+            const Json* cuenta = id.is_number_integer() ? b->resource(QStringLiteral("cuentas-contables")).find(id.get<long long>()) : nullptr;
+            d["cuenta"] = cuenta ? Json{{"id", (*cuenta)["id"]}, {"codigo", (*cuenta)["codigo"]}, {"nombre", (*cuenta)["nombre"]}} : Json();
+            if (!d.contains("id")) d["id"] = asiento.value("id", 0LL) * 100 + n;
+            ++n;
+        }
+    };
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/asientos/store"), [b, aplicar](const test::RecordedRequest& req) {
+        test::FakeResource& res = b->resource(QStringLiteral("asientos"));
+        for (const Json& r : res.rows) res.nextId = std::max(res.nextId, r.value("id", 0LL) + 1);
+        Json asiento = {{"id", res.nextId++}, {"estado", "Registrado"}, {"usuario", {{"id", 1}, {"name", "Administrador Demo"}}}};
+        aplicar(asiento, req.json && req.json->is_object() ? *req.json : Json::object());
+        res.rows.push_back(asiento);
+        return test::FakeResponse::json({{"message", "Asiento registrado"}, {"data", asiento}}, 201);
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/asientos/update/:id"), [b, aplicar](const test::RecordedRequest& req) {
+        Json* asiento = b->resource(QStringLiteral("asientos")).find(req.params.value(QStringLiteral("id")).toLongLong());
+        if (!asiento) return test::FakeResponse::json({{"message", "Asiento no encontrado"}}, 404);
+        aplicar(*asiento, req.json && req.json->is_object() ? *req.json : Json::object());
+        return test::FakeResponse::json({{"message", "Asiento actualizado"}, {"data", *asiento}});
+    });
 }
 
 }  // namespace vok::devbackend

@@ -129,10 +129,10 @@ void registerClientesDemo(FakeBackend& backend) {
     });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/clientes/:id/history"), [](const RecordedRequest&) {
         return FakeResponse::json(Json::parse(R"([
-          {"id":2,"cambios_hechos":{"saldo":{"antes":"300.00","despues":"350.00"}},"modificado_por":"Administrador",
+          {"id":2,"cambios_hechos":{"saldo":{"antes":"300.00","despues":"350.00"}},"modificado_por":"Administrador Demo",
            "modificado_por_email":"admin@demo.hn","creado_en":"2026-11-20T15:30:00Z"},
-          {"id":1,"cambios_hechos":{"saldo":{"antes":"0.00","despues":"300.00"}},"modificado_por":"Cajero Demo",
-           "modificado_por_email":"cajero@demo.hn","creado_en":"2026-10-02T17:05:00Z"}])"));
+          {"id":1,"cambios_hechos":{"saldo":{"antes":"0.00","despues":"300.00"}},"modificado_por":"María López",
+           "modificado_por_email":"maria@demo.hn","creado_en":"2026-10-02T17:05:00Z"}])"));
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/clientes/store"), [clientes, geo, fotos](const RecordedRequest& r) {
         Json row = {{"id", clientes->nextId++}, {"puntos", 0}, {"credito", "0.00"}, {"saldo", "0.00"}, {"foto", ""},

@@ -3,6 +3,7 @@
 // filters, one record and the void.
 #include "demo_business.h"
 #include "demo_negocio.h"
+#include "core/honduras_clock.h"
 
 #include <algorithm>
 #include <map>
@@ -196,7 +197,8 @@ void registerDemoCompras(FakeBackend& backend) {
         std::vector<Json> rows(kDemoCompraIngredientes.begin(), kDemoCompraIngredientes.end());
         return FakeResponse::json(demoCompraFiltrar(rows, req.queryValue(QStringLiteral("q"))));
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/compras/store"), [demo](const RecordedRequest& req) {
+    FakeBackend* b = &backend;
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/compras/store"), [demo, b](const RecordedRequest& req) {
         Json detalles = Json::parse(req.partText(QStringLiteral("detalles")).toStdString(), nullptr, false);
         if (req.partText(QStringLiteral("proveedor_id")).isEmpty())
             return FakeResponse::json({{"errors", {{"proveedor_id", {"El proveedor es obligatorio"}}}}}, 422);
@@ -211,6 +213,9 @@ void registerDemoCompras(FakeBackend& backend) {
                        {"estado", "Completada"},
                        {"detalle", detalles}};
         compra["proveedor"] = demoProveedorRef(Json(proveedor));
+        // The branch as the list shows it, and the moment it was recorded (the cash count's).
+        compra["sucursal"] = demoSucursalRef(*b, compra["sucursal_id"]);
+        compra["created_at"] = HondurasClock::nowUtc().toString(Qt::ISODate).toStdString();
         if (const auto* file = req.part(QStringLiteral("comprobante")); file && file->isFile()) {
             // Stored under a name of its own, so two uploads of "factura.pdf" keep both.
             const QString nombre = QStringLiteral("compra-%1-%2").arg(compra["id"].get<int>()).arg(QFileInfo(file->fileName).fileName());

@@ -5,10 +5,14 @@
 #include "demo_negocio.h"
 #include "core/honduras_clock.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include <QDateTime>
+#include <QTimeZone>
+
+#include "core/date_format.h"
 
 #include "support/backend/fake_backend.h"
 
@@ -53,17 +57,61 @@ void registerDemoDanado(FakeBackend& backend) {
       {"id":1,"item_id":1,"item_type":"PRODUCTO","cantidad":2,"sucursal_id":1,"etapa":"RECIBIDO","resultado":"PENDIENTE",
        "notas":"Bolsas rotas en la entrega","item_nombre":"Café molido 400 g",
        "item_data":{"id":1,"nombre":"Café molido 400 g","proveedor":{"id":1,"nombre":"Distribuidora Centroamericana"}},
-       "created_at":"2026-12-10T15:20:00.000000Z","updated_at":"2026-12-10T15:20:00.000000Z"},
+       "dias":7},
       {"id":2,"item_id":12,"item_type":"PRODUCTO","cantidad":1.5,"sucursal_id":2,"etapa":"EN_RECLAMO","resultado":"PENDIENTE",
        "notas":"Reclamo enviado al proveedor","item_nombre":"Galletas de avena 300 g",
        "item_data":{"id":12,"nombre":"Galletas de avena 300 g","proveedor":{"id":2,"nombre":"Importadora del Norte"}},
-       "created_at":"2026-12-11T17:05:00.000000Z","updated_at":"2026-12-12T14:00:00.000000Z"},
+       "dias":6},
       {"id":3,"item_id":1,"item_type":"INGREDIENTE","cantidad":3,"sucursal_id":1,"etapa":"FINALIZADO","resultado":"DESECHADO",
        "notas":"Humedad en el saco","item_nombre":"Harina de trigo","item_data":{"id":1,"nombre":"Harina de trigo"},
-       "created_at":"2026-12-05T13:30:00.000000Z","updated_at":"2026-12-06T16:10:00.000000Z"},
+       "dias":12},
       {"id":4,"item_id":5,"item_type":"INGREDIENTE","cantidad":2,"sucursal_id":2,"etapa":"FINALIZADO","resultado":"RECUPERADO",
        "notas":null,"item_nombre":"Leche entera","item_data":null,
-       "created_at":"2026-12-08T20:45:00.000000Z","updated_at":"2026-12-09T15:00:00.000000Z"}])");
+       "dias":9}])");
+    // Products resolved before: the history the report of damaged products reaches back
+    // to, records of the list like the rest.
+    struct Historia {
+        int diasAtras;
+        const char* producto;
+        long long proveedor;
+        long long sucursal;
+        double cantidad;
+        const char* resultado;
+    };
+    const Historia historia[] = {
+        {2, "Leche entera 1 L", 3, 1, 6, "DESECHADO"},
+        {4, "Café molido 400 g", 1, 2, 3, "RECUPERADO"},
+        {8, "Galletas de avena 300 g", 2, 1, 12, "RECUPERADO"},
+        {10, "Queso seco 1 lb", 3, 2, 2.5, "DESECHADO"},
+        {13, "Refresco de cola 2 L", 0, 1, 4, "DESECHADO"},
+        {17, "Café molido 400 g", 1, 1, 1, "RECUPERADO"},
+        {24, "Mantequilla crema 500 g", 2, 2, 8, "DESECHADO"},
+        {41, "Jugo de naranja 1 L", 1, 1, 5, "RECUPERADO"},
+    };
+    for (const Historia& h : historia) {
+        long long item = 0;
+        for (const Json& p : backend.resource(QStringLiteral("productos")).rows)
+            if (p.value("nombre", std::string()) == h.producto) item = p.value("id", 0LL);
+        const Json proveedor = demoProveedorRef(h.proveedor ? Json(h.proveedor) : Json());
+        Json data = {{"id", item}, {"nombre", h.producto}};
+        if (proveedor.is_object()) data["proveedor"] = {{"id", proveedor["id"]}, {"nombre", proveedor["nombre"]}};
+        st->rows.push_back({{"id", st->rows.size() + 1}, {"item_id", item}, {"item_type", "PRODUCTO"}, {"cantidad", h.cantidad},
+                            {"sucursal_id", h.sucursal}, {"etapa", "FINALIZADO"}, {"resultado", h.resultado},
+                            {"notas", nullptr}, {"item_nombre", h.producto}, {"item_data", data}, {"dias", h.diasAtras}});
+    }
+    // Dated back from today: received at 09:30 in Honduras, the later ones resolved a day on.
+    for (Json& r : st->rows) {
+        const int dias = r["dias"].get<int>();
+        const QDateTime recibido = QDateTime(demoHoy().addDays(-dias), QTime(15, 30), QTimeZone::utc());
+        const QDateTime cambiado = r["etapa"] == "RECIBIDO" ? recibido : recibido.addDays(1);
+        r["created_at"] = recibido.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000000Z")).toStdString();
+        r["updated_at"] = cambiado.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000000Z")).toStdString();
+        r.erase("dias");
+    }
+    std::stable_sort(st->rows.begin(), st->rows.end(), [](const Json& a, const Json& b) {
+        return a["created_at"].get<std::string>() < b["created_at"].get<std::string>();
+    });
+    st->nextId = static_cast<long long>(st->rows.size()) + 1;
     auto sucursalDe = [st](const Json& id) {
         for (const Json& s : st->sucursales)
             if (s["id"] == id) return s;
@@ -74,6 +122,21 @@ void registerDemoDanado(FakeBackend& backend) {
         for (Json& r : st->rows)
             if (QString::number(r["id"].get<long long>()) == id) return &r;
         return nullptr;
+    };
+
+    // Quarantine takes the units out of the branch's stock, and deleting the record puts
+    // them back: the picker's stock and, for a product, the catalogue's stock of the branch.
+    FakeBackend* b = &backend;
+    auto moverStock = [st, b](const Json& r, double delta) {
+        const bool producto = r.value("item_type", std::string()) == "PRODUCTO";
+        for (Json& i : producto ? st->productos : st->ingredientes)
+            if (i["id"] == r.value("item_id", Json())) i["existencias"] = textoDanado(i["existencias"]).toDouble() + delta;
+        if (!producto || !r.value("item_id", Json()).is_number_integer()) return;
+        Json* p = b->resource(QStringLiteral("productos")).find(r["item_id"].get<long long>());
+        if (!p || !(*p)["stocks_por_sucursal"].is_array()) return;
+        for (Json& stock : (*p)["stocks_por_sucursal"])
+            if (textoDanado(stock.value("sucursal_id", Json())) == textoDanado(r.value("sucursal_id", Json())))
+                stock["existencias"] = textoDanado(stock["existencias"]).toDouble() + delta;
     };
 
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock"), [st](const RecordedRequest& req) {
@@ -102,12 +165,13 @@ void registerDemoDanado(FakeBackend& backend) {
         const Json* r = find(req.params.value(QStringLiteral("id")));
         return r ? FakeResponse::json(*r) : FakeResponse::json({{"message", "Registro no encontrado"}}, 404);
     });
-    backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/damaged-stock/:id"), [st](const RecordedRequest& req) {
+    backend.on(QStringLiteral("DELETE"), QStringLiteral("/api/damaged-stock/:id"), [st, moverStock](const RecordedRequest& req) {
         const QString id = req.params.value(QStringLiteral("id"));
         for (auto it = st->rows.begin(); it != st->rows.end(); ++it) {
             if (QString::number((*it)["id"].get<long long>()) != id) continue;
             if ((*it)["etapa"] == "FINALIZADO")
                 return FakeResponse::json({{"message", "Un registro finalizado no se puede eliminar"}}, 422);
+            moverStock(*it, textoDanado((*it)["cantidad"]).toDouble());
             st->rows.erase(it);
             return FakeResponse::json({{"message", "Registro eliminado e inventario restaurado"}});
         }
@@ -136,7 +200,7 @@ void registerDemoDanado(FakeBackend& backend) {
         (*r)["updated_at"] = ahoraDanado();
         return FakeResponse::json({{"data", *r}});
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/damaged-stock/ingresar"), [st, sucursalDe](const RecordedRequest& req) {
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/damaged-stock/ingresar"), [st, sucursalDe, moverStock](const RecordedRequest& req) {
         const Json body = req.json ? *req.json : Json::object();
         const bool producto = body.value("item_type", std::string()) == "PRODUCTO";
         const Json& lista = producto ? st->productos : st->ingredientes;
@@ -162,6 +226,7 @@ void registerDemoDanado(FakeBackend& backend) {
                   {"created_at", ahoraDanado()},
                   {"updated_at", ahoraDanado()}};
         st->rows.push_back(r);
+        moverStock(r, -cantidad);
         return FakeResponse::json({{"message", "Item ingresado a cuarentena"}, {"data", r}}, 201);
     });
     auto buscar = [st](bool productos) {
@@ -175,9 +240,8 @@ void registerDemoDanado(FakeBackend& backend) {
     };
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/productos"), buscar(true));
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/ingredientes"), buscar(false));
-    // The report of the products that went into damaged stock: the quarantine's own
-    // products and a resolved history dated back from today, so that any recent range has
-    // rows; filtered by the range asked for and by supplier.
+    // The report of the products that went into damaged stock: the quarantine's product
+    // records, filtered by the range asked for (Honduras days) and by supplier.
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/damaged-stock/reporte-productos"), [st](const RecordedRequest& req) {
         const Json& proveedores = demoProveedoresIniciales();
         auto nombreProveedor = [&proveedores](long long id) -> Json {
@@ -193,45 +257,17 @@ void registerDemoDanado(FakeBackend& backend) {
         for (const Json& r : st->rows) {
             if (r["item_type"] != "PRODUCTO") continue;
             const Json& item = r["item_data"];
-            const long long proveedor = item.is_object() && item["proveedor"].is_object() ? item["proveedor"].value("id", 0LL) : 0;
+            const Json suyo = item.is_object() ? item.value("proveedor", Json()) : Json();
+            const Json sucursal = r.value("sucursal", Json());
+            const long long proveedor = suyo.is_object() ? suyo.value("id", 0LL) : 0;
             filas.push_back({{{"created_at", r["created_at"]},
                               {"producto_nombre", r["item_nombre"]},
                               {"proveedor_nombre", proveedor ? nombreProveedor(proveedor) : Json()},
-                              {"sucursal_nombre", r["sucursal"].is_object() ? r["sucursal"]["nombre"] : Json()},
+                              {"sucursal_nombre", sucursal.is_object() ? sucursal.value("nombre", Json()) : Json()},
                               {"cantidad", r["cantidad"]},
                               {"etapa", r["etapa"]},
                               {"resultado", r["resultado"]}},
                              proveedor});
-        }
-        struct Historia {
-            int diasAtras;
-            const char* producto;
-            long long proveedor;
-            const char* sucursal;
-            double cantidad;
-            const char* resultado;
-        };
-        const Historia historia[] = {
-            {2, "Leche entera 1 L", 3, "Casa Matriz", 6, "DESECHADO"},
-            {4, "Café molido 400 g", 1, "Sucursal San Pedro Sula", 3, "RECUPERADO"},
-            {6, "Galletas de avena 300 g", 2, "Casa Matriz", 12, "RECUPERADO"},
-            {9, "Queso seco 1 lb", 3, "Sucursal San Pedro Sula", 2.5, "DESECHADO"},
-            {13, "Refresco de cola 2 L", 0, "Casa Matriz", 4, "DESECHADO"},
-            {17, "Café molido 400 g", 1, "Casa Matriz", 1, "RECUPERADO"},
-            {24, "Mantequilla crema 500 g", 2, "Sucursal San Pedro Sula", 8, "DESECHADO"},
-            {41, "Jugo de naranja 1 L", 1, "Casa Matriz", 5, "RECUPERADO"},
-        };
-        const QDateTime ahora = HondurasClock::nowUtc();
-        for (const Historia& h : historia) {
-            const QDateTime cuando = ahora.addDays(-h.diasAtras);
-            filas.push_back({{{"created_at", cuando.toString(QStringLiteral("yyyy-MM-ddT15:30:00.000000Z")).toStdString()},
-                              {"producto_nombre", h.producto},
-                              {"proveedor_nombre", h.proveedor ? nombreProveedor(h.proveedor) : Json()},
-                              {"sucursal_nombre", h.sucursal},
-                              {"cantidad", h.cantidad},
-                              {"etapa", "FINALIZADO"},
-                              {"resultado", h.resultado}},
-                             h.proveedor});
         }
         const QString desde = req.queryValue(QStringLiteral("fecha_desde"));
         const QString hasta = req.queryValue(QStringLiteral("fecha_hasta"));
@@ -239,7 +275,8 @@ void registerDemoDanado(FakeBackend& backend) {
         Json data = Json::array();
         double total = 0, recuperado = 0, desechado = 0, pendiente = 0;
         for (const Fila& f : filas) {
-            const QString fecha = textoDanado(f.row["created_at"]).left(10);
+            const QDateTime creado = QDateTime::fromString(textoDanado(f.row["created_at"]), Qt::ISODate);
+            const QString fecha = toHondurasTime(creado).date().toString(Qt::ISODate);
             if ((!desde.isEmpty() && fecha < desde) || (!hasta.isEmpty() && fecha > hasta)) continue;
             if (!proveedor.isEmpty() && QString::number(f.proveedor) != proveedor) continue;
             const double cantidad = f.row["cantidad"].get<double>();

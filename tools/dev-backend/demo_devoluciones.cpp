@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "demo_business.h"
+#include "demo_negocio.h"
 #include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
@@ -63,7 +64,7 @@ std::string demoDevClienteNombre(FakeBackend& backend, long long id) {
 }
 
 void demoDevSeed(DemoDevoluciones& d, FakeBackend& backend) {
-    const char* const motivos[] = {"Producto dañado", "Talla equivocada", "Vencido", "Cliente insatisfecho"};
+    const char* const motivos[] = {"Producto dañado", "Empaque abierto", "Vencido", "Cliente insatisfecho"};
     for (int i = 0; i < 26; ++i) {
         const long long cliente = 2 + i % 4;
         const int sucursal = 1 + i % 2;
@@ -72,7 +73,8 @@ void demoDevSeed(DemoDevoluciones& d, FakeBackend& backend) {
         const Json p = demoDevProducto(backend, kDemoDevProductos[i % 6]);
         const double cantidad = 1 + i % 2;
         Json r = {{"id", d.siguiente++},
-                  {"fecha", "2026-12-" + std::string(i < 9 ? "0" : "") + std::to_string(1 + i % 28) + "T10:00:00Z"},
+                  // One a day back from yesterday, at 10:00 in Honduras.
+                  {"fecha", (demoHoy().addDays(-(1 + i % 28)).toString(Qt::ISODate) + QStringLiteral("T16:00:00Z")).toStdString()},
                   {"sucursal_id", sucursal},
                   {"sucursal", {{"id", sucursal}, {"nombre", kDemoDevSucursales[sucursal]}}},
                   {"cliente_id", cliente},

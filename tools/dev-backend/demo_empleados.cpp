@@ -66,10 +66,10 @@ void demoSeedEmpleados(DemoEmpleados& d) {
     const Semilla semillas[] = {
         {5, "María López", nullptr, "0801-1990-10234", "9988-1122", "Activo", 1, 1, "logo-demo.png"},
         {6, "Carlos Mejía", nullptr, "0501-1988-04567", "9876-5544", "Activo", 2, 2, nullptr},
-        {7, "Ana Rodríguez", nullptr, "0801-1995-07788", "3344-9911", "Suspendido", 1, 3, "storage/empleados/ana.jpg"},
+        {7, "Ana Rodríguez", nullptr, "0801-1995-07788", "3344-9911", "Activo", 1, 3, "storage/empleados/ana.jpg"},
         {8, "José", "Hernández", "0801-1985-02211", "9700-1234", "Activo", 1, 2, nullptr},
         {9, "Lucía", "Martínez", "0301-1999-00456", "8899-0011", "Inactivo", 2, 1, nullptr},
-        {10, "Pedro", "Castillo", "0801-1979-03321", "9234-5678", "Activo", 1, 3, nullptr},
+        {10, "Pedro", "Castillo", "0801-1979-03321", "9234-5678", "Suspendido", 1, 3, nullptr},
         {11, "Karla", "Flores", "1804-1992-01122", "3312-4455", "Activo", 2, 2, nullptr},
         {12, "Daniel", "Pineda", "0801-2000-04433", "9455-6677", "Activo", 1, 1, nullptr},
     };
@@ -95,7 +95,8 @@ void demoSeedEmpleados(DemoEmpleados& d) {
         row["departamento_id"] = s.departamento;
         row["foto"] = s.foto ? Json(s.foto) : Json();
         if (!row.contains("usuario_id")) row["usuario_id"] = nullptr;
-        if (s.id == 5) row["usuario_nombre"] = "Cajero Demo";
+        if (s.id == 5) row["usuario_nombre"] = "María López";
+        if (s.id == 7) row["usuario_nombre"] = "Administrador Demo";
         rows.push_back(row);
     }
     d.empleados->rows = rows;

@@ -10,6 +10,7 @@
 #include "demo_business.h"
 #include "demo_negocio.h"
 #include "demo_productos.h"
+#include "demo_ventas_store.h"
 
 #include "support/backend/fake_backend.h"
 
@@ -21,12 +22,16 @@ using test::RecordedRequest;
 namespace {
 
 struct DemoCai {
+    test::FakeBackend* backend = nullptr;
     test::FakeResource* sucursales = nullptr;
     std::vector<Json> rangos;
     long long siguiente = 1;
 
+    // The range as its screen shows it: its branch, and its current number as its invoices
+    // have moved it.
     Json conSucursal(const Json& rango) const {
         Json out = rango;
+        out["numero_actual"] = demoCaiNumeroActual(*backend, rango);
         if (const Json* s = sucursales->find(rango.value("sucursal_id", 0LL)))
             out["sucursal"] = {{"id", s->value("id", 0LL)}, {"nombre", s->value("nombre", std::string())}};
         return out;
@@ -73,6 +78,7 @@ void registerDemoFiscal(test::FakeBackend& backend) {
     impuestos.wrapSingleInData = false;
 
     auto d = std::make_shared<DemoCai>();
+    d->backend = &backend;
     d->sucursales = &backend.resource(QStringLiteral("sucursales"));
     // The ranges the branch screens and the invoices show too (demo_negocio.cpp).
     for (const Json& r : demoCaiRangosIniciales()) d->rangos.push_back(r);

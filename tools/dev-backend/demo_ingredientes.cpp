@@ -3,8 +3,14 @@
 // production in batches, transfers, manual stock adjustments with their movement history
 // and the units lookup.
 #include "demo_business.h"
+#include "core/date_format.h"
 #include "core/honduras_clock.h"
+#include "demo_negocio.h"
+#include "demo_ventas_store.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 #include <QDateTime>
@@ -192,6 +198,89 @@ double demoNumber(const RecordedRequest& req, const QString& name) { return req.
 
 void registerDemoIngredientes(FakeBackend& backend) {
     auto demo = std::make_shared<DemoIngredientes>();
+    // The ingredient and product balance of the branches: each ingredient of the list in
+    // its branch, its stock and minimum as the list has them, in its own unit; the daily
+    // use is half the minimum (the minimum covers two days), the next day's shortfall what
+    // that use takes beyond the stock. The products are those the branch's invoiced sales
+    // of the range sold. `sucursal_id` keeps one branch.
+    FakeBackend* b = &backend;
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/balance-ingredientes-productos"),
+               [demo, b](const RecordedRequest& req) {
+        const QString sucursal = req.queryValue(QStringLiteral("sucursal_id"));
+        QDate desde = QDate::fromString(req.queryValue(QStringLiteral("fecha_desde")), Qt::ISODate);
+        QDate hasta = QDate::fromString(req.queryValue(QStringLiteral("fecha_hasta")), Qt::ISODate);
+        if (!hasta.isValid()) hasta = demoHoy();
+        if (!desde.isValid() || desde > hasta) desde = hasta.addDays(-6);
+        const qint64 dias = desde.daysTo(hasta) + 1;
+        const auto deLaSucursal = [&sucursal](long long id) { return sucursal.isEmpty() || sucursal == QString::number(id); };
+        const auto redondo = [](double v) { return std::round(v * 100) / 100; };
+        const auto nombreSucursal = [&demo](long long id) {
+            const Json s = demo->sucursal(int(id));
+            return s.is_object() ? s.value("nombre", Json("")) : Json("");
+        };
+        Json ingredientes = Json::array();
+        long long bajo = 0;
+        double sugerido = 0, vendidos = 0;
+        for (const DemoStock& s : demo->stocks) {
+            const Json* i = demo->ingrediente(s.ingrediente);
+            if (!i || !deLaSucursal(s.sucursal)) continue;
+            const Json unidad = demo->unidad(i->value("unidad_id", 0));
+            const double diario = s.minimo / 2;
+            const double faltante = std::max(0.0, redondo(diario - s.existencias));
+            const bool escaso = s.existencias < s.minimo;
+            bajo += escaso;
+            sugerido += faltante;
+            ingredientes.push_back({{"sucursal_id", s.sucursal},
+                                    {"sucursal", nombreSucursal(s.sucursal)},
+                                    {"ingrediente", i->value("nombre", Json(""))},
+                                    {"unidad", unidad.is_object() ? unidad.value("simbolo", Json("")) : Json("")},
+                                    {"consumido_periodo", redondo(diario * double(dias))},
+                                    {"promedio_consumo_diario", redondo(diario)},
+                                    {"existencias_actuales", s.existencias},
+                                    {"stock_minimo", s.minimo},
+                                    {"faltante_siguiente_dia", faltante},
+                                    {"cobertura_dias", diario > 0 ? Json(redondo(s.existencias / diario)) : Json()},
+                                    {"bajo_stock", escaso}});
+        }
+        std::map<std::pair<long long, std::string>, std::pair<double, double>> porProducto;
+        for (const Json& v : demoVentas(*b).rows) {
+            if (v.value("estado", std::string()) != "Facturada") continue;
+            // A sale that names no branch is the main one's.
+            const Json sucursalId = v.value("sucursal_id", Json(1));
+            const long long suc = sucursalId.is_number_integer() ? sucursalId.get<long long>() : 1;
+            QDateTime t = QDateTime::fromString(QString::fromStdString(v.value("fecha", std::string())), Qt::ISODate);
+            const QDate dia = t.isValid() ? toHondurasTime(t).date() : QDate();
+            if (!deLaSucursal(suc) || !dia.isValid() || dia < desde || dia > hasta) continue;
+            for (const Json& l : v.value("detalles", Json::array())) {
+                if (!l.is_object() || !l.contains("producto_id")) continue;
+                const Json cantidadJson = l.value("cantidad", Json(0)), precioJson = l.value("precio", Json(0));
+                const double cantidad = cantidadJson.is_number() ? cantidadJson.get<double>() : 0;
+                const double precio = precioJson.is_number() ? precioJson.get<double>() : 0;
+                auto& p = porProducto[{suc, l.value("producto", Json::object()).value("nombre", std::string())}];
+                p.first += cantidad;
+                p.second += cantidad * precio;
+            }
+        }
+        Json productos = Json::array();
+        for (const auto& [clave, cifras] : porProducto) {
+            vendidos += cifras.first;
+            productos.push_back({{"sucursal_id", clave.first},
+                                 {"sucursal", nombreSucursal(clave.first)},
+                                 {"producto", clave.second},
+                                 {"cantidad_vendida", cifras.first},
+                                 {"total_vendido", redondo(cifras.second)}});
+        }
+        return FakeResponse::json({{"resumen",
+                                    {{"ingredientes_monitoreados", ingredientes.size()},
+                                     {"ingredientes_bajo_stock", bajo},
+                                     {"compra_produccion_sugerida", redondo(sugerido)},
+                                     {"cantidad_total_productos_vendidos", vendidos}}},
+                                   {"ingredientes", ingredientes},
+                                   {"productos", productos},
+                                   {"sucursales_disponibles", demo->sucursales},
+                                   {"fecha_desde", req.queryValue(QStringLiteral("fecha_desde")).toStdString()},
+                                   {"fecha_hasta", req.queryValue(QStringLiteral("fecha_hasta")).toStdString()}});
+    });
     demo->abrirHistorial();
 
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ingredientes"), [demo](const RecordedRequest& req) {

@@ -60,8 +60,8 @@ void registerDemoOperativo(FakeBackend& backend) {
 
     auto movimientos = std::make_shared<std::map<long long, Json>>();
     (*movimientos)[1] = Json::parse(R"([
-      {"fecha":"2026-12-10 09:15:00","tipo":"entrada","cantidad":6,"stock_anterior":0,"stock_nuevo":6,"usuario_nombre":"Administrador","motivo":"Reposición de stock"},
-      {"fecha":"2026-12-14 16:40:00","tipo":"salida","cantidad":3,"stock_anterior":6,"stock_nuevo":3,"usuario_nombre":"Administrador","motivo":"Consumo operativo"}])");
+      {"fecha":"2026-12-10 09:15:00","tipo":"entrada","cantidad":6,"stock_anterior":0,"stock_nuevo":6,"usuario_nombre":"Administrador Demo","motivo":"Reposición de stock"},
+      {"fecha":"2026-12-14 16:40:00","tipo":"salida","cantidad":3,"stock_anterior":6,"stock_nuevo":3,"usuario_nombre":"Administrador Demo","motivo":"Consumo operativo"}])");
     FakeBackend* b = &backend;
     // Created and edited items name their category, supplier and branch anew.
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/inventario-operativo/store"), [b, relacionar](const RecordedRequest& req) {
@@ -115,7 +115,7 @@ void registerDemoOperativo(FakeBackend& backend) {
                                     {"cantidad", body.value("cantidad", Json(0))},
                                     {"stock_anterior", antes},
                                     {"stock_nuevo", despues},
-                                    {"usuario_nombre", "Administrador"},
+                                    {"usuario_nombre", "Administrador Demo"},
                                     {"motivo", body.value("motivo", std::string())}});
                    return FakeResponse::json({{"message", "Movimiento registrado"}, {"data", *item}});
                });

@@ -272,7 +272,7 @@ void demoSeedProducts(DemoShop& shop) {
                                {{"documento", "000-001-01-" + std::to_string(10000100 + id)},
                                 {"referencia_id", 500 + id},
                                 {"tercero", "Consumidor Final"},
-                                {"usuario", "Cajero Demo"}});
+                                {"usuario", "María López"}});
         }
         rows.push_back(std::move(row));
         ++id;
@@ -398,8 +398,13 @@ FakeResponse demoListado(DemoShop& shop, const RecordedRequest& req) {
             for (const Json& s : row["stocks_por_sucursal"])
                 if (demoId(s.value("sucursal_id", Json())) == sucursal.toLongLong()) here = &s;
             const bool unlimited = demoText(row, "tipo") == "Servicio";
-            if (!here && !unlimited) continue;
+            // A product no stock has reached yet (one just created) is the branch's own
+            // with none in stock; only one stocked in other branches alone is left out.
+            const long long propia = demoId(row.value("sucursal_id", Json()));
+            const bool deLaSucursal = propia == sucursal.toLongLong();
+            if (!here && !unlimited && !deLaSucursal && !row["stocks_por_sucursal"].empty()) continue;
             if (here) row["existencias"] = (*here)["existencias"];
+            else if (!unlimited && !deLaSucursal && propia > 0) row["existencias"] = 0;
         }
         rows.push_back(std::move(row));
     }

@@ -2,8 +2,9 @@
 // and expenses of the tax declaration, and the profit, each summed from the sales,
 // purchases and expenses the lists show for the range asked for (which each reply
 // names). Also the home dashboard's summary of the same records, one point a day over
-// the range asked for (at most 366). And the reports shown on screen only: the
-// ingredient and product balance and the customers with a balance in their favour.
+// the range asked for (at most 366), the business goals and the growth assistant, and the
+// customers with a balance in their favour. (The ingredient balance is the ingredients'
+// module's, demo_ingredientes.cpp.)
 #include "demo_business.h"
 #include "core/honduras_clock.h"
 #include "demo_negocio.h"
@@ -17,6 +18,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QTimeZone>
 
 #include "support/backend/fake_backend.h"
@@ -34,44 +36,6 @@ FakeResponse demoReporteRango(const RecordedRequest& req, Json reply) {
     reply["fecha_desde"] = req.queryValue(QStringLiteral("fecha_desde")).toStdString();
     reply["fecha_hasta"] = req.queryValue(QStringLiteral("fecha_hasta")).toStdString();
     return FakeResponse::json(reply);
-}
-
-// The business goals, one of each colour, kept while the dev backend runs.
-Json demoMetasIniciales() {
-    return Json::parse(R"([
-      {"id":1,"nombre":"Ventas de diciembre","tipo":"ventas","valor_objetivo":150000,"valor_actual":118500.5,
-       "progreso":79,"color_estado":"amarillo","estado":"Activa","fecha_inicio":"2026-12-01","fecha_fin":"2026-12-31",
-       "asignado_a":1,"asignado_nombre":"Administrador Demo"},
-      {"id":2,"nombre":"Clientes nuevos","tipo":"clientes","valor_objetivo":40,"valor_actual":46,
-       "progreso":115,"color_estado":"verde","estado":"Cumplida","fecha_inicio":"2026-11-01","fecha_fin":"2026-12-31"},
-      {"id":3,"nombre":"Café molido 400 g","tipo":"productos","valor_objetivo":300,"valor_actual":52,
-       "progreso":17.3,"color_estado":"rojo","estado":"Activa","fecha_inicio":"2026-12-01","fecha_fin":"2026-12-31"},
-      {"id":4,"nombre":"Ventas de la sucursal San Pedro Sula","tipo":"ventas","valor_objetivo":60000,
-       "progreso":0,"color_estado":"gris","estado":"Pausada","fecha_inicio":"2027-01-01","fecha_fin":"2027-03-31"}
-    ])");
-}
-
-// The growth assistant's state: today's report with a dozen priority customers.
-Json demoEstadoAsistente(const Json& metas) {
-    Json estado = Json::parse(R"({
-      "limite_diario":3,"usados_hoy":1,"disponibles_hoy":2,"puede_generar":true,
-      "reporte_hoy":{"fecha_generacion":"2026-12-16 08:15","contenido":"1. Los fines de semana venden 40 % más: refuerce el turno del sábado.\n2. El café molido va lejos de su meta: ofrézcalo en combo con pan dulce.\n3. Doce clientes frecuentes no compran desde hace más de dos semanas: invítelos con un descuento.",
-        "datos_crudos":{"clientes_prioritarios":[
-          {"cliente":"Distribuidora Banegas S. de R.L.","prioridad":"VIP","dias_sin_compra":3},
-          {"cliente":"Ana Zelaya","prioridad":"vip","dias_sin_compra":16},
-          {"cliente":"Ferretería El Constructor","prioridad":"Alta","dias_sin_compra":21},
-          {"cliente":"Carlos Mejía","prioridad":"Alta","dias_sin_compra":18},
-          {"cliente":"María López","prioridad":"Media","dias_sin_compra":0},
-          {"cliente":"Hotel Plaza Copán","prioridad":"VIP","dias_sin_compra":25},
-          {"cliente":"Luis Rivera","prioridad":"Media","dias_sin_compra":15},
-          {"cliente":"Jorge Castillo","prioridad":"Alta","dias_sin_compra":30},
-          {"cliente":"Karla Ramos","prioridad":"Media","dias_sin_compra":14},
-          {"cliente":"Pedro Alvarado","prioridad":"Alta","dias_sin_compra":19},
-          {"cliente":"Sofía Banegas","prioridad":"Media","dias_sin_compra":22},
-          {"cliente":"Rosa Martínez","prioridad":"Media","dias_sin_compra":40}]}}
-    })");
-    estado["metas"] = metas;
-    return estado;
 }
 
 // The dashboard's daily sales: a weekly rhythm, busier at the weekend.
@@ -118,6 +82,135 @@ std::vector<const Json*> demoRepVentas(FakeBackend& backend, const DemoRepRango&
     return out;
 }
 
+// The business goals as they were set (name, kind, target, window, state); their
+// progress is worked out from the records when asked. This month's sales, the customers
+// who first bought in the last two months, this month's units of the ground coffee, and
+// the second branch's sales of next quarter (paused).
+Json demoMetasIniciales() {
+    static const char* const meses[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
+                                        "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+    const QDate hoy = demoHoy();
+    const QDate mes(hoy.year(), hoy.month(), 1);
+    const auto dia = [](const QDate& d) { return d.toString(Qt::ISODate).toStdString(); };
+    const QDate trimestre = QDate(hoy.year(), ((hoy.month() - 1) / 3) * 3 + 1, 1).addMonths(3);
+    return Json::array(
+        {{{"id", 1}, {"nombre", std::string("Ventas de ") + meses[hoy.month() - 1]}, {"tipo", "ventas"},
+          {"valor_objetivo", 12000}, {"estado", "Activa"}, {"fecha_inicio", dia(mes)},
+          {"fecha_fin", dia(mes.addMonths(1).addDays(-1))}, {"asignado_a", 1}, {"asignado_nombre", "Administrador Demo"}},
+         {{"id", 2}, {"nombre", "Clientes nuevos"}, {"tipo", "clientes"}, {"valor_objetivo", 10}, {"estado", "Activa"},
+          {"fecha_inicio", dia(mes.addMonths(-1))}, {"fecha_fin", dia(mes.addMonths(1).addDays(-1))}},
+         {{"id", 3}, {"nombre", "Café molido 400 g"}, {"tipo", "productos"}, {"producto_id", 1}, {"valor_objetivo", 60},
+          {"estado", "Activa"}, {"fecha_inicio", dia(mes)}, {"fecha_fin", dia(mes.addMonths(1).addDays(-1))}},
+         {{"id", 4}, {"nombre", "Ventas de la sucursal San Pedro Sula"}, {"tipo", "ventas"}, {"sucursal_id", 2},
+          {"valor_objetivo", 6000}, {"estado", "Pausada"}, {"fecha_inicio", dia(trimestre)},
+          {"fecha_fin", dia(trimestre.addMonths(3).addDays(-1))}}});
+}
+
+// A goal as of now: what the invoiced sales of its window (and branch) have reached —
+// their total, the customers who first bought in it, or its product's units — the
+// progress against the target, its colour, and "Cumplida" once reached (a paused goal
+// stays paused, grey).
+Json demoMetaAlDia(FakeBackend& backend, const Json& meta) {
+    Json m = meta;
+    const DemoRepRango rango{QDate::fromString(QString::fromStdString(demoRepTexto(meta, "fecha_inicio")), Qt::ISODate),
+                             QDate::fromString(QString::fromStdString(demoRepTexto(meta, "fecha_fin")), Qt::ISODate)};
+    const std::string tipo = demoRepTexto(meta, "tipo");
+    const long long sucursal = static_cast<long long>(demoRepNumero(meta.value("sucursal_id", Json())));
+    const long long producto = static_cast<long long>(demoRepNumero(meta.value("producto_id", Json())));
+    double actual = 0;
+    std::map<long long, QDate> primeraCompra;
+    for (const Json& v : demoVentas(backend).rows) {
+        if (demoRepTexto(v, "estado") != "Facturada") continue;
+        const QDate d = demoRepDia(v);
+        const long long cliente = static_cast<long long>(demoRepNumero(v.value("cliente_id", Json())));
+        if (cliente > 1 && d.isValid() && (!primeraCompra.count(cliente) || d < primeraCompra[cliente]))
+            primeraCompra[cliente] = d;
+        if (!rango.contiene(d) || (sucursal > 0 && demoRepNumero(v.value("sucursal_id", Json())) != sucursal)) continue;
+        if (tipo == "ventas") actual += demoRepNumero(v["total"]);
+        if (tipo == "productos")
+            for (const Json& l : v.value("detalles", Json::array()))
+                if (static_cast<long long>(demoRepNumero(l.value("producto_id", Json()))) == producto)
+                    actual += demoRepNumero(l.value("cantidad", Json()));
+    }
+    if (tipo == "clientes")
+        for (const auto& [cliente, d] : primeraCompra)
+            if (rango.contiene(d)) ++actual;
+    const double objetivo = demoRepNumero(meta.value("valor_objetivo", Json()));
+    const double progreso = objetivo > 0 ? std::round(actual / objetivo * 1000) / 10 : 0;
+    m["valor_actual"] = demoRepCentavos(actual);
+    m["progreso"] = progreso;
+    if (demoRepTexto(meta, "estado") == "Pausada") {
+        m["color_estado"] = "gris";
+    } else {
+        m["estado"] = progreso >= 100 ? "Cumplida" : "Activa";
+        m["color_estado"] = progreso >= 100 ? "verde" : progreso >= 50 ? "amarillo" : "rojo";
+    }
+    return m;
+}
+
+Json demoMetasAlDia(FakeBackend& backend, const Json& metas) {
+    Json out = Json::array();
+    for (const Json& m : metas) out.push_back(demoMetaAlDia(backend, m));
+    return out;
+}
+
+std::string demoRepCliente(const Json& venta);
+
+// The growth assistant's report as generated at `generado` (Honduras wall clock): the
+// last week's invoiced sales, the goal furthest behind, and the customers who have not
+// bought for longest (days since their last invoiced sale), the top buyers "VIP".
+Json demoReporteAsistente(FakeBackend& backend, const Json& metas, const QDateTime& generado) {
+    const QDate hoy = generado.date();
+    double semana = 0;
+    int facturas = 0;
+    std::map<std::string, std::pair<QDate, double>> clientes;  // last purchase, total bought
+    for (const Json& v : demoVentas(backend).rows) {
+        if (demoRepTexto(v, "estado") != "Facturada") continue;
+        const QDate d = demoRepDia(v);
+        if (!d.isValid() || d > hoy) continue;
+        if (d > hoy.addDays(-7)) {
+            semana += demoRepNumero(v["total"]);
+            ++facturas;
+        }
+        const std::string nombre = demoRepCliente(v);
+        if (nombre == "Consumidor Final") continue;
+        auto& c = clientes[nombre];
+        if (!c.first.isValid() || d > c.first) c.first = d;
+        c.second += demoRepNumero(v["total"]);
+    }
+    std::vector<std::pair<std::string, std::pair<QDate, double>>> orden(clientes.begin(), clientes.end());
+    std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
+    Json prioritarios = Json::array();
+    int ausentes = 0;
+    for (size_t i = 0; i < orden.size(); ++i) {
+        const qint64 dias = orden[i].second.first.daysTo(hoy);
+        if (dias > 14) ++ausentes;
+        prioritarios.push_back({{"cliente", orden[i].first},
+                                {"prioridad", i < 2 ? "VIP" : i < 5 ? "Alta" : "Media"},
+                                {"dias_sin_compra", dias}});
+    }
+    std::stable_sort(prioritarios.begin(), prioritarios.end(), [](const Json& a, const Json& b) {
+        return a["dias_sin_compra"].get<qint64>() > b["dias_sin_compra"].get<qint64>();
+    });
+    Json atrasada;
+    for (const Json& m : demoMetasAlDia(backend, metas))
+        if (demoRepTexto(m, "estado") == "Activa" &&
+            (!atrasada.is_object() || demoRepNumero(m["progreso"]) < demoRepNumero(atrasada["progreso"])))
+            atrasada = m;
+    QString contenido = QStringLiteral("1. En los últimos siete días se facturaron L. %1 en %2 ventas.")
+                            .arg(QLocale(QLocale::English).toString(semana, 'f', 2))
+                            .arg(facturas);
+    if (atrasada.is_object())
+        contenido += QStringLiteral("\n2. La meta «%1» va al %2 %: refuércela esta semana.")
+                         .arg(QString::fromStdString(demoRepTexto(atrasada, "nombre")))
+                         .arg(demoRepNumero(atrasada["progreso"]));
+    contenido += QStringLiteral("\n3. %1 clientes no compran desde hace más de dos semanas: invítelos con un descuento.")
+                     .arg(ausentes);
+    return {{"fecha_generacion", generado.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString()},
+            {"contenido", contenido.toStdString()},
+            {"datos_crudos", {{"clientes_prioritarios", prioritarios}}}};
+}
+
 // The purchases (voided ones left out) and expenses of the lists within the range.
 std::vector<const Json*> demoRepCompras(FakeBackend& backend, const DemoRepRango& rango) {
     std::vector<const Json*> out;
@@ -159,72 +252,6 @@ std::vector<std::pair<std::string, std::pair<double, double>>> demoRepRanking(
     return out;
 }
 
-// The ingredient and product balance of the shop's two branches: a few ingredients short
-// for tomorrow, the products sold; `sucursal_id` keeps one branch.
-FakeResponse demoBalance(const RecordedRequest& req) {
-    const Json sucursales = Json::parse(R"([{"id":1,"nombre":"Casa Matriz"},{"id":2,"nombre":"Sucursal San Pedro Sula"}])");
-    const Json ingredientes = Json::parse(R"([
-      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Harina de trigo","unidad":"lb","consumido_periodo":84,
-       "promedio_consumo_diario":12,"existencias_actuales":9.5,"stock_minimo":12,"faltante_siguiente_dia":2.5,
-       "cobertura_dias":0.79,"bajo_stock":true},
-      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Leche entera","unidad":"L","consumido_periodo":35,
-       "promedio_consumo_diario":5,"existencias_actuales":22,"stock_minimo":5,"faltante_siguiente_dia":0,
-       "cobertura_dias":4.4,"bajo_stock":false},
-      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Café en grano","unidad":"lb","consumido_periodo":"17.5",
-       "promedio_consumo_diario":"2.5","existencias_actuales":"1.5","stock_minimo":"2.5","faltante_siguiente_dia":"1",
-       "cobertura_dias":0.6,"bajo_stock":true},
-      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Azúcar","unidad":"lb","consumido_periodo":21,
-       "promedio_consumo_diario":3,"existencias_actuales":40,"stock_minimo":3,"faltante_siguiente_dia":0,
-       "cobertura_dias":13.33,"bajo_stock":false},
-      {"sucursal_id":1,"sucursal":"Casa Matriz","ingrediente":"Queso seco","unidad":"lb","consumido_periodo":0,
-       "promedio_consumo_diario":0,"existencias_actuales":6,"stock_minimo":0,"faltante_siguiente_dia":0,
-       "cobertura_dias":null,"bajo_stock":false},
-      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","ingrediente":"Harina de trigo","unidad":"lb",
-       "consumido_periodo":56,"promedio_consumo_diario":8,"existencias_actuales":30,"stock_minimo":8,
-       "faltante_siguiente_dia":0,"cobertura_dias":3.75,"bajo_stock":false},
-      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","ingrediente":"Frijoles rojos","unidad":"lb",
-       "consumido_periodo":49,"promedio_consumo_diario":7,"existencias_actuales":4,"stock_minimo":7,
-       "faltante_siguiente_dia":3,"cobertura_dias":0.57,"bajo_stock":true},
-      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","ingrediente":"Tortillas","unidad":"docena",
-       "consumido_periodo":70,"promedio_consumo_diario":10,"existencias_actuales":25,"stock_minimo":10,
-       "faltante_siguiente_dia":0,"cobertura_dias":2.5,"bajo_stock":false}])");
-    const Json productos = Json::parse(R"([
-      {"sucursal_id":1,"sucursal":"Casa Matriz","producto":"Baleada sencilla","cantidad_vendida":122,"total_vendido":2440},
-      {"sucursal_id":1,"sucursal":"Casa Matriz","producto":"Café americano","cantidad_vendida":96,"total_vendido":2880},
-      {"sucursal_id":1,"sucursal":"Casa Matriz","producto":"Pan dulce","cantidad_vendida":75,"total_vendido":1125},
-      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","producto":"Baleada con todo","cantidad_vendida":64,
-       "total_vendido":"2240.00"},
-      {"sucursal_id":2,"sucursal":"Sucursal San Pedro Sula","producto":"Licuado de banano","cantidad_vendida":38,
-       "total_vendido":1330.5}])");
-    const QString sucursal = req.queryValue(QStringLiteral("sucursal_id"));
-    auto deLaSucursal = [&sucursal](const Json& list) {
-        Json out = Json::array();
-        for (const Json& e : list)
-            if (sucursal.isEmpty() || QString::number(e["sucursal_id"].get<long long>()) == sucursal) out.push_back(e);
-        return out;
-    };
-    const Json ing = deLaSucursal(ingredientes);
-    const Json prod = deLaSucursal(productos);
-    long long bajo = 0;
-    double sugerido = 0, vendidos = 0;
-    for (const Json& i : ing) {
-        if (i["bajo_stock"] == true) ++bajo;
-        const Json& f = i["faltante_siguiente_dia"];
-        sugerido += f.is_string() ? std::stod(f.get<std::string>()) : f.get<double>();
-    }
-    for (const Json& p : prod) vendidos += p["cantidad_vendida"].get<double>();
-    return FakeResponse::json({{"resumen",
-                                {{"ingredientes_monitoreados", ing.size()},
-                                 {"ingredientes_bajo_stock", bajo},
-                                 {"compra_produccion_sugerida", sugerido},
-                                 {"cantidad_total_productos_vendidos", vendidos}}},
-                               {"ingredientes", ing},
-                               {"productos", prod},
-                               {"sucursales_disponibles", sucursales},
-                               {"fecha_desde", req.queryValue(QStringLiteral("fecha_desde")).toStdString()},
-                               {"fecha_hasta", req.queryValue(QStringLiteral("fecha_hasta")).toStdString()}});
-}
-
 // The customers of the customers list holding a balance in their favour; `q` looks in
 // name, DNI, phone and e-mail.
 FakeResponse demoClientesSaldoFavor(const test::FakeResource& registro, const RecordedRequest& req) {
@@ -257,28 +284,32 @@ FakeResponse demoClientesSaldoFavor(const test::FakeResource& registro, const Re
 }  // namespace
 
 void registerDemoReportes(FakeBackend& backend) {
+    FakeBackend* b = &backend;
     auto metas = std::make_shared<Json>(demoMetasIniciales());
     auto usados = std::make_shared<int>(1);
+    // Today's report was generated when the shop opened (or, early in the day, a while ago).
+    auto generado = std::make_shared<QDateTime>(
+        std::min(QDateTime(demoHoy(), QTime(8, 15), QTimeZone::utc()), HondurasClock::now().addSecs(-1800)));
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/negocio-inteligente/metas"),
-               [metas](const RecordedRequest&) { return FakeResponse::json({{"metas", *metas}}); });
+               [metas, b](const RecordedRequest&) { return FakeResponse::json({{"metas", demoMetasAlDia(*b, *metas)}}); });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/negocio-inteligente/metas/store"),
-               [metas](const RecordedRequest& req) {
+               [metas, b](const RecordedRequest& req) {
                    Json meta = req.json.value_or(Json::object());
                    long long next = 1;
                    for (const Json& m : *metas) next = std::max(next, m.value("id", 0LL) + 1);
                    meta["id"] = next;
-                   meta["progreso"] = 0;
-                   meta["color_estado"] = "rojo";
+                   if (!meta.contains("estado")) meta["estado"] = "Activa";
                    metas->push_back(meta);
-                   return FakeResponse::json({{"meta", meta}}, 201);
+                   return FakeResponse::json({{"meta", demoMetaAlDia(*b, meta)}}, 201);
                });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/negocio-inteligente/metas/update/:id"),
-               [metas](const RecordedRequest& req) {
+               [metas, b](const RecordedRequest& req) {
                    const long long id = req.params.value(QStringLiteral("id")).toLongLong();
                    for (Json& m : *metas)
                        if (m.value("id", 0LL) == id) {
-                           for (const auto& [k, v] : req.json.value_or(Json::object()).items()) m[k] = v;
-                           return FakeResponse::json({{"meta", m}});
+                           for (const auto& [k, v] : req.json.value_or(Json::object()).items())
+                               if (k != "valor_actual" && k != "progreso" && k != "color_estado") m[k] = v;
+                           return FakeResponse::json({{"meta", demoMetaAlDia(*b, m)}});
                        }
                    return FakeResponse::json({{"message", "Meta no encontrada"}}, 404);
                });
@@ -292,25 +323,26 @@ void registerDemoReportes(FakeBackend& backend) {
                        }
                    return FakeResponse::json({{"message", "Meta no encontrada"}}, 404);
                });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/negocio-inteligente/estado"), [metas, usados](const RecordedRequest&) {
-        Json estado = demoEstadoAsistente(*metas);
-        estado["usados_hoy"] = *usados;
-        estado["disponibles_hoy"] = std::max(0, 3 - *usados);
-        estado["puede_generar"] = *usados < 3;
-        return FakeResponse::json(estado);
-    });
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/negocio-inteligente/estado"),
+               [metas, usados, generado, b](const RecordedRequest&) {
+                   return FakeResponse::json({{"limite_diario", 3},
+                                              {"usados_hoy", *usados},
+                                              {"disponibles_hoy", std::max(0, 3 - *usados)},
+                                              {"puede_generar", *usados < 3},
+                                              {"reporte_hoy", demoReporteAsistente(*b, *metas, *generado)},
+                                              {"metas", demoMetasAlDia(*b, *metas)}});
+               });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/negocio-inteligente/reporte/generar"),
-               [metas, usados](const RecordedRequest&) {
+               [metas, usados, generado, b](const RecordedRequest&) {
                    if (*usados >= 3)
                        return FakeResponse::json({{"message", "Alcanzaste el límite diario de reportes."}}, 429);
                    ++*usados;
-                   const Json estado = demoEstadoAsistente(*metas);
-                   return FakeResponse::json({{"reporte", estado["reporte_hoy"]},
+                   *generado = HondurasClock::now();
+                   return FakeResponse::json({{"reporte", demoReporteAsistente(*b, *metas, *generado)},
                                               {"usados_hoy", *usados},
                                               {"disponibles_hoy", 3 - *usados},
                                               {"puede_generar", *usados < 3}});
                });
-    FakeBackend* b = &backend;
     // The dashboard: the sales of the list in the range, one point a day (at most 366), the
     // customers and products they sold most, income the sum of those sales and expenses
     // the sum of the listed purchases and expenses of the range.
@@ -440,7 +472,6 @@ void registerDemoReportes(FakeBackend& backend) {
                       {"empresa", demoEncabezadoEmpresa(*b)}};
         return demoReporteRango(req, reply);
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/balance-ingredientes-productos"), demoBalance);
     const test::FakeResource* clientes = &backend.resource(QStringLiteral("clientes"));
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/reportes/clientes-saldo-favor"),
                [clientes](const RecordedRequest& req) { return demoClientesSaldoFavor(*clientes, req); });

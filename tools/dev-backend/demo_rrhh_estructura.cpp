@@ -2,8 +2,15 @@
 // positions, the employees' contracts (one record comes wrapped, as some backends send
 // it) and the commission movements (filtered by `empleado_id` when it has a value).
 #include "demo_business.h"
+#include "core/date_format.h"
+#include "demo_negocio.h"
+#include "demo_ventas_store.h"
 
+#include <cmath>
 #include <memory>
+
+#include <QDate>
+#include <QDateTime>
 
 #include "support/backend/fake_backend.h"
 
@@ -28,12 +35,6 @@ const char* kDemoDepartamentos = R"([
   {"id":3,"nombre":"Administración","descripcion":null,"activo":true},
   {"id":4,"nombre":"Mercadeo","descripcion":"Promociones y redes sociales","activo":0}])";
 
-const char* kDemoEmpleadosContrato = R"({
-  "5":{"id":5,"nombre":"María","apellido":"López"},
-  "6":{"id":6,"nombre":"Carlos","apellido":"Mejía"},
-  "7":{"id":7,"nombre":"Ana","apellido":"Rodríguez"},
-  "8":{"id":8,"nombre":"José","apellido":"Hernández"}})";
-
 const char* kDemoContratos = R"([
   {"id":1,"empleado_id":5,"puesto_id":2,"moneda_id":1,"fecha_inicio":"2023-02-01","fecha_fin":null,
    "salario":"18500.00","tipo_contrato":"Indefinido","jornada":"Completa"},
@@ -44,20 +45,8 @@ const char* kDemoContratos = R"([
   {"id":4,"empleado_id":8,"puesto_id":5,"moneda_id":2,"fecha_inicio":"2022-09-01","fecha_final":"2026-08-31",
    "salario":"1500.00","tipo_contrato":"Por obra","jornada":"Por horas"}])";
 
-const char* kDemoComisiones = R"([
-  {"id":1,"fecha":"2025-03-02T15:20:00-06:00","empleado_id":5,"empleado":{"id":5,"nombre":"María","apellido":"López"},
-   "producto":{"nombre":"Camisa polo"},"venta":{"id":1003},"tipo":"Venta","monto":"45.50","descripcion":"Comisión 5%"},
-  {"id":2,"fecha":"2025-03-03","empleado_id":5,"empleado":{"id":5,"nombre":"María","apellido":"López"},
-   "producto":{"nombre":"Pantalón"},"venta_id":1004,"tipo":"Venta","monto":32.25,"descripcion":null},
-  {"id":3,"fecha":"2025-03-05 10:00:00","empleado_id":6,"empleado":{"id":6,"nombre":"Carlos","apellido":"Mejía"},
-   "producto":null,"venta":null,"tipo":"Bono","monto":"150","descripcion":"Meta mensual cumplida"},
-  {"id":4,"fecha":"2025-03-07","empleado_id":7,"empleado":{"id":7,"nombre":"Ana","apellido":"Rodríguez"},
-   "producto":{"nombre":"Zapatos"},"venta":{"id":1005},"tipo":"Venta","monto":"27.80","descripcion":"Comisión 4%"},
-  {"id":5,"fecha":"2025-03-09","empleado_id":5,"empleado":{"id":5,"nombre":"María","apellido":"López"},
-   "producto":{"nombre":"Camisa polo"},"venta":{"id":1003},"tipo":"Ajuste","monto":"-10.00","descripcion":"Devolución parcial"}])";
-
 struct DemoEstructura {
-    Json empleados;
+    FakeBackend* backend = nullptr;
     Json monedas;
     test::FakeResource* departamentos = nullptr;
     test::FakeResource* puestos = nullptr;
@@ -78,7 +67,7 @@ Json demoRelacion(const Json& table, const Json& row, const char* idKey) {
 
 void registerDemoRrhhEstructura(FakeBackend& backend) {
     auto d = std::make_shared<DemoEstructura>();
-    d->empleados = Json::parse(kDemoEmpleadosContrato);
+    d->backend = &backend;
     d->monedas = Json::array({{{"id", 1}, {"nombre", "Lempira"}}, {{"id", 2}, {"nombre", "Dólar"}}});
 
     d->departamentos = &backend.resource(QStringLiteral("departamentos"));
@@ -133,7 +122,11 @@ void registerDemoRrhhEstructura(FakeBackend& backend) {
         return FakeResponse::json({{"message", "Puesto no encontrado"}}, 404);
     });
     const auto contratoCompleto = [d](Json c) {
-        c["empleado"] = demoRelacion(d->empleados, c, "empleado_id");
+        // The employee as the employees list has them.
+        const Json* e = d->backend->resource(QStringLiteral("empleados")).find(c.value("empleado_id", 0LL));
+        c["empleado"] = e ? Json{{"id", e->value("id", Json())}, {"nombre", e->value("nombre", Json(""))},
+                                 {"apellido", e->value("apellido", Json())}}
+                          : Json();
         c["puesto"] = demoRelacion(Json(d->puestos->rows), c, "puesto_id");
         c["moneda"] = demoRelacion(d->monedas, c, "moneda_id");
         return c;
@@ -150,11 +143,56 @@ void registerDemoRrhhEstructura(FakeBackend& backend) {
         return FakeResponse::json({{"message", "Contrato no encontrado"}}, 404);
     });
 
-    const Json comisiones = Json::parse(kDemoComisiones);
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/movimientos-comisiones"), [comisiones](const RecordedRequest& r) {
+    // The commission movements: 3 % of each invoiced sale of the last two months to the
+    // employee of the user who sold it, on its first product, and this month's bonus of
+    // the second branch's warehouse keeper.
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/movimientos-comisiones"), [d](const RecordedRequest& r) {
+        FakeBackend& b = *d->backend;
+        const auto empleadoRef = [](const Json* e) {
+            return e ? Json{{"id", e->value("id", Json())}, {"nombre", e->value("nombre", Json(""))},
+                            {"apellido", e->value("apellido", Json())}}
+                     : Json();
+        };
+        Json movimientos = Json::array();
+        long long id = 1;
+        const QDate hoy = demoHoy();
+        for (const Json& v : demoVentas(b).rows) {
+            if (v.value("estado", std::string()) != "Facturada") continue;
+            const QDateTime fecha = QDateTime::fromString(QString::fromStdString(v.value("fecha", std::string())), Qt::ISODate);
+            if (!fecha.isValid() || fecha.toUTC().addSecs(kHondurasOffsetSeconds).date() < hoy.addMonths(-2)) continue;
+            const Json vendedor = v.value("vendedor", Json());
+            const long long usuario = vendedor.is_object() ? vendedor.value("id", 0LL) : 0;
+            const Json* empleado = nullptr;
+            for (const Json& e : b.resource(QStringLiteral("empleados")).rows)
+                if (usuario > 0 && e.value("usuario_id", Json()) == Json(usuario)) empleado = &e;
+            const Json detalles = v.value("detalles", Json::array());
+            if (!empleado || detalles.empty() || !detalles[0].is_object()) continue;
+            const Json& linea = detalles[0];
+            const Json cantidad = linea.value("cantidad", Json(0)), precio = linea.value("precio", Json(0));
+            const double base = (cantidad.is_number() ? cantidad.get<double>() : 0) * (precio.is_number() ? precio.get<double>() : 0);
+            movimientos.push_back({{"id", id++},
+                                   {"fecha", v["fecha"]},
+                                   {"empleado_id", (*empleado)["id"]},
+                                   {"empleado", empleadoRef(empleado)},
+                                   {"producto", {{"nombre", linea.value("producto", Json::object()).value("nombre", Json(""))}}},
+                                   {"venta", {{"id", v["id"]}}},
+                                   {"tipo", "Venta"},
+                                   {"monto", QString::number(std::round(base * 3) / 100, 'f', 2).toStdString()},
+                                   {"descripcion", "Comisión 3%"}});
+        }
+        const Json* bodeguero = b.resource(QStringLiteral("empleados")).find(6);
+        movimientos.push_back({{"id", id++},
+                               {"fecha", QDate(hoy.year(), hoy.month(), 1).toString(Qt::ISODate).toStdString()},
+                               {"empleado_id", 6},
+                               {"empleado", empleadoRef(bodeguero)},
+                               {"producto", nullptr},
+                               {"venta", nullptr},
+                               {"tipo", "Bono"},
+                               {"monto", "150"},
+                               {"descripcion", "Meta mensual cumplida"}});
         const QString empleado = r.queryValue(QStringLiteral("empleado_id"));
         Json out = Json::array();
-        for (const Json& c : comisiones)
+        for (const Json& c : movimientos)
             if (empleado.isEmpty() || QString::number(c.value("empleado_id", 0LL)) == empleado) out.push_back(c);
         return FakeResponse::json({{"data", out}});
     });

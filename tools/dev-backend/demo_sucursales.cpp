@@ -9,6 +9,7 @@
 
 #include "demo_business.h"
 #include "demo_negocio.h"
+#include "demo_ventas_store.h"
 
 #include "support/backend/fake_backend.h"
 
@@ -20,13 +21,27 @@ using test::RecordedRequest;
 namespace {
 
 struct DemoSucursales {
+    test::FakeBackend* backend = nullptr;
     test::FakeResource* fixture = nullptr;  // the shop's own branches
     std::map<long long, Json> cais;         // branch id → its CAI as sent
 
+    // The branch with its CAI, whose current number is the one its invoices have reached.
     Json decorada(const Json& row) const {
         Json out = row;
         const auto it = cais.find(row.value("id", 0LL));
         out["cai"] = it == cais.end() ? Json() : it->second;
+        const auto actual = [this](const Json& shown, const char* codigo) {
+            for (const Json& r : demoCaiRangosIniciales())
+                if (r.value("cai", std::string()) == shown.value(codigo, std::string()))
+                    return demoCaiNumeroActual(*backend, r);
+            return 0LL;
+        };
+        if (out["cai"].is_object()) {
+            out["cai"]["numero_actual"] =
+                QStringLiteral("%1").arg(actual(out["cai"], "cai"), 8, 10, QLatin1Char('0')).toStdString();
+        } else if (out["cai"].is_array()) {
+            for (Json& c : out["cai"]) c["numero_actual"] = actual(c, "codigo");
+        }
         return out;
     }
     std::vector<Json> todas() const {
@@ -52,6 +67,7 @@ bool demoSucCoincide(const Json& row, const QString& q) {
 
 void registerDemoSucursales(test::FakeBackend& backend) {
     auto d = std::make_shared<DemoSucursales>();
+    d->backend = &backend;
     d->fixture = &backend.resource(QStringLiteral("sucursales"));
     // The fiscal screen's ranges (demo_negocio.cpp), as the branch screens receive them: the
     // first branch's active one as an object, the second branch's two as a list whose

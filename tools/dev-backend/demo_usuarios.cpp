@@ -35,7 +35,7 @@ struct DemoUsuarios {
         usuarios.push_back(Json::parse(
             R"({"id":3,"name":"Supervisor Demo","username":"","email":"supervisor@demo.hn","empleado_id":null,"roles":[5]})"));
         usuarios.push_back(
-            Json::parse(R"({"id":4,"name":null,"username":"vendedor","email":"ventas@demo.hn","empleado_id":null,"roles":[3]})"));
+            Json::parse(R"({"id":4,"name":"Vendedor Demo","username":"vendedor","email":"ventas@demo.hn","empleado_id":null,"roles":[3]})"));
     }
 
     Json* usuario(long long id) {

@@ -62,7 +62,7 @@ void demoVentasSeed(FakeBackend& backend) {
                   {"cliente", demoClienteDeVenta(backend, clientes[i % 8])},
                   {"sucursal_id", sucursal},
                   {"sucursal", demoSucursalRef(backend, Json(sucursal))},
-                  {"vendedor", {{"id", 1}, {"name", i % 3 ? "Administrador" : "Cajero Demo"}}},
+                  {"vendedor", i % 3 ? Json{{"id", 1}, {"name", "Administrador Demo"}} : Json{{"id", 2}, {"name", "María López"}}},
                   {"notas", i % 5 == 0 ? "Entregar por la tarde" : ""},
                   {"fecha", demoVentasIso(i * 95)},
                   {"updated_at", demoVentasIso(i * 90)},
@@ -80,9 +80,13 @@ void demoVentasSeed(FakeBackend& backend) {
         double pagado = 0;
         if (estado == "Facturada") pagado = credito ? std::round(total * 50) / 100 : total;
         else if (estado == "Apartado") pagado = std::round(total * 50) / 100;
+        // Most pay in cash, some by card or transfer (what the cash count and the sales
+        // details break down).
+        const char* metodo = i % 5 == 1 ? "Tarjeta" : i % 5 == 3 ? "Transferencia" : "Efectivo";
+        const bool efectivo = i % 5 != 1 && i % 5 != 3;
         if (pagado > 0)
-            v["pagos"].push_back({{"id", (1000 + i) * 100 + 1}, {"metodo", "Efectivo"}, {"monto", pagado},
-                                  {"monto_entregado", credito ? pagado : std::ceil(total / 100) * 100},
+            v["pagos"].push_back({{"id", (1000 + i) * 100 + 1}, {"metodo", metodo}, {"monto", pagado},
+                                  {"monto_entregado", credito || !efectivo ? pagado : std::ceil(total / 100) * 100},
                                   {"referencia", nullptr}, {"recibo", nullptr}, {"created_at", demoVentasIso(i * 95 - 1)}});
         demoCuadrarVenta(v);
         seeded.push_back(std::move(v));
@@ -118,7 +122,8 @@ void registerVentasDemo(FakeBackend& backend) {
 
     backend.onJson(QStringLiteral("GET"), QStringLiteral("/api/ventas/vendedores"),
                    {{"vendedores", Json::array({{{"usuario_id", 1}, {"nombre", "Administrador"}, {"apellido", "Demo"}},
-                                                {{"usuario_id", 2}, {"nombre", "Cajero"}, {"apellido", "Demo"}}})}});
+                                                {{"usuario_id", 2}, {"nombre", "María"}, {"apellido", "López"}},
+                                                {{"usuario_id", 4}, {"nombre", "Vendedor"}, {"apellido", "Demo"}}})}});
 
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas"), [b](const RecordedRequest& r) {
         const QString tipo = r.queryValue(QStringLiteral("tipo_registro"));
@@ -160,7 +165,7 @@ void registerVentasDemo(FakeBackend& backend) {
     });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id/history"), [](const RecordedRequest&) {
         return FakeResponse::json(Json::array(
-            {{{"id", 1}, {"creado_en", demoVentasIso(300)}, {"modificado_por", "Administrador"},
+            {{{"id", 1}, {"creado_en", demoVentasIso(300)}, {"modificado_por", "Administrador Demo"},
               {"cambios_hechos", {{"estado", {{"antes", "Pendiente"}, {"despues", "Facturada"}}}}}}}));
     });
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/ventas/:id"), [b](const RecordedRequest& r) {
@@ -201,7 +206,7 @@ void registerVentasDemo(FakeBackend& backend) {
         if (!hasItems) return FakeResponse::json({{"message", "La venta no tiene productos."}}, 422);
         Json venta = {{"estado", "Pendiente"}, {"tipo_registro", "Venta"}, {"condicion_pago", "Contado"},
                       {"numero_factura", ""}, {"sucursal_id", 1}, {"sucursal", {{"id", 1}, {"nombre", "Casa Matriz"}}},
-                      {"vendedor", {{"id", 1}, {"name", "Administrador"}}}, {"cliente", demoClienteDeVenta(*b, 1)},
+                      {"vendedor", {{"id", 1}, {"name", "Administrador Demo"}}}, {"cliente", demoClienteDeVenta(*b, 1)},
                       {"cliente_id", 1}, {"notas", ""}, {"detalles", Json::array()}, {"pagos", Json::array()}};
         demoAplicarCuerpo(*b, r, venta);
         const Json& stored = demoGuardarVenta(*b, venta);
@@ -223,6 +228,9 @@ void registerVentasDemo(FakeBackend& backend) {
         if ((*v).value("estado", std::string()) == "Anulada")
             return FakeResponse::json({{"message", "La venta está anulada."}}, 422);
         const Json body = r.json.value_or(Json::object());
+        // What the editor charges with the invoice (payments, customer, condition) is the
+        // sale's, as the cash count and the lists read it.
+        demoAplicarCuerpo(*b, r, *v);
         demoFacturarVenta(*b, *v, body.value("tipo_documento", std::string("Factura")));
         return FakeResponse::json({{"message", "Venta facturada"}, {"venta", *v}});
     });
@@ -233,7 +241,7 @@ void registerVentasDemo(FakeBackend& backend) {
         if (++d->consultasCocina % 3 == 0) {
             Json venta = {{"estado", "Pendiente"}, {"tipo_registro", "Venta"}, {"condicion_pago", "Contado"},
                           {"numero_factura", ""}, {"sucursal_id", 1}, {"sucursal", {{"id", 1}, {"nombre", "Casa Matriz"}}},
-                          {"vendedor", {{"id", 1}, {"name", "Administrador"}}}, {"cliente_id", 1},
+                          {"vendedor", {{"id", 1}, {"name", "Administrador Demo"}}}, {"cliente_id", 1},
                           {"cliente", demoClienteDeVenta(*b, 1)}, {"notas", ""}, {"estado_cocina", "Orden"},
                           {"pagos", Json::array()}};
             venta["detalles"] = Json::array({demoLineaVenta(*b, 24, 2), demoLineaVenta(*b, 2 + d->consultasCocina % 30, 1)});

@@ -204,7 +204,9 @@ void demoCuadrarVenta(Json& venta) {
     venta["estado_cobro"] = anulada ? "Anulada" : saldo <= 0 ? "Pagada" : pagado > 0 ? "Parcial" : "Pendiente";
     const bool numerada = !vsText(venta, "numero_factura").empty();
     if (!numerada) {
-        venta["tipo_documento"] = "Recibo";
+        // Not invoiced yet: the document the sale was asked as ("Factura con CAI" at the
+        // point of sale is a "Factura"), a receipt when none; no CAI before its number.
+        if (vsText(venta, "tipo_documento") != "Factura") venta["tipo_documento"] = "Recibo";
         venta.erase("cai");
     } else if (vsText(venta, "tipo_documento") != "Recibo") {
         venta["tipo_documento"] = "Factura";
@@ -253,16 +255,26 @@ DemoDesgloseVenta demoDesgloseVenta(FakeBackend& backend, const Json& venta) {
     return out;
 }
 
-void demoFacturarVenta(FakeBackend& backend, Json& venta, const std::string& tipoDocumento) {
-    // The next number of the branch's CAI range: one past the highest the demo has issued.
-    const long long sucursal = vsId(venta.value("sucursal_id", Json()));
-    const Json rango = demoCaiActivo(sucursal > 0 ? sucursal : 1);
-    const QString prefijo = QString::fromStdString(rango.value("prefijo", std::string("000-001-01-")));
-    long long ultimo = rango.value("numero_actual", 0LL);
+long long demoCaiNumeroActual(FakeBackend& backend, const Json& rango) {
+    if (!rango.is_object()) return 0;
+    const std::string cai = vsText(rango, "cai");
+    const QString prefijo = QString::fromStdString(vsText(rango, "prefijo"));
+    long long ultimo = vsId(rango.value("numero_actual", Json()));
     for (const Json& v : demoVentas(backend).rows) {
+        const Json& suyo = v.contains("cai") ? v["cai"] : Json();
+        if (!suyo.is_object() || vsText(suyo, "cai") != cai) continue;
         const QString n = QString::fromStdString(vsText(v, "numero_factura"));
         if (n.startsWith(prefijo)) ultimo = std::max(ultimo, n.mid(prefijo.size()).toLongLong());
     }
+    return ultimo;
+}
+
+void demoFacturarVenta(FakeBackend& backend, Json& venta, const std::string& tipoDocumento) {
+    // The next number of the branch's CAI range: one past its current number.
+    const long long sucursal = vsId(venta.value("sucursal_id", Json()));
+    const Json rango = demoCaiActivo(sucursal > 0 ? sucursal : 1);
+    const QString prefijo = QString::fromStdString(rango.value("prefijo", std::string("000-001-01-")));
+    const long long ultimo = demoCaiNumeroActual(backend, rango);
     const bool recibo = tipoDocumento == "Recibo";
     venta["estado"] = "Facturada";
     venta["tipo_documento"] = recibo ? "Recibo" : "Factura";
@@ -311,6 +323,8 @@ void demoAplicarCuerpo(FakeBackend& backend, const RecordedRequest& req, Json& v
     }
     for (const char* k : {"tipo_registro", "condicion_pago", "fecha_vencimiento", "notas", "mesa_id"})
         if (body.contains(k)) venta[k] = body[k];
+    if (body.contains("tipo_documento") && vsText(venta, "numero_factura").empty())
+        venta["tipo_documento"] = vsText(body, "tipo_documento") == "Factura" ? "Factura" : "Recibo";
     if (body.contains("propina")) venta["propina"] = vsNumber(body["propina"]);
     venta["updated_at"] = vsNow();
     demoCuadrarVenta(venta);

@@ -57,6 +57,11 @@ struct DemoDesgloseVenta {
 };
 DemoDesgloseVenta demoDesgloseVenta(test::FakeBackend& backend, const Json& venta);
 
+// The range's current number: the highest its invoices carry (the sales stored with its
+// CAI), never below the number it started the demo with. The fiscal and branch screens
+// show it, and the next invoice takes the one after it.
+long long demoCaiNumeroActual(test::FakeBackend& backend, const Json& rango);
+
 // Invoices the sale: "Facturada", the next invoice number and the CAI ("Factura"), or a
 // numbered receipt without CAI when `tipoDocumento` is "Recibo".
 void demoFacturarVenta(test::FakeBackend& backend, Json& venta, const std::string& tipoDocumento = "Factura");

@@ -1,5 +1,6 @@
 #include "screens/contabilidad/periodos_contables_screens.h"
 
+#include "core/date_format.h"
 #include "core/json_cast.h"
 #include "core/record_service.h"
 #include "models/json_readers.h"
@@ -28,14 +29,24 @@ Json periodoCuerpo(const Json& v) {
         .take();
 }
 
+// A period's bound as a Honduras date ("2026-07-01T00:00:00-06:00" is 01/07/2026); "-"
+// for none, and a text that reads as no date as it came.
+QString periodoFecha(const Json& periodo, const char* key) {
+    const QString t = json_readers::textAt(periodo, key).trimmed();
+    if (t.isEmpty()) return QStringLiteral("-");
+    const QDateTime dt = parseDateTime(t);
+    return dt.isValid() ? formatDateDMY(backendTimeInHonduras(dt)) : t;
+}
+
 }  // namespace
 
 RecordListConfig lista(PeriodosContablesService& service) {
     RecordListConfig c;
     record_familias::aplicar(c, kPeriodoNombre);
     c.titulo = QStringLiteral("Períodos Contables");
-    c.columnas = {record_columns::idOGuion(), record_columns::textoOGuion(QStringLiteral("Inicio"), "fecha_inicio"),
-                  record_columns::textoOGuion(QStringLiteral("Fin"), "fecha_fin"),
+    c.columnas = {record_columns::idOGuion(),
+                  {QStringLiteral("Inicio"), [](const Json& r) { return periodoFecha(r, "fecha_inicio"); }},
+                  {QStringLiteral("Fin"), [](const Json& r) { return periodoFecha(r, "fecha_fin"); }},
                   record_columns::textoOGuion(QStringLiteral("Estado"), "estado")};
     c.filas.listar = [&service](QString, int page, QueryItems) { return service.obtenerPeriodos(page); };
     c.eliminar.enviar = [&service](qint64 id) { return service.eliminarPeriodo(id); };
@@ -63,8 +74,10 @@ RecordFormConfig formulario(PeriodosContablesService& service, QDate hoy) {
 RecordViewConfig detalle(PeriodosContablesService& service) {
     RecordViewConfig c;
     record_familias::aplicar(c, kPeriodoNombre);
-    c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"), record_rows::ruta(QStringLiteral("Inicio"), "fecha_inicio"),
-               record_rows::ruta(QStringLiteral("Fin"), "fecha_fin"), record_rows::ruta(QStringLiteral("Estado"), "estado")};
+    c.filas = {record_rows::ruta(QStringLiteral("ID"), "id"),
+               {QStringLiteral("Inicio"), [](const Json& r) { return periodoFecha(r, "fecha_inicio"); }},
+               {QStringLiteral("Fin"), [](const Json& r) { return periodoFecha(r, "fecha_fin"); }},
+               record_rows::ruta(QStringLiteral("Estado"), "estado")};
     c.obtener = [&service](qint64 id) { return service.obtenerPeriodo(id); };
     return c;
 }

@@ -207,6 +207,8 @@ void GastosScreen::applyReply(const Json& reply, int requested) {
     state_.rows = std::move(rows);
     state_.currentPage = page.currentPage;
     state_.lastPage = page.lastPage;
+    // The footer counts every page's expenses; a reply without a total counts the rows it sent.
+    state_.total = page.total > 0 ? page.total : static_cast<long long>(state_.rows.size());
 }
 
 QCoro::Task<void> GastosScreen::_load(int page) {
@@ -312,7 +314,7 @@ void GastosScreen::refresh() {
     // The failed read shows only while no rows are held; rows already shown stay.
     view_->setError(state_.rows.empty() ? state_.loadError : QString());
     if (view_->isBusy() != state_.loading) view_->setBusy(state_.loading);
-    pager_->setPage(state_.currentPage, state_.lastPage, static_cast<long long>(state_.rows.size()));
+    pager_->setPage(state_.currentPage, state_.lastPage, state_.total);
     if (state_.loading) {
         pager_->previousButton()->setEnabled(false);
         pager_->nextButton()->setEnabled(false);

@@ -37,6 +37,7 @@ public:
         std::vector<gastos_model::Gastos> rows;
         int currentPage = 1;
         int lastPage = 1;
+        long long total = 0;  // the reply's count of every page's expenses
         bool loading = false;
         QString loadError;  // the last read's failure while no rows are held; shown in their place
     };
