@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include "core/formatters.h"
+#include "core/honduras_clock.h"
+#include "support/pc_zone.h"
+#include "support/shown_texts.h"
 #include "support/backend/fake_backend.h"
 #include "support/demo_walk.h"
 #include "support/pdf_reader.h"
@@ -90,6 +93,36 @@ private slots:
             if (shard.runsMode(QStringLiteral("markup")))
                 QTest::addRow("markup %s", qPrintable(r.path)) << r.pattern << r.path << true;
         }
+    }
+
+    // With the clock pinned, what a route shows is the same with the PC ten hours behind
+    // UTC and fourteen ahead: every moment is shown on the Honduras clock ("zone").
+    void everyRouteShowsHondurasTimeInAnyPcZone_data() {
+        QTest::addColumn<QString>("path");
+        if (!vok::test::walkShard().runsMode(QStringLiteral("zone"))) return;
+        for (const auto& r : demotest::shardRoutes()) QTest::addRow("zone %s", qPrintable(r.path)) << r.path;
+    }
+    void everyRouteShowsHondurasTimeInAnyPcZone() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
+        QFETCH(QString, path);
+        const QDateTime now = HondurasClock::nowUtc();
+        const HondurasClock::Pinned pinned(now.addSecs(-now.time().second()));
+        const auto shownIn = [&](const char* zone) {
+            const vok::test::PcZone pc(zone);
+            walk_->open(QStringLiteral("/configuracion/tema"));
+            const QPointer<QWidget> page = walk_->open(path);
+            return page ? vok::test::shownTexts(page) : QStringList{QStringLiteral("no page")};
+        };
+        (void)shownIn("Pacific/Honolulu");  // what a page shows on its first opening only (the home's tour) is past
+        const QStringList behind = shownIn("Pacific/Honolulu");
+        const QStringList ahead = shownIn("Pacific/Kiritimati");
+        QStringList faults;
+        for (qsizetype i = 0; i < std::max(behind.size(), ahead.size()) && faults.size() < 5; ++i) {
+            const QString a = i < behind.size() ? behind[i] : QString();
+            const QString b = i < ahead.size() ? ahead[i] : QString();
+            if (a != b) faults << QStringLiteral("UTC-10 \"%1\", UTC+14 \"%2\"").arg(a.left(80), b.left(80));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
     void everyLiveRouteOpensOnTheDemo() {
         if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
