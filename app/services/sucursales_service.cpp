@@ -7,7 +7,8 @@
 
 namespace {
 
-// A write's or a single read's reply: an object, else a failure for the caller.
+// A single read's reply: an object, else a failure for the caller. (A write's 2xx stored
+// the branch whatever its body.)
 Json sucursalObjeto(const Json& reply) {
     if (!reply.is_object())
         throw JsonReadError(QStringLiteral("la respuesta de la sucursal no es un objeto (%1)")
@@ -47,7 +48,7 @@ QCoro::Task<Json> SucursalesService::crearSucursal(std::optional<QString> nombre
     body["telefono"] = telefono.toStdString();
     if (!sucursalEnBlanco(email)) body["email"] = email->toStdString();
     HttpResponse r = co_await client_->post(QStringLiteral("/sucursales/store"), body);
-    co_return sucursalObjeto(r.data);
+    co_return std::move(r.data);
 }
 
 QCoro::Task<Json> SucursalesService::editarSucursal(qint64 id, std::optional<QString> nombre,
@@ -61,5 +62,5 @@ QCoro::Task<Json> SucursalesService::editarSucursal(qint64 id, std::optional<QSt
         else if (vaciar.contains(QString::fromLatin1(key))) body[key] = nullptr;
     }
     HttpResponse r = co_await client_->post(QStringLiteral("/sucursales/update/") + QString::number(id), body);
-    co_return sucursalObjeto(r.data);
+    co_return std::move(r.data);
 }

@@ -104,19 +104,22 @@ private slots:
                  QByteArray(R"({"nombre":"N","direccion":"Av. 1","telefono":"99","email":null})"));
     }
 
-    void singleRepliesMustBeObjects_data() {
+    void singleReadsMustBeObjects_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("object") << 200 << QByteArray(R"({"id":3,"nombre":"Centro"})") << false;
-        QTest::newRow("list") << 200 << QByteArray(R"([{"id":3}])") << true;
-        QTest::newRow("text") << 200 << QByteArray(R"("ok")") << true;
-        QTest::newRow("404") << 404 << QByteArray(R"({"message":"No"})") << true;
+        QTest::addColumn<bool>("writeFails");  // a write's 2xx stored it whatever its body
+        QTest::newRow("object") << 200 << QByteArray(R"({"id":3,"nombre":"Centro"})") << false << false;
+        QTest::newRow("list") << 200 << QByteArray(R"([{"id":3}])") << true << false;
+        QTest::newRow("text") << 200 << QByteArray(R"("ok")") << true << false;
+        QTest::newRow("no body") << 204 << QByteArray() << true << false;
+        QTest::newRow("404") << 404 << QByteArray(R"({"message":"No"})") << true << true;
     }
-    void singleRepliesMustBeObjects() {
+    void singleReadsMustBeObjects() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, fails);
+        QFETCH(bool, writeFails);
         ServiceFixture<SucursalesService> f;
         auto reply = [=](const RecordedRequest&) { return admBytes(body, status); };
         f.backend.on(kAdmGet, QStringLiteral("/sucursales/:id"), reply);
@@ -136,7 +139,7 @@ private slots:
         } catch (const std::exception&) {
             threw = true;
         }
-        QCOMPARE(threw, fails);
+        QCOMPARE(threw, writeFails);
     }
 };
 

@@ -96,8 +96,9 @@ const QHash<QString, QString>& pendingRoutes() {
 // route of the table (and every create and edit form) opened while each read answers a
 // 500 with a JSON error, or a 200 whose body is no JSON. Each page tells its failed read
 // in place with "Reintentar" (or is the router's error page) and shows no empty-state
-// text. A second pass fails only the lookups of the forms: the record loads, each lookup
-// shows its failure and the form cannot be saved.
+// text; so does a read answered with a list of numbers and texts, rows that are no
+// records. A second pass fails only the lookups of the forms: the record loads, each
+// lookup shows its failure and the form cannot be saved.
 class OutageWalkTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DemoWalk> walk_;
@@ -166,9 +167,12 @@ private slots:
                 QTest::addRow("500 %s", qPrintable(r.path)) << r.pattern << r.path << int(FakeBackend::Outage::ServerError);
             if (shard.runsMode(QStringLiteral("html")))
                 QTest::addRow("html %s", qPrintable(r.path)) << r.pattern << r.path << int(FakeBackend::Outage::NotJson);
+            if (shard.runsMode(QStringLiteral("rows")))
+                QTest::addRow("rows %s", qPrintable(r.path)) << r.pattern << r.path << int(FakeBackend::Outage::NonRecords);
         }
     }
     void everyRouteTellsItsFailedRead() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
         QFETCH(QString, pattern);
         QFETCH(QString, path);
         QFETCH(int, mode);
@@ -198,6 +202,7 @@ private slots:
             if (isFormRoute(r.pattern)) QTest::addRow("lookups %s", qPrintable(r.path)) << r.pattern << r.path;
     }
     void formLookupsFailAtTheirField() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
         QFETCH(QString, pattern);
         QFETCH(QString, path);
         const QString id = lastSegmentId(pattern, path);

@@ -1,4 +1,8 @@
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTextDocument>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,6 +12,9 @@
 #include <QTest>
 
 #include "core/formatters.h"
+#include "core/honduras_clock.h"
+#include "support/pc_zone.h"
+#include "support/shown_texts.h"
 #include "support/backend/fake_backend.h"
 #include "support/demo_walk.h"
 #include "support/pdf_reader.h"
@@ -27,6 +34,24 @@ Json walkListedSale(vok::test::FakeBackend& backend, const QString& estado) {
     for (const Json& v : page.value("data", Json::array()))
         if (v.value("estado", std::string()) == estado.toStdString()) return v;
     return Json();
+}
+
+// Each label of the page, or of a window it opened, that renders the backend's markup
+// (bold, a link, a picture) instead of showing its characters.
+QStringList walkRenderedMarkup(QWidget* page) {
+    QStringList out;
+    QList<QLabel*> labels = page->findChildren<QLabel*>();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != page->window()) labels << top->findChildren<QLabel*>();
+    for (QLabel* l : labels) {
+        const QString t = l->text();
+        if (!t.contains(QLatin1String("<b>B</b>"))) continue;
+        const bool rich = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(t));
+        if (rich)
+            out << QStringLiteral("markup rendered by %1 \"%2\"").arg(QString::fromLatin1(l->metaObject()->className()),
+                                                                      l->objectName().isEmpty() ? t.left(60) : l->objectName());
+    }
+    return out;
 }
 
 }  // namespace
@@ -55,18 +80,67 @@ private slots:
         QVERIFY(routes.size() > 60);
     }
 
+    // In its modes: the demo as it is ("open"), and with markup after every name, note and
+    // address it sends ("markup"), which every label must show as the characters it is.
     void everyLiveRouteOpensOnTheDemo_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("path");
-        for (const auto& r : demotest::shardRoutes()) QTest::newRow(qPrintable(r.path)) << r.pattern << r.path;
+        QTest::addColumn<bool>("markup");
+        const vok::test::WalkShard& shard = vok::test::walkShard();
+        for (const auto& r : demotest::shardRoutes()) {
+            if (shard.runsMode(QStringLiteral("open")))
+                QTest::addRow("open %s", qPrintable(r.path)) << r.pattern << r.path << false;
+            if (shard.runsMode(QStringLiteral("markup")))
+                QTest::addRow("markup %s", qPrintable(r.path)) << r.pattern << r.path << true;
+        }
+    }
+
+    // With the clock pinned, what a route shows is the same with the PC ten hours behind
+    // UTC and fourteen ahead: every moment is shown on the Honduras clock ("zone").
+    void everyRouteShowsHondurasTimeInAnyPcZone_data() {
+        QTest::addColumn<QString>("path");
+        if (!vok::test::walkShard().runsMode(QStringLiteral("zone"))) return;
+        for (const auto& r : demotest::shardRoutes()) QTest::addRow("zone %s", qPrintable(r.path)) << r.path;
+    }
+    void everyRouteShowsHondurasTimeInAnyPcZone() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
+        QFETCH(QString, path);
+        const QDateTime now = HondurasClock::nowUtc();
+        const HondurasClock::Pinned pinned(now.addSecs(-now.time().second()));
+        const auto shownIn = [&](const char* zone) {
+            const vok::test::PcZone pc(zone);
+            walk_->open(QStringLiteral("/configuracion/tema"));
+            const QPointer<QWidget> page = walk_->open(path);
+            return page ? vok::test::shownTexts(page) : QStringList{QStringLiteral("no page")};
+        };
+        // Read behind, ahead and behind again: what differs between the two reads behind
+        // (the home's tour on its first opening, the kitchen's new order) is the demo
+        // moving, not the zone; what the zone changes differs only ahead.
+        const QStringList behind = shownIn("Pacific/Honolulu");
+        const QStringList ahead = shownIn("Pacific/Kiritimati");
+        const QStringList again = shownIn("Pacific/Honolulu");
+        QStringList faults;
+        for (qsizetype i = 0; i < std::min({behind.size(), ahead.size(), again.size()}) && faults.size() < 5; ++i)
+            if (behind[i] == again[i] && ahead[i] != behind[i])
+                faults << QStringLiteral("UTC-10 \"%1\", UTC+14 \"%2\"").arg(behind[i].left(80), ahead[i].left(80));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
     void everyLiveRouteOpensOnTheDemo() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
         QFETCH(QString, pattern);
         QFETCH(QString, path);
+        QFETCH(bool, markup);
+        using vok::test::FakeBackend;
+        walk_->run.backend.setOutage(markup ? FakeBackend::Outage::Markup : FakeBackend::Outage::None,
+                                     [](const vok::test::RecordedRequest& r) { return r.method == QLatin1String("GET"); });
+        const auto restore = qScopeGuard([this] { walk_->run.backend.setOutage(FakeBackend::Outage::None); });
+        // A page shown before (the one the walk leaves) is read anew with the markup.
+        if (markup && walk_->run.router()->currentLocation() == path) walk_->open(QStringLiteral("/configuracion/tema"));
         const QPointer<QWidget> page = walk_->open(path);
         const bool list = demotest::isListRoute(pattern);
         if (list) walk_->waitForRows(page);
-        const QStringList faults = walk_->faults(page, list, QSize(1280, 720));
+        QStringList faults = walk_->faults(page, list, QSize(1280, 720));
+        if (markup && page) faults << walkRenderedMarkup(page);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -39,6 +40,8 @@
 #include "support/test_registry.h"
 
 using demotest::DemoWalk;
+using vok::test::FakeBackend;
+using vok::test::RecordedRequest;
 
 namespace {
 
@@ -61,15 +64,28 @@ QString saveWalkName(QWidget* w) {
     return n.toLower();
 }
 
+// Which save of the run this is: the values a record must hold alone (its name, its
+// identity number) differ from one save to the next, so a form saved in two modes does
+// not meet its own first record.
+int& saveWalkRound() {
+    static int round = 0;
+    return round;
+}
+QString saveWalkDigits(int width) {
+    return QString::number(saveWalkRound()).rightJustified(width, QLatin1Char('0')).right(width);
+}
+
 // A value a required field takes, from what it is named and what its validator allows.
 QString saveWalkValue(QLineEdit* e) {
     const QString n = saveWalkName(e);
-    if (n.contains(QString::fromUtf8("correo")) || n.contains(QString::fromUtf8("email"))) return QStringLiteral("demo@demo.hn");
+    if (n.contains(QString::fromUtf8("correo")) || n.contains(QString::fromUtf8("email")))
+        return QStringLiteral("demo%1@demo.hn").arg(saveWalkRound());
     if (n.contains(QString::fromUtf8("fecha"))) return QDate::currentDate().toString(Qt::ISODate);
     if (n.contains(QString::fromUtf8("hora"))) return QStringLiteral("08:00");
     if (n.contains(QString::fromUtf8("teléfono")) || n.contains(QString::fromUtf8("telefono"))) return QStringLiteral("9999-0000");
-    if (n.contains(QString::fromUtf8("rtn"))) return QStringLiteral("08011990123456");
-    if (n.contains(QString::fromUtf8("dni")) || n.contains(QString::fromUtf8("identidad"))) return QStringLiteral("0801-1990-12345");
+    if (n.contains(QString::fromUtf8("rtn"))) return QStringLiteral("080119901") + saveWalkDigits(5);
+    if (n.contains(QString::fromUtf8("dni")) || n.contains(QString::fromUtf8("identidad")))
+        return QStringLiteral("0801-1990-") + saveWalkDigits(5);
     if (n.contains(QString::fromUtf8("color"))) return QStringLiteral("#4B0082");
     if (n.contains(QString::fromUtf8("final"))) return QStringLiteral("100");  // above the initial number
     if (qobject_cast<const QIntValidator*>(e->validator()) || qobject_cast<const QDoubleValidator*>(e->validator()))
@@ -79,7 +95,7 @@ QString saveWalkValue(QLineEdit* e) {
                           "puntos", "meses", "duración", "duracion", "orden", "capacidad", "umbral", "validez",
                           "mínimo", "minimo", "máximo", "maximo", "comisión", "comision", "propina", "peso"})
         if (n.contains(QString::fromUtf8(k))) return QStringLiteral("10");
-    return QStringLiteral("Demo ") + QString::number(qHash(n) % 1000);
+    return QStringLiteral("Demo ") + QString::number(qHash(n) % 1000 + 1000 * saveWalkRound());
 }
 
 // Fills what a user would fill before saving: every empty text field, an entry in every
@@ -343,13 +359,24 @@ QPushButton* saveWalkButton(QWidget* page) {
     return nullptr;
 }
 
-// The form routes of this run's shard of the walk.
+// The form routes of this run's shard of the walk, in its modes: saved against the
+// demo as it answers ("save"), and with every write taken but answered without a body
+// ("bodiless": a 204, a text "OK" or an empty list, in turn over the forms).
 void saveWalkRows() {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("mode");
+    const vok::test::WalkShard& shard = vok::test::walkShard();
+    const FakeBackend::Outage bodiless[] = {FakeBackend::Outage::NoBody, FakeBackend::Outage::OkText,
+                                            FakeBackend::Outage::EmptyList};
     int index = 0;
     for (const auto& r : demotest::liveRoutes())
         if (saveWalkIsForm(r.pattern)) {
-            if (vok::test::walkShard().takes(index)) QTest::newRow(qPrintable(r.path)) << r.path;
+            if (shard.takes(index)) {
+                if (shard.runsMode(QStringLiteral("save")))
+                    QTest::addRow("save %s", qPrintable(r.path)) << r.path << int(FakeBackend::Outage::None);
+                if (shard.runsMode(QStringLiteral("bodiless")))
+                    QTest::addRow("bodiless %s", qPrintable(r.path)) << r.path << int(bodiless[index % 3]);
+            }
             ++index;
         }
     QVERIFY(index > 40);
@@ -357,7 +384,16 @@ void saveWalkRows() {
 
 // Opens the row's form, fills it, saves it and checks what came of it.
 void saveWalkCheck(DemoWalk& walk) {
+    if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
     QFETCH(QString, path);
+    QFETCH(int, mode);
+    ++saveWalkRound();
+    // Only the writes are answered without a body; the reads stay whole, and so does a
+    // sale's edit lock, whose reply is the token the edit must carry (no write of data).
+    walk.run.backend.setOutage(FakeBackend::Outage(mode), [](const RecordedRequest& r) {
+        return r.method != QLatin1String("GET") && !r.path.contains(QLatin1String("/edit-lock/"));
+    });
+    const auto restore = qScopeGuard([&walk] { walk.run.backend.setOutage(FakeBackend::Outage::None); });
     QPointer<QWidget> page = walk.open(path);
     QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
     QStringList faults = walk.faults(page, false, QSize(1280, 720));
@@ -418,6 +454,9 @@ void saveWalkCheck(DemoWalk& walk) {
     QVERIFY2(!writes.isEmpty(), qPrintable(QStringLiteral("nothing was sent; shown: ") +
                                             vok::test::shownTexts(walk.run.router()->currentPage()).join(QLatin1Char('|'))));
     QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+    // One press sends each write once, whatever its reply said.
+    for (const QString& w : writes)
+        QVERIFY2(writes.count(w) == 1, qPrintable(QStringLiteral("sent %1 times: ").arg(writes.count(w)) + w));
     QStringList errors;
     bool success = walk.run.router()->currentLocation() != path;
     for (const auto& e : walk.toastLog.seen) {
@@ -441,7 +480,8 @@ void saveWalkStart(std::unique_ptr<DemoWalk>& walk) {
 // Every create and edit form of the demo saves: opened as the demo administrator, its
 // required fields filled, its save pressed, the backend takes the write (no "Ruta no
 // encontrada", no refusal) and the form tells its success (a success message or the
-// page it returns to), never an error. Run in shards, each in a shell of its own.
+// page it returns to), never an error, also when the write's 2xx says nothing. Run in
+// shards, each in a shell of its own.
 class SaveWalkTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DemoWalk> walk_;

@@ -10,6 +10,29 @@
 namespace vok::test {
 
 namespace {
+
+// Appends the markup to every text that names or describes a record, at any depth.
+void withMarkup(Json& node) {
+    if (node.is_array()) {
+        for (Json& v : node) withMarkup(v);
+        return;
+    }
+    if (!node.is_object()) return;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& k = it.key();
+        const auto endsWith = [&k](const char* e) {
+            const std::string end(e);
+            return k.size() >= end.size() && k.compare(k.size() - end.size(), end.size(), end) == 0;
+        };
+        if (it.value().is_string() && !it.value().get_ref<const std::string&>().empty() &&
+            (endsWith("nombre") || endsWith("name") || endsWith("descripcion") || endsWith("notas") ||
+             endsWith("direccion") || k == "razon_social" || k == "titulo" || k == "observaciones"))
+            it.value() = it.value().get<std::string>() + vok::test::FakeBackend::kMarkup;
+        else
+            withMarkup(it.value());
+    }
+}
+
 // "file.cpp:line": enough to find a registration, short enough for a message.
 QString placeOf(const std::source_location& where) {
     const QString file = QString::fromUtf8(where.file_name());
@@ -328,6 +351,28 @@ FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
             break;
         case Outage::BrokenJson:
             response = FakeResponse::text("<html>Bad Gateway</html>", 200, "application/json");
+            break;
+        case Outage::NonRecords:
+            response = FakeResponse::json(Json::array({1, "dos", 3}));
+            break;
+        // A refusal stays one: only what the backend took is answered without a word.
+        case Outage::NoBody:
+            if (response->status < 300) response = FakeResponse::empty(204);
+            break;
+        case Outage::OkText:
+            if (response->status < 300) response = FakeResponse::text("OK", 200);
+            break;
+        case Outage::EmptyList:
+            if (response->status < 300) response = FakeResponse::json(Json::array());
+            break;
+        case Outage::Markup:
+            if (response->contentType.startsWith("application/json")) {
+                Json body = Json::parse(response->body.toStdString(), nullptr, false);
+                if (!body.is_discarded()) {
+                    withMarkup(body);
+                    response->body = QByteArray::fromStdString(body.dump());
+                }
+            }
             break;
         case Outage::None: break;
         }

@@ -84,8 +84,16 @@ public:
     // A backend that breaks down for outage tests: every request `affected` picks (every
     // request when it is empty) is answered, whatever its route, with a 500 and a JSON
     // error (ServerError), or with a 200 whose body is an HTML page (NotJson) or, with
-    // a JSON content type, not JSON at all (BrokenJson). None puts the backend back.
-    enum class Outage { None, ServerError, NotJson, BrokenJson };
+    // a JSON content type, not JSON at all (BrokenJson), or with a list whose rows are no
+    // records, numbers and a text (NonRecords). The bodiless kinds answer a request that
+    // was handled as usual (a write is stored) with a 2xx that says nothing of it: a 204
+    // without a body (NoBody), a 200 "OK" as text (OkText) or a 200 empty JSON list
+    // (EmptyList). Markup answers as usual with kMarkup after every name, description,
+    // note and address of a JSON reply. None puts the backend back.
+    enum class Outage { None, ServerError, NotJson, BrokenJson, NonRecords, NoBody, OkText, EmptyList, Markup };
+    // Bold text, a link and a picture from a host that answers nothing: what a label that
+    // renders remote text as markup would show, follow or load.
+    static constexpr const char* kMarkup = "<b>B</b><a href=\"http://127.0.0.1:9/x\">L</a><img src=\"http://127.0.0.1:9/i.png\">";
     void setOutage(Outage mode, std::function<bool(const RecordedRequest&)> affected = {});
     Outage outage() const { return outage_; }
 

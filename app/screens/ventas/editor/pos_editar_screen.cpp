@@ -473,7 +473,7 @@ QCoro::Task<std::optional<qint64>> PosEditarScreen::guardarVentaInterna(bool sol
                                            "lista de ventas antes de volver a registrarlo.")
                           : QStringLiteral("Venta creada, pero la respuesta no indicó su número: búsquela en la lista "
                                            "de ventas antes de volver a registrarla."),
-              false, false);
+              false, true);  // it was stored: told as a success, with where to find it
         co_return std::nullopt;
     } catch (const std::exception& e) {
         if (!self) co_return std::nullopt;
