@@ -99,7 +99,8 @@ QCoro::Task<std::vector<HistoryEntry>> ClientesService::listarHistorial(QString 
 QCoro::Task<Json> ClientesService::lookup(QString path) {
     HttpResponse r = co_await client_->get(path);
     if (!r.data.is_array()) json_readers::failInvalidReply();
-    co_return std::move(r.data);
+    // A list of numbers or texts offers no place to pick: a failed lookup.
+    co_return json_readers::recordsAmong(r.data);
 }
 
 QCoro::Task<Json> ClientesService::paises() {

@@ -55,6 +55,9 @@ QCoro::Task<Json> GastosService::obtenerProveedores(QString categoria) {
     if (!categoria.isEmpty() && categoria != QLatin1String("all")) q.append({QStringLiteral("categoria"), categoria});
     HttpResponse r = co_await client_->get(kGastosPath + QStringLiteral("/proveedores"), q);
     if (!r.data.is_array()) json_readers::failInvalidReply();
+    // A list of numbers or texts and no supplier is a failed lookup (what the form makes
+    // of a stray among suppliers is the form's own rule).
+    (void)json_readers::recordsAmong(r.data);
     co_return name_sort::sorted(r.data);
 }
 

@@ -6,8 +6,9 @@
 
 QCoro::Task<Json> MesasService::obtenerMesas(QString busqueda) {
     HttpResponse r = co_await client_->get(QStringLiteral("/mesas"), ListQuery().ifSet("busqueda", busqueda).take());
-    // What holds no list is a failed read, never "no tables".
-    co_return json_readers::listReply(r.data);
+    // What holds no list of tables (no list, or one of numbers or texts) is a failed read,
+    // never "no tables".
+    co_return json_readers::recordsAmong(json_readers::listReply(r.data));
 }
 
 QCoro::Task<Json> MesasService::obtenerMesa(qint64 id) {

@@ -4,9 +4,10 @@
 
 namespace {
 
+// A list of numbers or texts offers nobody to pick: a failed read.
 Json oportunidadesLista(const Json& object, const char* key) {
     const auto it = object.find(key);
-    return it != object.end() && it->is_array() ? *it : Json::array();
+    return it != object.end() && it->is_array() ? json_readers::recordsAmong(*it) : Json::array();
 }
 
 }  // namespace
@@ -17,7 +18,7 @@ Json OportunidadesService::foraneas(const Json& reply) {
         body = Json(body["data"]);
     Json out = {{"clientes", Json::array()}, {"usuarios", Json::array()}};
     if (body.is_array()) {
-        out["clientes"] = body;
+        out["clientes"] = json_readers::recordsAmong(body);
     } else if (body.is_object()) {
         out["clientes"] = oportunidadesLista(body, "clientes");
         out["usuarios"] = oportunidadesLista(body, "usuarios");

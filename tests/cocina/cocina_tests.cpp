@@ -318,13 +318,13 @@ private slots:
     }
 
     // A reply of the wrong shape is a failed load, shown in place with "Reintentar", not a
-    // kitchen without orders; a list whose entries are no maps is an empty board.
+    // kitchen without orders; so is a list whose entries are no maps.
     void aReplyOfTheWrongShapeIsAnError_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("error");
         QTest::newRow("text") << QByteArray(R"("sin ordenes")") << true;
         QTest::newRow("map without list") << QByteArray(R"({"data":{"id":1}})") << true;
-        QTest::newRow("elements not maps") << QByteArray(R"([1,"dos",null])") << false;
+        QTest::newRow("elements not maps") << QByteArray(R"([1,"dos",null])") << true;
     }
     void aReplyOfTheWrongShapeIsAnError() {
         QFETCH(QByteArray, reply);

@@ -42,9 +42,12 @@ private slots:
     void listReadsTheTablesOutOfTheReply_data() {
         QTest::addColumn<Json>("reply");
         QTest::addColumn<Json>("tables");
+        // A stray among the tables is left out; a list of nothing else fails the read.
         const Json t = Json::array({{{"id", 1}}, "x"});
-        QTest::newRow("bare list") << t << t;
-        QTest::newRow("data list") << Json({{"data", t}}) << t;
+        const Json tablas = Json::array({{{"id", 1}}});
+        QTest::newRow("bare list") << t << tablas;
+        QTest::newRow("data list") << Json({{"data", t}}) << tablas;
+        QTest::newRow("numbers and texts") << Json::array({1, "dos"}) << Json();
         // Null: a reply that holds no list fails the read, never "Sin mesas".
         QTest::newRow("data not a list") << Json({{"data", "x"}}) << Json();
         QTest::newRow("object without data") << Json({{"mesas", t}}) << Json();

@@ -1,5 +1,7 @@
 #include "screens/flujo_caja/abrir_caja_screen.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -118,7 +120,11 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
     }
     if (!self) co_return;
     const Json& data0 = fieldOrNull(reply, "data");
-    if (!data0.is_null() && !data0.is_array()) {
+    // A list of numbers or texts holds no register: the same unexpected format.
+    const auto sinRegistros = [](const Json& rows) {
+        return !rows.empty() && std::none_of(rows.begin(), rows.end(), [](const Json& r) { return r.is_object(); });
+    };
+    if ((!data0.is_null() && !data0.is_array()) || (data0.is_array() && sinRegistros(data0))) {
         const QString formato = QStringLiteral("Error: formato inesperado al cargar cajas");
         ToastService::show(this, formato, true);
         mostrarFallo(formato);

@@ -213,11 +213,9 @@ QCoro::Task<void> CombosScreen::_cargar() {
         auto task = service.listarCombos();
         Json list = co_await std::move(task);
         if (!self || seq != loadSeq_) co_return;
-        // Only objects are combos; anything else in the list is skipped.
-        Json kept = Json::array();
-        for (Json& c : list)
-            if (c.is_object()) kept.push_back(std::move(c));
-        state_.combos = std::move(kept);
+        // Only objects are combos: a stray among them is skipped, a list of nothing else is
+        // a failed read.
+        state_.combos = json_readers::recordsAmong(list);
         shown_ = std::make_shared<const Json>(state_.combos);
         state_.loadError.clear();
     } catch (const std::exception& e) {

@@ -17,6 +17,7 @@
 #include "screens/ventas/cocina/cocina_grid.h"
 #include "screens/ventas/cocina/cocina_orden.h"
 #include "screens/ventas/cocina/cocina_orden_card.h"
+#include "models/json_readers.h"
 #include "services/ventas_service.h"
 #include "utils/alert_sound.h"
 #include "widgets/busy_indicator.h"
@@ -91,10 +92,10 @@ QCoro::Task<void> CocinaScreen::cargarOrdenes(bool silent) {
     try {
         const Json lista = co_await ventas_.obtenerOrdenesCocina();
         if (!self) co_return;
+        // A stray among the orders is skipped; a list of nothing but numbers or texts is a
+        // failed read, not an empty board.
         std::vector<Json> nuevas;
-        if (lista.is_array())
-            for (const Json& o : lista)
-                if (o.is_object()) nuevas.push_back(normalizeJson(o));
+        for (const Json& o : json_readers::recordsAmong(lista)) nuevas.push_back(normalizeJson(o));
         std::set<qint64> ids;
         int nuevasIds = 0;
         for (const Json& o : nuevas)
