@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -95,6 +96,13 @@ PdfPreviewWidget::PdfPreviewWidget(QWidget* parent) : QWidget(parent) {
     share_ = new QPushButton(QStringLiteral("Compartir"), bar_);
     share_->setAccessibleName(QStringLiteral("Compartir"));
     share_->setIcon(MaterialIcons::icon(QStringLiteral("share"), palette().color(QPalette::ButtonText), 18));
+    orientation_ = new QComboBox(bar_);
+    orientation_->addItems({QStringLiteral("Vertical"), QStringLiteral("Horizontal")});
+    orientation_->setAccessibleName(QStringLiteral("Orientación de página"));
+    orientation_->setToolTip(QStringLiteral("Orientación de página"));
+    orientation_->hide();
+    connect(orientation_, &QComboBox::activated, this, [this] { emit orientationChanged(landscape()); });
+    row->addWidget(orientation_);
     row->addWidget(print_);
     row->addWidget(share_);
     col->addWidget(bar_);
@@ -139,6 +147,13 @@ void PdfPreviewWidget::setActionsVisible(bool print, bool share) {
     share_->setVisible(share);
     bar_->setVisible(print || share);
 }
+
+void PdfPreviewWidget::setOrientationSwitchVisible(bool visible) {
+    orientation_->setVisible(visible);
+    if (visible) bar_->show();
+}
+
+bool PdfPreviewWidget::landscape() const { return orientation_->currentIndex() == 1; }
 
 void PdfPreviewWidget::setErrorText(const QString& text) {
     errorText_ = text;

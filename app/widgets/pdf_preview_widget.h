@@ -31,6 +31,11 @@ public:
     void setPrintJobName(const QString& job) { job_ = job; }
     QString printJobName() const { return job_.isEmpty() ? name_ : job_; }
     void setActionsVisible(bool print, bool share);
+    // A page-orientation switch ("Vertical" / "Horizontal") beside the actions; a change
+    // is told through orientationChanged, for a document built anew on request.
+    void setOrientationSwitchVisible(bool visible);
+    QComboBox* orientationSwitch() const { return orientation_; }
+    bool landscape() const;
     void setErrorText(const QString& text);  // shown when the bytes are no PDF
     // A document whose read failed can be read again: the error state then offers
     // "Reintentar", which calls `retry` (none: the error alone, as before).
@@ -63,6 +68,7 @@ public:
 
 signals:
     void loaded(bool ok);
+    void orientationChanged(bool landscape);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,6 +91,7 @@ private:
     PdfPagesView* pages_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* share_ = nullptr;
+    QComboBox* orientation_ = nullptr;
     QPushButton* retry_ = nullptr;
     std::function<void()> retryHandler_;
     QWidget* bar_ = nullptr;

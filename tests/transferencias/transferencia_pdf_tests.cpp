@@ -1,6 +1,7 @@
 // The batch sheet: the screen's load (batch, then company and logo), its three views and
 // "Reintentar", and the Letter document read back with QtPdf.
 #include <QBuffer>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -163,6 +164,16 @@ private slots:
         QVERIFY(logos.first().header("authorization").isEmpty());
         const auto lote = run.f.backend.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/transferencias-inventario/L-7"));
         QCOMPARE(lote.first().header("authorization"), QByteArray("Bearer tok"));
+        // The orientation switch builds the sheet anew (its logo read again), still Letter
+        // portrait.
+        QComboBox* orientation = preview->orientationSwitch();
+        QVERIFY(orientation->isVisibleTo(preview));
+        orientation->setCurrentIndex(1);
+        QSignalSpy rebuilt(run.screen, &TransferenciaInventarioPdfScreen::sheetBuilt);
+        emit orientation->activated(1);
+        QVERIFY(rebuilt.wait(5000));
+        QCOMPARE(run.logos().size(), 2);
+        QCOMPARE(preview->pagePointSize(0), QSizeF(612, 792));
     }
 
     void logoName_data() {

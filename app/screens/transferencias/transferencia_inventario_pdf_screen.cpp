@@ -44,6 +44,12 @@ TransferenciaInventarioPdfScreen::TransferenciaInventarioPdfScreen(Transferencia
     preview_->setDocumentName(QStringLiteral("document.pdf"));
     preview_->setPrintJobName(QStringLiteral("Document"));
     preview_->setActionsVisible(true, true);
+    // The sheet is Letter portrait whichever orientation is asked; a change builds it anew
+    // (its logo fetched again), as every request of the preview does.
+    preview_->setOrientationSwitchVisible(true);
+    connect(preview_, &PdfPreviewWidget::orientationChanged, this, [this] {
+        if (!state_.failed && !state_.loading) construirVista();
+    });
     preview_->setAccessibleName(QStringLiteral("Vista previa de la transferencia"));
     preview_->setErrorText(QStringLiteral("No se pudo generar el documento"));
     margin->addWidget(preview_);
