@@ -75,6 +75,18 @@ struct Formulario : Fixture {
         if (!show(screen, width)) return false;
         return loaded.count() > 0 || loaded.wait(5000);
     }
+    // Picks a type as the user does, in its searchable picker.
+    bool escoger(SearchableSelectField* field, int value) {
+        field->openPicker();
+        SearchableSelectDialog* d = field->openDialog();
+        if (!d) return false;
+        for (int i = 0; i < d->listedOptions().size(); ++i)
+            if (field->options()[d->listedOptions()[i]].value == value) {
+                d->pickRow(i);
+                return field->value() == std::optional<qint64>(value);
+            }
+        return false;
+    }
     bool elegir(SearchableSelectField* field, int value) {
         QSignalSpy done(screen, &ClienteFormScreen::lookupDone);
         field->openPicker();
@@ -116,8 +128,8 @@ private slots:
         QCOMPARE(f.gets("/geo/1/departamentos").size(), 1);
         QTRY_COMPARE(f.screen->departamentoField()->options().size(), 2);
         QCOMPARE(f.screen->departamentoField()->options()[1].nombre, QStringLiteral("Departamento"));
-        QCOMPARE(f.screen->tipoClienteCombo()->currentText(), QStringLiteral("Persona"));
-        QCOMPARE(f.screen->tipoDniCombo()->currentText(), QStringLiteral("DNI"));
+        QCOMPARE(f.screen->tipoClienteField()->shownText(), QStringLiteral("Persona"));
+        QCOMPARE(f.screen->tipoDniField()->shownText(), QStringLiteral("DNI"));
         QVERIFY(f.screen->dosColumnas());
         QVERIFY(!f.screen->verFotoAction()->isVisible());
         Formulario g(R"([{"id":2,"name":"Guatemala"},{"id":3,"name":"Honduras del Norte"}])");
@@ -177,8 +189,8 @@ private slots:
             QVERIFY(f.elegir(f.screen->departamentoField(), 8));
             QVERIFY(f.elegir(f.screen->ciudadField(), 80));
         }
-        if (pickCliente >= 0) f.screen->tipoClienteCombo()->setCurrentIndex(pickCliente);
-        if (pickDni >= 0) f.screen->tipoDniCombo()->setCurrentIndex(pickDni);
+        if (pickCliente >= 0) QVERIFY(f.escoger(f.screen->tipoClienteField(), pickCliente));
+        if (pickDni >= 0) QVERIFY(f.escoger(f.screen->tipoDniField(), pickDni));
         QVERIFY(f.guardar());
         const RecordedRequest r = f.posted(editing ? QStringLiteral("/clientes/update/4") : QStringLiteral("/clientes/store"));
         QCOMPARE(r.partText("tipo_cliente"), tipoCliente);
@@ -216,8 +228,8 @@ private slots:
         ClienteFormScreen* s = f.screen;
         QCOMPARE(s->titleLabel()->text(), QStringLiteral("Editar Cliente"));
         QCOMPARE(s->nombreEdit()->text(), QStringLiteral("Ana"));
-        QCOMPARE(s->tipoDniCombo()->currentText(), QStringLiteral("DNI"));
-        QCOMPARE(s->tipoClienteCombo()->currentText(), QStringLiteral("Empresa"));
+        QCOMPARE(s->tipoDniField()->shownText(), QStringLiteral("DNI"));
+        QCOMPARE(s->tipoClienteField()->shownText(), QStringLiteral("Empresa"));
         // The text "true" reads as set: an edit must not send a wholesale customer back as "0".
         QVERIFY(s->mayoristaCheck()->isChecked());
         QCOMPARE(s->puntosEdit()->text(), QStringLiteral("12"));

@@ -41,6 +41,15 @@
 
 namespace {
 
+const QStringList kTiposDni = {QStringLiteral("DNI"), QStringLiteral("Pasaporte"), QStringLiteral("Carnet de Extranjero")};
+const QStringList kTiposCliente = {QStringLiteral("Persona"), QStringLiteral("Empresa")};
+
+// The picker's value for a stored type; none for a type it does not list.
+std::optional<qint64> tipoDe(const QStringList& tipos, const QString& tipo) {
+    const qsizetype i = tipos.indexOf(tipo);
+    return i < 0 ? std::nullopt : std::optional<qint64>(i);
+}
+
 QLineEdit* campo(QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setClearButtonEnabled(true);
@@ -124,8 +133,17 @@ void ClienteFormScreen::buildUi() {
     dl->addWidget(nombreRow_);
     dni_ = campo(datos);
     dl->addWidget(new FormFieldRow(QStringLiteral("Documento de Identidad (opcional)"), dni_, datos));
-    tipoDni_ = new QComboBox(datos);
-    for (const char* t : {"DNI", "Pasaporte", "Carnet de Extranjero"}) tipoDni_->addItem(QString::fromUtf8(t), QString::fromUtf8(t));
+    // The two types are searchable pickers like every drop-down of the form; an option's
+    // value is its place in the list of the type's texts.
+    const auto tipos = [datos](const QStringList& nombres, const QString& hint) {
+        SearchableSelectField::Params p;
+        p.hint = hint;
+        p.searchHint = QStringLiteral("Buscar...");
+        p.emptyText = QStringLiteral("Sin resultados");
+        for (qsizetype i = 0; i < nombres.size(); ++i) p.options.append({i, nombres[i], {}});
+        return new SearchableSelectField(p, datos);
+    };
+    tipoDni_ = tipos(kTiposDni, QStringLiteral("Tipo de Documento"));
     dl->addWidget(new FormFieldRow(QStringLiteral("Tipo de Documento"), tipoDni_, datos));
     email_ = campo(datos);
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -133,8 +151,7 @@ void ClienteFormScreen::buildUi() {
     telefono_ = campo(datos);
     telefono_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     dl->addWidget(new FormFieldRow(QStringLiteral("Teléfono"), telefono_, datos));
-    tipoCliente_ = new QComboBox(datos);
-    for (const char* t : {"Persona", "Empresa"}) tipoCliente_->addItem(QString::fromUtf8(t), QString::fromUtf8(t));
+    tipoCliente_ = tipos(kTiposCliente, QStringLiteral("Tipo de Cliente"));
     dl->addWidget(new FormFieldRow(QStringLiteral("Tipo de Cliente"), tipoCliente_, datos));
     mayorista_ = new QCheckBox(QStringLiteral("Cliente mayorista"), datos);
     mayorista_->setAccessibleName(QStringLiteral("Cliente mayorista"));
@@ -243,20 +260,19 @@ void ClienteFormScreen::buildUi() {
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     connect(foto_, &QPushButton::clicked, this, [this] { pickFoto(); });
     connect(verFoto_, &QToolButton::clicked, this, [this] { verFoto(); });
-    // What a combo shows is what is sent: a new customer shown as "Persona" is stored so.
-    // A combo showing nothing (a stored type it does not list) keeps the stored text.
-    connect(tipoDni_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) state_.tipoDni = tipoDni_->itemData(i).toString();
-    });
-    connect(tipoCliente_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) state_.tipoCliente = tipoCliente_->itemData(i).toString();
-    });
+    // What a picker shows is what is sent: a new customer shown as "Persona" is stored so.
+    // A picker showing nothing (a stored type it does not list) keeps the stored text.
+    connect(tipoDni_, &SearchableSelectField::valueChanged, this,
+            [this](qint64 v) { state_.tipoDni = kTiposDni.value(v, state_.tipoDni); });
+    connect(tipoCliente_, &SearchableSelectField::valueChanged, this,
+            [this](qint64 v) { state_.tipoCliente = kTiposCliente.value(v, state_.tipoCliente); });
     connect(pais_, &SearchableSelectField::valueChanged, this, [this](qint64 v) { onPaisSeleccionado(v); });
     connect(depto_, &SearchableSelectField::valueChanged, this, [this](qint64 v) { onDeptoSeleccionado(v); });
     connect(ciudad_, &SearchableSelectField::valueChanged, this, [this](qint64 v) { onCiudadSeleccionada(v); });
     // Create shows "Persona" and sends it; edit shows the stored type or nothing.
-    tipoCliente_->setCurrentIndex(edicion() ? -1 : 0);
-    state_.tipoCliente = edicion() ? QString() : tipoCliente_->currentData().toString();
+    tipoCliente_->setValue(edicion() ? std::nullopt : std::optional<qint64>(0));
+    state_.tipoCliente = edicion() ? QString() : kTiposCliente.first();
+    tipoDni_->setValue(tipoDe(kTiposDni, state_.tipoDni));
 }
 
 bool ClienteFormScreen::dosColumnas() const { return form_->width() >= kDosColumnas; }
@@ -394,10 +410,10 @@ void ClienteFormScreen::llenar(const Json& c) {
     for (const char* key : {"dni", "email", "telefono", "rtn"})
         if (!clientes::texto(c, key).trimmed().isEmpty()) state_.conValorPrevio.insert(QString::fromLatin1(key));
     state_.tipoCliente = clientes::texto(c, "tipo_cliente");
-    tipoCliente_->setCurrentIndex(tipoCliente_->findData(state_.tipoCliente));
+    tipoCliente_->setValue(tipoDe(kTiposCliente, state_.tipoCliente));
     const QString tipoDni = clientes::texto(c, "tipo_dni");
     state_.tipoDni = tipoDni.trimmed().isEmpty() ? QStringLiteral("DNI") : tipoDni;
-    tipoDni_->setCurrentIndex(tipoDni_->findData(state_.tipoDni));
+    tipoDni_->setValue(tipoDe(kTiposDni, state_.tipoDni));
     mayorista_->setChecked(clientes::esMayorista(json_readers::field(c, "mayorista")));
     const QString puntos = clientes::texto(c, "puntos");
     puntos_->setText(json_readers::field(c, "puntos") ? puntos : QStringLiteral("0"));

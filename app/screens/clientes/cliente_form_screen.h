@@ -74,10 +74,10 @@ public:
     QToolButton* verFotoAction() const { return verFoto_; }
     QLineEdit* nombreEdit() const { return nombre_; }
     QLineEdit* dniEdit() const { return dni_; }
-    QComboBox* tipoDniCombo() const { return tipoDni_; }
+    SearchableSelectField* tipoDniField() const { return tipoDni_; }
     QLineEdit* emailEdit() const { return email_; }
     QLineEdit* telefonoEdit() const { return telefono_; }
-    QComboBox* tipoClienteCombo() const { return tipoCliente_; }
+    SearchableSelectField* tipoClienteField() const { return tipoCliente_; }
     QCheckBox* mayoristaCheck() const { return mayorista_; }
     QLineEdit* rtnEdit() const { return rtn_; }
     QLineEdit* puntosEdit() const { return puntos_; }
@@ -149,10 +149,10 @@ private:
     QBoxLayout* botones_ = nullptr;
     QLineEdit* nombre_ = nullptr;
     QLineEdit* dni_ = nullptr;
-    QComboBox* tipoDni_ = nullptr;
+    SearchableSelectField* tipoDni_ = nullptr;
     QLineEdit* email_ = nullptr;
     QLineEdit* telefono_ = nullptr;
-    QComboBox* tipoCliente_ = nullptr;
+    SearchableSelectField* tipoCliente_ = nullptr;
     QCheckBox* mayorista_ = nullptr;
     QLineEdit* rtn_ = nullptr;
     QLineEdit* puntos_ = nullptr;
