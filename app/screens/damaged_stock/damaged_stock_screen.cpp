@@ -21,6 +21,7 @@
 #include "core/api_error.h"
 #include "core/date_format.h"
 #include "core/json_cast.h"
+#include "core/lookup_loader.h"
 #include "core/toast_service.h"
 #include "models/json_readers.h"
 #include "core/navigator.h"
@@ -82,9 +83,19 @@ DamagedStockScreen::DamagedStockScreen(DamagedStockService& service, const Sessi
     col->addWidget(wideHolder_);
     filtrosPanel_ = new FiltrosPanel(this);
     col->addWidget(filtrosPanel_);
+    // The branch filter's lookup: a failure is told above the list with "Reintentar", and
+    // the filter offers only "Todas", switched off, until a read succeeds.
+    sucursales_ = new LookupLoader([this] { return service_.obtenerSucursales(); },
+                                   QStringLiteral("Error cargando sucursales: "), this);
     sucursalesFallo_ = new RetryBar(this);
     col->addWidget(sucursalesFallo_);
-    connect(sucursalesFallo_, &RetryBar::retryRequested, this, [this] { _cargarSucursales(); });
+    sucursalesFallo_->follow(sucursales_);
+    connect(sucursales_, &LookupLoader::changed, this, [this] {
+        if (sucursales_->loading()) return;
+        if (sucursales_->failed()) ToastService::show(this, sucursales_->error(), true);
+        else state_.sucursales = sucursales_->rows();
+        fillSucursales();
+    });
     // Wide, one wrapping row, the search and the drop-downs at fixed widths; narrow, the
     // "Filtros" column.
     QList<QWidget*> campos{searchBox_};
@@ -241,7 +252,7 @@ void DamagedStockScreen::fillSucursales() {
                            id ? json_readers::textForm(*id) : QString());
     }
     sucursal_->setCurrentIndex(std::max(0, sucursal_->findData(state_.sucursal)));
-    sucursal_->setEnabled(!sucursalesFallo_->hasError());
+    sucursal_->setEnabled(!sucursales_->failed());
 }
 
 void DamagedStockScreen::resizeEvent(QResizeEvent* event) {
@@ -374,24 +385,8 @@ QCoro::Task<void> DamagedStockScreen::_load(int page) {
 }
 
 QCoro::Task<void> DamagedStockScreen::_cargarSucursales() {
-    QPointer<DamagedStockScreen> self(this);
-    const unsigned seq = ++sucursalesSeq_;
-    sucursalesFallo_->setRetrying(true);
-    try {
-        auto request = service_.obtenerSucursales();
-        const Json list = co_await request;
-        if (!self || seq != sucursalesSeq_) co_return;
-        state_.sucursales = list;
-        sucursalesFallo_->setError(QString());
-    } catch (const std::exception& e) {
-        if (!self || seq != sucursalesSeq_) co_return;
-        // Told where the branch filter is: it offers only "Todas" until a read succeeds.
-        const QString text = QStringLiteral("Error cargando sucursales: ") + apiErrorText(e);
-        ToastService::show(this, text, true);
-        sucursalesFallo_->setError(text);
-    }
-    sucursalesFallo_->setRetrying(false);
-    fillSucursales();
+    auto load = sucursales_->load();
+    co_await std::move(load);
 }
 
 QCoro::Task<void> DamagedStockScreen::_mostrarDetalle(dsm::DamagedStock record) {

@@ -19,6 +19,7 @@
 #include "widgets/widgets_fwd.h"
 
 class DamagedStockService;
+class LookupLoader;
 class SessionView;
 
 // The damaged-stock quarantine, 20 a page: search and four filters in one wrapping row
@@ -99,7 +100,6 @@ private:
     State state_;
     std::vector<damaged_stock_model::DamagedStock> shown_;
     unsigned loadSeq_ = 0;
-    unsigned sucursalesSeq_ = 0;
     QSet<qint64> cambiando_;  // records whose edit or delete is on its way
     FilterLayoutSwitch filtrosFila_;
 
@@ -116,6 +116,7 @@ private:
     QPushButton* nuevo_;
     QWidget* wideHolder_;
     FiltrosPanel* filtrosPanel_;
+    LookupLoader* sucursales_;
     RetryBar* sucursalesFallo_;
     QLabel* totalLabel_;
     QLabel* vacio_;
