@@ -411,6 +411,23 @@ private slots:
         }
     }
 
+    // An attribute picked in a row reaches the form whole, past 2^32.
+    void aPickedAttributeKeepsItsWholeId() {
+        const qint64 grande = (qint64(1) << 32) + 5;
+        std::optional<qint64> recibido;
+        ProductoAtributosEditor::Handlers h;
+        h.onAtributoChanged = [&recibido](int, std::optional<qint64> id) { recibido = id; };
+        ProductoAtributosEditor editor(Json::array({{{"id", grande}, {"nombre", "Talla"}}}), {},
+                                       {productos_form::AtributoFila{}}, h);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        SearchableSelectField* picker = editor.cards().front().picker;
+        picker->openPicker();
+        QTRY_VERIFY(picker->openDialog());
+        picker->openDialog()->pickRow(0);
+        QTRY_COMPARE(recibido, std::optional<qint64>(grande));
+    }
+
     void catalogueDialogReopenedWhileDeleting() {
         // A dialog closed while its delete runs, and opened again: the new one follows the
         // outcome, and its tiles never outnumber the pictures.

@@ -86,7 +86,7 @@ ProductoAtributosEditor::ProductoAtributosEditor(const Json& atributosDisponible
         SearchableSelectField::Params params = atributo_select::params(QStringLiteral("Atributo existente"), options);
         params.value = fila.atributoId;
         params.selectedLabel = selectedLabel(fila, atributosDisponibles);
-        params.onChanged = [this, i](int id) {
+        params.onChanged = [this, i](qint64 id) {
             if (handlers_.onAtributoChanged) handlers_.onAtributoChanged(i, id);
         };
         c.picker = new SearchableSelectField(params, frame);
