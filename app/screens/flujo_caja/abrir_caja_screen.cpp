@@ -1,7 +1,5 @@
 #include "screens/flujo_caja/abrir_caja_screen.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -120,11 +118,16 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
     }
     if (!self) co_return;
     const Json& data0 = fieldOrNull(reply, "data");
-    // A list of numbers or texts holds no register: the same unexpected format.
-    const auto sinRegistros = [](const Json& rows) {
-        return !rows.empty() && std::none_of(rows.begin(), rows.end(), [](const Json& r) { return r.is_object(); });
-    };
-    if ((!data0.is_null() && !data0.is_array()) || (data0.is_array() && sinRegistros(data0))) {
+    // The registers among the entries; what is no list, or a list of numbers or texts,
+    // holds none: an unexpected format.
+    Json lista = Json::array();
+    bool legible = true;
+    try {
+        if (!data0.is_null()) lista = json_readers::recordsAmong(data0);
+    } catch (const std::exception&) {
+        legible = false;
+    }
+    if (!legible) {
         const QString formato = QStringLiteral("Error: formato inesperado al cargar cajas");
         ToastService::show(this, formato, true);
         mostrarFallo(formato);
@@ -133,7 +136,6 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
     }
     state_.errorLectura.clear();
     campos_->show();
-    const Json lista = data0.is_null() ? Json::array() : data0;
     bool comprobar = !admin;
     std::optional<QString> pendiente;
     if (admin) {
