@@ -152,12 +152,27 @@ void pressEverything(const QPointer<QWidget>& page, QSet<QString>& pressed, bool
     }
 }
 
+// How far `location` agrees with `pattern` from its start, in path segments (a
+// parameter of the pattern agrees with any segment): the screens of a module are reached
+// from the module's own screens.
+int reachLeadTo(const QString& location, const QString& pattern) {
+    const QStringList at = location.section(QLatin1Char('?'), 0, 0).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList to = pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    int n = 0;
+    while (n < at.size() && n < to.size() && (to[n].startsWith(QLatin1Char(':')) || at[n] == to[n])) ++n;
+    return n;
+}
+
 }  // namespace
 
 // Every screen the demo administrator may open can be reached the way a desktop user
 // reaches it, who types no path: from the drawer, or from a control of a screen reached
 // so. The router is held while the walk presses a screen's controls, so each press only
 // tells where it leads; each screen reached is then opened once and walked in turn.
+// A shard answers for the screens of its modules (module i of the table, by first path
+// segment, to shard i mod N): it walks first the screens that lead closest to those it
+// has not reached yet and stops once it reached them all, so one shard walks a module's
+// list once; what it cannot reach so it looks for among every screen reached.
 class ReachWalkTest : public QObject {
     Q_OBJECT
     std::unique_ptr<DemoWalk> walk_;
@@ -165,6 +180,23 @@ class ReachWalkTest : public QObject {
     QString patternOf(const QString& location) const {
         const RouteDef* r = walk_->run.router()->match(RouteLocation::parse(location));
         return r ? r->pattern : QString();
+    }
+
+    // The shop screens the administrator may open that this shard answers for.
+    QStringList shardTargets() const {
+        const vok::test::WalkShard& shard = vok::test::walkShard();
+        QStringList modules;
+        QStringList out;
+        for (const RouteDef& r : buildRouteTable()) {
+            if (r.guard.kind == Guard::Kind::AlwaysHome || r.guard.kind == Guard::Kind::OperatorConsole ||
+                r.guard.kind == Guard::Kind::None)
+                continue;  // the sign-in pages and the maker's console are no shop screen
+            if (r.guard.evaluate(*walk_->run.view)) continue;  // the administrator is sent elsewhere
+            const QString module = r.pattern.section(QLatin1Char('/'), 1, 1);
+            if (!modules.contains(module)) modules << module;
+            if (shard.takes(modules.indexOf(module))) out << r.pattern;
+        }
+        return out;
     }
 
     // Closes the signed-in user's open cash flow through the home's cash card and the
@@ -209,6 +241,8 @@ private slots:
     void everyAllowedRouteIsReachable() {
         ReachDialogCloser closer;
         Router* router = walk_->run.router();
+        const QStringList targets = shardTargets();
+        QVERIFY(!targets.isEmpty());
         QSet<QString> reached;
         QStringList queue;  // locations reached whose controls are still to press
         connect(router, &Router::navigationRequested, this, [&](const QString& location) {
@@ -218,6 +252,12 @@ private slots:
             reached << pattern;
             queue << path;
         });
+        auto unreached = [&] {
+            QStringList out;
+            for (const QString& t : targets)
+                if (!reached.contains(t)) out << t;
+            return out;
+        };
 
         const QPointer<QWidget> start = walk_->open(QStringLiteral("/"));
         auto* shell = qobject_cast<LayoutScreen*>(start.data());
@@ -239,57 +279,68 @@ private slots:
         QVERIFY(entries > 40);
         shell->closeDrawer(false);
 
-        auto walkQueue = [&] {
-            while (!queue.isEmpty()) {
-                const QString location = queue.takeFirst();
-                router->holdNavigation(false);
-                QPointer<QWidget> page = walk_->open(location);
-                router->holdNavigation(true);
-                if (!page) continue;
-                walk_->waitForRows(page);
-                // The screen itself, without the shell around it (its drawer was walked above),
-                // but on the home page, whose app bar carries the quick sale.
-                const bool home = location == QLatin1String("/");
-                if (auto* framed = qobject_cast<LayoutScreen*>(page.data()); framed && !home) page = framed->body();
-                QSet<QString> pressed;
-                pressEverything(page, pressed);
-                if (!page) continue;  // a press took it away (a page going back)
-                if (auto* framed = qobject_cast<LayoutScreen*>(page.data()); framed && home) page = framed->body();
-                // Controls of the other tabs, too.
-                QList<QPointer<QTabWidget>> tabWidgets;
-                for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) tabWidgets << tabs;
-                for (const QPointer<QTabWidget>& tabs : tabWidgets) {
-                    for (int i = 0; tabs && page && i < tabs->count(); ++i) {
-                        if (!tabs->isVisibleTo(page)) break;
-                        tabs->setCurrentIndex(i);
-                        walk_->waitLoaded(page);
-                        walk_->waitForRows(page);
-                        if (page) pressEverything(page, pressed);
-                    }
+        auto walkOne = [&](const QString& location) {
+            router->holdNavigation(false);
+            QPointer<QWidget> page = walk_->open(location);
+            router->holdNavigation(true);
+            if (!page) return;
+            walk_->waitForRows(page);
+            // The screen itself, without the shell around it (its drawer was walked above),
+            // but on the home page, whose app bar carries the quick sale.
+            const bool home = location == QLatin1String("/");
+            if (auto* framed = qobject_cast<LayoutScreen*>(page.data()); framed && !home) page = framed->body();
+            QSet<QString> pressed;
+            pressEverything(page, pressed);
+            if (!page) return;  // a press took it away (a page going back)
+            if (auto* framed = qobject_cast<LayoutScreen*>(page.data()); framed && home) page = framed->body();
+            // Controls of the other tabs, too.
+            QList<QPointer<QTabWidget>> tabWidgets;
+            for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) tabWidgets << tabs;
+            for (const QPointer<QTabWidget>& tabs : tabWidgets) {
+                for (int i = 0; tabs && page && i < tabs->count(); ++i) {
+                    if (!tabs->isVisibleTo(page)) break;
+                    tabs->setCurrentIndex(i);
+                    walk_->waitLoaded(page);
+                    walk_->waitForRows(page);
+                    if (page) pressEverything(page, pressed);
                 }
             }
         };
-        walkQueue();
+        // Walks the queued screens, closest lead to an unreached target first (in the order
+        // reached among equals), until every target is reached; only screens that lead
+        // somewhere near one unless `everything`.
+        auto walkQueue = [&](bool everything) {
+            for (QStringList left = unreached(); !left.isEmpty() && !queue.isEmpty(); left = unreached()) {
+                qsizetype best = everything ? 0 : -1;
+                int bestLead = 0;
+                for (qsizetype i = 0; i < queue.size(); ++i)
+                    for (const QString& t : left)
+                        if (const int lead = reachLeadTo(queue[i], t); lead > bestLead) {
+                            best = i;
+                            bestLead = lead;
+                        }
+                if (best < 0) return;
+                walkOne(queue.takeAt(best));
+            }
+        };
+        walkOne(queue.takeFirst());  // the home, where the walk starts as a user's day does
+        walkQueue(false);
 
         // The home's cash card offers opening a register and counting money only while the
         // user's register has no open flow, and the demo administrator's is open: the walk
         // closes it as a user does (the card's "Cerrar", the closing form's button) and
         // walks the home again.
-        router->holdNavigation(false);
-        QVERIFY(closeOwnFlow());
-        router->holdNavigation(true);
-        queue << QStringLiteral("/");
-        walkQueue();
+        if (!unreached().isEmpty()) {
+            router->holdNavigation(false);
+            QVERIFY(closeOwnFlow());
+            router->holdNavigation(true);
+            walkOne(QStringLiteral("/"));
+            walkQueue(false);
+        }
+        walkQueue(true);
         router->holdNavigation(false);
 
-        QStringList unreachable;
-        for (const RouteDef& r : buildRouteTable()) {
-            if (r.guard.kind == Guard::Kind::AlwaysHome || r.guard.kind == Guard::Kind::OperatorConsole ||
-                r.guard.kind == Guard::Kind::None)
-                continue;  // the sign-in pages and the maker's console are no shop screen
-            if (r.guard.evaluate(*walk_->run.view)) continue;  // the administrator is sent elsewhere
-            if (!reached.contains(r.pattern)) unreachable << r.pattern;
-        }
+        const QStringList unreachable = unreached();
         QVERIFY2(unreachable.isEmpty(),
                  qPrintable(QStringLiteral("no control leads to:\n") + unreachable.join(QLatin1Char('\n'))));
     }
