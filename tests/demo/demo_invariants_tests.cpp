@@ -303,13 +303,14 @@ private slots:
         QCOMPARE(invNumber(g["total_egresos"]), std::round(egresos * 100) / 100);
     }
 
-    // The goals' progress is what the listed invoiced sales reached in their window, and
-    // the assistant's report, generated today, counts each priority customer's days since
-    // their last listed sale.
+    // The goals' progress is what the listed invoiced sales reached in their window (their
+    // total, their new customers, their units of the goal's product), and the assistant's
+    // report, generated today, counts each priority customer's days since their last
+    // listed sale.
     void theGoalsAndTheAssistantCountTheSales() {
         const Json metas = demotest::adminGet(backend_, QStringLiteral("/api/negocio-inteligente/metas")).value("metas", Json());
         QVERIFY(metas.is_array() && !metas.empty());
-        int ventasVistas = 0;
+        int ventasVistas = 0, clientesVistos = 0, productosVistos = 0;
         for (const Json& m : metas) {
             const QDate desde = QDate::fromString(QString::fromStdString(invText(m, "fecha_inicio")), Qt::ISODate);
             const QDate hasta = QDate::fromString(QString::fromStdString(invText(m, "fecha_fin")), Qt::ISODate);
@@ -329,20 +330,31 @@ private slots:
                 double nuevos = 0;
                 for (const auto& [cliente, d] : primera) nuevos += d >= desde && d <= hasta;
                 QCOMPARE(actual, nuevos);
+                ++clientesVistos;
             }
-            if (invText(m, "tipo") != "ventas") continue;
+            const std::string tipo = invText(m, "tipo");
+            if (tipo != "ventas" && tipo != "productos") continue;
+            // The window's invoiced sales (of its branch): their totals, or the units of
+            // the goal's product they sold.
             const double sucursal = invNumber(m.value("sucursal_id", Json()));
+            const long long producto = static_cast<long long>(invNumber(m.value("producto_id", Json())));
             double total = 0;
             for (const Json& v : ventas_) {
                 const QDate d = invDay(v);
-                if (invText(v, "estado") == "Facturada" && d >= desde && d <= hasta &&
-                    (sucursal == 0 || invNumber(v["sucursal_id"]) == sucursal))
-                    total += invNumber(v["total"]);
+                if (invText(v, "estado") != "Facturada" || d < desde || d > hasta ||
+                    (sucursal != 0 && invNumber(v["sucursal_id"]) != sucursal))
+                    continue;
+                if (tipo == "ventas") total += invNumber(v["total"]);
+                else
+                    for (const Json& l : v.value("detalles", Json::array()))
+                        if (static_cast<long long>(invNumber(l.value("producto_id", Json()))) == producto)
+                            total += invNumber(l["cantidad"]);
             }
-            QCOMPARE(invCents(actual), invCents(total));
-            ++ventasVistas;
+            QVERIFY2(invCents(actual) == invCents(total),
+                     qPrintable(QStringLiteral("%1: %2 against %3").arg(nombre).arg(actual).arg(total)));
+            ++(tipo == "ventas" ? ventasVistas : productosVistos);
         }
-        QVERIFY(ventasVistas > 0);
+        QVERIFY(ventasVistas > 0 && clientesVistos > 0 && productosVistos > 0);
 
         const Json reporte = demotest::adminGet(backend_, QStringLiteral("/api/negocio-inteligente/estado"))
                                  .value("reporte_hoy", Json::object());
