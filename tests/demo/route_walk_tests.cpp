@@ -111,7 +111,14 @@ private slots:
             const vok::test::PcZone pc(zone);
             walk_->open(QStringLiteral("/configuracion/tema"));
             const QPointer<QWidget> page = walk_->open(path);
-            return page ? vok::test::shownTexts(page) : QStringList{QStringLiteral("no page")};
+            if (!page) return QStringList{QStringLiteral("no page")};
+            // What the page shows and what its documents print.
+            QStringList texts = vok::test::shownTexts(page);
+            for (PdfPreviewWidget* preview : page->findChildren<PdfPreviewWidget*>()) {
+                vok::test::PdfReader pdf(preview->bytes());
+                for (int i = 0; i < pdf.pageCount(); ++i) texts << pdf.text(i).split(QLatin1Char('\n'));
+            }
+            return texts;
         };
         // Read behind, ahead and behind again: what differs between the two reads behind
         // (the home's tour on its first opening, the kitchen's new order) is the demo
