@@ -207,8 +207,9 @@ std::optional<Json> demoDevAplicar(const RecordedRequest& req, Json& row, const 
         };
         const double queda = std::max(0.0, at(vendido, producto) - at(otras, producto));
         if (cantidad > std::max(queda, at(antes, producto)) + 0.0001) {
+            const Json nombre = demoDevProducto(backend, producto)["nombre"];
             const std::string msg = "La cantidad supera lo devolvible de " +
-                                    demoDevProducto(backend, producto)["nombre"].get<std::string>() + " (" +
+                                    (nombre.is_string() ? nombre.get<std::string>() : std::string("el producto")) + " (" +
                                     QString::number(queda, 'f', 2).toStdString() + ").";
             return Json{{"message", msg}, {"errors", {{"detalles", {msg}}}}};
         }
