@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QScopeGuard>
+#include <QAbstractItemView>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -51,6 +55,43 @@ QStringList walkRenderedMarkup(QWidget* page) {
             out << QStringLiteral("markup rendered by %1 \"%2\"").arg(QString::fromLatin1(l->metaObject()->className()),
                                                                       l->objectName().isEmpty() ? t.left(60) : l->objectName());
     }
+    // The tooltip a pointer resting on a widget or a table cell would show, which renders
+    // markup whenever it looks like it; a text edit given the text as HTML holds the
+    // picture as an element of its own.
+    const auto shownTip = [](QWidget* w, QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &help);
+        const QString text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
+    };
+    QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != page->window()) widgets << top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (w->isVisible() && w->toolTip().contains(QLatin1String("<b>B</b>")) &&
+            shownTip(w, w->rect().center()).contains(QLatin1String("<b>B</b>")))
+            out << QStringLiteral("markup rendered by the tooltip of %1 \"%2\"")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->toolTip().left(60));
+        if (auto* edit = qobject_cast<QTextEdit*>(w); edit && edit->toHtml().contains(QLatin1String("<img src=\"http://127.0.0.1:9/")))
+            out << QStringLiteral("markup rendered by %1").arg(QString::fromLatin1(w->metaObject()->className()));
+    }
+    for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!model || !view->isVisible()) continue;
+        for (int r = 0; r < std::min(model->rowCount(), 50); ++r)
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex index = model->index(r, c);
+                const QRect cell = view->visualRect(index);
+                if (!index.data(Qt::ToolTipRole).toString().contains(QLatin1String("<b>B</b>")) || cell.isEmpty() ||
+                    !view->viewport()->rect().contains(cell.center()))
+                    continue;
+                const QString tip = shownTip(view->viewport(), cell.center());
+                if (tip.contains(QLatin1String("<b>B</b>")))
+                    out << QStringLiteral("markup rendered by a cell's tooltip \"%1\"").arg(tip.left(60));
+            }
+    }
+    out.removeDuplicates();
     return out;
 }
 
@@ -111,7 +152,14 @@ private slots:
             const vok::test::PcZone pc(zone);
             walk_->open(QStringLiteral("/configuracion/tema"));
             const QPointer<QWidget> page = walk_->open(path);
-            return page ? vok::test::shownTexts(page) : QStringList{QStringLiteral("no page")};
+            if (!page) return QStringList{QStringLiteral("no page")};
+            // What the page shows and what its documents print.
+            QStringList texts = vok::test::shownTexts(page);
+            for (PdfPreviewWidget* preview : page->findChildren<PdfPreviewWidget*>()) {
+                vok::test::PdfReader pdf(preview->bytes());
+                for (int i = 0; i < pdf.pageCount(); ++i) texts << pdf.text(i).split(QLatin1Char('\n'));
+            }
+            return texts;
         };
         // Read behind, ahead and behind again: what differs between the two reads behind
         // (the home's tour on its first opening, the kitchen's new order) is the demo
@@ -202,6 +250,46 @@ private slots:
             QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in: ") + text));
             QVERIFY2(text.contains(QLatin1String("CAI")) == cai, qPrintable(text));
         }
+    }
+
+    // With every id of the demo past 32 bits ("bigids"), every route opens on its record
+    // and every request it makes carries the ids the replies gave, none cut. The walk is
+    // signed in anew against a backend that raises its ids: what the shell read of the
+    // demo as it is (the session, the company) would carry the demo's own ids.
+    void everyRouteCarriesTheIdsItWasGiven_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("path");
+        if (!vok::test::walkShard().runsMode(QStringLiteral("bigids"))) return;
+        for (const auto& r : demotest::shardRoutes(demotest::Audience::Shop, demotest::kBigIdOffset))
+            QTest::addRow("bigids %s", qPrintable(r.path)) << r.pattern << r.path;
+        // The links that carry their record in the query: a copy of a product or an
+        // ingredient, one employee's records.
+        const QList<QPair<QString, qint64>> links = {
+            {"/productos/nuevo?duplicar=", 1},          {"/ingredientes/nuevo?duplicar=", 8},
+            {"/contratos?empleado_id=", 5},             {"/asistencias?empleado_id=", 5},
+            {"/vacaciones?empleado_id=", 5},            {"/contratos/nuevo?empleado_id=", 5},
+            {"/asistencias/nuevo?empleado_id=", 5},     {"/vacaciones/nuevo?empleado_id=", 5}};
+        for (qsizetype i = 0; i < links.size(); ++i)
+            if (vok::test::walkShard().takes(i)) {
+                const QString path = links[i].first + QString::number(links[i].second + demotest::kBigIdOffset);
+                QTest::addRow("bigids %s", qPrintable(path)) << links[i].first.section(QLatin1Char('?'), 0, 0) << path;
+            }
+    }
+    void everyRouteCarriesTheIdsItWasGiven() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
+        QFETCH(QString, pattern);
+        QFETCH(QString, path);
+        if (walk_->run.backend.idOffset() != demotest::kBigIdOffset) {
+            walk_.reset();
+            walk_ = std::make_unique<DemoWalk>(QSize(1280, 720), demotest::Audience::Shop, demotest::kBigIdOffset);
+            QCOMPARE(walk_->run.loginError, QString());
+            QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+        }
+        const QPointer<QWidget> page = walk_->open(path);
+        const bool list = demotest::isListRoute(pattern);
+        if (list) walk_->waitForRows(page);
+        const QStringList faults = walk_->faults(page, list, QSize(1280, 720));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 VOK_TEST(RouteWalkTest)

@@ -26,7 +26,8 @@ void withMarkup(Json& node) {
         };
         if (it.value().is_string() && !it.value().get_ref<const std::string&>().empty() &&
             (endsWith("nombre") || endsWith("name") || endsWith("descripcion") || endsWith("notas") ||
-             endsWith("direccion") || k == "razon_social" || k == "titulo" || k == "observaciones"))
+             endsWith("direccion") || endsWith("apellido") || endsWith("apellidos") || k == "razon_social" ||
+             k == "titulo" || k == "observaciones" || k == "comentarios" || k == "concepto"))
             it.value() = it.value().get<std::string>() + vok::test::FakeBackend::kMarkup;
         else
             withMarkup(it.value());
@@ -294,6 +295,7 @@ void FakeBackend::onReadyRead(QTcpSocket* socket) {
             socket->disconnectFromHost();
             return;
         }
+        req.idFaults = idOffset_.lower(req);
         FakeResponse response = dispatch(req);
         req.status = response.status;
         requests_.append(req);
@@ -377,6 +379,13 @@ FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
         case Outage::None: break;
         }
         response->delayMs = delay;
+    }
+    if (idOffset_.offset > 0 && response->contentType.startsWith("application/json")) {
+        Json body = Json::parse(response->body.toStdString(), nullptr, false);
+        if (!body.is_discarded()) {
+            idOffset_.raise(body);
+            response->body = QByteArray::fromStdString(body.dump());
+        }
     }
     return *response;
 }

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 
 #include "support/backend/http_message.h"
+#include "support/backend/id_offset.h"
 
 class QTcpSocket;
 
@@ -97,6 +98,11 @@ public:
     void setOutage(Outage mode, std::function<bool(const RecordedRequest&)> affected = {});
     Outage outage() const { return outage_; }
 
+    // Every id the backend gives is `offset` above its store's, and every request must
+    // carry the ids as given: see IdOffset. 0 puts the store's ids back.
+    void setIdOffset(qint64 offset) { idOffset_.offset = offset; }
+    qint64 idOffset() const { return idOffset_.offset; }
+
     FakeResource& resource(const QString& name);
     void setApiPrefix(const QString& prefix) { apiPrefix_ = prefix; }
     // When set, emulated resources answer 401 without "Authorization: Bearer <token>".
@@ -147,6 +153,7 @@ private:
     QString requiredBearer_;
     bool uniqueRoutes_ = false;
     Outage outage_ = Outage::None;
+    IdOffset idOffset_;
     std::function<bool(const RecordedRequest&)> outageAffects_;
 };
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include "core/json.h"
@@ -35,6 +36,7 @@ struct RecordedRequest {
     QList<RecordedPart> parts;  // when the body is multipart/form-data
     QMap<QString, QString> params;  // named segments of the matched route pattern
     int status = 0;                 // the status the backend answered with
+    QStringList idFaults;           // ids below the backend's id offset, when it has one
 
     QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
     bool hasHeader(const QByteArray& name) const;
