@@ -6,27 +6,12 @@
 #include <QFile>
 #include <QPromise>
 #include <QSslCertificate>
-#include <QMutex>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/http_client.h"
 
 namespace {
 using TrustPromise = QPromise<std::optional<QSslConfiguration>>;
-
-// The worker running a load started in the background, at the lowest priority so that
-// on a single core it never takes the processor from the window; a request that comes
-// to need the load raises it to normal. Shared with the worker, hence the lock.
-struct TrustWorker {
-    QMutex lock;
-    QThread* thread = nullptr;  // while the load runs
-    bool urgent = false;        // some request waits for it
-};
-TrustWorker& trustWorker() {
-    static TrustWorker w;
-    return w;
-}
 
 struct TrustState {
     bool attempted = false;
@@ -54,38 +39,14 @@ std::optional<QSslConfiguration> loadBundledTrust(const QString& path) {
     return config;
 }
 
-// A load that runs in the background from here on is needed now: it goes at normal speed.
-void hurryBundledTrustLoad() {
-    TrustWorker& w = trustWorker();
-    QMutexLocker locker(&w.lock);
-    w.urgent = true;
-    if (w.thread) w.thread->setPriority(QThread::NormalPriority);
-}
-
 // Starts the armed load on a worker thread; its result ends the future clients await.
-// A background load runs at idle priority until something needs it.
-void startBundledTrustLoad(bool background = false) {
+void startBundledTrustLoad() {
     auto& s = state();
-    if (!background) hurryBundledTrustLoad();
     if (!s.armed) return;
     std::shared_ptr<TrustPromise> promise = std::move(s.armed);
     s.armed.reset();
-    (void)QtConcurrent::run([promise, background, path = s.path.isEmpty() ? bundledRootCaPath() : s.path] {
-        TrustWorker& w = trustWorker();
-        QThread* self = QThread::currentThread();
-        const QThread::Priority before = self->priority();
-        if (background) {
-            QMutexLocker locker(&w.lock);
-            w.thread = self;
-            if (!w.urgent) self->setPriority(QThread::IdlePriority);
-        }
+    (void)QtConcurrent::run([promise, path = s.path.isEmpty() ? bundledRootCaPath() : s.path] {
         promise->addResult(loadBundledTrust(path));
-        if (background) {
-            QMutexLocker locker(&w.lock);
-            w.thread = nullptr;
-            // The pool thread goes back as it came.
-            self->setPriority(before == QThread::InheritPriority ? QThread::NormalPriority : before);
-        }
         promise->finish();
     });
 }
@@ -129,7 +90,7 @@ QCoro::Task<void> initBundledRootCa() {
     co_return;
 }
 
-void startBundledRootCaLoad() { startBundledTrustLoad(true); }
+void startBundledRootCaLoad() { startBundledTrustLoad(); }
 
 std::optional<QSslConfiguration> bundledTrustContext() {
     settleBundledTrustLoad(true);
@@ -171,6 +132,4 @@ HttpClient* applyBundledRootCa(HttpClient* client) {
 void resetBundledRootCaForTests() {
     settleBundledTrustLoad(true);
     state() = TrustState{};
-    QMutexLocker locker(&trustWorker().lock);
-    trustWorker().urgent = false;
 }

@@ -27,9 +27,9 @@ QString bundledRootCaPath();
 // waits for it (see applyBundledRootCa).
 QCoro::Task<void> initBundledRootCa();
 void initBundledRootCaNow();  // the same, synchronous, loaded at once
-// Starts an armed load now, when none started yet, in the background (at idle priority
-// until a request needs it): start-up does so once its first frame is on screen, so that
-// no request (an http one redirected to https) waits for a load that nothing started.
+// Starts an armed load now, when none started yet: start-up does so once its first frame
+// is on screen, so that no request (an http one redirected to https) waits for a load
+// that nothing started.
 void startBundledRootCaLoad();
 
 // The loaded trust context, when there is one; waits for a load still under way.
