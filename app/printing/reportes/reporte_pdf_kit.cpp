@@ -397,14 +397,20 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
             if (background.isValid()) p.fillRect(box, background);
             const QFontMetricsF m(font, p.device());
             const QFontMetricsF dm(detailFont, p.device());
+            // The painter's font and pen change only between a line and a detail line:
+            // setting them for every line made the painter resolve the font anew each time.
+            int inStyle = -1;  // 0 the band's, 1 the detail's
             for (size_t c = 0; c < cells.size() && c < count; ++c) {
                 const Qt::Alignment align = header ? headAlign[c] : bodyAlign[c];
                 const double x = r.left() + left[c] + border / 2 + sidePadding;
                 double y = r.top() + border / 2 + padding;
                 for (const PaintedLine& line : cells[c]) {
                     const QFontMetricsF& lm = line.detail ? dm : m;
-                    p.setFont(line.detail ? detailFont : font);
-                    p.setPen(line.detail ? detailColor : ink);
+                    if (inStyle != int(line.detail)) {
+                        inStyle = int(line.detail);
+                        p.setFont(line.detail ? detailFont : font);
+                        p.setPen(line.detail ? detailColor : ink);
+                    }
                     // A left-aligned line needs no measure: shaping it twice (to measure,
                     // then to draw) was most of a long table's drawing.
                     double dx = 0;
