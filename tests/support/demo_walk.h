@@ -398,11 +398,11 @@ inline QStringList pagedLookupFaults(DemoWalk& walk, QWidget* page) {
             out << QStringLiteral("lookup %1 offers only its first page").arg(path);
             continue;
         }
-        const Json last = rowsOf(lastTargets.value(it.key()));
-        QStringList lastNames;
-        for (const QStringList& n : pagedRecordNames(last)) lastNames << n;
-        if (!lastNames.isEmpty() && !pickerOffersAny(offers, lastNames))
-            out << QStringLiteral("lookup %1 does not offer its last page's record \"%2\"").arg(path, lastNames.last());
+        // The last record of the last page that has a name of its own.
+        const std::vector<QStringList> lastNames = pagedRecordNames(rowsOf(lastTargets.value(it.key())));
+        const auto named = std::find_if(lastNames.rbegin(), lastNames.rend(), [](const QStringList& n) { return !n.isEmpty(); });
+        if (named != lastNames.rend() && !pickerOffersAny(offers, *named))
+            out << QStringLiteral("lookup %1 does not offer its last page's record \"%2\"").arg(path, named->first());
     }
     out.removeDuplicates();
     return out;
