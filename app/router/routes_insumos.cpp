@@ -39,17 +39,19 @@ std::vector<RouteDef> insumosRoutes() {
         {"/insumos/nuevo", Guard::key("insumos.crear"),
          [](PageContext& c) -> QWidget* {
              HttpClient& client = pageClient(c);
-             return inShell(c, new CrearInsumoScreen(*c.make<InsumosService>(client),
-                                                     *c.make<CategoriasService>(client),
-                                                     *c.make<UnidadesService>(client)));
+             auto* screen = new CrearInsumoScreen(*c.make<InsumosService>(client), *c.make<CategoriasService>(client),
+                                                  *c.make<UnidadesService>(client));
+             if (const auto& user = c.session()->user()) screen->setSucursal(user->sucursalId);
+             return inShell(c, screen);
          }},
         {"/insumos/editar/:id", Guard::key("insumos.editar"),
          [](PageContext& c) -> QWidget* {
              const qint64 id = c.id();
              HttpClient& client = pageClient(c);
-             return inShell(c, new EditarInsumoScreen(*c.make<InsumosService>(client),
-                                                      *c.make<CategoriasService>(client),
-                                                      *c.make<UnidadesService>(client), id));
+             auto* screen = new EditarInsumoScreen(*c.make<InsumosService>(client), *c.make<CategoriasService>(client),
+                                                   *c.make<UnidadesService>(client), id);
+             if (const auto& user = c.session()->user()) screen->setSucursal(user->sucursalId);
+             return inShell(c, screen);
          }},
         {"/inventario/transferencias", Guard::key("transferencias.ver"),
          [](PageContext& c) -> QWidget* {

@@ -39,8 +39,7 @@ std::vector<RouteDef> productosRoutes() {
          [](PageContext& c) -> QWidget* {
              auto& service = *c.make<ProductosService>(pageClient(c));
              const auto duplicar = c.state().queryInt(QStringLiteral("duplicar"));
-             return inShell(c, new CrearProductoScreen(service, duplicar ? std::optional<int>(int(*duplicar))
-                                                                         : std::nullopt));
+             return inShell(c, new CrearProductoScreen(service, duplicar));
          }},
         {"/productos/ver/:id", Guard::key("productos.ver"),
          [](PageContext& c) -> QWidget* {

@@ -145,6 +145,47 @@ private slots:
         QVERIFY(t.elapsed() >= 140);
     }
 
+    // With an id offset the store keeps its ids and the wire carries them raised: a reply's
+    // ids go up, a request's come down before its handler sees them, and an id the
+    // replies never gave (one cut to 32 bits) is named on the request.
+    void anIdOffsetRaisesRepliesAndNamesCutIds() {
+        FakeBackend backend;
+        backend.setIdOffset(qint64(1) << 32);
+        RecordedRequest seen;
+        backend.on(QStringLiteral("POST"), QStringLiteral("/api/ventas/:id"), [&seen](const RecordedRequest& r) {
+            seen = r;
+            return FakeResponse::json({{"id", 7}, {"cliente_id", 3}, {"sucursal", 2}, {"total", 250},
+                                       {"detalles", Json::array({{{"producto_id", 9}, {"cantidad", 2}}})}});
+        });
+        QVERIFY(backend.start());
+        QNetworkAccessManager nam;
+        const QString base = backend.baseUrl() + QStringLiteral("/api/ventas/");
+        const Reply r = send(nam, QStringLiteral("POST"), QUrl(base + QStringLiteral("4294967303?sucursal=4294967298&page=2")),
+                             R"({"cliente_id": 4294967299, "notas": "4294967299", "detalles": [{"producto_id": "4294967305"}]})");
+        QCOMPARE(r.status, 200);
+        QCOMPARE(seen.params.value(QStringLiteral("id")), QStringLiteral("7"));
+        QCOMPARE(seen.queryValue(QStringLiteral("sucursal")), QStringLiteral("2"));
+        QCOMPARE(seen.queryValue(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE((*seen.json)["cliente_id"], Json(3));
+        QCOMPARE((*seen.json)["detalles"][0]["producto_id"], Json("9"));
+        QCOMPARE(seen.idFaults, QStringList());
+        const Json reply = r.json();
+        QCOMPARE(reply["id"], Json(4294967303LL));
+        QCOMPARE(reply["cliente_id"], Json(4294967299LL));
+        QCOMPARE(reply["sucursal"], Json(4294967298LL));
+        QCOMPARE(reply["total"], Json(250));
+        QCOMPARE(reply["detalles"][0]["producto_id"], Json(4294967305LL));
+        QCOMPARE(reply["detalles"][0]["cantidad"], Json(2));
+
+        // The same sale with its ids cut to 32 bits.
+        send(nam, QStringLiteral("POST"), QUrl(base + QStringLiteral("7?sucursal=2")), R"({"cliente_id": 3, "cantidad": 5})");
+        const QStringList faults = backend.lastRequest().idFaults;
+        QCOMPARE(faults.size(), 3);
+        QVERIFY2(faults.join(QLatin1Char('|')).contains(QLatin1String("path segment 7")), qPrintable(faults.join(QLatin1Char('|'))));
+        QVERIFY(faults.join(QLatin1Char('|')).contains(QLatin1String("sucursal 2")));
+        QVERIFY(faults.join(QLatin1Char('|')).contains(QLatin1String("cliente_id 3")));
+    }
+
     void unknownRouteIs404() {
         FakeBackend backend;
         QVERIFY(backend.start());

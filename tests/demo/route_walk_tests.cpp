@@ -111,7 +111,14 @@ private slots:
             const vok::test::PcZone pc(zone);
             walk_->open(QStringLiteral("/configuracion/tema"));
             const QPointer<QWidget> page = walk_->open(path);
-            return page ? vok::test::shownTexts(page) : QStringList{QStringLiteral("no page")};
+            if (!page) return QStringList{QStringLiteral("no page")};
+            // What the page shows and what its documents print.
+            QStringList texts = vok::test::shownTexts(page);
+            for (PdfPreviewWidget* preview : page->findChildren<PdfPreviewWidget*>()) {
+                vok::test::PdfReader pdf(preview->bytes());
+                for (int i = 0; i < pdf.pageCount(); ++i) texts << pdf.text(i).split(QLatin1Char('\n'));
+            }
+            return texts;
         };
         // Read behind, ahead and behind again: what differs between the two reads behind
         // (the home's tour on its first opening, the kitchen's new order) is the demo
@@ -227,6 +234,46 @@ private slots:
             QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in: ") + text));
             QVERIFY2(text.contains(QLatin1String("CAI")) == cai, qPrintable(text));
         }
+    }
+
+    // With every id of the demo past 32 bits ("bigids"), every route opens on its record
+    // and every request it makes carries the ids the replies gave, none cut. The walk is
+    // signed in anew against a backend that raises its ids: what the shell read of the
+    // demo as it is (the session, the company) would carry the demo's own ids.
+    void everyRouteCarriesTheIdsItWasGiven_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("path");
+        if (!vok::test::walkShard().runsMode(QStringLiteral("bigids"))) return;
+        for (const auto& r : demotest::shardRoutes(demotest::Audience::Shop, demotest::kBigIdOffset))
+            QTest::addRow("bigids %s", qPrintable(r.path)) << r.pattern << r.path;
+        // The links that carry their record in the query: a copy of a product or an
+        // ingredient, one employee's records.
+        const QList<QPair<QString, qint64>> links = {
+            {"/productos/nuevo?duplicar=", 1},          {"/ingredientes/nuevo?duplicar=", 8},
+            {"/contratos?empleado_id=", 5},             {"/asistencias?empleado_id=", 5},
+            {"/vacaciones?empleado_id=", 5},            {"/contratos/nuevo?empleado_id=", 5},
+            {"/asistencias/nuevo?empleado_id=", 5},     {"/vacaciones/nuevo?empleado_id=", 5}};
+        for (qsizetype i = 0; i < links.size(); ++i)
+            if (vok::test::walkShard().takes(i)) {
+                const QString path = links[i].first + QString::number(links[i].second + demotest::kBigIdOffset);
+                QTest::addRow("bigids %s", qPrintable(path)) << links[i].first.section(QLatin1Char('?'), 0, 0) << path;
+            }
+    }
+    void everyRouteCarriesTheIdsItWasGiven() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
+        QFETCH(QString, pattern);
+        QFETCH(QString, path);
+        if (walk_->run.backend.idOffset() != demotest::kBigIdOffset) {
+            walk_.reset();
+            walk_ = std::make_unique<DemoWalk>(QSize(1280, 720), demotest::Audience::Shop, demotest::kBigIdOffset);
+            QCOMPARE(walk_->run.loginError, QString());
+            QVERIFY(QTest::qWaitForWindowExposed(walk_->run.window.get()));
+        }
+        const QPointer<QWidget> page = walk_->open(path);
+        const bool list = demotest::isListRoute(pattern);
+        if (list) walk_->waitForRows(page);
+        const QStringList faults = walk_->faults(page, list, QSize(1280, 720));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 VOK_TEST(RouteWalkTest)

@@ -397,6 +397,21 @@ void saveWalkRows() {
     QVERIFY(index > 40);
 }
 
+// The form routes of this run's shard with every id of the demo past 32 bits ("bigids"):
+// saved as the demo answers, every request carrying the ids the replies gave.
+void saveWalkBigIdRows() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("mode");
+    const vok::test::WalkShard& shard = vok::test::walkShard();
+    if (!shard.runsMode(QStringLiteral("bigids"))) return;
+    int index = 0;
+    for (const auto& r : demotest::liveRoutes(nullptr, demotest::Audience::Shop, demotest::kBigIdOffset))
+        if (saveWalkIsForm(r.pattern)) {
+            if (shard.takes(index)) QTest::addRow("bigids %s", qPrintable(r.path)) << r.path << int(FakeBackend::Outage::None);
+            ++index;
+        }
+}
+
 // Opens the row's form, fills it, saves it and checks what came of it.
 void saveWalkCheck(DemoWalk& walk) {
     if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
@@ -460,6 +475,9 @@ void saveWalkCheck(DemoWalk& walk) {
     QVERIFY2(!writes.isEmpty(), qPrintable(QStringLiteral("nothing was sent; shown: ") +
                                             vok::test::shownTexts(walk.run.router()->currentPage()).join(QLatin1Char('|'))));
     QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+    QStringList cutIds;
+    for (qsizetype i = before; i < requests.size(); ++i) cutIds << requests[i].idFaults;
+    QVERIFY2(cutIds.isEmpty(), qPrintable(cutIds.join(QLatin1Char('\n'))));
     // One press sends each write once, whatever its reply said.
     for (const QString& w : writes)
         QVERIFY2(writes.count(w) == 1, qPrintable(QStringLiteral("sent %1 times: ").arg(writes.count(w)) + w));
@@ -504,9 +522,11 @@ void saveWalkPagedCheck(DemoWalk& walk) {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-// One signed-in shell for a part of the walk.
-void saveWalkStart(std::unique_ptr<DemoWalk>& walk) {
-    walk = std::make_unique<DemoWalk>();
+// One signed-in shell for a part of the walk, against a backend that raises its ids by
+// `idOffset`.
+void saveWalkStart(std::unique_ptr<DemoWalk>& walk, qint64 idOffset = 0) {
+    walk.reset();
+    walk = std::make_unique<DemoWalk>(QSize(1280, 720), demotest::Audience::Shop, idOffset);
     QCOMPARE(walk->run.loginError, QString());
     QVERIFY(QTest::qWaitForWindowExposed(walk->run.window.get()));
 }
@@ -528,6 +548,13 @@ private slots:
     void everyFormSaves() { saveWalkCheck(*walk_); }
     void everyFormsPickersOfferTheLastPage_data() { saveWalkPagedRows(); }
     void everyFormsPickersOfferTheLastPage() { saveWalkPagedCheck(*walk_); }
+    // Signed in anew: what the shell read of the demo as it is would carry its own ids.
+    void everyFormSavesWithTheIdsItWasGiven_data() { saveWalkBigIdRows(); }
+    void everyFormSavesWithTheIdsItWasGiven() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
+        if (walk_->run.backend.idOffset() != demotest::kBigIdOffset) saveWalkStart(walk_, demotest::kBigIdOffset);
+        saveWalkCheck(*walk_);
+    }
 };
 VOK_TEST(SaveWalkTest)
 

@@ -44,8 +44,10 @@ struct DemoRun {
 
     // `login` of `tenant`: the shop's "admin" or "cajero" of "demo", or the maker's
     // "operador" of "nubra", the super tenant.
+    // `idOffset` raises every id the backend gives (see FakeBackend::setIdOffset).
     explicit DemoRun(bool tourSeen = true, QSize windowSize = QSize(1280, 720),
-                     const QString& login = QStringLiteral("admin"), const QString& tenant = QStringLiteral("demo")) {
+                     const QString& login = QStringLiteral("admin"), const QString& tenant = QStringLiteral("demo"),
+                     qint64 idOffset = 0) {
         auto& prefs = PreferencesStore::instance();
         prefs.clear();
         prefs.setString(QStringLiteral("tenant_id"), tenant);
@@ -53,6 +55,7 @@ struct DemoRun {
         prefs.sync();
         SecretStore::setInstance(std::make_unique<MemorySecretStore>());
         loadError = vok::devbackend::loadDemoBusiness(backend, QStringLiteral(VOK_DEV_FIXTURES_DIR));
+        backend.setIdOffset(idOffset);
         backend.start();
         ApiClient::setBaseUrl(backend.baseUrl());
         auth = std::make_unique<AuthService>();

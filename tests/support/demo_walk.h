@@ -86,6 +86,9 @@ inline QString demoIdFor(const QString& pattern) {
     return {};
 }
 
+// What the walks' "bigids" mode raises every id of the demo by: past what 32 bits hold.
+inline constexpr qint64 kBigIdOffset = qint64(1) << 32;
+
 // Who walks: the shop's administrator, or the maker's operator, who alone opens the
 // operator console.
 enum class Audience { Shop, Operator };
@@ -95,7 +98,10 @@ enum class Audience { Shop, Operator };
 // filled from the demo; the operator console's routes for the operator only. "/login" is
 // left out: it is the signed-out page. `missing` gets the patterns no demo id serves.
 // "/registro-empresa" is left out too: it stands before any session and walks on its own.
-inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr, Audience audience = Audience::Shop) {
+// With `idOffset`, the numeric ids are the demo's raised by it, as a backend that
+// gives ids so raised answers them.
+inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr, Audience audience = Audience::Shop,
+                                         qint64 idOffset = 0) {
     std::vector<LiveRoute> out;
     for (const RouteDef& r : buildRouteTable()) {
         if (r.guard.kind == Guard::Kind::AlwaysHome ||
@@ -106,9 +112,11 @@ inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr, Audienc
         bool ok = true;
         for (QString& s : seg)
             if (s.startsWith(QLatin1Char(':'))) {
-                const QString id = demoIdFor(r.pattern);
+                QString id = demoIdFor(r.pattern);
                 if (id.isEmpty()) ok = false;
-                s = id;
+                bool numeric = false;
+                const qint64 n = id.toLongLong(&numeric);
+                s = numeric ? QString::number(n + idOffset) : id;
             }
         if (!ok) {
             if (missing) *missing << r.pattern;
@@ -122,10 +130,10 @@ inline std::vector<LiveRoute> liveRoutes(QStringList* missing = nullptr, Audienc
 // The live routes of this run's shard of a walk (every route without `--shard`): route i
 // of the table goes to shard i mod N, so that the heavy screens of one module spread over
 // the shards. A walk's modes are columns of its rows over these same routes.
-inline std::vector<LiveRoute> shardRoutes(Audience audience = Audience::Shop) {
+inline std::vector<LiveRoute> shardRoutes(Audience audience = Audience::Shop, qint64 idOffset = 0) {
     const vok::test::WalkShard& shard = vok::test::walkShard();
     std::vector<LiveRoute> out;
-    const std::vector<LiveRoute> all = liveRoutes(nullptr, audience);
+    const std::vector<LiveRoute> all = liveRoutes(nullptr, audience, idOffset);
     for (std::size_t i = 0; i < all.size(); ++i)
         if (shard.takes(qsizetype(i))) out.push_back(all[i]);
     return out;
@@ -204,9 +212,9 @@ struct DemoWalk {
     DemoRun run;
     vok::test::ToastLog toastLog;
 
-    explicit DemoWalk(QSize windowSize = QSize(1280, 720), Audience audience = Audience::Shop)
+    explicit DemoWalk(QSize windowSize = QSize(1280, 720), Audience audience = Audience::Shop, qint64 idOffset = 0)
         : run(true, windowSize, audience == Audience::Operator ? QStringLiteral("operador") : QStringLiteral("admin"),
-              audience == Audience::Operator ? QStringLiteral("nubra") : QStringLiteral("demo")),
+              audience == Audience::Operator ? QStringLiteral("nubra") : QStringLiteral("demo"), idOffset),
           toastLog(run.toasts) {}
 
     static bool busy(QWidget* page) {
@@ -292,6 +300,7 @@ struct DemoWalk {
         for (qsizetype i = requestsBefore; i < requests.size(); ++i)
             if (requests[i].status >= 400)
                 out << QStringLiteral("%1 %2 answered %3").arg(requests[i].method, requests[i].target).arg(requests[i].status);
+        for (qsizetype i = requestsBefore; i < requests.size(); ++i) out << requests[i].idFaults;
         if (expectRows)
             for (TableCardsView* v : page->findChildren<TableCardsView*>())
                 if (v->isVisibleTo(page) && v->table()->model() && v->table()->model()->rowCount() == 0)

@@ -228,6 +228,8 @@ QCoro::Task<void> InsumoFormScreen::_cargarInsumo() {
         if (record.empty()) throw JsonReadError(QStringLiteral("el insumo llegó vacío"));
         const qint64 categoria = idDelRegistro(record, "categoria_id");
         const qint64 unidad = idDelRegistro(record, "unidad_id");
+        if (const auto sucursal = json_readers::jsonInteger(fieldOrNull(record, "sucursal_id")); sucursal && *sucursal > 0)
+            state_.sucursalId = sucursal;
         nombre_->setText(it::textoDe(fieldOrNull(record, "nombre")));
         state_.categoriaId = categoria;
         state_.unidadId = unidad;
@@ -248,7 +250,9 @@ QCoro::Task<void> InsumoFormScreen::_cargarInsumo() {
 
 Json InsumoFormScreen::body() const {
     Json b = Json::object();
-    b["sucursal_id"] = 1;  // supplies are kept against branch 1
+    // Supplies are kept against branch 1 where neither the supply nor the session names
+    // one; an id the backend gave is never replaced by a made-up one.
+    b["sucursal_id"] = state_.sucursalId.value_or(1);
     b["nombre"] = nombre_->text().trimmed().toStdString();
     b["categoria_id"] = state_.categoriaId.value_or(1);
     b["unidad_id"] = state_.unidadId.value_or(1);

@@ -17,7 +17,8 @@ class UnidadesService;
 
 // The supply form, one for both modes: a new supply (catalogues first, then the first
 // entries chosen) or an edit (catalogues and record side by side, in either order).
-// It sends the supply body with `sucursal_id` 1 and steps back to the list on success;
+// It sends the supply body with its branch (the supply's own when it has one, else the
+// session's, else branch 1, where supplies are kept) and steps back to the list on success;
 // a refused or failed save keeps the form with its values.
 class InsumoFormScreen : public QWidget {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
         Json unidades = Json::array();
         std::optional<qint64> categoriaId;
         std::optional<qint64> unidadId;
+        std::optional<qint64> sucursalId;  // the branch the supply is written against
     };
 
     ~InsumoFormScreen() override;
@@ -41,6 +43,9 @@ public:
     QCoro::Task<void> _guardar();
 
     bool isEdit() const { return insumoId_.has_value(); }
+    // The session user's branch: a new supply is written against it. A supply read for
+    // editing keeps its own.
+    void setSucursal(std::optional<qint64> sucursalId) { state_.sucursalId = sucursalId; }
     const State& state() const { return state_; }
     QLineEdit* nombreField() const { return nombre_; }
     QLineEdit* stockField() const { return stock_; }

@@ -320,6 +320,7 @@ void FakeBackend::onReadyRead(QTcpSocket* socket) {
             socket->disconnectFromHost();
             return;
         }
+        req.idFaults = idOffset_.lower(req);
         FakeResponse response = dispatch(req);
         req.status = response.status;
         requests_.append(req);
@@ -447,6 +448,13 @@ FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
         case Outage::None: break;
         }
         response->delayMs = delay;
+    }
+    if (idOffset_.offset > 0 && response->contentType.startsWith("application/json")) {
+        Json body = Json::parse(response->body.toStdString(), nullptr, false);
+        if (!body.is_discarded()) {
+            idOffset_.raise(body);
+            response->body = QByteArray::fromStdString(body.dump());
+        }
     }
     if (const Json body = pagedBodyOf(*response); !body.is_discarded()) {
         const Json& meta = pageMetaApart(body) ? body["meta"] : body;

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 
 #include "support/backend/http_message.h"
+#include "support/backend/id_offset.h"
 
 class QTcpSocket;
 
@@ -104,6 +105,10 @@ public:
     // (current_page, last_page, per_page, total). 0 serves the pages as they are built.
     void setPageCap(int cap) { pageCap_ = std::max(0, cap); }
     int pageCap() const { return pageCap_; }
+    // Every id the backend gives is `offset` above its store's, and every request must
+    // carry the ids as given: see IdOffset. 0 puts the store's ids back.
+    void setIdOffset(qint64 offset) { idOffset_.offset = offset; }
+    qint64 idOffset() const { return idOffset_.offset; }
 
     FakeResource& resource(const QString& name);
     void setApiPrefix(const QString& prefix) { apiPrefix_ = prefix; }
@@ -158,6 +163,7 @@ private:
     bool uniqueRoutes_ = false;
     int pageCap_ = 0;
     Outage outage_ = Outage::None;
+    IdOffset idOffset_;
     std::function<bool(const RecordedRequest&)> outageAffects_;
 };
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include "core/json.h"
@@ -39,6 +40,7 @@ struct RecordedRequest {
     // its `meta` or of the reply itself); 0 when the reply was no paged list.
     long long replyPage = 0;
     long long replyLastPage = 0;
+    QStringList idFaults;           // ids below the backend's id offset, when it has one
 
     QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
     bool hasHeader(const QByteArray& name) const;
