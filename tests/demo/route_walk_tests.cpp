@@ -363,13 +363,15 @@ private slots:
     // With a page cap, every paged list of the demo comes in pages of at most the cap
     // whose meta tells the truth, and its pages followed hold the same rows as without
     // it: a handler that honours "per_page", one with a page size of its own, emulated
-    // resources with the meta apart or beside the rows.
+    // resources with the meta apart or beside the rows, a handler that answers a page
+    // past its last with none.
     void pagedListsComeInPagesOfTheCap_data() {
         QTest::addColumn<QString>("target");
         QTest::newRow("per_page honoured") << "/api/empleados?per_page=200";
         QTest::newRow("own page size") << "/api/clientes?orden=Nombre";
         QTest::newRow("meta beside the rows") << "/api/unidad?per_page=200";
         QTest::newRow("meta apart") << "/api/cuentas-contables?per_page=200";
+        QTest::newRow("a page past the handler's one") << "/api/cajas?per_page=100";
     }
     void pagedListsComeInPagesOfTheCap() {
         QFETCH(QString, target);

@@ -358,8 +358,14 @@ void FakeBackend::capPage(const RecordedRequest& req, FakeResponse& response) {
     const Json& meta = inMeta ? first["meta"] : first;
     const long long builtLast = pageNumberIn(meta, "last_page");
     const long long builtPerPage = pageNumberIn(meta, "per_page");
-    // Pages the handler already keeps within the cap are served as they are.
-    if (first["data"].size() <= std::size_t(pageCap_) && (builtLast <= 1 || (builtPerPage > 0 && builtPerPage <= pageCap_)))
+    // Pages the handler already keeps within the cap, or a whole list that fits in one, are
+    // served as they are; a page past the handler's last (page 2 of a list it built in
+    // one) is not.
+    const long long builtTotal = meta.contains("total") ? pageNumberIn(meta, "total") : -1;
+    const bool fits = first["data"].size() <= std::size_t(pageCap_);
+    if (fits && ((builtPerPage > 0 && builtPerPage <= pageCap_) ||
+                 (builtLast <= 1 && (builtTotal >= 0 ? builtTotal <= pageCap_
+                                                      : req.queryValue(QStringLiteral("page")).toInt() <= 1))))
         return;
 
     std::vector<Json> rows;
