@@ -40,9 +40,11 @@ inline QString breakable(const QString& text, int runChars) {
 
 // A tooltip that shows `text` as the characters it holds: Qt renders a tooltip that looks
 // like markup as rich text, so one of text from outside ("<b>x</b><img src=…>") is
-// escaped; any other text is returned unchanged.
+// escaped (and marked as the code's own rich text, "<qt>…", which the application's
+// plain-text rule leaves as it is); any other text is returned unchanged.
 inline QString plainToolTip(const QString& text) {
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<qt>") + Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) + QStringLiteral("</qt>");
 }
 
 // Lengths used across the screens.

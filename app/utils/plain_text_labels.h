@@ -6,7 +6,9 @@
 // the whole application, installed once at start-up as an application event filter,
 // turns every label that is still on the automatic format into plain text when it is
 // polished (before it is first shown). A label whose code sets Qt::RichText (and
-// escapes what it puts in it) keeps it. Tooltips are left to display_text::plainToolTip.
+// escapes what it puts in it) keeps it. Tooltips likewise: a widget's or a table cell's
+// tooltip that looks like markup is shown as its characters, unless it starts with
+// "<qt>" or "<html>", the code's own rich text (display_text::plainToolTip marks so).
 
 namespace plain_text_labels {
 

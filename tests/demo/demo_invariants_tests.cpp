@@ -61,22 +61,23 @@ QNetworkRequest invRequest(vok::test::FakeBackend& backend, const QString& targe
     return req;
 }
 
-// The reply's JSON once it has come (discarded when it is not JSON).
-Json invAnswer(QNetworkReply* reply) {
+// The reply's JSON once it has come (discarded when it is not JSON), and its status.
+Json invAnswer(QNetworkReply* reply, int* status = nullptr) {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();
+    if (status) *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray answer = reply->readAll();
     reply->deleteLater();
     return Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
 }
 
 // A JSON POST of the demo administrator.
-Json invPost(vok::test::FakeBackend& backend, const QString& target, const Json& body) {
+Json invPost(vok::test::FakeBackend& backend, const QString& target, const Json& body, int* status = nullptr) {
     QNetworkAccessManager nam;
     QNetworkRequest req = invRequest(backend, target);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    return invAnswer(nam.post(req, QByteArray::fromStdString(body.dump())));
+    return invAnswer(nam.post(req, QByteArray::fromStdString(body.dump())), status);
 }
 
 // The same as a form of text fields, as the purchase form sends it.
@@ -302,13 +303,14 @@ private slots:
         QCOMPARE(invNumber(g["total_egresos"]), std::round(egresos * 100) / 100);
     }
 
-    // The goals' progress is what the listed invoiced sales reached in their window, and
-    // the assistant's report, generated today, counts each priority customer's days since
-    // their last listed sale.
+    // The goals' progress is what the listed invoiced sales reached in their window (their
+    // total, their new customers, their units of the goal's product), and the assistant's
+    // report, generated today, counts each priority customer's days since their last
+    // listed sale.
     void theGoalsAndTheAssistantCountTheSales() {
         const Json metas = demotest::adminGet(backend_, QStringLiteral("/api/negocio-inteligente/metas")).value("metas", Json());
         QVERIFY(metas.is_array() && !metas.empty());
-        int ventasVistas = 0;
+        int ventasVistas = 0, clientesVistos = 0, productosVistos = 0;
         for (const Json& m : metas) {
             const QDate desde = QDate::fromString(QString::fromStdString(invText(m, "fecha_inicio")), Qt::ISODate);
             const QDate hasta = QDate::fromString(QString::fromStdString(invText(m, "fecha_fin")), Qt::ISODate);
@@ -328,20 +330,31 @@ private slots:
                 double nuevos = 0;
                 for (const auto& [cliente, d] : primera) nuevos += d >= desde && d <= hasta;
                 QCOMPARE(actual, nuevos);
+                ++clientesVistos;
             }
-            if (invText(m, "tipo") != "ventas") continue;
+            const std::string tipo = invText(m, "tipo");
+            if (tipo != "ventas" && tipo != "productos") continue;
+            // The window's invoiced sales (of its branch): their totals, or the units of
+            // the goal's product they sold.
             const double sucursal = invNumber(m.value("sucursal_id", Json()));
+            const long long producto = static_cast<long long>(invNumber(m.value("producto_id", Json())));
             double total = 0;
             for (const Json& v : ventas_) {
                 const QDate d = invDay(v);
-                if (invText(v, "estado") == "Facturada" && d >= desde && d <= hasta &&
-                    (sucursal == 0 || invNumber(v["sucursal_id"]) == sucursal))
-                    total += invNumber(v["total"]);
+                if (invText(v, "estado") != "Facturada" || d < desde || d > hasta ||
+                    (sucursal != 0 && invNumber(v["sucursal_id"]) != sucursal))
+                    continue;
+                if (tipo == "ventas") total += invNumber(v["total"]);
+                else
+                    for (const Json& l : v.value("detalles", Json::array()))
+                        if (static_cast<long long>(invNumber(l.value("producto_id", Json()))) == producto)
+                            total += invNumber(l["cantidad"]);
             }
-            QCOMPARE(invCents(actual), invCents(total));
-            ++ventasVistas;
+            QVERIFY2(invCents(actual) == invCents(total),
+                     qPrintable(QStringLiteral("%1: %2 against %3").arg(nombre).arg(actual).arg(total)));
+            ++(tipo == "ventas" ? ventasVistas : productosVistos);
         }
-        QVERIFY(ventasVistas > 0);
+        QVERIFY(ventasVistas > 0 && clientesVistos > 0 && productosVistos > 0);
 
         const Json reporte = demotest::adminGet(backend_, QStringLiteral("/api/negocio-inteligente/estado"))
                                  .value("reporte_hoy", Json::object());
@@ -815,7 +828,115 @@ private slots:
         QVERIFY(listado);
     }
 
-    // Last, since it adds to the records the other checks read: a cash sale the
+    // A contract names its employee from the employee list by id: an employee created
+    // now can be given a contract, which the contracts list shows under that employee's
+    // name; a contract for an employee the list does not have is refused.
+    void aContractNamesItsEmployeeFromTheList() {
+        const Json empleado = invPostForm(backend_, QStringLiteral("/api/empleados/store"),
+                                          {{QStringLiteral("nombre"), QStringLiteral("Rosa")},
+                                           {QStringLiteral("apellido"), QStringLiteral("Contratada")},
+                                           {QStringLiteral("identidad"), QStringLiteral("0801-1999-77777")},
+                                           {QStringLiteral("sucursal_id"), QStringLiteral("1")},
+                                           {QStringLiteral("estado"), QStringLiteral("Activo")}})
+                                  .value("data", Json::object());
+        const long long empleadoId = empleado.value("id", 0LL);
+        QVERIFY(empleadoId > 0);
+        bool enLista = false;
+        for (const Json& e : invAll(backend_, QStringLiteral("/api/empleados")))
+            enLista = enLista || e.value("id", 0LL) == empleadoId;
+        QVERIFY(enLista);
+        const auto contratar = [&](long long id, int* status) {
+            return invPost(backend_, QStringLiteral("/api/contratos/store"),
+                           {{"empleado_id", id}, {"puesto_id", 1}, {"moneda_id", 1},
+                            {"fecha_inicio", hasta_.toString(Qt::ISODate).toStdString()}, {"salario", 13000},
+                            {"tipo_contrato", "Indefinido"}, {"jornada", "Completa"}},
+                           status);
+        };
+        int status = 0;
+        const Json creado = contratar(empleadoId, &status).value("data", Json::object());
+        QCOMPARE(status, 201);
+        bool listado = false;
+        for (const Json& c : demotest::adminGet(backend_, QStringLiteral("/api/contratos")).value("data", Json::array()))
+            if (c.value("id", 0LL) == creado.value("id", -1LL)) {
+                const Json e = c.value("empleado", Json::object());
+                listado = e.value("id", 0LL) == empleadoId && invText(e, "nombre") == "Rosa" &&
+                          invText(e, "apellido") == "Contratada";
+            }
+        QVERIFY2(listado, qPrintable(QStringLiteral("contract %1 without its employee").arg(creado.value("id", 0LL))));
+        contratar(987654, &status);
+        QCOMPARE(status, 422);
+    }
+
+    // A return takes its units off what the customer's sales have left to return (the
+    // return form's maximum) and gives the customer its credit, in the customer's record,
+    // the customers list and the balance report; more than what is left is refused, and
+    // voiding the return gives both back.
+    void aReturnMovesTheReturnableQuantityAndTheCredit() {
+        long long cliente = 0, sucursal = 0, producto = 0;
+        double precio = 0;
+        for (const Json& c : clientes_) {
+            for (const Json& s : sucursales_) {
+                const Json ventas = demotest::adminGet(backend_, QStringLiteral("/api/devoluciones/ventas?cliente_id=%1&sucursal_id=%2")
+                                                                     .arg(c.value("id", 0LL)).arg(s.value("id", 0LL)));
+                if (!ventas.is_array() || ventas.empty()) continue;
+                cliente = c.value("id", 0LL);
+                sucursal = s.value("id", 0LL);
+                const Json linea = ventas[0]["detalles"][0];
+                producto = static_cast<long long>(invNumber(linea["producto_id"]));
+                precio = invNumber(linea["precio"]);
+                break;
+            }
+            if (cliente) break;
+        }
+        QVERIFY2(cliente && producto && precio > 0, "no customer has a sale to return");
+        const auto devolvible = [&] {
+            double total = 0;
+            for (const Json& v : demotest::adminGet(backend_, QStringLiteral("/api/devoluciones/ventas?cliente_id=%1&sucursal_id=%2")
+                                                                  .arg(cliente).arg(sucursal)))
+                for (const Json& l : v["detalles"])
+                    if (static_cast<long long>(invNumber(l["producto_id"])) == producto) total += invNumber(l["cantidad"]);
+            return total;
+        };
+        // The customer's balance in favour as each screen that shows it reads it.
+        const auto saldos = [&] {
+            QList<double> out;
+            out << invCents(invNumber(demotest::adminGet(backend_, QStringLiteral("/api/clientes/%1").arg(cliente))["saldo"]));
+            double enLista = -1, enReporte = 0;
+            for (const Json& c : invAll(backend_, QStringLiteral("/api/clientes")))
+                if (c.value("id", 0LL) == cliente) enLista = invNumber(c["saldo"]);
+            for (const Json& c : demotest::adminGet(backend_, QStringLiteral("/api/reportes/clientes-saldo-favor")).value("data", Json::array()))
+                if (c.value("id", 0LL) == cliente) enReporte = invNumber(c["saldo"]);
+            return out << invCents(enLista) << invCents(enReporte);
+        };
+        const double antes = devolvible();
+        const QList<double> saldoAntes = saldos();
+        QCOMPARE(saldoAntes, QList<double>(3, saldoAntes[0]));
+        const auto devolver = [&](double cantidad, int* status) {
+            return invPost(backend_, QStringLiteral("/api/devoluciones/store"),
+                           {{"sucursal_id", sucursal}, {"cliente_id", cliente}, {"fecha", hasta_.toString(Qt::ISODate).toStdString()},
+                            {"motivo", "Producto dañado"},
+                            {"detalles", Json::array({{{"producto_id", producto}, {"cantidad", cantidad},
+                                                       {"monto_saldo", invCents(cantidad * precio)}}})}},
+                           status);
+        };
+        int status = 0;
+        const Json respuesta = devolver(1, &status);
+        QVERIFY2(status == 201, respuesta.dump().c_str());
+        const Json creada = respuesta.value("devolucion", Json::object());
+        QCOMPARE(devolvible(), antes - 1);
+        QCOMPARE(saldos(), QList<double>(3, invCents(saldoAntes[0] + precio)));
+        // A second return cannot take more than what is left.
+        devolver(antes, &status);
+        QCOMPARE(status, 422);
+        QCOMPARE(devolvible(), antes - 1);
+        QCOMPARE(saldos(), QList<double>(3, invCents(saldoAntes[0] + precio)));
+        invPost(backend_, QStringLiteral("/api/devoluciones/anular/%1").arg(creada.value("id", 0LL)), Json::object(), &status);
+        QCOMPARE(status, 200);
+        QCOMPARE(devolvible(), antes);
+        QCOMPARE(saldos(), saldoAntes);
+    }
+
+    // Last but one, since it adds to the records the other checks read: a cash sale the
     // administrator makes as "Factura con CAI" is stored as an invoice to be, takes the
     // next number of its branch's range (which the CAI list and the branch then show as
     // current) and is in the administrator's own register's count.
@@ -867,6 +988,33 @@ private slots:
             QVERIFY2(invCents(invNumber(despues[k])) == invCents(invNumber(antes[k]) + total),
                      qPrintable(QStringLiteral("%1: %2 before, %3 after a sale of %4")
                                     .arg(QLatin1String(k)).arg(invNumber(antes[k])).arg(invNumber(despues[k])).arg(total)));
+    }
+
+    // After the others, since every third look at the kitchen's board brings a new order
+    // (a sale of the list): the kitchen receives the café's food, every item of every
+    // order on its board, the newly arrived one included, a product of its "Cocina"
+    // category.
+    void theKitchenReceivesTheCafesFood() {
+        long long cocina = 0;
+        for (const Json& c : invAll(backend_, QStringLiteral("/api/categorias")))
+            if (invText(c, "nombre") == "Cocina") cocina = c.value("id", 0LL);
+        QVERIFY(cocina > 0);
+        std::map<long long, long long> categoria;
+        for (const Json& p : productos_) categoria[p.value("id", 0LL)] = static_cast<long long>(invNumber(p["categoria_id"]));
+        Json tablero;
+        for (int vistazo = 0; vistazo < 3; ++vistazo) tablero = demotest::adminGet(backend_, QStringLiteral("/api/ventas/cocina"));
+        const Json ordenes = tablero.value("data", Json::array());
+        QVERIFY(ordenes.size() >= 10);
+        QStringList wrong;
+        for (const Json& o : ordenes) {
+            QVERIFY(!o.value("detalles", Json::array()).empty());
+            for (const Json& d : o.value("detalles", Json::array())) {
+                const long long producto = static_cast<long long>(invNumber(d.value("producto_id", Json())));
+                if (categoria[producto] != cocina)
+                    wrong << QStringLiteral("order %1: %2").arg(o.value("id", 0LL)).arg(invName(d.value("producto", Json())));
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 };
 VOK_TEST(DemoInvariantsTest)

@@ -22,14 +22,14 @@ private slots:
         QTest::newRow("product list, newest first")
             << QStringLiteral("/productos")
             << QStringList{"Recarga de agua 5 galones", "L. 35.00", "L. 18.00", "7421000000349", "Sin Límite",
-                           "Total: 36 productos", "1 / 3", "Casa Matriz", "Sucursal San Pedro Sula", "Abarrotes",
+                           "Total: 41 productos", "1 / 3", "Casa Matriz", "Sucursal San Pedro Sula", "Abarrotes",
                            "Café Maya", "ISV 15%"};
         QTest::newRow("list on page 3 by price")
             << QStringLiteral("/productos?page=3&orden=Precio%20Asc")
             << QStringList{"Huevos cartón 30 u", "L. 125.00", "7421000000165", "3 / 3"};
         QTest::newRow("list of one branch")
             << QStringLiteral("/productos?sucursal=2&busqueda=Caf%C3%A9")
-            << QStringList{"Café molido 400 g", "20 und", "Café en grano 1 lb", "7 lb", "Total: 2 productos"};
+            << QStringList{"Café molido 400 g", "20 und", "Café en grano 1 lb", "7 lb", "Café americano", "Total: 3 productos"};
         QTest::newRow("global query")
             << QStringLiteral("/productos/consulta-global")
             << QStringList{"Consulta Global de Productos", "2 sucursales", "Recarga de agua 5 galones"};

@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QScopeGuard>
+#include <QAbstractItemView>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -51,6 +55,43 @@ QStringList walkRenderedMarkup(QWidget* page) {
             out << QStringLiteral("markup rendered by %1 \"%2\"").arg(QString::fromLatin1(l->metaObject()->className()),
                                                                       l->objectName().isEmpty() ? t.left(60) : l->objectName());
     }
+    // The tooltip a pointer resting on a widget or a table cell would show, which renders
+    // markup whenever it looks like it; a text edit given the text as HTML holds the
+    // picture as an element of its own.
+    const auto shownTip = [](QWidget* w, QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &help);
+        const QString text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
+    };
+    QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != page->window()) widgets << top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (w->isVisible() && w->toolTip().contains(QLatin1String("<b>B</b>")) &&
+            shownTip(w, w->rect().center()).contains(QLatin1String("<b>B</b>")))
+            out << QStringLiteral("markup rendered by the tooltip of %1 \"%2\"")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->toolTip().left(60));
+        if (auto* edit = qobject_cast<QTextEdit*>(w); edit && edit->toHtml().contains(QLatin1String("<img src=\"http://127.0.0.1:9/")))
+            out << QStringLiteral("markup rendered by %1").arg(QString::fromLatin1(w->metaObject()->className()));
+    }
+    for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!model || !view->isVisible()) continue;
+        for (int r = 0; r < std::min(model->rowCount(), 50); ++r)
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex index = model->index(r, c);
+                const QRect cell = view->visualRect(index);
+                if (!index.data(Qt::ToolTipRole).toString().contains(QLatin1String("<b>B</b>")) || cell.isEmpty() ||
+                    !view->viewport()->rect().contains(cell.center()))
+                    continue;
+                const QString tip = shownTip(view->viewport(), cell.center());
+                if (tip.contains(QLatin1String("<b>B</b>")))
+                    out << QStringLiteral("markup rendered by a cell's tooltip \"%1\"").arg(tip.left(60));
+            }
+    }
+    out.removeDuplicates();
     return out;
 }
 

@@ -2,12 +2,18 @@
 // its code marks it rich; and the hand-made cards of the screens, fed a name that looks
 // like markup, show the characters and load nothing.
 
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolTip>
 #include <QMessageBox>
 #include <QTcpServer>
 
@@ -21,6 +27,7 @@
 #include "screens/ventas/lista/venta_card.h"
 #include "support/markup_shown.h"
 #include "support/test_registry.h"
+#include "utils/display_text.h"
 #include "utils/plain_text_labels.h"
 
 namespace {
@@ -75,6 +82,40 @@ private slots:
         QMessageBox box(QMessageBox::Warning, markup, markup);
         box.setInformativeText(markup);
         QVERIFY(shownLiterally(&box, markup));
+    }
+
+    // A tooltip that looks like markup, a widget's or a cell's, shows its characters; one
+    // the code marked as its own rich text ("<qt>…") stays rich.
+    void toolTipsShowMarkupAsText() {
+        const QString markup = QStringLiteral("<b>x</b><img src=\"z\">");
+        QWidget page;
+        page.resize(400, 300);
+        auto* field = new QLineEdit(&page);
+        field->setToolTip(markup);
+        auto* own = new QLineEdit(&page);
+        own->move(0, 40);
+        own->setToolTip(QStringLiteral("<qt><b>Total</b></qt>"));
+        auto* table = new QTableView(&page);
+        table->setGeometry(0, 80, 300, 200);
+        QStandardItemModel model(1, 1);
+        auto* cell = new QStandardItem(QStringLiteral("x"));
+        cell->setToolTip(markup);
+        model.setItem(0, 0, cell);
+        table->setModel(&model);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto shown = [](QWidget* w, QPoint at) {
+            QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+            QApplication::sendEvent(w, &help);
+            const QString text = QToolTip::text();
+            QToolTip::hideText();
+            return text;
+        };
+        QCOMPARE(shown(field, QPoint(2, 2)), display_text::plainToolTip(markup));
+        QVERIFY(!shown(field, QPoint(2, 2)).contains(QLatin1String("<b>")));
+        QCOMPARE(shown(own, QPoint(2, 2)), QStringLiteral("<qt><b>Total</b></qt>"));
+        const QString fromCell = shown(table->viewport(), table->visualRect(model.index(0, 0)).center());
+        QVERIFY2(fromCell.contains(QLatin1String("&lt;b&gt;")) && !fromCell.contains(QLatin1String("<b>")), qPrintable(fromCell));
     }
 
     void cardsShowMarkupAsText_data() {

@@ -1,6 +1,8 @@
 // Customer returns for the dev backend: the paged list with its filters, one return, the
 // invoiced sales a return is picked from, and store/update/void with the backend's replies.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 #include <QString>
@@ -58,6 +60,76 @@ Json demoDevVentaElegible(const Json& venta) {
             {"detalles", detalles}};
 }
 
+long long demoDevId(const Json& v) { return static_cast<long long>(demoDevNumero(v)); }
+
+// The units of each product the returns of a customer in a branch have taken back (a
+// voided return takes none); `excluir` leaves one return out.
+std::map<long long, double> demoDevDevuelto(const DemoDevoluciones& d, long long cliente, long long sucursal,
+                                            long long excluir = 0) {
+    std::map<long long, double> out;
+    for (const Json& r : d.devoluciones) {
+        if (r.value("estado", std::string()) == "Anulada" || r.value("id", 0LL) == excluir) continue;
+        if (demoDevId(r.value("cliente_id", Json())) != cliente || demoDevId(r.value("sucursal_id", Json())) != sucursal)
+            continue;
+        for (const Json& l : r.value("detalle", Json::array()))
+            out[demoDevId(l.value("producto_id", Json()))] += demoDevNumero(l.value("cantidad", Json()));
+    }
+    return out;
+}
+
+// The customer's sales in the branch as the return form picks them, each line with what
+// is left to return: what the returns took of a product comes off its oldest sales first,
+// and a line (or a sale) with nothing left is not offered.
+std::vector<Json> demoDevVentasDevolvibles(const DemoDevoluciones& d, FakeBackend& backend, long long cliente,
+                                           long long sucursal) {
+    std::vector<Json> ventas;
+    for (const Json& v : demoVentas(backend).rows) {
+        if (demoDevId(v.value("cliente_id", Json())) != cliente || demoDevId(v.value("sucursal_id", Json())) != sucursal)
+            continue;
+        if (v.value("estado", std::string()) == "Anulada") continue;
+        ventas.push_back(demoDevVentaElegible(v));
+    }
+    std::stable_sort(ventas.begin(), ventas.end(), [](const Json& a, const Json& b) {
+        return a.value("fecha", std::string()) < b.value("fecha", std::string());
+    });
+    std::map<long long, double> devuelto = demoDevDevuelto(d, cliente, sucursal);
+    std::vector<Json> out;
+    for (Json& v : ventas) {
+        Json lineas = Json::array();
+        for (Json& l : v["detalles"]) {
+            double& tomado = devuelto[demoDevId(l["producto_id"])];
+            const double cantidad = demoDevNumero(l["cantidad"]);
+            const double aplicado = std::min(tomado, cantidad);
+            tomado -= aplicado;
+            const double queda = cantidad - aplicado;
+            if (queda <= 0.0001) continue;
+            // A whole count is written as one, as the sale's own lines are.
+            if (aplicado > 0) l["cantidad"] = queda == std::floor(queda) ? Json(static_cast<long long>(queda)) : Json(queda);
+            lineas.push_back(l);
+        }
+        if (lineas.empty()) continue;
+        v["detalles"] = lineas;
+        out.push_back(v);
+    }
+    return out;
+}
+
+// The customer's balance in favour moved by `monto` (never below zero), as the customer
+// list and the customer's account show it.
+void demoDevMoverSaldo(FakeBackend& backend, long long cliente, double monto) {
+    Json* c = backend.resource(QStringLiteral("clientes")).find(cliente);
+    if (!c || std::abs(monto) < 0.005) return;
+    const double saldo = std::max(0.0, demoDevNumero(c->value("saldo", Json(0))) + monto);
+    (*c)["saldo"] = QString::number(std::round(saldo * 100) / 100, 'f', 2).toStdString();
+}
+
+// The credit a return gives its customer: the sum of its lines' balances in favour.
+double demoDevCredito(const Json& row) {
+    double total = 0;
+    for (const Json& l : row.value("detalle", Json::array())) total += demoDevNumero(l.value("monto_saldo", Json()));
+    return total;
+}
+
 std::string demoDevClienteNombre(FakeBackend& backend, long long id) {
     if (const Json* c = backend.resource(QStringLiteral("clientes")).find(id)) return c->value("nombre", std::string());
     return "Cliente";
@@ -97,8 +169,10 @@ Json* demoDevFind(DemoDevoluciones& d, long long id) {
     return nullptr;
 }
 
-// The record a return body makes; a 422 body when the body is refused.
-std::optional<Json> demoDevAplicar(const RecordedRequest& req, Json& row, FakeBackend& backend) {
+// The record a return body makes; a 422 body when the body is refused: no branch, no
+// lines, a negative balance, or more units of a product than the customer's sales in the
+// branch have left to return (an edit may keep or lower what the return already held).
+std::optional<Json> demoDevAplicar(const RecordedRequest& req, Json& row, const DemoDevoluciones& d, FakeBackend& backend) {
     const Json body = req.json.value_or(Json::object());
     const Json detalles = body.value("detalles", Json::array());
     if (!body.contains("sucursal_id") || !body["sucursal_id"].is_number_integer())
@@ -106,7 +180,40 @@ std::optional<Json> demoDevAplicar(const RecordedRequest& req, Json& row, FakeBa
     if (!detalles.is_array() || detalles.empty())
         return Json{{"message", "Agregue al menos un producto."}, {"errors", {{"detalles", {"Agregue al menos un producto."}}}}};
     const int sucursal = body["sucursal_id"].get<int>();
-    const long long cliente = body.value("cliente_id", 0LL);
+    const long long cliente = demoDevId(body.value("cliente_id", Json()));
+    std::map<long long, double> pedido, antes;
+    for (const Json& l : detalles) {
+        if (!l.is_object() || demoDevNumero(l.value("cantidad", Json())) <= 0 || demoDevNumero(l.value("monto_saldo", Json())) < 0)
+            return Json{{"message", "Cantidad o saldo inválido."}, {"errors", {{"detalles", {"Cantidad o saldo inválido."}}}}};
+        pedido[demoDevId(l.value("producto_id", Json()))] += demoDevNumero(l["cantidad"]);
+    }
+    const long long propia = row.value("id", 0LL);
+    if (demoDevId(row.value("cliente_id", Json())) == cliente && demoDevId(row.value("sucursal_id", Json())) == sucursal)
+        for (const Json& l : row.value("detalle", Json::array()))
+            antes[demoDevId(l.value("producto_id", Json()))] += demoDevNumero(l.value("cantidad", Json()));
+    std::map<long long, double> vendido;
+    for (const Json& v : demoVentas(backend).rows) {
+        if (demoDevId(v.value("cliente_id", Json())) != cliente || demoDevId(v.value("sucursal_id", Json())) != sucursal ||
+            v.value("estado", std::string()) == "Anulada")
+            continue;
+        const Json elegible = demoDevVentaElegible(v);
+        for (const Json& l : elegible["detalles"]) vendido[demoDevId(l["producto_id"])] += demoDevNumero(l["cantidad"]);
+    }
+    const std::map<long long, double> otras = demoDevDevuelto(d, cliente, sucursal, propia);
+    for (const auto& [producto, cantidad] : pedido) {
+        const auto at = [](const std::map<long long, double>& m, long long k) {
+            const auto it = m.find(k);
+            return it == m.end() ? 0.0 : it->second;
+        };
+        const double queda = std::max(0.0, at(vendido, producto) - at(otras, producto));
+        if (cantidad > std::max(queda, at(antes, producto)) + 0.0001) {
+            const Json nombre = demoDevProducto(backend, producto)["nombre"];
+            const std::string msg = "La cantidad supera lo devolvible de " +
+                                    (nombre.is_string() ? nombre.get<std::string>() : std::string("el producto")) + " (" +
+                                    QString::number(queda, 'f', 2).toStdString() + ").";
+            return Json{{"message", msg}, {"errors", {{"detalles", {msg}}}}};
+        }
+    }
     row["fecha"] = body.value("fecha", std::string());
     row["sucursal_id"] = sucursal;
     row["sucursal"] = {{"id", sucursal}, {"nombre", sucursal >= 1 && sucursal <= 2 ? kDemoDevSucursales[sucursal] : "Sucursal"}};
@@ -158,27 +265,21 @@ void registerDemoDevoluciones(FakeBackend& backend) {
     });
     // The customer's sales in the branch, from the shop's one record set (a voided one is
     // not returned).
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/devoluciones/ventas"), [b](const RecordedRequest& r) {
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/devoluciones/ventas"), [d, b](const RecordedRequest& r) {
         const long long cliente = r.queryValue(QStringLiteral("cliente_id")).toLongLong();
         const long long sucursal = r.queryValue(QStringLiteral("sucursal_id")).toLongLong();
         const QString q = r.queryValue(QStringLiteral("q")).toLower();
         Json out = Json::array();
-        for (const Json& v : demoVentas(*b).rows) {
-            if (static_cast<long long>(demoDevNumero(v.value("cliente_id", Json()))) != cliente ||
-                static_cast<long long>(demoDevNumero(v.value("sucursal_id", Json()))) != sucursal)
-                continue;
-            if (v.value("estado", std::string()) == "Anulada") continue;
-            const Json elegible = demoDevVentaElegible(v);
-            if (!q.isEmpty() && !QString::fromStdString(elegible.dump()).toLower().contains(q)) continue;
-            out.push_back(elegible);
-        }
+        for (const Json& elegible : demoDevVentasDevolvibles(*d, *b, cliente, sucursal))
+            if (q.isEmpty() || QString::fromStdString(elegible.dump()).toLower().contains(q)) out.push_back(elegible);
         return FakeResponse::json(out);
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/devoluciones/store"), [d, b](const RecordedRequest& r) {
         Json row = {{"id", d->siguiente}, {"estado", "Registrada"}};
-        if (const auto refused = demoDevAplicar(r, row, *b)) return FakeResponse::json(*refused, 422);
+        if (const auto refused = demoDevAplicar(r, row, *d, *b)) return FakeResponse::json(*refused, 422);
         ++d->siguiente;
         d->devoluciones.push_back(row);
+        demoDevMoverSaldo(*b, demoDevId(row["cliente_id"]), demoDevCredito(row));
         return FakeResponse::json({{"message", "Devolución registrada"}, {"devolucion", row}}, 201);
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/devoluciones/update/:id"), [d, b](const RecordedRequest& r) {
@@ -187,16 +288,19 @@ void registerDemoDevoluciones(FakeBackend& backend) {
         if ((*row).value("estado", std::string()) == "Anulada")
             return FakeResponse::json({{"error", "Una devolución anulada no se puede editar"}}, 400);
         Json copy = *row;
-        if (const auto refused = demoDevAplicar(r, copy, *b)) return FakeResponse::json(*refused, 422);
+        if (const auto refused = demoDevAplicar(r, copy, *d, *b)) return FakeResponse::json(*refused, 422);
+        demoDevMoverSaldo(*b, demoDevId((*row)["cliente_id"]), -demoDevCredito(*row));
+        demoDevMoverSaldo(*b, demoDevId(copy["cliente_id"]), demoDevCredito(copy));
         *row = copy;
         return FakeResponse::json({{"message", "Devolución actualizada"}, {"devolucion", copy}});
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/devoluciones/anular/:id"), [d](const RecordedRequest& r) {
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/devoluciones/anular/:id"), [d, b](const RecordedRequest& r) {
         Json* row = demoDevFind(*d, r.params.value(QStringLiteral("id")).toLongLong());
         if (!row) return FakeResponse::json({{"message", "Devolución no encontrada"}}, 404);
         if ((*row).value("estado", std::string()) == "Anulada")
             return FakeResponse::json({{"error", "La devolución ya está anulada"}}, 400);
         (*row)["estado"] = "Anulada";
+        demoDevMoverSaldo(*b, demoDevId((*row)["cliente_id"]), -demoDevCredito(*row));
         return FakeResponse::json({{"message", "Devolución anulada"}});
     });
 }

@@ -35,8 +35,8 @@ struct DemoProduct {
     const char* tipo;
 };
 
-// Categories 1-3 are the fixture's (Bebidas, Abarrotes, Limpieza); 4 is added here. Brands are
-// the fixture's (marcas.json).
+// Categories 1-3 are the fixture's (Bebidas, Abarrotes, Limpieza); 4 (Servicios) and 5 (Cocina,
+// what the café's kitchen prepares) are added here. Brands are the fixture's (marcas.json).
 const DemoProduct kDemoProducts[] = {
     {"Café molido 400 g", "Tueste oscuro, altura de Marcala", "7421000000011", 62, 85, 80, 2, 1, 1, 1, 40, 18, "Producto"},
     {"Agua purificada 1 L", "", "7421000000028", 9.5, 15, 13, 1, 2, 2, 3, 120, 96, "Producto"},
@@ -74,6 +74,12 @@ const DemoProduct kDemoProducts[] = {
     {"Suavizante de ropa 1 L", "", "7421000000332", 36, 52, 48, 3, 4, 1, 3, 17, 10, "Producto"},
     {"Instalación de cilindro de gas", "", "", 0, 80, 80, 4, 0, 1, 1, -1, -1, "Servicio"},
     {"Recarga de agua 5 galones", "Botellón propio del cliente", "7421000000349", 18, 35, 30, 1, 2, 2, 1, 25, 40, "Producto"},
+    // The café's menu, which the kitchen prepares (portions ready for the day).
+    {"Café americano", "Taza de 8 oz", "7421000000356", 8, 30, 30, kDemoCategoriaCocina, 0, 1, 1, 60, 45, "Producto"},
+    {"Baleada sencilla", "Frijoles, queso y mantequilla", "7421000000363", 10, 25, 25, kDemoCategoriaCocina, 0, 1, 1, 40, 30, "Producto"},
+    {"Baleada con huevo y aguacate", "", "7421000000370", 18, 45, 45, kDemoCategoriaCocina, 0, 1, 1, 30, 25, "Producto"},
+    {"Licuado de banano", "Con leche entera", "7421000000387", 14, 40, 40, kDemoCategoriaCocina, 0, 1, 1, 25, 20, "Producto"},
+    {"Pastel de tres leches", "Porción", "7421000000394", 20, 55, 55, kDemoCategoriaCocina, 0, 1, 1, 16, 12, "Producto"},
 };
 
 const Json kDemoImpuestos = Json::parse(R"([
@@ -465,7 +471,10 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
     shop->ventas = &demoVentas(backend);
     if (!demoByIdIn(shop->categorias->rows, 4))
         shop->categorias->rows.push_back({{"id", 4}, {"nombre", "Servicios"}, {"descripcion", "Servicios a domicilio"}});
-    shop->categorias->nextId = std::max<long long>(shop->categorias->nextId, 5);
+    if (!demoByIdIn(shop->categorias->rows, kDemoCategoriaCocina))
+        shop->categorias->rows.push_back(
+            {{"id", kDemoCategoriaCocina}, {"nombre", "Cocina"}, {"descripcion", "Comidas y bebidas preparadas"}});
+    shop->categorias->nextId = std::max<long long>(shop->categorias->nextId, kDemoCategoriaCocina + 1);
     demoSeedProducts(*shop);
     demoSeedSales(*shop);
 

@@ -14,6 +14,13 @@ namespace vok::devbackend {
 // fixture's branches and categories loaded first. Returns an error text, empty on success.
 QString loadDemoProductos(test::FakeBackend& backend, const QString& fixturesDir);
 
+// The category of what the café's kitchen prepares, and its menu: the products
+// `kDemoMenuPrimero` to `kDemoMenuPrimero + kDemoMenuCount - 1` of the catalogue, which the
+// kitchen's orders are made of.
+inline constexpr int kDemoCategoriaCocina = 5;
+inline constexpr long long kDemoMenuPrimero = 37;
+inline constexpr int kDemoMenuCount = 5;
+
 // The demo's taxes ({id, nombre, porcentaje, activo}), the ones products name by `impuesto_id`.
 const Json& demoImpuestos();
 

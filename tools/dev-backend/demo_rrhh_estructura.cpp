@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include <QDate>
 #include <QDateTime>
@@ -141,6 +142,35 @@ void registerDemoRrhhEstructura(FakeBackend& backend) {
         if (const Json* c = d->contratos->find(r.params.value(QStringLiteral("id")).toLongLong()))
             return FakeResponse::json({{"data", {{"contrato", contratoCompleto(*c)}}}});
         return FakeResponse::json({{"message", "Contrato no encontrado"}}, 404);
+    });
+
+    // A contract is an employee's of the employees list: one for an employee the list does
+    // not have is refused, as the backend's validation does.
+    const auto aplicarContrato = [d](const RecordedRequest& r, Json& row) -> std::optional<Json> {
+        const Json body = r.json.value_or(Json::object());
+        if (body.contains("empleado_id") || !row.contains("empleado_id")) {
+            const Json id = body.value("empleado_id", Json());
+            if (!id.is_number_integer() || !d->backend->resource(QStringLiteral("empleados")).find(id.get<long long>()))
+                return Json{{"message", "Datos inválidos"}, {"errors", {{"empleado_id", {"El empleado seleccionado no existe."}}}}};
+        }
+        for (auto it = body.begin(); it != body.end(); ++it)
+            if (it.key() != "id") row[it.key()] = it.value();
+        return std::nullopt;
+    };
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/contratos/store"), [d, aplicarContrato, contratoCompleto](const RecordedRequest& r) {
+        Json row = {{"id", d->contratos->nextId}};
+        if (auto invalido = aplicarContrato(r, row)) return FakeResponse::json(*invalido, 422);
+        ++d->contratos->nextId;
+        d->contratos->rows.push_back(row);
+        return FakeResponse::json({{"message", "Contrato creado"}, {"data", contratoCompleto(row)}}, 201);
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/contratos/update/:id"), [d, aplicarContrato, contratoCompleto](const RecordedRequest& r) {
+        Json* row = d->contratos->find(r.params.value(QStringLiteral("id")).toLongLong());
+        if (!row) return FakeResponse::json({{"message", "Contrato no encontrado"}}, 404);
+        Json copia = *row;
+        if (auto invalido = aplicarContrato(r, copia)) return FakeResponse::json(*invalido, 422);
+        *row = copia;
+        return FakeResponse::json({{"message", "Contrato actualizado"}, {"data", contratoCompleto(copia)}});
     });
 
     // The commission movements: 3 % of each invoiced sale of the last two months to the

@@ -11,6 +11,7 @@
 #include "demo_business.h"
 #include "core/honduras_clock.h"
 #include "demo_negocio.h"
+#include "demo_productos.h"
 #include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
@@ -40,10 +41,19 @@ std::string demoVentasNumero(int sucursal, int i) {
         .toStdString();
 }
 
+// The lines of a kitchen order: two dishes or drinks of the café's menu.
+Json demoVentasPlatos(FakeBackend& backend, int n) {
+    return Json::array({demoLineaVenta(backend, kDemoMenuPrimero + n % kDemoMenuCount, 1 + n % 2),
+                        demoLineaVenta(backend, kDemoMenuPrimero + (n + 2) % kDemoMenuCount, 1)});
+}
+
 // Sales 1001-1042 of the shop's catalogue: two or three lines each (a delivery now and
 // then), paid as their state says: an invoice in cash in full, on credit or a layaway by
-// half, a pending sale not yet.
+// half, a pending sale not yet. The newest nine open sales of the counter are the
+// kitchen's orders, of the café's menu, a table now and then.
 void demoVentasSeed(FakeBackend& backend) {
+    static const char* const mesas[] = {"Mesa 1", "Terraza", "Mesa 3", "Barra"};
+    int orden = 0;
     const long long clientes[] = {2, 3, 4, 5, 1, 10, 7, 8};
     const char* estados[] = {"Facturada", "Pendiente", "Pendiente", "Facturada", "Anulada", "Facturada"};
     std::vector<Json> seeded;
@@ -68,13 +78,26 @@ void demoVentasSeed(FakeBackend& backend) {
                   {"updated_at", demoVentasIso(i * 90)},
                   {"pagos", Json::array()},
                   {"detalles", Json::array()}};
-        // Products 2-34 of the catalogue (not the first one, whose sales its own page
-        // counts; not the services 5 and 35), and a sponge or two.
-        long long producto = 2 + (i * 7) % 33;
-        if (producto == 5) producto = 6;
-        v["detalles"].push_back(demoLineaVenta(backend, producto, 1 + i % 3));
-        v["detalles"].push_back(demoLineaVenta(backend, 24, 2));
-        if (i % 3 == 0) v["detalles"].push_back(demoLineaEnvio(50.0));
+        if (orden < 9 && estado != "Anulada" && !apartado) {
+            v["detalles"] = demoVentasPlatos(backend, i);
+            v["estado_cocina"] = orden < 5 ? "Orden" : (orden < 7 ? "Listo para Entrega" : "Entregado");
+            // The tables of the tables demo (Mesa 1, Terraza, Mesa 3, Barra).
+            if (orden % 2 == 0 && i != 3) {
+                const long long mesa = 1 + (orden / 2) % 4;
+                v["mesa_id"] = mesa;
+                v["mesa"] = {{"id", mesa}, {"nombre", mesas[mesa - 1]}};
+            }
+            if (orden == 1) v["notas"] = "Sin cebolla, por favor";
+            ++orden;
+        } else {
+            // Products 2-34 of the catalogue (not the first one, whose sales its own page
+            // counts; not the services 5 and 35), and a sponge or two.
+            long long producto = 2 + (i * 7) % 33;
+            if (producto == 5) producto = 6;
+            v["detalles"].push_back(demoLineaVenta(backend, producto, 1 + i % 3));
+            v["detalles"].push_back(demoLineaVenta(backend, 24, 2));
+            if (i % 3 == 0) v["detalles"].push_back(demoLineaEnvio(50.0));
+        }
         demoCuadrarVenta(v);
         const double total = v["total"].get<double>();
         double pagado = 0;
@@ -93,24 +116,6 @@ void demoVentasSeed(FakeBackend& backend) {
     }
     auto& ventas = demoVentas(backend).rows;
     ventas.insert(ventas.begin(), seeded.begin(), seeded.end());
-    // The kitchen's orders are sales of the same set: the newest open sales of the counter
-    // carry their kitchen state (and a table now and then).
-    int orden = 0;
-    for (Json& v : ventas) {
-        if (orden == 9) break;
-        const std::string estado = v.value("estado", std::string());
-        if (estado == "Anulada" || v.value("tipo_registro", std::string()) != "Venta") continue;
-        v["estado_cocina"] = orden < 5 ? "Orden" : (orden < 7 ? "Listo para Entrega" : "Entregado");
-        // The tables of the tables demo (Mesa 1, Terraza, Mesa 3, Barra).
-        if (orden % 2 == 0 && v.value("id", 0LL) != 1003) {
-            const long long mesa = 1 + (orden / 2) % 4;
-            static const char* const mesas[] = {"Mesa 1", "Terraza", "Mesa 3", "Barra"};
-            v["mesa_id"] = mesa;
-            v["mesa"] = {{"id", mesa}, {"nombre", mesas[mesa - 1]}};
-        }
-        if (orden == 1) v["notas"] = "Sin cebolla, por favor";
-        ++orden;
-    }
 }
 
 }  // namespace
@@ -244,7 +249,7 @@ void registerVentasDemo(FakeBackend& backend) {
                           {"vendedor", {{"id", 1}, {"name", "Administrador Demo"}}}, {"cliente_id", 1},
                           {"cliente", demoClienteDeVenta(*b, 1)}, {"notas", ""}, {"estado_cocina", "Orden"},
                           {"pagos", Json::array()}};
-            venta["detalles"] = Json::array({demoLineaVenta(*b, 24, 2), demoLineaVenta(*b, 2 + d->consultasCocina % 30, 1)});
+            venta["detalles"] = demoVentasPlatos(*b, d->consultasCocina / 3);
             demoGuardarVenta(*b, std::move(venta));
         }
         Json ordenes = Json::array();

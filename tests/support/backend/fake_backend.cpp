@@ -26,7 +26,8 @@ void withMarkup(Json& node) {
         };
         if (it.value().is_string() && !it.value().get_ref<const std::string&>().empty() &&
             (endsWith("nombre") || endsWith("name") || endsWith("descripcion") || endsWith("notas") ||
-             endsWith("direccion") || k == "razon_social" || k == "titulo" || k == "observaciones"))
+             endsWith("direccion") || endsWith("apellido") || endsWith("apellidos") || k == "razon_social" ||
+             k == "titulo" || k == "observaciones" || k == "comentarios" || k == "concepto"))
             it.value() = it.value().get<std::string>() + vok::test::FakeBackend::kMarkup;
         else
             withMarkup(it.value());
