@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "bench_data.h"
+#include "proc_status.h"
 #include "documents/export_service.h"
 #include "services/productos_export_rows.h"
 
@@ -28,16 +29,7 @@
 
 namespace {
 
-long currentRssKb() {
-    long kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atol(line + 6);
-        std::fclose(f);
-    }
-    return kb;
-}
+long currentRssKb() { return vok::bench::procStatusKb("VmRSS"); }
 
 struct Measure {
     double ms = 0;

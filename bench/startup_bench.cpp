@@ -25,6 +25,7 @@
 #include "host/engine_project.h"
 #include "host/host_window.h"
 #include "host/platform/font_config_warm_up.h"
+#include "proc_status.h"
 
 namespace {
 
@@ -34,16 +35,7 @@ long long monotonicNs() {
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-long peakRssKb() {
-    long kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-        std::fclose(f);
-    }
-    return kb;
-}
+long peakRssKb() { return vok::bench::procStatusKb("VmHWM"); }
 
 // Reports once the window has been exposed and its first paint has been flushed: widget
 // painting runs synchronously on the expose, so a zero timer queued from it fires after.

@@ -30,6 +30,18 @@ QCoro::Task<Json> CajasService::leerCajas(int page, std::optional<QString> sucur
     co_return cajas_envelope::wrap(std::move(r.data));
 }
 
+QCoro::Task<Json> CajasService::todasLasCajas(std::optional<QString> sucursalId, int perPage) {
+    auto todas = lookup::todasLasPaginas([this, sucursalId, perPage](int page) -> QCoro::Task<Json> {
+        auto read = leerCajas(page, sucursalId, perPage);
+        Json reply = co_await std::move(read);
+        // A page that names no `data` holds no registers.
+        if (reply.is_object() && !reply.contains("data")) reply["data"] = Json::array();
+        co_return reply;
+    });
+    Json rows = co_await std::move(todas);
+    co_return rows;
+}
+
 QCoro::Task<Json> CajasService::obtenerCaja(qint64 id) {
     HttpResponse r = co_await client_->get(QStringLiteral("/cajas/") + QString::number(id));
     co_return std::move(r.data);

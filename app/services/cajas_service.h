@@ -32,6 +32,11 @@ public:
     QCoro::Task<Json> leerCajas(int page, std::optional<QString> sucursalId, int perPage = 20, QString q = {},
                                 std::optional<qint64> cajaId = std::nullopt);
     // GET "/cajas/<id>": the record as decoded. Failures reach the caller.
+    // The registers of every page of leerCajas (`perPage` a page) to the reply's last page
+    // (lookup::todasLasPaginas): the records among each page's `data`, none for a page
+    // without `data`. Failures reach the caller; a `data` that holds no list of records
+    // fails with JsonReadError.
+    QCoro::Task<Json> todasLasCajas(std::optional<QString> sucursalId, int perPage);
     QCoro::Task<Json> obtenerCaja(qint64 id);
     // GET "/sucursales", 100 a page, page after page to the last (lookup::todasLasPaginas):
     // the branches. Failures reach the caller; a reply that holds no list fails.

@@ -1,13 +1,22 @@
 #include "services/monedas_service.h"
 
 #include "core/http_client.h"
+#include "core/lookup_loader.h"
 #include "core/record_replies.h"
 #include "models/json_readers.h"
 
 QCoro::Task<Json> MonedasService::listarMonedas() {
-    HttpResponse r = co_await client_->get(QStringLiteral("/monedas"));
-    // A list, or a page of one; anything else is a failed read, never "no currencies".
-    co_return json_readers::listReply(r.data);
+    // Asked for without paging; a backend that pages the list anyway is read to its last
+    // page, so that no currency is missing from a picker. What holds no list of currencies
+    // is a failed read, never "no currencies".
+    HttpClient* client = client_;
+    auto todas = lookup::todasLasPaginas([client](int page) -> QCoro::Task<Json> {
+        QueryItems query;
+        if (page > 1) query.append({QStringLiteral("page"), QString::number(page)});
+        HttpResponse r = co_await client->get(QStringLiteral("/monedas"), query);
+        co_return std::move(r.data);
+    });
+    co_return co_await std::move(todas);
 }
 
 QCoro::Task<Json> MonedasService::obtenerMonedas(QString busqueda, int page) {

@@ -20,8 +20,9 @@ public:
     explicit MonedasService(HttpClient& client)
         : client_(&client), records_(client, QStringLiteral("/monedas")) {}
 
-    // GET "/monedas" without query: a list reply is copied as it is; an object gives its
-    // `data` list. Any other reply, like a failed request, reaches the caller.
+    // GET "/monedas" without query: the records of a list reply, or of an object's `data`
+    // list; a reply that names later pages (`last_page`) is followed with `page` 2, 3… to
+    // its last. Any other reply, like a failed request, reaches the caller.
     QCoro::Task<Json> listarMonedas();
 
     // GET "/monedas" with `page`, `per_page` 50 and `busqueda` (trimmed, when not blank).

@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include <QFontDatabase>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
@@ -17,6 +19,16 @@ struct Entry {
     const char* name;
     char32_t code;
 };
+
+constexpr qsizetype kMadeIconsBound = 1024;
+
+QHash<QString, QIcon>& madeIcons() {
+    static QHash<QString, QIcon> made;
+    return made;
+}
+
+// Pixmaps go while the application that made them still stands.
+void forgetMadeIcons() { madeIcons().clear(); }
 
 constexpr Entry kIcons[] = {
 #include "widgets/material_icons_table.inc"
@@ -67,13 +79,26 @@ QFont font(int pixelSize) {
 
 QIcon icon(const QString& name, const QColor& color, int pixelSize) {
     const QString text = glyph(name);
-    QIcon result;
-    if (text.isEmpty()) return result;
+    if (text.isEmpty()) return QIcon();
     const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // One icon per name, colour and size for the whole run. Every screen asks for the same
+    // few dozen, and Qt keeps each icon's drawn sizes in the application's pixmap cache
+    // under the pixmap's identity: an icon painted anew for each screen filled that cache
+    // with copies of the same pictures, screen after screen, and pushed out what was
+    // worth keeping. The bound only guards against an unforeseen stream of colours.
+    QHash<QString, QIcon>& made = madeIcons();
+    const QString key = name + QLatin1Char('|') + QString::number(color.rgba(), 16) + QLatin1Char('|') +
+                        QString::number(pixelSize) + QLatin1Char('|') + QString::number(dpr);
+    if (const auto it = made.constFind(key); it != made.constEnd()) return *it;
+    static bool forgetAtExit = (qAddPostRoutine(&forgetMadeIcons), true);
+    (void)forgetAtExit;
+    if (made.size() >= kMadeIconsBound) made.clear();
+    QIcon result;
     result.addPixmap(paintGlyph(text, color, pixelSize, dpr), QIcon::Normal);
     QColor disabled = color;
     disabled.setAlphaF(0.38);
     result.addPixmap(paintGlyph(text, disabled, pixelSize, dpr), QIcon::Disabled);
+    made.insert(key, result);
     return result;
 }
 

@@ -143,6 +143,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->leerCajas(1, std::nullopt)));
     }
 
+    // The registers a picker offers come from every page, asked for with the same
+    // filters; a page without `data` holds none, a `data` that is no list fails the read.
+    void todasLasCajasReadsEveryPage() {
+        ServiceFixture<CajasService> f;
+        f.backend.on(kGetCaja, QStringLiteral("/cajas"), [](const RecordedRequest& r) {
+            const int page = r.queryValue(QStringLiteral("page")).toInt();
+            if (page == 3) return FakeResponse::json({{"meta", {{"current_page", 3}, {"last_page", 3}}}});
+            const Json meta = {{"current_page", page}, {"last_page", 3}, {"per_page", 1}, {"total", 2}};
+            return FakeResponse::json({{"data", Json::array({{{"id", page}}})}, {"meta", meta}});
+        });
+        QCOMPARE(wait(f.service->todasLasCajas(QStringLiteral("2"), 100)), Json::parse(R"([{"id":1},{"id":2}])"));
+        QCOMPARE(f.backend.requestTargets(), QStringList({"GET /cajas?page=1&per_page=100&sucursal_id=2",
+                                                          "GET /cajas?page=2&per_page=100&sucursal_id=2",
+                                                          "GET /cajas?page=3&per_page=100&sucursal_id=2"}));
+        f.backend.replaceJson(kGetCaja, QStringLiteral("/cajas"), {{"data", {{"id", 1}}}});
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, wait(f.service->todasLasCajas(std::nullopt, 100)));
+    }
+
     void sucursales_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");

@@ -18,7 +18,7 @@ private slots:
     void listarMonedas_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("list kept whole") << R"([{"id":1},5,"x"])" << R"([{"id":1},5,"x"])";
+        QTest::newRow("entries that are no records left out") << R"([{"id":1},5,"x"])" << R"([{"id":1}])";
         QTest::newRow("data list") << R"({"data":[{"id":2}],"meta":{}})" << R"([{"id":2}])";
         // Empty expected: a failed read, never "no currencies".
         QTest::newRow("data not a list") << R"({"data":{"id":2}})" << "";
@@ -40,6 +40,21 @@ private slots:
         QCOMPARE(fx.backend.requests()[0].method, QStringLiteral("GET"));
         QCOMPARE(fx.backend.requests()[0].path, QStringLiteral("/monedas"));
         QVERIFY(fx.backend.requests()[0].rawQuery.isEmpty());
+    }
+
+    // A backend that pages the list anyway: the first request stays without a query, the
+    // later pages are asked for by number, and every page's currencies are offered.
+    void listarMonedasReadsEveryPage() {
+        vok::test::ServiceFixture<MonedasService> fx;
+        fx.backend.on("GET", "/monedas", [](const RecordedRequest& r) {
+            const int page = r.hasQuery("page") ? r.queryValue("page").toInt() : 1;
+            const Json meta = {{"current_page", page}, {"last_page", 3}, {"per_page", 1}, {"total", 3}};
+            return FakeResponse::json({{"data", Json::array({{{"id", page}}})}, {"meta", meta}});
+        });
+        const Json got = vok::test::wait(fx.service->listarMonedas());
+        QCOMPARE(QString::fromStdString(got.dump()), QStringLiteral(R"([{"id":1},{"id":2},{"id":3}])"));
+        QCOMPARE(fx.backend.requestTargets(),
+                 QStringList({"GET /monedas", "GET /monedas?page=2", "GET /monedas?page=3"}));
     }
 
     void failureReachesCaller() {

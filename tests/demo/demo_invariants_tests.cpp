@@ -145,6 +145,38 @@ class DemoInvariantsTest : public QObject {
                 return true;
         return false;
     }
+    // A line the demo can take back: the first customer with a sale left to return in a
+    // branch, the product of its first line and its price; zeros when there is none.
+    struct LineaDevolvible {
+        long long cliente = 0, sucursal = 0, producto = 0;
+        double precio = 0;
+    };
+    LineaDevolvible lineaDevolvible() {
+        for (const Json& c : clientes_)
+            for (const Json& s : sucursales_) {
+                const Json ventas = demotest::adminGet(backend_, QStringLiteral("/api/devoluciones/ventas?cliente_id=%1&sucursal_id=%2")
+                                                                     .arg(c.value("id", 0LL)).arg(s.value("id", 0LL)));
+                if (!ventas.is_array() || ventas.empty()) continue;
+                const Json linea = ventas[0]["detalles"][0];
+                return {c.value("id", 0LL), s.value("id", 0LL), static_cast<long long>(invNumber(linea["producto_id"])),
+                        invNumber(linea["precio"])};
+            }
+        return {};
+    }
+    // The administrator's return of `cantidad` units of the line, dated today.
+    Json devolverLinea(const LineaDevolvible& l, double cantidad, int* status) {
+        return invPost(backend_, QStringLiteral("/api/devoluciones/store"),
+                       {{"sucursal_id", l.sucursal}, {"cliente_id", l.cliente}, {"fecha", hasta_.toString(Qt::ISODate).toStdString()},
+                        {"motivo", "Producto dañado"},
+                        {"detalles", Json::array({{{"producto_id", l.producto}, {"cantidad", cantidad},
+                                                   {"monto_saldo", invCents(cantidad * l.precio)}}})}},
+                       status);
+    }
+    // A customer's balance log, newest first, as the customer screen reads it.
+    Json bitacoraDeSaldo(long long cliente) {
+        return demotest::adminGet(backend_, QStringLiteral("/api/clientes/%1/history").arg(cliente));
+    }
+
     // The invoiced sales of the list in the range (what the reports count).
     std::vector<Json> facturadas() const {
         std::vector<Json> out;
@@ -872,22 +904,9 @@ private slots:
     // the customers list and the balance report; more than what is left is refused, and
     // voiding the return gives both back.
     void aReturnMovesTheReturnableQuantityAndTheCredit() {
-        long long cliente = 0, sucursal = 0, producto = 0;
-        double precio = 0;
-        for (const Json& c : clientes_) {
-            for (const Json& s : sucursales_) {
-                const Json ventas = demotest::adminGet(backend_, QStringLiteral("/api/devoluciones/ventas?cliente_id=%1&sucursal_id=%2")
-                                                                     .arg(c.value("id", 0LL)).arg(s.value("id", 0LL)));
-                if (!ventas.is_array() || ventas.empty()) continue;
-                cliente = c.value("id", 0LL);
-                sucursal = s.value("id", 0LL);
-                const Json linea = ventas[0]["detalles"][0];
-                producto = static_cast<long long>(invNumber(linea["producto_id"]));
-                precio = invNumber(linea["precio"]);
-                break;
-            }
-            if (cliente) break;
-        }
+        const LineaDevolvible linea = lineaDevolvible();
+        const long long cliente = linea.cliente, sucursal = linea.sucursal, producto = linea.producto;
+        const double precio = linea.precio;
         QVERIFY2(cliente && producto && precio > 0, "no customer has a sale to return");
         const auto devolvible = [&] {
             double total = 0;
@@ -912,12 +931,7 @@ private slots:
         const QList<double> saldoAntes = saldos();
         QCOMPARE(saldoAntes, QList<double>(3, saldoAntes[0]));
         const auto devolver = [&](double cantidad, int* status) {
-            return invPost(backend_, QStringLiteral("/api/devoluciones/store"),
-                           {{"sucursal_id", sucursal}, {"cliente_id", cliente}, {"fecha", hasta_.toString(Qt::ISODate).toStdString()},
-                            {"motivo", "Producto dañado"},
-                            {"detalles", Json::array({{{"producto_id", producto}, {"cantidad", cantidad},
-                                                       {"monto_saldo", invCents(cantidad * precio)}}})}},
-                           status);
+            return devolverLinea(linea, cantidad, status);
         };
         int status = 0;
         const Json respuesta = devolver(1, &status);
@@ -934,6 +948,95 @@ private slots:
         QCOMPARE(status, 200);
         QCOMPARE(devolvible(), antes);
         QCOMPARE(saldos(), saldoAntes);
+    }
+
+    // Every customer's balance log ends at its balance in favour: the newest entry that moved
+    // the balance leads to it (no such entry: no balance); every entry is signed by a user
+    // of the users list with that user's email, newest first and none dated in the future.
+    // A return writes the move from the balance before to the balance after, its void the
+    // move back, and a save of the customer form each move of the credit limit.
+    void theBalanceLogEndsAtTheBalance() {
+        std::map<std::string, std::string> correos;  // user's name → email
+        for (const Json& u : invAll(backend_, QStringLiteral("/api/users"))) correos[invText(u, "name")] = invText(u, "email");
+        QVERIFY(correos.size() >= 2);
+        const QDateTime ahora = QDateTime::currentDateTimeUtc();
+        QStringList wrong;
+        for (const Json& c : invAll(backend_, QStringLiteral("/api/clientes"))) {
+            const long long id = c.value("id", 0LL);
+            const QString cliente = QStringLiteral("customer %1").arg(id);
+            const Json log = bitacoraDeSaldo(id);
+            if (!log.is_array()) {
+                wrong << cliente + QStringLiteral(" log is not a list");
+                continue;
+            }
+            const Json* ultimo = nullptr;
+            QDateTime siguiente;
+            for (const Json& e : log) {
+                const auto it = correos.find(invText(e, "modificado_por"));
+                if (it == correos.end() || it->second != invText(e, "modificado_por_email"))
+                    wrong << cliente + QStringLiteral(" signed by ") + QString::fromStdString(e.dump());
+                const QDateTime t = invMoment(e, "creado_en");
+                if (!t.isValid() || t > ahora || (siguiente.isValid() && t > siguiente))
+                    wrong << cliente + QStringLiteral(" dated ") + QString::fromStdString(invText(e, "creado_en"));
+                siguiente = t;
+                if (!ultimo && e.value("cambios_hechos", Json::object()).contains("saldo")) ultimo = &e;
+            }
+            const double saldo = invCents(invNumber(c["saldo"]));
+            const double despues = ultimo ? invCents(invNumber((*ultimo)["cambios_hechos"]["saldo"]["despues"])) : 0.0;
+            if (despues != saldo)
+                wrong << cliente + QStringLiteral(" balance %1, its log ends at %2").arg(saldo).arg(despues);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+
+        const LineaDevolvible linea = lineaDevolvible();
+        QVERIFY2(linea.cliente && linea.producto && linea.precio > 0, "no customer has a sale to return");
+        const double saldo = invCents(invNumber(demotest::adminGet(backend_, QStringLiteral("/api/clientes/%1").arg(linea.cliente))["saldo"]));
+        const auto movimiento = [](double antes, double despues) {
+            return QString::fromStdString(Json{{"antes", QString::number(antes, 'f', 2).toStdString()},
+                                               {"despues", QString::number(despues, 'f', 2).toStdString()}}
+                                              .dump());
+        };
+        const auto ultimaEntrada = [&](qsizetype entradas) {
+            const Json log = bitacoraDeSaldo(linea.cliente);
+            QCOMPARE(static_cast<qsizetype>(log.size()), entradas);
+            QCOMPARE(QString::fromStdString(invText(log[0], "modificado_por")), QStringLiteral("Administrador Demo"));
+        };
+        const qsizetype entradas = static_cast<qsizetype>(bitacoraDeSaldo(linea.cliente).size());
+        int status = 0;
+        const Json respuesta = devolverLinea(linea, 1, &status);
+        QVERIFY2(status == 201, respuesta.dump().c_str());
+        ultimaEntrada(entradas + 1);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QString::fromStdString(bitacoraDeSaldo(linea.cliente)[0]["cambios_hechos"]["saldo"].dump()),
+                 movimiento(saldo, invCents(saldo + linea.precio)));
+        invPost(backend_, QStringLiteral("/api/devoluciones/anular/%1").arg(respuesta["devolucion"].value("id", 0LL)), Json::object(),
+                &status);
+        QCOMPARE(status, 200);
+        ultimaEntrada(entradas + 2);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QString::fromStdString(bitacoraDeSaldo(linea.cliente)[0]["cambios_hechos"]["saldo"].dump()),
+                 movimiento(invCents(saldo + linea.precio), saldo));
+
+        // The customer form's save that raises the credit limit writes that move alone; the
+        // one that puts it back, the move back.
+        const Json registro = demotest::adminGet(backend_, QStringLiteral("/api/clientes/%1").arg(linea.cliente));
+        const double credito = invCents(invNumber(registro["credito"]));
+        const auto guardarCredito = [&](double valor) {
+            return invPostForm(backend_, QStringLiteral("/api/clientes/update/%1").arg(linea.cliente),
+                               {{QStringLiteral("nombre"), QString::fromStdString(invText(registro, "nombre"))},
+                                {QStringLiteral("mayorista"), QString::number(registro.value("mayorista", 0))},
+                                {QStringLiteral("credito"), QString::number(valor, 'f', 2)}});
+        };
+        guardarCredito(credito + 100);
+        ultimaEntrada(entradas + 3);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QString::fromStdString(bitacoraDeSaldo(linea.cliente)[0]["cambios_hechos"].dump()),
+                 QStringLiteral(R"({"credito":%1})").arg(movimiento(credito, credito + 100)));
+        guardarCredito(credito);
+        ultimaEntrada(entradas + 4);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QString::fromStdString(bitacoraDeSaldo(linea.cliente)[0]["cambios_hechos"].dump()),
+                 QStringLiteral(R"({"credito":%1})").arg(movimiento(credito + 100, credito)));
     }
 
     // Last but one, since it adds to the records the other checks read: a cash sale the

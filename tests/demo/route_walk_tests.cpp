@@ -192,6 +192,31 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // With every paged list served in pages of 5 ("paged"): each route opens without a
+    // fault, and every picker offers the records of its lookup's last page, not only the
+    // first page's.
+    void everyPickerOffersItsLookupsLastPage_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("path");
+        if (!vok::test::walkShard().runsMode(QStringLiteral("paged"))) return;
+        for (const auto& r : demotest::shardRoutes()) QTest::addRow("paged %s", qPrintable(r.path)) << r.pattern << r.path;
+    }
+    void everyPickerOffersItsLookupsLastPage() {
+        if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
+        QFETCH(QString, pattern);
+        QFETCH(QString, path);
+        walk_->run.backend.setPageCap(5);
+        const auto restore = qScopeGuard([this] { walk_->run.backend.setPageCap(0); });
+        // A page shown before (the one the walk leaves) is read anew in small pages.
+        if (walk_->run.router()->currentLocation() == path) walk_->open(QStringLiteral("/configuracion/tema"));
+        const QPointer<QWidget> page = walk_->open(path);
+        const bool list = demotest::isListRoute(pattern);
+        if (list) walk_->waitForRows(page);
+        QStringList faults = walk_->faults(page, list, QSize(1280, 720));
+        faults << demotest::pagedLookupFaults(*walk_, page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // A sale of the list opens in the editor and as its document with the list's total:
     // a pending one as a receipt without CAI, an invoiced one as an invoice with its CAI.
     void aListedSaleOpensEverywhereWithOneTotal_data() {
@@ -374,6 +399,54 @@ private slots:
         QCOMPARE(get(QStringLiteral("/api/ventas/cocina")), QStringLiteral("{\"board\":true}"));
         QCOMPARE(get(QStringLiteral("/api/ventas/12")), QStringLiteral("{\"sale\":true}"));
         QCOMPARE(get(QStringLiteral("/api/otra")), QStringLiteral("{\"any\":true}"));
+    }
+
+    // With a page cap, every paged list of the demo comes in pages of at most the cap
+    // whose meta tells the truth, and its pages followed hold the same rows as without
+    // it: a handler that honours "per_page", one with a page size of its own, emulated
+    // resources with the meta apart or beside the rows, a handler that answers a page
+    // past its last with none.
+    void pagedListsComeInPagesOfTheCap_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("per_page honoured") << "/api/empleados?per_page=200";
+        QTest::newRow("own page size") << "/api/clientes?orden=Nombre";
+        QTest::newRow("meta beside the rows") << "/api/unidad?per_page=200";
+        QTest::newRow("meta apart") << "/api/cuentas-contables?per_page=200";
+        QTest::newRow("a page past the handler's one") << "/api/cajas?per_page=100";
+    }
+    void pagedListsComeInPagesOfTheCap() {
+        QFETCH(QString, target);
+        vok::test::FakeBackend backend;
+        QCOMPARE(vok::devbackend::loadDemoBusiness(backend, QStringLiteral(VOK_DEV_FIXTURES_DIR)), QString());
+        QVERIFY(backend.start());
+        // The ids of every page of the list, each page checked against its meta.
+        const auto followed = [&](int cap) {
+            backend.setPageCap(cap);
+            QList<long long> ids;
+            long long last = 1;
+            for (long long page = 1; page <= last && page <= 100; ++page) {
+                const Json reply = demotest::adminGet(backend, target + QStringLiteral("&page=") + QString::number(page));
+                const Json& meta = reply.contains("meta") ? reply["meta"] : reply;
+                [&] {
+                    QVERIFY2(reply.is_object() && reply["data"].is_array(), reply.dump().c_str());
+                    last = meta.value("last_page", 0LL);
+                    const long long perPage = meta.value("per_page", 0LL), total = meta.value("total", 0LL);
+                    QCOMPARE(meta.value("current_page", 0LL), page);
+                    QCOMPARE(last, std::max(1LL, (total + perPage - 1) / perPage));
+                    if (cap > 0) QVERIFY(perPage <= cap && reply["data"].size() <= std::size_t(cap));
+                    QCOMPARE(backend.lastRequest().replyPage, page);
+                    QCOMPARE(backend.lastRequest().replyLastPage, last);
+                    for (const Json& row : reply["data"]) ids << row.value("id", 0LL);
+                    if (page == last) QCOMPARE(ids.size(), qsizetype(total));
+                }();
+                if (QTest::currentTestFailed()) break;
+            }
+            return ids;
+        };
+        const QList<long long> whole = followed(0);
+        QVERIFY(whole.size() > 5);
+        const QList<long long> capped = followed(5);
+        QCOMPARE(capped, whole);
     }
 
     void aFixtureThatIsNotJsonStopsTheStart_data() {

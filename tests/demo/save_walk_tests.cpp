@@ -348,6 +348,21 @@ void saveWalkPrepare(DemoWalk& walk, const QString& path, QWidget* page) {
         if (path == form) prepare(walk, page);
 }
 
+// The form prepared and filled as its save needs. Three fills: a choice may bring the
+// next field's entries (a country its departments, a department its cities), and a list
+// may arrive after the first pass.
+void saveWalkPrepareAndFill(DemoWalk& walk, const QString& path, const QPointer<QWidget>& page) {
+    saveWalkPrepare(walk, path, page);
+    if (QTest::currentTestFailed()) return;
+    saveWalkFill(page);
+    walk.waitLoaded(page);
+    QVERIFY2(page, "the form was replaced while it was filled");
+    saveWalkFill(page);
+    walk.waitLoaded(page);  // the second choice's own entries (a department's cities)
+    QVERIFY2(page, "the form was replaced while it was filled");
+    saveWalkFill(page);
+}
+
 // The form's save button: the shown, enabled button that saves it.
 QPushButton* saveWalkButton(QWidget* page) {
     for (const char* text : {"Guardar", "Guardar cambios", "Guardar Cambios", "Actualizar", "Crear", "Registrar",
@@ -413,17 +428,8 @@ void saveWalkCheck(DemoWalk& walk) {
     QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
     QStringList faults = walk.faults(page, false, QSize(1280, 720));
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("before saving: ") + faults.join(QLatin1Char('\n'))));
-    saveWalkPrepare(walk, path, page);
+    saveWalkPrepareAndFill(walk, path, page);
     if (QTest::currentTestFailed()) return;
-    // Three times: a choice may bring the next field's entries (a country its departments,
-    // a department its cities), and a list may arrive after the first pass.
-    saveWalkFill(page);
-    walk.waitLoaded(page);
-    QVERIFY2(page, "the form was replaced while it was filled");
-    saveWalkFill(page);
-    walk.waitLoaded(page);  // the second choice's own entries (a department's cities)
-    QVERIFY2(page, "the form was replaced while it was filled");
-    saveWalkFill(page);
     QPushButton* save = saveWalkButton(page);
     QElapsedTimer ready;
     ready.start();
@@ -486,6 +492,36 @@ void saveWalkCheck(DemoWalk& walk) {
                                  QStringLiteral("; toasts: ") + walk.toastLog.texts().join(QLatin1Char('|'))));
 }
 
+// The form routes of this run's shard, filled with every paged list served in pages of
+// five ("paged"): the lookups a choice brings (a branch's employees, a category's items)
+// are read to their last page as the form's own are.
+void saveWalkPagedRows() {
+    QTest::addColumn<QString>("path");
+    if (!vok::test::walkShard().runsMode(QStringLiteral("paged"))) return;
+    int index = 0;
+    for (const auto& r : demotest::liveRoutes())
+        if (saveWalkIsForm(r.pattern) && vok::test::walkShard().takes(index++))
+            QTest::addRow("paged %s", qPrintable(r.path)) << r.path;
+}
+
+// Opens the row's form in small pages, fills it as for its save and checks what its
+// pickers offer; nothing is saved.
+void saveWalkPagedCheck(DemoWalk& walk) {
+    if (!QTest::currentDataTag()) QSKIP("no mode of this pass in this run");
+    QFETCH(QString, path);
+    walk.run.backend.setPageCap(5);
+    const auto restore = qScopeGuard([&walk] { walk.run.backend.setPageCap(0); });
+    if (walk.run.router()->currentLocation() == path) walk.open(QStringLiteral("/configuracion/tema"));
+    const QPointer<QWidget> page = walk.open(path);
+    QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
+    saveWalkPrepareAndFill(walk, path, page);
+    if (QTest::currentTestFailed()) return;
+    walk.waitLoaded(page);
+    QStringList faults = walk.faults(page, false, QSize(1280, 720));
+    faults << demotest::pagedLookupFaults(walk, page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 // One signed-in shell for a part of the walk, against a backend that raises its ids by
 // `idOffset`.
 void saveWalkStart(std::unique_ptr<DemoWalk>& walk, qint64 idOffset = 0) {
@@ -510,6 +546,8 @@ private slots:
     void cleanupTestCase() { walk_.reset(); }
     void everyFormSaves_data() { saveWalkRows(); }
     void everyFormSaves() { saveWalkCheck(*walk_); }
+    void everyFormsPickersOfferTheLastPage_data() { saveWalkPagedRows(); }
+    void everyFormsPickersOfferTheLastPage() { saveWalkPagedCheck(*walk_); }
     // Signed in anew: what the shell read of the demo as it is would carry its own ids.
     void everyFormSavesWithTheIdsItWasGiven_data() { saveWalkBigIdRows(); }
     void everyFormSavesWithTheIdsItWasGiven() {

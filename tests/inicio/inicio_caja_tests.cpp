@@ -79,8 +79,13 @@ private slots:
         QTest::newRow("the current-flow read fails")
             << Json{{"data", Json::array({cajaNorte(99, kLuis)})}} << sinFlujos << Json{{"message", "x"}} << 500
             << QStringList{} << false << false << dinero;
-        QTest::newRow("a register entry that is no object fails the read")
+        // Registers are read as every lookup is: a stray entry among them is passed over,
+        // a list of nothing but strays is a failed read.
+        QTest::newRow("a register entry that is no object is passed over")
             << Json{{"data", Json::array({1, cajaNorte("7", kLuis)})}} << sinFlujos << Json::array() << 200
+            << QStringList{"Caja Norte", "Luis Paz", "Cerrada"} << true << false << dinero;
+        QTest::newRow("registers that are all no objects fail the read")
+            << Json{{"data", Json::array({1, "dos"})}} << sinFlujos << Json::array() << 200
             << QStringList{} << false << false << dinero;
         QTest::newRow("registers as no list")
             << Json{{"data", "nada"}} << Json{{"data", {{"id", 1}}}} << Json::array() << 200

@@ -7,9 +7,13 @@
 #include <QAbstractItemModel>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QUrlQuery>
 #include <QChildEvent>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QMap>
+#include <QMultiMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -26,6 +30,7 @@
 #include "support/test_registry.h"
 #include "support/toast_recorder.h"
 #include "widgets/pdf_preview_widget.h"
+#include "widgets/searchable_select_field.h"
 #include "widgets/table_cards_view.h"
 
 namespace demotest {
@@ -308,5 +313,108 @@ struct DemoWalk {
 
     qsizetype requestsBefore = 0;
 };
+
+}  // namespace demotest
+
+namespace demotest {
+
+// What the pickers of `page` offer: every entry of its drop-downs (choice fields among
+// them) and every option of its searchable selects, shown or not.
+inline QStringList pickerOffers(QWidget* page) {
+    QStringList out;
+    for (QComboBox* c : page->findChildren<QComboBox*>())
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    for (SearchableSelectField* f : page->findChildren<SearchableSelectField*>())
+        for (const SearchableSelectOption& o : f->options()) out << o.nombre;
+    return out;
+}
+
+// The names that tell each record of `rows` apart (its name, code, title, e-mail… that no
+// other of these rows has), by row.
+inline std::vector<QStringList> pagedRecordNames(const Json& rows) {
+    std::vector<QStringList> names;
+    QMap<QString, int> seen;
+    for (const Json& row : rows) {
+        QStringList own;
+        if (row.is_object())
+            for (auto it = row.begin(); it != row.end(); ++it) {
+                const QString key = QString::fromStdString(it.key());
+                if (!it.value().is_string()) continue;
+                if (!key.contains(QLatin1String("nombre")) && !key.contains(QLatin1String("name")) &&
+                    !key.contains(QLatin1String("razon_social")) && !key.contains(QLatin1String("titulo")) &&
+                    !key.contains(QLatin1String("codigo")) && !key.contains(QLatin1String("email")))
+                    continue;
+                const QString text = QString::fromStdString(it.value().get<std::string>()).trimmed();
+                if (text.size() >= 4 && !own.contains(text)) own << text;
+            }
+        for (const QString& t : own) ++seen[t];
+        names.push_back(own);
+    }
+    for (QStringList& own : names) own.removeIf([&seen](const QString& t) { return seen.value(t) > 1; });
+    return names;
+}
+
+// Whether a picker entry names one of `names`.
+inline bool pickerOffersAny(const QStringList& offers, const QStringList& names) {
+    for (const QString& n : names)
+        for (const QString& o : offers)
+            if (o.contains(n)) return true;
+    return false;
+}
+
+// The faults of the paged reads the page just opened made, with the backend serving lists
+// in small pages: a read of several pages whose first page's records a picker offers
+// while the program never asked for its last page ("offers only its first page"), and a
+// read followed to its last page whose records a picker offers but not one of that last
+// page's. A read not followed whose records no picker offers is the page's own list, read
+// a page at a time.
+inline QStringList pagedLookupFaults(DemoWalk& walk, QWidget* page) {
+    QStringList out;
+    if (!page) return out;
+    const QStringList offers = pickerOffers(page);
+    // A read is its path and query without the page number.
+    const auto readOf = [](const vok::test::RecordedRequest& r) {
+        QUrlQuery q = r.query;
+        q.removeAllQueryItems(QStringLiteral("page"));
+        return r.path + QLatin1Char('?') + q.toString(QUrl::FullyEncoded);
+    };
+    const QList<vok::test::RecordedRequest> made = walk.run.backend.requests().mid(walk.requestsBefore);
+    QMap<QString, QString> lastTargets;      // read -> the target of its last page, once asked for
+    QMap<QString, QString> firstTargets;     // read -> its first page, where it has more
+    QMultiMap<QString, QString> wholeReads;  // path -> a read of it the program has all of
+    for (const auto& r : made) {
+        if (r.method != QLatin1String("GET") || r.replyLastPage < 1 || r.status >= 300) continue;
+        const QString read = readOf(r);
+        if (r.replyPage == r.replyLastPage) lastTargets[read] = r.target;
+        if (r.replyPage == 1 && r.replyLastPage > 1) firstTargets[read] = r.target;
+        if (r.replyPage == r.replyLastPage && r.replyPage > 0) wholeReads.insert(r.path, read);
+    }
+    const auto rowsOf = [&walk](const QString& target) {
+        const Json reply = adminGet(walk.run.backend, target);
+        return reply.is_object() && reply.contains("data") && reply["data"].is_array() ? reply["data"] : Json::array();
+    };
+    for (auto it = firstTargets.cbegin(); it != firstTargets.cend(); ++it) {
+        const Json first = rowsOf(it.value());
+        QStringList firstNames;
+        for (const QStringList& n : pagedRecordNames(first)) firstNames << n;
+        if (!pickerOffersAny(offers, firstNames)) continue;  // the page's own list, or no picker's
+        const QString path = it.value().section(QLatin1Char('?'), 0, 0);
+        if (!lastTargets.contains(it.key())) {
+            // Another read of the same records that the program has whole may feed the picker.
+            bool whole = false;
+            for (const QString& other : wholeReads.values(path)) whole = whole || other != it.key();
+            if (whole) continue;
+            out << QStringLiteral("lookup %1 offers only its first page").arg(path);
+            continue;
+        }
+        // The last record of the last page that has a name of its own.
+        const std::vector<QStringList> lastNames = pagedRecordNames(rowsOf(lastTargets.value(it.key())));
+        const auto named = std::find_if(lastNames.rbegin(), lastNames.rend(), [](const QStringList& n) { return !n.isEmpty(); });
+        if (named != lastNames.rend() && !pickerOffersAny(offers, *named))
+            out << QStringLiteral("lookup %1 does not offer its last page's record \"%2\"").arg(path, named->first());
+    }
+    out.removeDuplicates();
+    return out;
+}
 
 }  // namespace demotest

@@ -36,6 +36,10 @@ std::optional<Json> readJson(const QString& path, QString* error) {
     return j;
 }
 
+// The signed-in users of every tenant live in a resource of their own name (no path of the
+// backend's): {token, user, tenant, tienda}.
+const QString kDemoSesionesResource = QStringLiteral("__demo_sesiones");
+
 QString normTenant(QString t) {
     t = t.trimmed();
     if (t.toLower().startsWith(QLatin1String("tenant_"))) t = t.mid(7);
@@ -87,15 +91,14 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
                            part->value("users", Json::array())});
     }
 
-    // The user and tenant of a request's bearer token.
-    auto tokenUser = [tenants](const RecordedRequest& req) -> std::optional<std::pair<Json, Json>> {
-        const QByteArray auth = req.header("authorization");
-        for (const DemoTenant& t : tenants)
-            for (const auto& u : t.users)
-                if (auth == QByteArray("Bearer ") + QByteArray::fromStdString(u.value("token", std::string())))
-                    return std::make_pair(u, t.tenant);
-        return std::nullopt;
-    };
+    // Every tenant's users with their tokens, which demoSesion reads a request's user from.
+    auto& sesiones = backend.resource(kDemoSesionesResource).rows;
+    sesiones.clear();
+    for (const DemoTenant& t : tenants)
+        for (const Json& u : t.users)
+            sesiones.push_back({{"token", u.value("token", std::string())}, {"user", u.value("user", Json::object())},
+                                {"tenant", t.tenant}, {"tienda", &t == &tenants.front()}});
+    FakeBackend* b = &backend;
 
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/login"), [tenants](const RecordedRequest& req) {
         const QString asked = normTenant(QString::fromUtf8(req.header("x-tenant")));
@@ -112,10 +115,10 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
         }
         return FakeResponse::json({{"message", "Empresa (tenant) no encontrada."}}, 404);
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), [tokenUser](const RecordedRequest& req) {
-        const auto u = tokenUser(req);
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/auth/context"), [b](const RecordedRequest& req) {
+        const auto u = demoSesion(*b, req);
         if (!u) return FakeResponse::json({{"message", "Unauthenticated."}}, 401);
-        return FakeResponse::json({{"tenant", u->second}, {"user", u->first["user"]}});
+        return FakeResponse::json({{"tenant", u->tenant}, {"user", u->usuario}});
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/logout"),
                [](const RecordedRequest&) { return FakeResponse::json({{"message", "Sesión cerrada"}}); });
@@ -123,7 +126,6 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
     // logos stay the demo's own picture, a save without "razon_social" is refused as the
     // backend's validation does.
     demoGuardarEmpresa(backend, fixtures.empresa);
-    FakeBackend* b = &backend;
     backend.on(QStringLiteral("GET"), QStringLiteral("/api/empresa"),
                [b](const RecordedRequest&) { return FakeResponse::json({{"data", demoEmpresa(*b)}}); });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/empresa/update"), [b](const RecordedRequest& req) {
@@ -152,9 +154,9 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
                         {"meta", {{"current_page", 1}, {"last_page", 1}, {"per_page", 1}, {"total", 1}}}});
     // The notification settings asked at sign-in: none for the shop; the maker's operator
     // is served by this backend playing the ntfy server (demo_master.cpp).
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"), [tokenUser](const RecordedRequest& req) {
-        const auto u = tokenUser(req);
-        if (u && u->second.value("super_tenant", false)) return FakeResponse::json(demoOperatorNtfyConfig(req));
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/notifications/ntfy/config"), [b](const RecordedRequest& req) {
+        const auto u = demoSesion(*b, req);
+        if (u && u->tenant.value("super_tenant", false)) return FakeResponse::json(demoOperatorNtfyConfig(req));
         return FakeResponse::json({{"enabled", false}});
     });
 
@@ -207,6 +209,21 @@ QString loadDemoShop(FakeBackend& backend, const DemoFixtures& fixtures, const Q
 }
 
 }  // namespace
+
+std::optional<DemoSesion> demoSesion(FakeBackend& backend, const RecordedRequest& request) {
+    const QByteArray auth = request.header("authorization");
+    for (const Json& s : backend.resource(kDemoSesionesResource).rows)
+        if (auth == QByteArray("Bearer ") + QByteArray::fromStdString(s.value("token", std::string())))
+            return DemoSesion{s["user"], s["tenant"]};
+    return std::nullopt;
+}
+
+std::vector<Json> demoUsuariosTienda(FakeBackend& backend) {
+    std::vector<Json> out;
+    for (const Json& s : backend.resource(kDemoSesionesResource).rows)
+        if (s.value("tienda", false)) out.push_back(s["user"]);
+    return out;
+}
 
 QString loadDemoBusiness(FakeBackend& backend, const QString& fixturesDir) {
     QString error;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <QString>
 
 #include "core/json.h"
@@ -19,6 +22,15 @@ namespace vok::devbackend {
 // JSON (named), or a route two modules register (both places named).
 QString loadDemoBusiness(test::FakeBackend& backend, const QString& fixturesDir);
 
+// The signed-in user of a request's bearer token (the sign-in's "user" record) and its
+// tenant; nullopt for a request without a token of the demo's.
+struct DemoSesion {
+    Json usuario, tenant;
+};
+std::optional<DemoSesion> demoSesion(test::FakeBackend& backend, const test::RecordedRequest& request);
+// The shop's own users (session.json, the maker's operator left out), as they sign in.
+std::vector<Json> demoUsuariosTienda(test::FakeBackend& backend);
+
 // The sales list and kitchen board demo (demo_ventas.cpp).
 void registerVentasDemo(test::FakeBackend& backend);
 
@@ -28,8 +40,15 @@ void registerDemoIngredientes(test::FakeBackend& backend);
 // Loyalty points and customer subscriptions (demo_suscripciones.cpp).
 void registerDemoSuscripciones(test::FakeBackend& backend);
 
-// Customers: lookups, list filters, forms and history (demo_clientes.cpp).
+// Customers: lookups, list filters, forms and the balance log (demo_clientes.cpp). Needs the
+// customers and the sessions loaded first: a customer with a balance starts with the entry
+// that brought it there.
 void registerClientesDemo(test::FakeBackend& backend);
+// Writes to the customer's balance log what moved from `antes` to `despues` (two states of
+// one customer record): its balance in favour and its credit limit, signed by the request's
+// user; nothing when neither moved.
+void demoAnotarSaldoCliente(test::FakeBackend& backend, const test::RecordedRequest& request, const Json& antes,
+                            const Json& despues);
 
 // The point of sale's customers, tables, combos and pending sales (demo_pos.cpp).
 void registerPosDemo(test::FakeBackend& backend);

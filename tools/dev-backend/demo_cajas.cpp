@@ -76,6 +76,14 @@ struct DemoCajas {
         cajas.push_back(Json::parse(R"({"id":3,"nombre":"Caja SPS","estado":"Activa","sucursal_id":2,
             "sucursales":{"id":2,"nombre":"Sucursal San Pedro Sula"},"responsable_id":"6",
             "responsable":{"id":6,"empleado_id":6,"name":"Carlos Mejía"}})"));
+        // Registers kept for the busy season in San Pedro Sula, none with a responsible nor a
+        // shift yet.
+        for (const char* nombre : {"Caja Temporada 1", "Caja Temporada 2", "Caja Temporada 3"}) {
+            const long long id = siguienteCaja++;
+            cajas.push_back({{"id", id}, {"nombre", nombre}, {"estado", "Activa"}, {"sucursal_id", 2},
+                             {"sucursal", {{"id", 2}, {"nombre", "Sucursal San Pedro Sula"}}}, {"responsable_id", nullptr},
+                             {"responsable", nullptr}});
+        }
         // A day's shift from 08:00 to 17:00 on each of the last six days.
         for (int dia = 6; dia >= 1; --dia) {
             const long long caja = dia % 3 == 0 ? 3 : (dia % 2 == 0 ? 1 : 2);

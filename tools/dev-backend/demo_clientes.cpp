@@ -1,11 +1,22 @@
 // The customers' demo behaviour on top of fixtures/clientes.json: the address lookups, the
-// list's filters and order, the compact list of the point of sale, the balance history,
-// and store/update from the multipart form (photo kept in memory and served back).
+// list's filters and order, the compact list of the point of sale, the balance log (each
+// entry written by what moved the balance or the credit limit), and store/update from the
+// multipart form (photo kept in memory and served back).
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include <QDateTime>
+#include <QTime>
+#include <QTimeZone>
+
+#include "core/honduras_clock.h"
 #include "demo_business.h"
+#include "demo_negocio.h"
+#include "demo_ventas_store.h"
 #include "support/backend/fake_backend.h"
 
 namespace vok::devbackend {
@@ -15,6 +26,51 @@ using test::FakeResponse;
 using test::RecordedRequest;
 
 namespace {
+
+// The customers' balance log lives in a resource of its own name (no path of the
+// backend's), one row per entry with the customer's id.
+const QString kDemoHistorialClientes = QStringLiteral("__demo_clientes_historial");
+
+std::string demoCliMonto(double monto) { return QString::number(std::round(monto * 100) / 100, 'f', 2).toStdString(); }
+
+void demoCliAnotar(FakeBackend& backend, long long cliente, Json cambios, const Json& usuario, const QDateTime& cuando) {
+    auto& log = backend.resource(kDemoHistorialClientes);
+    log.rows.push_back({{"id", log.nextId++},
+                        {"cliente_id", cliente},
+                        {"cambios_hechos", std::move(cambios)},
+                        {"modificado_por", usuario.value("nombre", std::string())},
+                        {"modificado_por_email", usuario.value("email", std::string())},
+                        {"creado_en", cuando.toUTC().toString(Qt::ISODate).toStdString()}});
+}
+
+// The entry that brought each customer of the fixtures to its balance in favour, signed by
+// the shop's users in turn: dated an hour after the customer's first sale (it was a
+// customer by then), a month back when it has none, never later than now.
+void demoCliSembrarHistorial(FakeBackend& backend, const std::vector<Json>& clientes) {
+    const std::vector<Json> usuarios = demoUsuariosTienda(backend);
+    if (usuarios.empty()) return;
+    std::map<long long, QDateTime> primeraVenta;
+    for (const Json& v : demoVentas(backend).rows) {
+        const QDateTime t = QDateTime::fromString(QString::fromStdString(v.value("fecha", std::string())), Qt::ISODate);
+        const long long cliente = static_cast<long long>(demoNumero(v.value("cliente_id", Json())));
+        if (!t.isValid()) continue;
+        auto [it, nuevo] = primeraVenta.emplace(cliente, t);
+        if (!nuevo && t < it->second) it->second = t;
+    }
+    const QDateTime ahora = HondurasClock::nowUtc();
+    std::size_t turno = 0;
+    for (const Json& c : clientes) {
+        const double saldo = demoNumero(c.value("saldo", Json()));
+        if (std::abs(saldo) < 0.005) continue;
+        const long long id = c.value("id", 0LL);
+        const auto venta = primeraVenta.find(id);
+        QDateTime cuando = venta != primeraVenta.end() ? venta->second.addSecs(3600)
+                                                       : QDateTime(demoHoy().addDays(-30), QTime(16, 0), QTimeZone::utc());
+        if (cuando > ahora) cuando = ahora;
+        demoCliAnotar(backend, id, {{"saldo", {{"antes", demoCliMonto(0)}, {"despues", demoCliMonto(saldo)}}}},
+                      usuarios[turno++ % usuarios.size()], cuando);
+    }
+}
 
 struct DemoGeo {
     Json paises = Json::parse(R"([{"id":1,"name":"Honduras"},{"id":2,"name":"Guatemala"},{"id":3,"name":"El Salvador"}])");
@@ -127,14 +183,23 @@ void registerClientesDemo(FakeBackend& backend) {
         for (const Json& c : clientes->rows) list.push_back(c);
         return FakeResponse::json({{"clientes", list}});
     });
-    backend.on(QStringLiteral("GET"), QStringLiteral("/api/clientes/:id/history"), [](const RecordedRequest&) {
-        return FakeResponse::json(Json::parse(R"([
-          {"id":2,"cambios_hechos":{"saldo":{"antes":"300.00","despues":"350.00"}},"modificado_por":"Administrador Demo",
-           "modificado_por_email":"admin@demo.hn","creado_en":"2026-11-20T15:30:00Z"},
-          {"id":1,"cambios_hechos":{"saldo":{"antes":"0.00","despues":"300.00"}},"modificado_por":"María López",
-           "modificado_por_email":"maria@demo.hn","creado_en":"2026-10-02T17:05:00Z"}])"));
+    // The customer's balance log, newest first.
+    FakeBackend* b = &backend;
+    backend.resource(kDemoHistorialClientes).rows.clear();
+    demoCliSembrarHistorial(backend, clientes->rows);
+    backend.on(QStringLiteral("GET"), QStringLiteral("/api/clientes/:id/history"), [b](const RecordedRequest& r) {
+        const long long id = r.params.value(QStringLiteral("id")).toLongLong();
+        Json out = Json::array();
+        const auto& log = b->resource(kDemoHistorialClientes).rows;
+        for (auto it = log.rbegin(); it != log.rend(); ++it) {
+            if (it->value("cliente_id", 0LL) != id) continue;
+            Json entrada = *it;
+            entrada.erase("cliente_id");
+            out.push_back(std::move(entrada));
+        }
+        return FakeResponse::json(out);
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/clientes/store"), [clientes, geo, fotos](const RecordedRequest& r) {
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/clientes/store"), [b, clientes, geo, fotos](const RecordedRequest& r) {
         Json row = {{"id", clientes->nextId++}, {"puntos", 0}, {"credito", "0.00"}, {"saldo", "0.00"}, {"foto", ""},
                     {"direccion_predeterminada", nullptr}};
         if (auto invalido = aplicarFormulario(r, row, *geo, *fotos)) {
@@ -142,13 +207,15 @@ void registerClientesDemo(FakeBackend& backend) {
             return FakeResponse::json(*invalido, 422);
         }
         clientes->rows.push_back(row);
+        demoAnotarSaldoCliente(*b, r, {{"id", row["id"]}, {"saldo", "0.00"}, {"credito", "0.00"}}, row);
         return FakeResponse::json({{"message", "Cliente registrado"}, {"cliente", row}}, 201);
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/api/clientes/update/:id"), [clientes, geo, fotos](const RecordedRequest& r) {
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/clientes/update/:id"), [b, clientes, geo, fotos](const RecordedRequest& r) {
         Json* row = clientes->find(r.params.value(QStringLiteral("id")).toLongLong());
         if (!row) return FakeResponse::json({{"message", "Cliente no encontrado"}}, 404);
         Json copia = *row;
         if (auto invalido = aplicarFormulario(r, copia, *geo, *fotos)) return FakeResponse::json(*invalido, 422);
+        demoAnotarSaldoCliente(*b, r, *row, copia);
         *row = copia;
         return FakeResponse::json({{"message", "Cliente actualizado"}, {"cliente", *row}});
     });
@@ -157,6 +224,18 @@ void registerClientesDemo(FakeBackend& backend) {
         if (it == fotos->archivos.end()) return FakeResponse::json({{"message", "No encontrado"}}, 404);
         return FakeResponse::text(it->second, 200, "application/octet-stream");
     });
+}
+
+void demoAnotarSaldoCliente(FakeBackend& backend, const RecordedRequest& request, const Json& antes, const Json& despues) {
+    Json cambios = Json::object();
+    for (const char* campo : {"saldo", "credito"}) {
+        const double de = demoNumero(antes.value(campo, Json())), a = demoNumero(despues.value(campo, Json()));
+        if (std::abs(a - de) >= 0.005) cambios[campo] = {{"antes", demoCliMonto(de)}, {"despues", demoCliMonto(a)}};
+    }
+    if (cambios.empty()) return;
+    const auto sesion = demoSesion(backend, request);
+    demoCliAnotar(backend, despues.value("id", 0LL), std::move(cambios), sesion ? sesion->usuario : Json::object(),
+                  HondurasClock::nowUtc());
 }
 
 }  // namespace vok::devbackend

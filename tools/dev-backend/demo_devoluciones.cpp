@@ -34,12 +34,6 @@ Json demoDevProducto(FakeBackend& backend, long long id) {
     return {{"id", id}, {"nombre", "Producto " + std::to_string(id)}, {"precio", 0}};
 }
 
-double demoDevNumero(const Json& v) {
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
-    return 0;
-}
-
 // A sale of the shop's one record set as the return form picks it: its lines with the
 // product's name, prices and the total as text with two decimals, as the backend writes them.
 Json demoDevVentaElegible(const Json& venta) {
@@ -49,18 +43,18 @@ Json demoDevVentaElegible(const Json& venta) {
         detalles.push_back({{"producto_id", d["producto_id"]},
                             {"producto", {{"nombre", d.value("producto", Json::object()).value("nombre", Json(""))}}},
                             {"cantidad", d.value("cantidad", Json(1))},
-                            {"precio", QString::number(demoDevNumero(d.value("precio", Json(0))), 'f', 2).toStdString()}});
+                            {"precio", QString::number(demoNumero(d.value("precio", Json(0))), 'f', 2).toStdString()}});
     }
     return {{"id", venta["id"]},
             {"numero_factura", venta.value("numero_factura", Json(""))},
             {"fecha", venta.value("fecha", Json(""))},
-            {"total", QString::number(demoDevNumero(venta.value("total", Json(0))), 'f', 2).toStdString()},
+            {"total", QString::number(demoNumero(venta.value("total", Json(0))), 'f', 2).toStdString()},
             {"cliente_id", venta.value("cliente_id", Json())},
             {"sucursal_id", venta.value("sucursal_id", Json())},
             {"detalles", detalles}};
 }
 
-long long demoDevId(const Json& v) { return static_cast<long long>(demoDevNumero(v)); }
+long long demoDevId(const Json& v) { return static_cast<long long>(demoNumero(v)); }
 
 // The units of each product the returns of a customer in a branch have taken back (a
 // voided return takes none); `excluir` leaves one return out.
@@ -72,7 +66,7 @@ std::map<long long, double> demoDevDevuelto(const DemoDevoluciones& d, long long
         if (demoDevId(r.value("cliente_id", Json())) != cliente || demoDevId(r.value("sucursal_id", Json())) != sucursal)
             continue;
         for (const Json& l : r.value("detalle", Json::array()))
-            out[demoDevId(l.value("producto_id", Json()))] += demoDevNumero(l.value("cantidad", Json()));
+            out[demoDevId(l.value("producto_id", Json()))] += demoNumero(l.value("cantidad", Json()));
     }
     return out;
 }
@@ -98,7 +92,7 @@ std::vector<Json> demoDevVentasDevolvibles(const DemoDevoluciones& d, FakeBacken
         Json lineas = Json::array();
         for (Json& l : v["detalles"]) {
             double& tomado = devuelto[demoDevId(l["producto_id"])];
-            const double cantidad = demoDevNumero(l["cantidad"]);
+            const double cantidad = demoNumero(l["cantidad"]);
             const double aplicado = std::min(tomado, cantidad);
             tomado -= aplicado;
             const double queda = cantidad - aplicado;
@@ -115,18 +109,20 @@ std::vector<Json> demoDevVentasDevolvibles(const DemoDevoluciones& d, FakeBacken
 }
 
 // The customer's balance in favour moved by `monto` (never below zero), as the customer
-// list and the customer's account show it.
-void demoDevMoverSaldo(FakeBackend& backend, long long cliente, double monto) {
+// list and the customer's account show it, and the move written to the customer's log.
+void demoDevMoverSaldo(FakeBackend& backend, const RecordedRequest& request, long long cliente, double monto) {
     Json* c = backend.resource(QStringLiteral("clientes")).find(cliente);
     if (!c || std::abs(monto) < 0.005) return;
-    const double saldo = std::max(0.0, demoDevNumero(c->value("saldo", Json(0))) + monto);
+    const Json antes = *c;
+    const double saldo = std::max(0.0, demoNumero(c->value("saldo", Json(0))) + monto);
     (*c)["saldo"] = QString::number(std::round(saldo * 100) / 100, 'f', 2).toStdString();
+    demoAnotarSaldoCliente(backend, request, antes, *c);
 }
 
 // The credit a return gives its customer: the sum of its lines' balances in favour.
 double demoDevCredito(const Json& row) {
     double total = 0;
-    for (const Json& l : row.value("detalle", Json::array())) total += demoDevNumero(l.value("monto_saldo", Json()));
+    for (const Json& l : row.value("detalle", Json::array())) total += demoNumero(l.value("monto_saldo", Json()));
     return total;
 }
 
@@ -157,7 +153,7 @@ void demoDevSeed(DemoDevoluciones& d, FakeBackend& backend) {
                   {"detalle", Json::array({{{"producto_id", p["id"]},
                                             {"producto", {{"nombre", p["nombre"]}}},
                                             {"cantidad", QString::number(cantidad, 'f', 2).toStdString()},
-                                            {"monto_saldo", QString::number(cantidad * demoDevNumero(p["precio"]), 'f', 2).toStdString()},
+                                            {"monto_saldo", QString::number(cantidad * demoNumero(p["precio"]), 'f', 2).toStdString()},
                                             {"observacion", i % 3 == 0 ? "Caja abierta" : ""}}})}};
         d.devoluciones.push_back(r);
     }
@@ -183,21 +179,21 @@ std::optional<Json> demoDevAplicar(const RecordedRequest& req, Json& row, const 
     const long long cliente = demoDevId(body.value("cliente_id", Json()));
     std::map<long long, double> pedido, antes;
     for (const Json& l : detalles) {
-        if (!l.is_object() || demoDevNumero(l.value("cantidad", Json())) <= 0 || demoDevNumero(l.value("monto_saldo", Json())) < 0)
+        if (!l.is_object() || demoNumero(l.value("cantidad", Json())) <= 0 || demoNumero(l.value("monto_saldo", Json())) < 0)
             return Json{{"message", "Cantidad o saldo inválido."}, {"errors", {{"detalles", {"Cantidad o saldo inválido."}}}}};
-        pedido[demoDevId(l.value("producto_id", Json()))] += demoDevNumero(l["cantidad"]);
+        pedido[demoDevId(l.value("producto_id", Json()))] += demoNumero(l["cantidad"]);
     }
     const long long propia = row.value("id", 0LL);
     if (demoDevId(row.value("cliente_id", Json())) == cliente && demoDevId(row.value("sucursal_id", Json())) == sucursal)
         for (const Json& l : row.value("detalle", Json::array()))
-            antes[demoDevId(l.value("producto_id", Json()))] += demoDevNumero(l.value("cantidad", Json()));
+            antes[demoDevId(l.value("producto_id", Json()))] += demoNumero(l.value("cantidad", Json()));
     std::map<long long, double> vendido;
     for (const Json& v : demoVentas(backend).rows) {
         if (demoDevId(v.value("cliente_id", Json())) != cliente || demoDevId(v.value("sucursal_id", Json())) != sucursal ||
             v.value("estado", std::string()) == "Anulada")
             continue;
         const Json elegible = demoDevVentaElegible(v);
-        for (const Json& l : elegible["detalles"]) vendido[demoDevId(l["producto_id"])] += demoDevNumero(l["cantidad"]);
+        for (const Json& l : elegible["detalles"]) vendido[demoDevId(l["producto_id"])] += demoNumero(l["cantidad"]);
     }
     const std::map<long long, double> otras = demoDevDevuelto(d, cliente, sucursal, propia);
     for (const auto& [producto, cantidad] : pedido) {
@@ -225,7 +221,7 @@ std::optional<Json> demoDevAplicar(const RecordedRequest& req, Json& row, const 
     for (const Json& l : detalles) {
         Json linea = l;
         const Json& pid = l.value("producto_id", Json());
-        linea["producto"] = {{"nombre", demoDevProducto(backend, static_cast<long long>(demoDevNumero(pid)))["nombre"]}};
+        linea["producto"] = {{"nombre", demoDevProducto(backend, static_cast<long long>(demoNumero(pid)))["nombre"]}};
         detalle.push_back(linea);
     }
     row["detalle"] = detalle;
@@ -279,7 +275,7 @@ void registerDemoDevoluciones(FakeBackend& backend) {
         if (const auto refused = demoDevAplicar(r, row, *d, *b)) return FakeResponse::json(*refused, 422);
         ++d->siguiente;
         d->devoluciones.push_back(row);
-        demoDevMoverSaldo(*b, demoDevId(row["cliente_id"]), demoDevCredito(row));
+        demoDevMoverSaldo(*b, r, demoDevId(row["cliente_id"]), demoDevCredito(row));
         return FakeResponse::json({{"message", "Devolución registrada"}, {"devolucion", row}}, 201);
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/api/devoluciones/update/:id"), [d, b](const RecordedRequest& r) {
@@ -289,8 +285,15 @@ void registerDemoDevoluciones(FakeBackend& backend) {
             return FakeResponse::json({{"error", "Una devolución anulada no se puede editar"}}, 400);
         Json copy = *row;
         if (const auto refused = demoDevAplicar(r, copy, *d, *b)) return FakeResponse::json(*refused, 422);
-        demoDevMoverSaldo(*b, demoDevId((*row)["cliente_id"]), -demoDevCredito(*row));
-        demoDevMoverSaldo(*b, demoDevId(copy["cliente_id"]), demoDevCredito(copy));
+        // One move for a customer the return keeps, so that its log shows the change, not a
+        // return taken back and given again.
+        const long long antes = demoDevId((*row)["cliente_id"]), despues = demoDevId(copy["cliente_id"]);
+        if (antes == despues) {
+            demoDevMoverSaldo(*b, r, despues, demoDevCredito(copy) - demoDevCredito(*row));
+        } else {
+            demoDevMoverSaldo(*b, r, antes, -demoDevCredito(*row));
+            demoDevMoverSaldo(*b, r, despues, demoDevCredito(copy));
+        }
         *row = copy;
         return FakeResponse::json({{"message", "Devolución actualizada"}, {"devolucion", copy}});
     });
@@ -300,7 +303,7 @@ void registerDemoDevoluciones(FakeBackend& backend) {
         if ((*row).value("estado", std::string()) == "Anulada")
             return FakeResponse::json({{"error", "La devolución ya está anulada"}}, 400);
         (*row)["estado"] = "Anulada";
-        demoDevMoverSaldo(*b, demoDevId((*row)["cliente_id"]), -demoDevCredito(*row));
+        demoDevMoverSaldo(*b, r, demoDevId((*row)["cliente_id"]), -demoDevCredito(*row));
         return FakeResponse::json({{"message", "Devolución anulada"}});
     });
 }

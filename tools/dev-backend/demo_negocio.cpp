@@ -15,6 +15,12 @@ const QString kDemoEmpresaResource = QStringLiteral("__demo_empresa");
 
 QDate demoHoy() { return HondurasClock::today(); }
 
+double demoNumero(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>()).toDouble();
+    return 0;
+}
+
 void demoAlMesActual(Json& value, int year, int month) {
     const QDate hoy = demoHoy();
     const int months = (hoy.year() - year) * 12 + (hoy.month() - month);

@@ -19,6 +19,10 @@ namespace vok::devbackend {
 // Today in Honduras (UTC−6): the demo's recent dates are counted back from it.
 QDate demoHoy();
 
+// A number as records carry it (an amount, a quantity, an id), or its text ("350.00"); 0
+// for anything else.
+double demoNumero(const Json& value);
+
 // Moves every date of `value` (texts that start "yyyy-MM-dd") by the months from
 // `year`-`month` to the current month, a month's last day to the target month's last:
 // records written for one month show as this month's.

@@ -35,8 +35,8 @@ struct DemoProduct {
     const char* tipo;
 };
 
-// Categories 1-3 are the fixture's (Bebidas, Abarrotes, Limpieza); 4 (Servicios) and 5 (Cocina,
-// what the café's kitchen prepares) are added here. Brands are the fixture's (marcas.json).
+// Categories 1-3 are the fixture's (Bebidas, Abarrotes, Limpieza); 4 (Servicios), 5 (Cocina,
+// what the café's kitchen prepares) and 6 (Panadería, no product yet) are added here. Brands are the fixture's (marcas.json).
 const DemoProduct kDemoProducts[] = {
     {"Café molido 400 g", "Tueste oscuro, altura de Marcala", "7421000000011", 62, 85, 80, 2, 1, 1, 1, 40, 18, "Producto"},
     {"Agua purificada 1 L", "", "7421000000028", 9.5, 15, 13, 1, 2, 2, 3, 120, 96, "Producto"},
@@ -474,7 +474,12 @@ QString loadDemoProductos(FakeBackend& backend, const QString& fixturesDir) {
     if (!demoByIdIn(shop->categorias->rows, kDemoCategoriaCocina))
         shop->categorias->rows.push_back(
             {{"id", kDemoCategoriaCocina}, {"nombre", "Cocina"}, {"descripcion", "Comidas y bebidas preparadas"}});
-    shop->categorias->nextId = std::max<long long>(shop->categorias->nextId, kDemoCategoriaCocina + 1);
+    // A sixth category, none of whose products is stocked yet: the categories' lookup then
+    // takes two pages of five.
+    if (!demoByIdIn(shop->categorias->rows, kDemoCategoriaCocina + 1))
+        shop->categorias->rows.push_back(
+            {{"id", kDemoCategoriaCocina + 1}, {"nombre", "Panadería"}, {"descripcion", "Pan dulce y pan blanco"}});
+    shop->categorias->nextId = std::max<long long>(shop->categorias->nextId, kDemoCategoriaCocina + 2);
     demoSeedProducts(*shop);
     demoSeedSales(*shop);
 

@@ -373,7 +373,13 @@ Json demoMonedas() {
                         {{"id", 2}, {"nombre", "Dólar"}, {"nombre_plural", "Dólares"}, {"simbolo", "$"}, {"codigo", "USD"},
                          {"tasa_cambio", 0.0405}, {"es_predeterminada", false}},
                         {{"id", 3}, {"nombre", "Euro"}, {"nombre_plural", "Euros"}, {"simbolo", "€"}, {"codigo", "EUR"},
-                         {"tasa_cambio", "0.0372"}, {"es_predeterminada", 0}}});
+                         {"tasa_cambio", "0.0372"}, {"es_predeterminada", 0}},
+                        {{"id", 4}, {"nombre", "Quetzal"}, {"nombre_plural", "Quetzales"}, {"simbolo", "Q"}, {"codigo", "GTQ"},
+                         {"tasa_cambio", 0.3150}, {"es_predeterminada", false}},
+                        {{"id", 5}, {"nombre", "Córdoba"}, {"nombre_plural", "Córdobas"}, {"simbolo", "C$"}, {"codigo", "NIO"},
+                         {"tasa_cambio", 1.4900}, {"es_predeterminada", false}},
+                        {{"id", 6}, {"nombre", "Colón costarricense"}, {"nombre_plural", "Colones"}, {"simbolo", "₡"},
+                         {"codigo", "CRC"}, {"tasa_cambio", 20.6500}, {"es_predeterminada", false}}});
 }
 
 }  // namespace vok::devbackend

@@ -2,6 +2,7 @@
 
 #include "core/date_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -223,14 +224,23 @@ bool PaintedObjects::settleHeadings(QTextDocument& doc) {
         }
     }
     if (changes.empty()) return false;
-    QTextCursor edit(&doc);
-    edit.beginEditBlock();  // one relayout for every change
+    applyHeadings(doc, changes);
+    return true;
+}
+
+// Gives the rows their new headings with one relayout. Each dirty mark lays the document
+// out again from there on at once (an edit block does not hold it back), so a mark per
+// moved page start laid the rest of the document out once per page: one mark over the
+// span of every change lays it out once.
+void PaintedObjects::applyHeadings(QTextDocument& doc, const std::vector<std::pair<size_t, bool>>& changes) {
+    int from = std::numeric_limits<int>::max();
+    int to = -1;
     for (const auto& [index, heading] : changes) {
         items_[index].heading = heading;
-        doc.markContentsDirty(items_[index].position, 1);
+        from = std::min(from, items_[index].position);
+        to = std::max(to, items_[index].position + 1);
     }
-    edit.endEditBlock();
-    return true;
+    if (to > from) doc.markContentsDirty(from, to - from);
 }
 
 // Works out, in one pass over each table's rows, which rows will start a page once the
@@ -280,14 +290,7 @@ void PaintedObjects::predictHeadings(QTextDocument& doc) {
             y += own + (starts ? heading : 0) + between;
         }
     }
-    if (changes.empty()) return;
-    QTextCursor edit(&doc);
-    edit.beginEditBlock();
-    for (const auto& [index, withHeading] : changes) {
-        items_[index].heading = withHeading;
-        doc.markContentsDirty(items_[index].position, 1);
-    }
-    edit.endEditBlock();
+    if (!changes.empty()) applyHeadings(doc, changes);
 }
 
 void PaintedObjects::paginate(QTextDocument& doc) {
@@ -394,18 +397,27 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
             if (background.isValid()) p.fillRect(box, background);
             const QFontMetricsF m(font, p.device());
             const QFontMetricsF dm(detailFont, p.device());
+            // The painter's font and pen change only between a line and a detail line:
+            // setting them for every line made the painter resolve the font anew each time.
+            int inStyle = -1;  // 0 the band's, 1 the detail's
             for (size_t c = 0; c < cells.size() && c < count; ++c) {
                 const Qt::Alignment align = header ? headAlign[c] : bodyAlign[c];
                 const double x = r.left() + left[c] + border / 2 + sidePadding;
                 double y = r.top() + border / 2 + padding;
                 for (const PaintedLine& line : cells[c]) {
                     const QFontMetricsF& lm = line.detail ? dm : m;
-                    p.setFont(line.detail ? detailFont : font);
-                    p.setPen(line.detail ? detailColor : ink);
-                    const double advance = lm.horizontalAdvance(line.text);
-                    const double dx = align & Qt::AlignRight     ? inner[c] - advance
-                                      : align & Qt::AlignHCenter ? (inner[c] - advance) / 2
-                                                                 : 0;
+                    if (inStyle != int(line.detail)) {
+                        inStyle = int(line.detail);
+                        p.setFont(line.detail ? detailFont : font);
+                        p.setPen(line.detail ? detailColor : ink);
+                    }
+                    // A left-aligned line needs no measure: shaping it twice (to measure,
+                    // then to draw) was most of a long table's drawing.
+                    double dx = 0;
+                    if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+                        const double advance = lm.horizontalAdvance(line.text);
+                        dx = align & Qt::AlignRight ? inner[c] - advance : (inner[c] - advance) / 2;
+                    }
                     p.drawText(QPointF(x + std::max(0.0, dx), y + lm.ascent()), line.text);
                     y += lm.height();
                 }

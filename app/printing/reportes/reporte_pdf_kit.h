@@ -6,6 +6,7 @@
 // readers of the figure reports, and the footer's clock text.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -103,6 +104,7 @@ private:
     double rowTop(QTextDocument& doc, const Item& item) const;
     bool settleHeadings(QTextDocument& doc);
     void predictHeadings(QTextDocument& doc);
+    void applyHeadings(QTextDocument& doc, const std::vector<std::pair<size_t, bool>>& changes);
     std::vector<Item> items_;
     std::vector<Table> tables_;
     QPaintDevice* device_;

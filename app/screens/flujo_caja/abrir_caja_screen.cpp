@@ -106,10 +106,15 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
     if (!admin && user && user->sucursalId) sucursal = QString::number(*user->sucursalId);
     error_->hide();
     reintentar_->hide();
-    Json reply;
+    // The registers of every page; a `data` that is no list, or a list of numbers or texts,
+    // holds none: an unexpected format.
+    Json lista = Json::array();
+    bool legible = true;
     try {
-        auto read = cajas_.leerCajas(1, sucursal, 100);
-        reply = co_await std::move(read);
+        auto read = cajas_.todasLasCajas(sucursal, 100);
+        lista = co_await std::move(read);
+    } catch (const JsonReadError&) {
+        legible = false;
     } catch (const std::exception& e) {
         if (!self) co_return;
         mostrarFallo(QStringLiteral("No se pudieron cargar las cajas: ") + apiErrorText(e));
@@ -117,16 +122,6 @@ QCoro::Task<void> AbrirCajaScreen::_cargarCajas() {
         co_return;
     }
     if (!self) co_return;
-    const Json& data0 = fieldOrNull(reply, "data");
-    // The registers among the entries; what is no list, or a list of numbers or texts,
-    // holds none: an unexpected format.
-    Json lista = Json::array();
-    bool legible = true;
-    try {
-        if (!data0.is_null()) lista = json_readers::recordsAmong(data0);
-    } catch (const std::exception&) {
-        legible = false;
-    }
     if (!legible) {
         const QString formato = QStringLiteral("Error: formato inesperado al cargar cajas");
         ToastService::show(this, formato, true);

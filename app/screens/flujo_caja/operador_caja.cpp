@@ -70,8 +70,9 @@ QCoro::Task<CajasDeSucursal> leerCajasDeSucursal(CajasService& cajas, std::optio
     if (sucursalId) sucursal = QString::number(*sucursalId);
     CajasDeSucursal leidas;
     try {
-        auto read = cajas.leerCajas(1, sucursal, 500);
-        leidas.reply = co_await std::move(read);
+        // Every page: the user's register may be past the first.
+        auto read = cajas.todasLasCajas(sucursal, 500);
+        leidas.reply = Json{{"data", co_await std::move(read)}};
     } catch (const std::exception& e) {
         leidas.error = QStringLiteral("Error al obtener cajas: ") + apiErrorText(e);
     }

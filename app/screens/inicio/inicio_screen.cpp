@@ -443,8 +443,9 @@ QCoro::Task<void> InicioScreen::_cargarFlujoUsuario() {
     // "Cerrada" and "Abrir caja" would claim what the read could not tell.
     std::optional<QString> error;
     try {
-        auto cajasRead = cajas_->leerCajas(1, admin ? std::nullopt : sucursal, 100);
-        const Json cajasReply = co_await std::move(cajasRead);
+        // Every page: the user's register may be past the first.
+        auto cajasRead = cajas_->todasLasCajas(admin ? std::nullopt : sucursal, 100);
+        const Json cajasReply = Json{{"data", co_await std::move(cajasRead)}};
         if (!self) co_return;
         caja = inicio_caja::cajaAsignada(*user, admin, cajasReply);
         if (sucursal && !sucursal->isEmpty()) {

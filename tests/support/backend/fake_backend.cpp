@@ -80,6 +80,32 @@ bool rowContains(const Json& row, const QString& needle) {
     return false;
 }
 
+// Whether a page's meta (`last_page`…) is under "meta" rather than beside its rows.
+bool pageMetaApart(const Json& body) {
+    return body.contains("meta") && body["meta"].is_object() && body["meta"].contains("last_page");
+}
+
+// The body of a JSON reply that is a page of a list: an object with its rows under
+// "data" and a `last_page` in its "meta" or beside them; discarded for any other reply.
+Json pagedBodyOf(const FakeResponse& response) {
+    if (!response.contentType.startsWith("application/json") || !response.body.contains("last_page"))
+        return Json(Json::value_t::discarded);
+    Json body = Json::parse(response.body.toStdString(), nullptr, false);
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_array()) return Json(Json::value_t::discarded);
+    if (!pageMetaApart(body) && !body.contains("last_page")) return Json(Json::value_t::discarded);
+    return body;
+}
+
+// A page number of a reply's meta, given as a number or a numeric text; 0 when absent.
+long long pageNumberIn(const Json& meta, const char* key) {
+    if (!meta.contains(key)) return 0;
+    const Json& v = meta[key];
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number()) return static_cast<long long>(v.get<double>());
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toLongLong();
+    return 0;
+}
+
 // Request fields as a JSON object: the JSON body, or the text parts of a form.
 Json fieldsOf(const RecordedRequest& req) {
     if (req.json && req.json->is_object()) return *req.json;
@@ -316,15 +342,65 @@ void FakeBackend::onReadyRead(QTcpSocket* socket) {
 
 void FakeBackend::send(QTcpSocket* socket, const FakeResponse& r) { socket->write(serializeResponse(r)); }
 
-FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
-    std::optional<FakeResponse> response;
+FakeResponse FakeBackend::answer(const RecordedRequest& req) {
     QMap<QString, QString> params;
-    if (const Route* r = routeFor(req, &params)) {
-        req.params = params;
-        response = r->handler(req);
+    if (const Route* r = routeFor(req, &params)) return r->handler(req);
+    if (auto emulated = emulate(req)) return *emulated;
+    return FakeResponse::json({{"message", "Ruta no encontrada"}}, 404);
+}
+
+// Reads every page of the list the handler builds (in its own page size), then serves
+// the page asked for out of them in pages of the cap; the reply's other keys stay.
+void FakeBackend::capPage(const RecordedRequest& req, FakeResponse& response) {
+    if (pageCap_ <= 0 || req.method != QLatin1String("GET") || response.status >= 300) return;
+    Json first = pagedBodyOf(response);
+    if (first.is_discarded()) return;
+    const bool inMeta = pageMetaApart(first);
+    const Json& meta = inMeta ? first["meta"] : first;
+    const long long builtLast = pageNumberIn(meta, "last_page");
+    const long long builtPerPage = pageNumberIn(meta, "per_page");
+    // Pages the handler already keeps within the cap, or a whole list that fits in one, are
+    // served as they are; a page past the handler's last (page 2 of a list it built in
+    // one) is not.
+    const long long builtTotal = meta.contains("total") ? pageNumberIn(meta, "total") : -1;
+    const bool fits = first["data"].size() <= std::size_t(pageCap_);
+    if (fits && ((builtPerPage > 0 && builtPerPage <= pageCap_) ||
+                 (builtLast <= 1 && (builtTotal >= 0 ? builtTotal <= pageCap_
+                                                      : req.queryValue(QStringLiteral("page")).toInt() <= 1))))
+        return;
+
+    std::vector<Json> rows;
+    for (long long page = 1; page <= std::min<long long>(builtLast, 1000); ++page) {
+        RecordedRequest pageReq = req;
+        pageReq.query.removeAllQueryItems(QStringLiteral("page"));
+        pageReq.query.addQueryItem(QStringLiteral("page"), QString::number(page));
+        pageReq.rawQuery = pageReq.query.toString(QUrl::FullyEncoded);
+        pageReq.target = req.path + QLatin1Char('?') + pageReq.rawQuery;
+        const Json built = page == pageNumberIn(meta, "current_page") ? first : pagedBodyOf(answer(pageReq));
+        if (built.is_discarded()) return;  // a page the handler does not build: leave the reply as it is
+        for (const Json& row : built["data"]) rows.push_back(row);
     }
-    if (!response) response = emulate(req);
-    if (!response) response = FakeResponse::json({{"message", "Ruta no encontrada"}}, 404);
+    bool given = false;
+    int perPage = req.queryValue(QStringLiteral("per_page")).toInt(&given);
+    if (!given || perPage <= 0 || perPage > pageCap_) perPage = pageCap_;
+    const int page = std::max(1, req.queryValue(QStringLiteral("page")).toInt());
+    const Json capped = pagedReply(rows, page, perPage, inMeta ? FakeResource::Paging::Meta : FakeResource::Paging::TopLevel);
+    Json out = first;
+    out["data"] = capped["data"];
+    Json& outMeta = inMeta ? out["meta"] : out;
+    const Json& cappedMeta = inMeta ? capped["meta"] : capped;
+    for (const char* key : {"current_page", "last_page", "per_page", "total"}) outMeta[key] = cappedMeta[key];
+    const long long from = (cappedMeta["current_page"].get<long long>() - 1) * perPage;
+    if (outMeta.contains("from")) outMeta["from"] = capped["data"].empty() ? Json() : Json(from + 1);
+    if (outMeta.contains("to")) outMeta["to"] = capped["data"].empty() ? Json() : Json(from + static_cast<long long>(capped["data"].size()));
+    response.body = QByteArray::fromStdString(out.dump());
+}
+
+FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
+    QMap<QString, QString> params;
+    if (routeFor(req, &params)) req.params = params;
+    std::optional<FakeResponse> response = answer(req);
+    capPage(req, *response);
 
     for (auto o = overrides_.rbegin(); o != overrides_.rend(); ++o) {
         if (!methodMatches(o->method, req.method) || !matchPattern(o->pattern, req.path, nullptr)) continue;
@@ -386,6 +462,11 @@ FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
             idOffset_.raise(body);
             response->body = QByteArray::fromStdString(body.dump());
         }
+    }
+    if (const Json body = pagedBodyOf(*response); !body.is_discarded()) {
+        const Json& meta = pageMetaApart(body) ? body["meta"] : body;
+        req.replyPage = std::max(1LL, pageNumberIn(meta, "current_page"));
+        req.replyLastPage = std::max(1LL, pageNumberIn(meta, "last_page"));
     }
     return *response;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <source_location>
@@ -98,6 +99,12 @@ public:
     void setOutage(Outage mode, std::function<bool(const RecordedRequest&)> affected = {});
     Outage outage() const { return outage_; }
 
+    // Lookups served in small pages: with a cap, every paged JSON list a GET is answered
+    // with (an emulated resource's or a handler's, whatever per page it was asked for or
+    // chose) is served in pages of at most `cap` records, its meta telling the truth
+    // (current_page, last_page, per_page, total). 0 serves the pages as they are built.
+    void setPageCap(int cap) { pageCap_ = std::max(0, cap); }
+    int pageCap() const { return pageCap_; }
     // Every id the backend gives is `offset` above its store's, and every request must
     // carry the ids as given: see IdOffset. 0 puts the store's ids back.
     void setIdOffset(qint64 offset) { idOffset_.offset = offset; }
@@ -140,6 +147,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     FakeResponse dispatch(RecordedRequest& req);
+    FakeResponse answer(const RecordedRequest& req);
+    void capPage(const RecordedRequest& req, FakeResponse& response);
     std::optional<FakeResponse> emulate(const RecordedRequest& req);
     void send(QTcpSocket* socket, const FakeResponse& r);
 
@@ -152,6 +161,7 @@ private:
     QString apiPrefix_ = QStringLiteral("/api");
     QString requiredBearer_;
     bool uniqueRoutes_ = false;
+    int pageCap_ = 0;
     Outage outage_ = Outage::None;
     IdOffset idOffset_;
     std::function<bool(const RecordedRequest&)> outageAffects_;

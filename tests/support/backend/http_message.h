@@ -36,6 +36,10 @@ struct RecordedRequest {
     QList<RecordedPart> parts;  // when the body is multipart/form-data
     QMap<QString, QString> params;  // named segments of the matched route pattern
     int status = 0;                 // the status the backend answered with
+    // The page and last page of a paged JSON reply (`current_page` and `last_page` of
+    // its `meta` or of the reply itself); 0 when the reply was no paged list.
+    long long replyPage = 0;
+    long long replyLastPage = 0;
     QStringList idFaults;           // ids below the backend's id offset, when it has one
 
     QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
