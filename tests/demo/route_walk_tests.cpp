@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QDir>
-#include <QHelpEvent>
 #include <QLabel>
-#include <QToolTip>
 #include <QScopeGuard>
 #include <QAbstractItemView>
 #include <QTextDocument>
@@ -17,6 +15,7 @@
 
 #include "core/formatters.h"
 #include "core/honduras_clock.h"
+#include "support/markup_shown.h"
 #include "support/pc_zone.h"
 #include "support/shown_texts.h"
 #include "support/backend/fake_backend.h"
@@ -58,19 +57,12 @@ QStringList walkRenderedMarkup(QWidget* page) {
     // The tooltip a pointer resting on a widget or a table cell would show, which renders
     // markup whenever it looks like it; a text edit given the text as HTML holds the
     // picture as an element of its own.
-    const auto shownTip = [](QWidget* w, QPoint at) {
-        QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
-        QApplication::sendEvent(w, &help);
-        const QString text = QToolTip::text();
-        QToolTip::hideText();
-        return text;
-    };
     QList<QWidget*> widgets = page->findChildren<QWidget*>();
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top != page->window()) widgets << top->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
         if (w->isVisible() && w->toolTip().contains(QLatin1String("<b>B</b>")) &&
-            shownTip(w, w->rect().center()).contains(QLatin1String("<b>B</b>")))
+            vok::test::shownToolTip(w, w->rect().center()).contains(QLatin1String("<b>B</b>")))
             out << QStringLiteral("markup rendered by the tooltip of %1 \"%2\"")
                        .arg(QString::fromLatin1(w->metaObject()->className()), w->toolTip().left(60));
         if (auto* edit = qobject_cast<QTextEdit*>(w); edit && edit->toHtml().contains(QLatin1String("<img src=\"http://127.0.0.1:9/")))
@@ -86,7 +78,7 @@ QStringList walkRenderedMarkup(QWidget* page) {
                 if (!index.data(Qt::ToolTipRole).toString().contains(QLatin1String("<b>B</b>")) || cell.isEmpty() ||
                     !view->viewport()->rect().contains(cell.center()))
                     continue;
-                const QString tip = shownTip(view->viewport(), cell.center());
+                const QString tip = vok::test::shownToolTip(view->viewport(), cell.center());
                 if (tip.contains(QLatin1String("<b>B</b>")))
                     out << QStringLiteral("markup rendered by a cell's tooltip \"%1\"").arg(tip.left(60));
             }

@@ -4,12 +4,25 @@
 // (plain, or rich with the text escaped) and in a tooltip (which Qt renders as rich text
 // when it looks like markup).
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QString>
+#include <QToolTip>
 #include <QTextDocumentFragment>
 #include <QWidget>
 
 namespace vok::test {
+
+// The tooltip a pointer resting at `at` on `w` brings up (a widget's own, or a table
+// cell's on a view's viewport), as Qt shows it; empty when none shows.
+inline QString shownToolTip(QWidget* w, QPoint at) {
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &help);
+    const QString text = QToolTip::text();
+    QToolTip::hideText();
+    return text;
+}
 
 // What a label or tooltip shows: rich text as its rendered characters.
 inline QString renderedText(const QString& text, bool rich) {

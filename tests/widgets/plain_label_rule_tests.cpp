@@ -8,12 +8,10 @@
 #include <functional>
 #include <memory>
 
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QToolTip>
 #include <QMessageBox>
 #include <QTcpServer>
 
@@ -104,13 +102,7 @@ private slots:
         table->setModel(&model);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const auto shown = [](QWidget* w, QPoint at) {
-            QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
-            QApplication::sendEvent(w, &help);
-            const QString text = QToolTip::text();
-            QToolTip::hideText();
-            return text;
-        };
+        const auto shown = vok::test::shownToolTip;
         QCOMPARE(shown(field, QPoint(2, 2)), display_text::plainToolTip(markup));
         QVERIFY(!shown(field, QPoint(2, 2)).contains(QLatin1String("<b>")));
         QCOMPARE(shown(own, QPoint(2, 2)), QStringLiteral("<qt><b>Total</b></qt>"));
