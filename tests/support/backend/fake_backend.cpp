@@ -342,9 +342,14 @@ void FakeBackend::onReadyRead(QTcpSocket* socket) {
 
 void FakeBackend::send(QTcpSocket* socket, const FakeResponse& r) { socket->write(serializeResponse(r)); }
 
-FakeResponse FakeBackend::answer(const RecordedRequest& req) {
+// The handler's (or the emulation's) reply; the matched route's named segments go into
+// the request.
+FakeResponse FakeBackend::answer(RecordedRequest& req) {
     QMap<QString, QString> params;
-    if (const Route* r = routeFor(req, &params)) return r->handler(req);
+    if (const Route* r = routeFor(req, &params)) {
+        req.params = params;
+        return r->handler(req);
+    }
     if (auto emulated = emulate(req)) return *emulated;
     return FakeResponse::json({{"message", "Ruta no encontrada"}}, 404);
 }
@@ -397,8 +402,6 @@ void FakeBackend::capPage(const RecordedRequest& req, FakeResponse& response) {
 }
 
 FakeResponse FakeBackend::dispatch(RecordedRequest& req) {
-    QMap<QString, QString> params;
-    if (routeFor(req, &params)) req.params = params;
     std::optional<FakeResponse> response = answer(req);
     capPage(req, *response);
 

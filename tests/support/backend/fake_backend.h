@@ -147,7 +147,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     FakeResponse dispatch(RecordedRequest& req);
-    FakeResponse answer(const RecordedRequest& req);
+    FakeResponse answer(RecordedRequest& req);
     void capPage(const RecordedRequest& req, FakeResponse& response);
     std::optional<FakeResponse> emulate(const RecordedRequest& req);
     void send(QTcpSocket* socket, const FakeResponse& r);
