@@ -18,7 +18,7 @@ if(VOK_MOC_PROJECT_INCLUDES AND TARGET Qt6::moc)
 kept=()
 for arg in "$@"; do
   case "$arg" in
-    -I@CMAKE_SOURCE_DIR@|-I@CMAKE_SOURCE_DIR@/*|-I@CMAKE_BINARY_DIR@|-I@CMAKE_BINARY_DIR@/*) kept+=("$arg") ;;
+    -I"@CMAKE_SOURCE_DIR@"|-I"@CMAKE_SOURCE_DIR@"/*|-I"@CMAKE_BINARY_DIR@"|-I"@CMAKE_BINARY_DIR@"/*) kept+=("$arg") ;;
     -I*) ;;
     *) kept+=("$arg") ;;
   esac
