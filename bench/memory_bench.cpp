@@ -16,6 +16,8 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "demo_ventas_store.h"
 #include "proc_status.h"
@@ -61,6 +63,10 @@ long long nextSaleId(vok::test::FakeBackend& backend) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A preferences file of its own: the demo sign-in clears and writes the preferences, and
+    // a test or another run of a bench on the machine would otherwise rewrite them mid-walk.
+    QTemporaryDir config;
+    if (config.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
@@ -91,6 +97,9 @@ int main(int argc, char** argv) {
         heapBefore = heap;
         rssBefore = rss;
     }
-    if (argc > 2 && std::strcmp(argv[2], "--leave") == 0) _exit(0);
+    if (argc > 2 && std::strcmp(argv[2], "--leave") == 0) {
+        config.remove();  // the one thing torn down
+        _exit(0);
+    }
     return 0;
 }
