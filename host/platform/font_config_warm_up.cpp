@@ -1,6 +1,7 @@
 #include "host/platform/font_config_warm_up.h"
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "engine/lazy_library.h"
 
@@ -11,28 +12,38 @@ namespace {
 // not changed in fontconfig's history. Missing, there is nothing to warm.
 constexpr char kFontconfigLibrary[] = "libfontconfig.so.1";
 
-std::atomic<bool>& fontConfigLoading() {
-    static std::atomic<bool> loading{false};
-    return loading;
+// Whether a warm-up is under way; its end wakes whoever waits for it.
+struct FontConfigLoading {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool loading = false;
+};
+FontConfigLoading& fontConfigLoading() {
+    static FontConfigLoading state;
+    return state;
 }
 
-void fontConfigLoaded() {
-    fontConfigLoading().store(false, std::memory_order_release);
-    fontConfigLoading().notify_all();
+void setFontConfigLoading(bool loading) {
+    FontConfigLoading& state = fontConfigLoading();
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.loading = loading;
+    }
+    if (!loading) state.done.notify_all();
 }
 }  // namespace
 
 FontConfigWarmUp::FontConfigWarmUp() {
     // Marked before the thread starts, so that a wait begun at once does not miss it.
-    fontConfigLoading().store(true, std::memory_order_release);
+    setFontConfigLoading(true);
     try {
         thread_ = std::thread([] {
             engine::LazyLibrary fontconfig(kFontconfigLibrary);
             if (auto init = fontconfig.function<int()>("FcInit")) init();
-            fontConfigLoaded();
+            setFontConfigLoading(false);
         });
     } catch (...) {
-        fontConfigLoaded();
+        setFontConfigLoading(false);
         throw;
     }
 }
@@ -41,6 +52,10 @@ FontConfigWarmUp::~FontConfigWarmUp() {
     if (thread_.joinable()) thread_.join();
 }
 
-void FontConfigWarmUp::waitUntilLoaded() { fontConfigLoading().wait(true, std::memory_order_acquire); }
+void FontConfigWarmUp::waitUntilLoaded() {
+    FontConfigLoading& state = fontConfigLoading();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.done.wait(lock, [&state] { return !state.loading; });
+}
 
 }  // namespace vok::host::platform
