@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -304,37 +308,95 @@ void PaintedObjects::paginate(QTextDocument& doc) {
 
 namespace {
 
-// A font's advance of each printable ASCII character, so that most cells are measured
-// without shaping (the report fonts are drawn without kerning).
-struct PaintedAsciiWidths {
-    double of[128] = {};
-    PaintedAsciiWidths(const QFontMetricsF& m) {
-        for (int c = 32; c < 127; ++c) of[c] = m.horizontalAdvance(QChar(c));
-    }
+// A font's advance of each printable Latin-1 character (Spanish text with its accents
+// and "ñ" included), so that most cells are measured without shaping (the report fonts
+// are drawn without kerning). Each advance is measured when a text first needs it: a
+// measure costs about as much as shaping a short text.
+class PaintedLatinWidths {
+public:
+    explicit PaintedLatinWidths(const QFontMetricsF& m) : metrics_(m) { std::fill(std::begin(of_), std::end(of_), -1.0); }
     // The sum of the advances, or a negative number when the text holds other characters.
     double width(const QString& text) const {
         double sum = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (u < 32 || u >= 127) return -1;
-            sum += of[u];
+            if (u < 32 || u >= 256 || (u >= 127 && u < 160)) return -1;
+            if (of_[u] < 0) of_[u] = metrics_.horizontalAdvance(ch);
+            sum += of_[u];
         }
         return sum;
     }
+
+private:
+    const QFontMetricsF& metrics_;
+    mutable double of_[256];
+};
+
+// The glyphs of each distinct text in one font, shaped once: a long table repeats its
+// suppliers, branches, states and dates row after row, and shaping every drawn text anew
+// was most of its drawing. Drawn as the same glyphs at the same places as drawText.
+class PaintedGlyphCache {
+public:
+    PaintedGlyphCache(const QFont& font, QPaintDevice* device) : font_(font), device_(device), metrics_(font, device) {}
+    const QFont& font() const { return font_; }
+    const QFontMetricsF& metrics() const { return metrics_; }
+
+    // `text` with the left end of its baseline at `origin`, in the painter's pen.
+    void draw(QPainter& p, QPointF origin, const QString& text) {
+        if (text.isEmpty()) return;
+        const Shaped& s = shaped(text, p.layoutDirection());
+        for (const QGlyphRun& run : s.runs) p.drawGlyphRun(QPointF(origin.x(), origin.y() - s.ascent), run);
+    }
+    // The text's advance as the font's metrics measure it.
+    double advance(const QString& text) {
+        Shaped& s = shaped(text, Qt::LeftToRight);
+        if (s.advance < 0) s.advance = metrics_.horizontalAdvance(text);
+        return s.advance;
+    }
+
+private:
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double ascent = 0;
+        double advance = -1;
+        bool laidOut = false;
+    };
+    Shaped& shaped(const QString& text, Qt::LayoutDirection direction) {
+        Shaped& s = cache_[text];
+        if (s.laidOut) return s;
+        s.laidOut = true;
+        QTextLayout layout(text, font_, device_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        // Kept after the line is laid out, so the glyphs are not shaped a second time.
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid()) s.ascent = line.ascent();
+        s.runs = layout.glyphRuns();
+        return s;
+    }
+    QFont font_;
+    QPaintDevice* device_;
+    QFontMetricsF metrics_;
+    QHash<QString, Shaped> cache_;
 };
 
 // One cell's text broken into lines of `width`; a text that fits is not laid out at all.
 QStringList paintedCellLines(const QString& text, const QFont& font, const QFontMetricsF& metrics,
-                             const PaintedAsciiWidths& ascii, QPaintDevice* device, double width) {
+                             const PaintedLatinWidths& latin, QPaintDevice* device, double width) {
     // Half a point to spare covers what shaping could add to the plain sum.
-    const double plain = ascii.width(text);
+    const double plain = latin.width(text);
     if (plain >= 0 && plain <= width - 0.5) return {text};
     const bool breaks = text.contains(QLatin1Char('\n'));
     if (plain < 0 && !breaks && metrics.horizontalAdvance(text) <= width) return {text};
     if (!breaks) return wrapLines(text, font, device, width, std::numeric_limits<int>::max());
     QStringList out;
     for (const QString& paragraph : text.split(QLatin1Char('\n')))
-        out << paintedCellLines(paragraph, font, metrics, ascii, device, width);
+        out << paintedCellLines(paragraph, font, metrics, latin, device, width);
     return out;
 }
 
@@ -364,9 +426,9 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     const QFontMetricsF headMetrics(headFont, device);
     const QFontMetricsF bodyMetrics(bodyFont, device);
     const QFontMetricsF detailMetrics(detailFont, device);
-    const PaintedAsciiWidths headAscii(headMetrics);
-    const PaintedAsciiWidths bodyAscii(bodyMetrics);
-    const PaintedAsciiWidths detailAscii(detailMetrics);
+    const PaintedLatinWidths headLatin(headMetrics);
+    const PaintedLatinWidths bodyLatin(bodyMetrics);
+    const PaintedLatinWidths detailLatin(detailMetrics);
     const double border = look.border;
     double total = 0;
     // Per column: left edge, text width, alignments (copied: the drawings run after this returns).
@@ -385,18 +447,18 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     const QColor detailColor = options.detailColor;
     const double joinGap = QFontMetricsF(reportFont(at.family(), 1), device).descent();
     const double bodyLine = bodyMetrics.height();
+    const auto bodyGlyphs = std::make_shared<PaintedGlyphCache>(bodyFont, device);
+    const auto detailGlyphs = std::make_shared<PaintedGlyphCache>(detailFont, device);
     const double detailLine = detailMetrics.height();
 
     // Paints one band of cells: the lines of each cell from its top, then the grid. Body
     // rows reach their lines across the tiny line's descent the layout leaves below each
     // drawing, so rows join in one line; the heading sits right on top of its first row.
-    const auto band = [=](const std::vector<PaintedCell>& cells, const QFont& font, const QColor& ink,
-                          const QColor& background, double padding, bool header, double height) {
+    const auto band = [=](const std::vector<PaintedCell>& cells, const std::shared_ptr<PaintedGlyphCache>& glyphs,
+                          const QColor& ink, const QColor& background, double padding, bool header, double height) {
         return [=](QPainter& p, const QRectF& r) {
             const QRectF box(r.left(), r.top(), total, height);
             if (background.isValid()) p.fillRect(box, background);
-            const QFontMetricsF m(font, p.device());
-            const QFontMetricsF dm(detailFont, p.device());
             // The painter's font and pen change only between a line and a detail line:
             // setting them for every line made the painter resolve the font anew each time.
             int inStyle = -1;  // 0 the band's, 1 the detail's
@@ -405,20 +467,21 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
                 const double x = r.left() + left[c] + border / 2 + sidePadding;
                 double y = r.top() + border / 2 + padding;
                 for (const PaintedLine& line : cells[c]) {
-                    const QFontMetricsF& lm = line.detail ? dm : m;
+                    PaintedGlyphCache& lg = line.detail ? *detailGlyphs : *glyphs;
+                    const QFontMetricsF& lm = lg.metrics();
                     if (inStyle != int(line.detail)) {
                         inStyle = int(line.detail);
-                        p.setFont(line.detail ? detailFont : font);
+                        p.setFont(lg.font());
                         p.setPen(line.detail ? detailColor : ink);
                     }
                     // A left-aligned line needs no measure: shaping it twice (to measure,
                     // then to draw) was most of a long table's drawing.
                     double dx = 0;
                     if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
-                        const double advance = lm.horizontalAdvance(line.text);
+                        const double advance = lg.advance(line.text);
                         dx = align & Qt::AlignRight ? inner[c] - advance : (inner[c] - advance) / 2;
                     }
-                    p.drawText(QPointF(x + std::max(0.0, dx), y + lm.ascent()), line.text);
+                    lg.draw(p, QPointF(x + std::max(0.0, dx), y + lm.ascent()), line.text);
                     y += lm.height();
                 }
             }
@@ -447,13 +510,13 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     double headLines = headMetrics.height();
     for (size_t c = 0; c < columns.size(); ++c) {
         PaintedCell cell;
-        for (const QString& l : paintedCellLines(columns[c].title, headFont, headMetrics, headAscii, device, inner[c]))
+        for (const QString& l : paintedCellLines(columns[c].title, headFont, headMetrics, headLatin, device, inner[c]))
             cell.push_back({l});
         heads.push_back(std::move(cell));
         headLines = std::max(headLines, double(heads.back().size()) * headMetrics.height());
     }
     const double headHeight = headLines + 2 * look.padding + border;
-    auto heading = band(heads, headFont, look.headerText, look.headerBackground, look.padding, true, headHeight);
+    auto heading = band(heads, std::make_shared<PaintedGlyphCache>(headFont, device), look.headerText, look.headerBackground, look.padding, true, headHeight);
     if (rows.empty()) {
         objects.add(at, QSizeF(total, headHeight), std::move(heading));
         return;
@@ -471,13 +534,13 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
             PaintedCell cell;
             if (int(c) == detailColumn && text.contains(QLatin1Char('\n'))) {
                 const qsizetype cut = text.indexOf(QLatin1Char('\n'));
-                for (const QString& l : paintedCellLines(text.left(cut), bodyFont, bodyMetrics, bodyAscii, device, inner[c]))
+                for (const QString& l : paintedCellLines(text.left(cut), bodyFont, bodyMetrics, bodyLatin, device, inner[c]))
                     cell.push_back({l});
                 for (const QString& l :
-                     paintedCellLines(text.mid(cut + 1), detailFont, detailMetrics, detailAscii, device, inner[c]))
+                     paintedCellLines(text.mid(cut + 1), detailFont, detailMetrics, detailLatin, device, inner[c]))
                     cell.push_back({l, true});
             } else {
-                for (const QString& l : paintedCellLines(text, bodyFont, bodyMetrics, bodyAscii, device, inner[c]))
+                for (const QString& l : paintedCellLines(text, bodyFont, bodyMetrics, bodyLatin, device, inner[c]))
                     cell.push_back({l});
             }
             lines = std::max(lines, int(cell.size()));
@@ -493,7 +556,7 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
                 slice.push_back(std::move(part));
             }
             const double height = content + 2 * bodyPadding + border;
-            objects.addRow(at, QSizeF(total, height), band(slice, bodyFont, Qt::black, QColor(), bodyPadding, false, height));
+            objects.addRow(at, QSizeF(total, height), band(slice, bodyGlyphs, Qt::black, QColor(), bodyPadding, false, height));
         }
     }
 }
