@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -308,6 +309,129 @@ void PaintedObjects::paginate(QTextDocument& doc) {
 
 namespace {
 
+// A printable Latin-1 character: the Spanish alphabet with its accents, digits, signs.
+bool paintedLatinChar(char16_t u) { return u >= 32 && u < 256 && (u < 127 || u >= 160); }
+bool paintedLatinText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return paintedLatinChar(ch.unicode()); });
+}
+
+}  // namespace
+
+struct GlyphCache::Impl {
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double ascent = 0;
+        double width = 0;  // the line's advance, spaces included
+        double advance = -1;
+        bool laidOut = false;
+    };
+    Impl(const QFont& f, QPaintDevice* d) : font(f), device(d), metrics(f, d) {}
+    Shaped& shaped(const QString& text, Qt::LayoutDirection direction) {
+        if (const auto found = cache.find(text); found != cache.end() && found->laidOut) return *found;
+        Shaped made = byWords(text, direction);
+        if (!made.laidOut) made = layOut(text, direction);
+        Shaped& slot = cache[text];
+        slot = std::move(made);
+        return slot;
+    }
+    Shaped layOut(const QString& text, Qt::LayoutDirection direction) const {
+        QTextLayout layout(text, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        // Kept after the line is laid out, so the glyphs are not shaped a second time.
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        Shaped s;
+        s.laidOut = true;
+        if (line.isValid()) {
+            s.ascent = line.ascent();
+            s.width = line.horizontalAdvance();
+        }
+        s.runs = layout.glyphRuns();
+        return s;
+    }
+    // Plain Latin-1 text written left to right, with the words and the spaces between them
+    // shaped one by one (each once for the whole table) and put side by side: without
+    // kerning and without combining marks a word's glyphs do not depend on its
+    // neighbours. A name or an amount seen once still shares most of its words. Not laid
+    // out (laidOut false) for any other text, or when a piece is not one run of one font.
+    Shaped byWords(const QString& text, Qt::LayoutDirection direction) {
+        // Latin-1 holds no right-to-left letter: a line of it in the automatic direction runs left to right.
+        if (direction == Qt::RightToLeft || text.size() < 2 || !text.contains(QLatin1Char(' '))) return {};
+        if (!paintedLatinText(text)) return {};
+        QRawFont raw;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        double x = 0;
+        double ascent = 0;
+        qsizetype from = 0;
+        while (from < text.size()) {
+            qsizetype to = from + 1;
+            if (text[from] != QLatin1Char(' '))
+                while (to < text.size() && text[to] != QLatin1Char(' ')) ++to;
+            // Copied at once: shaping the next piece may move the cache's entries.
+            const Shaped& piece = shaped(text.mid(from, to - from), direction);
+            if (piece.runs.size() != 1) return {};
+            const QGlyphRun run = piece.runs.front();
+            if (!raw.isValid()) {
+                raw = run.rawFont();
+                ascent = piece.ascent;
+            } else if (run.rawFont() != raw || piece.ascent != ascent) {
+                return {};
+            }
+            const double pieceWidth = piece.width;
+            glyphs += run.glyphIndexes();
+            for (const QPointF& at : run.positions()) positions << QPointF(at.x() + x, at.y());
+            x += pieceWidth;
+            from = to;
+        }
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        Shaped s;
+        s.runs = {run};
+        s.ascent = ascent;
+        s.width = x;
+        s.laidOut = true;
+        return s;
+    }
+    QFont font;
+    QPaintDevice* device;
+    QFontMetricsF metrics;
+    QHash<QString, Shaped> cache;
+};
+
+GlyphCache::GlyphCache(const QFont& font, QPaintDevice* device) : d_(std::make_unique<Impl>(font, device)) {}
+GlyphCache::~GlyphCache() = default;
+const QFont& GlyphCache::font() const { return d_->font; }
+const QFontMetricsF& GlyphCache::metrics() const { return d_->metrics; }
+
+void GlyphCache::draw(QPainter& p, QPointF origin, const QString& text) {
+    if (text.isEmpty()) return;
+    // Text of several scripts is drawn a piece per script, where its glyph runs would
+    // join the pieces of one font: such text is drawn as it always was.
+    if (!paintedLatinText(text)) {
+        p.setFont(d_->font);
+        p.drawText(origin, text);
+        return;
+    }
+    const Impl::Shaped& s = d_->shaped(text, p.layoutDirection());
+    for (const QGlyphRun& run : s.runs) p.drawGlyphRun(QPointF(origin.x(), origin.y() - s.ascent), run);
+}
+
+double GlyphCache::advance(const QString& text) {
+    Impl::Shaped& s = d_->shaped(text, Qt::LeftToRight);
+    if (s.advance < 0) s.advance = d_->metrics.horizontalAdvance(text);
+    return s.advance;
+}
+
+namespace {
+
 // A font's advance of each printable Latin-1 character (Spanish text with its accents
 // and "ñ" included), so that most cells are measured without shaping (the report fonts
 // are drawn without kerning). Each advance is measured when a text first needs it: a
@@ -320,7 +444,7 @@ public:
         double sum = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (u < 32 || u >= 256 || (u >= 127 && u < 160)) return -1;
+            if (!paintedLatinChar(u)) return -1;
             if (of_[u] < 0) of_[u] = metrics_.horizontalAdvance(ch);
             sum += of_[u];
         }
@@ -330,59 +454,6 @@ public:
 private:
     const QFontMetricsF& metrics_;
     mutable double of_[256];
-};
-
-// The glyphs of each distinct text in one font, shaped once: a long table repeats its
-// suppliers, branches, states and dates row after row, and shaping every drawn text anew
-// was most of its drawing. Drawn as the same glyphs at the same places as drawText.
-class PaintedGlyphCache {
-public:
-    PaintedGlyphCache(const QFont& font, QPaintDevice* device) : font_(font), device_(device), metrics_(font, device) {}
-    const QFont& font() const { return font_; }
-    const QFontMetricsF& metrics() const { return metrics_; }
-
-    // `text` with the left end of its baseline at `origin`, in the painter's pen.
-    void draw(QPainter& p, QPointF origin, const QString& text) {
-        if (text.isEmpty()) return;
-        const Shaped& s = shaped(text, p.layoutDirection());
-        for (const QGlyphRun& run : s.runs) p.drawGlyphRun(QPointF(origin.x(), origin.y() - s.ascent), run);
-    }
-    // The text's advance as the font's metrics measure it.
-    double advance(const QString& text) {
-        Shaped& s = shaped(text, Qt::LeftToRight);
-        if (s.advance < 0) s.advance = metrics_.horizontalAdvance(text);
-        return s.advance;
-    }
-
-private:
-    struct Shaped {
-        QList<QGlyphRun> runs;
-        double ascent = 0;
-        double advance = -1;
-        bool laidOut = false;
-    };
-    Shaped& shaped(const QString& text, Qt::LayoutDirection direction) {
-        Shaped& s = cache_[text];
-        if (s.laidOut) return s;
-        s.laidOut = true;
-        QTextLayout layout(text, font_, device_);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(direction);
-        layout.setTextOption(option);
-        // Kept after the line is laid out, so the glyphs are not shaped a second time.
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        if (line.isValid()) s.ascent = line.ascent();
-        s.runs = layout.glyphRuns();
-        return s;
-    }
-    QFont font_;
-    QPaintDevice* device_;
-    QFontMetricsF metrics_;
-    QHash<QString, Shaped> cache_;
 };
 
 // One cell's text broken into lines of `width`; a text that fits is not laid out at all.
@@ -447,14 +518,14 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     const QColor detailColor = options.detailColor;
     const double joinGap = QFontMetricsF(reportFont(at.family(), 1), device).descent();
     const double bodyLine = bodyMetrics.height();
-    const auto bodyGlyphs = std::make_shared<PaintedGlyphCache>(bodyFont, device);
-    const auto detailGlyphs = std::make_shared<PaintedGlyphCache>(detailFont, device);
+    const auto bodyGlyphs = std::make_shared<GlyphCache>(bodyFont, device);
+    const auto detailGlyphs = std::make_shared<GlyphCache>(detailFont, device);
     const double detailLine = detailMetrics.height();
 
     // Paints one band of cells: the lines of each cell from its top, then the grid. Body
     // rows reach their lines across the tiny line's descent the layout leaves below each
     // drawing, so rows join in one line; the heading sits right on top of its first row.
-    const auto band = [=](const std::vector<PaintedCell>& cells, const std::shared_ptr<PaintedGlyphCache>& glyphs,
+    const auto band = [=](const std::vector<PaintedCell>& cells, const std::shared_ptr<GlyphCache>& glyphs,
                           const QColor& ink, const QColor& background, double padding, bool header, double height) {
         return [=](QPainter& p, const QRectF& r) {
             const QRectF box(r.left(), r.top(), total, height);
@@ -467,7 +538,7 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
                 const double x = r.left() + left[c] + border / 2 + sidePadding;
                 double y = r.top() + border / 2 + padding;
                 for (const PaintedLine& line : cells[c]) {
-                    PaintedGlyphCache& lg = line.detail ? *detailGlyphs : *glyphs;
+                    GlyphCache& lg = line.detail ? *detailGlyphs : *glyphs;
                     const QFontMetricsF& lm = lg.metrics();
                     if (inStyle != int(line.detail)) {
                         inStyle = int(line.detail);
@@ -516,7 +587,8 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
         headLines = std::max(headLines, double(heads.back().size()) * headMetrics.height());
     }
     const double headHeight = headLines + 2 * look.padding + border;
-    auto heading = band(heads, std::make_shared<PaintedGlyphCache>(headFont, device), look.headerText, look.headerBackground, look.padding, true, headHeight);
+    auto heading = band(heads, std::make_shared<GlyphCache>(headFont, device), look.headerText, look.headerBackground,
+                        look.padding, true, headHeight);
     if (rows.empty()) {
         objects.add(at, QSizeF(total, headHeight), std::move(heading));
         return;
