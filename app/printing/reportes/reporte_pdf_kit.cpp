@@ -175,9 +175,10 @@ void PaintedObjects::insertObject(QTextCursor& at, QSizeF size, Paint paint) {
     at.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
 
-QSizeF PaintedObjects::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
+QSizeF PaintedObjects::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) {
     const int i = format.property(kPaintedIndex).toInt();
     if (i < 0 || i >= int(items_.size())) return QSizeF();
+    if (!items_[size_t(i)].asked && doc) placeRow(*doc, size_t(i));
     const Item& item = items_[size_t(i)];
     if (!item.heading) return item.size;
     const QSizeF heading = tables_[size_t(item.table)].headingSize;
@@ -198,6 +199,40 @@ void PaintedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
     }
     item.paint(*painter, own);
     painter->restore();
+}
+
+// Decides, the first time the layout asks for a row's size, whether the row starts a
+// page: by then the layout has set the top of the row's block and laid out the rows
+// above it, so the first layout already carries the headings. A heading given after
+// the layout moves every row below it, which took a second layout of the rest of the
+// document; the passes after the layout still judge every heading.
+void PaintedObjects::placeRow(QTextDocument& doc, size_t index) {
+    Item& item = items_[index];
+    item.asked = true;
+    if (item.table < 0 || item.heading || index == 0) return;
+    const Table& table = tables_[size_t(item.table)];
+    const Item& above = items_[index - 1];
+    const double pageHeight = doc.pageSize().height();
+    if (!table.repeat || above.table != item.table || pageHeight <= 0) return;
+    const QTextBlock block = doc.findBlock(item.position);
+    const QTextBlock aboveBlock = doc.findBlock(above.position);
+    const QTextLayout* lines = block.layout();
+    const QTextLayout* aboveLines = aboveBlock.layout();
+    if (!lines || !aboveLines || aboveLines->lineCount() == 0 || block.previous() != aboveBlock) return;
+    // What a row's line holds below its drawing (the tiny line's descent), as the row above shows it.
+    const double below =
+        aboveLines->lineAt(0).height() - above.size.height() - (above.heading ? table.headingSize.height() : 0);
+    const QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    const double bottomMargin = root.bottomMargin() + root.border() + root.padding();
+    const double top = lines->position().y();
+    const double aboveTop = aboveLines->position().y() + aboveLines->lineAt(0).y();
+    // The row above must have been laid out before this one, and above it.
+    if (top + 0.01 < aboveTop) return;
+    const auto pageOf = [pageHeight](double y) { return int(std::floor((y + 0.01) / pageHeight)); };
+    // A row that does not fit at the foot of its page goes to the next one.
+    int page = pageOf(top);
+    if (top + item.size.height() + below > (page + 1) * pageHeight - bottomMargin + 0.01) ++page;
+    item.heading = page != pageOf(aboveTop);
 }
 
 // Where a row is drawn: its line's top. A row that does not fit at the foot of a page has

@@ -96,6 +96,7 @@ private:
         int position = -1;  // of its character, for a table row
         int table = -1;
         bool heading = false;  // the table's heading drawn on top
+        bool asked = false;    // its size was asked by a layout
     };
     struct Table {
         QSizeF headingSize;
@@ -104,6 +105,7 @@ private:
         std::vector<size_t> rows;
     };
     void insertObject(QTextCursor& at, QSizeF size, Paint paint);
+    void placeRow(QTextDocument& doc, size_t index);
     double rowTop(QTextDocument& doc, const Item& item) const;
     bool settleHeadings(QTextDocument& doc);
     void predictHeadings(QTextDocument& doc);
