@@ -14,6 +14,7 @@
 
 #include "engine/plugin_registry.h"
 #include "host/native_plugins.h"
+#include "host/platform/font_config_warm_up.h"
 #include "host/platform/title_bar_theme.h"
 
 namespace vok::host {
@@ -23,8 +24,12 @@ HostWindow::HostWindow(EngineProject project, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     // The font database is read from fontconfig on its first use, which every first frame
     // with text waits for. A pool thread reads it while the application library loads and
-    // starts (the database is thread-safe; whoever asks meanwhile waits for the same read).
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+    // starts (the database is thread-safe; whoever asks meanwhile waits for the same read),
+    // after the configuration the warm-up is loading, rather than a second parse beside it.
+    QThreadPool::globalInstance()->start([] {
+        platform::FontConfigWarmUp::waitUntilLoaded();
+        QFontDatabase::families();
+    });
     // Named as PNG: a bare file name makes Qt probe (and load) every image format plugin.
     setWindowIcon(QIcon(QPixmap(QStringLiteral(":/vok/icon-256.png"), "PNG")));
 }

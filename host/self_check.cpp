@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -13,7 +14,8 @@ namespace vok::host {
 
 namespace {
 
-// Loads `path` resolving every symbol and looks `symbol` up; false with the reason told.
+// Loads `path` resolving every symbol and looks `symbol` up (when given); false with the
+// reason told.
 bool selfCheckLoads(const QString& path, const char* symbol, const char* what) {
     QLibrary library(path);
     // Every undefined symbol bound now, as the loader would have to at first use; kept
@@ -23,7 +25,7 @@ bool selfCheckLoads(const QString& path, const char* symbol, const char* what) {
         std::fprintf(stderr, "%s: %s\n", what, qPrintable(library.errorString()));
         return false;
     }
-    if (!library.resolve(symbol)) {
+    if (symbol && !library.resolve(symbol)) {
         std::fprintf(stderr, "%s: falta %s en %s\n", what, symbol, qPrintable(path));
         return false;
     }
@@ -37,6 +39,13 @@ int runSelfCheck(const EngineProject& project, const QString& browserModulePath)
     // loading its module here starts nothing.
     if (!selfCheckLoads(project.appLibraryPath, engine::kAppEntrySymbol, "La biblioteca de la aplicación no carga"))
         return 1;
+    // So do the libraries beside it that the application opens when first needed (the
+    // dashboard's charts): a system library one of them lacks would fail only there.
+    const QFileInfo app(project.appLibraryPath);
+    for (const QFileInfo& library : QDir(app.absolutePath()).entryInfoList({QStringLiteral("*.so")}, QDir::Files)) {
+        if (library.canonicalFilePath() == app.canonicalFilePath()) continue;
+        if (!selfCheckLoads(library.absoluteFilePath(), nullptr, "Una biblioteca de la aplicación no carga")) return 1;
+    }
     // A release carries its browser module (the package and install.sh see to it).
     if (!QFileInfo::exists(browserModulePath)) {
         std::fprintf(stderr, "Falta el módulo del navegador: %s\n", qPrintable(browserModulePath));

@@ -175,14 +175,16 @@ QByteArray render(const std::function<void(QTextDocument&)>& fill, const QString
         writer.setCreator(QStringLiteral("VOK"));
 
         QTextDocument doc;
-        doc.documentLayout()->setPaintDevice(&writer);
+        doc.setUndoRedoEnabled(false);
         doc.setDocumentMargin(0);
         QFont base(family);
         base.setPointSizeF(kDefaultSize);
         base.setKerning(false);
         doc.setDefaultFont(base);
         doc.setPageSize(QSizeF(contentWidth, contentHeight));
-        doc.setUndoRedoEnabled(false);
+        // The layout comes last: made earlier, it laid the empty document out again for
+        // each setting, the first time in the application's default font.
+        doc.documentLayout()->setPaintDevice(&writer);
         {
             // One edit block: the layout runs once at its end instead of after each cell.
             QTextCursor batch(&doc);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include <QHash>
 #include <QImage>
 #include <QTextDocument>
 #include <QTextTable>
@@ -48,6 +49,8 @@ void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, 
 
     std::vector<QStringList> rows;
     const double factor = cur.factor;
+    // A product sold on many lines brings the same description each time: cleaned once.
+    QHash<QString, QString> descripciones;
     for (const Json& d : fd.detalles()) {
         if (FacturaDocumento::isEnvioLocal(d)) continue;
         const double q = FacturaDocumento::_toDouble(at(d, "cantidad"));
@@ -58,8 +61,13 @@ void fcItemTable(BlockWriter& w, const FacturaDocumento& fd, const Entrada& in, 
 
         QStringList partes;
         partes << FacturaDocumento::_getNombreDetalle(d);
-        if (in.showDescripcion && productoMap.is_object())
-            partes << FacturaDocumento::_normalizeDescription(at(productoMap, "descripcion"));
+        if (in.showDescripcion && productoMap.is_object()) {
+            const QString raw = textOf(at(productoMap, "descripcion"));
+            auto known = descripciones.constFind(raw);
+            if (known == descripciones.constEnd())
+                known = descripciones.insert(raw, FacturaDocumento::_normalizeDescription(raw));
+            partes << *known;
+        }
         const double normal = FacturaDocumento::precioNormalFromProducto(at(d, "producto"));
         if (normal > 0 && normal > p + 0.001)
             partes << QStringLiteral("Precio normal: ") + cur.money(normal * factor);

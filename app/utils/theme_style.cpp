@@ -45,6 +45,9 @@ void ensureAppFonts() {
     static bool done = false;
     if (done || !qGuiApp) return;
     done = true;
+    // The system's fonts are read first: read after, a family the system also has (Inter,
+    // Material Icons) would take the system's files in place of the program's own.
+    QFontDatabase::families();
     for (const char* file : {"fonts/Inter-Regular.otf", "fonts/Inter-Bold.otf", "fonts/MaterialIcons-Regular.ttf"}) {
         const QString path = AppPaths::assetPath(QString::fromLatin1(file));
         if (QFontDatabase::addApplicationFont(path) < 0) qDebug("No se pudo cargar la fuente %s", qPrintable(path));

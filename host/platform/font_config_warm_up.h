@@ -15,6 +15,11 @@ public:
     FontConfigWarmUp(const FontConfigWarmUp&) = delete;
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
+    // Returns once a warm-up under way has loaded the configuration (at once when none
+    // is). Whoever reaches fontconfig meanwhile would not wait for it but parse the whole
+    // configuration a second time beside it.
+    static void waitUntilLoaded();
+
 private:
     std::thread thread_;
 };

@@ -19,7 +19,7 @@ fail() {
 
 # Every library the program needs must be on this machine before anything is copied, the
 # embedded browser's too (the program opens it only for the sign-up's phone check).
-missing=$(ldd "$here/nubra_vok" "$here/libvok_engine.so" "$here/libvok_browser.so" "$here/data/app.so" 2>/dev/null |
+missing=$(ldd "$here/nubra_vok" "$here/libvok_engine.so" "$here/libvok_browser.so" "$here/data/app.so" "$here/data/inicio_charts.so" 2>/dev/null |
   awk '/not found/ { print $1 }' | sort -u)
 if [ -n "$missing" ]; then
   echo "Faltan bibliotecas del sistema para ejecutar VOK:" >&2

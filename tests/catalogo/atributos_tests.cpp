@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,11 @@
 
 using vok::test::FakeResponse;
 using vok::test::RecordedRequest;
+
+// What Qt's pixmap cache holds, in MB rounded up. Qt declares it for its own tests only
+// (under Q_TEST_QPIXMAPCACHE, unset when the precompiled Qt headers were read), so it is
+// bound here by its exported symbol.
+int atributosPixmapCacheUsedMb() __asm__("_ZN12QPixmapCache9totalUsedEv");
 
 namespace {
 
@@ -362,6 +368,22 @@ private slots:
         QVERIFY2(run.f.toast().startsWith(toast), qPrintable(run.f.toast()));
         QCOMPARE(run.panel()->resultModel()->rowCount(), 1);
         QVERIFY(run.panel()->generarButton()->isEnabled());
+    }
+
+    // A closed report panel leaves nothing in the style's picture cache: the panels of a
+    // day's work, each with its own "Generar reporte", hold it where the first one did.
+    void closedPanelsLeaveNoPictures() {
+        AtributosRun run;
+        const auto paintPanel = [&run] {
+            VentasPorAtributosPanel panel(run.reportes);
+            // A large button, so that a picture of it shows in the cache's fill (whole MB).
+            panel.generarButton()->setFixedSize(600, 400);
+            panel.generarButton()->grab();
+        };
+        paintPanel();
+        const int first = atributosPixmapCacheUsedMb();
+        for (int i = 0; i < 5; ++i) paintPanel();
+        QCOMPARE(atributosPixmapCacheUsedMb(), first);
     }
 
     void layoutsFollowTheWidth_data() {

@@ -42,7 +42,7 @@ answer="$(env -u DISPLAY "$work/home/.local/bin/nubra_vok" --version)"
 [ "$answer" = "$version" ] || { echo "installed nubra_vok --version said '$answer'"; exit 1; }
 [ "$(readlink "$root/current")" = "releases/$version" ] || { echo "current does not name the release"; exit 1; }
 [ -x "$root/releases/$version/nubra_vok" ] && [ -f "$root/releases/$version/data/app.so" ] &&
-  [ -f "$root/releases/$version/libvok_browser.so" ] || { echo "release incomplete"; exit 1; }
+  [ -f "$root/releases/$version/data/inicio_charts.so" ] && [ -f "$root/releases/$version/libvok_browser.so" ] || { echo "release incomplete"; exit 1; }
 grep -q "^Exec=\"$root/current/nubra_vok\"$" "$work/home/.local/share/applications/nubra-vok.desktop" ||
   { echo "desktop entry does not start current/nubra_vok"; exit 1; }
 [ -f "$work/home/.local/share/icons/hicolor/256x256/apps/nubra-vok.png" ] || { echo "no icon"; exit 1; }
@@ -50,15 +50,18 @@ grep -q "^Exec=\"$root/current/nubra_vok\"$" "$work/home/.local/share/applicatio
 # Installing the same release again replaces it in place.
 HOME="$work/home" XDG_DATA_HOME="" PATH="/usr/bin:/bin" "$work/unpacked/nubra-vok-$version/install.sh" >/dev/null
 [ "$(ls "$root/releases")" = "$version" ] || { echo "a second install left: $(ls "$root/releases")"; exit 1; }
-# The installed release passes its self-check; one whose application library is damaged
-# does not, and says which.
+# The installed release passes its self-check; one whose application library, or a
+# library it opens on first use, is damaged does not, and says which.
 env -u DISPLAY "$root/current/nubra_vok" --self-check >/dev/null || { echo "the installed release fails --self-check"; exit 1; }
-cp -R "$root/releases/$version" "$work/damaged"
-printf 'no es una biblioteca' >"$work/damaged/data/app.so"
-if env -u DISPLAY "$work/damaged/nubra_vok" --self-check >/dev/null 2>"$work/damaged.err"; then
-  echo "a damaged data/app.so passed --self-check"; exit 1
-fi
-grep -q "no carga" "$work/damaged.err" || { echo "--self-check did not say why: $(cat "$work/damaged.err")"; exit 1; }
+for lib in app.so inicio_charts.so; do
+  rm -rf "$work/damaged"
+  cp -R "$root/releases/$version" "$work/damaged"
+  printf 'no es una biblioteca' >"$work/damaged/data/$lib"
+  if env -u DISPLAY "$work/damaged/nubra_vok" --self-check >/dev/null 2>"$work/damaged.err"; then
+    echo "a damaged data/$lib passed --self-check"; exit 1
+  fi
+  grep -q "no carga.*$lib" "$work/damaged.err" || { echo "--self-check did not say why: $(cat "$work/damaged.err")"; exit 1; }
+done
 
 # An update whose first start ends before its window shows: the next start points
 # `current` back at the kept release and runs it, which reads the notice.

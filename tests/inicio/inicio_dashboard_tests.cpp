@@ -3,8 +3,6 @@
 // the charts and rankings drawn from a summary.
 #include <QCalendarWidget>
 #include <QLabel>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>

@@ -1,11 +1,17 @@
 #include <QTest>
 
+#include <QBuffer>
 #include <QLocale>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
 
 #include "core/date_format.h"
 #include "core/preferences_store.h"
 #include "printing/reportes/detalles_ventas_pdf.h"
 #include "printing/reportes/ganancias_pdf.h"
+#include "printing/reportes/reporte_pdf_kit.h"
 #include "printing/reportes/tributario_pdf.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
@@ -367,6 +373,53 @@ private slots:
         const Json json = Json::parse(reply.toStdString());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, invoices ? _buildVentasFacturasPdf(json, kRpDesde, kRpHasta)
                                                               : _buildComprasGastosPdf(json, kRpDesde, kRpHasta));
+    }
+
+    // Texts drawn from the glyph cache make the very PDF that drawText makes (the same
+    // glyphs, spaces included, at the same places), on first sight and from what was
+    // kept, word by word or whole, in plain and bold type.
+    void glyphCacheDrawsAsDrawText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("one word") << QStringLiteral("FINALIZADO") << false;
+        QTest::newRow("words") << QStringLiteral("Distribuidora Lempira S. de R.L.") << false;
+        QTest::newRow("accents, bold") << QStringLiteral("Producto dañado de prueba número 12") << true;
+        QTest::newRow("spaces around and doubled") << QStringLiteral(" Casa  Matriz ") << false;
+        QTest::newRow("a space") << QStringLiteral(" ") << false;
+        QTest::newRow("ligature letters") << QStringLiteral("fi fl ffi office") << false;
+        QTest::newRow("outside Latin-1") << QStringLiteral("Ωmega y más — fin") << false;
+        QTest::newRow("amount") << QStringLiteral("L. 1,234.50") << true;
+        QTest::newRow("digits first") << QStringLiteral("12 de marzo, 10:30") << false;
+        QTest::newRow("no letters") << QStringLiteral("10/03/2025 (2.5)") << false;
+    }
+    void glyphCacheDrawsAsDrawText() {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        const QFont font = reportFont(reportFamily(), 9, bold);
+        // Each line twice: the second from what the cache kept.
+        const auto pdf = [&](bool cached) {
+            QByteArray out;
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            {
+                QPdfWriter writer(&buffer);
+                writer.setResolution(72);
+                writer.setPageSize(QPageSize(QSizeF(300, 100), QPageSize::Point));
+                writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                GlyphCache glyphs(font, &writer);
+                QPainter p(&writer);
+                p.setFont(font);
+                for (const QPointF at : {QPointF(10.3, 30.7), QPointF(12.1, 70.2)}) {
+                    if (cached) glyphs.draw(p, at, text);
+                    else p.drawText(at, text);
+                }
+            }
+            static const QRegularExpression stamp(QStringLiteral("/CreationDate \\(D:[0-9Z+\\-']*\\)"));
+            return QString::fromLatin1(out).remove(stamp);
+        };
+        const QString drawn = pdf(false);
+        QVERIFY(drawn.contains(QStringLiteral("/BaseFont /NotoSans")));
+        QCOMPARE(pdf(true), drawn);
     }
 
     void taxLongNameWraps() {

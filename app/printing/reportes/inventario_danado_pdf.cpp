@@ -74,14 +74,15 @@ QByteArray danadoRender(const QString& family, const std::function<void(carta_pd
                                          QPageLayout::Point));
         writer.setCreator(QStringLiteral("VOK"));
         QTextDocument doc;
-        doc.documentLayout()->setPaintDevice(&writer);
+        doc.setUndoRedoEnabled(false);
         doc.setDocumentMargin(0);
         doc.setDefaultFont(reportFont(family, 10));
         doc.setPageSize(QSizeF(kDanadoWidth, kDanadoHeight));
-        doc.setUndoRedoEnabled(false);
         QTextOption wrap = doc.defaultTextOption();
         wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         doc.setDefaultTextOption(wrap);
+        // The layout last, so the settings above do not lay the empty document out again.
+        doc.documentLayout()->setPaintDevice(&writer);
         {
             QTextCursor batch(&doc);
             batch.beginEditBlock();  // one layout pass at the end, not one per row

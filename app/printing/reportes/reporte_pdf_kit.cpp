@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -170,9 +175,10 @@ void PaintedObjects::insertObject(QTextCursor& at, QSizeF size, Paint paint) {
     at.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
 
-QSizeF PaintedObjects::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
+QSizeF PaintedObjects::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) {
     const int i = format.property(kPaintedIndex).toInt();
     if (i < 0 || i >= int(items_.size())) return QSizeF();
+    if (!items_[size_t(i)].asked && doc) placeRow(*doc, size_t(i));
     const Item& item = items_[size_t(i)];
     if (!item.heading) return item.size;
     const QSizeF heading = tables_[size_t(item.table)].headingSize;
@@ -193,6 +199,40 @@ void PaintedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
     }
     item.paint(*painter, own);
     painter->restore();
+}
+
+// Decides, the first time the layout asks for a row's size, whether the row starts a
+// page: by then the layout has set the top of the row's block and laid out the rows
+// above it, so the first layout already carries the headings. A heading given after
+// the layout moves every row below it, which took a second layout of the rest of the
+// document; the passes after the layout still judge every heading.
+void PaintedObjects::placeRow(QTextDocument& doc, size_t index) {
+    Item& item = items_[index];
+    item.asked = true;
+    if (item.table < 0 || item.heading || index == 0) return;
+    const Table& table = tables_[size_t(item.table)];
+    const Item& above = items_[index - 1];
+    const double pageHeight = doc.pageSize().height();
+    if (!table.repeat || above.table != item.table || pageHeight <= 0) return;
+    const QTextBlock block = doc.findBlock(item.position);
+    const QTextBlock aboveBlock = doc.findBlock(above.position);
+    const QTextLayout* lines = block.layout();
+    const QTextLayout* aboveLines = aboveBlock.layout();
+    if (!lines || !aboveLines || aboveLines->lineCount() == 0 || block.previous() != aboveBlock) return;
+    // What a row's line holds below its drawing (the tiny line's descent), as the row above shows it.
+    const double below =
+        aboveLines->lineAt(0).height() - above.size.height() - (above.heading ? table.headingSize.height() : 0);
+    const QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    const double bottomMargin = root.bottomMargin() + root.border() + root.padding();
+    const double top = lines->position().y();
+    const double aboveTop = aboveLines->position().y() + aboveLines->lineAt(0).y();
+    // The row above must have been laid out before this one, and above it.
+    if (top + 0.01 < aboveTop) return;
+    const auto pageOf = [pageHeight](double y) { return int(std::floor((y + 0.01) / pageHeight)); };
+    // A row that does not fit at the foot of its page goes to the next one.
+    int page = pageOf(top);
+    if (top + item.size.height() + below > (page + 1) * pageHeight - bottomMargin + 0.01) ++page;
+    item.heading = page != pageOf(aboveTop);
 }
 
 // Where a row is drawn: its line's top. A row that does not fit at the foot of a page has
@@ -304,37 +344,165 @@ void PaintedObjects::paginate(QTextDocument& doc) {
 
 namespace {
 
-// A font's advance of each printable ASCII character, so that most cells are measured
-// without shaping (the report fonts are drawn without kerning).
-struct PaintedAsciiWidths {
-    double of[128] = {};
-    PaintedAsciiWidths(const QFontMetricsF& m) {
-        for (int c = 32; c < 127; ++c) of[c] = m.horizontalAdvance(QChar(c));
+// A printable Latin-1 character: the Spanish alphabet with its accents, digits, signs.
+bool paintedLatinChar(char16_t u) { return u >= 32 && u < 256 && (u < 127 || u >= 160); }
+bool paintedLatinText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return paintedLatinChar(ch.unicode()); });
+}
+
+}  // namespace
+
+struct GlyphCache::Impl {
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double ascent = 0;
+        double width = 0;  // the line's advance, spaces included
+        double advance = -1;
+        bool laidOut = false;
+    };
+    Impl(const QFont& f, QPaintDevice* d) : font(f), device(d), metrics(f, d) {}
+    Shaped& shaped(const QString& text, Qt::LayoutDirection direction) {
+        if (const auto found = cache.find(text); found != cache.end() && found->laidOut) return *found;
+        Shaped made = byWords(text, direction);
+        if (!made.laidOut) made = layOut(text, direction);
+        Shaped& slot = cache[text];
+        slot = std::move(made);
+        return slot;
     }
+    Shaped layOut(const QString& text, Qt::LayoutDirection direction) const {
+        QTextLayout layout(text, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        // Kept after the line is laid out, so the glyphs are not shaped a second time.
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        Shaped s;
+        s.laidOut = true;
+        if (line.isValid()) {
+            s.ascent = line.ascent();
+            s.width = line.horizontalAdvance();
+        }
+        s.runs = layout.glyphRuns();
+        return s;
+    }
+    // Plain Latin-1 text written left to right, with the words and the spaces between them
+    // shaped one by one (each once for the whole table) and put side by side: without
+    // kerning and without combining marks a word's glyphs do not depend on its
+    // neighbours. A name or an amount seen once still shares most of its words. Not laid
+    // out (laidOut false) for any other text, or when a piece is not one run of one font.
+    Shaped byWords(const QString& text, Qt::LayoutDirection direction) {
+        // Latin-1 holds no right-to-left letter: a line of it in the automatic direction runs left to right.
+        if (direction == Qt::RightToLeft || text.size() < 2 || !text.contains(QLatin1Char(' '))) return {};
+        if (!paintedLatinText(text)) return {};
+        QRawFont raw;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        double x = 0;
+        double ascent = 0;
+        qsizetype from = 0;
+        while (from < text.size()) {
+            qsizetype to = from + 1;
+            if (text[from] != QLatin1Char(' '))
+                while (to < text.size() && text[to] != QLatin1Char(' ')) ++to;
+            // Copied at once: shaping the next piece may move the cache's entries.
+            const Shaped& piece = shaped(text.mid(from, to - from), direction);
+            if (piece.runs.size() != 1) return {};
+            const QGlyphRun run = piece.runs.front();
+            if (!raw.isValid()) {
+                raw = run.rawFont();
+                ascent = piece.ascent;
+            } else if (run.rawFont() != raw || piece.ascent != ascent) {
+                return {};
+            }
+            const double pieceWidth = piece.width;
+            glyphs += run.glyphIndexes();
+            for (const QPointF& at : run.positions()) positions << QPointF(at.x() + x, at.y());
+            x += pieceWidth;
+            from = to;
+        }
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        Shaped s;
+        s.runs = {run};
+        s.ascent = ascent;
+        s.width = x;
+        s.laidOut = true;
+        return s;
+    }
+    QFont font;
+    QPaintDevice* device;
+    QFontMetricsF metrics;
+    QHash<QString, Shaped> cache;
+};
+
+GlyphCache::GlyphCache(const QFont& font, QPaintDevice* device) : d_(std::make_unique<Impl>(font, device)) {}
+GlyphCache::~GlyphCache() = default;
+const QFont& GlyphCache::font() const { return d_->font; }
+const QFontMetricsF& GlyphCache::metrics() const { return d_->metrics; }
+
+void GlyphCache::draw(QPainter& p, QPointF origin, const QString& text) {
+    if (text.isEmpty()) return;
+    // Text of several scripts is drawn a piece per script, where its glyph runs would
+    // join the pieces of one font: such text is drawn as it always was.
+    if (!paintedLatinText(text)) {
+        p.setFont(d_->font);
+        p.drawText(origin, text);
+        return;
+    }
+    const Impl::Shaped& s = d_->shaped(text, p.layoutDirection());
+    for (const QGlyphRun& run : s.runs) p.drawGlyphRun(QPointF(origin.x(), origin.y() - s.ascent), run);
+}
+
+double GlyphCache::advance(const QString& text) {
+    Impl::Shaped& s = d_->shaped(text, Qt::LeftToRight);
+    if (s.advance < 0) s.advance = d_->metrics.horizontalAdvance(text);
+    return s.advance;
+}
+
+namespace {
+
+// A font's advance of each printable Latin-1 character (Spanish text with its accents
+// and "ñ" included), so that most cells are measured without shaping (the report fonts
+// are drawn without kerning). Each advance is measured when a text first needs it: a
+// measure costs about as much as shaping a short text.
+class PaintedLatinWidths {
+public:
+    explicit PaintedLatinWidths(const QFontMetricsF& m) : metrics_(m) { std::fill(std::begin(of_), std::end(of_), -1.0); }
     // The sum of the advances, or a negative number when the text holds other characters.
     double width(const QString& text) const {
         double sum = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (u < 32 || u >= 127) return -1;
-            sum += of[u];
+            if (!paintedLatinChar(u)) return -1;
+            if (of_[u] < 0) of_[u] = metrics_.horizontalAdvance(ch);
+            sum += of_[u];
         }
         return sum;
     }
+
+private:
+    const QFontMetricsF& metrics_;
+    mutable double of_[256];
 };
 
 // One cell's text broken into lines of `width`; a text that fits is not laid out at all.
 QStringList paintedCellLines(const QString& text, const QFont& font, const QFontMetricsF& metrics,
-                             const PaintedAsciiWidths& ascii, QPaintDevice* device, double width) {
+                             const PaintedLatinWidths& latin, QPaintDevice* device, double width) {
     // Half a point to spare covers what shaping could add to the plain sum.
-    const double plain = ascii.width(text);
+    const double plain = latin.width(text);
     if (plain >= 0 && plain <= width - 0.5) return {text};
     const bool breaks = text.contains(QLatin1Char('\n'));
     if (plain < 0 && !breaks && metrics.horizontalAdvance(text) <= width) return {text};
     if (!breaks) return wrapLines(text, font, device, width, std::numeric_limits<int>::max());
     QStringList out;
     for (const QString& paragraph : text.split(QLatin1Char('\n')))
-        out << paintedCellLines(paragraph, font, metrics, ascii, device, width);
+        out << paintedCellLines(paragraph, font, metrics, latin, device, width);
     return out;
 }
 
@@ -364,9 +532,9 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     const QFontMetricsF headMetrics(headFont, device);
     const QFontMetricsF bodyMetrics(bodyFont, device);
     const QFontMetricsF detailMetrics(detailFont, device);
-    const PaintedAsciiWidths headAscii(headMetrics);
-    const PaintedAsciiWidths bodyAscii(bodyMetrics);
-    const PaintedAsciiWidths detailAscii(detailMetrics);
+    const PaintedLatinWidths headLatin(headMetrics);
+    const PaintedLatinWidths bodyLatin(bodyMetrics);
+    const PaintedLatinWidths detailLatin(detailMetrics);
     const double border = look.border;
     double total = 0;
     // Per column: left edge, text width, alignments (copied: the drawings run after this returns).
@@ -385,18 +553,18 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     const QColor detailColor = options.detailColor;
     const double joinGap = QFontMetricsF(reportFont(at.family(), 1), device).descent();
     const double bodyLine = bodyMetrics.height();
+    const auto bodyGlyphs = std::make_shared<GlyphCache>(bodyFont, device);
+    const auto detailGlyphs = std::make_shared<GlyphCache>(detailFont, device);
     const double detailLine = detailMetrics.height();
 
     // Paints one band of cells: the lines of each cell from its top, then the grid. Body
     // rows reach their lines across the tiny line's descent the layout leaves below each
     // drawing, so rows join in one line; the heading sits right on top of its first row.
-    const auto band = [=](const std::vector<PaintedCell>& cells, const QFont& font, const QColor& ink,
-                          const QColor& background, double padding, bool header, double height) {
+    const auto band = [=](const std::vector<PaintedCell>& cells, const std::shared_ptr<GlyphCache>& glyphs,
+                          const QColor& ink, const QColor& background, double padding, bool header, double height) {
         return [=](QPainter& p, const QRectF& r) {
             const QRectF box(r.left(), r.top(), total, height);
             if (background.isValid()) p.fillRect(box, background);
-            const QFontMetricsF m(font, p.device());
-            const QFontMetricsF dm(detailFont, p.device());
             // The painter's font and pen change only between a line and a detail line:
             // setting them for every line made the painter resolve the font anew each time.
             int inStyle = -1;  // 0 the band's, 1 the detail's
@@ -405,20 +573,21 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
                 const double x = r.left() + left[c] + border / 2 + sidePadding;
                 double y = r.top() + border / 2 + padding;
                 for (const PaintedLine& line : cells[c]) {
-                    const QFontMetricsF& lm = line.detail ? dm : m;
+                    GlyphCache& lg = line.detail ? *detailGlyphs : *glyphs;
+                    const QFontMetricsF& lm = lg.metrics();
                     if (inStyle != int(line.detail)) {
                         inStyle = int(line.detail);
-                        p.setFont(line.detail ? detailFont : font);
+                        p.setFont(lg.font());
                         p.setPen(line.detail ? detailColor : ink);
                     }
                     // A left-aligned line needs no measure: shaping it twice (to measure,
                     // then to draw) was most of a long table's drawing.
                     double dx = 0;
                     if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
-                        const double advance = lm.horizontalAdvance(line.text);
+                        const double advance = lg.advance(line.text);
                         dx = align & Qt::AlignRight ? inner[c] - advance : (inner[c] - advance) / 2;
                     }
-                    p.drawText(QPointF(x + std::max(0.0, dx), y + lm.ascent()), line.text);
+                    lg.draw(p, QPointF(x + std::max(0.0, dx), y + lm.ascent()), line.text);
                     y += lm.height();
                 }
             }
@@ -447,13 +616,14 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
     double headLines = headMetrics.height();
     for (size_t c = 0; c < columns.size(); ++c) {
         PaintedCell cell;
-        for (const QString& l : paintedCellLines(columns[c].title, headFont, headMetrics, headAscii, device, inner[c]))
+        for (const QString& l : paintedCellLines(columns[c].title, headFont, headMetrics, headLatin, device, inner[c]))
             cell.push_back({l});
         heads.push_back(std::move(cell));
         headLines = std::max(headLines, double(heads.back().size()) * headMetrics.height());
     }
     const double headHeight = headLines + 2 * look.padding + border;
-    auto heading = band(heads, headFont, look.headerText, look.headerBackground, look.padding, true, headHeight);
+    auto heading = band(heads, std::make_shared<GlyphCache>(headFont, device), look.headerText, look.headerBackground,
+                        look.padding, true, headHeight);
     if (rows.empty()) {
         objects.add(at, QSizeF(total, headHeight), std::move(heading));
         return;
@@ -471,13 +641,13 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
             PaintedCell cell;
             if (int(c) == detailColumn && text.contains(QLatin1Char('\n'))) {
                 const qsizetype cut = text.indexOf(QLatin1Char('\n'));
-                for (const QString& l : paintedCellLines(text.left(cut), bodyFont, bodyMetrics, bodyAscii, device, inner[c]))
+                for (const QString& l : paintedCellLines(text.left(cut), bodyFont, bodyMetrics, bodyLatin, device, inner[c]))
                     cell.push_back({l});
                 for (const QString& l :
-                     paintedCellLines(text.mid(cut + 1), detailFont, detailMetrics, detailAscii, device, inner[c]))
+                     paintedCellLines(text.mid(cut + 1), detailFont, detailMetrics, detailLatin, device, inner[c]))
                     cell.push_back({l, true});
             } else {
-                for (const QString& l : paintedCellLines(text, bodyFont, bodyMetrics, bodyAscii, device, inner[c]))
+                for (const QString& l : paintedCellLines(text, bodyFont, bodyMetrics, bodyLatin, device, inner[c]))
                     cell.push_back({l});
             }
             lines = std::max(lines, int(cell.size()));
@@ -493,7 +663,7 @@ void paintedTable(carta_pdf::BlockWriter& at, const std::vector<carta_pdf::Colum
                 slice.push_back(std::move(part));
             }
             const double height = content + 2 * bodyPadding + border;
-            objects.addRow(at, QSizeF(total, height), band(slice, bodyFont, Qt::black, QColor(), bodyPadding, false, height));
+            objects.addRow(at, QSizeF(total, height), band(slice, bodyGlyphs, Qt::black, QColor(), bodyPadding, false, height));
         }
     }
 }

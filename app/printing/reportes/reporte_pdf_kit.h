@@ -6,6 +6,7 @@
 // readers of the figure reports, and the footer's clock text.
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QObject>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,7 @@
 #include "core/qt_fwd.h"
 #include "printing/carta_pdf.h"
 
+class QFontMetricsF;
 class QTextCursor;
 
 namespace reportes_pdf {
@@ -93,6 +96,7 @@ private:
         int position = -1;  // of its character, for a table row
         int table = -1;
         bool heading = false;  // the table's heading drawn on top
+        bool asked = false;    // its size was asked by a layout
     };
     struct Table {
         QSizeF headingSize;
@@ -101,6 +105,7 @@ private:
         std::vector<size_t> rows;
     };
     void insertObject(QTextCursor& at, QSizeF size, Paint paint);
+    void placeRow(QTextDocument& doc, size_t index);
     double rowTop(QTextDocument& doc, const Item& item) const;
     bool settleHeadings(QTextDocument& doc);
     void predictHeadings(QTextDocument& doc);
@@ -109,6 +114,29 @@ private:
     std::vector<Table> tables_;
     QPaintDevice* device_;
     QTextCharFormat objectFormat_;
+};
+
+// Draws texts in one font as QPainter::drawText would (the same glyphs at the same
+// places), shaping each distinct text once: a long table repeats its suppliers,
+// branches, states and dates row after row, and shaping every drawn text anew was most
+// of its drawing. Latin-1 text is shaped word by word, so a name or an amount seen once
+// still shares most of its words; other text goes to drawText itself.
+class GlyphCache {
+public:
+    GlyphCache(const QFont& font, QPaintDevice* device);
+    ~GlyphCache();
+    GlyphCache(const GlyphCache&) = delete;
+    GlyphCache& operator=(const GlyphCache&) = delete;
+    const QFont& font() const;
+    const QFontMetricsF& metrics() const;
+    // `text` with the left end of its baseline at `origin`, in the painter's pen.
+    void draw(QPainter& p, QPointF origin, const QString& text);
+    // The text's advance as the font's metrics measure it.
+    double advance(const QString& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
 };
 
 // Height of one line of `font` on the device.

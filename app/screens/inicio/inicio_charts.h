@@ -1,7 +1,9 @@
 #pragma once
 
-// The dashboard's two charts on Qt Charts: the daily sales as rounded violet bars and
-// income against expenses as a ring of two slices.
+// The dashboard's two charts: the daily sales as rounded violet bars and income against
+// expenses as a ring of two slices. Qt Charts draws them from a library of their own,
+// opened the first time a chart is made (screens/inicio/charts); where it cannot be
+// opened, the chart's place says so.
 
 #include <vector>
 
@@ -13,11 +15,10 @@
 
 #include "models/dashboard_model.h"
 
-class QChart;
-class QChartView;
-class QGraphicsPathItem;
-class QGraphicsTextItem;
-class QPieSeries;
+namespace inicio_charts {
+class VentasDrawing;
+class PieDrawing;
+}  // namespace inicio_charts
 
 // One bar per point in order, 10 or 14 px wide with corners of radius 4, the left axis
 // in the compact number form at round tick values, the bottom one with every step-th
@@ -29,7 +30,6 @@ public:
                       QWidget* parent = nullptr);
     ~InicioVentasChart() override;
 
-    QChartView* view() const { return view_; }
     // The bottom label of each bar ("" where it carries none) and the left axis' labels.
     QStringList bottomLabels() const { return bottomLabels_; }
     QStringList leftLabels() const { return leftLabels_; }
@@ -43,22 +43,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void placeBars();
-    int barAt(const QPointF& scenePos) const;
-
-    std::vector<dashboard_model::DashboardSeriePoint> points_;
     int barWidth_;
-    QChartView* view_;
-    QChart* chart_;
-    std::vector<QGraphicsPathItem*> bars_;
-    QGraphicsPathItem* hoverBox_ = nullptr;
-    QGraphicsTextItem* hoverLabel_ = nullptr;
-    int hovered_ = -1;
     QStringList bottomLabels_;
     QStringList leftLabels_;
+    inicio_charts::VentasDrawing* drawing_ = nullptr;  // a child; none when the library is missing
 };
 
 // Income (green) then expenses (red) as a ring, each slice titled with its share.
@@ -67,7 +57,6 @@ class InicioIngresosPie : public QWidget {
 public:
     InicioIngresosPie(double ingresos, double egresos, const QStringList& titles, bool compact,
                       QWidget* parent = nullptr);
-    QPieSeries* series() const { return series_; }
     QStringList sliceLabels() const;
     int radius() const { return radius_; }
     int hole() const { return hole_; }
@@ -76,8 +65,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QChartView* view_;
-    QPieSeries* series_;
     int radius_;
     int hole_;
+    inicio_charts::PieDrawing* drawing_ = nullptr;  // a child; none when the library is missing
 };

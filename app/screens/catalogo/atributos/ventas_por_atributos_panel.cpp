@@ -20,6 +20,7 @@
 #include "models/json_readers.h"
 #include "screens/catalogo/atributos/atributo_select.h"
 #include "services/reportes_service.h"
+#include "utils/theme_style.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/fila_fluida.h"
@@ -101,12 +102,13 @@ VentasPorAtributosPanel::VentasPorAtributosPanel(ReportesService& reportes, std:
     agregar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), fg, 18), QStringLiteral("Agregar filtro de atributo"), this);
     agregar_->setAccessibleName(agregar_->text());
     agregar_->setAutoDefault(false);
-    generar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("analytics"), palette().color(QPalette::HighlightedText), 18),
+    generar_ = new QPushButton(MaterialIcons::icon(QStringLiteral("analytics"), currentThemeColors().onPrimary, 18),
                                QStringLiteral("Generar reporte"), this);
     generar_->setAccessibleName(generar_->text());
     generar_->setAutoDefault(false);
-    generar_->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text); padding: 6px 12px; }"
-                                           "QPushButton:disabled { background: palette(mid); }"));
+    // The theme's filled button, drawn by the style sheet whole: a sheet of its own that
+    // kept the native frame had the style cache a picture of it for each panel ever made.
+    generar_->setProperty("variant", QStringLiteral("primary"));
     buttons->addWidget(agregar_);
     buttons->addWidget(generar_);
     buttons->addStretch();
