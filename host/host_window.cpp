@@ -130,3 +130,7 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 }  // namespace vok::host
+
+// The meta-object code compiles in this unit, not in one of its own that parses the
+// same Qt headers again.
+#include "moc_host_window.cpp"

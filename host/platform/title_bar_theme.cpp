@@ -86,3 +86,7 @@ void TitleBarTheme::setDark(bool dark) {
 }
 
 }  // namespace vok::host::platform
+
+// The meta-object code compiles in this unit, not in one of its own that parses the
+// same Qt headers again.
+#include "moc_title_bar_theme.cpp"

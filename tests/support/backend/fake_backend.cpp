@@ -542,3 +542,7 @@ std::optional<FakeResponse> FakeBackend::emulate(const RecordedRequest& req) {
 }
 
 }  // namespace vok::test
+
+// The meta-object code compiles in this file's unit, not in a unit of its own that
+// parses the same JSON and Qt headers again.
+#include "moc_fake_backend.cpp"
