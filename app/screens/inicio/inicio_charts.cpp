@@ -1,16 +1,14 @@
 #include "screens/inicio/inicio_charts.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/app_paths.h"
 #include "core/formatters.h"
 #include "engine/lazy_library.h"
 #include "screens/inicio/charts/inicio_charts_drawing.h"
@@ -23,14 +21,12 @@ struct InicioChartsLibrary {
     inicio_charts::PieEntry* pie = nullptr;
 };
 
-// The charts library sits beside this one; opened once, by the first chart, and kept.
+// The charts library sits beside this one in the data folder; opened once, by the first
+// chart, and kept.
 const InicioChartsLibrary& inicioChartsLibrary() {
     static const InicioChartsLibrary library = [] {
-        Dl_info self{};
-        QString dir;
-        if (dladdr(reinterpret_cast<const void*>(&inicioChartsLibrary), &self) && self.dli_fname)
-            dir = QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath();
-        static const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(inicio_charts::kLibraryFile));
+        const QByteArray path = QFile::encodeName(AppPaths::dataDir() + QLatin1Char('/') +
+                                                  QLatin1String(inicio_charts::kLibraryFile));
         static vok::engine::LazyLibrary lib(path.constData());
         InicioChartsLibrary out;
         out.ventas = lib.function<inicio_charts::VentasEntry>(inicio_charts::kVentasEntry);
