@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "core/http_client.h"
+#include "core/json_cast.h"
 #include "core/preferences_store.h"
 #include "core/secret_store.h"
 
@@ -32,14 +33,8 @@ std::optional<qint64> readInt(const Json& v) {
     return std::nullopt;
 }
 
-Json field(const Json& obj, const char* name) {
-    if (!obj.is_object()) return Json();
-    auto it = obj.find(name);
-    return it == obj.end() ? Json() : *it;
-}
-
-QString requireText(const Json& obj, const char* name, const char* record) {
-    const Json v = field(obj, name);
+QString requireReplyText(const Json& obj, const char* name, const char* record) {
+    const Json v = fieldOrNull(obj, name);
     if (!v.is_string())
         throw MalformedReplyError(std::string(record) + "." + name + " no es un texto");
     return QString::fromStdString(v.get<std::string>());
@@ -52,14 +47,14 @@ QString requireText(const Json& obj, const char* name, const char* record) {
 
 Permiso Permiso::fromJson(const Json& json) {
     if (!json.is_object()) throw MalformedReplyError("Permiso no es un objeto");
-    return Permiso{requireText(json, "nombre", "Permiso")};
+    return Permiso{requireReplyText(json, "nombre", "Permiso")};
 }
 
 Role Role::fromJson(const Json& json) {
     if (!json.is_object()) throw MalformedReplyError("Role no es un objeto");
     Role role;
-    role.nombre = requireText(json, "nombre", "Role");
-    const Json permisos = field(json, "permisos");
+    role.nombre = requireReplyText(json, "nombre", "Role");
+    const Json permisos = fieldOrNull(json, "permisos");
     if (!permisos.is_array()) throw MalformedReplyError("Role.permisos no es una lista");
     for (const auto& p : permisos) role.permisos.append(Permiso::fromJson(p));
     return role;
@@ -68,29 +63,29 @@ Role Role::fromJson(const Json& json) {
 User User::fromJson(const Json& json) {
     if (!json.is_object()) throw MalformedReplyError("User no es un objeto");
     User u;
-    Json nombre = field(json, "nombre");
-    if (nombre.is_null()) nombre = field(json, "name");
+    Json nombre = fieldOrNull(json, "nombre");
+    if (nombre.is_null()) nombre = fieldOrNull(json, "name");
     if (nombre.is_null()) nombre = "";
     if (!nombre.is_string()) throw MalformedReplyError("User.nombre no es un texto");
     u.nombre = QString::fromStdString(nombre.get<std::string>());
 
-    const Json empleado = field(json, "empleado");
+    const Json empleado = fieldOrNull(json, "empleado");
     const bool hasEmpleado = empleado.is_object();
 
     if (json.contains("empleado_id")) u.empleadoId = readInt(json["empleado_id"]);
-    else if (hasEmpleado) u.empleadoId = readInt(field(empleado, "id"));
+    else if (hasEmpleado) u.empleadoId = readInt(fieldOrNull(empleado, "id"));
 
     if (json.contains("sucursal_id")) {
         u.sucursalId = readInt(json["sucursal_id"]);
     } else if (hasEmpleado) {
-        u.sucursalId = readInt(field(empleado, "sucursal_id"));
-        const Json sucursal = field(empleado, "sucursal");
-        if (!u.sucursalId && sucursal.is_object()) u.sucursalId = readInt(field(sucursal, "id"));
+        u.sucursalId = readInt(fieldOrNull(empleado, "sucursal_id"));
+        const Json sucursal = fieldOrNull(empleado, "sucursal");
+        if (!u.sucursalId && sucursal.is_object()) u.sucursalId = readInt(fieldOrNull(sucursal, "id"));
     }
 
-    u.id = readInt(field(json, "id"));
+    u.id = readInt(fieldOrNull(json, "id"));
 
-    const Json roles = field(json, "roles");
+    const Json roles = fieldOrNull(json, "roles");
     if (!roles.is_null()) {
         if (!roles.is_array()) throw MalformedReplyError("User.roles no es una lista");
         for (const auto& r : roles) u.roles.append(Role::fromJson(r));
@@ -192,8 +187,8 @@ QCoro::Task<void> AuthService::_loadAuthContext() {
         if (!self) co_return;
         bool super = false;
         if (r.data.is_object()) {
-            const Json tenant = field(r.data, "tenant");
-            const Json flag = field(tenant, "super_tenant");
+            const Json tenant = fieldOrNull(r.data, "tenant");
+            const Json flag = fieldOrNull(tenant, "super_tenant");
             super = tenant.is_object() && flag.is_boolean() && flag.get<bool>();
         }
         isSuperTenant_ = super;
@@ -226,9 +221,9 @@ QCoro::Task<void> AuthService::login(const QString& login, const QString& passwo
     }
     if (!self) co_return;
 
-    const Json tokenJson = field(reply.data, "token");
+    const Json tokenJson = fieldOrNull(reply.data, "token");
     if (!tokenJson.is_string()) throw MalformedReplyError("La respuesta de login no trae token");
-    const Json userJson = field(reply.data, "user");
+    const Json userJson = fieldOrNull(reply.data, "user");
     if (!userJson.is_object()) throw MalformedReplyError("La respuesta de login no trae user");
     User user = User::fromJson(userJson);
     const QString token = QString::fromStdString(tokenJson.get<std::string>());
@@ -297,12 +292,12 @@ bool AuthService::isMasterTenantAdmin() const { return hasRole() && isSuperTenan
 
 std::optional<QString> AuthService::extractBackendMessage(const Json& body) {
     if (!body.is_object()) return std::nullopt;
-    const Json message = field(body, "message");
+    const Json message = fieldOrNull(body, "message");
     if (message.is_string()) {
         const QString m = QString::fromStdString(message.get<std::string>()).trimmed();
         if (!m.isEmpty()) return m;
     }
-    const Json errors = field(body, "errors");
+    const Json errors = fieldOrNull(body, "errors");
     if (errors.is_object() && !errors.empty()) {
         const Json& first = errors.begin().value();
         if (first.is_array() && !first.empty() && first[0].is_string()) {

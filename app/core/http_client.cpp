@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* kindName(HttpError::Kind kind) {
+const char* httpKindName(HttpError::Kind kind) {
     switch (kind) {
     case HttpError::Kind::ConnectionTimeout: return "connectionTimeout";
     case HttpError::Kind::SendTimeout: return "sendTimeout";
@@ -63,7 +63,7 @@ HttpError::HttpError(Kind k, QString msg, QUrl u) : kind(k), message(std::move(m
 
 const char* HttpError::what() const noexcept {
     if (what_.isEmpty()) {
-        QString text = QStringLiteral("HttpError [%1]: %2").arg(QString::fromLatin1(kindName(kind)), message);
+        QString text = QStringLiteral("HttpError [%1]: %2").arg(QString::fromLatin1(httpKindName(kind)), message);
         if (!cause.isEmpty()) text += QStringLiteral(" (") + cause + QLatin1Char(')');
         what_ = text.toUtf8();
     }

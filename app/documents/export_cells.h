@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/json.h"
+#include "core/json_cast.h"
 
 // How the export writers read a record's values into cell texts. Shared by the writers
 // and by the product table, which works its cells out once as the reply is read.
@@ -26,15 +27,9 @@ inline std::string plainUtf8(const Json& v, const char* fallback) {
     return v.dump();
 }
 
-inline const Json& field(const Json& row, const char* key) {
-    static const Json none;
-    auto it = row.find(key);
-    return it == row.end() ? none : *it;
-}
-
 // A nested map of a row: missing or null counts as none; another kind fails the export.
 inline const Json* nestedMap(const Json& row, const char* key) {
-    const Json& v = field(row, key);
+    const Json& v = fieldOrNull(row, key);
     if (v.is_null()) return nullptr;
     if (!v.is_object()) throw std::invalid_argument(std::string("'") + key + "' no es un objeto");
     return &v;
@@ -42,17 +37,17 @@ inline const Json* nestedMap(const Json& row, const char* key) {
 
 inline QString nestedText(const Json& row, const char* map, const char* key, const QString& fallback) {
     const Json* m = nestedMap(row, map);
-    return m ? plain(field(*m, key), fallback) : fallback;
+    return m ? plain(fieldOrNull(*m, key), fallback) : fallback;
 }
 
 inline std::string nestedTextUtf8(const Json& row, const char* map, const char* key, const char* fallback) {
     const Json* m = nestedMap(row, map);
-    return m ? plainUtf8(field(*m, key), fallback) : fallback;
+    return m ? plainUtf8(fieldOrNull(*m, key), fallback) : fallback;
 }
 
 // A stock text as the sort key: unreadable or missing counts as 0.
 inline double stockKey(const Json& row) {
-    const QString text = plain(field(row, "existencias"), QStringLiteral("0"));
+    const QString text = plain(fieldOrNull(row, "existencias"), QStringLiteral("0"));
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok ? v : 0.0;

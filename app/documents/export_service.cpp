@@ -19,6 +19,7 @@
 #include "core/lazy_calls.h"
 #include "vok/system_libraries.h"
 
+#include "core/json_cast.h"
 #include "documents/export_cells.h"
 #include "documents/product_export_table.h"
 
@@ -63,11 +64,11 @@ QStringList ingredientCells(const Json& row) {
     const Json* ing = export_cells::nestedMap(row, "ingrediente");
     static const Json empty = Json::object();
     const Json& i = ing ? *ing : empty;
-    return {export_cells::plain(export_cells::field(i, "id"), QString()),
-            export_cells::plain(export_cells::field(i, "nombre"), QString()),
-            export_cells::plain(export_cells::field(i, "tipo"), QString()),
+    return {export_cells::plain(fieldOrNull(i, "id"), QString()),
+            export_cells::plain(fieldOrNull(i, "nombre"), QString()),
+            export_cells::plain(fieldOrNull(i, "tipo"), QString()),
             export_cells::nestedText(i, "unidades", "nombre", QString()),
-            export_cells::plain(export_cells::field(row, "existencias"), QStringLiteral("0")),
+            export_cells::plain(fieldOrNull(row, "existencias"), QStringLiteral("0")),
             export_cells::nestedText(row, "sucursal", "nombre", QString())};
 }
 
@@ -356,11 +357,11 @@ void ExportService::writeDamagedStockXlsx(const QString& path, const QString& de
         {QStringLiteral("Desde"), desde},
         {QStringLiteral("Hasta"), hasta},
         {QStringLiteral("Proveedor"), proveedor},
-        {QStringLiteral("Registros"), export_cells::plain(export_cells::field(sum, "total_registros"), QStringLiteral("0"))},
-        {QStringLiteral("Cantidad total"), export_cells::plain(export_cells::field(sum, "total_cantidad"), QStringLiteral("0"))},
-        {QStringLiteral("Recuperado"), export_cells::plain(export_cells::field(sum, "total_recuperado"), QStringLiteral("0"))},
-        {QStringLiteral("Desechado"), export_cells::plain(export_cells::field(sum, "total_desechado"), QStringLiteral("0"))},
-        {QStringLiteral("Pendiente"), export_cells::plain(export_cells::field(sum, "total_pendiente"), QStringLiteral("0"))},
+        {QStringLiteral("Registros"), export_cells::plain(fieldOrNull(sum, "total_registros"), QStringLiteral("0"))},
+        {QStringLiteral("Cantidad total"), export_cells::plain(fieldOrNull(sum, "total_cantidad"), QStringLiteral("0"))},
+        {QStringLiteral("Recuperado"), export_cells::plain(fieldOrNull(sum, "total_recuperado"), QStringLiteral("0"))},
+        {QStringLiteral("Desechado"), export_cells::plain(fieldOrNull(sum, "total_desechado"), QStringLiteral("0"))},
+        {QStringLiteral("Pendiente"), export_cells::plain(fieldOrNull(sum, "total_pendiente"), QStringLiteral("0"))},
     };
     for (int i = 0; i < summary.size(); ++i) {
         wb.text(i, 0, summary[i].first, true);
@@ -372,13 +373,13 @@ void ExportService::writeDamagedStockXlsx(const QString& path, const QString& de
              true);
     int r = 11;
     for (const Json& row : rows) {
-        QString fecha = export_cells::plain(export_cells::field(row, "created_at"), QString());
+        QString fecha = export_cells::plain(fieldOrNull(row, "created_at"), QString());
         if (fecha.size() > 10) fecha.truncate(10);
-        wb.rowOf(r++, {fecha, export_cells::plain(export_cells::field(row, "producto_nombre"), QString()),
-                       export_cells::plain(export_cells::field(row, "proveedor_nombre"), QStringLiteral("Sin proveedor")),
-                       export_cells::plain(export_cells::field(row, "sucursal_nombre"), QStringLiteral("N/A")),
-                       export_cells::plain(export_cells::field(row, "cantidad"), QStringLiteral("0")), export_cells::plain(export_cells::field(row, "etapa"), QString()),
-                       export_cells::plain(export_cells::field(row, "resultado"), QString())});
+        wb.rowOf(r++, {fecha, export_cells::plain(fieldOrNull(row, "producto_nombre"), QString()),
+                       export_cells::plain(fieldOrNull(row, "proveedor_nombre"), QStringLiteral("Sin proveedor")),
+                       export_cells::plain(fieldOrNull(row, "sucursal_nombre"), QStringLiteral("N/A")),
+                       export_cells::plain(fieldOrNull(row, "cantidad"), QStringLiteral("0")), export_cells::plain(fieldOrNull(row, "etapa"), QString()),
+                       export_cells::plain(fieldOrNull(row, "resultado"), QString())});
     }
     wb.save();
 }

@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/json_cast.h"
 #include "documents/export_cells.h"
 
 std::string ProductExportTable::brandName(const Json& p) {
     // A brand sent as plain text instead of a map is skipped, not fatal: the file is
     // still useful without that one name.
     for (const char* key : {"marca", "marcas"}) {
-        const Json& m = export_cells::field(p, key);
+        const Json& m = fieldOrNull(p, key);
         if (m.is_object()) {
-            std::string name = export_cells::plainUtf8(export_cells::field(m, "nombre"), "");
+            std::string name = export_cells::plainUtf8(fieldOrNull(m, "nombre"), "");
             if (!name.empty()) return name;
         }
     }
-    std::string name = export_cells::plainUtf8(export_cells::field(p, "marca_nombre"), "");
+    std::string name = export_cells::plainUtf8(fieldOrNull(p, "marca_nombre"), "");
     return name.empty() ? std::string("-") : name;
 }
 
@@ -27,19 +28,19 @@ void ProductExportTable::append(const Json& p) {
     }
     std::array<std::string, kColumns> cells;
     try {
-        std::string creado = plainUtf8(field(p, "created_at"), "");
+        std::string creado = plainUtf8(fieldOrNull(p, "created_at"), "");
         const size_t t = creado.find('T');
         if (t != std::string::npos) creado.resize(t);
-        cells = {plainUtf8(field(p, "id"), ""),
-                 plainUtf8(field(p, "nombre"), ""),
-                 plainUtf8(field(p, "codigo_barra"), ""),
-                 plainUtf8(field(p, "precio_compra"), "0"),
-                 plainUtf8(field(p, "precio"), "0"),
-                 plainUtf8(field(p, "existencias"), "0"),
+        cells = {plainUtf8(fieldOrNull(p, "id"), ""),
+                 plainUtf8(fieldOrNull(p, "nombre"), ""),
+                 plainUtf8(fieldOrNull(p, "codigo_barra"), ""),
+                 plainUtf8(fieldOrNull(p, "precio_compra"), "0"),
+                 plainUtf8(fieldOrNull(p, "precio"), "0"),
+                 plainUtf8(fieldOrNull(p, "existencias"), "0"),
                  nestedTextUtf8(p, "categorias", "nombre", "-"),
                  brandName(p),
                  nestedTextUtf8(p, "impuestos", "nombre", "-"),
-                 plainUtf8(field(p, "descripcion"), ""),
+                 plainUtf8(fieldOrNull(p, "descripcion"), ""),
                  std::move(creado)};
     } catch (const std::exception& e) {
         fail(e.what());

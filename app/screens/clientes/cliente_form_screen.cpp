@@ -45,7 +45,7 @@ const QStringList kTiposDni = {QStringLiteral("DNI"), QStringLiteral("Pasaporte"
 const QStringList kTiposCliente = {QStringLiteral("Persona"), QStringLiteral("Empresa")};
 
 // The picker's value for a stored type; none for a type it does not list.
-std::optional<qint64> tipoDe(const QStringList& tipos, const QString& tipo) {
+std::optional<qint64> posicionDeTipo(const QStringList& tipos, const QString& tipo) {
     const qsizetype i = tipos.indexOf(tipo);
     return i < 0 ? std::nullopt : std::optional<qint64>(i);
 }
@@ -272,7 +272,7 @@ void ClienteFormScreen::buildUi() {
     // Create shows "Persona" and sends it; edit shows the stored type or nothing.
     tipoCliente_->setValue(edicion() ? std::nullopt : std::optional<qint64>(0));
     state_.tipoCliente = edicion() ? QString() : kTiposCliente.first();
-    tipoDni_->setValue(tipoDe(kTiposDni, state_.tipoDni));
+    tipoDni_->setValue(posicionDeTipo(kTiposDni, state_.tipoDni));
 }
 
 bool ClienteFormScreen::dosColumnas() const { return form_->width() >= kDosColumnas; }
@@ -410,10 +410,10 @@ void ClienteFormScreen::llenar(const Json& c) {
     for (const char* key : {"dni", "email", "telefono", "rtn"})
         if (!clientes::texto(c, key).trimmed().isEmpty()) state_.conValorPrevio.insert(QString::fromLatin1(key));
     state_.tipoCliente = clientes::texto(c, "tipo_cliente");
-    tipoCliente_->setValue(tipoDe(kTiposCliente, state_.tipoCliente));
+    tipoCliente_->setValue(posicionDeTipo(kTiposCliente, state_.tipoCliente));
     const QString tipoDni = clientes::texto(c, "tipo_dni");
     state_.tipoDni = tipoDni.trimmed().isEmpty() ? QStringLiteral("DNI") : tipoDni;
-    tipoDni_->setValue(tipoDe(kTiposDni, state_.tipoDni));
+    tipoDni_->setValue(posicionDeTipo(kTiposDni, state_.tipoDni));
     mayorista_->setChecked(clientes::esMayorista(json_readers::field(c, "mayorista")));
     const QString puntos = clientes::texto(c, "puntos");
     puntos_->setText(json_readers::field(c, "puntos") ? puntos : QStringLiteral("0"));

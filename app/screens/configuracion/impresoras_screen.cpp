@@ -33,7 +33,7 @@ bool wholeInRange(const QString& trimmed, int low, int high, int* out = nullptr)
     return true;
 }
 
-int readInt(const QString& text, int fallback) {
+int intOr(const QString& text, int fallback) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : fallback;
@@ -102,8 +102,8 @@ bool ImpresorasScreen::save() {
     if (!portOk || !feedOk) return false;
     PrinterSettings s;
     s.posIp = ip_->text().trimmed();
-    s.posPort = readInt(port_->text(), 9100);
-    s.posFeedLines = readInt(feed_->text(), 6);
+    s.posPort = intOr(port_->text(), 9100);
+    s.posFeedLines = intOr(feed_->text(), 6);
     s.posAutoCut = autoCut_->isChecked();
     s.winUseDefault = useDefault_->isChecked();
     s.winName = name_->text().trimmed();

@@ -44,7 +44,7 @@ namespace {
 
 const QString kEditar = QStringLiteral("Editar");
 const QString kAnular = QStringLiteral("Anular devolución");
-const int kColumnaEstado = 5;
+const int kColumnaEstadoDevolucion = 5;
 
 QString devolucionNombreDe(const Json& row, const char* key) {
     const Json* o = row.is_object() ? json_readers::field(row, key) : nullptr;
@@ -71,7 +71,7 @@ class DevolucionesTableModel : public RowsTableModel {
 public:
     using RowsTableModel::RowsTableModel;
     QVariant data(const QModelIndex& index, int role) const override {
-        if (index.isValid() && index.column() == kColumnaEstado && index.row() < rowCount() &&
+        if (index.isValid() && index.column() == kColumnaEstadoDevolucion && index.row() < rowCount() &&
             DevolucionesScreen::anulada(rowAt(index.row()))) {
             if (role == Qt::ForegroundRole) return QColor(0xC6, 0x28, 0x28);
             if (role == Qt::FontRole) {

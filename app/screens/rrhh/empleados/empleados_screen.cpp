@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kColumnaEstado = 6;
+constexpr int kColumnaEstadoEmpleado = 6;
 
 // The "Estado" cell as a pill of the state's colour with white text.
 class EmpleadoEstadoDelegate : public QStyledItemDelegate {
@@ -188,7 +188,7 @@ EmpleadosScreen::EmpleadosScreen(EmpleadosService& service, const SessionView& s
     // The table's headings and its footer bar in the primary colour.
     view()->setPrimaryBand();
     QTableView* table = view()->table();
-    table->setItemDelegateForColumn(kColumnaEstado, new EmpleadoEstadoDelegate(table));
+    table->setItemDelegateForColumn(kColumnaEstadoEmpleado, new EmpleadoEstadoDelegate(table));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
