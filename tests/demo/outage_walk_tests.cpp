@@ -107,14 +107,10 @@ class OutageWalkTest : public QObject {
         walk_->run.backend.setOutage(mode, std::move(affected));
     }
 
-    // Opens `path` anew (from another page when it is the one shown) and gives the page
-    // it ends on: a page that goes back to its list on a failed read (as some detail screens do)
-    // is judged where it lands, and that list tells the outage.
-    QPointer<QWidget> openAnew(const QString& path, const std::shared_ptr<int>& reads) {
-        if (walk_->run.router()->currentLocation() == path) {
-            walk_->open(QStringLiteral("/configuracion/tema"));
-            *reads = 0;  // the way there is not the page's
-        }
+    // Opens `path` anew and gives the page it ends on: a page that goes back to its list on
+    // a failed read (as some detail screens do) is judged where it lands, and that list
+    // tells the outage.
+    QPointer<QWidget> openAnew(const QString& path) {
         QPointer<QWidget> page = walk_->open(path);
         for (int i = 0; i < 3 && !page; ++i) {
             page = walk_->run.router()->currentPage();
@@ -183,7 +179,7 @@ private slots:
             *failed += read ? 1 : 0;
             return read;
         });
-        const QPointer<QWidget> page = openAnew(path, failed);
+        const QPointer<QWidget> page = openAnew(path);
         QStringList faults;
         if (!page) {
             faults << QStringLiteral("no page at %1").arg(walk_->run.router()->currentLocation());
@@ -212,7 +208,7 @@ private slots:
             *failed += lookup ? 1 : 0;
             return lookup;
         });
-        const QPointer<QWidget> page = openAnew(path, failed);
+        const QPointer<QWidget> page = openAnew(path);
         outage(FakeBackend::Outage::None, {});
         QStringList faults;
         if (!page) {

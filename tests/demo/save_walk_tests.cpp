@@ -511,7 +511,6 @@ void saveWalkPagedCheck(DemoWalk& walk) {
     QFETCH(QString, path);
     walk.run.backend.setPageCap(5);
     const auto restore = qScopeGuard([&walk] { walk.run.backend.setPageCap(0); });
-    if (walk.run.router()->currentLocation() == path) walk.open(QStringLiteral("/configuracion/tema"));
     const QPointer<QWidget> page = walk.open(path);
     QVERIFY2(page, qPrintable(walk.run.router()->currentLocation()));
     saveWalkPrepareAndFill(walk, path, page);

@@ -268,14 +268,20 @@ struct DemoWalk {
     }
 
     // Opens `path` and waits for its data; the page, held by a guard (a page may leave
-    // while it loads), or null when the router went elsewhere.
+    // while it loads), or null when the router went elsewhere. The page is built anew
+    // also when it is the one shown: the wait is for the router's next shown page, not
+    // for its location.
     QPointer<QWidget> open(const QString& path) {
         run.toasts->hideMessage();
         toastLog.clear();
         requestsBefore = run.backend.requests().size();
-        run.router()->go(path);
         Router* router = run.router();
-        waitUntil([&] { return router->currentLocation() == path; }, 5000);
+        int shown = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(router, &Router::pageShown, router, [&shown] { ++shown; });
+        router->go(path);
+        waitUntil([&] { return shown > 0; }, 5000);
+        QObject::disconnect(counting);
         QPointer<QWidget> page = router->currentLocation() == path ? router->currentPage() : nullptr;
         waitLoaded(page);
         return page;
