@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QDateTime>
 
 #include "screens/flujo_caja/flujo_caja_ticket_lineas.h"
 #include "screens/flujo_caja/recibo_conteo.h"
@@ -46,14 +46,3 @@ void BM_ReciboConteo(benchmark::State& state) {
 BENCHMARK(BM_ReciboConteo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // The PDF's fonts need a GUI application; no display is needed.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

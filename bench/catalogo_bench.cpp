@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr int kRows = 5000;
+constexpr int kReporteRows = 5000;
 
 const std::string& reportBytes() {
     static const std::string bytes = [] {
         Json rows = Json::array();
-        for (int i = 0; i < kRows; ++i)
+        for (int i = 0; i < kReporteRows; ++i)
             rows.push_back({{"producto", "Producto " + std::to_string(i)},
                             {"categoria", "Bebidas"},
                             {"marca", "Maya"},
@@ -40,7 +40,7 @@ const std::string& reportBytes() {
                             {"atributos", Json::array({{{"nombre", "Color"}, {"valor", "Rojo"}},
                                                        {{"nombre", "Talla"}, {"valor", "M"}}})}});
         return Json{{"data", rows},
-                    {"resumen", {{"productos", kRows}, {"ventas_distintas", 900}, {"unidades_vendidas", 40000},
+                    {"resumen", {{"productos", kReporteRows}, {"ventas_distintas", 900}, {"unidades_vendidas", 40000},
                                  {"total_vendido", 1.5e6}}}}
             .dump();
     }();
@@ -60,7 +60,7 @@ void BM_ReporteFillAndPaint(benchmark::State& state) {
         model.setRows(std::move(reply["data"]));
         benchmark::DoNotOptimize(view.viewport()->grab());
     }
-    state.counters["rows"] = kRows;
+    state.counters["rows"] = kReporteRows;
 }
 BENCHMARK(BM_ReporteFillAndPaint)->Unit(benchmark::kMillisecond);
 

@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr int kRows = 5000;
+constexpr int kClientesRows = 5000;
 
 const std::string& clientesBytes() {
     static const std::string bytes = [] {
         Json rows = Json::array();
-        for (int i = 0; i < kRows; ++i)
+        for (int i = 0; i < kClientesRows; ++i)
             rows.push_back({{"id", i + 1},
                             {"nombre", "Cliente " + std::to_string(i)},
                             {"dni", "0801-1990-" + std::to_string(10000 + i)},
@@ -71,7 +71,7 @@ void BM_ClientesTabla(benchmark::State& state) {
         model.setRows(std::move(page.rows));
         benchmark::DoNotOptimize(view.viewport()->grab());
     }
-    state.counters["rows"] = kRows;
+    state.counters["rows"] = kClientesRows;
 }
 BENCHMARK(BM_ClientesTabla)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +91,7 @@ void BM_ClientesTarjetas(benchmark::State& state) {
         model.setRows(std::move(page.rows));
         benchmark::DoNotOptimize(view.viewport()->grab());
     }
-    state.counters["rows"] = kRows;
+    state.counters["rows"] = kClientesRows;
 }
 BENCHMARK(BM_ClientesTarjetas)->Unit(benchmark::kMillisecond);
 

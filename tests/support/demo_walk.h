@@ -269,18 +269,23 @@ struct DemoWalk {
 
     // Opens `path` and waits for its data; the page, held by a guard (a page may leave
     // while it loads), or null when the router went elsewhere. The page is built anew
-    // also when it is the one shown: the wait is for the router's next shown page, not
-    // for its location.
+    // also when it is the one shown: the wait is for a page other than the one before.
     QPointer<QWidget> open(const QString& path) {
         run.toasts->hideMessage();
         toastLog.clear();
         requestsBefore = run.backend.requests().size();
         Router* router = run.router();
+        const QString from = router->currentLocation();
+        const QWidget* const fromPage = router->currentPage();  // compared, never used
         int shown = 0;
         const QMetaObject::Connection counting =
             QObject::connect(router, &Router::pageShown, router, [&shown] { ++shown; });
         router->go(path);
-        waitUntil([&] { return shown > 0; }, 5000);
+        waitUntil([&] {
+            const QString at = router->currentLocation();
+            if (at == path) return router->currentPage() != fromPage;
+            return shown > 0 && at != from;  // sent elsewhere (a guard sends home)
+        }, 5000);
         QObject::disconnect(counting);
         QPointer<QWidget> page = router->currentLocation() == path ? router->currentPage() : nullptr;
         waitLoaded(page);

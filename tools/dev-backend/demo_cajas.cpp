@@ -84,17 +84,20 @@ struct DemoCajas {
                              {"sucursal", {{"id", 2}, {"nombre", "Sucursal San Pedro Sula"}}}, {"responsable_id", nullptr},
                              {"responsable", nullptr}});
         }
-        // A day's shift from 08:00 to 17:00 on each of the last six days.
+        // A nine-hour shift on each of the last six days, ended an hour before this time of
+        // day. The seeded sales lie back from now (one every 95 minutes), so the shifts do
+        // too: each holds the same sales at whatever hour the demo starts, the main branch's
+        // with cash and card payments among them.
+        const QDateTime ahora = HondurasClock::nowUtc();
         for (int dia = 6; dia >= 1; --dia) {
             const long long caja = dia % 3 == 0 ? 3 : (dia % 2 == 0 ? 1 : 2);
-            const QDateTime apertura = demoCajaHora(dia, 8);
-            agregarFlujo(caja, 1000.0 + 250.0 * dia, apertura);
-            cerrar(flujos.back(), std::nullopt, apertura.addSecs(9 * 3600));
+            const QDateTime cierre = ahora.addDays(-dia).addSecs(-3600);
+            agregarFlujo(caja, 1000.0 + 250.0 * dia, cierre.addSecs(-9 * 3600));
+            cerrar(flujos.back(), std::nullopt, cierre);
             descuadres[flujos.back()["id"].get<long long>()] = dia % 2 ? -15.0 : 0.0;
         }
         // Today both registers of the main branch are open (the home page's cash card shows
         // the administrator's own), since the morning or, early in the day, a while ago.
-        const QDateTime ahora = HondurasClock::nowUtc();
         agregarFlujo(1, 1500.0, std::min(demoCajaHora(0, 7, 0), ahora.addSecs(-3 * 3600)));
         agregarFlujo(2, 800.0, std::min(demoCajaHora(0, 7, 30), ahora.addSecs(-5 * 1800)));
     }
