@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,7 +17,21 @@ using demotest::DemoRun;
 // movements and sales.
 class DemoShopTest : public QObject {
     Q_OBJECT
+    // One signed-in demo for all the rows of the pages: they only read, and building the
+    // shop again for each (its data loaded, the sign-in, the shell) was most of their time.
+    std::unique_ptr<DemoRun> pagesRun_;
+
 private slots:
+    // Any other test function sets up a demo of its own, which needs the shared one gone.
+    void init() {
+        if (QLatin1String(QTest::currentTestFunction()) != QLatin1String("everyBuiltPageShowsTheDemo")) pagesRun_.reset();
+    }
+    // A row that failed may leave its page half shown: the next row starts on a fresh demo.
+    void cleanup() {
+        if (QTest::currentTestFailed()) pagesRun_.reset();
+    }
+    void cleanupTestCase() { pagesRun_.reset(); }
+
     void everyBuiltPageShowsTheDemo_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("expected");
@@ -100,8 +116,10 @@ private slots:
     void everyBuiltPageShowsTheDemo() {
         QFETCH(QString, path);
         QFETCH(QStringList, expected);
-        DemoRun run;
+        if (!pagesRun_) pagesRun_ = std::make_unique<DemoRun>();
+        DemoRun& run = *pagesRun_;
         QCOMPARE(run.loadError, QString());
+        run.toasts->hideMessage();  // a notice of the previous row's page is not this page's
         QWidget* page = run.open(path);
         QVERIFY2(page, qPrintable(run.router()->currentLocation()));
         const QString missing = DemoRun::missingFrom(page, expected);

@@ -170,14 +170,13 @@ quint16 FakeBackend::port() const { return server_.serverPort(); }
 QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
 
 void FakeBackend::on(const QString& method, const QString& pattern, Handler handler, std::source_location where) {
-    if (uniqueRoutes_) {
-        const QString shape = routeShape(pattern);
-        for (const Route& r : routes_)
-            if (r.method.compare(method, Qt::CaseInsensitive) == 0 && routeShape(r.pattern) == shape)
-                throw DuplicateRouteError(QStringLiteral("%1 %2 is registered twice: at %3 and at %4")
-                                              .arg(method, pattern, r.where, placeOf(where))
-                                              .toStdString());
-    }
+    const QString key = method.toUpper() + QLatin1Char(' ') + routeShape(pattern);
+    const auto first = firstOfShape_.find(key);
+    if (uniqueRoutes_ && first != firstOfShape_.end())
+        throw DuplicateRouteError(QStringLiteral("%1 %2 is registered twice: at %3 and at %4")
+                                      .arg(method, pattern, routes_[first->second].where, placeOf(where))
+                                      .toStdString());
+    if (first == firstOfShape_.end()) firstOfShape_.emplace(key, routes_.size());
     routes_.push_back({method, pattern, std::move(handler), placeOf(where)});
 }
 
@@ -187,12 +186,12 @@ void FakeBackend::onJson(const QString& method, const QString& pattern, const Js
 }
 
 void FakeBackend::replace(const QString& method, const QString& pattern, Handler handler, std::source_location where) {
-    const QString shape = routeShape(pattern);
-    for (Route& r : routes_)
-        if (r.method.compare(method, Qt::CaseInsensitive) == 0 && routeShape(r.pattern) == shape) {
-            r = {method, pattern, std::move(handler), placeOf(where)};
-            return;
-        }
+    const QString key = method.toUpper() + QLatin1Char(' ') + routeShape(pattern);
+    if (const auto first = firstOfShape_.find(key); first != firstOfShape_.end()) {
+        routes_[first->second] = {method, pattern, std::move(handler), placeOf(where)};
+        return;
+    }
+    firstOfShape_.emplace(key, routes_.size());
     routes_.push_back({method, pattern, std::move(handler), placeOf(where)});
 }
 

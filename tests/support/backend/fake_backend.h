@@ -154,6 +154,9 @@ private:
 
     QTcpServer server_;
     std::vector<Route> routes_;
+    // "METHOD shape" -> the first route of that shape: the demo business registers hundreds
+    // of routes, and comparing each new one with every earlier one was quadratic.
+    std::map<QString, std::size_t> firstOfShape_;
     std::vector<Override> overrides_;
     std::map<QString, FakeResource> resources_;
     QList<RecordedRequest> requests_;
