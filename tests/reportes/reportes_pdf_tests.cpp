@@ -396,7 +396,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, bold);
         const QFont font = reportFont(reportFamily(), 9, bold);
-        // Each line twice: the second from what the cache kept.
+        // Each line twice: the second from what the cache kept, right to left, which orders
+        // its spaces and signs otherwise.
         const auto pdf = [&](bool cached) {
             QByteArray out;
             QBuffer buffer(&out);
@@ -410,6 +411,7 @@ private slots:
                 QPainter p(&writer);
                 p.setFont(font);
                 for (const QPointF at : {QPointF(10.3, 30.7), QPointF(12.1, 70.2)}) {
+                    p.setLayoutDirection(at.y() < 50 ? Qt::LeftToRight : Qt::RightToLeft);
                     if (cached) glyphs.draw(p, at, text);
                     else p.drawText(at, text);
                 }

@@ -361,19 +361,20 @@ struct GlyphCache::Impl {
         bool laidOut = false;
     };
     Impl(const QFont& f, QPaintDevice* d) : font(f), device(d), metrics(f, d) {}
-    Shaped& shaped(const QString& text, Qt::LayoutDirection direction) {
+    // Left to right: right-to-left lines are drawn by drawText itself.
+    Shaped& shaped(const QString& text) {
         if (const auto found = cache.find(text); found != cache.end() && found->laidOut) return *found;
-        Shaped made = byWords(text, direction);
-        if (!made.laidOut) made = layOut(text, direction);
+        Shaped made = byWords(text);
+        if (!made.laidOut) made = layOut(text);
         Shaped& slot = cache[text];
         slot = std::move(made);
         return slot;
     }
-    Shaped layOut(const QString& text, Qt::LayoutDirection direction) const {
+    Shaped layOut(const QString& text) const {
         QTextLayout layout(text, font, device);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(direction);
+        option.setTextDirection(Qt::LeftToRight);
         layout.setTextOption(option);
         // Kept after the line is laid out, so the glyphs are not shaped a second time.
         layout.setCacheEnabled(true);
@@ -389,14 +390,13 @@ struct GlyphCache::Impl {
         s.runs = layout.glyphRuns();
         return s;
     }
-    // Plain Latin-1 text written left to right, with the words and the spaces between them
+    // Plain Latin-1 text, with the words and the spaces between them
     // shaped one by one (each once for the whole table) and put side by side: without
     // kerning and without combining marks a word's glyphs do not depend on its
     // neighbours. A name or an amount seen once still shares most of its words. Not laid
     // out (laidOut false) for any other text, or when a piece is not one run of one font.
-    Shaped byWords(const QString& text, Qt::LayoutDirection direction) {
-        // Latin-1 holds no right-to-left letter: a line of it in the automatic direction runs left to right.
-        if (direction == Qt::RightToLeft || text.size() < 2 || !text.contains(QLatin1Char(' '))) return {};
+    Shaped byWords(const QString& text) {
+        if (text.size() < 2 || !text.contains(QLatin1Char(' '))) return {};
         if (!paintedLatinText(text)) return {};
         QRawFont raw;
         QList<quint32> glyphs;
@@ -409,7 +409,7 @@ struct GlyphCache::Impl {
             if (text[from] != QLatin1Char(' '))
                 while (to < text.size() && text[to] != QLatin1Char(' ')) ++to;
             // Copied at once: shaping the next piece may move the cache's entries.
-            const Shaped& piece = shaped(text.mid(from, to - from), direction);
+            const Shaped& piece = shaped(text.mid(from, to - from));
             if (piece.runs.size() != 1) return {};
             const QGlyphRun run = piece.runs.front();
             if (!raw.isValid()) {
@@ -449,18 +449,19 @@ const QFontMetricsF& GlyphCache::metrics() const { return d_->metrics; }
 void GlyphCache::draw(QPainter& p, QPointF origin, const QString& text) {
     if (text.isEmpty()) return;
     // Text of several scripts is drawn a piece per script, where its glyph runs would
-    // join the pieces of one font: such text is drawn as it always was.
-    if (!paintedLatinText(text)) {
+    // join the pieces of one font, and a right-to-left line places its spaces and signs
+    // otherwise than the cache's left-to-right shapes: such text is drawn as it always was.
+    if (p.layoutDirection() == Qt::RightToLeft || !paintedLatinText(text)) {
         p.setFont(d_->font);
         p.drawText(origin, text);
         return;
     }
-    const Impl::Shaped& s = d_->shaped(text, p.layoutDirection());
+    const Impl::Shaped& s = d_->shaped(text);
     for (const QGlyphRun& run : s.runs) p.drawGlyphRun(QPointF(origin.x(), origin.y() - s.ascent), run);
 }
 
 double GlyphCache::advance(const QString& text) {
-    Impl::Shaped& s = d_->shaped(text, Qt::LeftToRight);
+    Impl::Shaped& s = d_->shaped(text);
     if (s.advance < 0) s.advance = d_->metrics.horizontalAdvance(text);
     return s.advance;
 }

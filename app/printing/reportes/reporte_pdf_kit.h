@@ -120,7 +120,8 @@ private:
 // places), shaping each distinct text once: a long table repeats its suppliers,
 // branches, states and dates row after row, and shaping every drawn text anew was most
 // of its drawing. Latin-1 text is shaped word by word, so a name or an amount seen once
-// still shares most of its words; other text goes to drawText itself.
+// still shares most of its words; other text, and any text of a right-to-left painter,
+// goes to drawText itself.
 class GlyphCache {
 public:
     GlyphCache(const QFont& font, QPaintDevice* device);

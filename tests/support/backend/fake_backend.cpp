@@ -40,12 +40,13 @@ QString placeOf(const std::source_location& where) {
     return file.mid(file.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char(':') + QString::number(where.line());
 }
 
-// A pattern with its ":name" segments made alike: "/a/:id" and "/a/:venta" are one route.
-QString routeShape(const QString& pattern) {
+// The method and the pattern with its ":name" segments made alike: "GET /a/:id" and
+// "get /a/:venta" are one route.
+QString routeKey(const QString& method, const QString& pattern) {
     QStringList seg = pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (QString& s : seg)
         if (s.startsWith(QLatin1Char(':'))) s = QStringLiteral(":");
-    return seg.join(QLatin1Char('/'));
+    return method.toUpper() + QLatin1Char(' ') + seg.join(QLatin1Char('/'));
 }
 
 // Orders two patterns that match the same path: fixed segments beat ":name", which
@@ -170,7 +171,7 @@ quint16 FakeBackend::port() const { return server_.serverPort(); }
 QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
 
 void FakeBackend::on(const QString& method, const QString& pattern, Handler handler, std::source_location where) {
-    const QString key = method.toUpper() + QLatin1Char(' ') + routeShape(pattern);
+    const QString key = routeKey(method, pattern);
     const auto first = firstOfShape_.find(key);
     if (uniqueRoutes_ && first != firstOfShape_.end())
         throw DuplicateRouteError(QStringLiteral("%1 %2 is registered twice: at %3 and at %4")
@@ -186,7 +187,7 @@ void FakeBackend::onJson(const QString& method, const QString& pattern, const Js
 }
 
 void FakeBackend::replace(const QString& method, const QString& pattern, Handler handler, std::source_location where) {
-    const QString key = method.toUpper() + QLatin1Char(' ') + routeShape(pattern);
+    const QString key = routeKey(method, pattern);
     if (const auto first = firstOfShape_.find(key); first != firstOfShape_.end()) {
         routes_[first->second] = {method, pattern, std::move(handler), placeOf(where)};
         return;
